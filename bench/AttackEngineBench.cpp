@@ -67,7 +67,8 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
   if (!parser) parser = rt::make<ember::Parser>();
   rt::Ref<ember::Expr> script = parser->parseString(rt::String("steps = steps + frames"), rt::String("bench"));
   auto defs = rt::Xml::parseElement(
-      rt::String("<e><attack damage='2' range='1' cooldown='40'/><attack type='projectile' range='6' cooldown='90'/></e>"));
+      rt::String("<e><attack damage='2' range='1' cooldown='40'/>"
+                 "<attack type='projectile' range='6' cooldown='90'/></e>"));
   std::vector<rt::Ref<Fighter>> fighters;
   for (int i = 0; i < 300; ++i) {
     auto f = rt::create<Fighter>(rt::Ref<rt::Object>(tiles::Tile::_get(rt::String("bench_fighter"))), nullptr,

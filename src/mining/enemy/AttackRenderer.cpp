@@ -153,7 +153,7 @@ void AttackRenderer::advanceFrame(double delta) {
 void AttackRenderer::updateWalkSound(bool walking) {
   using orvexfl::adv::sound::LocationSound;
   if (walking) {
-    auto* running = static_cast<LocationSound*>(walk_sfx.get());
+    auto* running = dynamic_cast<LocationSound*>(walk_sfx.get());
     // A loop that has played and lost its channel has stopped.
     if (running && !(running->played && !running->channel)) return;
     beginWalk();
@@ -540,7 +540,8 @@ std::vector<rt::Ref<rt::Xml>> AttackRenderer::getElements(const rt::Ref<Attack>&
   std::vector<rt::Ref<rt::Xml>> out;
   const std::string n = name.isNull() ? std::string() : name.std();
   auto collect = [&](const rt::Ref<rt::Xml>& from) {
-    for (pugi::xml_node c = from->node().child(n.c_str()); c; c = c.next_sibling(n.c_str())) out.push_back(from->wrap(c));
+    for (pugi::xml_node c = from->node().child(n.c_str()); c; c = c.next_sibling(n.c_str()))
+      out.push_back(from->wrap(c));
   };
   if (xml && xml->node().child(n.c_str())) collect(xml);
   else if (attack && attack->xml && attack->xml->node().child(n.c_str())) collect(attack->xml);

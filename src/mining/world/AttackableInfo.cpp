@@ -1,6 +1,7 @@
 #include "mining/world/AttackableInfo.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "ember/Parser.hpp"
 #include "mining/world/Element.hpp"
@@ -64,7 +65,11 @@ AttackableInfo::AttackableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(
     const rt::String anim = e->exists("animation") ? e->get("animation") : rt::String("attack");
     auto attack = rt::make<enemy::Attack>(intAttr(*e, "damage"), e->get("type"), anim, decimalAttr(*e, "range"),
                                           decimalAttr(*e, "cost"));
-    if (e->exists("cooldown")) attack->cooldown = decimalAttr(*e, "cooldown");
+    // A rest that is not a number is no rest: NaN would keep the attack resting for ever.
+    if (e->exists("cooldown")) {
+      const double rest = decimalAttr(*e, "cooldown");
+      attack->cooldown = std::isfinite(rest) ? rest : 0;
+    }
     attack->xml = e;
     attacks->push(attack);
   }

@@ -59,7 +59,8 @@ class AttackShowTest : public playertest::LocalPlayerFixture {
       tiles::Tile::setTile(rt::String("fighter_test"), rt::String(""),
                            rt::Xml::parseElement(rt::String("<tile id='fighter_test'/>")));
     if (!tiles::Tile::exists(rt::String("f.bite")))  // an effect: tile and animation of one name
-      tiles::Tile::setTile(rt::String("f.bite"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='f.bite'/>")));
+      tiles::Tile::setTile(rt::String("f.bite"), rt::String(""),
+                           rt::Xml::parseElement(rt::String("<tile id='f.bite'/>")));
     for (const char* name : {"f.idle", "f.attack", "f.bite"})
       tiles::TileAnimation::setAnimation(rt::String(name),
                                          rt::Xml::parseElement(rt::String("<animation count='4' length='1'/>")));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "mining/MainFixture.hpp"
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
@@ -418,6 +420,61 @@ TEST_F(AttackEngineTest, TheOnFrameScriptRunsForTheOwnerWithTheFrameDelta) {
     EXPECT_EQ(notes, c.notes) << c.script << " " << c.owner;
     EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using mining::enemy::Attack;
+using mining::enemy::AttackRenderer;
+
+TEST(AttackLookupTest, ThePhaseElementWinsOverTheAttacksOwn) {
+  auto a = Attack::readAll(rt::Xml::parseElement(rt::String(
+                               "<e><attack animation='swing' speed='3' count='2' label='own'>"
+                               "<projectile id='p1'/><projectile id='p2'/></attack></e>")))
+               ->get(0);
+  auto phase = rt::Xml::parseElement(rt::String("<pre speed='x' animation='lunge'><projectile id='p3'/></pre>"));
+  auto bare = rt::Xml::parseElement(rt::String("<pre/>"));
+  struct Case {
+    rt::Ref<rt::Xml> x;
+    const char* name;
+    const char* text;  // null: absent
+    int32_t i;
+    double f;
+  };
+  const Case cases[] = {
+      {phase, "speed", "x", 0, std::nan("")},   // present here, not a number
+      {bare, "speed", "3", 3, 3},               // the attack's own
+      {nullptr, "count", "2", 2, 2},
+      {phase, "label", "own", 0, std::nan("")},
+      {phase, "missing", nullptr, -7, -7.5},     // the default
+  };
+  for (const Case& c : cases) {
+    const rt::String name(c.name);
+    const rt::String v = AttackRenderer::get(a, c.x, name);
+    EXPECT_EQ(v.isNull(), c.text == nullptr) << c.name;
+    if (c.text) EXPECT_EQ(v.std(), c.text) << c.name;
+    EXPECT_EQ(AttackRenderer::getInt(a, c.x, name, -7), c.i) << c.name;
+    const double f = AttackRenderer::getFloat(a, c.x, name, -7.5);
+    if (std::isnan(c.f))
+      EXPECT_TRUE(std::isnan(f)) << c.name;
+    else
+      EXPECT_DOUBLE_EQ(f, c.f) << c.name;
+  }
+  EXPECT_EQ(AttackRenderer::getAnimation(a, phase).std(), "lunge");
+  EXPECT_EQ(AttackRenderer::getAnimation(a, bare).std(), "swing");
+  EXPECT_EQ(AttackRenderer::getElements(a, phase, rt::String("projectile")).size(), 1u);
+  EXPECT_EQ(AttackRenderer::getElements(a, bare, rt::String("projectile")).size(), 2u);
+  EXPECT_TRUE(AttackRenderer::getElements(nullptr, bare, rt::String("projectile")).empty());
+  EXPECT_DOUBLE_EQ(AttackRenderer::getFPS(rt::Dynamic(rt::Xml::parseElement(rt::String("<a fps='12'/>")))), 12);
+  EXPECT_DOUBLE_EQ(AttackRenderer::getFPS(rt::Dynamic(bare)), 0);
+  auto list = rt::Xml::parseElement(rt::String("<t><target id='mole'/><target id='bat'/></t>"));
+  auto targets = AttackRenderer::getTargets(rt::Dynamic(list->elementsNamed(rt::String("target"))));
+  ASSERT_TRUE(targets);
+  EXPECT_TRUE(targets->exists(rt::String("mole")));
+  EXPECT_TRUE(targets->exists(rt::String("bat")));
+  EXPECT_FALSE(AttackRenderer::getTargets(rt::Dynamic(bare->elementsNamed(rt::String("target")))));
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ TEST_F(AttackableInfoTest, AttacksAreTheChildrenThenTheRootDamage) {
   EXPECT_EQ(root->range, 0);
   EXPECT_FALSE(root->xml);
   EXPECT_EQ(def(R"(<enemy id="b"/>)")->attacks->length(), 0);
+  // Numbers that are not numbers count 0: no reach, no price, no rest (a NaN rest never ends).
+  auto bad = def(R"(<enemy id="c"><attack range="far" cost="x" cooldown="soon"/></enemy>)")->attacks->get(0);
+  EXPECT_EQ(bad->range, 0);
+  EXPECT_EQ(bad->cost, 0);
+  EXPECT_EQ(bad->cooldown, 0);
 }
 
 TEST_F(AttackableInfoTest, AnimationNamesByStatePrefixRegistryAndKind) {
