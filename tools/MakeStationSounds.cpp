@@ -387,6 +387,25 @@ int main(int argc, char** argv) {
     const double pop = std::sin(2 * kPi * (180 + 900 * t) * t) * 0.45 * std::exp(-t * 24);
     return static_cast<float>(pop * std::min(1.0, t / 0.002));
   });
+  // Sounds of the dragon.
+  // dragon_roar.ogg 1.2 s, a roar (a low growl sliding down under rough
+  // breath noise, swelling and dying away); dragon_breath.ogg 0.6 s, its fire
+  // (a rushing hiss over a low rumble).
+  {
+    Noise n{0x0d4a90e5u};
+    write(folder, "dragon_roar.ogg", 1.2, 8301, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double f = 140 - 60 * t;
+      const double growl = std::sin(2 * kPi * f * t) + 0.5 * std::sin(2 * kPi * 2 * f * t + std::sin(2 * kPi * 31 * t));
+      const double env = std::min(1.0, t / 0.15) * std::exp(-std::max(0.0, t - 0.5) * 4);
+      return static_cast<float>(0.3 * (growl + n.next() * 0.6) * env);
+    });
+    write(folder, "dragon_breath.ogg", 0.6, 8302, [&](int64_t i, int) {
+      const double t = static_cast<double>(i) / kRate;
+      const double env = std::min(1.0, t / 0.05) * std::min(1.0, (0.6 - t) / 0.2);
+      return static_cast<float>((n.next() * 0.35 + 0.2 * std::sin(2 * kPi * 60 * t)) * env);
+    });
+  }
 
   return 0;
 }

@@ -598,6 +598,7 @@ void AttackRenderer::__reflect(rt::ClassBuilder<AttackRenderer>& b) {
       .staticField("ATTACK", &R::ATTACK)
       .staticField("END_ATTACK", &R::END_ATTACK)
       .staticField("handled", &R::handled)
+      .staticField("hitRandom", &R::hitRandom)
       .method("getVars", &R::getVars)
       .method("attackComplete", &R::attackComplete)
       .method("afterAttack", &R::afterAttack)

@@ -47,6 +47,7 @@
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace mining::world {
+class Element;
 class Object;
 class Area;
 }  // namespace mining::world
@@ -250,6 +251,25 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   static const rt::String IDLE;
   static const rt::String HIT;
   static const rt::String WALK;
+
+ public:
+  // ---- melee, area, projectile and hit resolution (AttackRendererMelee/Ranged/Hits.cpp) ----
+  // Plays the attack animation and hits every shown object in rect that
+  // would take damage (and that filter, a function of one object, accepts).
+  void checkMulti(const rt::Ref<platform::geom::Rectangle>& rect, const rt::Ref<Attack>& attack,
+                  const rt::Ref<rt::Xml>& xml, const rt::Dynamic& filter = rt::Dynamic());
+  // Shows the attack animation (the phase's "animation", else the attack's)
+  // once, ending in afterAttack(attack, sprite).
+  void startAttackAnimation(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
+  void playAttackAnimation(const rt::Ref<Attack>& attack, const rt::String& name);
+  // The melee reach box: the attack element's "height" keeps the bottom, "boundsY" moves it.
+  static void adjustReach(const rt::Ref<Attack>& attack, const rt::Ref<platform::geom::Rectangle>& r);
+  // The element named by "element" (phase first; unknown names are traced), else fallback.
+  static rt::Ref<world::Element> namedElement(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml,
+                                              const rt::Ref<rt::Object>& fallback);
+  // The uniform draw in [0, 1) of dodges and random angles; tests may set `hitRandom`.
+  static double rollRandom();
+  static rt::Ref<rt::Function> hitRandom;
 };
 
 }  // namespace mining::enemy

@@ -11,6 +11,7 @@
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/network/event/DragonAttacks.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
 #include "mining/network/event/ObjectMove.hpp"
@@ -51,6 +52,7 @@ void Server::registerAll() {
   add(event::SetEnemyTile::CODE, event::SetEnemyTile::__staticClass());
   add(event::SetEnemyPos::CODE, event::SetEnemyPos::__staticClass());
   add(event::EnemyDigTile::CODE, event::EnemyDigTile::__staticClass());
+  add(event::DragonAttacks::CODE, event::DragonAttacks::__staticClass());
   add(event::ArrayAttackNetworkEvent::CODE, event::ArrayAttackNetworkEvent::__staticClass());
   add(event::XmlAttackNetworkEvent::CODE, event::XmlAttackNetworkEvent::__staticClass());
   add(event::EndAttackEvent::CODE, event::EndAttackEvent::__staticClass());

@@ -91,6 +91,10 @@ class WatchObject : public rt::Object {
   void startArms();
   void onArmMove(const rt::Ref<rt::Event>& e);
   void onRegrow(const rt::Ref<rt::Event>& e);
+  // ---- dragon listener (WatchObjectDragon.cpp) ----
+  // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
+  void listenDragon();
+  void onDragonAttacks(const rt::Ref<rt::Event>& e);
   // Attacks of fighters (WatchObjectAttacks.cpp).
   void listenAttacks();
   void onAttack(const rt::Ref<rt::Event>& e);

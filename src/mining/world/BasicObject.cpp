@@ -307,7 +307,7 @@ rt::Ref<lerps::LerpSpriteBase> BasicObject::createRenderer() {
   const bool removeOnComplete = xml->get(rt::String("removeOnComplete")) == kTrue();
   rt::Ref<lerps::LerpSpriteBase> r;
   if (xml->get(rt::String("renderer")) == rt::String("attack")) {
-    r = rt::make<renderer::BasicAttackRenderer>(def->tile, self, rt::make<rt::DynArray>());
+    r = rt::create<renderer::BasicAttackRenderer>(def->tile, self, rt::make<rt::Array<rt::Ref<enemy::Attack>>>());
   } else {
     rt::Ref<tiles::Tile> tile = tiles::Tile::get(def->tile);
     // A tile the registry lacks (reported there) shows nothing: no sprite.

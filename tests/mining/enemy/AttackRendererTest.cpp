@@ -10,6 +10,7 @@
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/world/Object.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -29,6 +30,8 @@ class Fighter : public mining::enemy::AttackRenderer {
   bool isOwner() override { return true; }
   rt::Ref<mining::world::Object> getAttacker() override { return nullptr; }
   rt::Ref<mining::world::Object> getAttackTarget(const rt::Ref<mining::enemy::Attack>&) override { return nullptr; }
+  // Level with a plain object at the origin (melee reach compares heights).
+  rt::Ref<platform::geom::Rectangle> getRectangle() override { return rt::make<platform::geom::Rectangle>(0, 0, 16, 16); }
 };
 
 }  // namespace attackrenderertest

@@ -153,7 +153,7 @@ TEST_F(NPCEventHandlerCombatTest, DamageFromAnAttackerHitsInItsFacing) {
     EXPECT_EQ(entry->get(4).as<npctest::Dummy>().get(), victim.get());
     EXPECT_EQ(entry->get(5).as<rt::Xml>()->get_nodeName(), rt::String("damage"));
   }
-  EXPECT_TRUE(victim->hits.empty());  // the attack engine deals the hit
+  EXPECT_EQ(victim->hits.size(), 4u);  // the attack engine deals each hit
 }
 
 TEST_F(NPCEventHandlerCombatTest, HitEffectTakesTheRegisteredDefinitionOrTheElementItself) {

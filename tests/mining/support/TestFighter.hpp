@@ -13,6 +13,7 @@
 #include "mining/enemy/AttackEvent.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/world/Object.hpp"
+#include "platform/geom/Rectangle.hpp"
 
 namespace minetest {
 
@@ -53,6 +54,17 @@ class TestFighter : public mining::enemy::AttackRenderer {
     log.push_back("hit " + (x && x->exists(rt::String("n")) ? x->get(rt::String("n")).std() : std::string("-")));
     return 0;
   }
+  // A shot only logs "fire": the engine's choice and timing are under test, not the projectiles.
+  void fireProjectile(double, double, const rt::Ref<mining::enemy::Attack>&, const rt::Ref<rt::Xml>&) override {
+    log.push_back("fire");
+  }
+  // The fighter's body is its object's; it attacks with no element and hears misses silently.
+  rt::Ref<platform::geom::Rectangle> getRectangle() override {
+    rt::Ref<platform::geom::Rectangle> b = self ? self->getBounds() : rt::make<platform::geom::Rectangle>();
+    return rt::make<platform::geom::Rectangle>(b->x, b->y, b->width, b->height);
+  }
+  rt::Ref<rt::Object> getElement() override { return nullptr; }
+  void onMiss(const rt::Ref<mining::world::Object>&) override { log.push_back("miss"); }
   void handleCooldown(int32_t key) override { log.push_back("cooldown " + std::to_string(key)); }
   void onFlip() override { log.push_back("flip"); }
   void beginWalk() override { log.push_back("walk"); }

@@ -1,0 +1,31 @@
+#include "mining/network/event/DragonAttacks.hpp"
+
+#include <algorithm>
+
+#include "mining/enemy/Dragon.hpp"
+
+namespace mining::network::event {
+
+bool DragonAttacks::isValid() { return rt::as<enemy::Dragon>(object) != nullptr; }
+
+void DragonAttacks::execute() {
+  if (auto dragon = rt::as<enemy::Dragon>(object)) dragon->__setAttacks(attacks);
+}
+
+void DragonAttacks::write(const rt::Ref<rt::io::Output>& out) {
+  writeHeader(out);
+  out->writeInt8(std::clamp(attacks, -128, 127));
+}
+
+void DragonAttacks::read(const rt::Ref<rt::io::Input>& in) {
+  readHeader(in);
+  attacks = in->readInt8();
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::DragonAttacks, "com.tamsinvoll.mining.network.event.DragonAttacks",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::DragonAttacks::__reflect(rt::ClassBuilder<DragonAttacks>& b) {
+  b.ctor<>().field("attacks", &DragonAttacks::attacks);
+}
