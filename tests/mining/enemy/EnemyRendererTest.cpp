@@ -30,6 +30,7 @@
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/FadeMusic.hpp"
@@ -48,6 +49,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -1037,6 +1039,29 @@ TEST_F(EnemyRendererTest, AnEnemyIsOnScreenWhileItsSpriteIsInTheVisibleArea) {
     r->set_y(c.y);
     EXPECT_EQ(e->onScreen(), c.on);
   }
+}
+
+TEST_F(EnemyRendererTest, TheLocalActionFlagComesBackAsItWasAfterTimedScriptsAndWrongHourRemovals) {
+  using orvexfl::TouchAdapter;
+  // A timed script stopped by its run budget: the flag it raised is put back.
+  rt::Ref<EnemyRenderer> timed = show(enemy("", "<cooldown frames='1'><action>note('t')</action></cooldown>"));
+  {
+    rt::RunBudget budget(1, -1);
+    rt::RunBudget::Use use(&budget);
+    TouchAdapter::__is_action_key = false;
+    EXPECT_THROW(step(timed, 2), rt::LimitExceeded);
+    EXPECT_FALSE(TouchAdapter::__is_action_key);
+  }
+  // A night enemy leaving out of sight by day, while the flag was already set.
+  app->game_time = 12;
+  rt::Ref<Enemy> e = enemy("night='true'");
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(-1000);
+  TouchAdapter::__is_action_key = true;
+  r->advanceFrame(1);
+  EXPECT_FALSE(e->get_area());
+  EXPECT_TRUE(TouchAdapter::__is_action_key);
+  TouchAdapter::__is_action_key = false;
 }
 
 }  // namespace
