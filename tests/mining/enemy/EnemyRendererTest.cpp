@@ -1064,4 +1064,22 @@ TEST_F(EnemyRendererTest, TheLocalActionFlagComesBackAsItWasAfterTimedScriptsAnd
   TouchAdapter::__is_action_key = false;
 }
 
+TEST_F(EnemyRendererTest, AReceivedMoveWhoseRateIsNoNumberPlacesTheCopyAtOnce) {
+  using mining::network::event::SetEnemyPos;
+  using mining::network::event::SetEnemyTile;
+  rt::Ref<Enemy> copy = enemy();
+  rt::Ref<EnemyRenderer> r = show(copy);
+  const double rates[] = {std::nan(""), INFINITY, -INFINITY};
+  int32_t column = 5;
+  for (double rate : rates) {
+    SCOPED_TRACE(rate);
+    ASSERT_TRUE(rt::make<SetEnemyTile>(copy, copy->xPos, copy->yTile, ++column, 4, rate)->run());
+    EXPECT_EQ(copy->xPos, column * T);
+    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+    ASSERT_TRUE(rt::make<SetEnemyPos>(copy, copy->xPos + 7, 4 * T, rate)->run());
+    EXPECT_EQ(copy->xPos, column * T + 7);
+    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+  }
+}
+
 }  // namespace
