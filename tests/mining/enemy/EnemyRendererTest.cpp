@@ -915,6 +915,15 @@ std::vector<rt::Ref<orvexfl::ui::Popup>> popups() {
 TEST_F(EnemyRendererTest, AMissShowsItsPopupOverTheDodgerOrHigherOverTheEnemyAndPlaysTheMissSound) {
   using orvexfl::adv::sound::Sound;
   platform::audio::RecordingBackend& audio = platform::audio::RecordingBackend::install();
+  // The sound table and the audio output come back as they were, whatever happens below.
+  struct Restore {
+    rt::Ref<rt::StringMap<rt::String>> sounds = Sound::sound;
+    ~Restore() {
+      platform::media::SoundChannel::stopAll();
+      platform::audio::AL::setBackend(nullptr);
+      Sound::sound = sounds;
+    }
+  } restore;
   Sound::sound = rt::make<rt::StringMap<rt::String>>();
   Sound::sound->set(rt::String("wolf_miss"), rt::String(std::string(CRAGMERE_SOUND_FIXTURES) + "/tone_mono_22k"));
   rt::Ref<Enemy> e = enemy("miss_sfx='wolf_miss'");
@@ -967,9 +976,6 @@ TEST_F(EnemyRendererTest, AMissShowsItsPopupOverTheDodgerOrHigherOverTheEnemyAnd
   platform::Lib::advanceTime(1000);
   show(enemy("", "", 8 * T, 4 * T))->onMiss(nullptr);
   EXPECT_EQ(audio.liveSources(), before + played);
-  platform::media::SoundChannel::stopAll();
-  platform::audio::AL::setBackend(nullptr);
-  Sound::reset();
 }
 
 TEST_F(EnemyRendererTest, AGlowingEnemyShowsItsOverTargetAnimationInsideAGlowSprite) {
