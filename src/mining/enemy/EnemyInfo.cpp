@@ -94,9 +94,14 @@ rt::String EnemyInfo::getType() { return rt::String("enemy"); }
 
 rt::Ref<world::Object> EnemyInfo::create(rt::Dynamic x, rt::Dynamic y) {
   if (type && type->info()) {
+    // Only a world-object class is built with (definition, x, y); any other
+    // class a "type" names makes nothing rather than running a constructor
+    // that expects other arguments.
+    const rt::ClassInfo* kind = type->info();
+    if (!world::Object::__staticClass().isAssignableFrom(kind) || !kind->canCreate()) return nullptr;
     const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(x.toFloat()),
                                 rt::Dynamic(y.toFloat())};
-    rt::Ref<rt::Object> made = type->info()->create(args);
+    rt::Ref<rt::Object> made = kind->create(args);
     return rt::as<world::Object>(made);
   }
   return rt::make<Enemy>(rt::Ref<world::ObjectInfo>(this), x.toFloat(), y.toFloat());

@@ -35,6 +35,7 @@
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
@@ -182,10 +183,8 @@ void EnemyRenderer::init(const rt::Ref<rt::Event>& e) {
     onComplete = nullptr;
   } else {
     // The first idle is this machine's own business: nothing is sent.
-    const bool was = orvexfl::TouchAdapter::__is_action_key;
-    orvexfl::TouchAdapter::__is_action_key = false;
+    orvexfl::transition::ActionKeyScope local(false);
     playIdle(rt::Dynamic(rt::Ref<EnemyRenderer>(this)));
-    orvexfl::TouchAdapter::__is_action_key = was;
   }
 
   const rt::String talk = getAnim(rt::String("talk"));
@@ -281,9 +280,12 @@ void EnemyRenderer::advanceFrame(double dt) {
     __rect->setTo(-w / 2, -h / 2, w, h);
     if (!orvexfl::OrvexFL::onScreen(rt::Ref<platform::display::DisplayObject>(this), __rect)) {
       removedOffScreen_ = true;
-      orvexfl::TouchAdapter::__is_action_key = true;
-      enemy->onDeath(rt::Dynamic(), nullptr);
-      orvexfl::TouchAdapter::__is_action_key = false;
+      {
+        // The removal is this machine's own action: it is sent. The flag
+        // comes back as it was, also when a death script throws.
+        orvexfl::transition::ActionKeyScope local(true);
+        enemy->onDeath(rt::Dynamic(), nullptr);
+      }
       if (identify) {
         orvexfl::OrvexFL::remove(identify);
         identify = nullptr;

@@ -16,6 +16,7 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "tiles/Tile.hpp"
@@ -111,14 +112,13 @@ void EnemyRenderer::handleCooldown(int32_t key) {
   // Scripts run for the local player: without one there is nobody to run them for.
   if (isOwner() && player) {
     // The script's changes are this machine's own actions: they are sent.
-    const bool was = orvexfl::TouchAdapter::__is_action_key;
-    orvexfl::TouchAdapter::__is_action_key = true;
+    // The flag comes back as it was, also when the script is stopped.
+    orvexfl::transition::ActionKeyScope local(true);
     auto node = rt::make<orvexfl::ENode>(rt::Dynamic(el->xml->elements()), el->path);
     if (!enemy->vars) enemy->vars = rt::make<rt::DynStringMap>();
     npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player,
                                                                 rt::Dynamic(enemy), nullptr, enemy->vars,
                                                                 rt::Dynamic()));
-    orvexfl::TouchAdapter::__is_action_key = was;
   }
   // Every machine restarts the timer with its period; the overshoot carries over.
   const double p = npc::NPCEventHandler::parseFrames(rt::Dynamic(el));

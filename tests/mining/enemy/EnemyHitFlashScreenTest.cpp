@@ -1,7 +1,8 @@
 // An enemy's hit flash on screen: two enemies of the same picture side by
 // side, the right one just hurt by a definition whose "hitColor" is red. The
 // flashed one is drawn through the red channel only; the picture matches the
-// golden screenshot.
+// golden screenshot. A glowing enemy draws its picture through the glow
+// pass, adding to the alpha of what lies behind it.
 #include <gtest/gtest.h>
 
 #include "mining/enemy/Enemy.hpp"
@@ -9,10 +10,13 @@
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/structure/support/StructureData.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "orvexfl/FramebufferSprite.hpp"
+#include "orvexfl/RenderSpriteSupport.hpp"
 #include "orvexfl/TextPixelTest.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/render/BlendModeManager.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "support/GoldenPicture.hpp"
@@ -91,6 +95,28 @@ TEST_F(EnemyHitFlashScreenTest, TheHurtEnemyFlashesInItsHitColour) {
   EXPECT_LT(hurtGreen, 70);  // the paper's own green (0x30) at most
   EXPECT_GT(hurtRed, 100);
   testsupport::compareWithGolden(shot, "tests/mining/enemy/golden/enemy_hit_flash.png");
+}
+
+TEST_F(EnemyHitFlashScreenTest, AGlowingEnemyAddsItsPictureToTheAlphaOfWhatIsBehind) {
+  // Drawn into an empty picture: an ordinary body only lowers the alpha
+  // there, a glowing one adds its own coverage.
+  platform::render::BlendModeManager::ALPHA_VALUE = 0;
+  auto fb = rt::make<orvexfl::FramebufferSprite>(96, 64);
+  fb->addChild(shown(24, ""));
+  fb->addChild(shown(72, "glow='true'"));
+  stage->addChild(fb);
+  renderer->render(*stage);
+  EXPECT_EQ(platform::render::BlendModeManager::ALPHA_VALUE, 0);
+  ASSERT_TRUE(fb->target);
+  const std::vector<uint8_t> px = rendersprites::readFramebuffer(rs(), fb->target->framebuffer(), 96, 64);
+  int plainAlpha = 0, glowAlpha = 0;
+  for (int y = 16; y < 48; ++y)
+    for (int x = 0; x < 32; ++x) {
+      plainAlpha = std::max(plainAlpha, int(px[(static_cast<size_t>(y) * 96 + 8 + x) * 4 + 3]));
+      glowAlpha = std::max(glowAlpha, int(px[(static_cast<size_t>(y) * 96 + 56 + x) * 4 + 3]));
+    }
+  EXPECT_GT(glowAlpha, 200);
+  EXPECT_LT(plainAlpha, 10);
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(EnemyInfoTest, TheTypeNamesTheKindClassAndAnUnknownTypeMakesPlainEnemies)
       {"enemy", true, true},           // com.tamsinvoll.mining.enemy.Enemy
       {"nosuchKind", false, true},     // traced, plain enemies
       {"lootIterator", true, false},   // a class that makes no world object
+      {"enemyRenderer", true, false},  // a class built from other arguments
+      {"attackRenderer", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

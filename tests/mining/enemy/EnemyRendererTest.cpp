@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,11 +30,18 @@
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
+#include "orvexfl/GlowSprite.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "platform/Lib.hpp"
+#include "platform/audio/AL.hpp"
+#include "platform/audio/RecordingBackend.hpp"
+#include "platform/media/SoundChannel.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
@@ -41,10 +49,13 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "support/LiveCensus.hpp"
+#include "support/Paths.hpp"
+#include "orvex/common/Lang.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/LinkedPlayAnimation.hpp"
@@ -883,6 +894,198 @@ TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
     field->removeObject(e);
     notes.clear();
   });
+}
+
+// The popups the game shows, newest last.
+std::vector<rt::Ref<orvexfl::ui::Popup>> popups() {
+  std::vector<rt::Ref<orvexfl::ui::Popup>> out;
+  std::vector<rt::Ref<platform::display::DisplayObjectContainer>> open{platform::Lib::stage()};
+  while (!open.empty()) {
+    rt::Ref<platform::display::DisplayObjectContainer> c = open.back();
+    open.pop_back();
+    for (int32_t i = 0; i < c->get_numChildren(); ++i) {
+      rt::Ref<platform::display::DisplayObject> d = c->getChildAt(i);
+      if (auto p = rt::as<orvexfl::ui::Popup>(d)) out.push_back(p);
+      else if (auto sub = rt::as<platform::display::DisplayObjectContainer>(d)) open.push_back(sub);
+    }
+  }
+  return out;
+}
+
+TEST_F(EnemyRendererTest, AMissShowsItsPopupOverTheDodgerOrHigherOverTheEnemyAndPlaysTheMissSound) {
+  using orvexfl::adv::sound::Sound;
+  platform::audio::RecordingBackend& audio = platform::audio::RecordingBackend::install();
+  // The sound table and the audio output come back as they were, whatever happens below.
+  struct Restore {
+    rt::Ref<rt::StringMap<rt::String>> sounds = Sound::sound;
+    ~Restore() {
+      platform::media::SoundChannel::stopAll();
+      platform::audio::AL::setBackend(nullptr);
+      Sound::sound = sounds;
+    }
+  } restore;
+  Sound::sound = rt::make<rt::StringMap<rt::String>>();
+  Sound::sound->set(rt::String("wolf_miss"), rt::String(std::string(CRAGMERE_SOUND_FIXTURES) + "/tone_mono_22k"));
+  rt::Ref<Enemy> e = enemy("miss_sfx='wolf_miss'");
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(100);
+  r->set_y(200);
+  rt::Ref<Enemy> dodger = enemy("", "", 20 * T, 4 * T);
+  rt::Ref<EnemyRenderer> d = show(dodger);
+  d->set_x(400);
+  d->set_y(300);
+  // The plain places over each of them.
+  e->showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("miss")));
+  dodger->showPopup(false, orvex::common::Lang::getText(rt::String("common"), rt::String("dodged")));
+  std::vector<rt::Ref<orvexfl::ui::Popup>> plain = popups();
+  ASSERT_EQ(plain.size(), 2u);
+  const int32_t before = audio.liveSources();
+
+  struct Case {
+    const char* name;
+    rt::Ref<mining::world::Object> target;
+    size_t place;     // which plain popup it is compared with
+    double raisedBy;  // pixels above that place
+  };
+  const Case cases[] = {
+      {"nothing in reach", nullptr, 0, 16},
+      {"a dodge", dodger, 1, 0},
+  };
+  int played = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Lib::advanceTime(1000);  // past the sound's cooldown
+    const size_t n = popups().size();
+    r->onMiss(c.target);
+    std::vector<rt::Ref<orvexfl::ui::Popup>> now = popups();
+    ASSERT_EQ(now.size(), n + 1);
+    rt::Ref<orvexfl::ui::Popup> shownPopup;
+    for (const auto& p : now)
+      if (std::find_if(plain.begin(), plain.end(), [&](const auto& q) { return q.get() == p.get(); }) == plain.end())
+        shownPopup = p;
+    ASSERT_TRUE(shownPopup);
+    plain.push_back(shownPopup);
+    // Raised in the sprite's own pixels, seen through the game's view.
+    rt::Ref<mining::world::Object> over = c.target ? c.target : rt::Ref<mining::world::Object>(e);
+    EXPECT_EQ(shownPopup->get_x(), plain[c.place]->get_x());
+    EXPECT_EQ(shownPopup->get_y(), std::floor(over->getPos(0, -c.raisedBy)->y - 16 + 0.5));
+    if (c.raisedBy > 0) EXPECT_LT(shownPopup->get_y(), plain[c.place]->get_y());
+    EXPECT_EQ(audio.liveSources(), before + ++played);
+  }
+  // A definition without a miss sound of its own plays nothing.
+  platform::Lib::advanceTime(1000);
+  show(enemy("", "", 8 * T, 4 * T))->onMiss(nullptr);
+  EXPECT_EQ(audio.liveSources(), before + played);
+}
+
+TEST_F(EnemyRendererTest, AGlowingEnemyShowsItsOverTargetAnimationInsideAGlowSprite) {
+  auto holder = rt::make<platform::display::Sprite>();
+  platform::Lib::stage()->addChild(holder);
+  auto target = rt::make<lerps::LerpSpriteFL>();
+  holder->addChild(target);
+  player->renderer = target;
+  rt::Ref<EnemyRenderer> r = show(enemy("glow='true'"));
+  r->checkDisplayOver(player, melee(1, "overEnemy='true'"), nullptr);
+  ASSERT_EQ(holder->get_numChildren(), 2);
+  auto g = rt::as<orvexfl::GlowSprite>(holder->getChildAt(1));
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->get_numChildren(), 1);
+  EXPECT_TRUE(rt::as<tiles::render::LinkedPlayAnimation>(g->getChildAt(0)));
+  EXPECT_EQ(r->get_alpha(), 0);
+  player->renderer = nullptr;
+  platform::Lib::stage()->removeChild(holder);
+}
+
+TEST_F(EnemyRendererTest, AnEnemyWithOnlyProjectileAttacksLetsAnOverlappingPlayerPass) {
+  rt::Ref<Enemy> e = enemy();
+  field->addObject(player);
+  struct Case {
+    const char* name;
+    std::vector<const char*> types;  // the sprite's attacks; none: no sprite
+    int32_t playerX;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"no sprite", {}, 4 * T, false},
+      {"projectiles only, overlapping", {"projectile", "projectile"}, 4 * T + 8, true},
+      {"projectiles only, beside it", {"projectile"}, 5 * T, false},
+      {"a melee attack too", {"projectile", "melee"}, 4 * T, false},
+      {"no attacks at all", {nullptr}, 4 * T, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e->renderer = nullptr;
+    if (!c.types.empty()) {
+      rt::Ref<EnemyRenderer> r = show(e);
+      r->attacks->resize(0);
+      for (const char* t : c.types)
+        if (t) r->attacks->push(melee(1, "", t));
+    }
+    player->setPosition(c.playerX, 4 * T);
+    EXPECT_EQ(e->shouldPass(player), c.passes);
+  }
+  // A definition that lets players pass needs no sprite.
+  EXPECT_TRUE(enemy("passPlayer='true'")->shouldPass(player));
+  e->renderer = nullptr;
+  field->removeObject(player);
+}
+
+TEST_F(EnemyRendererTest, AnEnemyIsOnScreenWhileItsSpriteIsInTheVisibleArea) {
+  rt::Ref<Enemy> e = enemy();
+  EXPECT_FALSE(e->onScreen());  // no sprite
+  rt::Ref<EnemyRenderer> r = show(e);
+  struct Case {
+    double x, y;
+    bool on;
+  };
+  const Case cases[] = {{100, 100, true}, {-100, 100, false}, {100, 5000, false}, {4, 100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    r->set_x(c.x);
+    r->set_y(c.y);
+    EXPECT_EQ(e->onScreen(), c.on);
+  }
+}
+
+TEST_F(EnemyRendererTest, TheLocalActionFlagComesBackAsItWasAfterTimedScriptsAndWrongHourRemovals) {
+  using orvexfl::TouchAdapter;
+  // A timed script stopped by its run budget: the flag it raised is put back.
+  rt::Ref<EnemyRenderer> timed = show(enemy("", "<cooldown frames='1'><action>note('t')</action></cooldown>"));
+  {
+    rt::RunBudget budget(1, -1);
+    rt::RunBudget::Use use(&budget);
+    TouchAdapter::__is_action_key = false;
+    EXPECT_THROW(step(timed, 2), rt::LimitExceeded);
+    EXPECT_FALSE(TouchAdapter::__is_action_key);
+  }
+  // A night enemy leaving out of sight by day, while the flag was already set.
+  app->game_time = 12;
+  rt::Ref<Enemy> e = enemy("night='true'");
+  rt::Ref<EnemyRenderer> r = show(e);
+  r->set_x(-1000);
+  TouchAdapter::__is_action_key = true;
+  r->advanceFrame(1);
+  EXPECT_FALSE(e->get_area());
+  EXPECT_TRUE(TouchAdapter::__is_action_key);
+  TouchAdapter::__is_action_key = false;
+}
+
+TEST_F(EnemyRendererTest, AReceivedMoveWhoseRateIsNoNumberPlacesTheCopyAtOnce) {
+  using mining::network::event::SetEnemyPos;
+  using mining::network::event::SetEnemyTile;
+  rt::Ref<Enemy> copy = enemy();
+  rt::Ref<EnemyRenderer> r = show(copy);
+  const double rates[] = {std::nan(""), INFINITY, -INFINITY};
+  int32_t column = 5;
+  for (double rate : rates) {
+    SCOPED_TRACE(rate);
+    ASSERT_TRUE(rt::make<SetEnemyTile>(copy, copy->xPos, copy->yTile, ++column, 4, rate)->run());
+    EXPECT_EQ(copy->xPos, column * T);
+    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+    ASSERT_TRUE(rt::make<SetEnemyPos>(copy, copy->xPos + 7, 4 * T, rate)->run());
+    EXPECT_EQ(copy->xPos, column * T + 7);
+    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+  }
 }
 
 }  // namespace

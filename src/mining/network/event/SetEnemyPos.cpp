@@ -1,5 +1,7 @@
 #include "mining/network/event/SetEnemyPos.hpp"
 
+#include <cmath>
+
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
@@ -20,7 +22,10 @@ void SetEnemyPos::execute() {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
-  if (!r) {
+  // Without a sprite, or with a rate read off the wire that is NaN or an
+  // infinity (no move length can be made of it), the enemy is placed at once.
+  if (!r || !std::isfinite(rate)) {
+    if (r) r->playIdle(rt::Dynamic(r));
     e->setPosition(x, y, true);
     return;
   }

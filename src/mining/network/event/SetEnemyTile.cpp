@@ -1,5 +1,7 @@
 #include "mining/network/event/SetEnemyTile.hpp"
 
+#include <cmath>
+
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
@@ -14,7 +16,9 @@ void SetEnemyTile::execute() {
   constexpr int32_t T = 16;
   e->setPosition(startX, startY, true);
   rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
-  if (r && rate > 0) {
+  // A rate that is no positive number (also one read off the wire as NaN or
+  // an infinity) makes no walk: the enemy idles at the target.
+  if (r && rate > 0 && std::isfinite(rate)) {
     r->__setTile(tx, ty, rate);
     return;
   }
