@@ -198,10 +198,9 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
   rt::Ref<Area> area = cave({"#######", "#.....#", "#######"}).build();
   // friendlyFire "false": targets are what the wyrm may attack (the dummy).
   rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
-                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>"
+                                   "<target id='dummy'/>");
   ASSERT_TRUE(r->attacks && r->attacks->length() == 2);
-  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
-  r->attack_ids->set(rt::String("dummy"), true);
   rt::Ref<mining::enemy::Attack> spit = r->attacks->get(1);
   dummyAt(area, 4, 1);  // 32 pixels ahead of the wyrm's bounds
 
@@ -220,9 +219,8 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
   // One tile away (16 pixels) is melee ground: never shot.
   rt::Ref<Area> near = cave({"#######", "#.....#", "#######"}).build();
   rt::Ref<WyrmRenderer> n = wyrmAt(near, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
-                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
-  if (!n->attack_ids) n->attack_ids = rt::make<rt::StringMap<bool>>();
-  n->attack_ids->set(rt::String("dummy"), true);
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>"
+                                   "<target id='dummy'/>");
   dummyAt(near, 3, 1);
   n->playIdle(rt::Dynamic(true));
   EXPECT_NE(n->__own_attack.get(), n->attacks->get(1).get());
@@ -231,9 +229,7 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
 
 TEST_F(WyrmTest, SixContactsWithABlockerAheadTurnItBack) {
   rt::Ref<Area> area = cave({"#####", "#...#", "#####"}).build();
-  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock'", "<attack damage='2'/>");
-  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
-  r->attack_ids->set(rt::String("dummy"), true);
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock'", "<attack damage='2'/><target id='dummy'/>");
   dummyAt(area, 2, 1);  // directly ahead
   for (int contact = 1; contact <= 5; ++contact) {
     r->playIdle(rt::Dynamic(true));
