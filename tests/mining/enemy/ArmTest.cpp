@@ -12,6 +12,7 @@
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/RegrowArm.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
@@ -267,6 +268,27 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   EXPECT_TRUE(chain[1]->getArea());
   enemyWatch->stop();
   linkWatch->stop();
+}
+
+TEST_F(ArmTest, ATipThatIsNoEnemyGrowsBackOnTheOtherPlayersToo) {
+  mining::world::ObjectInfo::loadInfo(
+      rt::make<mining::world::BasicObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<object id='root_knob'/>"))));
+  rt::Ref<Enemy> e = carrier("length='2' end='root_knob' regrow='1' diameter='10'", area);
+  rt::Ref<Arm> a = armOf(e);
+  ASSERT_TRUE(a);
+  std::vector<rt::Ref<Object>> chain = links(a);
+  ASSERT_EQ(chain.size(), 3u);
+  ASSERT_FALSE(rt::as<Enemy>(chain[2]));
+  auto tipWatch = rt::make<mining::network::WatchObject>(chain[2]);
+  tipWatch->start();
+  area->objects->destroyObject(chain[2], nullptr, nullptr);
+  for (int f = 0; f < 61 && !chain[2]->getArea(); ++f) a->enter_frame(1);
+  ASSERT_TRUE(chain[2]->getArea());
+  bool sentRegrow = false;
+  for (int i = 0; i < tipWatch->sent->length(); ++i)
+    sentRegrow = sentRegrow || rt::as<mining::network::event::RegrowArm>(tipWatch->sent->get(i));
+  EXPECT_TRUE(sentRegrow);
+  tipWatch->stop();
 }
 
 TEST_F(ArmTest, TheArmSwingsWhileTheEnemysSpriteIsOnTheStage) {
