@@ -7,6 +7,7 @@
 #include "mining/enemy/Golem.hpp"
 #include "mining/enemy/GolemRenderer.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
+#include "support/LiveCensus.hpp"
 
 using namespace deep_test;
 using mining::enemy::Golem;
@@ -197,6 +198,23 @@ TEST_F(GolemTest, DugOutItFormsWalksToItsTargetStrikesAndRoars) {
   EXPECT_EQ(log, want);
   EXPECT_FALSE(r->recharge);
   EXPECT_FALSE(r->__own_attack);
+}
+
+TEST_F(GolemTest, AnAreaLeftMidApproachLeavesNothingAlive) {
+  const auto round = [this]() {
+    rt::Ref<Area> area = cave({"......", "......", "######"}).build();
+    rt::Ref<GolemRenderer> r = golemAt(area, 1, 1);
+    dummyAt(area, 2, 1);
+    r->set_scaleX(-1);
+    r->playIdle(rt::Dynamic(true));  // the approach to the blow starts
+    for (int f = 0; f < 3; ++f) r->advanceFrame(1);
+    EXPECT_TRUE(golem->xPos > 16 || r->__own_attack);
+    r->destroy(nullptr);  // the area's view lets go of the sprite
+    golem->renderer = nullptr;
+    area->objects->destroyObject(golem, nullptr, nullptr);
+    golem = nullptr;
+  };
+  testsupport::expectNoLiveGrowth(round, 1, 3, [] { model_test::traces().clear(); });
 }
 
 }  // namespace

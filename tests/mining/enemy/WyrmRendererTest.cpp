@@ -10,6 +10,7 @@
 #include "mining/enemy/WyrmRenderer.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/MineEvent.hpp"
+#include "support/LiveCensus.hpp"
 
 using namespace deep_test;
 using mining::enemy::SetTileEvent;
@@ -268,6 +269,23 @@ TEST_F(WyrmTest, CrawlingEatingAndTurningFrameByFrame) {
                                          "step 4,1", "step 3,1", "step 2,1"};
   EXPECT_EQ(log, want);
   EXPECT_EQ(r->heading(), -1);  // turned back at the wall
+}
+
+TEST_F(WyrmTest, AnAreaLeftMidDigLeavesNothingAlive) {
+  const auto round = [this]() {
+    // Edible blocks on both sides: whichever way it faces, it digs.
+    rt::Ref<Area> area = cave({"####", "E.E#", "####"}).build();
+    area->renderer = rt::make<mining::renderer::AreaRenderer>();
+    rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1);
+    r->init(nullptr);  // its first plan starts the dig of the block ahead
+    EXPECT_NE(r->dig_x, WyrmRenderer::NO_DIG);
+    r->destroy(nullptr);  // the area's view lets go of the sprite
+    wyrm->renderer = nullptr;
+    area->objects->destroyObject(wyrm, nullptr, nullptr);
+    area->renderer = nullptr;
+    wyrm = nullptr;
+  };
+  testsupport::expectNoLiveGrowth(round, 1, 3, [] { model_test::traces().clear(); });
 }
 
 }  // namespace
