@@ -217,6 +217,15 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
     EXPECT_EQ(r->hasAttacked, p.shoots);
   }
 
+  // The end of a shot returns to idle, which is the next plan: a step
+  // towards the target instead of a second shot.
+  Recorder steps(wyrm, {"eset_tile"});
+  r->afterAttack(spit, rt::Dynamic(rt::Ref<rt::Object>(r)));
+  EXPECT_FALSE(r->__own_attack);
+  EXPECT_FALSE(r->hasAttacked);
+  ASSERT_EQ(steps.events.size(), 1u);
+  EXPECT_EQ(rt::as<SetTileEvent>(steps.events[0])->x, 2);
+
   // One tile away (16 pixels) is melee ground: never shot.
   rt::Ref<Area> near = cave({"#######", "#.....#", "#######"}).build();
   rt::Ref<WyrmRenderer> n = wyrmAt(near, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
