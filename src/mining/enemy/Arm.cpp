@@ -35,6 +35,7 @@ rt::Ref<Arm> Arm::create(const rt::Ref<Enemy>& enemy, const rt::Ref<world::Objec
     return nullptr;
   }
   auto arm = rt::make<Arm>(enemy, info, x, y, angle, angleDelta, diameter, regrow, speed);
+  if (!arm->root) return nullptr;
   arm->child = ArmSegment::makeChild(arm, arm->root, length, angle, info, end);
   return arm;
 }
@@ -43,8 +44,8 @@ Arm::Arm(const rt::Ref<Enemy>& e, const rt::Ref<world::ObjectInfo>& info, int32_
          double da, double d, double rg, double sp)
     : enemy(e), angleP(sp), angle(a), deltaAng(da), diameter(d), speed(sp), regrow(rg), regrowCt(0) {
   const int32_t px = e ? e->xPos : 0, py = e ? e->yTile : 0;
-  root = info->create(rt::Dynamic(px), rt::Dynamic(py));
-  if (!root) rt::throwString("Arm object of " + info->id.std() + " is not a world object");
+  root = ArmSegment::makeObject(info, px, py, e);
+  if (!root) return;
   root->offsetX += x;
   root->offsetY += y;
   removedSub_ = rt::Subscription(root, world::BaseObject::REMOVED_FROM_AREA, rt::self(this, &Arm::removed));

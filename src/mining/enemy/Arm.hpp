@@ -44,7 +44,9 @@ class Arm : public rt::Object, public orvexfl::EnterFrameHandler {
 
   // An arm of `length` links of definition `info` (the last one of `end`
   // when given), or null: for a length of 0, and for a negative length,
-  // which is reported with the enemy's definition id.
+  // which is reported with the enemy's definition id; also null when the
+  // root cannot be made, and a link that cannot be made ends the chain
+  // before it (both logged).
   static rt::Ref<Arm> create(const rt::Ref<Enemy>& enemy, const rt::Ref<world::ObjectInfo>& info, int32_t x,
                              int32_t y, int32_t length, double angle, double angleDelta, double diameter,
                              const rt::Ref<world::ObjectInfo>& end, double regrow, double speed);

@@ -10,6 +10,8 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::enemy {
 
@@ -28,8 +30,14 @@ bool inArea(const rt::Ref<world::Object>& o) { return o && o->getArea(); }
 rt::Ref<ArmSegment> ArmSegment::create(const rt::Ref<Arm>& arm, int32_t dx, int32_t dy, int32_t count, double angle,
                                        const rt::Ref<world::ObjectInfo>& info,
                                        const rt::Ref<world::ObjectInfo>& end) {
-  if (count <= 0) return end ? rt::make<ArmSegment>(arm, end, dx, dy, angle) : nullptr;
+  // A link that cannot be made ends the chain before it.
+  if (count <= 0) {
+    if (!end) return nullptr;
+    auto tip = rt::make<ArmSegment>(arm, end, dx, dy, angle);
+    return tip->root ? tip : nullptr;
+  }
   auto seg = rt::make<ArmSegment>(arm, info, dx, dy, angle);
+  if (!seg->root) return nullptr;
   seg->child = makeChild(arm, seg->root, count, angle, info, end);
   return seg;
 }
@@ -51,6 +59,22 @@ rt::Ref<ArmSegment> ArmSegment::makeChild(const rt::Ref<Arm>& arm, const rt::Ref
   return c;
 }
 
+rt::Ref<world::Object> ArmSegment::makeObject(const rt::Ref<world::ObjectInfo>& info, int32_t x, int32_t y,
+                                              const rt::Ref<Enemy>& enemy) {
+  if (!info) return nullptr;
+  rt::Ref<world::Object> o;
+  try {
+    o = info->create(rt::Dynamic(x), rt::Dynamic(y));
+  } catch (const rt::Throw&) {
+    o = nullptr;
+  }
+  if (!o)
+    RT_TRACE(rt::Dynamic(rt::String("Arm link " + info->id.std() + " of " +
+                                    (enemy && enemy->info ? enemy->info->id.std() : std::string("?")) +
+                                    " makes no world object")));
+  return o;
+}
+
 ArmSegment::ArmSegment(rt::EmptyTag) {}
 ArmSegment::~ArmSegment() = default;
 
@@ -58,8 +82,8 @@ ArmSegment::ArmSegment(const rt::Ref<Arm>& a, const rt::Ref<world::ObjectInfo>& 
                        double angle)
     : arm(a), fromAngle(angle), toAngle(angle) {
   const int32_t px = a && a->root ? a->root->xPos : 0, py = a && a->root ? a->root->yTile : 0;
-  root = info->create(rt::Dynamic(px), rt::Dynamic(py));
-  if (!root) rt::throwString("Arm object of " + info->id.std() + " is not a world object");
+  root = makeObject(info, px, py, a ? a->enemy : nullptr);
+  if (!root) return;
   root->offsetX += dx;
   root->offsetY += dy;
   removedSub_ = rt::Subscription(root, world::BaseObject::REMOVED_FROM_AREA, rt::self(this, &ArmSegment::removed));

@@ -12,6 +12,7 @@
 namespace mining::enemy {
 
 class Arm;
+class Enemy;
 
 class ArmSegment : public rt::Object {
  public:
@@ -28,6 +29,12 @@ class ArmSegment : public rt::Object {
                                        double angle, const rt::Ref<world::ObjectInfo>& info,
                                        const rt::Ref<world::ObjectInfo>& end);
 
+  // A link's object from `info` at (x, y), or null (logged with the enemy's
+  // id) when the definition makes no world object.
+  static rt::Ref<world::Object> makeObject(const rt::Ref<world::ObjectInfo>& info, int32_t x, int32_t y,
+                                           const rt::Ref<Enemy>& enemy);
+
+  // `root` stays null when `info` makes no world object (see makeObject).
   ArmSegment(const rt::Ref<Arm>& arm, const rt::Ref<world::ObjectInfo>& info, int32_t dx, int32_t dy, double angle);
   explicit ArmSegment(rt::EmptyTag);
   ~ArmSegment() override;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <unordered_set>
 
 #include "mining/enemy/Enemy.hpp"
-#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/MeleeStrike.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
@@ -24,6 +24,7 @@
 #include "runtime/Math.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+#include "tiles/TileMap.hpp"
 
 namespace mining::enemy {
 
@@ -125,18 +126,24 @@ void WyrmRenderer::insertNode(const rt::Ref<orvex::common::Heap>& heap, int32_t 
 namespace {
 
 // The working set of one search: its nodes in a pool (a node refers to its
-// parent by index), the heap of pool indexes by depth, the visited cells
-// around the start and the objects that may block the wyrm near it.
+// parent by index), the heap of pool indexes by depth, the visited cells and
+// the costs of the cells around the start, and the objects that may block
+// the wyrm near it. One set is kept and reused, so a plan allocates nothing
+// once the first plans have grown it.
 struct Plan {
   struct N {
     int32_t x, y, parent, depth;
   };
-  // Cells within this many columns and rows of the start are marked in the
-  // grid; a search of depth 30 never leaves it (the rest go to `far`).
+  // Cells within this many columns and rows of the start are kept in the
+  // grids; a search of depth 30 never leaves them (the rest go to `far`).
   static constexpr int32_t R = 32, W = 2 * R;
+  static constexpr int8_t UNKNOWN = -2;
   std::vector<N> nodes;
   std::vector<int32_t> heap;
-  std::vector<uint64_t> grid = std::vector<uint64_t>(W);
+  uint64_t grid[W];
+  // The cost of each cell of the window as the search asks it (UNKNOWN
+  // until asked): a cell's tiles and blockers do not change during a plan.
+  int8_t costs[W * W];
   std::unordered_set<int32_t> far;
   int32_t ox = 0, oy = 0;
   // Pixel bounds of the objects that block the wyrm near the start.
@@ -147,8 +154,20 @@ struct Plan {
   bool looping = false;
   // Per palette index: -1 not asked yet, else whether it is the edible tile.
   int8_t edible[256];
-  Plan() { std::fill(std::begin(edible), std::end(edible), int8_t{-1}); }
+  bool busy = false;
 
+  void reset(int32_t x, int32_t y, bool loops) {
+    nodes.clear();
+    heap.clear();
+    far.clear();
+    blockers.clear();
+    std::fill(std::begin(grid), std::end(grid), uint64_t{0});
+    std::fill(std::begin(costs), std::end(costs), UNKNOWN);
+    std::fill(std::begin(edible), std::end(edible), int8_t{-1});
+    ox = x;
+    oy = y;
+    looping = loops;
+  }
   bool less(int32_t a, int32_t b) const { return nodes[a].depth < nodes[b].depth; }
   void push(int32_t i) {
     orvex::common::detail::heapInsert(heap, i, [this](int32_t a, int32_t b) { return less(a, b); });
@@ -156,13 +175,19 @@ struct Plan {
   int32_t pop() {
     return orvex::common::detail::heapRemove(heap, [this](int32_t a, int32_t b) { return less(a, b); });
   }
+  // The window slot of cell (x, y) (a column already wrapped), or -1.
+  int32_t slot(int32_t x, int32_t y) const {
+    const int32_t gx = x - ox + R, gy = y - oy + R;
+    return gx >= 0 && gx < W && gy >= 0 && gy < W ? gy * W + gx : -1;
+  }
   // Marks cell (x, y) (a column already wrapped); false when it was marked.
   bool visit(int32_t x, int32_t y) {
-    const int32_t gx = x - ox + R, gy = y - oy + R;
-    if (gx >= 0 && gx < W && gy >= 0 && gy < W) {
-      const uint64_t bit = uint64_t{1} << gx;
-      if (grid[gy] & bit) return false;
-      grid[gy] |= bit;
+    const int32_t i = slot(x, y);
+    if (i >= 0) {
+      const uint64_t bit = uint64_t{1} << (i % W);
+      uint64_t& row = grid[i / W];
+      if (row & bit) return false;
+      row |= bit;
       return true;
     }
     return far.insert(visitKey(x, y)).second;
@@ -178,6 +203,13 @@ struct Plan {
   }
 };
 
+// The plan's working set; a search started while one runs (it never calls
+// out to anything that plans) gets a set of its own.
+Plan& sharedPlan() {
+  static Plan* plan = new Plan();
+  return *plan;
+}
+
 }  // namespace
 
 WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
@@ -187,12 +219,19 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
   const int32_t dir = heading();
   const int32_t tx = tileOf(enemy->xPos), ty = tileOf(enemy->yTile);
   const int32_t ctx = wrapX(*area, tx);
-  Plan plan;
-  plan.ox = ctx;
-  plan.oy = ty;
-  plan.looping = area->getLoop() > 0;
-  plan.nodes.reserve(1024);
-  plan.heap.reserve(512);
+  std::unique_ptr<Plan> own;
+  Plan* shared = &sharedPlan();
+  if (shared->busy) {
+    own = std::make_unique<Plan>();
+    shared = own.get();
+  }
+  Plan& plan = *shared;
+  plan.reset(ctx, ty, area->getLoop() > 0);
+  plan.busy = true;
+  struct Release {
+    Plan& p;
+    ~Release() { p.busy = false; }
+  } release{plan};
   // The objects that could stand in the way of the search, found once.
   {
     rt::Dynamic it(area->objects->getObjectsInTile(ctx - Plan::R, ty - Plan::R, Plan::W + 1, Plan::W + 1));
@@ -203,15 +242,16 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
       plan.blockers.push_back({r->x, r->y, r->width, r->height});
     }
   }
-  // A cell's cost as `cellCost` gives it, with the exact blocker test only
-  // where an object may stand.
-  auto cost = [&](int32_t x, int32_t y) -> int32_t {
-    const int32_t cx = wrapX(*area, x);
-    const int32_t front = area->getTileId(cx, y, 0);
-    if (front < 0 && area->getTileId(cx, y, 3) < 0) return -1;
+  const tiles::TileMap& map = *area;
+  // A cell's cost as `cellCost` gives it (one read of the cell), with the
+  // exact blocker test only where an object may stand.
+  auto read = [&](int32_t cx, int32_t y) -> int32_t {
+    const int32_t cell = map.cellAt(cx, y);
+    const int32_t front = tiles::TileMap::layerValue(cell, 0);
+    if (front < 0 && tiles::TileMap::layerValue(cell, 3) < 0) return -1;
     if (plan.mayBlock(cx, y) && enemy->getBlocking(cx, y)) return -1;
     if (front < 0) return 0;
-    if (eatTile.isNull() || front > 255 || area->getTileId(cx, y, 1) >= 0) return -1;
+    if (eatTile.isNull() || tiles::TileMap::layerValue(cell, 1) >= 0) return -1;
     // Whether a palette entry is the edible tile, asked once per entry.
     int8_t& edible = plan.edible[front];
     if (edible < 0) {
@@ -219,6 +259,14 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
       edible = t && t->id == eatTile ? 1 : 0;
     }
     return edible ? EAT_COST : -1;
+  };
+  auto cost = [&](int32_t x, int32_t y) -> int32_t {
+    const int32_t cx = wrapX(*area, x);
+    const int32_t i = plan.slot(cx, y);
+    if (i < 0) return read(cx, y);
+    int8_t& c = plan.costs[i];
+    if (c == Plan::UNKNOWN) c = static_cast<int8_t>(read(cx, y));
+    return c;
   };
   auto offer = [&](int32_t x, int32_t y, int32_t parent) {
     const int32_t extra = cost(x, y);

@@ -9,9 +9,10 @@
 namespace mining::network {
 
 void WatchObject::startArms() {
-  if (!rt::as<enemy::Enemy>(object)) return;
-  listen(object, "arm_move", &WatchObject::onArmMove);
+  // Any link of an arm may grow back, the tip too, which need not be an
+  // enemy; only an enemy carries arms that swing.
   listen(object, "regrow", &WatchObject::onRegrow);
+  if (rt::as<enemy::Enemy>(object)) listen(object, "arm_move", &WatchObject::onArmMove);
 }
 
 void WatchObject::onArmMove(const rt::Ref<rt::Event>& e) {

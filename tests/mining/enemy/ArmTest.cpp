@@ -12,6 +12,7 @@
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/RegrowArm.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
@@ -34,6 +35,9 @@ class ArmTest : public DeepFixture {
     DeepFixture::SetUp();
     mining::world::ObjectInfo::loadInfo(define("<enemy id='root_arm' health='6'/>"));
     mining::world::ObjectInfo::loadInfo(define("<enemy id='root_tip' health='3'/>"));
+    // A definition that makes no world object (the base definition's create fails).
+    mining::world::ObjectInfo::loadInfo(rt::make<mining::world::ObjectInfo>(
+        rt::String("no_body"), 10, rt::Ref<orvexfl::IXml>(model_test::view("<object id='no_body'/>"))));
   }
   // An enemy with one arm described by the attributes of its "arm" element.
   rt::Ref<Enemy> carrier(const std::string& arm, const rt::Ref<Area>& area = nullptr) {
@@ -64,6 +68,8 @@ TEST_F(ArmTest, AnArmElementBuildsAChainHungFromTheEnemy) {
       {"length='3' end='root_tip'", 4, "root_tip"},
       {"length='0' end='root_tip'", 0, nullptr},
       {"length='-2'", 0, nullptr},
+      // broken data: the chain ends before the link that cannot be made
+      {"length='2' end='no_body'", 2, "root_arm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arm);
@@ -86,6 +92,16 @@ TEST_F(ArmTest, AnArmElementBuildsAChainHungFromTheEnemy) {
     EXPECT_EQ(chain.back()->info->id.std(), c.tip);
   }
   EXPECT_TRUE(traced("Negative arm length -2 in grasp_root"));
+  EXPECT_TRUE(traced("Arm link no_body of grasp_root makes no world object"));
+}
+
+TEST_F(ArmTest, AnArmWhoseRootCannotBeMadeIsSkipped) {
+  rt::Ref<Enemy> e = place<Enemy>(
+      define("<enemy id='grasp_root' health='40'><arm id='root_arm' length='2'/></enemy>"), area, 2, 2);
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(Arm::create(e, mining::world::ObjectInfo::get(rt::String("no_body")), 0, 0, 2, 0, 0, 8, nullptr, 0,
+                           60));
+  EXPECT_TRUE(traced("Arm link no_body of grasp_root makes no world object"));
 }
 
 TEST_F(ArmTest, TheOwnerAnnouncesOneSwingPerPeriodForTheLinksPresent) {
@@ -252,6 +268,27 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   EXPECT_TRUE(chain[1]->getArea());
   enemyWatch->stop();
   linkWatch->stop();
+}
+
+TEST_F(ArmTest, ATipThatIsNoEnemyGrowsBackOnTheOtherPlayersToo) {
+  mining::world::ObjectInfo::loadInfo(
+      rt::make<mining::world::BasicObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<object id='root_knob'/>"))));
+  rt::Ref<Enemy> e = carrier("length='2' end='root_knob' regrow='1' diameter='10'", area);
+  rt::Ref<Arm> a = armOf(e);
+  ASSERT_TRUE(a);
+  std::vector<rt::Ref<Object>> chain = links(a);
+  ASSERT_EQ(chain.size(), 3u);
+  ASSERT_FALSE(rt::as<Enemy>(chain[2]));
+  auto tipWatch = rt::make<mining::network::WatchObject>(chain[2]);
+  tipWatch->start();
+  area->objects->destroyObject(chain[2], nullptr, nullptr);
+  for (int f = 0; f < 61 && !chain[2]->getArea(); ++f) a->enter_frame(1);
+  ASSERT_TRUE(chain[2]->getArea());
+  bool sentRegrow = false;
+  for (int i = 0; i < tipWatch->sent->length(); ++i)
+    sentRegrow = sentRegrow || rt::as<mining::network::event::RegrowArm>(tipWatch->sent->get(i));
+  EXPECT_TRUE(sentRegrow);
+  tipWatch->stop();
 }
 
 TEST_F(ArmTest, TheArmSwingsWhileTheEnemysSpriteIsOnTheStage) {

@@ -7,6 +7,7 @@
 #include "mining/enemy/Golem.hpp"
 #include "mining/enemy/GolemRenderer.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
+#include "support/LiveCensus.hpp"
 
 using namespace deep_test;
 using mining::enemy::Golem;
@@ -24,12 +25,9 @@ class GolemTest : public DeepFixture {
                                 "><attack type='melee' damage='4'/><target id='dummy'/></enemy>"),
                          area, tx, ty);
     rt::Ref<GolemRenderer> r = sprite<GolemRenderer>(golem);
-    if (!r->attacks || r->attacks->length() == 0) {
-      r->attacks = rt::make<rt::Array<rt::Ref<mining::enemy::Attack>>>();
-      r->attacks->push(rt::make<mining::enemy::Attack>(4, rt::String("melee"), rt::String("attack")));
-    }
-    if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
-    r->attack_ids->set(rt::String("dummy"), true);
+    // The attack and the target come from the definition.
+    EXPECT_TRUE(r->attacks && r->attacks->length() == 1 && r->getMeleeAttack());
+    EXPECT_TRUE(r->attack_ids && r->attack_ids->exists(rt::String("dummy")));
     r->init(nullptr);
     return r;
   }
@@ -179,20 +177,44 @@ TEST_F(GolemTest, DugOutItFormsWalksToItsTargetStrikesAndRoars) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(r->get_alpha(), 0);
   area->tiles::TileMap::setTile(0, 1, 0, -1);
-  for (int f = 0; f < 800; ++f) {
+  bool struck = false;
+  for (int f = 0; f < 800 && log.size() < 6; ++f) {
     r->advanceFrame(1);
+    if (r->__own_attack && !struck) {
+      struck = true;
+      log.push_back("strike");
+      // the approach ends one pixel into the target's reach; the blow asks for a roar next
+      EXPECT_EQ(golem->xPos, 2 * 16 + 1);
+      EXPECT_TRUE(r->recharge);
+      // The blow's own animation ends in the engine's end of an attack.
+      r->afterAttack(r->__own_attack, rt::Dynamic(rt::Ref<rt::Object>(r)));
+    }
     const std::string s = state();
     if (!s.empty() && (log.empty() || log.back() != s)) log.push_back(s);
-    if (r->__own_attack) {
-      log.push_back("strike");
-      break;
-    }
+    if (s == "roar") break;
   }
-  const std::vector<std::string> want = {"form", "step 1", "step 2", "strike"};
+  // The attack plays out and returns to idle; that idle is the roar.
+  const std::vector<std::string> want = {"form", "step 1", "step 2", "strike", "roar"};
   EXPECT_EQ(log, want);
-  // the approach ends one pixel into the target's reach; the blow asks for a roar next
-  EXPECT_EQ(golem->xPos, 2 * 16 + 1);
-  EXPECT_TRUE(r->recharge);
+  EXPECT_FALSE(r->recharge);
+  EXPECT_FALSE(r->__own_attack);
+}
+
+TEST_F(GolemTest, AnAreaLeftMidApproachLeavesNothingAlive) {
+  const auto round = [this]() {
+    rt::Ref<Area> area = cave({"......", "......", "######"}).build();
+    rt::Ref<GolemRenderer> r = golemAt(area, 1, 1);
+    dummyAt(area, 2, 1);
+    r->set_scaleX(-1);
+    r->playIdle(rt::Dynamic(true));  // the approach to the blow starts
+    for (int f = 0; f < 3; ++f) r->advanceFrame(1);
+    EXPECT_TRUE(golem->xPos > 16 || r->__own_attack);
+    r->destroy(nullptr);  // the area's view lets go of the sprite
+    golem->renderer = nullptr;
+    area->objects->destroyObject(golem, nullptr, nullptr);
+    golem = nullptr;
+  };
+  testsupport::expectNoLiveGrowth(round, 1, 3, [] { model_test::traces().clear(); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "mining/enemy/WyrmRenderer.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/MineEvent.hpp"
+#include "support/LiveCensus.hpp"
 
 using namespace deep_test;
 using mining::enemy::SetTileEvent;
@@ -198,10 +199,9 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
   rt::Ref<Area> area = cave({"#######", "#.....#", "#######"}).build();
   // friendlyFire "false": targets are what the wyrm may attack (the dummy).
   rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
-                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>"
+                                   "<target id='dummy'/>");
   ASSERT_TRUE(r->attacks && r->attacks->length() == 2);
-  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
-  r->attack_ids->set(rt::String("dummy"), true);
   rt::Ref<mining::enemy::Attack> spit = r->attacks->get(1);
   dummyAt(area, 4, 1);  // 32 pixels ahead of the wyrm's bounds
 
@@ -217,12 +217,20 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
     EXPECT_EQ(r->hasAttacked, p.shoots);
   }
 
+  // The end of a shot returns to idle, which is the next plan: a step
+  // towards the target instead of a second shot.
+  Recorder steps(wyrm, {"eset_tile"});
+  r->afterAttack(spit, rt::Dynamic(rt::Ref<rt::Object>(r)));
+  EXPECT_FALSE(r->__own_attack);
+  EXPECT_FALSE(r->hasAttacked);
+  ASSERT_EQ(steps.events.size(), 1u);
+  EXPECT_EQ(rt::as<SetTileEvent>(steps.events[0])->x, 2);
+
   // One tile away (16 pixels) is melee ground: never shot.
   rt::Ref<Area> near = cave({"#######", "#.....#", "#######"}).build();
   rt::Ref<WyrmRenderer> n = wyrmAt(near, 1, 1, 1, "eatTile='soft_rock' friendlyFire='false'",
-                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>");
-  if (!n->attack_ids) n->attack_ids = rt::make<rt::StringMap<bool>>();
-  n->attack_ids->set(rt::String("dummy"), true);
+                                   "<attack damage='2'/><attack type='projectile' damage='1' range='3' cooldown='0'/>"
+                                   "<target id='dummy'/>");
   dummyAt(near, 3, 1);
   n->playIdle(rt::Dynamic(true));
   EXPECT_NE(n->__own_attack.get(), n->attacks->get(1).get());
@@ -231,9 +239,7 @@ TEST_F(WyrmTest, ItShootsAtMostEveryOtherPlanAndNeverWithinATile) {
 
 TEST_F(WyrmTest, SixContactsWithABlockerAheadTurnItBack) {
   rt::Ref<Area> area = cave({"#####", "#...#", "#####"}).build();
-  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock'", "<attack damage='2'/>");
-  if (!r->attack_ids) r->attack_ids = rt::make<rt::StringMap<bool>>();
-  r->attack_ids->set(rt::String("dummy"), true);
+  rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1, "eatTile='soft_rock'", "<attack damage='2'/><target id='dummy'/>");
   dummyAt(area, 2, 1);  // directly ahead
   for (int contact = 1; contact <= 5; ++contact) {
     r->playIdle(rt::Dynamic(true));
@@ -272,6 +278,23 @@ TEST_F(WyrmTest, CrawlingEatingAndTurningFrameByFrame) {
                                          "step 4,1", "step 3,1", "step 2,1"};
   EXPECT_EQ(log, want);
   EXPECT_EQ(r->heading(), -1);  // turned back at the wall
+}
+
+TEST_F(WyrmTest, AnAreaLeftMidDigLeavesNothingAlive) {
+  const auto round = [this]() {
+    // Edible blocks on both sides: whichever way it faces, it digs.
+    rt::Ref<Area> area = cave({"####", "E.E#", "####"}).build();
+    area->renderer = rt::make<mining::renderer::AreaRenderer>();
+    rt::Ref<WyrmRenderer> r = wyrmAt(area, 1, 1, 1);
+    r->init(nullptr);  // its first plan starts the dig of the block ahead
+    EXPECT_NE(r->dig_x, WyrmRenderer::NO_DIG);
+    r->destroy(nullptr);  // the area's view lets go of the sprite
+    wyrm->renderer = nullptr;
+    area->objects->destroyObject(wyrm, nullptr, nullptr);
+    area->renderer = nullptr;
+    wyrm = nullptr;
+  };
+  testsupport::expectNoLiveGrowth(round, 1, 3, [] { model_test::traces().clear(); });
 }
 
 }  // namespace
