@@ -7,6 +7,7 @@
 // away in plain coordinates; every facing, direction and distance here is
 // taken to the nearest copy.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -139,11 +140,15 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
       if (anim && deltaFrame != 0) frames = anim->totalLength() / deltaFrame;
     } else {
       const rt::Dynamic n = rt::Std::parseInt(slide);
-      frames = (n.isNull() ? 0 : n.toInt()) / deltaFrame;
+      frames = deltaFrame != 0 ? (n.isNull() ? 0 : n.toInt()) / deltaFrame : 0;
     }
+    // A frame step of 0 or an absurd length must not become an undefined cast.
+    if (!std::isfinite(frames)) frames = 0;
+    frames = std::clamp(frames, 0.0, 1.0e6);
     const int32_t half = static_cast<int32_t>(std::floor(frames * 0.5 + 0.5));
     const double homeX = get_x(), homeY = get_y();
-    const double toX = t.x + t.width * 0.5 + signOf(get_scaleX()) * 8;
+    // Glide to the target's copy nearest the fighter, not across the whole loop.
+    const double toX = homeX + nearestDx(t.x + t.width * 0.5 - homeX, loopW) + signOf(get_scaleX()) * 8;
     rt::WeakRef<AttackRenderer> weak(this);
     lerp(rt::make<lerps::PositionKeyframe>(toX, homeY), half, rt::nativeFunction([weak, homeX, homeY, half](rt::Args) {
            if (rt::Ref<AttackRenderer> self = weak.lock())

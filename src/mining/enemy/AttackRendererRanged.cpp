@@ -63,6 +63,8 @@ void AttackRenderer::_fireProjectile(const rt::Ref<Attack>& attack, const rt::Re
     deg = (1 - r) * rt::parseFloat(minA.view()) + r * rt::parseFloat(maxA.view());
     hasAngle = true;
   }
+  // An angle that is no number counts as 0: the shot flies straight ahead, not along NaN.
+  if (hasAngle && !std::isfinite(deg)) deg = 0;
   if (hasAngle) {
     const double rad = deg * M_PI / 180;
     dy = -std::sin(rad);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "lerp/LerpTracks.hpp"
@@ -80,6 +81,27 @@ TEST_F(AttackRendererMeleeTest, ASlideGlidesOutToTheTargetAndBackInHalves) {
   auto f = fighter(64, 48);
   f->attackObject(mark(100, 48), attack("range='2' slide='false'"), nullptr);
   EXPECT_FALSE(f->tracks);
+}
+
+TEST_F(AttackRendererMeleeTest, ASlideAcrossTheSeamGlidesToTheNearCopy) {
+  arena(100);
+  auto f = fighter(0, 48, "fps='15'");
+  f->set_scaleX(-1);
+  const double homeX = f->get_x();
+  // The target's centre is 1588, 12 px left of the fighter across the seam of 1600.
+  ASSERT_EQ(f->attackObject(mark(1580, 48), attack("damage='1' range='4' slide='true'"), nullptr), 1);
+  EXPECT_DOUBLE_EQ(f->get_scaleX(), 1);
+  for (int i = 0; i < 10; ++i) f->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(f->get_x(), 1588 - 1600 + 8);
+  for (int i = 0; i < 10; ++i) f->advanceFrame(1);
+  EXPECT_DOUBLE_EQ(f->get_x(), homeX);
+}
+
+TEST_F(AttackRendererMeleeTest, ASlideWithoutAFrameStepStillHits) {
+  // fps 0 gives no frame step: the glide length is 0 instead of an undefined number.
+  auto f = fighter(64, 48, "fps='0'");
+  EXPECT_EQ(f->attackObject(mark(100, 48), attack("damage='2' range='2' slide='6'"), nullptr), 2);
+  EXPECT_TRUE(std::isfinite(f->get_x()));
 }
 
 TEST_F(AttackRendererMeleeTest, AMissOrAMissingAreaHitsNothing) {

@@ -45,6 +45,8 @@ TEST_F(AttackRendererRangedTest, ProjectilesFlyAheadOrAtTheirAngle) {
       {-1, "angle='45'", kShot, {{s, -s}}},                       // up and ahead
       {-1, "minAngle='-10' maxAngle='10'", kShot, {{std::cos(M_PI / 18), std::sin(M_PI / 18)}}},  // draw 0: -10
       {-1, "minAngle='-10'", kShot, {{1, 0}}},                    // one limit alone gives no angle
+      {1, "angle='up'", kShot, {{-1, 0}}},                        // no number: straight ahead
+      {-1, "minAngle='x' maxAngle='10'", kShot, {{1, 0}}},        // a limit that is no number
       {-1, "leftRight='true'", kShot, {{1, 0}, {-1, 0}}},         // and the mirror shot
       {-1, "", "<projectile speed='1'/><projectile speed='2'/><projectile speed='3'/>", {{1, 0}}},
       {-1, "fireAll='true'", "<projectile speed='1'/><projectile speed='1'/><projectile speed='1'/>",
