@@ -94,7 +94,10 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
   auto frame = [&fighters] {
     for (const auto& f : fighters) f->advanceFrame(1);
   };
+  // Long enough for a chained idle to end and restart.
   for (int i = 0; i < 10; ++i) frame();
+  if (chained)
+    for (int i = 0; i < 40; ++i) frame();
   bench::require(state, fighters.front()->getCooldown(-1) < 1e12, "the timers did not run");
   if (chained) bench::require(state, fighters.front()->idlePlays > 1, "the idle did not restart itself");
   if (scripted > 0)
