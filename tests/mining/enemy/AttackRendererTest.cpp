@@ -10,10 +10,11 @@
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/world/Object.hpp"
-#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+// The script allowance a failing script runs out of.
+#include "runtime/RunBudget.hpp"
 
 namespace attackrenderertest {
 
