@@ -1,8 +1,10 @@
 // One frame step of 300 fighters of the attack engine, each with two
 // attacks resting on timers and a timer of its own; with "scripted" > 0
-// that many also run a small onFrame script with their variables. Goal: at
-// most 1.5 ms a frame with half of them scripted, and no allocation at all
-// without scripts (counter "allocations_per_frame").
+// that many also run a small onFrame script with their variables; with
+// "idle_chain" 1 their idle plays once and restarts itself at its end (as a
+// fighter's idle does), else it loops. Goal: at most 1.5 ms a frame with
+// half of them scripted, and no allocation at all without scripts (counter
+// "allocations_per_frame").
 #include <benchmark/benchmark.h>
 
 #include "AllocationCount.hpp"
@@ -57,6 +59,7 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
   platform::Lib::useManualTime(0);
   rt::ClassInfo::resetAllStatics();
   const int scripted = static_cast<int>(state.range(0));
+  const bool chained = state.range(1) != 0;
   tiles::Tile::setTile(rt::String("bench_fighter"), rt::String(""),
                        rt::Xml::parseElement(rt::String("<tile id='bench_fighter'/>")));
   for (const char* name : {"b.idle", "b.walk", "b.hit", "b.attack"})
@@ -76,6 +79,7 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
     f->self = rt::make<mining::world::Object>();
     f->self->set_area(area);
     f->loop = true;
+    if (chained) f->playIdle();
     // Timers that keep running: the attacks' rest and a timer of the fighter's own.
     f->cooldowns->set(0, 1e12);
     f->cooldowns->set(1, 1e12);
@@ -90,8 +94,12 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
   auto frame = [&fighters] {
     for (const auto& f : fighters) f->advanceFrame(1);
   };
+  // Long enough for a chained idle to end and restart.
   for (int i = 0; i < 10; ++i) frame();
+  if (chained)
+    for (int i = 0; i < 40; ++i) frame();
   bench::require(state, fighters.front()->getCooldown(-1) < 1e12, "the timers did not run");
+  if (chained) bench::require(state, fighters.front()->idlePlays > 1, "the idle did not restart itself");
   if (scripted > 0)
     bench::require(state, fighters.front()->vars->get(rt::String("steps")).toFloat() == 10,
                    "the onFrame script did not run");
@@ -110,6 +118,11 @@ void BM_AttackEngineFrameOf300Fighters(benchmark::State& state) {
   rt::Trace::setFunction(previous);
 }
 
-BENCHMARK(BM_AttackEngineFrameOf300Fighters)->Arg(0)->Arg(150)->ArgName("scripted")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AttackEngineFrameOf300Fighters)
+    ->Args({0, 0})
+    ->Args({150, 0})
+    ->Args({0, 1})
+    ->ArgNames({"scripted", "idle_chain"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,10 +40,11 @@ rt::Ref<Attack> Attack::copy() {
   c->range = range;
   c->xml = xml;
   c->cooldown = cooldown;
+  c->path = path;
   return c;
 }
 
-rt::Ref<rt::Array<rt::Ref<Attack>>> Attack::readAll(const rt::Ref<rt::Xml>& definition) {
+rt::Ref<rt::Array<rt::Ref<Attack>>> Attack::readAll(const rt::Ref<rt::Xml>& definition, const rt::String& path) {
   auto list = rt::make<rt::Array<rt::Ref<Attack>>>();
   if (!definition) return list;
   for (pugi::xml_node n = definition->node().child("attack"); n; n = n.next_sibling("attack")) {
@@ -53,6 +54,7 @@ rt::Ref<rt::Array<rt::Ref<Attack>>> Attack::readAll(const rt::Ref<rt::Xml>& defi
                               numberOf(*e, "cost"));
     a->cooldown = numberOf(*e, "cooldown");
     a->xml = e;
+    a->path = path;
     list->push(a);
   }
   if (definition->exists(rt::String("damage")))
@@ -73,7 +75,7 @@ void Attack::__reflect(rt::ClassBuilder<Attack>& b) {
       .field("cooldown", &Attack::cooldown)
       .field("cost", &Attack::cost)
       .method("copy", &Attack::copy)
-      .staticMethod("readAll", &Attack::readAll);
+      .staticMethod("readAll", &Attack::readAll, rt::opt(rt::String()));
 }
 
 }  // namespace mining::enemy

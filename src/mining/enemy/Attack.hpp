@@ -34,15 +34,20 @@ class Attack : public rt::Object {
   double cooldown = 0;
   // Price of one use for fighters that pay for attacks.
   double cost = 0;
+  // The folder of the data file the element was read from ("" or null when
+  // unknown): the base of the resources its scripts name.
+  rt::String path;
 
-  // A new record with the same values and the same element.
+  // A new record with the same values, the same element and its folder.
   rt::Ref<Attack> copy();
 
   // The attacks of a definition element: each "attack" child in document
   // order ("damage" integer, "type", "animation" default "attack", "range"
   // in tiles, "cost", "cooldown" in frames; the element kept in `xml`), then
-  // a plain melee attack when the element itself has "damage".
-  static rt::Ref<rt::Array<rt::Ref<Attack>>> readAll(const rt::Ref<rt::Xml>& definition);
+  // a plain melee attack when the element itself has "damage". `path` is
+  // the folder of the definition's data file, kept with each element.
+  static rt::Ref<rt::Array<rt::Ref<Attack>>> readAll(const rt::Ref<rt::Xml>& definition,
+                                                     const rt::String& path = rt::String());
 };
 
 }  // namespace mining::enemy

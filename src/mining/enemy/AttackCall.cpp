@@ -30,13 +30,19 @@ void AttackCall::land(const rt::Ref<rt::Xml>& x) {
   if (fire && sprite) sprite->fireEvent(event);
 }
 
-void AttackCall::landPhase() { land(xml); }
+void AttackCall::landPhase() {
+  if (done) return;
+  done = true;
+  land(xml);
+}
 
 void AttackCall::effect(const rt::Ref<rt::Xml>& x) {
   if (sprite) sprite->showEffect(xml, hit, x);
 }
 
 void AttackCall::complete() {
+  if (done) return;
+  done = true;
   if (sprite) sprite->attackComplete(attack, arg);
 }
 
@@ -72,6 +78,7 @@ void mining::enemy::AttackCall::__reflect(rt::ClassBuilder<AttackCall>& b) {
       .field("fire", &C::fire)
       .field("arg", &C::arg)
       .field("facingLeft", &C::facingLeft)
+      .field("done", &C::done)
       .method("strike", &C::strike)
       .method("land", &C::land)
       .method("landPhase", &C::landPhase)

@@ -41,17 +41,21 @@ class AttackCall : public rt::Object {
   // The sprite handed to attackComplete; the sent facing of a replay.
   rt::Dynamic arg;
   bool facingLeft = false;
+  // Set once the continuation of a script (landPhase, complete) has run: a
+  // script that both completes and stops, or fails after completing, does
+  // not land or end its attack twice.
+  bool done = false;
 
   // The hit of the attack's kind with the phase element x: beam, omni,
   // projectile, vertical, else a melee hit on the target or a swing.
   void strike(const rt::Ref<rt::Xml>& x);
   // hit(x) when there is a hit, then fireEvent(event) when `fire` holds.
   void land(const rt::Ref<rt::Xml>& x);
-  // The end of a phase script: land(xml).
+  // The end of a phase script: land(xml), once.
   void landPhase();
   // The effect wrapper: showEffect(xml, hit, x).
   void effect(const rt::Ref<rt::Xml>& x);
-  // attackComplete(attack, arg).
+  // attackComplete(attack, arg), once.
   void complete();
   // attackComplete(attack, s): the completion of an animation.
   void completeWith(const rt::Dynamic& s);

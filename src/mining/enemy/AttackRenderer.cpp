@@ -11,7 +11,9 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/AttackableObject.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/ENode.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -23,6 +25,7 @@
 #include "runtime/RunBudget.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::enemy {
 
@@ -249,11 +252,35 @@ bool AttackRenderer::runPost(const rt::Ref<Attack>& attack, const rt::Dynamic& s
   call->attack = attack;
   call->arg = sprite;
   rt::Ref<rt::Xml> element = attack->xml->wrap(post);
-  auto node = rt::make<orvexfl::ENode>(rt::Dynamic(element->elements()), rt::String());
-  npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(getSelf()),
-                                                              rt::bind(call, &AttackCall::complete), getVars(),
-                                                              rt::Dynamic()));
+  auto node = rt::make<orvexfl::ENode>(rt::Dynamic(element->elements()), scriptPath(attack));
+  auto handler = rt::make<npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(getSelf()),
+                                                rt::bind(call, &AttackCall::complete), getVars(), rt::Dynamic());
+  // A "stop" ends the script, and with it the attack: the fighter goes on.
+  handler->onStop = rt::bind(call, &AttackCall::complete);
+  runScript(handler, call, &AttackCall::complete);
   return true;
+}
+
+void AttackRenderer::runScript(const rt::Ref<rt::Object>& handler, const rt::Ref<AttackCall>& call,
+                               void (AttackCall::*end)()) {
+  try {
+    npc::NPCEventHandler::runAll(rt::as<npc::NPCEventHandler>(handler));
+  } catch (...) {
+    rt::Ref<world::Object> self = getSelf();
+    const rt::String id = self && self->info ? self->info->id : rt::String();
+    const rt::Dynamic why = rt::currentExceptionValue();
+    RT_TRACE(rt::Dynamic(rt::String("Attack script of " + (id.isNull() ? std::string("?") : id.std()) +
+                                    " failed: " + (why.isNull() ? std::string("null") : why.toString().std()))));
+    ((*call).*end)();
+  }
+}
+
+rt::String AttackRenderer::scriptPath(const rt::Ref<Attack>& attack) {
+  if (attack && !attack->path.isNull() && !attack->path.view().empty()) return attack->path;
+  // Attacks made in code or received: the fighter's own definition.
+  rt::Ref<world::Object> self = getSelf();
+  if (self && self->info && self->info->xml) return self->info->xml->getPathForAttr(rt::String());
+  return rt::String();
 }
 
 bool AttackRenderer::shouldAttack(const rt::Ref<world::Object>& obj) {

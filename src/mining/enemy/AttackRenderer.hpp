@@ -54,6 +54,8 @@ class Area;
 
 namespace mining::enemy {
 
+class AttackCall;
+
 class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAnimation {
  public:
   RT_CLASS(AttackRenderer)
@@ -243,6 +245,13 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   rt::Ref<rt::Function> makeHit(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack);
   // Runs the children of the attack's first "post" element; false when it has none.
   bool runPost(const rt::Ref<Attack>& attack, const rt::Dynamic& sprite);
+  // Starts an attack script; when it throws, the failure is traced with the
+  // fighter's id and `end` runs instead (a failing script never leaves the
+  // attack hanging).
+  void runScript(const rt::Ref<rt::Object>& handler, const rt::Ref<AttackCall>& call, void (AttackCall::*end)());
+  // The folder of the data file of the attack's element, for the resources
+  // its scripts name: the attack's own path, else its fighter's definition's.
+  rt::String scriptPath(const rt::Ref<Attack>& attack);
   [[noreturn]] static void abstractMethod();
   // True once `construct` has run (the engine form).
   bool engine_ = false;

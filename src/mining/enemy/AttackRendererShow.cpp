@@ -73,10 +73,12 @@ void AttackRenderer::showAttack(const rt::Ref<Attack>& attack, const rt::Ref<rt:
   step->xml = element;
   rt::Ref<Main> app = Main::running();
   if (hasElementChild(p) && (attack.get() == __own_attack.get() || isOwner()) && app && app->player) {
-    auto node = rt::make<orvexfl::ENode>(rt::Dynamic(element->elements()), rt::String());
-    npc::NPCEventHandler::runAll(rt::make<_AttackRenderer::AttackEventHandler>(
-        rt::Dynamic(node), app->player, rt::Dynamic(getSelf()), rt::bind(step, &AttackCall::landPhase),
-        getVars()));
+    auto node = rt::make<orvexfl::ENode>(rt::Dynamic(element->elements()), scriptPath(attack));
+    // A script that fails is skipped: the hit lands as if it had ended. A
+    // "stop" in it withholds the hit.
+    runScript(rt::make<_AttackRenderer::AttackEventHandler>(rt::Dynamic(node), app->player, rt::Dynamic(getSelf()),
+                                                            rt::bind(step, &AttackCall::landPhase), getVars()),
+              step, &AttackCall::landPhase);
     return;
   }
   step->land(element);

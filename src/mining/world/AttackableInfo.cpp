@@ -71,6 +71,8 @@ AttackableInfo::AttackableInfo(const rt::Ref<orvexfl::IXml>& view) : ObjectInfo(
       attack->cooldown = std::isfinite(rest) ? rest : 0;
     }
     attack->xml = e;
+    // Its scripts name resources from the definition's file.
+    attack->path = xml->getPathForAttr(rt::String());
     attacks->push(attack);
   }
   if (xml->exists("damage"))

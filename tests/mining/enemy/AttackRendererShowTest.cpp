@@ -9,6 +9,10 @@
 #include "mining/enemy/AttackEventHandler.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvexfl/ENode.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "mining/world/AttackableInfo.hpp"
+#include "runtime/RunBudget.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/event/ArrayAttackNetworkEvent.hpp"
 #include "mining/network/event/EndAttackEvent.hpp"
@@ -142,6 +146,57 @@ TEST_F(AttackShowTest, AWaitingPhaseScriptLandsTheHitWhenItEnds) {
   EXPECT_EQ(notes, (std::vector<std::string>{"waited"}));
   EXPECT_EQ(f->only("hit"), (std::vector<std::string>{"hit w"}));
   EXPECT_EQ(f->only("event").size(), 1u);
+}
+
+TEST_F(AttackShowTest, APhaseScriptThatFailsIsSkippedAndAStopWithholdsTheHit) {
+  struct Case {
+    const char* pre;
+    int64_t steps;  // the script's step allowance; -1: unlimited
+    size_t hits;    // hits landed, each followed by its event
+  };
+  const Case cases[] = {
+      {"<action>note('a')</action><action>note('b')</action>", 1, 1},  // runs out: skipped, the hit lands
+      {"<action>note('a')</action><stop complete='true'/>", -1, 1},    // completes and stops: one hit
+      {"<action>note('a')</action><stop/>", -1, 0},                    // stopped: no hit, no event
+  };
+  for (const Case& c : cases) {
+    auto f = fighter(std::string("<attack><pre n='s'>") + c.pre + "</pre></attack>");
+    rt::Ref<Attack> a = f->attacks->get(0);
+    auto hit = rt::fn([f](rt::Ref<rt::Xml> x) { f->log.push_back("hit " + x->get(rt::String("n")).std()); });
+    f->__own_attack = a;
+    orvexfl::TouchAdapter::__is_action_key = false;
+    {
+      rt::RunBudget budget(c.steps, -1);
+      rt::RunBudget::Use use(c.steps < 0 ? nullptr : &budget);
+      f->showAttack(a, hit, rt::String("pre"), 0, true);
+    }
+    EXPECT_EQ(f->only("hit").size(), c.hits) << c.pre;
+    EXPECT_EQ(f->only("event").size(), c.hits) << c.pre;
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key) << c.pre;
+  }
+}
+
+TEST_F(AttackShowTest, AttackScriptsNameResourcesFromTheirDefinitionsFolder) {
+  std::vector<std::string> asked;
+  rt::Ref<rt::Function> previous = orvexfl::events::EventHandler::getResource;
+  orvexfl::events::EventHandler::getResource = rt::fn([&asked](rt::String path, rt::String ref) {
+    asked.push_back((path.isNull() ? std::string("null") : path.std()) + "|" + ref.std());
+    return rt::String();
+  });
+  auto definition = rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<enemy id='e'><attack><pre><include id='swing.xml'/></pre>"
+                                       "<post><include id='after.xml'/></post></attack></enemy>")),
+      rt::String("mods/wild/defs/"));
+  auto info = rt::make<mining::world::AttackableInfo>(rt::Ref<orvexfl::IXml>(definition));
+  ASSERT_EQ(info->attacks->length(), 1);
+  auto f = fighter("");
+  f->attacks = info->attacks;
+  rt::Ref<Attack> a = f->attacks->get(0);
+  EXPECT_EQ(a->copy()->path.std(), "mods/wild/defs/");
+  f->attackWith(f->target, a);
+  f->afterAttack(a, rt::Dynamic(f));
+  orvexfl::events::EventHandler::getResource = previous;
+  EXPECT_EQ(asked, (std::vector<std::string>{"mods/wild/defs/|swing.xml", "mods/wild/defs/|after.xml"}));
 }
 
 TEST_F(AttackShowTest, TheHandlerPassesOverTheAttacksDataElements) {

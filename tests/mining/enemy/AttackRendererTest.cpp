@@ -14,6 +14,8 @@
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
+// The script allowance a failing script runs out of.
+#include "runtime/RunBudget.hpp"
 
 namespace attackrenderertest {
 
@@ -344,6 +346,38 @@ TEST_F(AttackEngineTest, AfterAttackContinuesEndsOrRunsThePostScript) {
       ASSERT_FALSE(f->log.empty());
       EXPECT_EQ(f->log[0], c.log) << c.attack;
     }
+  }
+}
+
+TEST_F(AttackEngineTest, APostScriptThatStopsOrFailsStillEndsTheAttackOnce) {
+  struct Case {
+    const char* post;
+    int64_t steps;  // the script's step allowance; -1: unlimited
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"<action>note('a')</action><stop/><action>note('b')</action>", -1, {"a"}},
+      {"<action>note('a')</action><stop complete='true'/>", -1, {"a"}},
+      {"<action>note('a')</action><action>note('b')</action>", 1, {}},  // runs out at once: a failure
+  };
+  for (const Case& c : cases) {
+    notes.clear();
+    auto f = fighter(attacks(std::string("<attack><post>") + c.post + "</post></attack>"));
+    rt::Ref<Attack> a = f->attacks->get(0);
+    f->__own_attack = a;
+    f->setAnimation(rt::String("f.attack"));
+    const int32_t idles = f->idlePlays;
+    orvexfl::TouchAdapter::__is_action_key = false;
+    {
+      rt::RunBudget budget(c.steps, -1);
+      rt::RunBudget::Use use(c.steps < 0 ? nullptr : &budget);
+      EXPECT_TRUE(f->afterAttack(a, rt::Dynamic(f))) << c.post;
+    }
+    EXPECT_EQ(notes, c.notes) << c.post;
+    EXPECT_EQ(f->idlePlays, idles + 1) << c.post;
+    EXPECT_EQ(f->animation.std(), "f.idle") << c.post;
+    EXPECT_FALSE(f->__own_attack) << c.post;
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key) << c.post;
   }
 }
 
