@@ -40,6 +40,14 @@ int32_t tilesToPixels(double tiles) { return rt::floatToInt(std::floor(16 * tile
 }  // namespace
 
 rt::Ref<platform::geom::Rectangle> SurfaceRenderer::rect = rt::make<platform::geom::Rectangle>();
+rt::Ref<rt::Function> SurfaceRenderer::random;
+
+namespace {
+double drawRandom() {
+  const rt::Ref<rt::Function>& f = SurfaceRenderer::random;
+  return f ? rt::callFunction(rt::Dynamic(f), {}).toFloat() : rt::Math::random();
+}
+}  // namespace
 
 SurfaceRenderer::SurfaceRenderer() = default;
 
@@ -352,7 +360,7 @@ void SurfaceRenderer::doPlayIdle() {
       return;
     }
     if (hasBomb && checkBombs()) return;
-    const double r = rt::Math::random();
+    const double r = drawRandom();
     if (idleFlip_ && r < 0.5 && enemy->canFlip() &&
         !getClosestForAttack(rt::Dynamic(shouldAttackFn_), vertical ? enemy->_height : 0)) {
       turn();
@@ -361,7 +369,7 @@ void SurfaceRenderer::doPlayIdle() {
     }
     if (speed > 0 && r < 0.8) {
       int32_t dy = 0;
-      if (!(rt::Math::random() < 0.5)) dy = rt::floatToInt(std::floor(2 * rt::Math::random() - 0.5));
+      if (!(drawRandom() < 0.5)) dy = rt::floatToInt(std::floor(2 * drawRandom() - 0.5));
       run(range, nullptr, dy);
       return;
     }
@@ -412,6 +420,7 @@ void mining::enemy::SurfaceRenderer::__reflect(rt::ClassBuilder<SurfaceRenderer>
       .field("noAttack", &R::noAttack)
       .field("onRunComplete", &R::onRunComplete)
       .staticField("rect", &R::rect)
+      .staticField("random", &R::random)
       .method("run", &R::run, rt::opt(rt::Ref<rt::Function>()), rt::opt(0))
       .method("doRun", &R::doRun)
       .method("runComplete", &R::runComplete)

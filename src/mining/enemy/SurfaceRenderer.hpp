@@ -83,6 +83,9 @@ class SurfaceRenderer : public EnemyRenderer {
 
   // The shared scratch rectangle of the target tests.
   static rt::Ref<platform::geom::Rectangle> rect;
+  // The idle decision's source of uniform numbers in [0, 1); null draws from
+  // Math.random. Tests script it.
+  static rt::Ref<rt::Function> random;
 
   // ---- overrides, in slot order ----
   void init(const rt::Ref<rt::Event>& e) override;

@@ -780,3 +780,85 @@ TEST_F(SurfaceRendererTest, SurfaceEnemiesLeaveNothingAliveWhenTheyLeaveTheirAre
 }
 
 }  // namespace
+
+namespace {
+
+// The owner's idle decision, with its random numbers scripted: turn (r < 0.5,
+// turning allowed, no target), run with a vertical direction drawn from two
+// more numbers (r < 0.8), or rest again.
+TEST_F(SurfaceRendererTest, TheIdleDecisionTurnsRunsOrRestsByItsRandomDraw) {
+  struct Case {
+    const char* name;
+    const char* attrs;
+    std::vector<double> draws;
+    bool playerInReach;
+    bool turned;
+    int32_t runDist;
+    int32_t deltaY;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"below one half: turns and rests", "", {0.3}, false, true, 0, 0, "idle"},
+      {"turning refused by idleFlip: runs level", "idleFlip='false'", {0.3, 0.2}, false, false, 64, 0, "walk"},
+      {"a target in reach keeps it from turning", "", {0.3, 0.2}, true, false, 64, 0, "walk"},
+      {"a run upwards", "", {0.6, 0.7, 0.1}, false, false, 64, -1, "walk"},
+      {"a level run from the third draw", "", {0.6, 0.7, 0.5}, false, false, 64, 0, "walk"},
+      {"a run downwards", "", {0.6, 0.7, 0.9}, false, false, 64, 1, "walk"},
+      {"from 0.8 up it rests again", "", {0.8}, false, false, 0, 0, "idle"},
+      {"a stationary enemy never runs", "speed='0'", {0.6}, false, false, 0, 0, "idle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t next = 0;
+    std::vector<double> draws = c.draws;
+    SurfaceRenderer::random = rt::fn([&draws, &next]() { return next < draws.size() ? draws[next++] : 0.99; });
+    auto a = area(kFlat);
+    rt::Ref<SurfaceRenderer> r = walker(a, 12, std::string("range='4' ") + c.attrs, "<attack range='1'/>");
+    if (c.playerInReach) placePlayer(a, 12 * T - 4 - player->_width, 4 * T);
+    const double scale = r->get_scaleX();
+    r->doPlayIdle();
+    EXPECT_EQ(next, c.draws.size());
+    EXPECT_EQ(r->get_scaleX() == -scale, c.turned);
+    EXPECT_EQ(r->runDist, c.runDist);
+    EXPECT_EQ(r->deltaY, c.deltaY);
+    EXPECT_EQ(state(r), c.state);
+    if (c.playerInReach) a->removeObject(player);
+  }
+  SurfaceRenderer::random = nullptr;
+}
+
+// A bomb target right below: the bomb attack is shown and its hit drops the
+// shot straight down, ending the current run.
+class BombingWalker : public SurfaceRenderer {
+ public:
+  std::vector<std::pair<double, double>> fired;
+  void fireProjectile(double dx, double dy, const rt::Ref<mining::enemy::Attack>& attack,
+                      const rt::Ref<rt::Xml>& xml) override {
+    fired.emplace_back(dx, dy);
+    SurfaceRenderer::fireProjectile(dx, dy, attack, xml);
+  }
+};
+
+TEST_F(SurfaceRendererTest, ABombRightBelowIsDroppedStraightDown) {
+  const std::vector<std::string> ledge = {"                    ", "                    ", "                    ",
+                                          "     ##########     ", "                    ", "####################"};
+  auto a = area(ledge);
+  auto e = rt::make<Surface>(def("range='2'", "<attack type='bomb' range='4' cooldown='99'/>"), 10 * T, 2 * T);
+  a->addObject(e);
+  auto r = rt::create<BombingWalker>(rt::Ref<mining::enemy::Enemy>(e));
+  e->renderer = r;
+  shown.push_back(r);
+  placePlayer(a, e->xPos, 4 * T);
+  player->renderer = rt::make<lerps::LerpSpriteBase>();
+  player->renderer->set_x(player->xPos);
+  r->set_x(e->xPos);
+  r->doRun(32, nullptr);
+  EXPECT_TRUE(r->checkBombs());
+  for (int i = 0; i < 40 && r->fired.empty(); ++i) step(r);
+  ASSERT_EQ(r->fired.size(), 1u);
+  EXPECT_EQ(r->fired[0], std::make_pair(0.0, 1.0));
+  EXPECT_EQ(r->runDist, 0);
+  player->renderer = nullptr;
+}
+
+}  // namespace
