@@ -19,20 +19,8 @@ namespace {
 
 int32_t tileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
 
-int32_t wrapX(const world::Area& area, int32_t x) {
-  const int32_t l = area.getLoop();
-  if (l <= 0) return x;
-  x %= l;
-  return x < 0 ? x + l : x;
-}
-
 int64_t visitKey(int32_t x, int32_t y) {
   return (static_cast<int64_t>(y) + 16384) * 32768 + (static_cast<int64_t>(x) + 16384);
-}
-
-double animFrames(const tiles::render::TileAnimationRenderer& r) {
-  if (!r.anim || !r.anim->cdf || r.anim->cdf->items().empty() || !(r.deltaFrame > 0)) return 1;
-  return r.anim->totalLength() / r.deltaFrame;
 }
 
 void setRecharge(AttackRenderer& r) { static_cast<GolemRenderer&>(r).recharge = true; }
@@ -131,7 +119,7 @@ void GolemRenderer::playIdle(const rt::Dynamic& anim) {
 void GolemRenderer::insertNode(Queue& queue, int32_t x, int32_t y, const rt::Ref<Node>& parent, Visited& visited) {
   rt::Ref<world::Area> area = enemy ? enemy->getArea() : nullptr;
   if (!area) return;
-  const int32_t cx = wrapX(*area, x);
+  const int32_t cx = area->foldX(x);
   if (area->getTileId(cx, y, 3) < 0) return;
   if (enemy->getBlocking(cx, y)) return;
   if (!visited.insert(visitKey(cx, y)).second) return;
@@ -146,14 +134,14 @@ bool GolemRenderer::search() {
   Queue queue;
   Visited visited;
   auto start = rt::make<Node>(tx, ty);
-  visited.insert(visitKey(wrapX(*area, tx), ty));
+  visited.insert(visitKey(area->foldX(tx), ty));
   queue.push_back(start);
   while (!queue.empty()) {
     rt::Ref<Node> n = std::move(queue.front());
     queue.pop_front();
     if (n->depth > MAX_DEPTH) return false;
     for (int32_t side : {1, -1}) {
-      if (tryAttack(n, enemy->getBlocking(wrapX(*area, n->x + side), n->y), start)) return true;
+      if (tryAttack(n, enemy->getBlocking(area->foldX(n->x + side), n->y), start)) return true;
     }
     insertNode(queue, n->x + 1, n->y, n, visited);
     insertNode(queue, n->x - 1, n->y, n, visited);
@@ -174,7 +162,7 @@ bool GolemRenderer::tryAttack(const rt::Ref<Node>& node, const rt::Ref<world::Ob
       return true;
     }
     __playWalk();
-    __setTile(step->x, step->y, animFrames(*this) / (16.0 * speed));
+    __setTile(step->x, step->y, getShownLength() / (16.0 * speed));
     return true;
   }
   rt::Ref<platform::geom::Rectangle> own = enemy->getBounds();

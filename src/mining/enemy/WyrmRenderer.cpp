@@ -32,22 +32,7 @@ using orvex::common::Node;
 
 namespace {
 
-// The length of the shown animation in game frames (1 without one).
-double animFrames(const tiles::render::TileAnimationRenderer& r) {
-  if (!r.anim || !r.anim->cdf || r.anim->cdf->items().empty() || !(r.deltaFrame > 0)) return 1;
-  return r.anim->totalLength() / r.deltaFrame;
-}
-
 int32_t tileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
-
-// The column of a cell: in a looping area the columns past the seam are
-// those of the other side.
-int32_t wrapX(const world::Area& area, int32_t x) {
-  const int32_t l = area.getLoop();
-  if (l <= 0) return x;
-  x %= l;
-  return x < 0 ? x + l : x;
-}
 
 int32_t visitKey(int32_t x, int32_t y) {
   return static_cast<int32_t>(static_cast<uint32_t>(y) * 32768u + static_cast<uint32_t>(x) + 0x20004000u);
@@ -100,7 +85,7 @@ bool WyrmRenderer::nearEdge() {
 
 
 int32_t WyrmRenderer::cellCost(const rt::Ref<world::Area>& area, int32_t x, int32_t y) {
-  x = wrapX(*area, x);
+  x = area->foldX(x);
   const int32_t front = area->getTileId(x, y, 0);
   const int32_t back = area->getTileId(x, y, 3);
   if (front < 0 && back < 0) return -1;
@@ -218,7 +203,7 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
   if (!area) return out;
   const int32_t dir = heading();
   const int32_t tx = tileOf(enemy->xPos), ty = tileOf(enemy->yTile);
-  const int32_t ctx = wrapX(*area, tx);
+  const int32_t ctx = area->foldX(tx);
   std::unique_ptr<Plan> own;
   Plan* shared = &sharedPlan();
   if (shared->busy) {
@@ -261,7 +246,7 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
     return edible ? EAT_COST : -1;
   };
   auto cost = [&](int32_t x, int32_t y) -> int32_t {
-    const int32_t cx = wrapX(*area, x);
+    const int32_t cx = area->foldX(x);
     const int32_t i = plan.slot(cx, y);
     if (i < 0) return read(cx, y);
     int8_t& c = plan.costs[i];
@@ -285,13 +270,13 @@ WyrmRenderer::Search WyrmRenderer::search(bool hunt) {
   while (!plan.heap.empty()) {
     const int32_t i = plan.pop();
     const Plan::N n = plan.nodes[i];
-    if (!plan.visit(wrapX(*area, n.x), n.y)) continue;
+    if (!plan.visit(area->foldX(n.x), n.y)) continue;
     if (n.depth > MAX_DEPTH) break;
-    if (first < 0 && wrapX(*area, n.x) != ctx) {
+    if (first < 0 && area->foldX(n.x) != ctx) {
       first = i;
       if (!hunt) break;
     }
-    const int32_t ax = wrapX(*area, n.x + dir);
+    const int32_t ax = area->foldX(n.x + dir);
     if (plan.mayBlock(ax, n.y)) {
       rt::Ref<world::Object> o = enemy->getBlocking(ax, n.y);
       if (o && canAttack(o)) {
@@ -377,12 +362,12 @@ bool WyrmRenderer::tryMove(const rt::Ref<world::Area>& area, int32_t x, int32_t 
   if (!area || !enemy || !canMove()) return false;
   // The step goes to the neighbouring column as given (across a looping
   // area's seam too); the cell is read where it lies.
-  const int32_t cx = wrapX(*area, x);
+  const int32_t cx = area->foldX(x);
   if (enemy->getBlocking(cx, y)) return false;
   const int32_t front = area->getTileId(cx, y, 0);
   if (front < 0) {
     __playWalk();
-    __setTile(x, y, animFrames(*this) / (16.0 * speed));
+    __setTile(x, y, getShownLength() / (16.0 * speed));
     return true;
   }
   x = cx;
@@ -413,7 +398,7 @@ void WyrmRenderer::advanceFrame(double dt) {
         crack->setFrame(crack->frame + dt * speed);
       else
         crack->frame += dt * speed;
-      if (animFrames(*crack) - 0.001 > crack->frame) return;
+      if (crack->getShownLength() - 0.001 > crack->frame) return;
     }
     area->renderer->endBrickBreak(dig_x, dig_y, false);
     const bool saved = orvexfl::TouchAdapter::__is_action_key;

@@ -645,6 +645,9 @@ class Area : public tiles::TileMap {
   int32_t getLoop() const;
   // A tile column folded once into 0 .. L-1 (unchanged when not looping).
   int32_t __loopX(int32_t x) const;
+  // A tile column folded into 0 .. L-1 however far past the seam it lies, L
+  // the loop width of `getLoop` (unchanged when not looping).
+  int32_t foldX(int32_t x) const;
   // A horizontal pixel distance taken the shorter way across the seam.
   int32_t adjustDx(int32_t dx) const;
   // Whether a meets b, or b moved by one loop width towards the other side

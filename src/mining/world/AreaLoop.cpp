@@ -24,6 +24,13 @@ int32_t Area::__loopX(int32_t x) const {
   return x;
 }
 
+int32_t Area::foldX(int32_t x) const {
+  const int32_t l = getLoop();
+  if (l <= 0) return x;
+  x %= l;
+  return x < 0 ? x + l : x;
+}
+
 int32_t Area::adjustDx(int32_t dx) const {
   const int32_t l = getLoop();
   if (l <= 0) return dx;

@@ -19,6 +19,11 @@ TileAnimationRenderer::TileAnimationRenderer(const rt::Ref<rt::Object>& tile, do
 
 double TileAnimationRenderer::getMaxFrame() const { return anim ? anim->totalLength() / deltaFrame : 1; }
 
+double TileAnimationRenderer::getShownLength() const {
+  const double l = getMaxFrame();
+  return std::isfinite(l) && l > 0 ? l : 1;
+}
+
 void TileAnimationRenderer::applyColor(platform::display::DisplayObject& target, const rt::String& color,
                                        double scale) const {
   int32_t c = 0xFFFFFF;

@@ -62,6 +62,9 @@ class TileAnimationRenderer : public lerps::LerpSpriteFL {
 
   void clearAll();
   double getMaxFrame() const;
+  // getMaxFrame when it is a finite number above 0, else 1: the length of the
+  // shown animation in frames, safe to divide by and to wait for.
+  double getShownLength() const;
   // The frame a requested position settles on for an animation of max frames:
   // wrapped into [0, max) when looping, else clamped to [0, max]; 0 when max is
   // not a positive finite number or the position is NaN.
