@@ -4,6 +4,7 @@
 #include "ember/Interp.hpp"
 #include "mining/ElementValue.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/CapturedFunction.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/StringMap.hpp"
@@ -47,35 +48,8 @@ bool isLocalInArea(const rt::Ref<rt::Object>& player);
 rt::Ref<ember::Interp> sharedInterpreter();
 
 // A callback that keeps what it captured (the handler, the element, a
-// function to call on) as traced references, so a window or timer that
-// holds it and a handler that holds the window form a cycle the collector
-// sees. `body` gets the captures and the call's arguments.
-class CapturedFunction : public rt::Function {
- public:
-  using Body = std::function<rt::Dynamic(const rt::DynArray& captured, rt::Args args)>;
-  CapturedFunction(std::initializer_list<rt::Dynamic> captured, Body body)
-      : captured_(rt::make<rt::DynArray>(std::vector<rt::Dynamic>(captured))), body_(std::move(body)) {}
-
-  rt::Dynamic call(rt::Args args) override {
-    rt::Ref<rt::DynArray> held = captured_;  // the body may drop the last reference to it
-    if (!held) rt::throwNullReference();
-    return body_(*held, args);
-  }
-
-  void __traverse(rt::Tracer& t) override {
-    rt::Function::__traverse(t);
-    t.visit(captured_);
-  }
-  void __clearRefs() override {
-    rt::Function::__clearRefs();
-    rt::Ref<rt::DynArray> gone = std::exchange(captured_, nullptr);
-  }
-  bool __holdsRefs() const override { return static_cast<bool>(captured_); }
-
- private:
-  rt::Ref<rt::DynArray> captured_;
-  Body body_;
-};
+// function to call on) as traced references (see rt::CapturedFunction).
+using CapturedFunction = rt::CapturedFunction;
 
 inline rt::Ref<rt::Function> captured(std::initializer_list<rt::Dynamic> values, CapturedFunction::Body body) {
   return rt::make<CapturedFunction>(values, std::move(body));
