@@ -115,6 +115,14 @@ EnemySpawner::EnemySpawner(const rt::Dynamic& element, int32_t offsetX, int32_t 
   if (xml->exists(rt::String("tile"))) tile = xml->get(rt::String("tile"));
   if (xml->exists(rt::String("spawnWidth"))) width = intOf(xml, "spawnWidth");
   if (xml->exists(rt::String("spawnHeight"))) height = intOf(xml, "spawnHeight");
+  // A box of no size would have no cell to test, and its enemies would
+  // appear inside solid rock: such a spawner keeps the one-tile box.
+  if (width <= 0 || height <= 0) {
+    RT_TRACE(rt::Dynamic(rt::String("Spawner " + (id.isNull() ? std::string("null") : id.std()) +
+                                    ": spawnWidth and spawnHeight must be positive pixel sizes; one tile used")));
+    if (width <= 0) width = 16;
+    if (height <= 0) height = 16;
+  }
   if (xml->exists(rt::String("enabled"))) {
     auto& parser = orvexfl::events::EventHandler::parser;
     if (!parser) parser = rt::make<ember::Parser>();

@@ -240,10 +240,22 @@ void EnemySpawnerHandler::read(const rt::Ref<rt::io::Input>& in, int32_t version
       readSpawner(in, i);
   };
   if (version >= 38) {
-    for (;;) {
-      const int32_t n = in->readUInt16();
-      if (n == kEnd) break;
-      entry(in->readString(n));
+    // A damaged or cut list ends here with a trace: the countdowns read so
+    // far are kept, the others stay where they were, and the rest of the
+    // area record is not lost over it.
+    try {
+      for (;;) {
+        const int32_t n = in->readUInt16();
+        if (n == kEnd) break;
+        entry(in->readString(n));
+      }
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      rt::Ref<Area> a = area.lock();
+      const std::string where = a && !a->id.isNull() ? a->id.std() : std::string("null");
+      orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
+          "Spawner countdowns of area " + where + " damaged: " + rt::currentExceptionValue().toString().std())));
     }
     return;
   }
@@ -277,12 +289,13 @@ void EnemySpawnerHandler::readSpawner(const rt::Ref<rt::io::Input>& in, int32_t 
 void EnemySpawnerHandler::writeEmpty(const rt::Ref<rt::io::Output>& out) { out->writeUInt16(kEnd); }
 
 bool EnemySpawnerHandler::hasNoPlace(const EnemySpawner* s) const {
-  return std::find(noPlace_.begin(), noPlace_.end(), s) != noPlace_.end();
+  return std::any_of(noPlace_.begin(), noPlace_.end(),
+                     [s](const rt::Ref<EnemySpawner>& held) { return held.get() == s; });
 }
 
-void EnemySpawnerHandler::markNoPlace(const EnemySpawner* s) {
+void EnemySpawnerHandler::markNoPlace(EnemySpawner* s) {
   rt::Ref<Area> a = area.lock();
-  if (!a || hasNoPlace(s)) return;
+  if (!a || !s || hasNoPlace(s)) return;
   if (noPlace_.empty()) {
     // Listening only while something is remembered: an area nobody listens
     // to makes no tile events.
@@ -294,7 +307,9 @@ void EnemySpawnerHandler::markNoPlace(const EnemySpawner* s) {
     structureWatch_ = rt::Subscription(a, rt::Atom(Area::REM_STRUCTURE), forget);
     if (a->objects) objectWatch_ = rt::Subscription(a->objects, rt::Atom(world::ObjectLayer::REM_OBJECT), forget);
   }
-  noPlace_.push_back(s);
+  // Held, so a remembered spawner (one made by a script, too) cannot die and
+  // leave its address to a new one that would be answered "no place".
+  noPlace_.emplace_back(s);
 }
 
 void EnemySpawnerHandler::forgetNoPlace() {

@@ -7,7 +7,9 @@
 // Spawner lists are loaded once per area id and kept in `map` until the game
 // data is reset; every area of an id shares its list. A spawner is addressed
 // by the id of its definition: with two spawners of one definition, every
-// operation by id reaches the first, and both share its countdown.
+// operation by id reaches the first. Each runs its own countdown on the
+// tick, but the record goes by id, so both saved countdowns land on the
+// first (the later wins) and the second starts afresh after a reload.
 //
 // Record (u16 string lengths, UTF-8, little endian): for each spawner the
 // definition id (u16 byte length, bytes) and its countdown (f32), then u16
@@ -98,11 +100,11 @@ class EnemySpawnerHandler : public rt::Object {
   // The spawners whose whole region was found without a fitting cell; kept
   // until the area's tiles, objects or structures change.
   bool hasNoPlace(const EnemySpawner* s) const;
-  void markNoPlace(const EnemySpawner* s);
+  void markNoPlace(EnemySpawner* s);
 
  private:
   void forgetNoPlace();
-  std::vector<const EnemySpawner*> noPlace_;
+  std::vector<rt::Ref<EnemySpawner>> noPlace_;
   rt::Subscription tileWatch_;
   rt::Subscription structureWatch_;
   rt::Subscription objectWatch_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -234,15 +235,57 @@ TEST_F(EnemySpawnerHandlerTest, OldRecordsFollowTheFixedOrderAndADamagedCountdow
   a->spawner->read(input(nan), 81);
   EXPECT_EQ(a->spawner->counts->get(0), 100);
 
-  // A countdown cut short is reported and starts at the spawn time.
+  // A countdown cut short is reported and starts at the spawn time; the
+  // list ends there without failing its reader.
   Bytes cut;
   str(cut, "fire_bird");
   cut.insert(cut.end(), {0x00, 0x00});
   a->spawner->counts->set(1, 5);
   areatest::logLines().clear();
-  EXPECT_THROW(a->spawner->read(input(cut), 81), rt::Throw);
+  EXPECT_NO_THROW(a->spawner->read(input(cut), 81));
   EXPECT_EQ(a->spawner->counts->get(1), 100);
   EXPECT_FALSE(areatest::logLines().empty());
+}
+
+TEST_F(EnemySpawnerHandlerTest, ADamagedCountdownListCostsTheAreaNothingElse) {
+  defineArea(R"(<area id="fen"><spawner id="imp" time="300" count="1"/><spawner id="bat" time="200" count="1"/></area>)");
+  rt::Ref<Area> a = field("fen");
+  a->addObject(objects_test::thingInfo(R"(<object id="stump" layer="4"/>)")->create(rt::Dynamic(32), rt::Dynamic(-16)));
+  a->spawner->counts->set(0, 12);
+  a->spawner->counts->set(1, 34);
+  const Bytes tail = recordOf(a->spawner);
+  auto out = rt::make<rt::io::BytesOutput>();
+  a->write(out);
+  const Bytes whole = out->data();
+  ASSERT_GT(whole.size(), tail.size());
+  const size_t list = whole.size() - tail.size();
+  ASSERT_TRUE(std::equal(tail.begin(), tail.end(), whole.begin() + static_cast<std::ptrdiff_t>(list)));
+
+  struct Case {
+    const char* what;
+    size_t at;       // offset in the spawner list
+    Bytes bytes;     // written there
+    double imp, bat; // the countdowns then
+  };
+  const size_t second = 2 + 3 + 4;
+  const Case cases[] = {
+      {"first id length past the end", 0, {0xF0, 0x7F}, 300, 200},
+      {"second id length past the end", second, {0xF0, 0x7F}, 12, 200},
+      {"end marker missing", second + 2 + 3 + 4, {0x03, 0x00}, 12, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes damaged = whole;
+    std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(list + c.at));
+    areatest::logLines().clear();
+    rt::Ref<Area> back = Area::readArea(rt::String("fen"), input(damaged), Area::RECORD_VERSION, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(areatest::logLines().empty());
+    EXPECT_EQ(back->getTileId(0, 0, Area::BASE_LAYER), a->getTileId(0, 0, Area::BASE_LAYER));
+    EXPECT_EQ(live(back, "stump"), 1);
+    EXPECT_EQ(back->spawner->counts->get(0), c.imp);
+    EXPECT_EQ(back->spawner->counts->get(1), c.bat);
+  }
 }
 
 TEST_F(EnemySpawnerHandlerTest, AnAreaWithSpawnersAndWhatTheyMadeLeavesNothingBehind) {

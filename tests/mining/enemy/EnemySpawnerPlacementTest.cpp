@@ -150,6 +150,8 @@ TEST_F(EnemySpawnerPlacementTest, TheBlockOfABodyMustFitItsGroundWaterAndTile) {
       {"tile=\"stone\"", 1, 0, false},
       {"tile=\"stone\"", 3, -1, true},                    // no front tile: the back wall counts
       {"tile=\"dirt\"", 11, -1, false},                   // a front tile with an ore never
+      {"spawnWidth=\"wide\"", 1, 0, false},              // a box of no size keeps one tile: the
+      {"spawnHeight=\"0\"", 1, 0, false},                 // ... dirt cell still fails it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attrs) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));

@@ -255,7 +255,8 @@ TEST_F(AreaRecordTest, OldRecordsGetDirtBehindEmptyCellsAndTheStartAreaItsBedroc
 }
 
 TEST_F(AreaRecordTest, AFailedRecordIsSkippedAndGivesBackTheFlagAndTheNumbersItTook) {
-  // Numbered object and area records, the area's cut inside its spawners.
+  // Numbered object and area records, the area's cut inside the end of its
+  // water frontier (a damaged spawner list alone costs only countdowns).
   Area::__WRITE_IDS = true;
   AreaRecordWriter object;
   object.str(std::string("rock"));
@@ -266,8 +267,10 @@ TEST_F(AreaRecordTest, AFailedRecordIsSkippedAndGivesBackTheFlagAndTheNumbersItT
   shape.objects = {object.b_};
   shape.spawners = {{"rock", 1}};
   Bytes bad = AreaRecordWriter::write(shape, 81);
-  const uint32_t n = static_cast<uint32_t>(bad.size() - 3 - 5);
-  bad.resize(bad.size() - 5);
+  // The spawner list ("rock", f32, end: 12 bytes) and one byte of the
+  // frontier's end marker go.
+  const uint32_t n = static_cast<uint32_t>(bad.size() - 3 - 13);
+  bad.resize(bad.size() - 13);
   bad[0] = uint8_t(n);
   bad[1] = uint8_t(n >> 8);
   bad[2] = uint8_t(n >> 16);
