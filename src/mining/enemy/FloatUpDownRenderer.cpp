@@ -1,5 +1,6 @@
 #include "mining/enemy/FloatUpDownRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lerp/LerpTracks.hpp"
@@ -18,6 +19,12 @@ rt::Ref<rt::Function> FloatUpDownRenderer::random;
 namespace {
 
 int sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// The farthest a floater moves, and the most padding it tests, in one frame.
+// A velocity or pad from a broken keyframe, definition or script could
+// otherwise sweep a rectangle millions of cells tall, and the tile test
+// visits every cell it covers.
+constexpr double MAX_STEP = 256;
 
 // The scratch square of a blocking cell handed to the report.
 rt::Ref<platform::geom::Rectangle>& cellSquare() {
@@ -73,7 +80,9 @@ void FloatUpDownRenderer::advanceFrame(double delta) {
   rt::Ref<world::Area> a = enemy ? enemy->getArea() : nullptr;
   if (!gliding) {
     if (dy == 0 && owner) dy = definitionSpeed();
-    const double d = dy * delta;
+    if (!std::isfinite(dy)) dy = 0;
+    double d = dy * delta;
+    d = std::isfinite(d) ? std::clamp(d, -MAX_STEP, MAX_STEP) : 0;
     const double fl = std::floor(d);
     int32_t n = rt::floatToInt(fl);
     partial += d - fl;
@@ -88,7 +97,7 @@ void FloatUpDownRenderer::advanceFrame(double delta) {
         r->setTo(r->x, r->y + n, r->width, r->height - n);
       else
         r->setTo(r->x, r->y, r->width, r->height + n);
-      r->setTo(r->x, r->y, r->width, r->height + bottom);
+      r->setTo(r->x, r->y, r->width, r->height + std::clamp(static_cast<double>(bottom), -MAX_STEP, MAX_STEP));
       if (!world::Object::blocker_obj) world::Object::blocker_obj = rt::make<world::Blocker>();
       if (!checkTileFn_) checkTileFn_ = rt::self(this, &FloatUpDownRenderer::checkTile);
       rt::Ref<world::Blocker> hit = world::Object::_getClosest(world::Object::blocker_obj, r, a->objects, 0, 1.0,
@@ -103,6 +112,8 @@ void FloatUpDownRenderer::advanceFrame(double delta) {
 }
 
 bool FloatUpDownRenderer::setKeyframe(int32_t, int32_t y, double receivedDy) {
+  // A velocity that is no number arrives as a wait.
+  if (!std::isfinite(receivedDy)) receivedDy = 0;
   dy = receivedDy;
   const int s1 = sign(receivedDy);
   const int s2 = enemy ? sign(static_cast<double>(enemy->yTile) - y) : 0;

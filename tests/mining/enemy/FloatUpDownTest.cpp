@@ -2,6 +2,7 @@
 // rectangle, carried fractions, reversals) stepped by hand, and the keyframes
 // a copy follows on a machine that does not own the floater.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,48 @@ TEST_F(FloatUpDownTest, ACopyHoldsStillWhileAReceivedMoveGlides) {
   EXPECT_DOUBLE_EQ(r->partial, 0);
   for (int i = 0; i < 6; ++i) r->advanceFrame(1);
   EXPECT_GT(f->yTile, 30) << "after the glide it drifts on";
+}
+
+TEST_F(FloatUpDownTest, ABrokenVelocityOrPadNeverSweepsPastAFewTilesInAFrame) {
+  // Velocities and pads a script, a mod or a damaged keyframe may give. The
+  // frame step ends at once and the floater stays in the pond (rows 1 to 4).
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::string what;
+    double dy;
+    int32_t bottom;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"no number waits a frame, then the owner restarts", nan, 0, {{1, 30, 0}, {1, 31, 1}}},
+      {"an infinite velocity likewise", -inf, 0, {{1, 30, 0}, {1, 31, 1}}},
+      {"a huge velocity meets the floor and the surface", 1e9, 0, {{1, 30, -1e9}, {1, 30, 1e9}}},
+      {"a huge time step", 1, 0, {{1e12, 30, -1}, {1, 29, -1}}},
+      {"a huge pad holds it either way", 1, 2000000000, {{1, 30, -1}, {1, 30, 1}}},
+  };
+  for (const Case& c : cases) {
+    auto area = pond();
+    auto f = floater("", 32, 30);
+    area->addObject(f);
+    auto r = behaviour(f);
+    r->dy = c.dy;
+    r->bottom = c.bottom;
+    expectSteps(*r, f, c.steps, c.what);
+    EXPECT_GE(r->partial, 0) << c.what;
+    EXPECT_LT(r->partial, 1) << c.what;
+  }
+  // Received: a velocity that is no number is a wait, level or not.
+  struct Received {
+    int32_t y;
+    double dy;
+    bool waits;
+  };
+  for (const Received& k : {Received{30, nan, true}, Received{34, inf, false}, Received{26, -inf, false}}) {
+    auto f = floater("", 32, 30);
+    auto r = behaviour(f, false);
+    EXPECT_EQ(r->setKeyframe(0, k.y, k.dy), k.waits) << k.y;
+    EXPECT_DOUBLE_EQ(r->dy, 0) << k.y;
+  }
 }
 
 TEST_F(FloatUpDownTest, ReachedByNameAndCreatedByType) {

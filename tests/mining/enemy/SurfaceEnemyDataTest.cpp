@@ -36,6 +36,13 @@ TEST_F(SurfaceEnemyDataTest, EveryCreatureIsASurfaceEnemyWithItsLootAndAttacks) 
     EXPECT_EQ(e->attacks->get(0)->type.std(), c.attackType);
   }
   for (const char* id : {"beetle_shell", "bat_wing"}) def(id);
+  // The runner stands on the ledge it bombs through: a bomb stopped by tiles
+  // would end in that ledge and never reach what lies below.
+  auto runner = rt::as<mining::enemy::EnemyInfo>(mining::world::ObjectInfo::_get(rt::String("bomb_runner")));
+  ASSERT_TRUE(runner);
+  auto bomb = runner->attacks->get(0)->xml;
+  ASSERT_TRUE(bomb);
+  EXPECT_EQ(bomb->node().child("projectile").attribute("passTile").as_string(), std::string("true"));
 }
 
 TEST_F(SurfaceEnemyDataTest, EveryNamedAnimationIsInTheArt) {

@@ -21,11 +21,14 @@
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/world/Projectile.hpp"
+#include "mining/world/ProjectileRenderer.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "support/LiveCensus.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -859,6 +862,111 @@ TEST_F(SurfaceRendererTest, ABombRightBelowIsDroppedStraightDown) {
   EXPECT_EQ(r->fired[0], std::make_pair(0.0, 1.0));
   EXPECT_EQ(r->runDist, 0);
   player->renderer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceRendererTest, AnAttackShowsItsAnimationHurtsOnceAndTheWalkGoesOnAfterIt) {
+  struct Case {
+    const char* name;
+    const char* attack;
+    std::vector<std::string> states;  // the animations shown, collapsed to their changes
+    bool turned;                      // facing right after it
+  };
+  const Case cases[] = {
+      {"the walk goes on toward the target", "<attack range='1' damage='2' cooldown='1000' critical='false'/>",
+       {"attack", "walk"}, false},
+      {"hit and run turns away first",
+       "<attack range='1' damage='2' cooldown='1000' critical='false' hitAndRun='2'/>", {"attack", "walk"}, true},
+      {"afterAnimation keeps it standing",
+       "<attack range='1' damage='2' cooldown='1000' critical='false' afterAnimation='idle'/>", {"attack", "idle"},
+       false},
+  };
+  // No dodge: every blow lands with its plain damage.
+  mining::enemy::AttackRenderer::hitRandom = rt::fn([]() { return 0.5; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = area(kFlat);
+    rt::Ref<SurfaceRenderer> r = walker(a, 12, "range='4' speed='1'", c.attack);
+    placePlayer(a, 12 * T - 7 - player->_width, 4 * T);
+    const int32_t before = player->health;
+    r->doRun(64, nullptr);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 100 && shown.size() < c.states.size(); ++i) {
+      step(r);
+      if (shown.empty() || shown.back() != state(r)) shown.push_back(state(r));
+    }
+    EXPECT_EQ(shown, c.states);
+    EXPECT_EQ(r->__own_attack, nullptr) << "the attack ended with its animation";
+    EXPECT_EQ(r->get_scaleX() < 0, c.turned);
+    EXPECT_EQ(player->health, before - 2);
+    a->removeObject(player);
+  }
+  mining::enemy::AttackRenderer::hitRandom = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceRendererTest, ADroppedBombFallsAndHurtsWhatLiesBelow) {
+  // The walker stands on a ledge over the player: the bomb must pass the
+  // ledge it is dropped through to reach the player.
+  struct Case {
+    const char* name;
+    const char* projectile;
+    bool hurts;
+  };
+  const Case cases[] = {
+      {"a bomb that passes tiles falls through the ledge onto the player",
+       "<projectile tile='bug_t' speed='2' passTile='true'/>", true},
+      {"a bomb that stops at tiles ends in the ledge", "<projectile tile='bug_t' speed='2'/>", false},
+  };
+  const std::vector<std::string> ledge = {"                    ", "                    ", "                    ",
+                                          "     ##########     ", "                    ", "####################"};
+  // No dodge: every blow lands with its plain damage.
+  mining::enemy::AttackRenderer::hitRandom = rt::fn([]() { return 0.5; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = area(ledge);
+    auto e = rt::make<Surface>(
+        def("range='2'", std::string("<attack type='bomb' damage='3' range='4' cooldown='99' critical='false'>") + c.projectile +
+                             "</attack>"),
+        10 * T, 2 * T);
+    a->addObject(e);
+    auto r = rt::create<SurfaceRenderer>(rt::Ref<mining::enemy::Enemy>(e));
+    e->renderer = r;
+    shown.push_back(r);
+    placePlayer(a, e->xPos, 4 * T);
+    player->renderer = rt::make<lerps::LerpSpriteBase>();
+    player->renderer->set_x(player->xPos + 8);
+    // Sprites stand at their body's centre.
+    r->set_x(e->xPos + 8);
+    r->set_y(e->yTile + 8);
+    const int32_t before = player->health;
+    r->doRun(32, nullptr);
+    ASSERT_TRUE(r->checkBombs());
+    for (int i = 0; i < 40 && a->projectiles->length() == 0; ++i) step(r);
+    ASSERT_EQ(a->projectiles->length(), 1);
+    rt::Ref<mining::world::Projectile> bomb = a->projectiles->get(0);
+    EXPECT_EQ(bomb->dx, 0);
+    EXPECT_GT(bomb->dy, 0);
+    // Its sprite in a container off the stage: it steps only when told.
+    auto flight = rt::make<mining::world::ProjectileRenderer>(bomb, rt::Ref<rt::Object>(a));
+    auto holder = rt::make<platform::display::Sprite>();
+    holder->addChild(flight);
+    for (int i = 0; i < 60 && a->projectiles->length() > 0; ++i) flight->advanceFrame(1);
+    EXPECT_EQ(a->projectiles->length(), 0) << "the bomb's flight ended";
+    if (c.hurts)
+      EXPECT_EQ(player->health, before - 3);
+    else
+      EXPECT_EQ(player->health, before);
+    player->renderer = nullptr;
+    a->removeObject(player);
+  }
+  mining::enemy::AttackRenderer::hitRandom = nullptr;
 }
 
 }  // namespace

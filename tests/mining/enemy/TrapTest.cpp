@@ -262,3 +262,43 @@ TEST_F(TrapTest, AfterAnAttackItRestsWhileTheEngineSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TrapTest, ABiteShowsItsAnimationHurtsWhatCameIntoReachAndGoesBackToIdle) {
+  auto area = AsciiArea{{"      ", "      ", "######"}}.build();
+  auto t = trap("tile='vine' friendlyFire='false'", 64, 16,
+                "<attack type='melee' damage='3' range='1.5' cooldown='1000' animation='snap' critical='false'/>"
+                "<target id='vole'/>");
+  t->_width = 8;
+  t->_height = 16;
+  area->addObject(t);
+  rt::Ref<mining::world::Object> vole =
+      definition("<enemy id='vole' health='4'/>")->create(rt::Dynamic(46), rt::Dynamic(16));
+  area->addObject(vole);
+  auto r = behaviour(t);
+  const rt::String idle = r->getAnim(rt::String("idle")), snap = r->getAnim(rt::String("snap"));
+  ASSERT_EQ(r->animation, idle);
+  // No dodge: the bite lands with its plain damage.
+  mining::enemy::AttackRenderer::hitRandom = rt::fn([]() { return 0.5; });
+  // Frame by frame: the animation shown, collapsed to its changes.
+  std::vector<std::string> shown;
+  for (int i = 0; i < 200 && !(shown.size() >= 2 && shown.back() == "idle"); ++i) {
+    r->advanceFrame(1);
+    const std::string now = r->animation == idle ? "idle" : r->animation == snap ? "snap" : r->animation.std();
+    if (shown.empty() || shown.back() != now) shown.push_back(now);
+    if (i == 0) EXPECT_EQ(vole->health, 1) << "the bite lands as it starts";
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"snap", "idle"}));
+  EXPECT_EQ(r->attacked.size(), 1u);
+  EXPECT_EQ(r->__own_attack, nullptr) << "the attack ended with its animation";
+  EXPECT_EQ(vole->health, 1);
+  // Back at rest and still resting from the bite: the vole in reach is left alone.
+  for (int i = 0; i < 5; ++i) r->advanceFrame(1);
+  EXPECT_EQ(r->__own_attack, nullptr);
+  EXPECT_EQ(r->animation, idle);
+  EXPECT_EQ(vole->health, 1);
+  mining::enemy::AttackRenderer::hitRandom = nullptr;
+}
+
+}  // namespace

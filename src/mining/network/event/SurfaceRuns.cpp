@@ -5,14 +5,21 @@
 namespace mining::network::event {
 
 void SurfaceRuns::execute() {
+  if (!runs) return;
   for (const rt::Ref<SurfaceRun>& r : runs->items())
     if (r && r->isValid()) r->execute();
 }
 
 void SurfaceRuns::write(const rt::Ref<rt::io::Output>& out) {
-  const int32_t n = std::min(runs->length(), MAX_RUNS);
+  // A script may drop the list or leave holes in it: a hole goes out as an
+  // entry of no object, which the replay skips.
+  const int32_t n = runs ? std::min(runs->length(), MAX_RUNS) : 0;
   out->writeUInt16(n);
-  for (int32_t i = 0; i < n; ++i) runs->get(i)->write(out);
+  for (int32_t i = 0; i < n; ++i) {
+    rt::Ref<SurfaceRun> r = runs->get(i);
+    if (!r) r = rt::make<SurfaceRun>();
+    r->write(out);
+  }
 }
 
 void SurfaceRuns::read(const rt::Ref<rt::io::Input>& in) {
