@@ -10,7 +10,7 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/ItemInfoInternal.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/npc/QuestInfo.hpp"
+#include "mining/ui/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/StatusBars.hpp"
@@ -239,7 +239,7 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
                    name.isNull() ? s->id : asText(name)->get().toString());
-      y = npc::QuestInfo::addRequirements(c, mining::Main::getLocalPlayer(), nullptr, requirementsOf(ax), x + 16, y,
+      y = ui::QuestInfo::addRequirements(c, mining::Main::getLocalPlayer(), nullptr, requirementsOf(ax), x + 16, y,
                                           width - 16);
     } else if (aid == "plant") {
       const rt::String an = action->name;

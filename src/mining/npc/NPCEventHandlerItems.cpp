@@ -119,7 +119,7 @@ bool NPCEventHandler::_cmdQuest(const rt::Xml& x) {
     if (auto h = c.get(0).as<NPCEventHandler>()) h->handleNext();
     return rt::Dynamic();
   });
-  auto window = rt::make<ui::AcceptQuest>(rt::Dynamic(container), player, quest, onAccept, onClose);
+  auto window = rt::make<ui::AcceptQuest>(rt::Ref<rt::Object>(container), player, quest, onAccept, onClose);
   container->addDisplay(window, kTopLayer);
   return true;
 }

@@ -110,7 +110,7 @@ rt::Ref<rt::Object> NPCEventHandler::windowOptions(const rt::Xml&, WindowArgs& a
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowQuests(const rt::Xml&, WindowArgs& args) {
-  return rt::make<ui::QuestLog>(rootOf(args), player);
+  return rt::make<ui::QuestLog>(player, rootOf(args));
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowSkill(const rt::Xml& x, WindowArgs& args) {

@@ -9,7 +9,7 @@
 #include "mining/item/Action.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/npc/QuestInfo.hpp"
+#include "mining/ui/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvex/common/Lang.hpp"
@@ -76,7 +76,7 @@ BuildPrompt::Layout BuildPrompt::layout(const rt::Dynamic& text, const rt::Dynam
   out.text->setText(shown);
   const double h = std::floor(Prompt::heightOf(out.text) + 8 + 0.5);
   out.list = rt::make<platform::display::Sprite>();
-  out.buttonY = npc::QuestInfo::addRequirements(out.list, player, inventory, reqs.as<rt::ArrayBase>(), 4, h,
+  out.buttonY = ui::QuestInfo::addRequirements(out.list, player, inventory, reqs.as<rt::ArrayBase>(), 4, h,
                                                 TEXT_WIDTH, multiplier) +
                 4;
   out.frame = Prompt::frame(WIDTH, Prompt::buttonHeight() + out.buttonY + 4);
@@ -136,7 +136,7 @@ void BuildPrompt::addButton(const rt::Ref<TextButton>& button) {
 
 double BuildPrompt::addReqs(const rt::Ref<platform::display::Sprite>& sprite, const rt::Ref<rt::Object>& who,
                             double x, double y, double width) {
-  return npc::QuestInfo::addRequirements(sprite, who, inventory, reqs.as<rt::ArrayBase>(), x, y, width);
+  return ui::QuestInfo::addRequirements(sprite, who, inventory, reqs.as<rt::ArrayBase>(), x, y, width);
 }
 
 rt::Ref<Mutable> BuildPrompt::getNo() {

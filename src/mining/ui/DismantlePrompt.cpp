@@ -5,7 +5,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/npc/QuestInfo.hpp"
+#include "mining/ui/QuestInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/ui/MultiItemPopup.hpp"
 #include "orvex/common/Lang.hpp"
@@ -49,7 +49,7 @@ DismantlePrompt::DismantlePrompt(const rt::Dynamic& text, const rt::Ref<rt::Obje
 
 double DismantlePrompt::addReqs(const rt::Ref<platform::display::Sprite>& sprite, const rt::Ref<rt::Object>& who,
                                 double x, double y, double width) {
-  return npc::QuestInfo::addRequirements(sprite, who, nullptr, reqs.as<rt::ArrayBase>(), x, y, width, percent);
+  return ui::QuestInfo::addRequirements(sprite, who, nullptr, reqs.as<rt::ArrayBase>(), x, y, width, percent);
 }
 
 rt::Ref<orvex::common::mutables::Mutable> DismantlePrompt::getNo() {

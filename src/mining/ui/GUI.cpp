@@ -15,7 +15,7 @@
 #include "mining/ui/NPCLocator.hpp"
 #include "mining/ui/PlayerButton.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
-#include "mining/ui/QuestButton.hpp"
+#include "mining/ui/GUIQuestButton.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
@@ -358,7 +358,7 @@ void GUI::showEquipment(const rt::Ref<rt::Object>& player) {
 
 void GUI::showQuestlog() {
   if (questlog) questlog->setQuests(0);
-  putInContainer(rt::make<QuestLog>(container(), player.lock()), 2, false);
+  putInContainer(rt::make<QuestLog>(player.lock(), container()), 2, false);
 }
 
 }  // namespace mining::ui

@@ -27,7 +27,7 @@
 #include "mining/ui/InventoryButton.hpp"
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/PlayerButton.hpp"
-#include "mining/ui/QuestButton.hpp"
+#include "mining/ui/GUIQuestButton.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"

@@ -1,50 +1,36 @@
 #pragma once
-// The HUD's quest-log button: a half-size PlayerButton showing `tile`, bound
-// to a controller action, with a small red badge (10 x 10, 0x770000, at
-// (22, 22)) counting the quests added since the log was last opened.
-//
-// While on the stage it hears "add_quest" on the player's state; an event
-// carrying a quest raises the count by one. `setQuests(n)` with a new count
-// fades a shown badge out over 20 frames before showing the new number
-// (fading in over 20 frames), or hides it for 0; the same count changes
-// nothing. The button holds its player weakly.
+// One row of the quest log: a button of the label skin, 90 x one line,
+// showing the quest's "name" text of "quests" 1 right of its left edge, at
+// alpha 0.5 when the handler does not enable the quest (a completed one).
+// The look is fixed when the row is made. A click reports onSelect(quest)
+// whether enabled or not; hovering reports onHover(quest), leaving
+// onHover(null). (The HUD's quest-log button is another class,
+// _GUI.QuestButton.)
 
-#include <cstdint>
+#include "controls/Button.hpp"
+#include "mining/npc/Quest.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "runtime/ClassBuilder.hpp"
 
-#include "mining/ui/PlayerButton.hpp"
-#include "orvex/common/mutable/Mutable.hpp"
-#include "platform/display/Sprite.hpp"
-#include "runtime/Subscription.hpp"
-#include "runtime/WeakRef.hpp"
+namespace mining::ui {
 
-namespace mining {
-class Player;
-}
-
-namespace mining::ui::_GUI {
-
-class QuestButton : public PlayerButton {
+class QuestButton : public controls::Button {
  public:
   RT_CLASS(QuestButton)
 
-  QuestButton(const rt::Ref<rt::Object>& player, const rt::String& tile, const rt::Ref<rt::Function>& onClick,
-              const rt::String& key, double pos);
+  static constexpr double WIDTH = 90;
+  static constexpr double DISABLED_ALPHA = 0.5;
 
-  rt::WeakRef<Player> player;
-  rt::Ref<Player> getPlayer() const;
-  int32_t unread_quests = 0;
-  // The badge (a keyframe sprite, so it can fade) and its number.
-  rt::Ref<lerps::LerpSprite> indicator;
-  rt::Ref<orvex::common::mutables::Mutable> mutable_;
+  // `handler` is an ItemHandler (the rows get one that reaches the log weakly).
+  QuestButton(const rt::Ref<rt::Object>& handler, const rt::Ref<npc::Quest>& item, double x, double y);
+  explicit QuestButton(rt::EmptyTag) {}
 
-  void add_quest(const rt::Ref<rt::Event>& e);
-  void setQuests(int32_t n);
-  void update();
-  void init(const rt::Ref<rt::Event>& event) override;
-  void destroy(const rt::Ref<rt::Event>& event) override;
+  rt::Ref<rt::Object> handler;
+  rt::Ref<npc::Quest> item;
+  rt::Ref<orvexfl::TextSprite> label;
 
- private:
-  rt::Subscription quests_;
+  void onHover(bool hovered) override;
+  bool onClick() override;
 };
 
-}  // namespace mining::ui::_GUI
+}  // namespace mining::ui

@@ -10,6 +10,9 @@
 #include "mining/npc/support/CommandFixtureC.hpp"
 #include "mining/ui/AcceptQuest.hpp"
 #include "mining/ui/ItemPopup.hpp"
+#include "mining/support/WindowSteps.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include <vector>
 
 namespace {
 
@@ -21,12 +24,23 @@ class NPCEventHandlerItemsTest : public npctest::CommandFixtureC {
     CommandFixtureC::SetUp();
     pick = item("<item id='pick' durability='10'/>");
     gem = item("<item id='gem'/>");
-    AcceptQuest::opened = rt::make<rt::Array<rt::Ref<AcceptQuest>>>();
   }
   void TearDown() override {
-    AcceptQuest::opened = nullptr;
     mining::ui::ItemPopup::shown = nullptr;
     CommandFixtureC::TearDown();
+  }
+  // The offer windows on the container's top layer, slid into place.
+  static std::vector<rt::Ref<AcceptQuest>> offers() {
+    std::vector<rt::Ref<AcceptQuest>> out;
+    rt::Ref<orvexfl::ContainerSprite> box = mining::Main::getContainer();
+    if (!box || box->get_numChildren() <= 3) return out;
+    auto top = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(3));
+    for (int32_t i = 0; top && i < top->get_numChildren(); ++i)
+      if (auto w = rt::as<AcceptQuest>(top->getChildAt(i))) {
+        model_test::settle(w);
+        out.push_back(w);
+      }
+    return out;
   }
   int32_t heldExactly(const rt::Ref<mining::item::ItemInfo>& info, int32_t value, const char* name = nullptr) {
     return player->inventory->getItemValueCount(info, value, name ? rt::String(name) : rt::String());
@@ -107,22 +121,23 @@ TEST_F(NPCEventHandlerItemsTest, QuestAlreadyActiveOrWithoutIdSkipsTheWindow) {
   player->state->addQuest(quest("<quest id='q1'/>"));
   run("<quest id='q1'><action>note('a')</action></quest><quest><action>note('b')</action></quest>");
   EXPECT_EQ(notes, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(AcceptQuest::opened->length(), 0);
+  EXPECT_TRUE(offers().empty());
   EXPECT_EQ(completed, 1);
 }
 
 TEST_F(NPCEventHandlerItemsTest, TheOfferWaitsAcceptingRunsTheChildrenFirst) {
   quest("<quest id='q1'/>");
   auto h = run("<quest id='q1'><action>note('accepted')</action></quest><action>note('after')</action>");
-  ASSERT_EQ(AcceptQuest::opened->length(), 1);
-  rt::Ref<AcceptQuest> w = AcceptQuest::opened->get(0);
-  EXPECT_TRUE(w->get_asks());
+  ASSERT_EQ(offers().size(), 1u);
+  rt::Ref<AcceptQuest> w = offers()[0];
+  EXPECT_TRUE(w->acceptButton);
   EXPECT_EQ(w->quest->id, rt::String("q1"));
   EXPECT_TRUE(w->get_parent());  // on the container's top layer
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(completed, 0);
   w->accept();
   EXPECT_TRUE(activeQuest("q1"));
+  model_test::settle(w);
   EXPECT_FALSE(w->get_parent());
   EXPECT_EQ(notes, (std::vector<std::string>{"accepted", "after"}));
   EXPECT_EQ(completed, 1);
@@ -131,7 +146,10 @@ TEST_F(NPCEventHandlerItemsTest, TheOfferWaitsAcceptingRunsTheChildrenFirst) {
 TEST_F(NPCEventHandlerItemsTest, RejectingGoesOnAfterTheElement) {
   quest("<quest id='q1'/>");
   run("<quest id='q1'><action>note('accepted')</action></quest><action>note('after')</action>");
-  AcceptQuest::opened->get(0)->close();
+  ASSERT_EQ(offers().size(), 1u);
+  rt::Ref<AcceptQuest> w = offers()[0];
+  w->close();
+  model_test::settle(w);
   EXPECT_FALSE(player->state->hasQuest(rt::String("q1")));
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
   EXPECT_EQ(completed, 1);
@@ -140,7 +158,7 @@ TEST_F(NPCEventHandlerItemsTest, RejectingGoesOnAfterTheElement) {
 TEST_F(NPCEventHandlerItemsTest, AnUnknownQuestOpensNothingAndTheScriptGoesOn) {
   run("<quest id='ghost'><action>note('child')</action></quest><action>note('after')</action>");
   EXPECT_TRUE(logged("No Quest found: ghost"));
-  EXPECT_EQ(AcceptQuest::opened->length(), 0);
+  EXPECT_TRUE(offers().empty());
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
   EXPECT_EQ(completed, 1);
 }
@@ -155,11 +173,11 @@ TEST_F(NPCEventHandlerItemsTest, OffersTriggersAndPlacementsLeaveNothingAlive) {
     auto h = run("<quest id='q1'><action>note('a')</action></quest>"
                  "<event canComplete='q1'><action>note('c')</action></event>"
                  "<structure place='true' id='hut'><onCancel><item id='gem'/></onCancel></structure>");
-    ASSERT_EQ(AcceptQuest::opened->length(), 1);
-    rt::Ref<AcceptQuest> w = AcceptQuest::opened->get(0);
-    AcceptQuest::opened->splice(0, 1);
+    ASSERT_EQ(offers().size(), 1u);
+    rt::Ref<AcceptQuest> w = offers()[0];
     if (accept) w->accept();
     else w->close();
+    model_test::settle(w);
     h->killEvents();
     player->state->removeQuest(rt::String("q1"));
   };

@@ -20,6 +20,7 @@
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
 #include "mining/ui/PlayerGUI.hpp"
+#include "mining/support/WindowLayer.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "orvexfl/Application.hpp"
@@ -239,7 +240,6 @@ TEST_F(GUITest, ScreenActionsOpenTheirWindowsAndTheQuestLogClearsTheCount) {
   hud->init();
   mining::ui::WeightInventoryWindow::opened = rt::make<rt::DynArray>();
   mining::ui::PlayerEquipment::opened = rt::make<rt::DynArray>();
-  mining::ui::QuestLog::opened = rt::make<rt::DynArray>();
   hud->questlog->setQuests(3);
   tap("inventory");
   ASSERT_EQ(mining::ui::WeightInventoryWindow::opened->length(), 1);
@@ -250,10 +250,12 @@ TEST_F(GUITest, ScreenActionsOpenTheirWindowsAndTheQuestLogClearsTheCount) {
   orvexfl::OrvexFL::remove(mining::ui::PlayerEquipment::opened->get(0).as<DisplayObject>());
   tap("quest");
   EXPECT_EQ(mining::ui::PlayerEquipment::opened->length(), 1);
-  EXPECT_EQ(mining::ui::QuestLog::opened->length(), 1);
+  auto logs = minetest::windowsOnLevel2<mining::ui::QuestLog>();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(static_cast<rt::Object*>(logs[0]->get_player().get()), hud->player.lock().get());
   EXPECT_EQ(hud->questlog->unread_quests, 0);
   // The windows are not HUD parts: taking the HUD down leaves them.
-  auto window = mining::ui::QuestLog::opened->get(0).as<DisplayObject>();
+  rt::Ref<DisplayObject> window = logs[0];
   hud->destroy();
   EXPECT_TRUE(window->get_stage());
   orvexfl::OrvexFL::remove(window);

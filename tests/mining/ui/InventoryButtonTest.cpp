@@ -9,7 +9,7 @@
 #include "mining/State.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/InventoryButton.hpp"
-#include "mining/ui/QuestButton.hpp"
+#include "mining/ui/GUIQuestButton.hpp"
 #include "mining/ui/support/HudGear.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "mining/world/VehicleInfo.hpp"
