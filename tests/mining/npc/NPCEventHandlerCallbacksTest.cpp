@@ -20,6 +20,7 @@
 #include "mining/npc/NPC.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/support/WindowSteps.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -226,7 +227,9 @@ TEST_F(NPCEventHandlerCallbacksTest, APortalAnswerRunsItsChildrenWhenTheWindowCl
   h->onPortal(*h->node->xml)->call(rt::Args({rt::Dynamic(field), rt::Dynamic(3), rt::Dynamic(4)}));
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(h->vars->get(rt::String("portal_area")).as<mining::world::Area>().get(), field.get());
+  model_test::settle(log);  // the log slides in and out
   log->close();
+  model_test::settle(log);
   EXPECT_EQ(notes, (std::vector<std::string>{"3,4", "after"}));
   // The planet: named by its "name", else by its id's text in
   // "system.planet"; the answer itself resumes the script, once.
@@ -242,7 +245,9 @@ TEST_F(NPCEventHandlerCallbacksTest, APortalAnswerRunsItsChildrenWhenTheWindowCl
             : orvex::common::Lang::getText(rt::String("system.planet"), rt::String("dune"))->get().toString().std();
     EXPECT_EQ(notes, (std::vector<std::string>{name, "after"})) << planet;
     quests->onClose = nullptr;  // the navigation window drops its close callback when it answers
+    model_test::settle(quests);
     quests->close();
+    model_test::settle(quests);
     EXPECT_EQ(notes.size(), 2u);
   }
 }

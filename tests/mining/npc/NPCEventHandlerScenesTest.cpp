@@ -206,7 +206,9 @@ TEST_F(NPCEventHandlerScenesTest, WindowWaitsUntilItCloses) {
   EXPECT_TRUE(notes.empty());
   auto log = lastOn<mining::ui::QuestLog>(2);
   ASSERT_TRUE(log);
+  model_test::settle(log);  // the log slides in and out
   log->close();
+  model_test::settle(log);
   EXPECT_EQ(notes, std::vector<std::string>{"closed"});
   // The player's "cancel" closes one too.
   run("<window type='options'/><action>note('cancelled')</action>");
@@ -227,7 +229,10 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
     run("<scene id='cut'/><window type='quests'/><menu><choice id='a'/><choice id='b'/></menu><show id='c' tooltip='plain' text='>>t' modal='true'/>"
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
     Scene::playing->get(0)->finish();
-    lastOn<mining::ui::QuestLog>(2)->close();
+    auto log = lastOn<mining::ui::QuestLog>(2);
+    model_test::settle(log);
+    log->close();
+    model_test::settle(log);
     auto menu = mining::ui::Choice::open->get(0);
     model_test::settle(menu);
     menu->choose(0);

@@ -297,7 +297,10 @@ TEST_F(NPCEventHandlerWindowsTest, AFunctionButtonClosesTheWindowAndRunsItsChild
   EXPECT_EQ(text(rec->get(0)->get("label").as<orvex::common::mutables::Mutable>()), langText("actions", "collect"));
   EXPECT_EQ(text(rec->get(1)->get("label").as<orvex::common::mutables::Mutable>()), "Take");
   EXPECT_EQ(rec->get(0)->get("window").as<rt::Object>().get(), topOf(2).get());
+  auto log = lastOn<mining::ui::QuestLog>(2);
+  model_test::settle(log);  // the log slides in and out
   rec->get(0)->get("button").as<mining::ui::TextButton>()->press();
+  model_test::settle(log);
   // The button's children, then what follows the window; the window
   // element's own children do not run.
   EXPECT_EQ(notes, (std::vector<std::string>{"button", "after"}));
@@ -359,7 +362,10 @@ TEST_F(NPCEventHandlerWindowsTest, AContactRunsTheCallItsVariableHolds) {
   EXPECT_EQ(notes, std::vector<std::string>{"hello"});
   list->choose(list->contacts->get(0));
   EXPECT_EQ(classOf(topOf(2)), "com.tamsinvoll.mining.ui.QuestLog");
-  closeWindow(topOf(2));
+  auto log = rt::as<mining::ui::QuestLog>(topOf(2));
+  model_test::settle(log);  // the log slides in and out
+  closeWindow(log);
+  model_test::settle(log);
   EXPECT_EQ(notes, (std::vector<std::string>{"hello", "after"}));
 }
 
