@@ -171,7 +171,8 @@ void QuestLog::onHover(const rt::Dynamic& item) {
 
 void QuestLog::onSelect(const rt::Dynamic& item) {
   rt::Ref<npc::Quest> quest = item.as<npc::Quest>();
-  if (!quest || !details) return;
+  // A quest nobody gave has no one to point at.
+  if (!quest || !details || quest->giver.isNull() || quest->giver.length() == 0) return;
   NPCLocator::locate(details->get_player(), quest->giver, true);
 }
 

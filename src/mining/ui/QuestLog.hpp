@@ -9,7 +9,8 @@
 //
 // Rows of completed quests show their name at half alpha and are not
 // enabled, yet selecting any row points the NPC locator at the quest's
-// giver. Hovering off a row leaves the pane as it was.
+// giver (a quest without a giver points it nowhere). Hovering off a row
+// leaves the pane as it was.
 //
 // While on the stage the log hears the player's state ("add_quest",
 // "complete_quest": the rows are made anew, keeping the scroll offset within

@@ -156,16 +156,19 @@ TEST_F(QuestLogTest, HoveringShowsTheQuestAndLeavingKeepsIt) {
 TEST_F(QuestLogTest, SelectingAnyRowPointsTheLocatorAtItsGiver) {
   auto b = quest("b", "miller");
   take(quest("a", "smith"));
+  take(quest("c", ""));
   take(b);
   complete(b);
   auto w = open();
   auto r = rows(w);
-  ASSERT_EQ(r.size(), 2u);
-  r[1]->onClick();  // completed, and still selectable
+  ASSERT_EQ(r.size(), 3u);
+  r[2]->onClick();  // completed, and still selectable
   ASSERT_TRUE(mining::ui::NPCLocator::located);
   EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("miller")));
   r[0]->onClick();
   EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("smith")));
+  r[1]->onClick();  // no giver: nobody to point at
+  EXPECT_EQ(mining::ui::NPCLocator::located->length(), 2);
 }
 
 TEST_F(QuestLogTest, OnlyTheQuestControlClosesItOnce) {
