@@ -13,7 +13,8 @@ const rt::String kItem("item"), kEnabled("enabled");
 
 XMLItemHandler::XMLItemHandler(const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars)
     : xml(xml), vars(vars ? vars : rt::make<rt::DynStringMap>()) {
-  if (xml && xml->exists(kEnabled)) enabled = orvexfl::events::EventHandler::_execute(xml->get(kEnabled), this->vars);
+  // A failing script is reported and leaves every row enabled.
+  if (xml && xml->exists(kEnabled)) enabled = orvexfl::events::EventHandler::eval(this->vars, xml->get(kEnabled));
 }
 
 bool XMLItemHandler::isEnabled(const rt::Dynamic& item) {

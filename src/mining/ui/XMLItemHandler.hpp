@@ -2,7 +2,9 @@
 // The item handler of the rows of one "list" of an XML-described window:
 // whether an item's row is enabled (the "renderer" element's "enabled"
 // script, evaluated once when the list is built, gives a function of the
-// item; without it every row is enabled), and the renderer's "onSelect" and
+// item; without it, or when that script fails (reported), every row is
+// enabled; a value that cannot be called with the item is reported and
+// disables the row), and the renderer's "onSelect" and
 // "onHover" scripts, which run as one game event script each (the contents
 // of every element of that name in order) for the local player.
 //

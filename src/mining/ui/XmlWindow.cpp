@@ -91,10 +91,13 @@ void buildChildren(const rt::Ref<orvexfl::IXml>& x, const rt::Ref<rt::DynStringM
     unknown(rt::make<orvexfl::XmlPath>(element, path));
     return false;
   });
-  run->start();
   // The handler lives on only in what the scripts kept of it; it must not
-  // reach `unknown` once this call has returned.
-  run->onUnknownNode = nullptr;
+  // reach `unknown` once this call has returned, also when building threw.
+  struct Detach {
+    orvexfl::events::EventHandler& run;
+    ~Detach() { run.onUnknownNode = nullptr; }
+  } detach{*run};
+  run->start();
 }
 
 void runGameScript(const rt::Ref<orvexfl::IXml>& x, const rt::Ref<rt::DynStringMap>& vars) {

@@ -1,5 +1,7 @@
 // The "list" elements of XML-described windows: the scroll list, its "init"
 // script, and the row renderer and item handler its "renderer" child makes.
+#include <algorithm>
+
 #include "controls/ListGrid.hpp"
 #include "controls/ScrollList.hpp"
 #include "mining/ui/StringRenderer.hpp"
@@ -38,7 +40,9 @@ rt::String initScript(const rt::Ref<orvexfl::IXml>& init) {
 rt::Ref<rt::Object> XmlWindow::addList(const rt::Ref<rt::Object>& container, const rt::Ref<orvexfl::IXml>& node,
                                        const rt::Ref<rt::DynStringMap>& vars) {
   const int32_t rows = intAttr(node, "rows", vars);
-  const int32_t cols = intAttr(node, "cols", vars);
+  // A list has at least one column: without one its grid would have no
+  // width and its scroll bar would stand over the rows.
+  const int32_t cols = std::max(1, intAttr(node, "cols", vars));
   rt::Ref<rt::Object> renderer = getRenderer(container, node, vars);
   if (!renderer) descriptionError(rt::String("a \"list\" without a usable \"renderer\""), node);
   auto list = rt::create<controls::ScrollList>(rt::Dynamic(container), renderer, rows, cols);

@@ -336,6 +336,7 @@ TEST_F(XmlWindowTest, StringRowsAndAFailingInitScript) {
   auto sr = rt::as<mining::ui::StringRenderer>(strings->renderer);
   ASSERT_TRUE(sr);
   EXPECT_EQ(sr->getWidth(), 0) << "no width: rows of width 0";
+  EXPECT_EQ(strings->cols, 1) << "a list without \"cols\" has one column";
   EXPECT_EQ(strings->list->get_numChildren(), 1) << "the list is built with what the script added";
   EXPECT_TRUE(traced("Script Error: "));
   auto columns = rt::as<controls::CompoundClickableColumns>(w->clickables->clickables);
