@@ -179,8 +179,18 @@ rt::Ref<rt::Object> NPCEventHandler::windowXml(const rt::Xml& x, WindowArgs& arg
     definition = rt::make<orvexfl::XmlPath>(x.wrap(x.node()), nodePath());
   if (!definition) return nullptr;
   const bool animate = !(x.get(rt::String("animate")) == rt::String("false"));
-  return rt::make<ui::XmlWindow>(rt::Ref<rt::Object>(args.root), Main::window_factory, definition, values, vars, true,
-                                 true, animate);
+  // A description that cannot be built opens nothing: the error is logged
+  // once and the script goes on.
+  try {
+    return rt::create<ui::XmlWindow>(rt::Ref<rt::Object>(args.root), Main::window_factory, definition,
+                                     rt::Dynamic(values), vars, true, true, animate);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(
+        rt::Dynamic(rt::String("Window Error: xml: ") + rt::currentExceptionValue().toString()));
+    return nullptr;
+  }
 }
 
 rt::Ref<rt::Array<rt::Ref<lerps::LerpSpriteBase>>> NPCEventHandler::getOperate(const rt::Xml& x) {

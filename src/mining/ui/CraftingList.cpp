@@ -130,7 +130,7 @@ void CraftingList::update(const rt::Ref<rt::Event>&) {
   for (int32_t i = 0; i < n; ++i) {
     rt::Ref<platform::display::DisplayObject> row = list->getChildAt(i);
     if (dynamic_cast<XmlButton*>(row.get())) {
-      if (additionalRenderer) additionalRenderer->updateRow(row);
+      if (additionalRenderer) additionalRenderer->update(row, rt::Dynamic());
     } else if (recipes) {
       recipes->update(row, rt::Dynamic());
     } else if (renderer) {
@@ -185,7 +185,7 @@ rt::Ref<XmlItemRenderer> CraftingList::addAdditional(const rt::Ref<controls::Scr
       }
       if (!pass) continue;
     }
-    if (!made) made = rt::make<XmlItemRenderer>(width, owner, details, onComplete, getVars());
+    if (!made) made = rt::make<XmlItemRenderer>(width, rt::Dynamic(owner), details, onComplete, getVars());
     list->addMixedItem(element, made, list->cols);
   }
   return made;

@@ -1,57 +1,44 @@
 #pragma once
-// The row factory of rows described by XML elements (extra rows of recipe
-// lists, scripted choices): each row is a ui.XmlButton showing the
-// element's "title" (a text reference; else its "name", else its id) and,
-// when chosen, running the element's script with the renderer's variables,
-// then calling the completion function. Hovering shows the element's
-// "description" in the details pane when one is given.
+// The row maker of lists whose items are XML elements (the extra rows of the
+// crafting lists, and any scroll list): each row is a ui.XmlButton of
+// `width` x the row's height ("height" of the element, else the default
+// line height rounded half up), whose scripts ("enabled", "fail", the
+// "if" of option values, "count" and "of") run against `vars`, shared by
+// all rows of the renderer. Row scripts see the list's owner `obj` as
+// "this". `update(row)` recomputes a row's enabled state.
 //
-// Interim: rows are one line of `width`; the script is the element's
-// "script" attribute (a failure is traced as "Script Error: " like other
-// script attributes); no icons, no enabled scripts, no counts. The owner
-// and the details pane are held weakly; rows keep their renderer.
-
-#include <cstdint>
+// The details pane shows the hovered row's tooltip; `onComplete` is called
+// after a row's click script has finished.
 
 #include "controls/ListItemRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
-#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
-namespace details {
-class RecipeDetails;
-}
+class Details;
 
 class XmlItemRenderer : public rt::Object, public controls::ListItemRenderer {
  public:
   RT_CLASS(XmlItemRenderer)
 
-  XmlItemRenderer(double width, const rt::Ref<rt::Object>& owner, const rt::Ref<details::RecipeDetails>& details,
-                  const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& variables);
+  // (width, obj, details, onComplete, vars); a null map becomes a new one.
+  XmlItemRenderer(double width, const rt::Dynamic& obj, const rt::Ref<Details>& details,
+                  const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::DynStringMap>& vars);
   explicit XmlItemRenderer(rt::EmptyTag) {}
 
+  // Fields, in declaration order.
   double width = 0;
+  rt::Dynamic obj;
+  rt::Ref<Details> details;
   rt::Ref<rt::Function> onComplete;
-  rt::Ref<rt::DynStringMap> variables;
-
-  rt::Ref<rt::Object> get_owner() const { return owner_.lock(); }
-  rt::Ref<details::RecipeDetails> get_details() const { return details_.lock(); }
+  rt::Ref<rt::DynStringMap> vars;
 
   rt::Ref<platform::display::DisplayObject> create(const rt::Dynamic& item, double x, double y) override;
   void update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic& item) override;
-  void updateRow(const rt::Ref<platform::display::DisplayObject>& row);
   double getWidth() override;
   double getHeight(const rt::Dynamic& item) override;
-
-  // Runs a row's script, then the completion function.
-  void run(const rt::Dynamic& element);
-
- private:
-  rt::WeakRef<rt::Object> owner_;
-  rt::WeakRef<details::RecipeDetails> details_;
 };
 
 }  // namespace mining::ui

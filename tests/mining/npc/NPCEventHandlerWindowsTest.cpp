@@ -264,28 +264,41 @@ TEST_F(NPCEventHandlerWindowsTest, PanelsOfThePlayerNeedAGamePlayer) {
 TEST_F(NPCEventHandlerWindowsTest, XmlWindowsTakeTheirDefinitionAndEveryAttribute) {
   mining::ui::XmlWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::XmlWindow>>>();
   orvexfl::adv::ModHandler::windows = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  auto definition = rt::make<orvexfl::XmlPath>(areatest::xml("<window id='board'/>"), rt::String("mods/x/"));
+  // The definition's own "set" works on the opening script's variables.
+  auto definition = rt::make<orvexfl::XmlPath>(
+      areatest::xml("<window id='board' width='40' height='20'><set id='built' value='\"board\"'/></window>"),
+      rt::String("mods/x/"));
   orvexfl::adv::ModHandler::windows->set(rt::String("board"), definition);
   auto h = handler("<s/>");
   // An id wins over any type; "animate" "false" alone turns the animation off.
   ASSERT_TRUE(h->showWindow(*areatest::xml("<window id='board' type='quests' animate='false' mood='calm'/>")));
-  ASSERT_TRUE(h->showWindow(*areatest::xml("<window type='xml' animate='no'/>")));
+  ASSERT_TRUE(h->showWindow(*areatest::xml("<window type='xml' animate='no'><set id='inline' value='2'/></window>")));
   EXPECT_FALSE(h->showWindow(*areatest::xml("<window id='missing'/>")));
   ASSERT_EQ(mining::ui::XmlWindow::opened->length(), 2);
   auto byId = mining::ui::XmlWindow::opened->get(0);
-  EXPECT_EQ(byId->definition.get(), static_cast<orvexfl::IXml*>(definition.get()));
-  EXPECT_FALSE(byId->animate);
-  EXPECT_TRUE(byId->first && byId->second);
-  EXPECT_EQ(byId->vars.get(), h->vars.get());
+  EXPECT_EQ(h->vars->get(rt::String("built")).toString().std(), "board");
+  EXPECT_EQ(byId->__width, 40);
+  EXPECT_EQ(byId->closePosY, 144) << "closing slides to 144";
+  EXPECT_FALSE(byId->tracks) << "no slide in";
+  EXPECT_TRUE(byId->isModal && byId->darken);
   for (const char* name : {"id", "type", "animate", "mood"})
-    EXPECT_FALSE(rt::Reflect::field(byId->values, rt::Atom(name)).isNull()) << name;
-  EXPECT_EQ(rt::Reflect::field(byId->values, rt::Atom("mood")).toString().std(), "calm");
+    EXPECT_FALSE(rt::Reflect::field(byId->params, rt::Atom(name)).isNull()) << name;
+  EXPECT_EQ(rt::Reflect::field(byId->params, rt::Atom("mood")).toString().std(), "calm");
   auto inline_ = mining::ui::XmlWindow::opened->get(1);
-  EXPECT_TRUE(inline_->animate);
-  EXPECT_EQ(inline_->definition->nodeName().std(), "window");
-  EXPECT_EQ(rt::Reflect::field(inline_->values, rt::Atom("type")).toString().std(), "xml");
+  EXPECT_TRUE(inline_->tracks) << "it slides in";
+  EXPECT_EQ(h->vars->get(rt::String("inline")).toInt(), 2);
+  EXPECT_EQ(rt::Reflect::field(inline_->params, rt::Atom("type")).toString().std(), "xml");
   byId->close();
   inline_->close();
+}
+
+TEST_F(NPCEventHandlerWindowsTest, AnXmlWindowThatCannotBeBuiltOpensNothingAndTheScriptGoesOn) {
+  areatest::logLines().clear();
+  run("<window type='xml'><list rows='2'/></window><action>note('after')</action>");
+  EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  bool reported = false;
+  for (const std::string& l : areatest::logLines()) reported |= l.find("Window Error: xml: ") != std::string::npos;
+  EXPECT_TRUE(reported);
 }
 
 TEST_F(NPCEventHandlerWindowsTest, AFunctionButtonClosesTheWindowAndRunsItsChildrenFirst) {

@@ -120,7 +120,9 @@ TEST_F(WayfinderStoneTest, EachChoiceOpensItsPanelAndTheScriptGoesOnWhenItCloses
   for (int32_t i = 0; i < notice->get_numChildren() && !button; ++i)
     button = rt::as<mining::ui::TextButton>(notice->getChildAt(i));
   ASSERT_TRUE(button);
+  model_test::settle(notice);  // the notice slides in, and out again once closed
   button->press();
+  model_test::settle(notice);
   EXPECT_FALSE(notice->get_parent());
   EXPECT_TRUE(me->state->getFlag(rt::String("wayfinder_collected")));
   EXPECT_TRUE(me->state->getFlag(rt::String("wayfinder_notice")));

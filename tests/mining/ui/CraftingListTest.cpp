@@ -57,7 +57,7 @@ class CraftingListTest : public recipe_rows::RecipeRowsFixture {
     for (int32_t i = 0; i < l->list->get_numChildren(); ++i) {
       auto c = l->list->getChildAt(i);
       if (auto x = rt::as<mining::ui::XmlButton>(c))
-        out.push_back("xml " + x->element.as<orvexfl::IXml>()->get(rt::String("name")).std());
+        out.push_back("xml " + x->xml->get(rt::String("name")).std());
       else if (auto b = rt::as<mining::ui::_RecipeRenderer::ListButton>(c))
         out.push_back(b->recipe ? b->recipe->id.std() : "null");
     }
