@@ -49,17 +49,17 @@ rt::Ref<world::Object> Build::getClosestObject() {
   rt::Ref<NPC> n = getNPC();
   rt::Ref<world::Area> area = npcArea();
   if (!n || !area || !area->objects) return nullptr;
-  platform::geom::Rectangle own = *n->getBounds();
-  const double cx = centreX(own);
+  rt::Ref<platform::geom::Rectangle> own = n->getBounds()->clone();
+  const double cx = centreX(*own);
   const double cy = n->yTile;
   const int32_t loop = area->getLoop();
   const double loopPx = loop > 0 ? loop * 16.0 : 0;
-  platform::geom::Rectangle search = own;
-  search.inflate(kReachX, kReachY);
+  rt::Ref<platform::geom::Rectangle> search = own->clone();
+  search->inflate(kReachX, kReachY);
 
   rt::Ref<world::Object> best;
   double bestDistance = 0;
-  area->objects->getObjects(search, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+  area->objects->getObjects(*search, [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
     auto* o = dynamic_cast<world::Object*>(b.get());
     if (!o || o == n.get()) return false;
     if (!isBuildable(*o) && !isCollectable(*o)) return false;
@@ -127,8 +127,8 @@ bool Build::arrive(const rt::Ref<NPCRenderer>& r) {
   rt::Ref<world::Object> target;
   bool seen = false;
   if (area->objects) {
-    platform::geom::Rectangle own = *n->getBounds();
-    area->objects->getObjects(own, [&](const rt::Ref<orvex::pack::Boundable>& b,
+    rt::Ref<platform::geom::Rectangle> own = n->getBounds()->clone();
+    area->objects->getObjects(*own, [&](const rt::Ref<orvex::pack::Boundable>& b,
                                        const rt::Ref<platform::geom::Rectangle>&) {
       auto* o = dynamic_cast<world::Object*>(b.get());
       if (!o || o == n.get()) return false;

@@ -42,7 +42,7 @@ Collect::Collect(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) 
 void Collect::collect(const rt::Ref<rt::Function>& give) {
   if (!give) rt::throwString(rt::String("Null Function Pointer"));
   collectWith([&give](const rt::Ref<item::ItemInfo>& item, int32_t count) {
-    give->call({rt::Dynamic(item), rt::Dynamic(count)});
+    rt::callFunction(rt::Dynamic(give), {rt::Dynamic(item), rt::Dynamic(count)});
   });
 }
 
