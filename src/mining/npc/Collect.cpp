@@ -72,8 +72,9 @@ bool Collect::_playIdle(const rt::Ref<NPCRenderer>& r) {
   }
   --steps;
   if (steps == 0 && r) {
-    rt::Ref<platform::geom::Rectangle> own = r->getBounds(r);
-    // Never collect in view of the player at the end of a leg.
+    // Never collect in view of the player at the end of a leg. The sprite
+    // stands centred on its own origin.
+    auto own = rt::make<platform::geom::Rectangle>(-n->_width / 2.0, -n->_height / 2.0, n->_width, n->_height);
     if (orvexfl::OrvexFL::onScreen(r, own)) steps = 1;
   }
   if (steps != 0) {
