@@ -32,6 +32,9 @@
 namespace tiles::render {
 class PlayAnimation;
 }
+namespace mining::world {
+class Object;
+}
 
 namespace mining::npc {
 
