@@ -22,7 +22,8 @@ using mining::world::BlueprintObject;
 namespace {
 
 class BuildTest : public work_test::WorkFixture {
- protected:
+ public:
+  using job_test::JobFixture::onlyShows;
   void SetUp() override {
     WorkFixture::SetUp();
     area = ground(200);
@@ -93,7 +94,7 @@ TEST_F(BuildTest, TheNearestBlueprintOrCollectableWithinReachIsTheTarget) {
     rt::Ref<mining::world::Object> o = c.make(*this);
     rt::Ref<mining::world::Object> got = job->getClosestObject();
     EXPECT_EQ(got.get(), c.found ? o.get() : nullptr);
-    area->objects->destroyObject(o);
+    area->removeObject(o);
   }
   // Vertical distance counts double: 10 px right and 6 px up (15.6) loses to
   // 15 px left on the same row.
@@ -111,7 +112,7 @@ TEST_F(BuildTest, TheIdleStepGoesToTheTargetOrElseLooksForWater) {
   EXPECT_EQ(last->x, 110);
   EXPECT_EQ(last->y, 3);
   // No target and no water: nothing to do.
-  area->objects->destroyObject(b);
+  area->removeObject(b);
   job->path = nullptr;
   EXPECT_TRUE(job->handleIdle(r));
   EXPECT_FALSE(job->path);
@@ -177,15 +178,15 @@ TEST_F(BuildTest, EachFrameRaisesTheBuildUntilItEnds) {
       {"completed by someone else", 100, 1, 1,
        [](BuildTest&, const rt::Ref<BlueprintObject>& b) { b->health = 100; }, 100, false},
       {"gone from the area", 100, 1, 1,
-       [](BuildTest& t, const rt::Ref<BlueprintObject>& b) { t.area->objects->destroyObject(b); }, 1, false},
+       [](BuildTest& t, const rt::Ref<BlueprintObject>& b) { t.area->removeObject(b); }, 1, false},
       {"no build time", 100, 1, 1,
        [](BuildTest&, const rt::Ref<BlueprintObject>& b) { b->buildTime = 0; }, 1, false},
       {"on a game that only shows the area", 100, 1, 1,
-       [](BuildTest&, const rt::Ref<BlueprintObject>&) { onlyShows(); }, 1, true},
+       [](BuildTest& t, const rt::Ref<BlueprintObject>&) { t.onlyShows(); }, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mining::network::Client::instance = nullptr;
+    npctest::FakeSession::uninstall();
     auto b = blueprint(100 * 16, c.time, c.health);
     job->build = b;
     c.meanwhile(*this, b);
@@ -193,7 +194,7 @@ TEST_F(BuildTest, EachFrameRaisesTheBuildUntilItEnds) {
     EXPECT_EQ(b->health, c.healthAfter);
     EXPECT_EQ(job->build.get(), c.goesOn ? b.get() : nullptr);
     job->build = nullptr;
-    if (b->getArea()) area->objects->destroyObject(b);
+    if (b->getArea()) area->removeObject(b);
   }
 }
 

@@ -43,6 +43,9 @@ class CollectTest : public work_test::WorkFixture {
     job = rt::as<Collect>(worker->idle);
     ASSERT_TRUE(job);
     r = sprite(worker);
+    // The sprite stands where the area view would put it.
+    r->set_x(tx * 16 + 8);
+    r->set_y(3 * 16 + 8);
     moves = std::make_unique<Recorder>(worker, std::initializer_list<const char*>{"force_move_to", "move_to"});
   }
   // One idle step; the walk it started, if any, ends at once. The column the
@@ -168,11 +171,12 @@ TEST_F(CollectTest, WithoutTablesTheNPCRoamsAndNeverCarriesAnything) {
   hire("<idle class='collect' steps='2'/>", 300);
   dir.left = {0.9};
   int32_t x = 300;
+  // A leg of two steps walks one tile and draws (nothing) at its end.
   for (int i = 0; i < 12; ++i) {
     x = step();
     EXPECT_FALSE(job->path);
   }
-  EXPECT_EQ(x, 312);
+  EXPECT_EQ(x, 306);
   EXPECT_FALSE(worker->inventory->hasItem());
 }
 
@@ -187,11 +191,15 @@ TEST_F(CollectTest, NightAndDeathStopTheLeg) {
   EXPECT_EQ(moves->size(), before);
   EXPECT_EQ(count(worker->inventory, "berry"), 0);
   app->game_time = 12;
-  // A load is lost in death; the next step roams on instead of delivering.
+  // A load is lost in death; hidden, the NPC does nothing until it is back,
+  // then roams on instead of delivering.
   worker->inventory->addItems(item("berry"), 2);
-  job->_death(r);
+  job->onDeath(r);
+  for (int f = 0; f < 40; ++f) r->lerps::LerpSpriteBase::advanceFrame(1);
   EXPECT_FALSE(worker->inventory->hasItem());
-  job->path = nullptr;
+  EXPECT_EQ(step(), 301);
+  for (int f = 0; f < 330; ++f) r->lerps::LerpSpriteBase::advanceFrame(1);
+  EXPECT_EQ(r->get_alpha(), 1);
   EXPECT_EQ(step(), 302);
 }
 

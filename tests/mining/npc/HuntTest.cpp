@@ -172,7 +172,7 @@ TEST_F(HuntTest, EachFrameItAttacksWhatIsAheadAndWithinReach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mining::network::Client::instance = nullptr;
+    npctest::FakeSession::uninstall();
     app->game_time = c.hour;
     hire("<idle class='hunt'><attack damage='10' range='2'/></idle>", std::string("speed='1' ") + c.attrs);
     show();
@@ -187,8 +187,8 @@ TEST_F(HuntTest, EachFrameItAttacksWhatIsAheadAndWithinReach) {
     if (c.onlyShown) onlyShows();
     job->advanceFrame(r, 1);
     EXPECT_EQ(r->started->length() > 0, c.attacked);
-    area->objects->destroyObject(rat);
-    area->objects->destroyObject(hunter);
+    area->removeObject(rat);
+    area->removeObject(hunter);
   }
   app->game_time = 12;
 }
@@ -252,9 +252,11 @@ TEST_F(HuntTest, AwayItHuntsOneOfTheSpawnersAroundItNowAndThen) {
       {"no spawner around", {}, 0.5, 0, 1.0e6, 0},
       {"a stationary hunter waits for the spawners", {600}, 0, 0, 601, 1},
   };
+  int heath = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto yard = ground(120, "heath");
+    // Areas of one id share their spawners: one id per case.
+    auto yard = ground(120, "heath" + std::to_string(++heath));
     auto store = storehouse(yard, 60, 3);
     for (double t : c.times) spawner(yard, kind("defense='1'", "<loot id='hide' count='2'/>"), t);
     npctest::FakeSessionScope session;
