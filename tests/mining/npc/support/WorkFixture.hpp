@@ -1,0 +1,93 @@
+#pragma once
+// The job tests' world for the working jobs (gatherer, builder, hunter,
+// miner): items and loot tables from XML text, a storehouse standing in an
+// area, a row of ground wide enough for long searches, scripted uniform
+// draws, and the walk of an idle step completed at once (the NPC put on the
+// tile the step sent it to), so a test reads what each idle step started.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/npc/support/JobFixture.hpp"
+#include "mining/structure/Storehouse.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Function.hpp"
+
+namespace work_test {
+
+using mining::item::ItemInfo;
+
+// Uniform draws handed out in order (0 once the script is used up).
+struct Draws {
+  std::deque<double> left;
+  rt::Ref<rt::Function> fn() {
+    return rt::fn([this]() -> double {
+      if (left.empty()) return 0.0;
+      const double v = left.front();
+      left.pop_front();
+      return v;
+    });
+  }
+};
+
+class WorkFixture : public job_test::JobFixture {
+ protected:
+  void SetUp() override {
+    JobFixture::SetUp();
+    for (const char* text : {"<item id='berry'/>", "<item id='nut'/>", "<item id='hide' weight='10'/>",
+                             "<item id='copper'/>", "<item id='gem'/>"})
+      ItemInfo::add(rt::make<ItemInfo>(model_test::view(text)));
+  }
+
+  static rt::Ref<ItemInfo> item(const char* id) { return ItemInfo::_get(rt::String(id)); }
+  static int32_t count(const rt::Ref<mining::item::BaseInventory>& inv, const char* id) {
+    return inv ? inv->getItemCount(item(id)) : 0;
+  }
+
+  // Flat ground: `width` columns of open air on rows 0..3 over ground on
+  // row 4 (so NPCs stand on row 3), from column 0.
+  static rt::Ref<job_test::Area> ground(int32_t width, const std::string& id = "yard") {
+    std::vector<std::string> rows(4, std::string(width, ' '));
+    rows.push_back(std::string(width, '#'));
+    return job_test::AsciiArea{rows}.named(id).build();
+  }
+
+  // A storehouse of one tile whose left edge stands at tile (tx, ty).
+  static rt::Ref<mining::structure::Storehouse> storehouse(const rt::Ref<job_test::Area>& area, int32_t tx,
+                                                           int32_t ty) {
+    auto info = objects_test::structureInfo(
+        "<structure id='depot' type='storehouse' width='16' height='16' main='true'/>");
+    auto s = rt::cast<mining::structure::Storehouse>(info->create(tx * 16, ty * 16));
+    area->addStructure(s, nullptr);
+    return s;
+  }
+
+  // The NPC moved to where the last "force_move_to" or "move_to" sent it, as
+  // the end of the walk would; false when nothing was sent since `seen`.
+  static bool arrive(const rt::Ref<job_test::NPC>& n, const job_test::Recorder& moves, size_t& seen) {
+    if (moves.size() <= seen) return false;
+    seen = moves.size();
+    auto e = rt::as<orvexfl::events::ObjectEvent>(moves.events.back());
+    auto p = e ? e->data.as<orvex::common::Node>() : nullptr;
+    if (!p) return false;
+    n->setPosition(p->x * 16, p->y * 16);
+    return true;
+  }
+
+  // One tick of the NPC's area while nobody is there.
+  static void tick(const rt::Ref<job_test::Area>& area, double delta) {
+    area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), delta));
+  }
+};
+
+}  // namespace work_test
