@@ -168,6 +168,20 @@ Loader cropKind(bool isAnimal) {
   };
 }
 
+// An NPC definition that cannot be read is logged with its id and skipped;
+// the loading goes on.
+Loader npcKind() {
+  return [](const rt::Ref<rt::Xml>& x, const String& path) {
+    try {
+      world::ObjectInfo::loadInfo(rt::make<npc::NPCInfo>(view(x, path, getterOf(&world::ObjectInfo::get))));
+    } catch (const rt::LimitExceeded&) {
+      throw;
+    } catch (...) {
+      skipped("npc", x);
+    }
+  };
+}
+
 struct Kind {
   const char* name;
   Loader load;
@@ -182,7 +196,7 @@ std::vector<Kind> kinds() {
       {"vehicle", objectShape<VehicleInfo>()},
       {"tree", objectShape<TreeInfo>()},
       {"bush", objectShape<BushInfo>()},
-      {"npc", objectShape<npc::NPCInfo>()},
+      {"npc", npcKind()},
       {"object", objectShape<BasicObjectInfo>()},
       {"itemObject", loadItemObject},
       {"defaultFishing", [](const rt::Ref<rt::Xml>& x, const String&) { effects::Fishing::setDefault(Dynamic(x)); }},

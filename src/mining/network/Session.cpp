@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -14,6 +15,22 @@ rt::Ref<Session> Session::installed_;
 bool Session::joined() { return static_cast<bool>(Client::instance); }
 
 bool Session::hosting() { return static_cast<bool>(Server::instance); }
+
+bool Session::running() { return joined() || hosting(); }
+
+rt::Ref<rt::Array<rt::String>> Session::playerNames() { return Main::getPlayerNames(); }
+
+rt::String Session::localName() { return Main::getLocalName(); }
+
+rt::Dynamic Session::localPlayer() {
+  rt::Ref<Main> app = Main::running();
+  return app && app->player ? rt::Dynamic(app->player) : rt::Dynamic();
+}
+
+rt::Ref<rt::DynStringMap> Session::remotePlayers() {
+  rt::Ref<Main> app = Main::running();
+  return app ? app->remotePlayers : nullptr;
+}
 
 void Session::sendToHost(const rt::Dynamic& event) {
   if (Client::instance) Client::instance->sendEvent(event);
@@ -52,6 +69,11 @@ void Session::__reflect(rt::ClassBuilder<Session>& b) {
   b.ctor<>()
       .method("joined", &Session::joined)
       .method("hosting", &Session::hosting)
+      .method("running", &Session::running)
+      .method("playerNames", &Session::playerNames)
+      .method("localName", &Session::localName)
+      .method("localPlayer", &Session::localPlayer)
+      .method("remotePlayers", &Session::remotePlayers)
       .method("sendToHost", &Session::sendToHost)
       .method("sendToAll", &Session::sendToAll)
       .method("handleFrame", &Session::handleFrame)

@@ -1,40 +1,231 @@
 #include "mining/npc/NPC.hpp"
 
+#include <cmath>
+#include <exception>
+
+#include "lerp/LerpSpriteBase.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/npc/NPCInternal.hpp"
+#include "mining/npc/Talking.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/ObjectLayer.hpp"
-#include "orvex/common/mutable/Mutable.hpp"
+#include "mining/world/BasicObjectInfo.hpp"
+#include "mining/world/Light.hpp"
+#include "mining/world/LightInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/sound/LocationSound.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Math.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileData.hpp"
 
 namespace mining::npc {
 
-bool NPC::NOTIFY_AWAY = false;
+bool NPC::NOTIFY_AWAY = true;
+
+namespace {
+
+const rt::String kSpeed("speed"), kCollectAway("collectAway"), kLayer("layer"), kFalse("false"), kThis("this"),
+    kAddedToArea("addedToArea");
+
+// The cell size of a registered tile's base sheet, or false.
+bool cellSize(const rt::Ref<tiles::Tile>& t, int32_t& w, int32_t& h) {
+  if (!t || !t->base || !t->base->sheet) return false;
+  w = t->base->sheet->tileWidth;
+  h = t->base->sheet->tileHeight;
+  return true;
+}
+
+}  // namespace
 
 NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
-    : world::Object(i, static_cast<int32_t>(px), static_cast<int32_t>(py)),
-      talking(rt::make<orvex::common::mutables::Mutable>()) {}
-
-bool NPC::canEnterTile(const rt::Ref<rt::Object>& a, int32_t tx, int32_t ty) {
-  rt::Ref<world::Area> area = rt::as<world::Area>(a);
-  if (!area) return false;
-  const int32_t flags = area->getTileId(tx, ty, world::Area::FLAG_LAYER) + 1;
-  return (flags & world::Area::FLAG_BLOCK_NPC) == 0;
+    : world::TooltipObject(i, rt::floatToInt(px), rt::floatToInt(py)) {
+  overObjects = rt::make<rt::Array<rt::Ref<world::Object>>>();
+  moveTalkFrames = 0;
+  const rt::String speedText = attr("speed");
+  if (!speedText.isNull()) {
+    // A text that is no number leaves the NPC stationary rather than
+    // walking at a speed of not-a-number.
+    const double v = rt::parseFloat(speedText.view());
+    speed = std::isfinite(v) ? v : 0;
+  }
+  inventory = rt::make<item::Inventory>();
+  health = rt::floatToInt(std::floor(rt::Math::random() * (getMaxHealth() + 1)));
+  rt::Ref<NPCInfo> def = npcInfo();
+  if (def && def->idle && def->idle->info()) {
+    const rt::ClassInfo* kind = def->idle->info();
+    try {
+      if (!kind->canCreate()) rt::throwString("the class cannot be created");
+      const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(def->idle_xml)};
+      idle = kind->create(args);
+    } catch (...) {
+      // A job that cannot be built leaves the NPC standing idle.
+      idle = nullptr;
+      RT_TRACE(rt::Dynamic(rt::String("Bad NPC job " + std::string(kind->name().std()) + " of " + info->id.std() +
+                                      ": " + rt::currentExceptionValue().toString().std())));
+    }
+  }
+  tile = def ? def->tile : rt::String();
+  if (def && def->light) {
+    rt::Ref<platform::geom::Rectangle> b = getBounds();
+    light = rt::make<world::Light>(def->light, rt::floatToInt(std::floor(b->x + b->width * 0.5 + 0.5)),
+                                   rt::floatToInt(std::floor(b->y + b->height * 0.5 + 0.5)));
+  }
+  if (!tile.isNull()) {
+    int32_t w = 0, h = 0;
+    if (cellSize(tiles::Tile::get(tile), w, h) && w != 0) {
+      _width = w;
+      _height = h;
+    }
+  }
+  vars = orvexfl::events::EventHandler::createVariables();
+  vars->set(kThis, rt::Dynamic(rt::Ref<rt::Object>(this)));
+  talking = rt::make<Talking>(rt::Ref<NPC>(this));
+  talking->set(rt::Dynamic());
 }
 
-void NPC::endTalk() {
-  if (talking) talking->set(rt::Dynamic());
+rt::Ref<NPCInfo> NPC::npcInfo() const { return rt::as<NPCInfo>(info); }
+
+rt::Ref<NPCInfo> NPC::getInfo() { return npcInfo(); }
+
+rt::String NPC::attr(const char* name) const {
+  return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
 }
 
-int32_t NPC::getLayer() { return world::ObjectLayer::NPC_LAYER; }
+rt::Ref<structure::Structure> NPC::get_room() const { return room.lock(); }
+
+void NPC::set_room(const rt::Ref<structure::Structure>& s) { room = s; }
+
+bool NPC::busy() const { return talking && talking->get().as<mining::Player>() != nullptr; }
+
+// ---- area membership and the tick ----
+
+void NPC::addedToArea() {
+  world::Object::addedToArea();
+  rt::Ref<world::Area> a = getArea();
+  if (a) tick_ = rt::Subscription(a, rt::Atom(world::Area::TICK), rt::self(this, &NPC::handleTick));
+  runEvent(kAddedToArea);
+  a = getArea();
+  if (light && a && light->get_area().get() != a.get()) light->addToArea(a);
+}
+
+void NPC::removedFromArea(const rt::Ref<rt::Object>& area) {
+  world::TooltipObject::removedFromArea(area);
+  if (area) tick_.clear();
+  rt::Ref<world::Area> a = rt::as<world::Area>(area);
+  if (light && a && light->get_area().get() == a.get()) light->removeFromArea(a);
+}
+
+void NPC::handleTick(const rt::Ref<rt::Event>& e) {
+  auto fe = rt::as<orvexfl::events::FloatEvent>(e);
+  const double delta = fe ? fe->value : 0;
+  if (moveTalkFrames > 0) moveTalkFrames -= delta;
+  if (!idle || attr("collectAway") == kFalse) return;
+  rt::Ref<world::Area> a = getArea();
+  if (!a || a->renderer || a->hasActivePlayer()) return;
+  rt::Ref<NPC> hold(this);
+  jobs::handleAway(*this, delta);
+}
+
+// ---- shape, layer and the object answers ----
+
+int32_t NPC::getLayer() { return world::BasicObjectInfo::parseLayer(attr("layer")); }
 
 bool NPC::isBlocking(const rt::Ref<world::ObjectInfo>&) { return false; }
 
+int32_t NPC::getMaxHealth() { return 0xFFFF; }
+
+rt::Dynamic NPC::getWatchInventory() { return rt::Dynamic(inventory); }
+
+void NPC::resetShape() {
+  if (tile.isNull()) {
+    world::Object::resetShape();
+    return;
+  }
+  rt::Ref<tiles::Tile> t = tiles::Tile::get(tile);
+  if (!t) {
+    world::Object::resetShape();
+    return;
+  }
+  int32_t w = 0, h = 0;
+  cellSize(t, w, h);
+  reshape(w, h);
+}
+
 }  // namespace mining::npc
 
-RT_REGISTER(mining::npc::NPC, "com.tamsinvoll.mining.npc.NPC", mining::world::Object)
+RT_REGISTER(mining::npc::NPC, "com.tamsinvoll.mining.npc.NPC", mining::world::TooltipObject)
 void mining::npc::NPC::__reflect(rt::ClassBuilder<NPC>& b) {
-  using C = NPC;
-  b.field("talking", &C::talking)
-      .method("canEnterTile", &C::canEnterTile)
+  using C = mining::npc::NPC;
+  b.ctor<rt::Ref<world::ObjectInfo>, double, double>(rt::opt(0.0), rt::opt(0.0))
+      .field("tile", &C::tile)
+      .field("vars", &C::vars)
+      .field("speed", &C::speed)
+      .field("idle", &C::idle)
+      .field("inventory", &C::inventory)
+      .field("light", &C::light)
+      .property("room", &C::get_room, &C::set_room)
+      .field("sound", &C::sound)
+      .field("moveTalkFrames", &C::moveTalkFrames)
+      .field("talking", &C::talking)
+      .field("overObjects", &C::overObjects)
+      .staticField("NOTIFY_AWAY", &C::NOTIFY_AWAY)
+      .staticValue("IDLE_CANCEL", rt::Dynamic(rt::String("idle_cancel")))
+      .staticValue("MOVE_TO", rt::Dynamic(rt::String("move_to")))
+      .staticValue("BEGIN_PATH", rt::Dynamic(rt::String("begin_path")))
+      .staticValue("FORCE_MOVE_TO", rt::Dynamic(rt::String("force_move_to")))
+      .staticValue("SHOW", rt::Dynamic(rt::String("show")))
+      .staticValue("RUN_FROM", rt::Dynamic(rt::String("run_from")))
+      .method("read", &C::read)
+      .method("onOut", &C::onOut)
+      .method("write", &C::write)
+      .method("onFlip", &C::onFlip)
+      .method("onOver", &C::onOver)
+      .method("onExit", &C::onExit)
+      .method("getInfo", &C::getInfo)
+      .method("getAnim", &C::getAnim)
+      .method("onEnter", &C::onEnter)
       .method("endTalk", &C::endTalk)
-      .staticField("NOTIFY_AWAY", &C::NOTIFY_AWAY);
+      .method("playSFX", &C::playSFX)
+      .method("stopSFX", &C::stopSFX)
+      .method("getLayer", &C::getLayer)
+      .method("playLoop", &C::playLoop)
+      .method("onCancel", &C::onCancel, rt::opt(true))
+      .method("canEnter", &C::canEnter)
+      .method("runEvent", &C::runEvent, rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()), rt::opt(rt::Dynamic()),
+              rt::opt(rt::Dynamic()))
+      .method("setTileId", &C::setTileId)
+      .method("getAction", &C::getAction)
+      .method("beginPath", &C::beginPath)
+      .method("onOperate", &C::onOperate)
+      .method("resetShape", &C::resetShape)
+      .method("getDisplay", &C::getDisplay, rt::opt(false), rt::opt(rt::Dynamic()))
+      .method("handleTick", &C::handleTick)
+      .method("isBlocking", &C::isBlocking)
+      .method("onMoveTalk", &C::onMoveTalk, rt::opt(rt::Dynamic()))
+      .method("getTileIcon", &C::getTileIcon)
+      .method("addedToArea", &C::addedToArea)
+      .method("hasPriority", &C::hasPriority, rt::opt(false))
+      .method("getMaxHealth", &C::getMaxHealth)
+      .method("moveRenderer", &C::moveRenderer, rt::opt(false))
+      .method("getIconFrame", &C::getIconFrame)
+      .method("runAnimation", &C::runAnimation, rt::opt(rt::Dynamic()))
+      .method("getTileBlock", &C::getTileBlock)
+      .method("canEnterTile", &C::canEnterTile)
+      .method("stopForPlayer", &C::stopForPlayer)
+      .method("playAnimation", &C::playAnimation, rt::opt(rt::Dynamic()), rt::opt(false))
+      .method("createRenderer", &C::createRenderer)
+      .method("removedFromArea", &C::removedFromArea)
+      .method("updateIndicator", &C::updateIndicator)
+      .method("getWatchInventory", &C::getWatchInventory)
+      .method("projectileCanHurt", &C::projectileCanHurt)
+      .method("onPositionChanged", &C::onPositionChanged);
+  Speakable::reflectOn(b);
 }

@@ -7,6 +7,7 @@
 #include "mining/ui/VehicleInventory.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/Session.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
@@ -44,17 +45,12 @@ rt::Object* currentAreaOf(const rt::Dynamic& p) {
   return b->area.lock().get();
 }
 
-rt::Dynamic localPlayer() {
-  rt::Ref<mining::Main> app = mining::Main::running();
-  return app && app->player ? rt::Dynamic(app->player) : rt::Dynamic();
-}
+// Who takes part comes from the session (tests install a fake one).
+rt::Dynamic localPlayer() { return mining::network::Session::current().localPlayer(); }
 
-rt::Ref<rt::DynStringMap> remotePlayers() {
-  rt::Ref<mining::Main> app = mining::Main::running();
-  return app ? app->remotePlayers : nullptr;
-}
+rt::Ref<rt::DynStringMap> remotePlayers() { return mining::network::Session::current().remotePlayers(); }
 
-bool sessionRunning() { return mining::network::Client::instance || mining::network::Server::instance; }
+bool sessionRunning() { return mining::network::Session::current().running(); }
 
 // Whether the player's game is paused (false for an object of another kind).
 bool isPaused(const rt::Dynamic& p) {
@@ -204,9 +200,10 @@ bool Area::isActivePlayer() {
   if (!sessionRunning()) return true;
   rt::Dynamic me = localPlayer();
   if (me.isNull() || currentAreaOf(me) != this) return false;
-  rt::Ref<rt::Array<rt::String>> names = mining::Main::getPlayerNames();
+  mining::network::Session& session = mining::network::Session::current();
+  rt::Ref<rt::Array<rt::String>> names = session.playerNames();
   if (!names) return true;
-  const rt::String local = mining::Main::getLocalName();
+  const rt::String local = session.localName();
   rt::Ref<rt::DynStringMap> remote = remotePlayers();
   for (const rt::String& name : names->items()) {
     if (name.isNull()) continue;

@@ -117,6 +117,8 @@ TEST_F(StructureInfoTest, OnlyABooleanTrueChoosesATooltip) {
 }
 
 TEST_F(StructureInfoTest, ADeliveryNeedsAnInventoryAndIsAnnounced) {
+  // No notice (it needs a running application): the delivery is what is checked.
+  mining::npc::NPC::NOTIFY_AWAY = false;
   auto coal = rt::make<mining::item::ItemInfo>(view("<item id='coal'/>"));
   auto shed = structureInfo(R"(<structure id="shed" width="16" height="16"/>)")->create(0, 0);
   auto store = structureInfo(R"(<structure id="store" width="16" height="16" includeInventory="true"/>)")->create(0, 0);
