@@ -55,6 +55,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace tiles {
@@ -162,6 +163,28 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   void setTile(const rt::Ref<NPCRenderer>& renderer, int32_t x, int32_t y);
   rt::Ref<orvex::common::Node> findWater();
   bool faceWater(const rt::Ref<NPCRenderer>& renderer);
+  // The loop width of the NPC's area in tiles (0 or less: it does not loop).
+  int32_t npcLoop() const;
+
+ private:
+  // The last water search that found nothing: where it started and on what.
+  // It answers the same question again without a search until a tile of
+  // that area changes ("set_tile" ends `waterWatch_`).
+  struct WaterMiss {
+    const void* area = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t level = 0;
+    int32_t power = 0;
+    bool still = false;
+    uint64_t changes = 0;
+    bool operator==(const WaterMiss&) const = default;
+  };
+  WaterMiss waterMiss_;
+  rt::Subscription waterWatch_;
+  void forgetWaterMiss(const rt::Ref<rt::Event>& e);
+
+ public:
   // ==== end path finding ====
 
   // ---- away time, sleep, storage, death (DefaultNPCIdleAway.cpp) ----
