@@ -128,7 +128,12 @@ void TendFarm::farmGone(const rt::Ref<rt::Event>&) {
 }
 
 void TendFarm::onCancel() {
-  releaseClaim();
+  // A cancelled walk to a claimed farm is given up with its claim: the next
+  // idle step chooses anew (and claims again while the farm is ripe).
+  if (claim_.lock()) {
+    releaseClaim();
+    path = nullptr;
+  }
   DefaultNPCIdle::onCancel();
 }
 

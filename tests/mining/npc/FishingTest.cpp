@@ -13,6 +13,8 @@
 #include "orvexfl/DeveloperConsole.hpp"
 #include "mining/npc/support/WorkJobFixture.hpp"
 #include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 using mining::npc::Fishing;
@@ -21,12 +23,13 @@ using mining::world::Area;
 
 namespace {
 
-// Ground on row 3 with a pool at columns 4 to 6; the NPC stands on row 2.
+// Ground on row 3 with a pool at columns 4 to 6 (water over a back wall, so
+// the cells above it can be stood on); the NPC stands on row 2.
 const std::vector<std::string> kPond = {
     "            ",
     "            ",
     "            ",
-    "####~~~#####",
+    "####www#####",
     "############",
 };
 
@@ -37,6 +40,13 @@ class FishingTest : public jobtest::WorkJobFixture {
     Fishing::random = draws.function();
     trout = addItem("trout");
     pike = addItem("pike");
+    // The line's tile and its animations.
+    tiles::Tile::setTile(rt::String("fishing_line"), rt::String(""),
+                         rt::Xml::parseElement(rt::String("<tile id='fishing_line'/>")));
+    for (const char* anim : {"cast", "fishing", "catch"})
+      tiles::TileAnimation::setAnimation(
+          rt::String(std::string("fishing_line.") + anim),
+          rt::Xml::parseElement(rt::String("<animation tile='fishing_line' count='2' length='10'/>")));
   }
   void TearDown() override {
     Fishing::random = nullptr;
@@ -47,7 +57,8 @@ class FishingTest : public jobtest::WorkJobFixture {
   rt::Ref<Area> makePond(const std::string& inner = "<fishing><loot id='trout' count='3' difficulty='4'/></fishing>",
                          const std::string& id = "pond") {
     areatest::AreaFixture::defineArea("<area id='" + id + "'>" + inner + "</area>");
-    pond = ascii_area::AsciiArea{kPond}.named(id).build();
+    // A water level far below: without one an area has no water to look for.
+    pond = ascii_area::AsciiArea{kPond}.named(id).water(64).build();
     return pond;
   }
   rt::Ref<NPC> fisher(int32_t tx, const std::string& attrs = "idle='fishing'", const std::string& inner = "") {
@@ -203,10 +214,11 @@ TEST_F(FishingTest, CancellingTakesTheLineAwayAndEndsTheCast) {
   step<Fishing>(n);
   ASSERT_TRUE(j->string);
   EXPECT_EQ(j->rounds, 12);
+  rt::Ref<tiles::render::PlayAnimation> out = j->string;
   n->onCancel(false);
   EXPECT_FALSE(j->string);
   EXPECT_EQ(j->rounds, 0);
-  EXPECT_EQ(sprite(n)->get_numChildren(), 1);  // the quest indicator only
+  EXPECT_FALSE(out->parentRaw());  // off the sprite
 }
 
 TEST_F(FishingTest, AGameThatOnlyShowsTheNpcPlaysTheRoundsWithoutItems) {
@@ -299,11 +311,13 @@ TEST_F(FishingTest, AnAreaThatGoesLeavesNoJobAlive) {
   testsupport::expectNoLiveGrowth(
       [&] {
         makePond();
+        pond->init();
         storehouse(pond, 0, 2);
         rt::Ref<NPC> n = fisher(3);
         draws.queue({0});
         step<Fishing>(n);
         last = job<Fishing>(n);
+        pond->destroy();
         n = nullptr;
         pond = nullptr;
       },

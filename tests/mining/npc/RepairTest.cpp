@@ -250,6 +250,7 @@ TEST_F(RepairTest, AnAreaThatGoesLeavesNoJobAlive) {
         rt::Ref<NPC> n = npcAt(npcInfo("", kTours), yard, 5, 0);
         step<Repair>(n);
         last = job<Repair>(n);
+        yard->destroy();
       },
       2, 3, [] { orvexfl::DeveloperConsole::clear(); });
   EXPECT_TRUE(last.expired());

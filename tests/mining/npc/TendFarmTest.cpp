@@ -221,6 +221,7 @@ TEST_F(TendFarmTest, AClaimGoesWhenTheWalkIsCancelledOrTheFarmLeaves) {
   n->onCancel(false);
   EXPECT_TRUE(barn->toHarvest.isNull());
   EXPECT_FALSE(j->getClaim());
+  EXPECT_FALSE(j->path);  // the walk is given up with it
 
   // Claimed again, then the farm is taken down: claim and walk are gone.
   EXPECT_FALSE(step<TendFarm>(n));
@@ -328,6 +329,7 @@ TEST_F(TendFarmTest, AnAreaThatGoesLeavesNoJobAlive) {
         tf(n)->hoe = 0;
         step<TendFarm>(n);
         last = tf(n);
+        meadow->destroy();
       },
       2, 3, [] { orvexfl::DeveloperConsole::clear(); });
   EXPECT_TRUE(last.expired());
