@@ -239,6 +239,28 @@ TEST_F(TendFarmTest, AClaimGoesWhenTheWalkIsCancelledOrTheFarmLeaves) {
   EXPECT_EQ(claimant(shed), other.get());
 }
 
+TEST_F(TendFarmTest, ADeadFarmhandComesBackToItsOwnClaim) {
+  rt::Ref<Farm> barn = placeFarm("", 1000);
+  rt::Ref<Crop> wheat = plant("wheat", 0);
+  ripen(wheat->slot);
+  // It sleeps (and comes back) at the bed on column 100.
+  auto bed = objects_test::structureInfo("<structure id='bed' width='16' height='16'/>")->create(1600, 0);
+  field->addStructure(bed, nullptr);
+  rt::Ref<NPC> n = hand(10, "idle='tendFarm' farm='barn' sleepStructure='bed'");
+  rt::Ref<TendFarm> j = tf(n);
+  j->hoe = 0;
+  EXPECT_FALSE(step<TendFarm>(n));
+  ASSERT_EQ(claimant(barn), n.get());
+  j->_death(sprite(n));
+  EXPECT_EQ(tileOf(n), std::make_pair(100, 0));
+  sprite(n)->tracks = nullptr;  // skip the respawn wait
+  sprite(n)->set_alpha(1);
+  // Far from its old path, it plans anew: its own claim does not keep it out.
+  EXPECT_FALSE(step<TendFarm>(n));
+  EXPECT_EQ(claimant(barn), n.get());
+  EXPECT_EQ(goalOf(j), std::make_pair(63, 0));
+}
+
 TEST_F(TendFarmTest, NightfallReleasesTheClaim) {
   rt::Ref<Farm> barn = placeFarm("", 1000);
   rt::Ref<Crop> wheat = plant("wheat", 0);
