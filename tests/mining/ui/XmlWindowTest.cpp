@@ -223,6 +223,12 @@ TEST_F(XmlWindowTest, RectanglesKeepTheirValuesWithinTheWindowAndUnboundedOnesFi
     EXPECT_EQ(e[0]->get_height(), c.h);
     EXPECT_EQ(e[0]->get_alpha(), 1);
   }
+  // Two rectangles of one size keep their own values.
+  auto two = elements(open("<window width='50' height='50'><rect width='5' height='5' alpha='0.5'/>"
+                           "<rect width='5' height='5' color='ff0000' alpha='0.25'/></window>"));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0]->get_alpha(), 0.5);
+  EXPECT_EQ(two[1]->get_alpha(), 0.25);
   // Outside every window an unbounded side draws nothing.
   auto bare = XmlWindow::getElement(model_test::view("<rect/>"), vars);
   EXPECT_EQ(rt::as<DisplayObject>(bare)->get_width(), 0);
