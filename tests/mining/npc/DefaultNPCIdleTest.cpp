@@ -70,8 +70,9 @@ AsciiArea corridor(const std::string& id = "meadow", const std::string& attrs = 
 class DefaultNPCIdleTest : public JobFixture {
  protected:
   // A probe NPC at tile (x, 1) of the area, with its sprite.
-  rt::Ref<StepProbe> probeAt(const rt::Ref<Area>& area, int32_t x, const std::string& attrs = "") {
-    npc = place(define("idle='stepProbe' " + attrs), area, x, 1);
+  rt::Ref<StepProbe> probeAt(const rt::Ref<Area>& area, int32_t x, const std::string& attrs = "",
+                             const std::string& inner = "") {
+    npc = place(define("idle='stepProbe' " + attrs, inner), area, x, 1);
     if (!npc) return nullptr;
     r = sprite(npc);
     return rt::as<StepProbe>(npc->idle);
@@ -217,12 +218,13 @@ TEST_F(DefaultNPCIdleTest, AGameThatOnlyShowsTheAreaPlaysTheFakeSteps) {
 
 TEST_F(DefaultNPCIdleTest, AHiddenNPCThatIsAwakeWakesWithAFadeAndWorksOnTheNextStep) {
   rt::Ref<Area> area = corridor().build();
-  rt::Ref<StepProbe> job = probeAt(area, 3);
+  rt::Ref<StepProbe> job = probeAt(area, 3, "", "<awaken><action>woke = 1</action></awaken>");
   ASSERT_TRUE(job);
   r->set_alpha(0);
   Recorder shows(npc, {"show"});
   EXPECT_TRUE(job->handleIdle(r));
   EXPECT_EQ(job->steps, 0);
+  EXPECT_EQ(npc->vars->get(rt::String("woke")).toInt(), 1) << "the awaken script ran";
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(rt::as<orvexfl::events::IntEvent>(shows.events[0])->value, 1);
   // While the fade runs the step gives up; 30 frames later it is done.
