@@ -91,6 +91,8 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
   talking->set(rt::Dynamic());
 }
 
+NPCIdle* NPC::job() const { return dynamic_cast<NPCIdle*>(idle.get()); }
+
 rt::Ref<NPCInfo> NPC::npcInfo() const { return rt::as<NPCInfo>(info); }
 
 rt::Ref<NPCInfo> NPC::getInfo() { return npcInfo(); }
@@ -127,11 +129,13 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   auto fe = rt::as<orvexfl::events::FloatEvent>(e);
   const double delta = fe ? fe->value : 0;
   if (moveTalkFrames > 0) moveTalkFrames -= delta;
-  if (!idle || attr("collectAway") == kFalse) return;
+  NPCIdle* j = job();
+  if (!j || attr("collectAway") == kFalse) return;
   rt::Ref<world::Area> a = getArea();
   if (!a || a->renderer || a->hasActivePlayer()) return;
   rt::Ref<NPC> hold(this);
-  jobs::handleAway(*this, delta);
+  rt::Ref<rt::Object> keepJob = idle;
+  j->handleAway(hold, delta);
 }
 
 // ---- shape, layer and the object answers ----

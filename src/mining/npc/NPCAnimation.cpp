@@ -16,7 +16,6 @@ namespace {
 
 const rt::String kFalse("false"), kIdle("idle"), kIcon("icon");
 const rt::Atom kRemovedFromStage("removedFromStage");
-const char* const kRendererClass = "com.tamsinvoll.mining.npc.NPCRenderer";
 
 }  // namespace
 
@@ -31,7 +30,7 @@ rt::String NPC::getAnim(const rt::String& name) {
 }
 
 void NPC::playAnimation(const rt::String& anim, const rt::Ref<rt::Function>& onComplete, bool loop) {
-  rt::Ref<enemy::AttackRenderer> r = sprite(*this);
+  rt::Ref<NPCRenderer> r = sprite(*this);
   if (!r) {
     world::Object::playAnimation(anim, onComplete, loop);
     return;
@@ -62,7 +61,7 @@ void NPC::playAnimation(const rt::String& anim, const rt::Ref<rt::Function>& onC
 }
 
 void NPC::playLoop(const rt::String& anim) {
-  rt::Ref<enemy::AttackRenderer> r = sprite(*this);
+  rt::Ref<NPCRenderer> r = sprite(*this);
   if (!r) return;
   r->setAnimation(getAnim(anim));
   r->loop = true;
@@ -89,10 +88,7 @@ void NPC::stopSFX() {
 }
 
 rt::Ref<lerps::LerpSpriteBase> NPC::createRenderer() {
-  const rt::ClassInfo* kind = rt::ClassInfo::byName(kRendererClass);
-  if (!kind || !kind->canCreate()) return nullptr;
-  const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this))};
-  auto r = rt::as<lerps::LerpSpriteBase>(kind->create(args));
+  rt::Ref<NPCRenderer> r = rt::create<NPCRenderer>(rt::Ref<NPC>(this));
   if (r) stageOff_ = rt::Subscription(r, kRemovedFromStage, rt::nativeFunction([weak = rt::WeakRef<NPC>(this)](rt::Args) {
                                       if (rt::Ref<NPC> self = weak.lock()) self->stopSFX();
                                       return rt::Dynamic();

@@ -89,11 +89,9 @@ bool NPCEventHandler::_cmdCall(const rt::Xml& x) {
     if (!callerId.isNull()) vars->set(callerId, rt::Dynamic(caller));
   }
   const rt::String npc = x.exists(rt::String("npc")) ? command_b::attr(x, "npc") : id;
-  // The box goes into the variables before it shows: showing it continues
-  // the script, which may end the call at once.
-  auto box = rt::make<ui::CallerBox>(npc, callers, incoming, nullptr);
+  // The script goes on once the box has rung and faded in.
+  auto box = rt::make<ui::CallerBox>(npc, callers, incoming, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
   if (!id.isNull()) vars->set(id, rt::Dynamic(box));
-  handler_detail::nextOf(rt::Ref<NPCEventHandler>(this))->call(rt::Args());
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lerp/LerpSpriteBase.hpp"
+#include "lerp/LerpSpriteFL.hpp"
 #include "lerp/LerpTrack.hpp"
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
@@ -106,14 +107,16 @@ bool NPC::hasPriority(const rt::Ref<rt::Object>& player, bool overlap) {
   if (attr("structurePriority") == kTrue) return base;
   if (overlap && mining::Player::TALK_QUEST) return base;
   if (!base || !renderer) return false;
-  auto indicator = rt::ByName::interimField(rt::Dynamic(renderer), rt::Atom("quest_indicator"))
-                       .as<platform::display::DisplayObject>();
-  return indicator && indicator->get_visible();
+  rt::Ref<NPCRenderer> r = sprite(*this);
+  return r && r->quest_indicator && r->quest_indicator->get_visible();
 }
 
 void NPC::onCancel(bool playIdle) {
   rt::Ref<NPC> hold(this);
-  if (idle) jobs::onCancel(*this);
+  if (NPCIdle* j = job()) {
+    rt::Ref<rt::Object> keepJob = idle;
+    j->onCancel();
+  }
   if (rt::Ref<lerps::LerpSpriteBase> r = renderer) {
     if (playIdle) playAnimation(rt::String("idle"), nullptr, true);
     if (rt::Ref<lerps::LerpTracks> tracks = r->tracks) {
@@ -133,9 +136,12 @@ void NPC::onCancel(bool playIdle) {
 void NPC::beginPath() {
   rt::Ref<world::Area> a = getArea();
   if (a && a->isActivePlayer()) {
-    if (renderer && idle) {
+    rt::Ref<NPCRenderer> r = sprite(*this);
+    NPCIdle* j = job();
+    if (r && j) {
       rt::Ref<NPC> hold(this);
-      jobs::handleIdle(*this, renderer);
+      rt::Ref<rt::Object> keepJob = idle;
+      j->handleIdle(r);
     }
     return;
   }
@@ -152,7 +158,7 @@ rt::Ref<tiles::Tile> NPC::getTileBlock(int32_t x, int32_t y) {
 }
 
 bool NPC::projectileCanHurt(const rt::Dynamic& projectile) {
-  rt::Ref<enemy::AttackRenderer> r = sprite(*this);
+  rt::Ref<NPCRenderer> r = sprite(*this);
   if (!r) return false;
   rt::Ref<world::Object> o = projectile.as<world::Object>();
   return o && r->canAttack(o);

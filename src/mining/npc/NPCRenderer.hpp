@@ -40,6 +40,7 @@
 #include "runtime/Subscription.hpp"
 
 namespace lerps {
+class Keyframe;
 class LerpSpriteFL;
 }
 
@@ -116,6 +117,8 @@ class NPCRenderer : public enemy::AttackRenderer {
  private:
   // The job's idle step unless the job may not act; then the idle animation.
   void idleStep(bool ignoreWindows);
+  // The talk animation shows, looping.
+  bool talkLooping();
   // Listeners taken at init, on the player and the stage of that time.
   rt::Subscription inventorySub_;
   rt::Subscription addQuestSub_;
@@ -131,7 +134,11 @@ class NPCRenderer : public enemy::AttackRenderer {
   rt::Ref<rt::Function> darkenFn_;
   rt::Ref<rt::Function> canAttackFn_;
   // The keyframes the indicator reuses.
-  rt::Ref<rt::Object> fadeIn_, fadeOut_, bright_, dim_;
+  rt::Ref<lerps::Keyframe> fadeIn_, fadeOut_, bright_, dim_;
+  // The completions of a paused position step (made once).
+  rt::Ref<rt::Array<rt::Ref<rt::Function>>> pausedDone_;
+  // The job was started by init and not yet released.
+  bool jobStarted_ = false;
 };
 
 }  // namespace mining::npc

@@ -30,7 +30,6 @@ using orvexfl::events::EventHandler;
 const rt::String kIf("if"), kSection("section"), kId("id"), kNpc("npc"), kStopForPlayer("stopForPlayer"),
     kOperate("operate"), kOver("over"), kOut("out"), kEnter("enter"), kExit("exit"), kTalk("talk"),
     kListen("listen"), kIdle("idle");
-const rt::Atom kUpdate("update");
 
 // Reports a failed script: "Script Error: ", the error, a line break and the
 // script as escaped.
@@ -198,13 +197,12 @@ void NPC::endTalk() {
   rt::Ref<NPC> hold(this);
   if (talking) talking->set(rt::Dynamic());
   updateIndicator();
-  rt::Ref<enemy::AttackRenderer> r = sprite(*this);
+  rt::Ref<NPCRenderer> r = sprite(*this);
   if (r && r->loop) r->playIdle();
 }
 
 void NPC::updateIndicator() {
-  if (!renderer) return;
-  rt::ByName::callInterim(rt::Dynamic(renderer), kUpdate, {rt::Dynamic()});
+  if (rt::Ref<NPCRenderer> r = sprite(*this)) r->update();
 }
 
 // ---- speaking ----

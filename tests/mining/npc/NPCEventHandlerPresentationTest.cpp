@@ -147,25 +147,29 @@ TEST_F(NPCEventHandlerPresentationTest, CallOpensTheBoxGoesOnAndEndsIt) {
   orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
   orvexfl::adv::sound::Sound::sound->set(rt::String("com_device_in"), rt::String("data/sounds/in.ogg"));
   mining::renderer::SoundSink::recorded = rt::make<rt::DynArray>();
+  // "mira" names no definition: no notice, the box shows at once.
   auto h = run(
       "<call id='box' npc='mira' incoming='true'><caller id='c' npc='a'/><caller id='c'/></call>"
       "<action>note('after open')</action><call id='box' end='true'/><action>note('after end')</action>");
-  EXPECT_EQ(notes, (std::vector<std::string>{"after open", "after end"}));
   ASSERT_EQ(mining::renderer::SoundSink::recorded->length(), 1);
   EXPECT_EQ(mining::renderer::SoundSink::recorded->get(0).as<mining::renderer::RecordedSound>()->id,
             rt::String("com_device_in"));
   auto box = h->vars->get(rt::String("box")).as<mining::ui::CallerBox>();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->npc, rt::String("mira"));
-  EXPECT_TRUE(box->incoming);
-  EXPECT_TRUE(box->ended);
-  ASSERT_EQ(box->callers->length(), 2);
-  // The second caller of the same id is the one kept under it; its npc is its id.
+  EXPECT_TRUE(box->get_stage());
+  EXPECT_TRUE(notes.empty()) << "the script waits while the box fades in";
+  frame(16);
+  EXPECT_EQ(notes, std::vector<std::string>{"after open"}) << "and then waits for it to fade out";
+  frame(16);
+  EXPECT_EQ(notes, (std::vector<std::string>{"after open", "after end"}));
+  EXPECT_FALSE(box->get_parent());
+  // Both callers are the box's portraits; the one kept under the id is the
+  // second, the first is shown.
   auto kept = h->vars->get(rt::String("c")).as<mining::ui::Caller>();
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept.get(), box->callers->get(1).as<mining::ui::Caller>().get());
-  EXPECT_EQ(kept->npc, rt::String("c"));
-  EXPECT_EQ(mining::ui::CallerBox::open->length(), 0);
+  EXPECT_EQ(kept->get_box().get(), box.get());
+  EXPECT_NE(box->current.get(), kept.get());
+  EXPECT_FALSE(kept->get_visible());
   // Ending what is no box does nothing and goes on.
   notes.clear();
   run("<call id='none' end='true'/><action>note('next')</action>");

@@ -14,6 +14,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "mining/ui/ContactList.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/MapWindow.hpp"
 #include "mining/ui/Options.hpp"
@@ -52,7 +53,6 @@ class NPCEventHandlerWindowsTest : public npctest::CommandFixtureB {
   }
   static void clearRecords() {
     mining::ui::XmlWindow::opened = nullptr;
-    mining::ui::ContactList::opened = nullptr;
     mining::ui::MapWindow::opened = nullptr;
     mining::ui::CharacterColorWindow::opened = nullptr;
     mining::world::ItemObject::collected = nullptr;
@@ -80,6 +80,15 @@ class NPCEventHandlerWindowsTest : public npctest::CommandFixtureB {
   }
   static std::string langText(const char* section, const char* id) {
     return text(orvex::common::Lang::getText(rt::String(section), rt::String(id)));
+  }
+  // The text of the last text sprite in the tree (a window's title tab,
+  // added after its close button).
+  static rt::Ref<orvex::common::mutables::Mutable> lastText(const rt::Ref<platform::display::DisplayObject>& d) {
+    if (auto t = rt::as<orvexfl::TextSprite>(d)) return t->text;
+    auto c = rt::as<platform::display::DisplayObjectContainer>(d);
+    for (int32_t i = c ? c->get_numChildren() - 1 : -1; i >= 0; --i)
+      if (auto m = lastText(c->getChildAt(i))) return m;
+    return nullptr;
   }
   static int scriptErrors() {
     int n = 0;
@@ -204,7 +213,6 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
 
 TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
   mining::ui::MapWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::MapWindow>>>();
-  mining::ui::ContactList::opened = rt::make<rt::Array<rt::Ref<mining::ui::ContactList>>>();
   mining::ui::CharacterColorWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::CharacterColorWindow>>>();
   auto vars = scriptVars();
   vars->set(rt::String("t"), rt::Dynamic(orvex::common::Lang::getTextFromTitle(rt::String(">>Live"))));
@@ -222,9 +230,14 @@ TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
   // not read then.
   EXPECT_EQ(text(mining::ui::MapWindow::opened->get(3)->title), langText("item.names", "map"));
   run("<window type='contacts'/><window type='character'/>");
+  auto contacts = rt::as<mining::ui::ContactList>(topOf(2));
+  ASSERT_TRUE(contacts);
+  EXPECT_EQ(text(lastText(contacts)), langText("common", "contact_list"));
+  model_test::settle(contacts);
+  closeWindow(contacts);
+  model_test::settle(contacts);
+  EXPECT_EQ(classOf(topOf(2)), "com.tamsinvoll.mining.ui.CharacterColorWindow");
   closeWindow(topOf(2));
-  closeWindow(topOf(2));
-  EXPECT_EQ(text(mining::ui::ContactList::opened->get(0)->title), langText("common", "contact_list"));
   EXPECT_EQ(text(mining::ui::CharacterColorWindow::opened->get(0)->title), langText("create.character", "title"));
 }
 
@@ -332,34 +345,44 @@ TEST_F(NPCEventHandlerWindowsTest, OnlyAFuelHolderMovesTheWindowAndGetsAGauge) {
 
 TEST_F(NPCEventHandlerWindowsTest, AContactRunsTheCallItsVariableHolds) {
   auto who = rt::cast<mining::Player>(player);
+  auto miner = rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("miner")), rt::Dynamic(rt::String("callMiner")));
+  auto ghost = rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("ghost")), rt::Dynamic(rt::String("nobody")));
   who->state->contacts = rt::make<rt::Array<rt::Ref<orvex::common::Pair>>>();
-  who->state->contacts->push(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("miner")), rt::Dynamic(rt::String("callMiner"))));
-  who->state->contacts->push(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("ghost")), rt::Dynamic(rt::String("nobody"))));
+  who->state->contacts->push(miner);
+  who->state->contacts->push(ghost);
   auto vars = scriptVars();
   vars->set(rt::String("callMiner"), rt::Dynamic(areatest::xml("<c><action>note('hello')</action></c>")));
+  auto chooseIn = [&](const rt::Ref<orvex::common::Pair>& contact) {
+    auto list = rt::as<mining::ui::ContactList>(topOf(2));
+    ASSERT_TRUE(list);
+    model_test::settle(list);
+    list->onSelect(rt::Dynamic(contact));
+    model_test::settle(list);
+  };
   run("<window type='contacts'/><action>note('after')</action>", vars);
-  auto list = rt::as<mining::ui::ContactList>(topOf(2));
-  ASSERT_TRUE(list);
-  ASSERT_EQ(list->contacts->length(), 2);
-  list->choose(list->contacts->get(0));
+  chooseIn(miner);
   EXPECT_EQ(notes, (std::vector<std::string>{"hello", "after"}));
   notes.clear();
   run("<window type='contacts'/><action>note('after')</action>", vars);
-  list = rt::as<mining::ui::ContactList>(topOf(2));
-  list->choose(list->contacts->get(1));
+  chooseIn(ghost);
   EXPECT_EQ(notes, std::vector<std::string>{"after"}) << "a contact without a call only closes the list";
 
-  // A closed list answers no more: the call is not entered again into the
-  // script, which now waits on a later window.
+  // A list that has been chosen from answers no more, also while it slides
+  // away: the call is not entered again into the script, which then waits
+  // on a later window.
   notes.clear();
   run("<window type='contacts'/><window type='quests'/><action>note('after')</action>", vars);
-  list = rt::as<mining::ui::ContactList>(topOf(2));
+  auto list = rt::as<mining::ui::ContactList>(topOf(2));
   ASSERT_TRUE(list);
-  list->choose(list->contacts->get(0));
+  model_test::settle(list);
+  list->onSelect(rt::Dynamic(miner));
+  list->onSelect(rt::Dynamic(miner));
+  model_test::settle(list);
   EXPECT_EQ(notes, std::vector<std::string>{"hello"});
-  list->choose(list->contacts->get(0));
+  list->onSelect(rt::Dynamic(miner));
   EXPECT_EQ(classOf(topOf(2)), "com.tamsinvoll.mining.ui.QuestLog");
   closeWindow(topOf(2));
+  model_test::settle(rt::as<lerps::LerpSpriteBase>(topOf(2)));
   EXPECT_EQ(notes, (std::vector<std::string>{"hello", "after"}));
 }
 

@@ -35,7 +35,6 @@ class CommandFixtureB : public HandlerFixture {
   static void clearScreens() {
     mining::ui::DialogueBox::open = nullptr;
     mining::ui::Choice::open = nullptr;
-    mining::ui::CallerBox::open = nullptr;
     mining::effects::Scene::reset();
     mining::effects::Storm::instance = nullptr;
     mining::renderer::SoundSink::recorded = nullptr;
