@@ -229,4 +229,8 @@ TEST_F(MineOreTest, AwayOneDrawnItemGoesToTheStorehouseAtTheNPCsPace) {
   }
 }
 
+TEST_F(MineOreTest, AMinerLeavesNothingAliveWithItsArea) {
+  expectNoJobLeft([&] { jobLife("speed='1' mine='200'", kMiner, 4); });
+}
+
 }  // namespace

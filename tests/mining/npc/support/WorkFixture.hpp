@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,11 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace work_test {
 
@@ -82,6 +86,38 @@ class WorkFixture : public job_test::JobFixture {
     if (!p) return false;
     n->setPosition(p->x * 16, p->y * 16);
     return true;
+  }
+
+  // One life of a job in an area of its own: shown, `steps` idle steps and
+  // frames (what `work` adds, with the NPC and its sprite), an away tick, and
+  // then everything dropped at once, the area with it.
+  void jobLife(const std::string& attrs, const std::string& idle, int steps = 4,
+               const std::function<void(const rt::Ref<job_test::NPC>&, const rt::Ref<job_test::NPCRenderer>&)>&
+                   work = {}) {
+    auto a = ground(40, "census");
+    storehouse(a, 30, 3);
+    shown(a);
+    auto n = place(define(attrs, idle), a, 5, 3);
+    auto r = sprite(n);
+    rt::Ref<job_test::DefaultNPCIdle> job = jobOf(n);
+    ASSERT_TRUE(job);
+    job->init(r);
+    if (work) work(n, r);
+    for (int i = 0; i < steps; ++i) {
+      job->handleIdle(r);
+      job->advanceFrame(r, 1);
+      r->lerps::LerpSpriteBase::advanceFrame(1);
+    }
+    a->renderer = nullptr;
+    tick(a, 1);
+  }
+  // That a job's lives leave nothing alive: a frame of the hub lets jobs
+  // whose area is gone leave it before each count.
+  void expectNoJobLeft(const std::function<void()>& life) {
+    testsupport::expectNoLiveGrowth(life, 2, 3, [] {
+      orvexfl::OrvexFL::enter_frame(nullptr);
+      orvexfl::DeveloperConsole::clear();
+    });
   }
 
   // One tick of the NPC's area while nobody is there.
