@@ -237,4 +237,6 @@ TEST_F(BuildTest, ABuilderAtWorkLeavesNothingAliveWithItsArea) {
   });
 }
 
+TEST_F(BuildTest, ABuilderSleepsAtNightAndComesBackEmptyHandedAfterDeath) { expectSleepAndRespawn(worker, r); }
+
 }  // namespace

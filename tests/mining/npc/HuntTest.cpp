@@ -290,4 +290,10 @@ TEST_F(HuntTest, AHunterLeavesNothingAliveWithItsArea) {
   });
 }
 
+TEST_F(HuntTest, AHunterSleepsAtNightAndComesBackEmptyHandedAfterDeath) {
+  hire();
+  show();
+  expectSleepAndRespawn(hunter, r);
+}
+
 }  // namespace

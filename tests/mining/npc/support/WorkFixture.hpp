@@ -21,6 +21,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
+#include "orvexfl/events/IntEvent.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -118,6 +119,46 @@ class WorkFixture : public job_test::JobFixture {
       orvexfl::OrvexFL::enter_frame(nullptr);
       orvexfl::DeveloperConsole::clear();
     });
+  }
+
+  // Night, then death, as every working job lives them while shown: asleep
+  // (no sleeping place) its step starts nothing and the NPC vanishes ("show"
+  // 0); by day it wakes ("show" 1) and the step after works; dying it loses
+  // its load, stays hidden and idle for 30 + 300 frames and comes back.
+  void expectSleepAndRespawn(const rt::Ref<job_test::NPC>& n, const rt::Ref<job_test::NPCRenderer>& r) {
+    rt::Ref<job_test::DefaultNPCIdle> job = jobOf(n);
+    ASSERT_TRUE(job);
+    job_test::Recorder shows(n, {"show"});
+    job_test::Recorder moves(n, {"force_move_to", "move_to"});
+    auto frames = [&r](int count) {
+      for (int f = 0; f < count; ++f) r->lerps::LerpSpriteBase::advanceFrame(1);
+    };
+    auto shown = [&shows] {
+      std::string s;
+      for (const auto& e : shows.events)
+        if (auto i = rt::as<orvexfl::events::IntEvent>(e)) s += std::to_string(i->value);
+      return s;
+    };
+    app->game_time = 22;
+    EXPECT_TRUE(job->handleIdle(r));
+    frames(40);
+    EXPECT_EQ(r->get_alpha(), 0);
+    EXPECT_TRUE(job->handleIdle(r));
+    EXPECT_EQ(moves.size(), 0u);
+    app->game_time = 12;
+    EXPECT_TRUE(job->handleIdle(r));
+    frames(40);
+    EXPECT_EQ(r->get_alpha(), 1);
+    EXPECT_EQ(shown(), "01");
+    n->inventory->addItems(item("hide"), 1);
+    job->onDeath(r);
+    frames(40);
+    EXPECT_FALSE(n->inventory->hasItem());
+    EXPECT_TRUE(job->handleIdle(r));
+    EXPECT_EQ(moves.size(), 0u);
+    frames(330);
+    EXPECT_EQ(r->get_alpha(), 1);
+    EXPECT_EQ(shown(), "0101");
   }
 
   // One tick of the NPC's area while nobody is there.
