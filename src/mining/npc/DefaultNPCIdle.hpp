@@ -192,8 +192,8 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   bool goToSleep(const rt::Ref<NPCRenderer>& renderer);
   rt::Ref<structure::Structure> getClosestStructureByClass(const rt::Dynamic& t);
   rt::Ref<structure::Structure> getClosestStructureById(const rt::String& id);
-  static bool isClass(const rt::Dynamic& t, const rt::Dynamic& s);
-  static bool isId(const rt::String& id, const rt::Dynamic& s);
+  bool isClass(const rt::Dynamic& t, const rt::Dynamic& s);
+  bool isId(const rt::String& id, const rt::Dynamic& s);
   bool canStore();
   bool canDropOff(const rt::Ref<structure::Structure>& s);
   void addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_t count);

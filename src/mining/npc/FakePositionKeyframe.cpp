@@ -28,7 +28,7 @@ bool FakePositionKeyframe::applyBetween(lerps::LerpTrack& track, const lerps::Ke
 }
 
 rt::String FakePositionKeyframe::toString() {
-  return rt::String("FAKEPOS " + std::to_string(frame) + " [" + num(x) + "," + num(y) + "]");
+  return rt::String("POS " + std::to_string(frame) + " [" + num(x) + "," + num(y) + "]");
 }
 
 }  // namespace mining::npc

@@ -4,7 +4,8 @@
 // while PositionKeyframe::ROUND is set) but is a kind of its own, so it runs
 // on a track of its own: the camera's follow (which retargets the plain
 // position track) leaves a scripted move alone, and the area renderer does
-// not recentre while one runs.
+// not recentre while one runs. Its text form is the position keyframe's
+// ("POS frame [x,y]").
 
 #include "lerp/PositionKeyframe.hpp"
 

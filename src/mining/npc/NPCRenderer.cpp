@@ -138,6 +138,7 @@ void NPCRenderer::init(const rt::Ref<rt::Event>& e) {
   if (!npc) return;
   npc->runEvent(rt::String("init"), localPlayer());
   if (NPCIdle* job = npc->job()) {
+    jobStarted_ = true;
     job->init(hold);
     if (npc->talking && npc->talking->player())
       npc->playLoop(TALK);
@@ -150,8 +151,11 @@ void NPCRenderer::init(const rt::Ref<rt::Event>& e) {
 void NPCRenderer::destroy(const rt::Ref<rt::Event>& e) {
   rt::Ref<NPCRenderer> hold(this);
   AttackRenderer::destroy(e);
-  if (npc)
+  // The stage entry clears first (init runs destroy): only a started job is released.
+  if (jobStarted_ && npc) {
+    jobStarted_ = false;
     if (NPCIdle* job = npc->job()) job->destroy();
+  }
   // The registrations of init, on the dispatchers of that time: nothing is
   // looked up (or made) again.
   inventorySub_.clear();

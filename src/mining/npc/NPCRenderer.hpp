@@ -137,6 +137,8 @@ class NPCRenderer : public enemy::AttackRenderer {
   rt::Ref<lerps::Keyframe> fadeIn_, fadeOut_, bright_, dim_;
   // The completions of a paused position step (made once).
   rt::Ref<rt::Array<rt::Ref<rt::Function>>> pausedDone_;
+  // The job was started by init and not yet released.
+  bool jobStarted_ = false;
 };
 
 }  // namespace mining::npc

@@ -87,6 +87,9 @@ Wander::Wander(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) : 
   if (left == right) right = left + 1;
 }
 
+rt::Ref<NPCRenderer> Wander::get_renderer() const { return renderer.lock(); }
+void Wander::set_renderer(const rt::Ref<NPCRenderer>& r) { renderer = r; }
+
 void Wander::init(const rt::Ref<NPCRenderer>& r) {
   DefaultNPCIdle::init(r);
   renderer = r;

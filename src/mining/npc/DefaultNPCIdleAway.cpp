@@ -1,0 +1,322 @@
+// The job base's away time, day and night, sleeping place, storing at the
+// storehouse (or a vehicle's hold), death and respawn.
+#include <cmath>
+
+#include "lerp/AlphaKeyframe.hpp"
+#include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/network/Session.hpp"
+#include "mining/npc/DefaultNPCIdle.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/npc/NPCRenderer.hpp"
+#include "mining/structure/NotifyEvent.hpp"
+#include "mining/structure/Storehouse.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/Vehicle.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Throw.hpp"
+
+namespace mining::npc {
+
+namespace {
+
+const rt::Atom kShow("show");
+const rt::String kNight("night");
+const rt::String kSleepDay("sleepDay");
+const rt::String kCollectAway("collectAway");
+const rt::String kSleepPos("sleepPos");
+const rt::String kSleepStructure("sleepStructure");
+const rt::String kTrue("true");
+const rt::String kFalse("false");
+
+constexpr int32_t kFadeFrames = 30;
+constexpr int32_t kRespawnFrames = 300;
+
+// The definition's attribute, null without a definition or attribute.
+rt::String attr(const rt::Ref<NPC>& n, const rt::String& name) {
+  return n && n->info && n->info->xml ? n->info->xml->get(name) : rt::String();
+}
+
+// Raises the replication flag for a scope and clears it at its end.
+struct Replicated {
+  Replicated() { orvexfl::TouchAdapter::__is_action_key = true; }
+  ~Replicated() { orvexfl::TouchAdapter::__is_action_key = false; }
+  Replicated(const Replicated&) = delete;
+  Replicated& operator=(const Replicated&) = delete;
+};
+
+// Runs a definition script with the job's variables; a failure is reported
+// with the script and `failed` is set.
+rt::Dynamic runScript(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars, bool& failed) {
+  failed = false;
+  try {
+    return orvexfl::events::EventHandler::_execute(script, vars);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    failed = true;
+    orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Script Error: ") +
+                                                          rt::currentExceptionValue().toString() + rt::String("\n") +
+                                                          orvex::common::Lang::escape(script)));
+    return rt::Dynamic();
+  }
+}
+
+rt::Ref<orvex::common::Node> tileOfStructure(const rt::Ref<structure::Structure>& s) {
+  rt::Ref<platform::geom::Rectangle> r = s->getInnerBounds(true);
+  const int32_t x = static_cast<int32_t>(std::floor((r->x + r->width / 2) / 16.0));
+  const int32_t y = static_cast<int32_t>(std::floor(s->yPos / 16.0 + 0.5));
+  return rt::make<orvex::common::Node>(x, y);
+}
+
+}  // namespace
+
+// ---- day and night ----
+
+bool DefaultNPCIdle::isAwake() {
+  rt::Ref<NPC> n = getNPC();
+  rt::Ref<Main> app = Main::running();
+  const double h = app ? app->game_time : 12.0;
+  if (h < 5 || h > 20) return attr(n, kNight) == kTrue;
+  return attr(n, kSleepDay) != kTrue;
+}
+
+// ---- away time ----
+
+void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
+  // A joined game leaves the simulation to the host.
+  if (network::Session::current().joined()) return;
+  if (!isAwake()) return;
+  rt::Ref<NPC> n = getNPC();
+  if (attr(n, kCollectAway) == kFalse) return;
+  rt::Ref<world::Area> a = npcArea();
+  if (!a) return;
+  if (a->forceNPCWander()) return;
+  Replicated on;
+  _handleAway(who, delta);
+}
+
+double DefaultNPCIdle::awayInterval(double perTile, double extra) {
+  rt::Ref<NPC> n = getNPC();
+  const double speed = n ? n->speed : 0;
+  if (!(speed > 0) || !std::isfinite(speed)) return -1;
+  const double v = extra + speed * perTile * 16;
+  return std::isfinite(v) && v > 0 ? v : -1;
+}
+
+bool DefaultNPCIdle::awayTimer(double& timer, double delta, double interval) {
+  timer += delta;
+  if (interval < 0 || !(timer > interval)) return false;
+  timer = 0;
+  return true;
+}
+
+// ---- sleeping place ----
+
+rt::Ref<orvex::common::Node> DefaultNPCIdle::getSleepPos(const rt::Ref<NPCRenderer>&) {
+  rt::Ref<NPC> n = getNPC();
+  if (!n) return nullptr;
+  const rt::String script = attr(n, kSleepPos);
+  if (!script.isNull()) {
+    bool failed = false;
+    const rt::Dynamic v = runScript(script, getVars(), failed);
+    if (rt::Ref<rt::DynArray> arr = v.as<rt::DynArray>()) {
+      const int32_t x = arr->length() > 0 ? arr->get(0).toInt() : 0;
+      const int32_t y = arr->length() > 1 ? arr->get(1).toInt() : 0;
+      if (n->canEnterTile(x, y)) return rt::make<orvex::common::Node>(x, y);
+    }
+  }
+  const rt::String id = attr(n, kSleepStructure);
+  rt::Ref<structure::Structure> s =
+      !id.isNull() ? getClosestStructureById(id)
+                   : n->findClosestStructure(rt::Dynamic(rt::nativeFunction([](rt::Args args) {
+                       return rt::Dynamic(world::Area::isSleep((args.empty() ? rt::Ref<structure::Structure>() : args[0].as<structure::Structure>())));
+                     })));
+  if (!s) return nullptr;
+  return tileOfStructure(s);
+}
+
+bool DefaultNPCIdle::goToSleep(const rt::Ref<NPCRenderer>& renderer) {
+  onCancel();
+  rt::Ref<NPC> n = getNPC();
+  if (!n) return true;
+  rt::Ref<orvex::common::Node> p = getSleepPos(renderer);
+  int32_t nx, ny;
+  npcTile(nx, ny);
+  if (!p || (p->x == nx && p->y == ny)) {
+    n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
+    if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames);
+    return true;
+  }
+  if (pathfind(p->x, p->y)) return playIdle(renderer);
+  return true;
+}
+
+// ---- structures ----
+
+rt::Ref<structure::Structure> DefaultNPCIdle::getClosestStructureByClass(const rt::Dynamic& t) {
+  rt::Ref<NPC> n = getNPC();
+  if (!n) return nullptr;
+  rt::WeakRef<DefaultNPCIdle> self(rt::Ref<DefaultNPCIdle>(this));
+  return n->findClosestStructure(rt::Dynamic(rt::nativeFunction([self, t](rt::Args args) {
+    rt::Ref<DefaultNPCIdle> j = self.lock();
+    return rt::Dynamic(j && j->isClass(t, (args.empty() ? rt::Dynamic() : args[0])));
+  })));
+}
+
+rt::Ref<structure::Structure> DefaultNPCIdle::getClosestStructureById(const rt::String& id) {
+  rt::Ref<NPC> n = getNPC();
+  if (!n) return nullptr;
+  return n->findClosestStructure(rt::Dynamic(rt::nativeFunction([id](rt::Args args) {
+    rt::Ref<structure::Structure> s = (args.empty() ? rt::Ref<structure::Structure>() : args[0].as<structure::Structure>());
+    return rt::Dynamic(s && s->info && s->info->id == id);
+  })));
+}
+
+bool DefaultNPCIdle::isClass(const rt::Dynamic& t, const rt::Dynamic& s) {
+  rt::Ref<rt::ClassValue> cv = t.as<rt::ClassValue>();
+  return cv && cv->info() && rt::Reflect::isInstance(s, cv->info());
+}
+
+bool DefaultNPCIdle::isId(const rt::String& id, const rt::Dynamic& s) {
+  rt::Ref<structure::Structure> st = s.as<structure::Structure>();
+  return st && st->info && st->info->id == id;
+}
+
+// ---- storing ----
+
+bool DefaultNPCIdle::canStore() {
+  if (store.isNull()) return true;
+  bool failed = false;
+  const rt::Dynamic v = runScript(store, getVars(), failed);
+  if (failed) return false;
+  return v.isBool() && v.toBool();
+}
+
+bool DefaultNPCIdle::canDropOff(const rt::Ref<structure::Structure>& s) {
+  return canStore() && rt::as<structure::Storehouse>(s) != nullptr;
+}
+
+bool DefaultNPCIdle::finishPath(const rt::Ref<NPCRenderer>& renderer) {
+  rt::Ref<NPC> n = getNPC();
+  rt::Ref<world::Area> a = npcArea();
+  if (n && a && n->inventory && n->inventory->hasItem()) {
+    rt::Ref<structure::Structure> s = a->getStructure(n->getBounds());
+    if (s && s->hasInventory()) {
+      if (canDropOff(s)) {
+        s->addAll(n, n->inventory);
+        s->openClose();
+        n->inventory->clear();
+        if (renderer) renderer->update();
+        return true;
+      }
+      if (!canStore()) {
+        // "storeIf" refuses the load here: it is discarded.
+        n->inventory->clear();
+        if (renderer) renderer->update();
+        return true;
+      }
+    }
+  }
+  if (renderer) renderer->update();
+  return playIdle(renderer);
+}
+
+bool DefaultNPCIdle::fakeFinishPath(const rt::Ref<NPCRenderer>& renderer) {
+  rt::Ref<NPC> n = getNPC();
+  rt::Ref<world::Area> a = npcArea();
+  if (n && a) {
+    rt::Ref<structure::Structure> s = a->getStructure(n->getBounds());
+    if (s && s->hasInventory() && canDropOff(s)) s->openClose();
+  }
+  if (renderer) renderer->update();
+  return true;
+}
+
+void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_t count) {
+  rt::Ref<NPC> n = getNPC();
+  rt::Ref<world::Area> a = npcArea();
+  if (!n || !a || !item) return;
+  rt::Ref<structure::Storehouse> s = a->getMainStorehouse(true);
+  if (s && s->hasInventory() && canDropOff(s)) {
+    s->addItem(n, item, count);
+    return;
+  }
+  rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(a->vehicle);
+  if (!v) return;
+  rt::Ref<item::Inventory> hold = v->getBaseInventory().as<item::Inventory>();
+  if (!hold) return;
+  v->dispatchEvent(rt::make<structure::NotifyEvent>(structure::Structure::NOTIFY_NPC, n, item, count, rt::String()));
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<orvex::common::mutables::Mutable> title =
+      rt::as<orvex::common::mutables::Mutable>(v->getTitle(app ? app->player : nullptr));
+  const rt::String text = title ? title->get().toString() : rt::String("");
+  structure::Structure::npcAddNotification(rt::String("[color=ff2222]" + text.std() + "[/color]"), n, item, count, 0,
+                                           rt::String());
+  hold->addItems(item, count);
+}
+
+// ---- death and respawn ----
+
+void DefaultNPCIdle::onDeath(const rt::Ref<NPCRenderer>& renderer) {
+  rt::Ref<NPC> n = getNPC();
+  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
+  if (!renderer) {
+    _death(renderer);
+    return;
+  }
+  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
+  rt::WeakRef<NPCRenderer> sprite(renderer);
+  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames, rt::nativeFunction([job, sprite](rt::Args) {
+                   rt::Ref<DefaultNPCIdle> j = job.lock();
+                   rt::Ref<NPCRenderer> r = sprite.lock();
+                   if (j && r) j->_death(r);
+                   return rt::Dynamic();
+                 }));
+}
+
+void DefaultNPCIdle::_death(const rt::Ref<NPCRenderer>& renderer) {
+  rt::Ref<NPC> n = getNPC();
+  if (!n) return;
+  {
+    Replicated on;
+    rt::Ref<orvex::common::Node> p = getSleepPos(renderer);
+    if (n->inventory) n->inventory->clear();
+    if (p) n->setPosition(p->x * 16, p->y * 16);
+  }
+  if (!renderer) {
+    _respawn(renderer);
+    return;
+  }
+  // The sprite stays hidden; the keyframe is the respawn timer.
+  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
+  rt::WeakRef<NPCRenderer> sprite(renderer);
+  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kRespawnFrames, rt::nativeFunction([job, sprite](rt::Args) {
+                   rt::Ref<DefaultNPCIdle> j = job.lock();
+                   rt::Ref<NPCRenderer> r = sprite.lock();
+                   if (j && r) j->_respawn(r);
+                   return rt::Dynamic();
+                 }));
+}
+
+void DefaultNPCIdle::_respawn(const rt::Ref<NPCRenderer>& renderer) {
+  rt::Ref<NPC> n = getNPC();
+  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 1));
+  if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(1), kFadeFrames);
+}
+
+int32_t DefaultNPCIdle::getRespawnTime() { return kRespawnFrames; }
+
+}  // namespace mining::npc
