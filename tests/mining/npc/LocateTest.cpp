@@ -215,9 +215,10 @@ TEST_F(LocateTest, TheShowingGamesArrivalScript) {
   rt::Ref<Locate> quiet = locate("<npc id='c'><remoteHandleLocation>seen = 1</remoteHandleLocation></npc>");
   EXPECT_TRUE(quiet->fakeFinishPath(renderer()));
   EXPECT_EQ(var("seen"), rt::Dynamic(1));
-  const size_t before = areatest::logLines().size();
   rt::Ref<Locate> failing = locate("<npc id='d'><remoteHandleLocation>nothing.x</remoteHandleLocation></npc>");
-  EXPECT_TRUE(failing->fakeFinishPath(renderer()));
+  auto r = renderer();
+  const size_t before = areatest::logLines().size();
+  EXPECT_TRUE(failing->fakeFinishPath(r));
   EXPECT_EQ(areatest::logLines().size(), before);
 }
 
