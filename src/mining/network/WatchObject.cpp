@@ -54,6 +54,7 @@ void WatchObject::start() {
   listen(object, "position_changed", &WatchObject::onOther);
   listen(object, "stop_watch", &WatchObject::onStop);
   listenEnemy();
+  listenNpc();
   listenDragon();
   listenAttacks();
 }

@@ -95,6 +95,16 @@ class WatchObject : public rt::Object {
   // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
   void listenDragon();
   void onDragonAttacks(const rt::Ref<rt::Event>& e);
+  // ---- NPC listeners (WatchObjectNpc.cpp) ----
+  // On an NPC: its moves ("move_to", "force_move_to"), its showing ("show")
+  // and its requests to the game that runs its area ("begin_path") always;
+  // "idle_cancel", "run_from", "play" and its talk state's "updated" (kept
+  // as "talking") while this game acts. No NPC event class exists yet: the
+  // kinds go to `sentKinds`.
+  void listenNpc();
+  void onNpcAlways(const rt::Ref<rt::Event>& e);
+  void onNpcAction(const rt::Ref<rt::Event>& e);
+  void onNpcTalking(const rt::Ref<rt::Event>& e);
   // Attacks of fighters (WatchObjectAttacks.cpp).
   void listenAttacks();
   void onAttack(const rt::Ref<rt::Event>& e);

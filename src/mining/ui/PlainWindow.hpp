@@ -5,7 +5,7 @@
 // closing is immediate (no slide): off the parent, then `onClose` once.
 //
 // Interim: the common base of the recording windows (the XML window, the
-// map, the contact list, the looks window, the quest log); it goes once
+// map, the looks window, the quest log); it goes once
 // they draw themselves.
 
 #include "controls/ClickableWindow.hpp"

@@ -1,0 +1,49 @@
+// What the object watcher would send of an NPC: its moves, showing and path
+// requests always, the rest only while this game acts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/network/WatchObject.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/npc/Talking.hpp"
+#include "mining/npc/support/NpcFixture.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+
+namespace npctest {
+namespace {
+
+class NPCWatchTest : public NpcFixture {};
+
+std::vector<std::string> list(const rt::Ref<rt::Array<rt::String>>& a) {
+  std::vector<std::string> out;
+  for (const rt::String& s : a->items()) out.push_back(s.std());
+  return out;
+}
+
+TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
+  auto n = npc(def("<npc id='w'/>"), 0, 0, false);
+  auto watch = rt::make<mining::network::WatchObject>(n);
+  watch->start();
+  orvexfl::TouchAdapter::__is_action_key = false;
+  n->onCancel(false);
+  n->beginPath();  // no area: asks for it
+  n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::MOVE_TO, rt::Dynamic()));
+  n->talking->set(rt::Dynamic(remote()));
+  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"begin_path", "move_to"}));
+  EXPECT_EQ(list(watch->kept), (std::vector<std::string>{"idle_cancel", "talking"}));
+  orvexfl::TouchAdapter::__is_action_key = true;
+  n->onCancel(false);
+  n->endTalk();
+  n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::RUN_FROM, rt::Dynamic()));
+  EXPECT_EQ(list(watch->sentKinds),
+            (std::vector<std::string>{"begin_path", "move_to", "idle_cancel", "talking", "run_from"}));
+  orvexfl::TouchAdapter::__is_action_key = false;
+  watch->stop();
+}
+
+}  // namespace
+}  // namespace npctest
