@@ -10,6 +10,7 @@
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/npc/NPCRenderer.hpp"
+#include "mining/npc/support/JobFixture.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -227,6 +228,56 @@ TEST_F(LocateTest, DoesNoAwayWork) {
   job->handleAway(npc, 1000);
   EXPECT_TRUE(var("asked").isNull());
   EXPECT_FALSE(job->path);
+}
+
+}  // namespace
+
+namespace {
+
+struct SleepCase {
+  const char* name;
+  const char* inner;
+  bool awake;
+};
+
+class LocateSleepTable : public job_test::JobFixture, public ::testing::WithParamInterface<SleepCase> {};
+
+// At night the base puts the NPC to sleep: only "canSleep" giving false
+// keeps it awake. By day it is awake whatever the script says.
+TEST_P(LocateSleepTable, StaysAwakeWhileItMayNotSleep) {
+  const SleepCase& c = GetParam();
+  rt::Ref<Area> area = AsciiArea{{"########", "#......#", "########"}}.build();
+  rt::Ref<NPC> npc = place(define("", c.inner, "sleeper"), area, 2, 1);
+  auto job = rt::make<Locate>(npc, nullptr);
+  app->game_time = 22;
+  EXPECT_EQ(job->isAwake(), c.awake);
+  app->game_time = 12;
+  EXPECT_TRUE(job->isAwake());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LocateSleepTable,
+                         ::testing::Values(SleepCase{"no_script", "", false},
+                                           SleepCase{"may_not_sleep", "<canSleep>1 == 2</canSleep>", true},
+                                           SleepCase{"may_sleep", "<canSleep>true</canSleep>", false},
+                                           SleepCase{"null", "<canSleep>null</canSleep>", false},
+                                           SleepCase{"zero_is_not_false", "<canSleep>0</canSleep>", false},
+                                           SleepCase{"failing", "<canSleep>nothing.x</canSleep>", false}),
+                         [](const ::testing::TestParamInfo<SleepCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LocateTest, WithoutALocationItWandersTheWholeAreaWhenAllowed) {
+  for (const char* allow : {"true", "1"}) {
+    rt::Ref<Locate> job = locate(std::string("<npc id='a' allowWander='") + allow +
+                                 "'><getLocation>null</getLocation></npc>",
+                                 nullptr, 3);
+    auto r = renderer();
+    r->set_scaleX(1);
+    int moves = 0;
+    rt::Subscription count(npc, rt::Atom("force_move_to"), rt::fn([&moves](rt::Ref<rt::Event>) { ++moves; }));
+    const bool result = job->_playIdle(r);
+    EXPECT_EQ(moves, std::string(allow) == "true" ? 1 : 0) << allow;
+    EXPECT_EQ(result, std::string(allow) != "true") << allow;
+    area->removeObject(npc);
+  }
 }
 
 }  // namespace

@@ -87,3 +87,170 @@ TEST_F(WanderSettingsTest, TheEnemyFilterAcceptsEnemiesOnly) {
 }
 
 }  // namespace
+
+// ---- walking and fleeing, shown on this game ----
+
+#include "lerp/AlphaKeyframe.hpp"
+#include "lerp/PositionKeyframe.hpp"
+#include "lerp/Tracks.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyInfo.hpp"
+#include "mining/npc/support/JobFixture.hpp"
+#include "mining/world/MoveKeyframe.hpp"
+#include "orvex/common/Node.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "tiles/render/PlayAnimation.hpp"
+
+namespace job_test {
+namespace {
+
+class WanderWalkTest : public JobFixture {
+ protected:
+  // A Wander NPC at tile (x, 1) of a walled corridor 14 cells wide.
+  rt::Ref<Wander> wanderer(const std::string& job, int32_t x, const std::string& attrs = "") {
+    area = AsciiArea{{"##############", "#            #", "##############"}}.build();
+    npc = place(define("tile='dirt' " + attrs, "<idle class='wander' " + job + "/>"), area, x, 1);
+    if (!npc) return nullptr;
+    r = sprite(npc);
+    rt::Ref<Wander> w = rt::as<Wander>(npc->idle);
+    if (w) w->init(r);
+    return w;
+  }
+  bool walking() const {
+    static const rt::String key = lerps::Tracks::keyOf(mining::world::MoveKeyframe::__staticClass());
+    return r->tracks && r->tracks->tracks && r->tracks->tracks->get(key);
+  }
+  // Frames until nothing moves, asking for the next idle step whenever the
+  // NPC stands; the columns it was sent to, in order.
+  std::vector<int> walk(const rt::Ref<Wander>& w, int frames) {
+    Recorder moves(npc, {"force_move_to"});
+    for (int i = 0; i < frames; ++i) {
+      if (!walking()) w->handleIdle(r);
+      r->advanceFrame(1);
+    }
+    std::vector<int> columns;
+    for (const auto& e : moves.events)
+      if (auto o = rt::as<orvexfl::events::ObjectEvent>(e))
+        if (auto p = o->data.as<orvex::common::Node>()) columns.push_back(p->x);
+    return columns;
+  }
+  rt::Ref<mining::enemy::Enemy> enemyAt(int32_t px) {
+    auto d = rt::make<mining::enemy::EnemyInfo>(
+        rt::Ref<orvexfl::IXml>(model_test::view("<enemy id='wolf_" + std::to_string(px) + "' health='10'/>")));
+    rt::Ref<mining::enemy::Enemy> e = rt::cast<mining::enemy::Enemy>(d->create(rt::Dynamic(px), rt::Dynamic(16)));
+    area->addObject(e);
+    return e;
+  }
+  // The sprite shows its idle animation, standing.
+  void standing() { r->animation = r->getAnim(rt::String("idle")); }
+
+  rt::Ref<Area> area;
+  rt::Ref<NPC> npc;
+  rt::Ref<NPCRenderer> r;
+};
+
+TEST_F(WanderWalkTest, WalksToAndFroInsideItsSpan) {
+  rt::Ref<Wander> w = wanderer("fromX='3' toX='6'", 3);
+  ASSERT_TRUE(w);
+  r->set_scaleX(-1);  // facing right
+  const std::vector<int> columns = walk(w, 400);
+  ASSERT_GE(columns.size(), 6u);
+  EXPECT_EQ(std::vector<int>(columns.begin(), columns.begin() + 6), (std::vector<int>{4, 5, 4, 3, 4, 5}));
+  for (int c : columns) EXPECT_TRUE(c >= 3 && c < 6) << c;
+}
+
+TEST_F(WanderWalkTest, AOneColumnPostStandsFacingItsWay) {
+  rt::Ref<Wander> w = wanderer("fromX='7' toX='7' facing='right'", 7);
+  ASSERT_TRUE(w);
+  r->set_scaleX(1);
+  EXPECT_TRUE(w->handleIdle(r));
+  EXPECT_EQ(r->get_scaleX(), -1);
+  EXPECT_TRUE(walk(w, 100).empty());
+}
+
+TEST_F(WanderWalkTest, AnEnemyAheadMakesItFleeWithTheScaredIndicator) {
+  rt::Ref<Wander> w = wanderer("flee='true'", 6, "night='true'");
+  ASSERT_TRUE(w);
+  r->set_scaleX(1);  // facing left, towards the enemy
+  // The enemy's right edge 20 pixels before the NPC's left edge.
+  rt::Ref<mining::enemy::Enemy> wolf = enemyAt(6 * 16 - 20 - 16);
+  ASSERT_TRUE(wolf);
+  Recorder moves(npc, {"force_move_to", "run_from"});
+  w->ct = 3;
+  standing();
+  w->advanceFrame(r, 1);
+  EXPECT_EQ(r->get_scaleX(), -1) << "its back to the enemy";
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves.events[0]->type.std(), "force_move_to");
+  ASSERT_TRUE(w->run_indicator);
+  EXPECT_EQ(w->run_indicator->get_parent().get(), static_cast<platform::display::DisplayObjectContainer*>(r.get()));
+  EXPECT_EQ(w->run_indicator->get_scaleX(), -1);
+  EXPECT_EQ(w->run_indicator->get_x(), 4);
+  EXPECT_EQ(w->run_indicator->get_y(), -16);
+  // Fade in, hold, fade out: 50 frames, then it is taken off.
+  for (int i = 0; i < 20; ++i) w->run_indicator->advanceFrame(1);
+  EXPECT_EQ(w->run_indicator->get_alpha(), 1);
+  for (int i = 0; i < 35; ++i) w->run_indicator->advanceFrame(1);
+  EXPECT_FALSE(w->run_indicator->get_parent());
+}
+
+TEST_F(WanderWalkTest, OnlyAnEnemyMoreThanATileAheadStartsAFlight) {
+  for (int gap : {20, 10, -52}) {
+    rt::Ref<Wander> w = wanderer("flee='true'", 6, "night='true'");
+    ASSERT_TRUE(w);
+    r->set_scaleX(1);
+    enemyAt(6 * 16 - gap - 16);
+    Recorder moves(npc, {"force_move_to"});
+    w->ct = 3;
+    standing();
+    w->advanceFrame(r, 1);
+    EXPECT_EQ(moves.size(), gap == 20 ? 1u : 0u) << gap;
+  }
+}
+
+TEST_F(WanderWalkTest, NoFlightAtNightWithoutTheNightFlagOrWhileSliding) {
+  rt::Ref<Wander> w = wanderer("flee='true'", 6);
+  ASSERT_TRUE(w);
+  r->set_scaleX(1);
+  enemyAt(6 * 16 - 20 - 16);
+  Recorder moves(npc, {"force_move_to"});
+  app->game_time = 22;
+  w->ct = 3;
+  standing();
+  w->advanceFrame(r, 1);
+  EXPECT_EQ(moves.size(), 0u);
+  app->game_time = 12;
+  r->lerp(rt::make<lerps::PositionKeyframe>(r->get_x() + 4, r->get_y()), 5);
+  w->advanceFrame(r, 1);
+  EXPECT_EQ(moves.size(), 0u);
+}
+
+TEST_F(WanderWalkTest, BlockedAwayFromTheEnemyItTakesTheOtherWay) {
+  rt::Ref<Wander> w = wanderer("flee='true' toX='7'", 6, "night='true'");
+  ASSERT_TRUE(w);
+  r->set_scaleX(1);
+  enemyAt(6 * 16 - 20 - 16);
+  Recorder moves(npc, {"force_move_to"});
+  w->ct = 3;
+  standing();
+  w->advanceFrame(r, 1);
+  ASSERT_EQ(moves.size(), 1u);
+  auto p = rt::as<orvexfl::events::ObjectEvent>(moves.events[0])->data.as<orvex::common::Node>();
+  EXPECT_EQ(p->x, 5) << "the span ends behind it, so towards the enemy";
+}
+
+TEST_F(WanderWalkTest, AFlightAskedOfAGameThatOnlyShowsTheAreaGoesToTheRunningGame) {
+  rt::Ref<Wander> w = wanderer("flee='true'", 6);
+  ASSERT_TRUE(w);
+  rt::Ref<mining::enemy::Enemy> wolf = enemyAt(6 * 16 - 36);
+  onlyShows();
+  Recorder sent(npc, {"run_from", "force_move_to"});
+  w->runFrom(wolf);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent.events[0]->type.std(), "run_from");
+  EXPECT_EQ(rt::as<orvexfl::events::ObjectEvent>(sent.events[0])->data.object(), wolf.get());
+  EXPECT_FALSE(w->run_indicator);
+}
+
+}  // namespace
+}  // namespace job_test
