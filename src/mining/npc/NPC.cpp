@@ -65,6 +65,9 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
       if (!kind->canCreate()) rt::throwString("the class cannot be created");
       const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(def->idle_xml)};
       idle = kind->create(args);
+      // A class that is no job would never be asked to act: say so rather
+      // than keep an NPC that silently does nothing.
+      if (!job()) rt::throwString("the class is no job");
     } catch (...) {
       // A job that cannot be built leaves the NPC standing idle.
       idle = nullptr;
