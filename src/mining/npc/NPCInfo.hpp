@@ -80,9 +80,9 @@ class NPCInfo : public world::ObjectInfo {
   rt::Ref<rt::Object> getEvent(const rt::String& name, const rt::Ref<rt::Object>& player, const rt::Dynamic& npc,
                                const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Function>& extra);
 
-  // Whether a condition script of this definition fails for the first time.
+  // Whether a tooltip script of this definition fails for the first time.
   // The prompt is asked for every frame and by every NPC of a definition, so
-  // a failing condition is reported once per definition, not every frame.
+  // a failing script is reported once per definition, not every frame.
   bool firstFailure(const rt::String& script);
 
   // The class of that name in the NPC package (first character raised), or null.

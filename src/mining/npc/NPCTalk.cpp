@@ -84,7 +84,8 @@ rt::Dynamic NPC::getAction(const rt::Ref<rt::Object>& player) {
         try {
           id = EventHandler::_execute(script, vars).toString();
         } catch (...) {
-          traceScriptError(script);
+          // Asked for every frame too: reported the first time only.
+          if (def->firstFailure(script)) traceScriptError(script);
           id = rt::Dynamic().toString();
         }
       }

@@ -90,9 +90,9 @@ TEST_F(NPCTalkTest, TheTooltipElementChoosesThePromptAndFallsBackToTheAction) {
 
 TEST_F(NPCTalkTest, AFailingTooltipScriptIsReportedAndTheGameGoesOn) {
   areatest::logLines().clear();
-  // The text child: reported every time, its id is the text of null.
+  // The text child: its id is the text of null; reported the first time only.
   auto text = npc(def("<npc id='t' action='talk'><tooltip>nothing(</tooltip></npc>"));
-  EXPECT_EQ(prompt(text, player), "Nothing");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(prompt(text, player), "Nothing");
   EXPECT_EQ(reportsOf("Script Error: "), 1);
   // The condition: reported once, counts as false.
   auto condDef = def("<npc id='u' action='talk'><tooltip if='broken(' id='trade'/></npc>");

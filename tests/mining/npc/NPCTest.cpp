@@ -285,8 +285,12 @@ TEST_F(NPCTest, DestroyingAnAreaLeavesNoNPCAlive) {
   {
     auto yard = emptyArea("yard");
     auto n = npc(info, 0, 0, false);
+    yard->addObject(rt::make<Pad>(def("<npc id='mat' overlapNPC='true'/>"), 0, 0));
     yard->addObject(n);
+    n->setPosition(2, 0);
+    n->renderer = n->createRenderer();
     n->talking->set(rt::Dynamic(player));
+    EXPECT_EQ(n->overObjects->length(), 1) << "it stands on the mat";
     weak = n;
     job = rt::WeakRef<ProbeJob>(probe(n));
     yard->destroy();
