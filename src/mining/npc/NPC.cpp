@@ -20,6 +20,7 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
@@ -138,7 +139,19 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   if (!a || a->renderer || a->hasActivePlayer()) return;
   rt::Ref<NPC> hold(this);
   rt::Ref<rt::Object> keepJob = idle;
-  j->handleAway(hold, delta);
+  try {
+    j->handleAway(hold, delta);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    // A job that fails at its away work is dropped and the NPC stands idle,
+    // rather than failing its area's tick (and every listener after it)
+    // each frame.
+    RT_TRACE(rt::Dynamic(rt::String("Bad NPC job " + std::string(keepJob->__class()->name().std()) + " of " +
+                                    (info ? info->id.std() : std::string("null")) + ": " +
+                                    rt::currentExceptionValue().toString().std())));
+    if (idle.get() == keepJob.get()) idle = nullptr;
+  }
 }
 
 // ---- shape, layer and the object answers ----

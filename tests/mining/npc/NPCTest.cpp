@@ -188,6 +188,25 @@ TEST_F(NPCTest, TheTickCoolsTheTalkStepAndRunsAwayTimeOnlyWhereNobodyIs) {
   }
 }
 
+TEST_F(NPCTest, AJobFailingAtItsAwayWorkIsLoggedAndDroppedAndTheTickGoesOn) {
+  areatest::logLines().clear();
+  auto yard = emptyArea("yard");
+  auto info = def("<npc id='tinker' idle='probeJob'/>");
+  auto bad = npc(info, 0, 0, false);
+  auto good = npc(info, 0, 0, false);
+  probe(bad)->awayFailure = "lost the key";
+  yard->addObject(bad);
+  yard->addObject(good);
+  rt::WeakRef<ProbeJob> badJob(probe(bad));
+  tick(yard, 1);
+  tick(yard, 1);
+  EXPECT_EQ(reportsOf("Bad NPC job com.tamsinvoll.mining.npc.ProbeJob of tinker: lost the key"), 1);
+  EXPECT_FALSE(bad->idle) << "the NPC stands idle";
+  EXPECT_TRUE(badJob.expired());
+  EXPECT_EQ(probe(good)->calls, (std::vector<std::string>{"handleAway 1", "handleAway 1"}));
+  yard->destroy();
+}
+
 TEST_F(NPCTest, CancellingCancelsTheJobThenAnnouncesIt) {
   auto n = npc(def("<npc id='c' idle='probeJob'/>"));
   auto f = rt::nativeFunction([&](rt::Args) {
