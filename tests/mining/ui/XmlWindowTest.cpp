@@ -338,45 +338,51 @@ TEST_F(XmlWindowTest, ListRowsAreBuiltFromTheRendererWithTheirItem) {
 
 TEST_F(XmlWindowTest, KeysReachTheRowsAndButtonsWithAVisibleFocusAndCancelCloses) {
   playertest::StageKeys keys;
-  auto w = open(
-      "<window width='200' height='100' closeable='true'>"
-      "<list x='4' y='6' rows='3' cols='1'><renderer width='60' height='14'><text text='item'/>"
-      "<onSelect><action>note('row ' + item)</action></onSelect></renderer>"
-      "<init>addItem(\"a\"); addItem(\"b\")</init></list>"
-      "<button x='120' y='10' width='40' height='12' text='\"Go\"'>"
-      "<onSelect><action>note('button')</action></onSelect></button>"
-      "</window>");
-  auto container = mining::Main::getContainer();
-  container->addDisplay(w, 2);
-  model_test::settle(w);
-  auto list = rt::as<controls::ScrollList>(elements(w).at(0));
-  auto button = rt::as<controls::Button>(elements(w).at(1));
-  ASSERT_TRUE(list && button);
-  auto a = rt::as<controls::Button>(list->list->getChildAt(0));
-  auto b = rt::as<controls::Button>(list->list->getChildAt(1));
-  auto selected = [&] { return w->clickables->selected.get(); };
-  ASSERT_EQ(selected(), static_cast<rt::Object*>(a.get()));
-  EXPECT_TRUE(a->hover->get_visible());
-  keys.keyDown(40);  // down
-  keys.keyUp(40);
-  EXPECT_EQ(selected(), static_cast<rt::Object*>(b.get()));
-  EXPECT_TRUE(b->hover->get_visible());
-  EXPECT_FALSE(a->hover->get_visible());
-  notes.clear();
-  keys.keyDown(13);  // select
-  keys.keyUp(13);
-  keys.keyDown(39);  // right: the button beside the list
-  keys.keyUp(39);
-  EXPECT_EQ(selected(), static_cast<rt::Object*>(button.get()));
-  EXPECT_TRUE(button->hover->get_visible());
-  keys.keyDown(13);
-  keys.keyUp(13);
-  EXPECT_EQ(notes, (std::vector<std::string>{"row b", "button"}));
-  keys.keyDown(27);  // cancel: the window is closeable
-  keys.keyUp(27);
-  model_test::settle(w);
-  EXPECT_FALSE(w->get_parent());
-  keys.releaseKeys();
+  // Run as a round of work: a window closed by keys leaves nothing alive.
+  auto once = [&] {
+    auto w = open(
+        "<window width='200' height='100' closeable='true'>"
+        "<list x='4' y='6' rows='3' cols='1'><renderer width='60' height='14'><text text='item'/>"
+        "<onSelect><action>note('row ' + item)</action></onSelect></renderer>"
+        "<init>addItem(\"a\"); addItem(\"b\")</init></list>"
+        "<button x='120' y='10' width='40' height='12' text='\"Go\"'>"
+        "<onSelect><action>note('button')</action></onSelect></button>"
+        "</window>");
+    auto container = mining::Main::getContainer();
+    container->addDisplay(w, 2);
+    model_test::settle(w);
+    auto list = rt::as<controls::ScrollList>(elements(w).at(0));
+    auto button = rt::as<controls::Button>(elements(w).at(1));
+    ASSERT_TRUE(list && button);
+    auto a = rt::as<controls::Button>(list->list->getChildAt(0));
+    auto b = rt::as<controls::Button>(list->list->getChildAt(1));
+    auto selected = [&] { return w->clickables->selected.get(); };
+    ASSERT_EQ(selected(), static_cast<rt::Object*>(a.get()));
+    EXPECT_TRUE(a->hover->get_visible());
+    keys.keyDown(40);  // down
+    keys.keyUp(40);
+    EXPECT_EQ(selected(), static_cast<rt::Object*>(b.get()));
+    EXPECT_TRUE(b->hover->get_visible());
+    EXPECT_FALSE(a->hover->get_visible());
+    notes.clear();
+    keys.keyDown(13);  // select
+    keys.keyUp(13);
+    keys.keyDown(39);  // right: the button beside the list
+    keys.keyUp(39);
+    EXPECT_EQ(selected(), static_cast<rt::Object*>(button.get()));
+    EXPECT_TRUE(button->hover->get_visible());
+    keys.keyDown(13);
+    keys.keyUp(13);
+    EXPECT_EQ(notes, (std::vector<std::string>{"row b", "button"}));
+    keys.keyDown(27);  // cancel: the window is closeable
+    keys.keyUp(27);
+    model_test::settle(w);
+    EXPECT_FALSE(w->get_parent());
+    keys.releaseKeys();
+    notes.clear();
+    model_test::traces().clear();
+  };
+  testsupport::expectNoLiveGrowth(once, 4, 4, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 TEST_F(XmlWindowTest, StringRowsAndAFailingInitScript) {
