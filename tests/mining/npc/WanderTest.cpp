@@ -187,11 +187,21 @@ TEST_F(WanderWalkTest, AnEnemyAheadMakesItFleeWithTheScaredIndicator) {
   EXPECT_EQ(w->run_indicator->get_scaleX(), -1);
   EXPECT_EQ(w->run_indicator->get_x(), 4);
   EXPECT_EQ(w->run_indicator->get_y(), -16);
-  // Fade in, hold, fade out: 50 frames, then it is taken off.
-  for (int i = 0; i < 20; ++i) w->run_indicator->advanceFrame(1);
-  EXPECT_EQ(w->run_indicator->get_alpha(), 1);
-  for (int i = 0; i < 35; ++i) w->run_indicator->advanceFrame(1);
-  EXPECT_FALSE(w->run_indicator->get_parent());
+  // Fade in, hold, fade out: 50 frames, then it is taken off; a second
+  // flight meanwhile neither restarts nor lengthens that.
+  rt::Ref<tiles::render::PlayAnimation> shown = w->run_indicator;
+  for (int i = 0; i < 20; ++i) shown->advanceFrame(1);
+  EXPECT_EQ(shown->get_alpha(), 1);
+  w->ct = 3;
+  w->__runFrom(wolf);
+  for (int i = 0; i < 35; ++i) shown->advanceFrame(1);
+  EXPECT_FALSE(shown->get_parent());
+  // The next flight shows the same indicator again.
+  w->ct = 3;
+  w->__runFrom(wolf);
+  EXPECT_EQ(w->run_indicator.get(), shown.get());
+  EXPECT_TRUE(shown->get_parent());
+  EXPECT_EQ(shown->get_alpha(), 0);
 }
 
 TEST_F(WanderWalkTest, OnlyAnEnemyMoreThanATileAheadStartsAFlight) {
