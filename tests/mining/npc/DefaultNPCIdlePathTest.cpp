@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,8 @@ struct PathCase {
   bool found;
   int waterLevel = 2147483647;
 };
+// Cases print as their names.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class PathTableTest : public NpcPathTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -394,6 +397,8 @@ struct WaterCase {
   int waterLevel;  // 2147483647: none
   bool found;
 };
+// Cases print as their names.
+void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 
 class WaterTableTest : public NpcPathTest, public ::testing::WithParamInterface<WaterCase> {};
 

@@ -2,6 +2,7 @@
 // element; the enemy filter.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "mining/npc/NPC.hpp"
@@ -38,6 +39,8 @@ struct SettingsCase {
   bool flee;
   int range;
 };
+// Cases print as their names.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class WanderSettingsTable : public WanderSettingsTest, public ::testing::WithParamInterface<SettingsCase> {};
 
