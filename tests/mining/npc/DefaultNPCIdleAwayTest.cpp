@@ -416,24 +416,38 @@ TEST_F(AwayTest, FailingAwayWorkIsReportedOnceAndStops) {
 }
 
 TEST_F(AwayTest, DestroyingAnAreaLeavesNoJobAlive) {
-  testsupport::expectNoLiveGrowth(
-      [&] {
-        rt::Ref<Area> area = ground().build();
-        shown(area);
-        worker(area, 3);
-        job->beginHandleFrame();
-        job->init(r);
-        job->handleIdle(r);
-        job->destroy();
-        area->renderer = nullptr;
-        npc = nullptr;
-        r = nullptr;
-        job = nullptr;
-        area = nullptr;
-        orvexfl::OrvexFL::listeners = nullptr;
-        rt::collectCycles();
-      },
-      2, 3);
+  // A job left in the frame hub would outlive its NPC and area. It leaves the
+  // hub when its sprite leaves the stage, and on the first frame after its
+  // area is no longer shown.
+  const auto listening = [](const rt::Ref<DefaultNPCIdle>& j) {
+    return orvexfl::OrvexFL::listeners &&
+           orvexfl::OrvexFL::listeners->indexOf(orvexfl::FrameListener(rt::Ref<rt::Object>(j))) >= 0;
+  };
+  for (const bool spriteRemoved : {true, false}) {
+    SCOPED_TRACE(spriteRemoved ? "the sprite left the stage" : "the area is no longer shown");
+    rt::WeakRef<DefaultNPCIdle> gone;
+    testsupport::expectNoLiveGrowth(
+        [&] {
+          rt::Ref<Area> area = ground().build();
+          shown(area);
+          worker(area, 3);
+          gone = job;
+          job->init(r);
+          job->beginHandleFrame();
+          job->handleIdle(r);
+          if (spriteRemoved) job->destroy();
+          area->renderer = nullptr;
+          if (!spriteRemoved) job->enter_frame(1);
+          EXPECT_FALSE(listening(job));
+          npc = nullptr;
+          r = nullptr;
+          job = nullptr;
+          area = nullptr;
+          rt::collectCycles();
+          EXPECT_FALSE(gone.lock()) << "the job outlived its area";
+        },
+        2, 3);
+  }
 }
 
 }  // namespace
