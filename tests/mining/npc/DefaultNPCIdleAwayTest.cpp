@@ -14,6 +14,7 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -379,6 +380,31 @@ TEST_F(AwayTest, AwayWorkRunsOnlyOnTheHostingOrSinglePlayerGameWhileAwake) {
     }
     EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   }
+}
+
+TEST_F(AwayTest, TheAreaTickHandsOutAwayWorkOnlyWhileNoPlayerIsThere) {
+  rt::Ref<Area> area = ground("crowded").build();
+  std::vector<rt::Ref<AwayProbe>> probes;
+  for (int32_t x = 1; x <= 4; ++x) {
+    worker(area, x, "idle='awayProbe'");
+    probes.push_back(rt::as<AwayProbe>(job));
+    ASSERT_TRUE(probes.back());
+  }
+  // Among the NPCs: an object of another kind, and one that is a player.
+  auto info = objects_test::thingInfo("<object id='crate'/>");
+  area->addObject(objects_test::thing(info, 32, 16));
+  rt::Ref<objects_test::Thing> visitor = objects_test::thing(info, 48, 16);
+  visitor->player = true;
+  area->addObject(visitor);
+  const auto tick = [&] { area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(Area::TICK), 1.0)); };
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 0);
+  visitor->player = false;
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 1);
+  shown(area);
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 1) << "a shown area's NPCs run from their sprites";
 }
 
 TEST_F(AwayTest, AStationaryNPCDoesNoAwayWork) {
