@@ -146,11 +146,7 @@ bool DefaultNPCIdle::handleFrame(double delta) {
     if (a->renderer) {
       if (rt::Ref<renderer::BreakBrick> crack = a->renderer->getBrickBreak(x, y)) {
         crack->setFrame(crack->frame + delta);
-        // The crack's length in game frames (1 without an animation). A crack
-        // animation of no length cannot advance: the dig ends at once rather
-        // than never.
-        const double length = crack->getMaxFrame();
-        if (std::isfinite(length) && length - 0.001 > crack->frame) return true;
+        if (crack->getShownLength() - 0.001 > crack->frame) return true;
       }
       a->renderer->endBrickBreak(x, y);
     }

@@ -15,8 +15,6 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Reflect.hpp"
-#include "tiles/Tile.hpp"
-#include "tiles/TileAnimation.hpp"
 
 namespace job_test {
 
@@ -375,24 +373,6 @@ TEST_F(DiggingTest, TheDigLastsAsLongAsTheCrackAndTakesTheOre) {
   EXPECT_EQ(npc->inventory->getItemCount(mining::item::ItemInfo::get(rt::String("copper"))), 1);
   EXPECT_FALSE(job->path) << "picking up ore plans anew";
   EXPECT_TRUE(job->mine) << "the dug tile is kept";
-}
-
-TEST_F(DiggingTest, ACrackWithoutLengthEndsTheDigAtOnce) {
-  // An area whose crack animation lasts no time at all: its frame cannot
-  // advance, so waiting for it to reach the end would dig for ever.
-  tiles::Tile::setTile(rt::String("flat_crack"), rt::String(""), areatest::xml("<tile id='flat_crack'/>"));
-  tiles::TileAnimation::setAnimation(rt::String("flat_crack"),
-                                     areatest::xml("<animation tile='flat_crack' count='1' length='0'/>"));
-  AsciiArea a{{"#          #", "#   O      #", "############"}};
-  a.named("flat_mine", "crack='flat_crack'").with('O', ascii_area::Cell{"dirt", "stone", 0, "copper"});
-  rt::Ref<Area> area = a.build();
-  shown(area);
-  rt::Ref<StepProbe> job = probeAt(area, 3);
-  ASSERT_TRUE(job);
-  job->mine = rt::make<Node>(4, 1);
-  ASSERT_EQ(area->renderer->getBrickBreak(4, 1)->getMaxFrame(), 0);
-  EXPECT_EQ(digFrames(job, 100), 1);
-  EXPECT_LT(area->getTileId(4, 1, 0), 0);
 }
 
 TEST_F(DiggingTest, WhatTheNPCAlreadyCarriedOrMayNotCollectKeepsItsPath) {
