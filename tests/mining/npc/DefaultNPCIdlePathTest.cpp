@@ -592,3 +592,88 @@ TEST_F(NpcPathTest, AFrontIndexOfNoRegisteredTileIsWalked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether (x, y) of the area is wet: its water bit, or open at or below the
+// water level (no front and no back tile).
+bool wetAt(Area& area, int x, int y) {
+  const int w = area.getLoop();
+  if (w > 0) x = ((x % w) + w) % w;
+  if (((area.cellAt(x, y) >> 16) & Area::FLAG_WATER) != 0) return true;
+  return y >= area.waterLevel && area.getTileId(x, y, 0) == -1 && area.getTileId(x, y, 3) == -1;
+}
+
+// The plain water search over a `Heap` by depth: the cost of the place it
+// stops at, or -1.
+int heapWaterSearch(DefaultNPCIdle& job, Area& area, int nx, int ny) {
+  auto heap = rt::make<orvex::common::Heap>(Node::lessThanFunction());
+  heap->insert(rt::Dynamic(rt::make<Node>(nx, ny)));
+  std::set<std::pair<int, int>> visited;
+  while (heap->array->length() > 0) {
+    rt::Ref<Node> n = heap->remove().as<Node>();
+    if (!visited.insert({n->x, n->y}).second) continue;
+    if (n->depth > 150) return -1;
+    if (wetAt(area, n->x + 1, n->y + 1) || wetAt(area, n->x - 1, n->y + 1)) return n->depth;
+    job.insertNode(heap, n->x + 1, n->y, n);
+    job.insertNode(heap, n->x - 1, n->y, n);
+    if (n->y < 0) job.insertNode(heap, n->x, n->y + 1, n);
+    job.insertNode(heap, n->x, n->y - 1, n);
+  }
+  return -1;
+}
+
+// Random caves with water, some above row 0, plain and looping: the water
+// search finds a place exactly when the heap search does, at the same cost,
+// by steps `insertNode` accepts.
+TEST_F(NpcPathTest, FindsTheWaterTheHeapSearchFindsAtTheSameCost) {
+  std::mt19937 rng(1230);
+  const char kinds[] = "SSS##++++++**w";
+  int found = 0, missed = 0;
+  for (int map = 0; map < 60; ++map) {
+    const int width = 16, height = 10, top = map % 3 == 0 ? -5 : 0;
+    const bool looping = map % 2 == 1;
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'S'));
+    for (auto& r : rows)
+      for (char& c : r) c = kinds[rng() % (sizeof kinds - 1)];
+    AsciiArea a = pathMap(rows).at(0, top);
+    if (looping) a.looping(width);
+    a.water(map % 4 == 2 ? top + 8 : 1000);
+    rt::Ref<Area> area = a.build();
+    std::vector<std::pair<int, int>> floors;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '+') floors.emplace_back(x, y + top);
+    if (floors.empty()) continue;
+    const std::pair<int, int> at = floors[rng() % floors.size()];
+    rt::Ref<DefaultNPCIdle> job = jobAt(area, at, map % 3 == 1 ? "" : "mine='20'");
+    const int want = heapWaterSearch(*job, *area, at.first, at.second);
+    rt::Ref<Node> got = job->findWater();
+    const std::string where = "map " + std::to_string(map);
+    ASSERT_EQ(static_cast<bool>(got), want != -1) << where;
+    if (!got) {
+      ++missed;
+      area->removeObject(npc);
+      continue;
+    }
+    ++found;
+    EXPECT_EQ(std::make_pair(got->x, got->y), at) << where;
+    int cost = 0;
+    const Node* last = got.get();
+    for (const Node* p = got->parent.get(); p; last = p, p = p->parent.get()) {
+      int dx = std::abs(p->x - last->x);
+      if (looping && dx == width - 1) dx = 1;
+      EXPECT_EQ(dx + std::abs(p->y - last->y), 1) << where;
+      const int step = stepCost(*job, p->x, p->y);
+      EXPECT_NE(step, 0) << where;
+      cost += step;
+    }
+    EXPECT_EQ(cost, want) << where;
+    EXPECT_TRUE(wetAt(*area, last->x + 1, last->y + 1) || wetAt(*area, last->x - 1, last->y + 1)) << where;
+    area->removeObject(npc);
+  }
+  EXPECT_GT(found, 10);
+  EXPECT_GT(missed, 3);
+}
+
+}  // namespace
