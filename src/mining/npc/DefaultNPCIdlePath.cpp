@@ -373,8 +373,11 @@ struct Ground {
   // NPC's power and must not open the way to water beside or above the tile.
   int32_t step(int32_t x, int32_t y) const {
     if (!enter(x, y)) return 0;
-    const int32_t front = frontOf(cell(x, y));
-    if (front == -1) return 1;
+    const int32_t c = cell(x, y);
+    // A palette index that names no registered tile is no tile: the cell
+    // is walked, as the world reads it.
+    if (!hasTile(c, 0)) return 1;
+    const int32_t front = frontOf(c);
     if (job.minePower < 1 || mineCost(front) >= job.minePower) return 0;
     if (wet(x - 1, y) || wet(x + 1, y) || wet(x, y - 1)) return 0;
     return 1 + kDugStepExtra;
@@ -597,8 +600,9 @@ bool DefaultNPCIdle::moveTo(const rt::Ref<NPCRenderer>& renderer, const rt::Ref<
   const Ground g(*this, *n, *a);
   const int32_t x = g.fold(point->x), y = point->y;
   if (g.enter(x, y)) {
-    const int32_t front = frontOf(a->cellAt(x, y));
-    if (front == -1) {
+    const int32_t c = g.cell(x, y);
+    const int32_t front = frontOf(c);
+    if (!g.hasTile(c, 0)) {
       renderer->moveTo(x * kTile, y * kTile, walkDone(renderer.get()));
       path = point;
       return false;

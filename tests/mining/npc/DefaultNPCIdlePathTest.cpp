@@ -4,6 +4,8 @@
 // search step (`insertNode`, `adjustLoop`).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <ostream>
 #include <string>
@@ -473,6 +475,205 @@ TEST_F(NpcPathTest, NothingToFindIsRememberedUntilATileOfTheAreaChanges) {
   rt::Ref<Node> found = job->findWater();
   ASSERT_TRUE(found);
   EXPECT_EQ(cellsOf(found).back(), (std::make_pair(4, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+// The plain search over a `Heap`, from the reflected pieces: the goal node,
+// `toSelf` as the order, a visited set, the depth bound of 500, and
+// `insertNode` for right, left, down and up. The cost of the path it finds,
+// or -1.
+int heapSearch(DefaultNPCIdle& job, int gx, int gy, int nx, int ny) {
+  rt::Ref<DefaultNPCIdle> self(&job);
+  auto heap = rt::make<orvex::common::Heap>(rt::Dynamic(rt::fn(
+      [self](const rt::Dynamic& a, const rt::Dynamic& b) { return self->toSelf(a.as<Node>(), b.as<Node>()); })));
+  heap->insert(rt::Dynamic(rt::make<Node>(gx, gy)));
+  std::set<std::pair<int, int>> visited;
+  while (heap->array->length() > 0) {
+    rt::Ref<Node> n = heap->remove().as<Node>();
+    if (!visited.insert({n->x, n->y}).second) continue;
+    if (n->depth > 500) return -1;
+    if (n->x == nx && n->y == ny) return n->depth;
+    job.insertNode(heap, n->x + 1, n->y, n);
+    job.insertNode(heap, n->x - 1, n->y, n);
+    job.insertNode(heap, n->x, n->y + 1, n);
+    job.insertNode(heap, n->x, n->y - 1, n);
+  }
+  return -1;
+}
+
+// What one step onto (x, y) costs by `insertNode`, 0 when it is refused.
+int stepCost(DefaultNPCIdle& job, int x, int y) {
+  auto heap = rt::make<orvex::common::Heap>();
+  job.insertNode(heap, x, y, rt::make<Node>(x, y));
+  if (heap->array->length() == 0) return 0;
+  return heap->remove().as<Node>()->depth;
+}
+
+// Random caves of stone, dirt, back walls, open cells and water, plain and
+// looping: the search finds a path exactly when the heap search does, at
+// the same cost, and the path it gives is one the heap search could take
+// (each step a neighbour that `insertNode` accepts, at its cost).
+TEST_F(NpcPathTest, FindsWhatTheHeapSearchFindsAtTheSameCost) {
+  std::mt19937 rng(20261230);
+  const char kinds[] = "SSS##+++++**w";
+  int found = 0, missed = 0;
+  for (int map = 0; map < 40; ++map) {
+    const int width = 18, height = 10;
+    const bool looping = map % 2 == 1;
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'S'));
+    for (auto& r : rows)
+      for (char& c : r) c = kinds[rng() % (sizeof kinds - 1)];
+    AsciiArea a = pathMap(rows);
+    if (looping) a.looping(width);
+    if (map % 4 == 2) a.water(7);
+    rt::Ref<Area> area = a.build();
+    std::vector<std::pair<int, int>> floors;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '+') floors.emplace_back(x, y);
+    if (floors.empty()) continue;
+    const std::pair<int, int> at = floors[rng() % floors.size()];
+    rt::Ref<DefaultNPCIdle> job = jobAt(area, at, map % 3 == 0 ? "" : "mine='20'");
+    for (int g = 0; g < 12; ++g) {
+      const int gx = static_cast<int>(rng() % width), gy = static_cast<int>(rng() % height);
+      const int want = heapSearch(*job, gx, gy, at.first, at.second);
+      job->lastPathfind = nullptr;
+      const bool got = job->pathfind(gx, gy);
+      const std::string where = "map " + std::to_string(map) + " goal " + std::to_string(gx) + ", " +
+                                std::to_string(gy);
+      ASSERT_EQ(got, want != -1) << where;
+      if (!got) {
+        ++missed;
+        continue;
+      }
+      ++found;
+      ASSERT_EQ(job->path->depth, want) << where;
+      const auto cells = cellsOf(job->path);
+      EXPECT_EQ(cells.front(), at) << where;
+      EXPECT_EQ(cells.back(), std::make_pair(gx, gy)) << where;
+      for (Node* p = job->path.get(); p->parent; p = p->parent.get()) {
+        const Node& q = *p->parent;
+        int dx = std::abs(p->x - q.x);
+        if (looping && dx == width - 1) dx = 1;
+        EXPECT_EQ(dx + std::abs(p->y - q.y), 1) << where;
+        EXPECT_EQ(p->depth - q.depth, stepCost(*job, p->x, p->y)) << where << " at " << p->x << ", " << p->y;
+      }
+    }
+    area->removeObject(npc);
+  }
+  // The caves hold both kinds of goal.
+  EXPECT_GT(found, 20);
+  EXPECT_GT(missed, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A front palette index that names no registered tile (a tile a mod took
+// away) reads as no tile: the search walks the cell at the walked cost and
+// never asks for a dig, whatever the NPC's power.
+TEST_F(NpcPathTest, AFrontIndexOfNoRegisteredTileIsWalked) {
+  rt::Ref<Area> area = corridor(4).build();
+  const int32_t stone = area->addTileIndex(rt::String("stone"));
+  area->tiles::TileMap::setTile(2, 1, 0, 200);
+  area->tiles::TileMap::setTile(2, 1, 3, stone);
+  ASSERT_FALSE(area->getTile(2, 1, 0));
+  for (const char* attrs : {"", "mine='1000'"}) {
+    rt::Ref<DefaultNPCIdle> job = jobAt(area, {0, 1}, attrs);
+    ASSERT_TRUE(job->pathfind(4, 1)) << attrs;
+    EXPECT_EQ(job->path->depth, 4) << attrs;
+    EXPECT_EQ(stepCost(*job, 2, 1), 1) << attrs;
+    area->removeObject(npc);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether (x, y) of the area is wet: its water bit, or open at or below the
+// water level (no front and no back tile).
+bool wetAt(Area& area, int x, int y) {
+  const int w = area.getLoop();
+  if (w > 0) x = ((x % w) + w) % w;
+  if (((area.cellAt(x, y) >> 16) & Area::FLAG_WATER) != 0) return true;
+  return y >= area.waterLevel && area.getTileId(x, y, 0) == -1 && area.getTileId(x, y, 3) == -1;
+}
+
+// The plain water search over a `Heap` by depth: the cost of the place it
+// stops at, or -1.
+int heapWaterSearch(DefaultNPCIdle& job, Area& area, int nx, int ny) {
+  auto heap = rt::make<orvex::common::Heap>(Node::lessThanFunction());
+  heap->insert(rt::Dynamic(rt::make<Node>(nx, ny)));
+  std::set<std::pair<int, int>> visited;
+  while (heap->array->length() > 0) {
+    rt::Ref<Node> n = heap->remove().as<Node>();
+    if (!visited.insert({n->x, n->y}).second) continue;
+    if (n->depth > 150) return -1;
+    if (wetAt(area, n->x + 1, n->y + 1) || wetAt(area, n->x - 1, n->y + 1)) return n->depth;
+    job.insertNode(heap, n->x + 1, n->y, n);
+    job.insertNode(heap, n->x - 1, n->y, n);
+    if (n->y < 0) job.insertNode(heap, n->x, n->y + 1, n);
+    job.insertNode(heap, n->x, n->y - 1, n);
+  }
+  return -1;
+}
+
+// Random caves with water, some above row 0, plain and looping: the water
+// search finds a place exactly when the heap search does, at the same cost,
+// by steps `insertNode` accepts.
+TEST_F(NpcPathTest, FindsTheWaterTheHeapSearchFindsAtTheSameCost) {
+  std::mt19937 rng(1230);
+  const char kinds[] = "SSS##++++++**w";
+  int found = 0, missed = 0;
+  for (int map = 0; map < 60; ++map) {
+    const int width = 16, height = 10, top = map % 3 == 0 ? -5 : 0;
+    const bool looping = map % 2 == 1;
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), 'S'));
+    for (auto& r : rows)
+      for (char& c : r) c = kinds[rng() % (sizeof kinds - 1)];
+    AsciiArea a = pathMap(rows).at(0, top);
+    if (looping) a.looping(width);
+    a.water(map % 4 == 2 ? top + 8 : 1000);
+    rt::Ref<Area> area = a.build();
+    std::vector<std::pair<int, int>> floors;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '+') floors.emplace_back(x, y + top);
+    if (floors.empty()) continue;
+    const std::pair<int, int> at = floors[rng() % floors.size()];
+    rt::Ref<DefaultNPCIdle> job = jobAt(area, at, map % 3 == 1 ? "" : "mine='20'");
+    const int want = heapWaterSearch(*job, *area, at.first, at.second);
+    rt::Ref<Node> got = job->findWater();
+    const std::string where = "map " + std::to_string(map);
+    ASSERT_EQ(static_cast<bool>(got), want != -1) << where;
+    if (!got) {
+      ++missed;
+      area->removeObject(npc);
+      continue;
+    }
+    ++found;
+    EXPECT_EQ(std::make_pair(got->x, got->y), at) << where;
+    int cost = 0;
+    const Node* last = got.get();
+    for (const Node* p = got->parent.get(); p; last = p, p = p->parent.get()) {
+      int dx = std::abs(p->x - last->x);
+      if (looping && dx == width - 1) dx = 1;
+      EXPECT_EQ(dx + std::abs(p->y - last->y), 1) << where;
+      const int step = stepCost(*job, p->x, p->y);
+      EXPECT_NE(step, 0) << where;
+      cost += step;
+    }
+    EXPECT_EQ(cost, want) << where;
+    EXPECT_TRUE(wetAt(*area, last->x + 1, last->y + 1) || wetAt(*area, last->x - 1, last->y + 1)) << where;
+    area->removeObject(npc);
+  }
+  EXPECT_GT(found, 10);
+  EXPECT_GT(missed, 3);
 }
 
 }  // namespace
