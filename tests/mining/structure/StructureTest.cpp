@@ -131,21 +131,21 @@ TEST_F(StructureTest, AHarvestClaimHoldsItsClaimantWeaklyAndOtherValuesAsTheyAre
   auto farm = make(R"(<structure id="barn" width="32" height="32"/>)");
   const rt::Dynamic self(farm);
   const rt::Atom key("toHarvest");
-  EXPECT_TRUE(rt::Reflect::field(self, key).isNull());
+  EXPECT_TRUE(rt::Reflect::getProperty(self, key).isNull());
   {
     // The claimant reads back by name while it lives, and is not kept alive.
     auto hand = rt::make<rt::Object>();
-    rt::Reflect::setField(self, key, rt::Dynamic(hand));
-    EXPECT_EQ(rt::Reflect::field(self, key).object(), hand.get());
+    rt::Reflect::setProperty(self, key, rt::Dynamic(hand));
+    EXPECT_EQ(rt::Reflect::getProperty(self, key).object(), hand.get());
     EXPECT_EQ(farm->get_toHarvest().object(), hand.get());
   }
-  EXPECT_TRUE(rt::Reflect::field(self, key).isNull());
+  EXPECT_TRUE(rt::Reflect::getProperty(self, key).isNull());
   // A value that is no object stays as set; null clears the claim.
-  rt::Reflect::setField(self, key, rt::Dynamic(true));
-  EXPECT_EQ(rt::Reflect::field(self, key), rt::Dynamic(true));
-  rt::Reflect::setField(self, key, rt::Dynamic(rt::String("ann")));
-  EXPECT_EQ(rt::Reflect::field(self, key), rt::Dynamic(rt::String("ann")));
-  rt::Reflect::setField(self, key, rt::Dynamic());
+  rt::Reflect::setProperty(self, key, rt::Dynamic(true));
+  EXPECT_EQ(rt::Reflect::getProperty(self, key), rt::Dynamic(true));
+  rt::Reflect::setProperty(self, key, rt::Dynamic(rt::String("ann")));
+  EXPECT_EQ(rt::Reflect::getProperty(self, key), rt::Dynamic(rt::String("ann")));
+  rt::Reflect::setProperty(self, key, rt::Dynamic());
   EXPECT_TRUE(farm->get_toHarvest().isNull());
 }
 
