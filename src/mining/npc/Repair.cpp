@@ -132,7 +132,8 @@ bool Repair::finishPath(const rt::Ref<NPCRenderer>& r) {
   rt::Ref<NPC> n = getNPC();
   rt::Ref<structure::Structure> target = current.lock();
   if (n && target) {
-    rt::Ref<platform::geom::Rectangle> inner = target->getInnerBounds();
+    // The whole height of the structure counts, not only its lower part.
+    rt::Ref<platform::geom::Rectangle> inner = target->getInnerBounds(true);
     if (inner && bodyRect()->intersects(*inner)) {
       n->playAnimation(kRepair, nullptr, false);
       giveItems(target);

@@ -49,7 +49,7 @@ rt::Ref<world::Area> localPlayerArea() {
 }
 
 bool claimedBy(const rt::Ref<structure::Structure>& s, const rt::Ref<NPC>& n) {
-  return s && n && s->toHarvest.as<rt::Object>().get() == static_cast<rt::Object*>(n.get());
+  return s && n && s->toHarvestBy.lock().get() == static_cast<rt::Object*>(n.get());
 }
 }  // namespace
 
@@ -98,7 +98,12 @@ bool TendFarm::acceptFarmNoAssign(const rt::Dynamic& value) {
   rt::Ref<structure::Structure> s = value.as<structure::Structure>();
   if (!s) return false;
   // Unclaimed, or claimed by this NPC (its own claim never blocks it).
-  if (!s->toHarvest.isNull() && !claimedBy(s, getNPC())) return false;
+  const rt::Dynamic claimant = s->get_toHarvest();
+  if (!claimant.isNull() && !claimedBy(s, getNPC())) {
+    // A farmhand that has left the farm's area is on its way to it no more.
+    rt::Ref<NPC> by = claimant.as<NPC>();
+    if (!by || static_cast<rt::Object*>(by->getArea().get()) == s->getArea().get()) return false;
+  }
   return acceptFarm(value);
 }
 
@@ -108,7 +113,7 @@ void TendFarm::claim(const rt::Ref<structure::Structure>& farm) {
   rt::Ref<NPC> n = getNPC();
   if (!farm || !n) return;
   if (claim_.lock().get() != farm.get()) releaseClaim();
-  farm->toHarvest = rt::Dynamic(n);
+  farm->set_toHarvest(rt::Dynamic(n));
   claim_ = farm;
   claimGone_ = rt::Subscription(farm, rt::Atom(world::Area::REM_STRUCTURE), rt::self(this, &TendFarm::farmGone));
 }
@@ -118,7 +123,7 @@ void TendFarm::releaseClaim() {
   claim_ = nullptr;
   claimGone_.clear();
   // Another NPC may have taken the farm over meanwhile: only our claim goes.
-  if (farm && claimedBy(farm, getNPC())) farm->toHarvest = rt::Dynamic();
+  if (farm && claimedBy(farm, getNPC())) farm->set_toHarvest(rt::Dynamic());
 }
 
 void TendFarm::farmGone(const rt::Ref<rt::Event>&) {
@@ -167,8 +172,10 @@ bool TendFarm::_playIdle(const rt::Ref<NPCRenderer>& r) {
       claim(farm);
       return playIdle(r);
     }
-    // Unreachable: our claim on it would only keep others away.
-    if (farm && farm.get() == claim_.lock().get()) releaseClaim();
+    // No walk to a farm starts: a claim this NPC still holds (a farm found
+    // harvested by someone else, or one no path leads to) would only keep
+    // the other farmhands away.
+    releaseClaim();
     hoe = 1;
     return true;
   }
@@ -228,7 +235,7 @@ bool TendFarm::finishPath(const rt::Ref<NPCRenderer>& r) {
   rt::Ref<structure::Structure> s = area->getStructure(n->getBounds());
   if (hoe <= 0 && s && acceptFarm(rt::Dynamic(s))) {
     releaseClaim();
-    s->toHarvest = rt::Dynamic();
+    s->set_toHarvest(rt::Dynamic());
     hoe = HOE_ACTIONS;
     if (doHarvest(rt::Dynamic(s))) s->openClose();
     return true;
@@ -250,7 +257,7 @@ bool TendFarm::fakeFinishPath(const rt::Ref<NPCRenderer>& r) {
   rt::Ref<structure::Structure> s = (n && area) ? area->getStructure(n->getBounds()) : nullptr;
   if (!s) return DefaultNPCIdle::fakeFinishPath(r);
   if (isFarm(rt::Dynamic(s))) {
-    s->toHarvest = rt::Dynamic();
+    s->set_toHarvest(rt::Dynamic());
     hoe = HOE_ACTIONS;
     s->openClose();
     return true;

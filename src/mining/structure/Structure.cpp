@@ -3,6 +3,24 @@
 
 #include "mining/structure/Structure.hpp"
 
+namespace mining::structure {
+
+rt::Dynamic Structure::get_toHarvest() const {
+  if (rt::Ref<rt::Object> npc = toHarvestBy.lock()) return rt::Dynamic(npc);
+  return toHarvestValue;
+}
+
+void Structure::set_toHarvest(const rt::Dynamic& value) {
+  toHarvestBy = nullptr;
+  toHarvestValue = rt::Dynamic();
+  if (rt::Ref<rt::Object> o = value.as<rt::Object>())
+    toHarvestBy = o;
+  else
+    toHarvestValue = value;
+}
+
+}  // namespace mining::structure
+
 RT_REGISTER(mining::structure::Structure, "com.tamsinvoll.mining.structure.Structure", orvex::pack::Boundable)
 void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure::Structure>& b) {
   using S = mining::structure::Structure;
@@ -21,7 +39,7 @@ void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure:
       .field("usePower", &S::usePower)
       .field("powerHandler", &S::powerHandler)
       .property("__reshapeArea", &S::get___reshapeArea, &S::set___reshapeArea)
-      .field("toHarvest", &S::toHarvest)
+      .property("toHarvest", &S::toHarvestValue, &S::get_toHarvest, &S::set_toHarvest)  // the value is traced
       .property("area", &S::get_area, &S::set_area)
       .field("connected", &S::connected)
       .field("tooltip", &S::tooltip)

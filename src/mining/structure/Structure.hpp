@@ -90,7 +90,11 @@ class Structure : public orvex::pack::Boundable {
   rt::Ref<PowerHandler> powerHandler;
   // The area whose structure index must follow its bounds while it is not in `area`.
   rt::WeakRef<rt::Object> __reshapeArea;
-  rt::Dynamic toHarvest;
+  // "toHarvest": the NPC that has claimed it for harvesting, or null. The
+  // NPC is held weakly (a farm never keeps a departed NPC alive; its claim
+  // then reads null); any other value a script sets is kept as it is.
+  rt::WeakRef<rt::Object> toHarvestBy;
+  rt::Dynamic toHarvestValue;
   // The area it is in (held weakly: the area holds its structures).
   rt::WeakRef<rt::Object> area;
   // What it is linked to for power; null while it takes no power.
@@ -170,6 +174,8 @@ class Structure : public orvex::pack::Boundable {
   virtual void removeBy(const rt::Ref<rt::Object>& player);
   rt::Ref<rt::Object> getArea() const { return area.lock(); }
   rt::Ref<rt::Object> get_area() const { return area.lock(); }
+  rt::Dynamic get_toHarvest() const;
+  void set_toHarvest(const rt::Dynamic& value);
   void set_area(const rt::Ref<rt::Object>& a) { area = a; }
   rt::Ref<rt::Object> get___reshapeArea() const { return __reshapeArea.lock(); }
   void set___reshapeArea(const rt::Ref<rt::Object>& a) { __reshapeArea = a; }

@@ -186,6 +186,19 @@ TEST_F(RepairTest, ItemsAreGivenByTheirConditionsAndCounts) {
   }
 }
 
+TEST_F(RepairTest, ArrivingBesideTheUpperPartOfATallStructureRepairsIt) {
+  // Six tiles tall: its lower part alone would be the bottom three rows.
+  rt::Ref<Structure> tall = place("<structure id='tank' type='storehouse' width='16' height='96'/>", 10);
+  rt::Ref<NPC> n = repairer(10);
+  n->setPosition(10 * 16, -4 * 16);  // on a ledge level with its top
+  n->_height = 16;
+  rt::Ref<Repair> j = job<Repair>(n);
+  j->set_current(tall);
+  EXPECT_FALSE(j->finishPath(sprite(n)));
+  EXPECT_EQ(sprite(n)->animation, n->getAnim(rt::String("repair")));
+  EXPECT_EQ(countIn(tall->inventory, bolt), 2);
+}
+
 TEST_F(RepairTest, AGameThatOnlyShowsTheNpcGoesByWhatItStandsOn) {
   rt::Ref<Structure> a = tank(10);
   rt::Ref<NPC> n = repairer(10);

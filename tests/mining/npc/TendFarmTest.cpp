@@ -44,7 +44,7 @@ class TendFarmTest : public jobtest::WorkJobFixture {
     return npcAt(npcInfo(attrs, inner), field, tx, 0);
   }
   static rt::Ref<TendFarm> tf(const rt::Ref<NPC>& n) { return job<TendFarm>(n); }
-  static NPC* claimant(const rt::Ref<Structure>& s) { return s->toHarvest.as<NPC>().get(); }
+  static NPC* claimant(const rt::Ref<Structure>& s) { return s->get_toHarvest().as<NPC>().get(); }
   int32_t stored(const char* id) { return countIn(store->inventory, item(id)); }
 
   rt::Ref<mining::structure::Storehouse> store;
@@ -90,10 +90,10 @@ TEST_F(TendFarmTest, OnlyRipeFarmsOfItsListCountAndItsOwnClaimNeverBlocksIt) {
   ripen(wheat->slot);
   EXPECT_TRUE(j->acceptFarm(rt::Dynamic(barn)));
   EXPECT_TRUE(j->acceptFarmNoAssign(rt::Dynamic(barn)));
-  barn->toHarvest = rt::Dynamic(other);
+  barn->set_toHarvest(rt::Dynamic(other));
   EXPECT_FALSE(j->acceptFarmNoAssign(rt::Dynamic(barn)));
   EXPECT_TRUE(j->acceptFarm(rt::Dynamic(barn)));
-  barn->toHarvest = rt::Dynamic(n);
+  barn->set_toHarvest(rt::Dynamic(n));
   EXPECT_TRUE(j->acceptFarmNoAssign(rt::Dynamic(barn)));
 }
 
@@ -143,7 +143,7 @@ TEST_F(TendFarmTest, FiveHoeActionsAtFreshColumnsThenOneHarvestAtTheClaimedFarm)
   EXPECT_TRUE(arrive<TendFarm>(n));
   EXPECT_GE(stored("wheat"), 1);
   EXPECT_EQ(j->hoe, 5);
-  EXPECT_TRUE(barn->toHarvest.isNull());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
   EXPECT_FALSE(j->getClaim());
   EXPECT_FALSE(wheat->slot->canHarvest());
   EXPECT_FALSE(n->inventory->hasItem());
@@ -219,7 +219,7 @@ TEST_F(TendFarmTest, AClaimGoesWhenTheWalkIsCancelledOrTheFarmLeaves) {
   EXPECT_FALSE(step<TendFarm>(n));
   ASSERT_EQ(claimant(barn), n.get());
   n->onCancel(false);
-  EXPECT_TRUE(barn->toHarvest.isNull());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
   EXPECT_FALSE(j->getClaim());
   EXPECT_FALSE(j->path);  // the walk is given up with it
 
@@ -227,16 +227,55 @@ TEST_F(TendFarmTest, AClaimGoesWhenTheWalkIsCancelledOrTheFarmLeaves) {
   EXPECT_FALSE(step<TendFarm>(n));
   ASSERT_EQ(claimant(barn), n.get());
   field->removeStructure(barn);
-  EXPECT_TRUE(barn->toHarvest.isNull());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
   EXPECT_FALSE(j->getClaim());
   EXPECT_FALSE(j->path);
 
   // Another farmhand's claim is not ours to release.
   rt::Ref<Farm> shed = placeFarm("", 1400);
   rt::Ref<NPC> other = hand(30);
-  shed->toHarvest = rt::Dynamic(other);
+  shed->set_toHarvest(rt::Dynamic(other));
   n->onCancel(false);
   EXPECT_EQ(claimant(shed), other.get());
+}
+
+TEST_F(TendFarmTest, AClaimWithNoWalkToItGoesAndADepartedFarmhandHoldsNoFarm) {
+  rt::Ref<Farm> barn = placeFarm("", 1000);
+  rt::Ref<Crop> wheat = plant("wheat", 0);
+  ripen(wheat->slot);
+  rt::Ref<NPC> n = hand(10);
+  rt::Ref<TendFarm> j = tf(n);
+  j->hoe = 0;
+  EXPECT_FALSE(step<TendFarm>(n));
+  ASSERT_EQ(claimant(barn), n.get());
+  // Someone else harvested it meanwhile: nothing ripe is left, no walk
+  // starts, and the claim no longer keeps the others away.
+  rt::Ref<NPC> other = hand(30);
+  EXPECT_TRUE(tf(other)->doHarvest(rt::Dynamic(barn)));
+  j->path = nullptr;
+  EXPECT_TRUE(step<TendFarm>(n));
+  EXPECT_EQ(j->hoe, 1);
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
+  EXPECT_FALSE(j->getClaim());
+
+  // A farmhand that leaves with its claim is not kept alive by the farm,
+  // and the farm is free for the others.
+  ripen(wheat->slot);
+  rt::WeakRef<NPC> gone;
+  {
+    rt::Ref<NPC> leaving = hand(20);
+    tf(leaving)->hoe = 0;
+    EXPECT_FALSE(step<TendFarm>(leaving));
+    ASSERT_EQ(claimant(barn), leaving.get());
+    gone = leaving;
+    field->removeObject(leaving);
+    // Gone from the farm's area, its claim keeps nobody away.
+    EXPECT_TRUE(tf(other)->acceptFarmNoAssign(rt::Dynamic(barn)));
+  }
+  rt::collectCycles();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
+  EXPECT_TRUE(tf(other)->acceptFarmNoAssign(rt::Dynamic(barn)));
 }
 
 TEST_F(TendFarmTest, ADeadFarmhandComesBackToItsOwnClaim) {
@@ -272,7 +311,7 @@ TEST_F(TendFarmTest, NightfallReleasesTheClaim) {
   tf(n)->path = nullptr;  // the walk ended short of the farm
   app->game_time = 23;
   EXPECT_TRUE(step<TendFarm>(n));  // asleep where it stands
-  EXPECT_TRUE(barn->toHarvest.isNull());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
 }
 
 TEST_F(TendFarmTest, AGameThatOnlyShowsTheNpcAnimatesWithoutHarvesting) {
@@ -282,9 +321,9 @@ TEST_F(TendFarmTest, AGameThatOnlyShowsTheNpcAnimatesWithoutHarvesting) {
   rt::Ref<NPC> n = hand(63);
   rt::Ref<TendFarm> j = tf(n);
   j->hoe = 0;
-  barn->toHarvest = rt::Dynamic(n);
+  barn->set_toHarvest(rt::Dynamic(n));
   EXPECT_TRUE(j->fakeFinishPath(sprite(n)));  // at the farm
-  EXPECT_TRUE(barn->toHarvest.isNull());
+  EXPECT_TRUE(barn->get_toHarvest().isNull());
   EXPECT_EQ(j->hoe, 5);
   EXPECT_TRUE(wheat->slot->canHarvest());
   EXPECT_EQ(stored("wheat"), 0);
@@ -318,7 +357,7 @@ TEST_F(TendFarmTest, AwayHarvestsRunOnATimerWithoutPathsOrClaims) {
     rt::Ref<Crop> wheat = plant("wheat", 0);
     ripen(wheat->slot);
     rt::Ref<NPC> other = hand(1);
-    barn->toHarvest = rt::Dynamic(other);  // claimed by someone else: no matter
+    barn->set_toHarvest(rt::Dynamic(other));  // claimed by someone else: no matter
     rt::Ref<NPC> n = hand(10, row.attrs);
     rt::Ref<TendFarm> j = tf(n);
     const int32_t before = stored("wheat");

@@ -13,6 +13,7 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 
 using namespace model_test;
 using mining::structure::Structure;
@@ -124,6 +125,28 @@ TEST_F(StructureTest, SetInfoMakesOrDropsTheInventory) {
   ASSERT_TRUE(s->inventory);
   s->setInfo(bare);
   EXPECT_FALSE(s->inventory);
+}
+
+TEST_F(StructureTest, AHarvestClaimHoldsItsClaimantWeaklyAndOtherValuesAsTheyAre) {
+  auto farm = make(R"(<structure id="barn" width="32" height="32"/>)");
+  const rt::Dynamic self(farm);
+  const rt::Atom key("toHarvest");
+  EXPECT_TRUE(rt::Reflect::getProperty(self, key).isNull());
+  {
+    // The claimant reads back by name while it lives, and is not kept alive.
+    auto hand = rt::make<rt::Object>();
+    rt::Reflect::setProperty(self, key, rt::Dynamic(hand));
+    EXPECT_EQ(rt::Reflect::getProperty(self, key).object(), hand.get());
+    EXPECT_EQ(farm->get_toHarvest().object(), hand.get());
+  }
+  EXPECT_TRUE(rt::Reflect::getProperty(self, key).isNull());
+  // A value that is no object stays as set; null clears the claim.
+  rt::Reflect::setProperty(self, key, rt::Dynamic(true));
+  EXPECT_EQ(rt::Reflect::getProperty(self, key), rt::Dynamic(true));
+  rt::Reflect::setProperty(self, key, rt::Dynamic(rt::String("ann")));
+  EXPECT_EQ(rt::Reflect::getProperty(self, key), rt::Dynamic(rt::String("ann")));
+  rt::Reflect::setProperty(self, key, rt::Dynamic());
+  EXPECT_TRUE(farm->get_toHarvest().isNull());
 }
 
 TEST_F(StructureTest, SendToBackNeedsAnArea) {
