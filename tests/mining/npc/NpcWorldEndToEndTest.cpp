@@ -43,6 +43,7 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -62,6 +63,7 @@ class NpcWorldEndToEndTest : public playercontrol::PlayerControlFixture {
     mining::Main::addActionEntries(loaders);
     for (const char* f : {"world_items.xml", "skies.xml", "recipes.xml", "farms.xml", "crops.xml", "markets.xml"})
       minetest::loadCoreDefs(loaders, f);
+    for (const char* f : {"stations.xml", "plants.xml", "enemies_surface.xml"}) minetest::loadCoreDefsWithSounds(loaders, f);
     minetest::loadCoreDefs(loaders, "areas.xml");
     minetest::loadCoreDefs(loaders, "npcs.xml");
     // The places, their structures and sounds (the errands, achievements
@@ -188,6 +190,27 @@ TEST_F(NpcWorldEndToEndTest, TheQuarryIsGeneratedWithItsThreeWorkersAndWhatTheir
   for (int32_t x = 0; x < 20 && !water; ++x) water = quarry->isWater(x, 2);
   EXPECT_TRUE(water) << "the pond east of the depot";
   quarry->destroy();
+}
+
+TEST_F(NpcWorldEndToEndTest, TheHamletHoldsAVillagerOfEveryOtherJobAndTheTiledKeeper) {
+  rt::Ref<Area> hamlet = mining::world::Generate::create(rt::String("hamlet"), rt::Dynamic(), nullptr);
+  ASSERT_TRUE(hamlet);
+  std::map<std::string, std::string> jobs;
+  for (const auto& b : hamlet->objects->objectList->items())
+    if (auto n = rt::as<NPC>(b); n && n->info) {
+      jobs[n->info->id.std()] = n->idle ? n->idle->__class()->shortName().std() : "";
+    }
+  const std::map<std::string, std::string> expected = {
+      {"villager", "Wander"}, {"gatherer", "Collect"}, {"builder", "Build"}, {"hunter", "Hunt"},
+      {"mender", "Repair"},   {"lookout", "Locate"},   {"keeper", ""}};
+  EXPECT_EQ(jobs, expected);
+  // The keeper wears his own tile; the others a generated look.
+  for (const auto& b : hamlet->objects->objectList->items())
+    if (auto n = rt::as<NPC>(b); n && n->info && n->info->id.std() == "keeper")
+      EXPECT_EQ(n->getTileIcon().as<tiles::Tile>().get(), tiles::Tile::_get(rt::String("npc_keeper")).get());
+  EXPECT_TRUE(hamlet->getMainStorehouse(true));
+  ASSERT_TRUE(hamlet->spawner) << "beetles for the hunter";
+  hamlet->destroy();
 }
 
 TEST_F(NpcWorldEndToEndTest, TwoThousandFramesOfPlayAreKeptByTheQuarrysRecord) {
