@@ -19,6 +19,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -28,6 +29,8 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/String.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::npc {
@@ -113,7 +116,13 @@ void DefaultNPCIdle::enter_frame(double delta) {
     orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
     return;
   }
-  if (handleFrame(delta)) return;
+  try {
+    if (!failed && handleFrame(delta)) return;
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    reportFailure("frame step");
+  }
   orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
   if (rt::Ref<NPCRenderer> r = spriteOf(getNPC())) r->playIdle();
 }
@@ -177,9 +186,28 @@ bool DefaultNPCIdle::isOwner() {
 // ---- the idle step ----
 
 bool DefaultNPCIdle::handleIdle(const rt::Ref<NPCRenderer>& renderer) {
+  if (failed) return true;
+  rt::Ref<DefaultNPCIdle> self(this);
   ct = 3;
   orvexfl::transition::ActionKeyScope quiet(false);
-  return playIdle(renderer);
+  try {
+    return playIdle(renderer);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    reportFailure("idle step");
+    return true;
+  }
+}
+
+void DefaultNPCIdle::reportFailure(const char* step) {
+  const rt::String error = rt::currentExceptionValue().toString();
+  failed = true;
+  orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
+  rt::Ref<NPC> n = getNPC();
+  const std::string id = n && n->info && !n->info->id.isNull() ? n->info->id.std() : std::string("?");
+  orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String(
+      "NPC job failed: " + id + " (" + __class()->name().std() + ", " + step + "): " + error.std())));
 }
 
 bool DefaultNPCIdle::playIdle(const rt::Ref<NPCRenderer>& renderer) {
@@ -351,6 +379,7 @@ void mining::npc::DefaultNPCIdle::__reflect(rt::ClassBuilder<DefaultNPCIdle>& b)
       .field("waiting", &D::waiting)
       .field("mine", &D::mine)
       .field("ct", &D::ct)
+      .field("failed", &D::failed)
       .staticMethod("adjustLoop", &D::adjustLoop);
   NPCIdle::reflectOn(b);
   b.implements(orvexfl::EnterFrameHandler::__staticClass())

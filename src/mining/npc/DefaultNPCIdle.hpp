@@ -42,7 +42,9 @@
 // when one interval is done. Use them rather than scaling by the speed
 // yourself.
 //
-// The job holds its NPC weakly (the NPC owns the job). Main thread only.
+// A job whose step throws is reported once with its NPC's definition id and
+// stands idle from then on (`failed`). The job holds its NPC weakly (the NPC
+// owns the job). Main thread only.
 
 #include <cstdint>
 
@@ -211,6 +213,13 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   // restarts at 0 and the result is true. A negative interval never fires
   // (the timer still counts).
   static bool awayTimer(double& timer, double delta, double interval);
+
+  // A job whose idle step, frame step or away work threw is reported once
+  // (with its NPC's definition id and its class) and stands idle from then
+  // on: its steps start nothing and its away work stops.
+  bool failed = false;
+  // Reports the exception being handled and marks the job failed.
+  void reportFailure(const char* step);
 
   // The NPC's tile (pixel position / 16, rounded), from its position.
   void npcTile(int32_t& nx, int32_t& ny) const;

@@ -15,6 +15,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
@@ -26,6 +27,7 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::npc {
@@ -39,6 +41,7 @@ const rt::String kCollectAway("collectAway");
 const rt::String kSleepPos("sleepPos");
 const rt::String kSleepStructure("sleepStructure");
 const rt::String kTrue("true");
+const rt::String kForceNPCWander("forceNPCWander");
 const rt::String kFalse("false");
 
 constexpr int32_t kFadeFrames = 30;
@@ -100,12 +103,22 @@ void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
   if (network::Session::current().joined()) return;
   if (!isAwake()) return;
   rt::Ref<NPC> n = getNPC();
-  if (attr(n, kCollectAway) == kFalse) return;
-  rt::Ref<world::Area> a = npcArea();
+  if (!n || attr(n, kCollectAway) == kFalse) return;
+  rt::Ref<world::Area> a = n->getArea();
   if (!a) return;
-  if (a->forceNPCWander()) return;
+  // The area's definition ("No Area found: " when it has none, which lets
+  // the work run).
+  if (rt::Ref<orvexfl::IXml> def = world::Generate::get(a->id); def && def->get(kForceNPCWander) == kTrue) return;
+  if (failed) return;
+  rt::Ref<DefaultNPCIdle> self(this);
   Replicated on;
-  _handleAway(who, delta);
+  try {
+    _handleAway(who, delta);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    reportFailure("away work");
+  }
 }
 
 double DefaultNPCIdle::awayInterval(double perTile, double extra) {

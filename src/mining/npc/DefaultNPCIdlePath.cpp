@@ -8,10 +8,15 @@
 // the NPC's own tile included, so a path crosses the seam like any other
 // column and the goal of a search may be given on either side of it.
 //
-// The searches run on a private node pool and a typed heap instead of
-// `common.Node` objects and `Heap`: the order of expansion is the one the
-// reflected `insertNode` and `toSelf` give on a `Heap` (HeapOf hands out
-// elements in exactly Heap's order), and only the found chain becomes nodes.
+// The searches run on a private node pool and an open list of buckets
+// instead of `common.Node` objects in a `Heap`, and only the found chain
+// becomes nodes. They expand cells in the order of `toSelf` (the path
+// search) and of `Node.lessThan` (the water search), so they find what a
+// search over a `Heap` with the reflected `insertNode` finds: a cheapest
+// path, within the same depth bounds. Where several are equally cheap they
+// settle it their own way (see `search`), not by the heap's incidental
+// order of equal nodes; that keeps a search in open ground from fanning out
+// over every cell as good as the next.
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +32,11 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Heap.hpp"
-#include "orvex/common/HeapOf.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/display/IPoint2D.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
+#include "tiles/Chunk.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileMap.hpp"
 
@@ -87,35 +92,43 @@ uint32_t cellKey(int32_t x, int32_t y) {
   return static_cast<uint32_t>(x) + static_cast<uint32_t>(y) * 32768u + 0x20004000u;
 }
 
-// An open-addressing set of cell keys (linear probing, power-of-two table,
-// cleared by generation so a search does not wipe the table).
-class CellSet {
+// What one search knows of the cells it met, by cell key: whether it
+// expanded the cell (visited) and what stepping onto it costs, asked once
+// per cell however many neighbours lead to it. An open-addressing table
+// (linear probing, power-of-two size) cleared by generation, so that a
+// search does not wipe it.
+class CellTable {
  public:
+  static constexpr uint8_t kVisited = 1;
+  static constexpr uint8_t kCostKnown = 2;
+  static constexpr uint8_t kQueued = 4;
+
+  struct Entry {
+    uint32_t key;
+    uint32_t stamp;
+    int32_t best;  // the least cost it was put into the open list with
+    uint8_t state;
+    uint8_t cost;
+  };
+
   void clear() {
     if (++stamp_ == 0) {
-      std::fill(stamps_.begin(), stamps_.end(), 0u);
+      for (Entry& e : entries_) e.stamp = 0;
       stamp_ = 1;
     }
     count_ = 0;
   }
-  // Inserts k; false when it was there already.
-  bool insert(uint32_t k) {
-    if ((count_ + 1) * 2 > keys_.size()) grow();
+  // The entry of the key, made (knowing nothing) when absent.
+  Entry& at(uint32_t k) {
+    if ((count_ + 1) * 2 > entries_.size()) grow();
     for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
-      if (stamps_[i] != stamp_) {
-        stamps_[i] = stamp_;
-        keys_[i] = k;
+      Entry& e = entries_[i];
+      if (e.stamp != stamp_) {
+        e = Entry{k, stamp_, 0, 0, 0};
         ++count_;
-        return true;
+        return e;
       }
-      if (keys_[i] == k) return false;
-    }
-  }
-  bool contains(uint32_t k) const {
-    if (keys_.empty()) return false;
-    for (size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
-      if (stamps_[i] != stamp_) return false;
-      if (keys_[i] == k) return true;
+      if (e.key == k) return e;
     }
   }
 
@@ -127,29 +140,25 @@ class CellSet {
     return k;
   }
   void grow() {
-    std::vector<uint32_t> oldKeys;
-    std::vector<uint32_t> oldStamps;
-    oldKeys.swap(keys_);
-    oldStamps.swap(stamps_);
-    const size_t n = oldKeys.empty() ? 4096 : oldKeys.size() * 2;
-    keys_.assign(n, 0);
-    stamps_.assign(n, 0);
+    std::vector<Entry> old;
+    old.swap(entries_);
+    const size_t n = old.empty() ? 4096 : old.size() * 2;
+    entries_.assign(n, Entry{0, 0, 0, 0, 0});
     mask_ = n - 1;
     const uint32_t live = stamp_;
     stamp_ = 1;
     count_ = 0;
-    for (size_t i = 0; i < oldKeys.size(); ++i)
-      if (oldStamps[i] == live) insert(oldKeys[i]);
+    for (const Entry& e : old)
+      if (e.stamp == live) at(e.key) = Entry{e.key, stamp_, e.best, e.state, e.cost};
   }
-  std::vector<uint32_t> keys_;
-  std::vector<uint32_t> stamps_;
+  std::vector<Entry> entries_;
   size_t mask_ = 0;
   size_t count_ = 0;
   uint32_t stamp_ = 1;
 };
 
 // One search node of the pool: the cell, the index of the node it was
-// reached from (-1 for the root), its cost so far and its heap order value.
+// reached from (-1 for the root), its cost so far and its order value.
 struct PoolNode {
   int32_t x;
   int32_t y;
@@ -158,13 +167,65 @@ struct PoolNode {
   int32_t order;
 };
 
+// The open list of a search: pool indices by their order value, which never
+// falls below the value last taken out (the order values of a search grow
+// along every path). One bucket per value from the first one on; a bucket is
+// taken from its back (the node put in last, the one furthest along) or, for
+// a search in rings, from its front.
+class BucketQueue {
+ public:
+  void reset(int32_t base, bool fromBack) {
+    for (size_t i = 0; i < used_; ++i) buckets_[i].clear();
+    used_ = 0;
+    heads_.clear();
+    base_ = base;
+    low_ = 0;
+    size_ = 0;
+    fromBack_ = fromBack;
+  }
+  bool empty() const { return size_ == 0; }
+  void push(int32_t order, int32_t index) {
+    const size_t b = static_cast<size_t>(std::max(order - base_, low_));
+    if (b >= buckets_.size()) buckets_.resize(b + 1);
+    if (b >= used_) used_ = b + 1;
+    if (b >= heads_.size()) heads_.resize(b + 1, 0);
+    buckets_[b].push_back(index);
+    ++size_;
+  }
+  int32_t pop() {
+    while (true) {
+      std::vector<int32_t>& q = buckets_[static_cast<size_t>(low_)];
+      size_t& head = heads_[static_cast<size_t>(low_)];
+      if (head < q.size()) {
+        --size_;
+        if (fromBack_) {
+          const int32_t i = q.back();
+          q.pop_back();
+          return i;
+        }
+        return q[head++];
+      }
+      ++low_;
+    }
+  }
+
+ private:
+  std::vector<std::vector<int32_t>> buckets_;
+  std::vector<size_t> heads_;
+  size_t used_ = 0;
+  int32_t base_ = 0;
+  int32_t low_ = 0;
+  size_t size_ = 0;
+  bool fromBack_ = true;
+};
+
 // What one search needs, kept between searches so that they allocate
 // nothing once warm. A search that starts while another runs (a hook that
 // searches again) gets a scratch of its own.
 struct Scratch {
   std::vector<PoolNode> pool;
-  std::vector<int32_t> heap;
-  CellSet visited;
+  BucketQueue open;
+  CellTable cells;
   std::vector<int32_t> costs;  // dig cost per palette index, -2 unknown
   bool busy = false;
 };
@@ -179,8 +240,7 @@ class ScratchUse {
   ScratchUse() : s_(sharedScratch().busy ? own_ : sharedScratch()) {
     s_.busy = true;
     s_.pool.clear();
-    s_.heap.clear();
-    s_.visited.clear();
+    s_.cells.clear();
     s_.costs.clear();
   }
   ~ScratchUse() { s_.busy = false; }
@@ -200,6 +260,18 @@ namespace {
 
 // The rules a search applies, fixed when it starts: the NPC, its area, the
 // loop width, the NPC's own tile (folded) and whether it may leave it.
+//
+// Where the NPC may stand is the NPC's `canEnterTile`. For a plain NPC (no
+// subclass that could replace it) the search applies that same rule itself,
+// with the definition's flags read once instead of once a cell: a search
+// asks it for every cell it meets, tens of thousands of times when a goal
+// is out of reach. The rule (NPC and world object):
+// - "underwaterOnly" "true": exactly the area's water cells;
+// - otherwise a cell marked closed to NPCs is refused, open water (at or
+//   below the water level, no front and no back tile) and cells holding
+//   water need "underwater" "true", "flying" "true" goes anywhere else, and
+//   any other cell needs ground below: a front or a back tile.
+// The tests hold this against NPC::canEnterTile cell by cell.
 struct Ground {
   DefaultNPCIdle& job;
   NPC& npc;
@@ -209,24 +281,80 @@ struct Ground {
   int32_t ny;
   bool still;
   std::vector<int32_t>* costs;  // dig cost per palette index (-2: not asked yet), or null
+  bool ownRule;                 // the NPC's rule is applied here (a plain NPC)
+  bool underwaterOnly = false;
+  bool underwater = false;
+  bool flying = false;
+
+  // The chunks read last, by the low bits of their chunk column and row: a
+  // search reads its cells a few at a time around one spot.
+  struct ChunkSlot {
+    int32_t cx = 0;
+    int32_t cy = 0;
+    const tiles::Chunk* chunk = nullptr;
+    bool set = false;
+  };
+  mutable ChunkSlot chunks[4];
+  // Whether a palette index names a registered tile (-1: not asked yet).
+  mutable std::vector<int8_t> present;
+
+  // The raw cell, 0 where no chunk is (none is made).
+  int32_t cell(int32_t x, int32_t y) const {
+    const int32_t cx = x >> 4, cy = y >> 4;
+    ChunkSlot& slot = chunks[(cx & 1) | ((cy & 1) << 1)];
+    if (!slot.set || slot.cx != cx || slot.cy != cy) slot = ChunkSlot{cx, cy, area.floor->findChunk(cx, cy), true};
+    return slot.chunk ? slot.chunk->cell((x & 15) + ((y & 15) << 4)) : 0;
+  }
+  // Whether the cell holds a registered tile on the layer (the tile lookup
+  // of the world objects' ground test).
+  bool hasTile(int32_t cellValue, int32_t layer) const {
+    const int32_t index = tiles::TileMap::layerValue(cellValue, layer);
+    if (index < 0) return false;
+    if (static_cast<size_t>(index) >= present.size()) present.resize(static_cast<size_t>(index) + 1, -1);
+    int8_t& p = present[static_cast<size_t>(index)];
+    if (p < 0) p = area.tile_index && area.tile_index->find(index) ? 1 : 0;
+    return p == 1;
+  }
 
   Ground(DefaultNPCIdle& j, NPC& n, Area& a, std::vector<int32_t>* c = nullptr)
-      : job(j), npc(n), area(a), w(a.getLoop()), still(n.speed == 0), costs(c) {
+      : job(j), npc(n), area(a), w(a.getLoop()), still(n.speed == 0), costs(c),
+        ownRule(n.__class() == &NPC::__staticClass()) {
     nx = foldOnce(tileOf(n.xPos), w);
     ny = tileOf(n.yTile);
+    if (ownRule && n.info && n.info->xml) {
+      static const rt::String kUnderwaterOnly("underwaterOnly"), kUnderwater("underwater"), kFlying("flying"),
+          kTrue("true");
+      underwaterOnly = n.info->xml->get(kUnderwaterOnly) == kTrue;
+      underwater = n.info->xml->get(kUnderwater) == kTrue;
+      flying = n.info->xml->get(kFlying) == kTrue;
+    }
+  }
+
+  // NPC::canEnterTile.
+  bool enterTile(int32_t x, int32_t y) const {
+    if (!ownRule) return npc.canEnterTile(x, y);
+    const int32_t c = cell(x, y);
+    const bool open = y >= area.waterLevel && frontOf(c) == -1 && backOf(c) == -1;
+    const bool water = ((c >> 16) & kWaterBit) != 0;
+    if (underwaterOnly) return open || water;
+    if ((((c >> 16) & 0xFF) & Area::FLAG_BLOCK_NPC) != 0) return false;
+    if (open || water) return underwater;
+    if (flying) return true;
+    const int32_t below = cell(x, y + 1);
+    return hasTile(below, 0) || hasTile(below, 3);
   }
 
   int32_t fold(int32_t x) const { return foldOnce(x, w); }
 
   // The job's `canEnter` for a folded cell.
-  bool enter(int32_t x, int32_t y) const { return still ? (x == nx && y == ny) : npc.canEnterTile(x, y); }
+  bool enter(int32_t x, int32_t y) const { return still ? (x == nx && y == ny) : enterTile(x, y); }
 
   // Water in the cell's flag byte, or open water at or below the water
   // level (no front and no back tile).
   bool wet(int32_t x, int32_t y) const {
-    const int32_t cell = area.cellAt(foldOnce(x, w), y);
-    if (((cell >> 16) & kWaterBit) != 0) return true;
-    return y >= area.waterLevel && frontOf(cell) == -1 && backOf(cell) == -1;
+    const int32_t c = cell(foldOnce(x, w), y);
+    if (((c >> 16) & kWaterBit) != 0) return true;
+    return y >= area.waterLevel && frontOf(c) == -1 && backOf(c) == -1;
   }
 
   int32_t mineCost(int32_t index) const {
@@ -242,7 +370,7 @@ struct Ground {
   // NPC's power and must not open the way to water beside or above the tile.
   int32_t step(int32_t x, int32_t y) const {
     if (!enter(x, y)) return 0;
-    const int32_t front = frontOf(area.cellAt(x, y));
+    const int32_t front = frontOf(cell(x, y));
     if (front == -1) return 1;
     if (job.minePower < 1 || mineCost(front) >= job.minePower) return 0;
     if (wet(x - 1, y) || wet(x + 1, y) || wet(x, y - 1)) return 0;
@@ -279,6 +407,61 @@ rt::Ref<Node> reversedChainFrom(const std::vector<PoolNode>& pool, int32_t i) {
     r = rt::make<Node>(p.x, p.y, r);
   }
   return r;
+}
+
+// The search both kinds share, from the root cell (depth 0): a cell is
+// expanded the first time it comes out of the open list, with the least
+// order value: its distance-ordered value when `byDistance` (cost so far
+// plus the distance to the NPC, as `toSelf` orders nodes), else its cost so
+// far (as `Node.lessThan` does). Among nodes of one value the path search
+// takes the one put in last, the water search the one put in first. A cell
+// is put into the list only when that is cheaper than every earlier way to
+// it. The result is the pool index of the first node `goal` accepts, or -1
+// when the list runs dry or a node deeper than maxDepth comes out. The
+// neighbours are tried right, left, down (only above row 0 for a water
+// search: `byDistance` false), then up, each folded at the seam.
+template <class Goal>
+int32_t search(Scratch& s, const Ground& g, int32_t rootX, int32_t rootY, int32_t maxDepth, bool byDistance,
+               Goal&& goal) {
+  std::vector<PoolNode>& pool = s.pool;
+  BucketQueue& open = s.open;
+  auto orderOf = [&](int32_t cx, int32_t cy, int32_t depth) { return byDistance ? g.order(cx, cy, depth) : depth; };
+  open.reset(orderOf(rootX, rootY, 0), byDistance);
+  auto add = [&](int32_t cx, int32_t cy, int32_t from, int32_t depth) {
+    const int32_t order = orderOf(cx, cy, depth);
+    pool.push_back({cx, cy, from, depth, order});
+    open.push(order, static_cast<int32_t>(pool.size() - 1));
+  };
+  auto expand = [&](int32_t cx, int32_t cy, int32_t from) {
+    const int32_t fx = g.fold(cx);
+    CellTable::Entry& e = s.cells.at(cellKey(fx, cy));
+    if (e.state & CellTable::kVisited) return;
+    if (!(e.state & CellTable::kCostKnown)) {
+      e.cost = static_cast<uint8_t>(g.step(fx, cy));
+      e.state |= CellTable::kCostKnown;
+    }
+    if (e.cost == 0) return;
+    const int32_t depth = pool[static_cast<size_t>(from)].depth + e.cost;
+    if ((e.state & CellTable::kQueued) && e.best <= depth) return;
+    e.state |= CellTable::kQueued;
+    e.best = depth;
+    add(fx, cy, from, depth);
+  };
+  add(rootX, rootY, -1, 0);
+  while (!open.empty()) {
+    const int32_t i = open.pop();
+    const PoolNode p = pool[static_cast<size_t>(i)];
+    CellTable::Entry& e = s.cells.at(cellKey(p.x, p.y));
+    if (e.state & CellTable::kVisited) continue;
+    e.state |= CellTable::kVisited;
+    if (p.depth > maxDepth) return -1;
+    if (goal(p)) return i;
+    expand(p.x + 1, p.y, i);
+    expand(p.x - 1, p.y, i);
+    if (byDistance || p.y < 0) expand(p.x, p.y + 1, i);
+    expand(p.x, p.y - 1, i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -355,35 +538,12 @@ bool DefaultNPCIdle::pathfind(int32_t x, int32_t y) {
     path = nullptr;
     return false;
   }
-  std::vector<PoolNode>& pool = s->pool;
-  std::vector<int32_t>& heap = s->heap;
-  auto less = [&pool](int32_t i, int32_t j) {
-    return pool[static_cast<size_t>(i)].order < pool[static_cast<size_t>(j)].order;
-  };
-  auto add = [&](int32_t cx, int32_t cy, int32_t from, int32_t depth) {
-    pool.push_back({cx, cy, from, depth, g.order(cx, cy, depth)});
-    orvex::common::detail::heapInsert(heap, static_cast<int32_t>(pool.size() - 1), less);
-  };
-  auto expand = [&](int32_t cx, int32_t cy, int32_t from) {
-    const int32_t fx = g.fold(cx);
-    const int32_t cost = g.step(fx, cy);
-    if (cost != 0) add(fx, cy, from, pool[static_cast<size_t>(from)].depth + cost);
-  };
-  add(gx, y, -1, 0);
-  while (!heap.empty()) {
-    const int32_t i = orvex::common::detail::heapRemove(heap, less);
-    const PoolNode p = pool[static_cast<size_t>(i)];
-    if (!s->visited.insert(cellKey(p.x, p.y))) continue;
-    if (p.depth > kMaxPathDepth) break;
-    if (p.x == g.nx && p.y == g.ny) {
-      lastPathfind = nullptr;
-      path = chainFrom(pool, i);
-      return true;
-    }
-    expand(p.x + 1, p.y, i);
-    expand(p.x - 1, p.y, i);
-    expand(p.x, p.y + 1, i);
-    expand(p.x, p.y - 1, i);
+  const int32_t found = search(*s, g, gx, y, kMaxPathDepth, true,
+                               [&g](const PoolNode& p) { return p.x == g.nx && p.y == g.ny; });
+  if (found != -1) {
+    lastPathfind = nullptr;
+    path = chainFrom(s->pool, found);
+    return true;
   }
   lastPathfind = rt::make<orvex::display::IPoint2D>(gx, y);
   path = nullptr;
@@ -480,33 +640,10 @@ rt::Ref<Node> DefaultNPCIdle::findWater() {
   if (waterWatch_.active() && waterMiss_ == key) return nullptr;
   ScratchUse s;
   g.costs = &s->costs;
-  std::vector<PoolNode>& pool = s->pool;
-  std::vector<int32_t>& heap = s->heap;
-  auto less = [&pool](int32_t i, int32_t j) {
-    return pool[static_cast<size_t>(i)].depth < pool[static_cast<size_t>(j)].depth;
-  };
-  auto add = [&](int32_t cx, int32_t cy, int32_t from, int32_t depth) {
-    pool.push_back({cx, cy, from, depth, depth});
-    orvex::common::detail::heapInsert(heap, static_cast<int32_t>(pool.size() - 1), less);
-  };
-  auto expand = [&](int32_t cx, int32_t cy, int32_t from) {
-    const int32_t fx = g.fold(cx);
-    const int32_t cost = g.step(fx, cy);
-    if (cost != 0) add(fx, cy, from, pool[static_cast<size_t>(from)].depth + cost);
-  };
-  add(g.nx, g.ny, -1, 0);
-  while (!heap.empty()) {
-    const int32_t i = orvex::common::detail::heapRemove(heap, less);
-    const PoolNode p = pool[static_cast<size_t>(i)];
-    if (!s->visited.insert(cellKey(p.x, p.y))) continue;
-    if (p.depth > kMaxWaterDepth) break;
-    if (g.wet(p.x + 1, p.y + 1) || g.wet(p.x - 1, p.y + 1)) return reversedChainFrom(pool, i);
-    expand(p.x + 1, p.y, i);
-    expand(p.x - 1, p.y, i);
-    // Downwards only above row 0.
-    if (p.y < 0) expand(p.x, p.y + 1, i);
-    expand(p.x, p.y - 1, i);
-  }
+  const int32_t found = search(*s, g, g.nx, g.ny, kMaxWaterDepth, false, [&g](const PoolNode& p) {
+    return g.wet(p.x + 1, p.y + 1) || g.wet(p.x - 1, p.y + 1);
+  });
+  if (found != -1) return reversedChainFrom(s->pool, found);
   // Nothing to find: the same question gets the same answer until a tile
   // of the area changes.
   waterMiss_ = key;

@@ -1,7 +1,11 @@
 #include "mining/npc/MineOre.hpp"
 
 #include <cmath>
-#include <unordered_set>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "orvex/common/HeapOf.hpp"
 
 #include "mining/Registry.hpp"
 #include "mining/item/Inventory.hpp"
@@ -31,7 +35,6 @@ double drawUniform() { return MineOre::random ? MineOre::random->call({}).toFloa
 struct CellHash {
   size_t operator()(int64_t k) const noexcept { return std::hash<int64_t>()(k); }
 };
-int64_t cellKey(int32_t x, int32_t y) { return (static_cast<int64_t>(y) << 32) ^ static_cast<uint32_t>(x); }
 }  // namespace
 
 rt::Ref<rt::Function> MineOre::random;
@@ -57,30 +60,107 @@ void MineOre::forget(const rt::Ref<rt::Event>&) {
   kept_.far.clear();
 }
 
+namespace {
+
+// What a search knows of the cells around its start: whether a cell was
+// expanded, and what stepping into it costs (the job base's neighbour rule
+// depends on the cell alone, so it is asked once per cell). A cell at a path
+// cost of at most 100 lies within 100 steps of the start (each step costs at
+// least 1), so a grid of that reach holds every cell expanded and all their
+// neighbours; anything else is kept in a map to be safe.
+class Cells {
+ public:
+  static constexpr int8_t kUnknown = -1;
+  Cells(int32_t x, int32_t y, int32_t loop) : x0_(x), y0_(y), loop_(loop), cells_(kSide * kSide) {}
+  struct Cell {
+    bool visited = false;
+    int8_t cost = kUnknown;  // 0: refused
+  };
+  Cell& at(int32_t x, int32_t y) {
+    const int64_t i = index(x, y);
+    return i >= 0 ? cells_[static_cast<size_t>(i)] : rest_[key(x, y)];
+  }
+
+ private:
+  static constexpr int32_t kReach = MineOre::SEARCH_DEPTH + 2;
+  static constexpr int32_t kSide = 2 * kReach + 1;
+  static int64_t key(int32_t x, int32_t y) { return (static_cast<int64_t>(y) << 32) ^ static_cast<uint32_t>(x); }
+  int64_t index(int32_t x, int32_t y) const {
+    int64_t dx = static_cast<int64_t>(x) - x0_;
+    if (loop_ > 0) {
+      if (dx > loop_ / 2) dx -= loop_;
+      else if (dx < -(loop_ / 2)) dx += loop_;
+    }
+    const int64_t dy = static_cast<int64_t>(y) - y0_;
+    if (dx < -kReach || dx > kReach || dy < -kReach || dy > kReach) return -1;
+    return (dx + kReach) + (dy + kReach) * kSide;
+  }
+  int32_t x0_, y0_, loop_;
+  std::vector<Cell> cells_;
+  std::unordered_map<int64_t, Cell, CellHash> rest_;
+};
+
+}  // namespace
+
 void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
+  using orvex::common::Node;
   ++searches;
   forget();
-  auto heap = rt::make<orvex::common::Heap>(orvex::common::Node::lessThanFunction());
-  std::unordered_set<int64_t, CellHash> visited;
-  heap->insert(rt::Dynamic(rt::make<orvex::common::Node>(nx, ny)));
-  while (heap->array->length() > 0) {
-    rt::Ref<orvex::common::Node> n = heap->remove().as<orvex::common::Node>();
-    if (!n) continue;
-    const int64_t key = cellKey(n->x, n->y);
-    if (visited.count(key)) continue;
-    const int32_t cell = area.cellAt(n->x, n->y);
-    if (n->depth <= SEARCH_DEPTH) {
-      visited.insert(key);
-      if (isOreCell(area, n->x, n->y, cell)) {
-        kept_.ore = n;
+  const int32_t loop = area.getLoop();
+  // The nodes of the search, owned here; the heap holds their indices and
+  // hands them out by depth in the order a Heap of the nodes would.
+  std::vector<rt::Ref<Node>> nodes;
+  auto byDepth = [&nodes](uint32_t a, uint32_t b) { return nodes[a]->depth < nodes[b]->depth; };
+  orvex::common::HeapOf<uint32_t, decltype(byDepth)> heap(byDepth);
+  auto push = [&](rt::Ref<Node>&& node) {
+    nodes.push_back(std::move(node));
+    heap.insert(static_cast<uint32_t>(nodes.size() - 1));
+  };
+  // The job base's `insertNode` decides each new cell, into this scratch heap.
+  auto scratch = rt::make<orvex::common::Heap>(Node::lessThanFunction());
+  Cells cells(nx, ny, loop);
+  push(rt::make<Node>(nx, ny));
+  auto offer = [&](int32_t x, int32_t y, uint32_t from) {
+    int32_t fx = x;
+    if (loop > 0) fx = fx < 0 ? fx + loop : (fx >= loop ? fx - loop : fx);
+    Cells::Cell& c = cells.at(fx, y);
+    // An expanded cell would be skipped when taken out: not offered.
+    if (c.visited || c.cost == 0) return;
+    if (c.cost == Cells::kUnknown) {
+      const int32_t before = nodes[from]->depth;
+      insertNode(scratch, x, y, nodes[from]);
+      c.cost = 0;
+      while (scratch->array->length() > 0) {
+        rt::Ref<Node> added = scratch->array->pop().as<Node>();
+        if (!added) continue;
+        c.cost = static_cast<int8_t>(std::clamp(added->depth - before, 1, 127));
+        push(std::move(added));
+      }
+      return;
+    }
+    auto node = rt::make<Node>(fx, y, nodes[from]);
+    node->depth += c.cost - 1;
+    push(std::move(node));
+  };
+  while (!heap.empty()) {
+    const uint32_t i = heap.remove();
+    Node& n = *nodes[i];
+    Cells::Cell& c = cells.at(n.x, n.y);
+    if (c.visited) continue;
+    const int32_t cell = area.cellAt(n.x, n.y);
+    if (n.depth <= SEARCH_DEPTH) {
+      c.visited = true;
+      if (isOreCell(area, n.x, n.y, cell)) {
+        kept_.ore = nodes[i];
         break;
       }
-      insertNode(heap, n->x + 1, n->y, n);
-      insertNode(heap, n->x - 1, n->y, n);
-      insertNode(heap, n->x, n->y + 1, n);
-      insertNode(heap, n->x, n->y - 1, n);
+      const int32_t x = n.x, y = n.y;
+      offer(x + 1, y, i);
+      offer(x - 1, y, i);
+      offer(x, y + 1, i);
+      offer(x, y - 1, i);
     } else if (((cell >> 24) & 0xFF) != 0) {
-      kept_.far.push_back(n);
+      kept_.far.push_back(nodes[i]);
     }
   }
   kept_.valid = true;

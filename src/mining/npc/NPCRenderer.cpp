@@ -212,18 +212,37 @@ bool NPCRenderer::canEnterFrame() {
 
 // ---- animations ----
 
-rt::String NPCRenderer::getAnim(const rt::String& name) { return npc ? npc->getAnim(name) : rt::String(); }
+rt::String NPCRenderer::getAnim(const rt::String& name) {
+  if (!npc) return rt::String();
+  // The engine asks every frame: the ids are remembered per name for the
+  // tile the NPC wears (another tile starts over).
+  if (!animIds_ || animTile_ != npc->tile) {
+    animIds_ = rt::make<rt::StringMap<rt::String>>();
+    animTile_ = npc->tile;
+  }
+  if (const rt::String* known = animIds_->find(name)) return *known;
+  const rt::String id = npc->getAnim(name);
+  animIds_->set(name, id);
+  return id;
+}
 
 void NPCRenderer::_setAnimation(const rt::String& name, double ax, double ay) {
   AttackRenderer::_setAnimation(name, ax, ay);
   if (!anim_sprite || !npc || !npc->info) return;
   const int32_t c = npc->info->color & 0xFFFFFF;
   const double s = npc->info->colorScale;
-  rt::Ref<platform::geom::ColorTransform> ct = anim_sprite->getColorTransform();
-  ct->redMultiplier = ((c >> 16) & 255) * s / 255;
-  ct->greenMultiplier = ((c >> 8) & 255) * s / 255;
-  ct->blueMultiplier = (c & 255) * s / 255;
-  anim_sprite->setColorTransform(*ct);
+  // Offsets and alpha stay as they are; the scratch transform is made once.
+  const platform::display::Tint& now = anim_sprite->colorTint();
+  if (!tint_) tint_ = rt::make<platform::geom::ColorTransform>();
+  tint_->redMultiplier = ((c >> 16) & 255) * s / 255;
+  tint_->greenMultiplier = ((c >> 8) & 255) * s / 255;
+  tint_->blueMultiplier = (c & 255) * s / 255;
+  tint_->alphaMultiplier = now.am;
+  tint_->redOffset = now.ro;
+  tint_->greenOffset = now.go;
+  tint_->blueOffset = now.bo;
+  tint_->alphaOffset = now.ao;
+  anim_sprite->setColorTransform(*tint_);
 }
 
 }  // namespace mining::npc

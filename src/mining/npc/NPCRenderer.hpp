@@ -37,11 +37,16 @@
 // changed in between, and makes nothing (no storage is looked up).
 
 #include "mining/enemy/AttackRenderer.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 
 namespace lerps {
 class Keyframe;
 class LerpSpriteFL;
+}
+
+namespace platform::geom {
+class ColorTransform;
 }
 
 namespace mining::npc {
@@ -137,6 +142,11 @@ class NPCRenderer : public enemy::AttackRenderer {
   rt::Ref<lerps::Keyframe> fadeIn_, fadeOut_, bright_, dim_;
   // The completions of a paused position step (made once).
   rt::Ref<rt::Array<rt::Ref<rt::Function>>> pausedDone_;
+  // The colour transform the tint writes (made once).
+  rt::Ref<platform::geom::ColorTransform> tint_;
+  // Animation ids by name, for the tile `animTile_` (see getAnim).
+  rt::Ref<rt::StringMap<rt::String>> animIds_;
+  rt::String animTile_;
   // The job was started by init and not yet released.
   bool jobStarted_ = false;
 };

@@ -11,9 +11,10 @@
 // (an area id: while the local player is there, the away harvest stops).
 // Only farms (`FarmBase`) of a listed id count as farms.
 //
-// A claim is the NPC's own: a farm it claimed stays acceptable to it, and
-// the claim is released when its walk is cancelled, when it harvests, or
-// when the farm leaves its area.
+// A claim is the NPC's own: a farm it claimed stays acceptable to it (so it
+// comes back to it after dying or being interrupted). The claim is released,
+// with the walk to the farm, when the job is cancelled or the farm leaves its
+// area, and after the harvest or when no path leads to the farm.
 //
 // A stationary NPC (speed 0) does no away work.
 

@@ -11,7 +11,6 @@
 #include "mining/npc/NPCRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
-#include "mining/world/MoveKeyframe.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -57,13 +56,14 @@ const rt::Atom& runFromAtom() {
 
 int32_t intAttr(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
 
-// Whether the sprite is in the middle of a step: a walk (a world-object
-// move) or a position animation is running on it.
-bool stepping(const NPCRenderer& r) {
+// Whether a position animation runs on the sprite (a slide of its own, as
+// when it steps up to a player). Walks are world-object moves and do not
+// count: a wandering NPC walks from one step into the next, and must see
+// an enemy while it does.
+bool sliding(const NPCRenderer& r) {
   if (!r.tracks || !r.tracks->tracks) return false;
-  static const rt::String kMove = lerps::Tracks::keyOf(world::MoveKeyframe::__staticClass());
   static const rt::String kPosition = lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass());
-  return r.tracks->tracks->get(kMove) || r.tracks->tracks->get(kPosition);
+  return static_cast<bool>(r.tracks->tracks->get(kPosition));
 }
 
 double centreX(const platform::geom::Rectangle& r) { return r.x + r.width / 2; }
@@ -87,6 +87,9 @@ Wander::Wander(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) : 
   if (left == right) right = left + 1;
 }
 
+rt::Ref<NPCRenderer> Wander::get_renderer() const { return renderer.lock(); }
+void Wander::set_renderer(const rt::Ref<NPCRenderer>& r) { renderer = r; }
+
 void Wander::init(const rt::Ref<NPCRenderer>& r) {
   DefaultNPCIdle::init(r);
   renderer = r;
@@ -105,7 +108,7 @@ void Wander::advanceFrame(const rt::Ref<NPCRenderer>& r, double) {
   if (!n) return;
   static const rt::String kNight("night"), kTrue("true"), kIdle("idle"), kWalk("walk");
   if (Main::isNight() && !(n->info && n->info->xml && n->info->xml->get(kNight) == kTrue)) return;
-  if (stepping(*r)) return;
+  if (sliding(*r)) return;
   if (r->animation != r->getAnim(kIdle) && r->animation != r->getAnim(kWalk)) return;
   rt::Ref<world::Blocker> found = n->getClosest(range, 1, true, enemyFilter());
   if (!found) return;

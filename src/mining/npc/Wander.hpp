@@ -61,8 +61,8 @@ class Wander : public DefaultNPCIdle {
   int32_t facing = 1;
   rt::Ref<tiles::render::PlayAnimation> run_indicator;
 
-  rt::Ref<NPCRenderer> get_renderer() const { return renderer.lock(); }
-  void set_renderer(const rt::Ref<NPCRenderer>& r) { renderer = r; }
+  rt::Ref<NPCRenderer> get_renderer() const;
+  void set_renderer(const rt::Ref<NPCRenderer>& r);
 
   // ---- replaced operations ----
   void init(const rt::Ref<NPCRenderer>& r) override;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "mining/network/Client.hpp"
 #include "mining/npc/support/FakeSession.hpp"
 #include "mining/npc/support/NpcFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -96,6 +97,21 @@ TEST_F(ActiveGameTest, AwayTimeStopsWhileARemotePlayerIsInTheArea) {
   tick();
   EXPECT_EQ(probe(n)->calls, std::vector<std::string>{"handleAway 2"});
   mine->destroy();
+}
+
+}  // namespace
+}  // namespace npctest
+
+namespace npctest {
+namespace {
+
+TEST_F(ActiveGameTest, AreasTickOnAJoinedGameSoTheirNPCsGoOn) {
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  auto n = npc(def("<npc id='walker'/>"));
+  n->moveTalkFrames = 10;
+  field->enter_frame(2);
+  EXPECT_DOUBLE_EQ(n->moveTalkFrames, 8);
+  mining::network::Client::instance = nullptr;
 }
 
 }  // namespace

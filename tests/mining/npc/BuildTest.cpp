@@ -221,4 +221,22 @@ TEST_F(BuildTest, AwayItKeepsTheGatherersPace) {
   EXPECT_EQ(count(store->inventory, "nut"), 1);
 }
 
+TEST_F(BuildTest, ABuilderAtWorkLeavesNothingAliveWithItsArea) {
+  expectNoJobLeft([&] {
+    jobLife("speed='1'", "<idle class='build'/>", 3,
+            [](const rt::Ref<job_test::NPC>& n, const rt::Ref<job_test::NPCRenderer>&) {
+              auto b = rt::make<BlueprintObject>(rt::make<mining::world::BlueprintInfo>(), n->xPos, n->yTile);
+              b->buildTime = 1000;
+              b->health = 1;
+              n->getArea()->addObject(b);
+              // Building from the first step: it is on the frame hub.
+              ASSERT_TRUE(rt::as<Build>(n->idle));
+              rt::as<Build>(n->idle)->finishPath(rt::as<job_test::NPCRenderer>(n->renderer));
+              ASSERT_TRUE(rt::as<Build>(n->idle)->build);
+            });
+  });
+}
+
+TEST_F(BuildTest, ABuilderSleepsAtNightAndComesBackEmptyHandedAfterDeath) { expectSleepAndRespawn(worker, r); }
+
 }  // namespace

@@ -246,4 +246,8 @@ TEST_F(CollectTest, AwayTheDrawsGoStraightToTheStorehouseAtTheNPCsPace) {
   }
 }
 
+TEST_F(CollectTest, AGathererLeavesNothingAliveWithItsArea) {
+  expectNoJobLeft([&] { jobLife("speed='1'", kBerries, 6); });
+}
+
 }  // namespace

@@ -31,9 +31,11 @@ class AwayProbe : public DefaultNPCIdle {
   bool flag = false;
   double timer = 0;
   int stored = 0;
+  bool explode = false;
 
   void _handleAway(const rt::Ref<NPC>&, double delta) override {
     ++calls;
+    if (explode) rt::throwString("oven on fire");
     flag = orvexfl::TouchAdapter::__is_action_key;
     if (awayTimer(timer, delta, awayInterval(10))) ++stored;
   }
@@ -396,6 +398,21 @@ TEST_F(AwayTest, AStationaryNPCDoesNoAwayWork) {
     EXPECT_EQ(probe->stored, c.stored);
     EXPECT_LT(job->awayInterval(10), c.stored ? 1e9 : 0);
   }
+}
+
+TEST_F(AwayTest, FailingAwayWorkIsReportedOnceAndStops) {
+  rt::Ref<Area> area = ground().build();
+  worker(area, 3, "idle='awayProbe'");
+  auto probe = rt::as<AwayProbe>(job);
+  ASSERT_TRUE(probe);
+  probe->explode = true;
+  clearTraces();
+  job->handleAway(npc, 1);
+  job->handleAway(npc, 1);
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_TRUE(traced("NPC job failed: worker"));
+  EXPECT_TRUE(traced("oven on fire"));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
 TEST_F(AwayTest, DestroyingAnAreaLeavesNoJobAlive) {

@@ -334,6 +334,26 @@ TEST_F(NpcPathTest, TheHeapOrderCountsTheShortWayRoundToTheNpc) {
   EXPECT_FALSE(job->toSelf(rt::make<Node>(0, 1, nullptr, 2), rt::make<Node>(97, 1)));
 }
 
+// The search applies the NPC's own rule of where it may stand; it must
+// answer as NPC::canEnterTile does, for every kind of cell and definition.
+TEST_F(NpcPathTest, TheSearchStandsWhereTheNpcMayStand) {
+  AsciiArea map{{" #F.~wWBhXxL nm ",
+                 "F.#  ~wW.nm#   .",
+                 "## .. ww ~~ nn  ",
+                 "  ..~~##FF..mmBB",
+                 "                "}};
+  map.with('n', Cell{nullptr, "stone", Area::FLAG_BLOCK_NPC}).with('m', Cell{"dirt", "stone", Area::FLAG_BLOCK_NPC});
+  rt::Ref<Area> area = map.water(3).build();
+  for (const char* attrs : {"", "underwaterOnly='true'", "underwater='true'", "flying='true'",
+                            "flying='true' underwater='true'", "underwaterOnly='yes' flying='1'"}) {
+    rt::Ref<DefaultNPCIdle> job = jobAt(area, {0, 0}, attrs);
+    for (int y = -1; y <= 5; ++y)
+      for (int x = -1; x <= 16; ++x)
+        EXPECT_EQ(job->canEnter(x, y), npc->canEnterTile(x, y)) << attrs << " at " << x << ", " << y;
+    area->removeObject(npc);
+  }
+}
+
 TEST(NpcPathLoop, AdjustLoopTakesTheShorterWay) {
   EXPECT_EQ(DefaultNPCIdle::adjustLoop(60, 100), 40);
   EXPECT_EQ(DefaultNPCIdle::adjustLoop(50, 100), 50);

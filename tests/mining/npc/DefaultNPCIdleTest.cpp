@@ -14,6 +14,7 @@
 #include "orvexfl/events/IntEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace job_test {
 
@@ -29,9 +30,11 @@ class StepProbe : public DefaultNPCIdle {
   int nest = 0;                // further idle steps to ask for from inside a step
   std::vector<bool> nested;    // what those returned
   bool flagAtFinish = false;   // the replication flag while finishPath ran
+  bool explode = false;        // the job's own step throws
 
   bool _playIdle(const rt::Ref<NPCRenderer>& r) override {
     ++steps;
+    if (explode) rt::throwString("boom");
     if (nest-- > 0) nested.push_back(playIdle(r));
     return true;
   }
@@ -70,8 +73,9 @@ AsciiArea corridor(const std::string& id = "meadow", const std::string& attrs = 
 class DefaultNPCIdleTest : public JobFixture {
  protected:
   // A probe NPC at tile (x, 1) of the area, with its sprite.
-  rt::Ref<StepProbe> probeAt(const rt::Ref<Area>& area, int32_t x, const std::string& attrs = "") {
-    npc = place(define("idle='stepProbe' " + attrs), area, x, 1);
+  rt::Ref<StepProbe> probeAt(const rt::Ref<Area>& area, int32_t x, const std::string& attrs = "",
+                             const std::string& inner = "") {
+    npc = place(define("idle='stepProbe' " + attrs, inner), area, x, 1);
     if (!npc) return nullptr;
     r = sprite(npc);
     return rt::as<StepProbe>(npc->idle);
@@ -108,6 +112,32 @@ TEST_F(DefaultNPCIdleTest, TheJobIsMadeByNameAndReadsItsDiggingPowerAndStoreRule
     EXPECT_FALSE(job->path);
     EXPECT_FALSE(job->lastPathfind);
   }
+}
+
+TEST_F(DefaultNPCIdleTest, ScriptsReachEveryMemberByName) {
+  rt::Ref<NPC> n = place(define("idle='defaultNPCIdle'"), nullptr, 0, 0);
+  const rt::Dynamic job(jobOf(n));
+  for (const char* name :
+       {"init", "destroy", "_playIdle", "__playIdle", "playIdle", "handleIdle", "cancelPlayIdle", "fakePlayIdle",
+        "shouldWait", "wander", "enter_frame", "beginHandleFrame", "handleFrame", "advanceFrame", "getAttacks",
+        "onCancel", "getVars", "isOwner", "hasPath", "setPath", "pathfind", "pathfindToStructure", "insertNode",
+        "toSelf", "reverse", "canEnter", "canMine", "moveTo", "setTile", "followPath", "finishPath", "fakeFinishPath",
+        "findWater", "faceWater", "handleAway", "_handleAway", "isAwake", "getSleepPos", "goToSleep",
+        "getClosestStructureByClass", "getClosestStructureById", "isClass", "isId", "canStore", "canDropOff",
+        "addToStorehouse", "onDeath", "_death", "_respawn", "getRespawnTime"})
+    EXPECT_TRUE(rt::Reflect::field(job, rt::Atom(name)).isObject()) << name;
+  EXPECT_EQ(rt::Reflect::field(job, rt::Atom("npc")).as<NPC>().get(), n.get());
+  rt::Reflect::setField(job, rt::Atom("ct"), rt::Dynamic(5));
+  rt::Reflect::setField(job, rt::Atom("store"), rt::Dynamic(rt::String("false")));
+  rt::Reflect::setField(job, rt::Atom("path"), rt::Dynamic(rt::make<Node>(1, 2)));
+  EXPECT_EQ(jobOf(n)->ct, 5);
+  EXPECT_EQ(jobOf(n)->store.std(), "false");
+  EXPECT_EQ(jobOf(n)->path->y, 2);
+  EXPECT_EQ(rt::callFunction(rt::Reflect::field(job, rt::Atom("getRespawnTime")), {}).toInt(), 300);
+  const rt::ClassInfo* cls = rt::ClassInfo::byName(rt::String("com.tamsinvoll.mining.npc.DefaultNPCIdle"));
+  ASSERT_TRUE(cls);
+  EXPECT_EQ(rt::Reflect::field(rt::Dynamic(cls->value()), rt::Atom("adjustLoop")).isObject(), true);
+  EXPECT_TRUE(rt::Reflect::isInstance(job, &mining::npc::NPCIdle::__staticClass()));
 }
 
 TEST_F(DefaultNPCIdleTest, AnIdleStepHasABudgetOfThree) {
@@ -217,12 +247,13 @@ TEST_F(DefaultNPCIdleTest, AGameThatOnlyShowsTheAreaPlaysTheFakeSteps) {
 
 TEST_F(DefaultNPCIdleTest, AHiddenNPCThatIsAwakeWakesWithAFadeAndWorksOnTheNextStep) {
   rt::Ref<Area> area = corridor().build();
-  rt::Ref<StepProbe> job = probeAt(area, 3);
+  rt::Ref<StepProbe> job = probeAt(area, 3, "", "<awaken><action>woke = 1</action></awaken>");
   ASSERT_TRUE(job);
   r->set_alpha(0);
   Recorder shows(npc, {"show"});
   EXPECT_TRUE(job->handleIdle(r));
   EXPECT_EQ(job->steps, 0);
+  EXPECT_EQ(npc->vars->get(rt::String("woke")).toInt(), 1) << "the awaken script ran";
   ASSERT_EQ(shows.size(), 1u);
   EXPECT_EQ(rt::as<orvexfl::events::IntEvent>(shows.events[0])->value, 1);
   // While the fade runs the step gives up; 30 frames later it is done.
@@ -281,6 +312,23 @@ TEST_F(DefaultNPCIdleTest, AnAreaThatForcesWanderingWalksItsNPCsUntilBlockedThen
   EXPECT_EQ(point->x, 2);
   EXPECT_EQ(point->y, 1);
   EXPECT_EQ(job->steps, 0) << "the job's own step never runs there";
+}
+
+TEST_F(DefaultNPCIdleTest, AJobWhoseStepFailsIsReportedOnceAndStandsIdle) {
+  rt::Ref<Area> area = corridor().build();
+  rt::Ref<StepProbe> job = probeAt(area, 3);
+  ASSERT_TRUE(job);
+  job->explode = true;
+  clearTraces();
+  EXPECT_TRUE(job->handleIdle(r));
+  EXPECT_TRUE(job->failed);
+  EXPECT_TRUE(traced("NPC job failed: worker"));
+  EXPECT_TRUE(traced("boom"));
+  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
+  clearTraces();
+  EXPECT_TRUE(job->handleIdle(r));
+  EXPECT_EQ(job->steps, 1) << "a failed job starts nothing more";
+  EXPECT_FALSE(traced("NPC job failed"));
 }
 
 class DiggingTest : public DefaultNPCIdleTest {

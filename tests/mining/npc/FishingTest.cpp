@@ -221,6 +221,24 @@ TEST_F(FishingTest, CancellingTakesTheLineAwayAndEndsTheCast) {
   EXPECT_FALSE(out->parentRaw());  // off the sprite
 }
 
+TEST_F(FishingTest, ALineLeftOnAnEarlierSpriteIsNotReused) {
+  rt::Ref<NPC> n = fisher(3);
+  rt::Ref<Fishing> j = job<Fishing>(n);
+  draws.queue({0});
+  step<Fishing>(n);
+  rt::Ref<tiles::render::PlayAnimation> old = j->string;
+  ASSERT_TRUE(old);
+  // The area is shown again later: the NPC gets a new sprite.
+  n->renderer = nullptr;
+  n->getRenderer();
+  EXPECT_FALSE(step<Fishing>(n));
+  ASSERT_TRUE(j->string);
+  EXPECT_NE(j->string.get(), old.get());
+  EXPECT_EQ(j->string->parentRaw(), static_cast<platform::display::DisplayObjectContainer*>(sprite(n).get()));
+  EXPECT_FALSE(old->parentRaw());
+  EXPECT_EQ(j->rounds, 7);  // the cast goes on
+}
+
 TEST_F(FishingTest, AGameThatOnlyShowsTheNpcPlaysTheRoundsWithoutItems) {
   rt::Ref<NPC> n = fisher(3);
   rt::Ref<Fishing> j = job<Fishing>(n);

@@ -279,4 +279,21 @@ TEST_F(HuntTest, AnIdleStepWorksTheAwayListOutAgain) {
   EXPECT_FALSE(job->enemies);
 }
 
+TEST_F(HuntTest, AHunterLeavesNothingAliveWithItsArea) {
+  expectNoJobLeft([&] {
+    // (Spawners are left out: areas of one id share them for the run.)
+    jobLife("speed='1'", kHunter, 3, [](const rt::Ref<job_test::NPC>& n, const rt::Ref<job_test::NPCRenderer>& r) {
+      rt::Ref<mining::world::Object> rat = kind("")->create(rt::Dynamic(n->xPos + 40), rt::Dynamic(n->yTile));
+      n->getArea()->addObject(rat);
+      ASSERT_TRUE(r->lootHandler);
+    });
+  });
+}
+
+TEST_F(HuntTest, AHunterSleepsAtNightAndComesBackEmptyHandedAfterDeath) {
+  hire();
+  show();
+  expectSleepAndRespawn(hunter, r);
+}
+
 }  // namespace

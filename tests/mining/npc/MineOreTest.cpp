@@ -229,4 +229,14 @@ TEST_F(MineOreTest, AwayOneDrawnItemGoesToTheStorehouseAtTheNPCsPace) {
   }
 }
 
+TEST_F(MineOreTest, AMinerLeavesNothingAliveWithItsArea) {
+  expectNoJobLeft([&] { jobLife("speed='1' mine='200'", kMiner, 4); });
+}
+
+TEST_F(MineOreTest, AMinerSleepsAtNightAndComesBackEmptyHandedAfterDeath) {
+  hire(ground(20), 5, 3);
+  shown(area);
+  expectSleepAndRespawn(miner, sprite(miner));
+}
+
 }  // namespace

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lerp/AlphaKeyframe.hpp"
+#include "lerp/LerpTracks.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/npc/NPCRenderer.hpp"
 #include "mining/npc/support/FakeSession.hpp"
 #include "mining/npc/support/NpcFixture.hpp"
 #include "mining/world/Area.hpp"
@@ -135,6 +138,9 @@ TEST_F(NPCTest, WhereAnNPCMayGo) {
   EXPECT_FALSE(diver->canEnterTile(6, 3)) << "dry";
   EXPECT_TRUE(diver->canEnterTile(8, 3)) << "water, closed or not";
   EXPECT_FALSE(walker->isBlocking(nullptr));
+  // Only the text "true" makes a diver.
+  auto almost = npc(def("<npc id='almost' underwaterOnly='True'/>"), 64, 48);
+  EXPECT_TRUE(almost->canEnterTile(6, 3));
 }
 
 TEST_F(NPCTest, TheLayerComesFromTheDefinition) {
@@ -154,7 +160,8 @@ TEST_F(NPCTest, TheTickCoolsTheTalkStepAndRunsAwayTimeOnlyWhereNobodyIs) {
     const char* collectAway;
     bool away;
   };
-  for (const Case& c : {Case{"", true}, Case{"collectAway='no'", true}, Case{"collectAway='false'", false}}) {
+  for (const Case& c : {Case{"", true}, Case{"collectAway='no'", true}, Case{"collectAway='FALSE'", true},
+                        Case{"collectAway='false'", false}}) {
     SCOPED_TRACE(c.collectAway);
     auto yard = emptyArea("yard");
     auto info = def(std::string("<npc id='farmer' idle='probeJob' ") + c.collectAway + "/>");
@@ -288,3 +295,75 @@ TEST_F(NPCTest, DestroyingAnAreaLeavesNoNPCAlive) {
 
 RT_REGISTER(npctest::Pad, "npctest.Pad", mining::world::Object)
 void npctest::Pad::__reflect(rt::ClassBuilder<Pad>&) {}
+
+namespace npctest {
+namespace {
+
+class NPCSpriteTest : public NpcFixture {
+ protected:
+  // The NPC with its sprite made (not on the stage).
+  rt::Ref<NPC> shown(const std::string& xml) {
+    auto n = npc(def(xml));
+    n->renderer = n->createRenderer();
+    return n;
+  }
+  static rt::Ref<mining::npc::NPCRenderer> spriteOf(const rt::Ref<NPC>& n) {
+    return rt::as<mining::npc::NPCRenderer>(n->renderer);
+  }
+  static bool fading(const rt::Ref<NPC>& n) {
+    auto& t = n->renderer->tracks;
+    return t && t->tracks && t->tracks->get(lerps::Tracks::keyOf(lerps::AlphaKeyframe::__staticClass()));
+  }
+};
+
+TEST_F(NPCSpriteTest, PlayingAnAnimationClearsAFadeUnlessClearAlphaIsFalse) {
+  struct Case {
+    const char* attr;
+    bool keepsFade;
+  };
+  for (const Case& c : {Case{"", false}, Case{"clearAlpha='no'", false}, Case{"clearAlpha='false'", true}}) {
+    SCOPED_TRACE(c.attr);
+    auto n = shown(std::string("<npc id='a' tile='dirt' ") + c.attr + "/>");
+    ASSERT_TRUE(spriteOf(n));
+    n->renderer->lerp(rt::make<lerps::AlphaKeyframe>(0.2), 10);
+    n->renderer->set_alpha(0.5);
+    n->playAnimation(rt::String("wave"), nullptr, false);
+    EXPECT_EQ(fading(n), c.keepsFade);
+    EXPECT_DOUBLE_EQ(n->renderer->get_alpha(), 1);
+    EXPECT_EQ(spriteOf(n)->animation.std(), "npc.wave");
+    EXPECT_FALSE(spriteOf(n)->loop);
+  }
+}
+
+TEST_F(NPCSpriteTest, SpeakingLoopsTheTalkAndEndsWithListenOrIdle) {
+  auto n = shown("<npc id='s' tile='dirt' animation='folk'/>");
+  n->beginSpeak();
+  EXPECT_EQ(spriteOf(n)->animation.std(), "folk.talk");
+  EXPECT_TRUE(spriteOf(n)->loop);
+  n->endSpeak(false);
+  EXPECT_EQ(spriteOf(n)->animation.std(), "folk.talk") << "a line ended: the talk goes on";
+  n->endSpeak(true);
+  EXPECT_EQ(spriteOf(n)->animation.std(), "folk.idle") << "no listen animation";
+  EXPECT_TRUE(spriteOf(n)->loop);
+  tiles::TileAnimation::setAnimation(rt::String("s.listen"), areatest::xml("<animation tile='dirt' count='1'/>"));
+  n->endSpeak(true);
+  EXPECT_EQ(spriteOf(n)->animation.std(), "s.listen");
+}
+
+TEST_F(NPCSpriteTest, AnAnimationWithACallbackReturnsToIdleThenCallsIt) {
+  auto n = shown("<npc id='c' tile='dirt'/>");
+  int done = 0;
+  n->playAnimation(rt::String("bow"), rt::nativeFunction([&](rt::Args) {
+                     ++done;
+                     return rt::Dynamic();
+                   }),
+                   false);
+  ASSERT_TRUE(spriteOf(n)->onComplete);
+  rt::callFunction(rt::Dynamic(spriteOf(n)->onComplete), {rt::Dynamic(n->renderer)});
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(spriteOf(n)->animation.std(), "npc.idle");
+  EXPECT_FALSE(spriteOf(n)->loop);
+}
+
+}  // namespace
+}  // namespace npctest

@@ -33,6 +33,7 @@
 #include "runtime/Anon.hpp"
 #include "runtime/Reflect.hpp"
 #include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace {
@@ -139,6 +140,7 @@ TEST_F(XmlWindowTest, EveryElementKindIsBuiltInTheOrderTheInterpreterReachesIt) 
   auto elsewhere = rt::make<platform::display::Sprite>();
   elsewhere->addChild(held);
   vars->set(rt::String("held"), rt::Dynamic(held));
+  vars->set(rt::String("dirtTile"), rt::Dynamic(tiles::Tile::get(rt::String("dirt"))));
   auto w = open(
       "<window width='120' height='90'>"
       "<text text='\"Hello \" + 2' x='3' y='4' width='50' align='left' color='ff0000'/>"
@@ -152,11 +154,12 @@ TEST_F(XmlWindowTest, EveryElementKindIsBuiltInTheOrderTheInterpreterReachesIt) 
       "<tile id='dirt' x='1' y='2' scale='3'/>"
       "<tile id='dirt' animation='\"crack\"'/>"
       "<tile id='nosuch_tile'/>"
+      "<tile eval='dirtTile' offX='1'/>"
       "<choose><text if='false' text='\"skipped\"'/><text text='\"chosen\"'/></choose>"
       "<unknownThing/>"
       "</window>");
   auto e = elements(w);
-  ASSERT_EQ(e.size(), 8u);
+  ASSERT_EQ(e.size(), 9u);
   auto text = rt::as<orvexfl::TextSprite>(e[0]);
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text->get().toString().std(), "Hello 2");
@@ -183,7 +186,8 @@ TEST_F(XmlWindowTest, EveryElementKindIsBuiltInTheOrderTheInterpreterReachesIt) 
   auto anim = rt::as<tiles::render::StaticPlayAnimation>(e[6]);
   ASSERT_TRUE(anim);
   EXPECT_DOUBLE_EQ(anim->deltaFrame, 10.0 / 60) << "10 frames a second without fps";
-  EXPECT_EQ(rt::as<orvexfl::TextSprite>(e[7])->text->get().toString().std(), "chosen");
+  EXPECT_FALSE(rt::as<tiles::render::StaticPlayAnimation>(e[7])) << "a tile given by \"eval\" as an icon";
+  EXPECT_EQ(rt::as<orvexfl::TextSprite>(e[8])->text->get().toString().std(), "chosen");
   EXPECT_TRUE(traced("No Tile found: nosuch_tile"));
   EXPECT_EQ(var("n"), "7") << "the description's commands work on the opening script's map";
 }
@@ -223,6 +227,12 @@ TEST_F(XmlWindowTest, RectanglesKeepTheirValuesWithinTheWindowAndUnboundedOnesFi
     EXPECT_EQ(e[0]->get_height(), c.h);
     EXPECT_EQ(e[0]->get_alpha(), 1);
   }
+  // Two rectangles of one size keep their own values.
+  auto two = elements(open("<window width='50' height='50'><rect width='5' height='5' alpha='0.5'/>"
+                           "<rect width='5' height='5' color='ff0000' alpha='0.25'/></window>"));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0]->get_alpha(), 0.5);
+  EXPECT_EQ(two[1]->get_alpha(), 0.25);
   // Outside every window an unbounded side draws nothing.
   auto bare = XmlWindow::getElement(model_test::view("<rect/>"), vars);
   EXPECT_EQ(rt::as<DisplayObject>(bare)->get_width(), 0);

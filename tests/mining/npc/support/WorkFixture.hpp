@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,12 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace work_test {
 
@@ -82,6 +87,78 @@ class WorkFixture : public job_test::JobFixture {
     if (!p) return false;
     n->setPosition(p->x * 16, p->y * 16);
     return true;
+  }
+
+  // One life of a job in an area of its own: shown, `steps` idle steps and
+  // frames (what `work` adds, with the NPC and its sprite), an away tick, and
+  // then everything dropped at once, the area with it.
+  void jobLife(const std::string& attrs, const std::string& idle, int steps = 4,
+               const std::function<void(const rt::Ref<job_test::NPC>&, const rt::Ref<job_test::NPCRenderer>&)>&
+                   work = {}) {
+    auto a = ground(40, "census");
+    storehouse(a, 30, 3);
+    shown(a);
+    auto n = place(define(attrs, idle), a, 5, 3);
+    auto r = sprite(n);
+    rt::Ref<job_test::DefaultNPCIdle> job = jobOf(n);
+    ASSERT_TRUE(job);
+    job->init(r);
+    if (work) work(n, r);
+    for (int i = 0; i < steps; ++i) {
+      job->handleIdle(r);
+      job->advanceFrame(r, 1);
+      r->lerps::LerpSpriteBase::advanceFrame(1);
+    }
+    a->renderer = nullptr;
+    tick(a, 1);
+  }
+  // That a job's lives leave nothing alive: a frame of the hub lets jobs
+  // whose area is gone leave it before each count.
+  void expectNoJobLeft(const std::function<void()>& life) {
+    testsupport::expectNoLiveGrowth(life, 2, 3, [] {
+      orvexfl::OrvexFL::enter_frame(nullptr);
+      orvexfl::DeveloperConsole::clear();
+    });
+  }
+
+  // Night, then death, as every working job lives them while shown: asleep
+  // (no sleeping place) its step starts nothing and the NPC vanishes ("show"
+  // 0); by day it wakes ("show" 1) and the step after works; dying it loses
+  // its load, stays hidden and idle for 30 + 300 frames and comes back.
+  void expectSleepAndRespawn(const rt::Ref<job_test::NPC>& n, const rt::Ref<job_test::NPCRenderer>& r) {
+    rt::Ref<job_test::DefaultNPCIdle> job = jobOf(n);
+    ASSERT_TRUE(job);
+    job_test::Recorder shows(n, {"show"});
+    job_test::Recorder moves(n, {"force_move_to", "move_to"});
+    auto frames = [&r](int count) {
+      for (int f = 0; f < count; ++f) r->lerps::LerpSpriteBase::advanceFrame(1);
+    };
+    auto shown = [&shows] {
+      std::string s;
+      for (const auto& e : shows.events)
+        if (auto i = rt::as<orvexfl::events::IntEvent>(e)) s += std::to_string(i->value);
+      return s;
+    };
+    app->game_time = 22;
+    EXPECT_TRUE(job->handleIdle(r));
+    frames(40);
+    EXPECT_EQ(r->get_alpha(), 0);
+    EXPECT_TRUE(job->handleIdle(r));
+    EXPECT_EQ(moves.size(), 0u);
+    app->game_time = 12;
+    EXPECT_TRUE(job->handleIdle(r));
+    frames(40);
+    EXPECT_EQ(r->get_alpha(), 1);
+    EXPECT_EQ(shown(), "01");
+    n->inventory->addItems(item("hide"), 1);
+    job->onDeath(r);
+    frames(40);
+    EXPECT_FALSE(n->inventory->hasItem());
+    EXPECT_TRUE(job->handleIdle(r));
+    EXPECT_EQ(moves.size(), 0u);
+    frames(330);
+    EXPECT_EQ(r->get_alpha(), 1);
+    EXPECT_EQ(shown(), "0101");
   }
 
   // One tick of the NPC's area while nobody is there.
