@@ -10,7 +10,10 @@
 // giver and the copper it asks for. Each of the greeting, the offer and the
 // log with its focus is compared with a golden, by keyboard and by gamepad
 // (CRAGMERE_UPDATE_GOLDEN=1 writes them); each picture is the last frame of a
-// run of its own on a fresh data home.
+// run of its own on a fresh data home. Talking to her again opens her menu,
+// whose first entry takes the miner along the path to the hamlet; reading the
+// hamlet's signpost gains its achievement (its notice slides in over the
+// signpost's menu, also a golden), and the signpost leads on to the quarry.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +47,17 @@ constexpr const char* kLogByPad = "600 pad down dpup\n603 pad up dpup\n640 pad a
 constexpr int kGreeting = 380;
 constexpr int kOffer = 425;
 constexpr int kLog = 670;
+
+// After the errand is taken: the warden again, her menu line closed, the
+// first entry (the path to the hamlet); in the hamlet a step west to the
+// signpost and the action key on it.
+constexpr const char* kToTheHamlet =
+    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
+    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
+    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n";
+// The signpost's second entry: on to the quarry.
+constexpr const char* kToTheQuarry =
+    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n";
 
 class NpcProgramTest : public testsupport::ProgramFolderTest {};
 
@@ -80,6 +94,19 @@ TEST_F(NpcProgramTest, TheAcceptedErrandIsSavedAsAnOpenQuestAndARejectedOneIsNot
   ASSERT_TRUE(rejected.player);
   ASSERT_TRUE(rejected.player->state);
   EXPECT_FALSE(rejected.player->state->hasQuest(rt::String("warden_copper")));
+}
+
+TEST_F(NpcProgramTest, TheWardensPathLeadsToTheHamletWhoseSignpostGainsItsAchievementAndLeadsOn) {
+  const std::string toTheHamlet = std::string(kToTheWardenByKeys) + kOfferByKeys + kAcceptByKeys + kToTheHamlet;
+  expectRunsLookAsGoldens({{"hamlet_sign", toTheHamlet, 1000}});
+  ASSERT_EQ(runWithInput(toTheHamlet + kToTheQuarry, 1100), 0);
+  expectCleanLog();
+  const testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player);
+  ASSERT_TRUE(game.player->state);
+  EXPECT_EQ(game.player->location.std(), "quarry");
+  EXPECT_TRUE(game.player->state->getAchievement(rt::String("hamlet_friend")));
+  EXPECT_FALSE(game.player->state->getAchievement(rt::String("first_errand"))) << "the errand is not done yet";
 }
 
 }  // namespace
