@@ -28,8 +28,8 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/String.hpp"
 #include "runtime/RunBudget.hpp"
+#include "runtime/String.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 

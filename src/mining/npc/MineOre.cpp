@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "orvex/common/HeapOf.hpp"
@@ -109,12 +110,15 @@ void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
   const int32_t loop = area.getLoop();
   // The nodes of the search, owned here; the heap holds their indices and
   // hands them out by depth in the order a Heap of the nodes would.
+  // Each heap entry carries its node's depth, so ordering reads no node.
   std::vector<rt::Ref<Node>> nodes;
-  auto byDepth = [&nodes](uint32_t a, uint32_t b) { return nodes[a]->depth < nodes[b]->depth; };
-  orvex::common::HeapOf<uint32_t, decltype(byDepth)> heap(byDepth);
+  using Entry = std::pair<int32_t, uint32_t>;
+  auto byDepth = [](const Entry& a, const Entry& b) { return a.first < b.first; };
+  orvex::common::HeapOf<Entry, decltype(byDepth)> heap(byDepth);
   auto push = [&](rt::Ref<Node>&& node) {
+    const int32_t depth = node->depth;
     nodes.push_back(std::move(node));
-    heap.insert(static_cast<uint32_t>(nodes.size() - 1));
+    heap.insert(Entry(depth, static_cast<uint32_t>(nodes.size() - 1)));
   };
   // The job base's `insertNode` decides each new cell, into this scratch heap.
   auto scratch = rt::make<orvex::common::Heap>(Node::lessThanFunction());
@@ -143,7 +147,7 @@ void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
     push(std::move(node));
   };
   while (!heap.empty()) {
-    const uint32_t i = heap.remove();
+    const uint32_t i = heap.remove().second;
     Node& n = *nodes[i];
     Cells::Cell& c = cells.at(n.x, n.y);
     if (c.visited) continue;

@@ -296,4 +296,18 @@ TEST_F(HuntTest, AHunterSleepsAtNightAndComesBackEmptyHandedAfterDeath) {
   expectSleepAndRespawn(hunter, r);
 }
 
+TEST_F(HuntTest, TheAttackLandsOnTheEnemyThroughTheSpritesEngine) {
+  hire("<idle class='hunt'><attack damage='3' range='2'/></idle>");
+  show();
+  r->set_scaleX(-1);
+  auto bounds = hunter->getBounds()->clone();
+  rt::Ref<mining::world::Object> rat =
+      kind("")->create(rt::Dynamic(static_cast<int32_t>(bounds->get_right()) + 20), rt::Dynamic(3 * 16));
+  area->addObject(rat);
+  const int32_t before = rat->health;
+  job->advanceFrame(r, 1);
+  for (int f = 0; f < 100 && rat->health == before; ++f) r->advanceFrame(1);
+  EXPECT_EQ(rat->health, before - 3);
+}
+
 }  // namespace

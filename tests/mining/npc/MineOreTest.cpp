@@ -40,8 +40,9 @@ class MineOreTest : public work_test::WorkFixture {
   }
   // 'o' a front tile over copper ore (an item), 'g' over gravel (not one).
   static AsciiArea map(std::vector<std::string> rows) {
-    return AsciiArea{std::move(rows)}
-        .named("pit")
+    AsciiArea picture;
+    picture.rows = std::move(rows);
+    return picture.named("pit")
         .with('o', {"dirt", "stone", 0, "copper"})
         .with('g', {"dirt", "stone", 0, "gravel"});
   }

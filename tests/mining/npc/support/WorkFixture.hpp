@@ -64,7 +64,9 @@ class WorkFixture : public job_test::JobFixture {
   static rt::Ref<job_test::Area> ground(int32_t width, const std::string& id = "yard") {
     std::vector<std::string> rows(4, std::string(width, ' '));
     rows.push_back(std::string(width, '#'));
-    return job_test::AsciiArea{rows}.named(id).build();
+    job_test::AsciiArea picture;
+    picture.rows = std::move(rows);
+    return picture.named(id).build();
   }
 
   // A storehouse of one tile whose left edge stands at tile (tx, ty).
