@@ -14,6 +14,7 @@
 // whose first entry takes the miner along the path to the hamlet; reading the
 // hamlet's signpost gains its achievement (its notice slides in over the
 // signpost's menu, also a golden), and the signpost leads on to the quarry.
+// Walking east in the hamlet instead shows its villagers at work (a golden).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +56,12 @@ constexpr const char* kToTheHamlet =
     "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
     "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
     "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n";
+// In the hamlet, the walk east instead, past the depot to the furnace, where
+// the mender, the lookout and the wandering villager go about their work.
+constexpr const char* kIntoTheHamlet =
+    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
+    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
+    "900 key down Right\n960 key up Right\n";
 // The signpost's second entry: on to the quarry.
 constexpr const char* kToTheQuarry =
     "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n";
@@ -98,7 +105,10 @@ TEST_F(NpcProgramTest, TheAcceptedErrandIsSavedAsAnOpenQuestAndARejectedOneIsNot
 
 TEST_F(NpcProgramTest, TheWardensPathLeadsToTheHamletWhoseSignpostGainsItsAchievementAndLeadsOn) {
   const std::string toTheHamlet = std::string(kToTheWardenByKeys) + kOfferByKeys + kAcceptByKeys + kToTheHamlet;
-  expectRunsLookAsGoldens({{"hamlet_sign", toTheHamlet, 1000}});
+  expectRunsLookAsGoldens({
+      {"hamlet_sign", toTheHamlet, 1000},
+      {"hamlet_villagers", std::string(kToTheWardenByKeys) + kOfferByKeys + kAcceptByKeys + kIntoTheHamlet, 1000},
+  });
   ASSERT_EQ(runWithInput(toTheHamlet + kToTheQuarry, 1100), 0);
   expectCleanLog();
   const testsupport::SavedGame game = readLastSave();
