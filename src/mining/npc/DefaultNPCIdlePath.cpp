@@ -158,13 +158,12 @@ class CellTable {
 };
 
 // One search node of the pool: the cell, the index of the node it was
-// reached from (-1 for the root), its cost so far and its order value.
+// reached from (-1 for the root) and its cost so far.
 struct PoolNode {
   int32_t x;
   int32_t y;
   int32_t parent;
   int32_t depth;
-  int32_t order;
 };
 
 // The open list of a search: pool indices by their order value, which never
@@ -174,7 +173,7 @@ struct PoolNode {
 // a search in rings, from its front.
 class BucketQueue {
  public:
-  void reset(int32_t base, bool fromBack) {
+  void reset(int64_t base, bool fromBack) {
     for (size_t i = 0; i < used_; ++i) buckets_[i].clear();
     used_ = 0;
     heads_.clear();
@@ -184,8 +183,11 @@ class BucketQueue {
     fromBack_ = fromBack;
   }
   bool empty() const { return size_ == 0; }
-  void push(int32_t order, int32_t index) {
-    const size_t b = static_cast<size_t>(std::max(order - base_, low_));
+  void push(int64_t order, int32_t index) {
+    // Order values stay within a few times the search's depth bound of the
+    // first one; the cap only keeps a broken order from taking memory.
+    const int64_t rel = std::clamp<int64_t>(order - base_, low_, kMaxBuckets);
+    const size_t b = static_cast<size_t>(rel);
     if (b >= buckets_.size()) buckets_.resize(b + 1);
     if (b >= used_) used_ = b + 1;
     if (b >= heads_.size()) heads_.resize(b + 1, 0);
@@ -210,10 +212,11 @@ class BucketQueue {
   }
 
  private:
+  static constexpr int64_t kMaxBuckets = 1 << 16;
   std::vector<std::vector<int32_t>> buckets_;
   std::vector<size_t> heads_;
   size_t used_ = 0;
-  int32_t base_ = 0;
+  int64_t base_ = 0;
   int32_t low_ = 0;
   size_t size_ = 0;
   bool fromBack_ = true;
@@ -378,8 +381,11 @@ struct Ground {
   }
 
   // The path search's order value: cost so far plus the distance to the NPC.
-  int32_t order(int32_t x, int32_t y, int32_t depth) const {
-    return depth + DefaultNPCIdle::adjustLoop(std::abs(x - nx), w) + std::abs(y - ny);
+  // In 64 bits: a goal a script names may lie anywhere.
+  int64_t order(int32_t x, int32_t y, int32_t depth) const {
+    const int64_t dx = std::llabs(static_cast<int64_t>(x) - nx);
+    const int64_t across = (w > 0 && dx > w / 2) ? std::llabs(dx - w) : dx;
+    return depth + across + std::llabs(static_cast<int64_t>(y) - ny);
   }
 };
 
@@ -425,11 +431,13 @@ int32_t search(Scratch& s, const Ground& g, int32_t rootX, int32_t rootY, int32_
                Goal&& goal) {
   std::vector<PoolNode>& pool = s.pool;
   BucketQueue& open = s.open;
-  auto orderOf = [&](int32_t cx, int32_t cy, int32_t depth) { return byDistance ? g.order(cx, cy, depth) : depth; };
+  auto orderOf = [&](int32_t cx, int32_t cy, int32_t depth) -> int64_t {
+    return byDistance ? g.order(cx, cy, depth) : depth;
+  };
   open.reset(orderOf(rootX, rootY, 0), byDistance);
   auto add = [&](int32_t cx, int32_t cy, int32_t from, int32_t depth) {
-    const int32_t order = orderOf(cx, cy, depth);
-    pool.push_back({cx, cy, from, depth, order});
+    const int64_t order = orderOf(cx, cy, depth);
+    pool.push_back({cx, cy, from, depth});
     open.push(order, static_cast<int32_t>(pool.size() - 1));
   };
   auto expand = [&](int32_t cx, int32_t cy, int32_t from) {

@@ -20,6 +20,7 @@
 #include "orvexfl/events/FloatEvent.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
@@ -65,6 +66,9 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
       if (!kind->canCreate()) rt::throwString("the class cannot be created");
       const rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(def->idle_xml)};
       idle = kind->create(args);
+      // A class that is no job would never be asked to act: say so rather
+      // than keep an NPC that silently does nothing.
+      if (!job()) rt::throwString("the class is no job");
     } catch (...) {
       // A job that cannot be built leaves the NPC standing idle.
       idle = nullptr;
@@ -135,7 +139,19 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   if (!a || a->renderer || a->hasActivePlayer()) return;
   rt::Ref<NPC> hold(this);
   rt::Ref<rt::Object> keepJob = idle;
-  j->handleAway(hold, delta);
+  try {
+    j->handleAway(hold, delta);
+  } catch (const rt::LimitExceeded&) {
+    throw;
+  } catch (...) {
+    // A job that fails at its away work is dropped and the NPC stands idle,
+    // rather than failing its area's tick (and every listener after it)
+    // each frame.
+    RT_TRACE(rt::Dynamic(rt::String("Bad NPC job " + std::string(keepJob->__class()->name().std()) + " of " +
+                                    (info ? info->id.std() : std::string("null")) + ": " +
+                                    rt::currentExceptionValue().toString().std())));
+    if (idle.get() == keepJob.get()) idle = nullptr;
+  }
 }
 
 // ---- shape, layer and the object answers ----

@@ -206,8 +206,6 @@ class NPC : public world::TooltipObject, public Speakable {
   rt::Subscription tick_;
   // The sprite's "removedFromStage" registration (stops the sound).
   rt::Subscription stageOff_;
-  // The tooltip's "if" scripts that failed already (reported once each).
-  rt::Ref<rt::StringMap<bool>> failedIf_;
 };
 
 }  // namespace mining::npc

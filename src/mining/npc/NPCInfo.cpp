@@ -130,6 +130,8 @@ rt::String NPCInfo::getAnim(const rt::String& name) {
   return rt::String(prefix + name.std());
 }
 
+bool NPCInfo::firstFailure(const rt::String& script) { return failedScripts_.insert(script.std()).second; }
+
 rt::String NPCInfo::getDisplayId() {
   if (xml && xml->exists(kTitle)) return xml->get(kTitle);
   return rt::String("npc>" + id.std());

@@ -21,6 +21,9 @@
 // id + "." + name when that tile animation is registered; else the prefix
 // ("animation" + ".", default "npc.") + name.
 
+#include <string>
+#include <unordered_set>
+
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -77,6 +80,11 @@ class NPCInfo : public world::ObjectInfo {
   rt::Ref<rt::Object> getEvent(const rt::String& name, const rt::Ref<rt::Object>& player, const rt::Dynamic& npc,
                                const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Function>& extra);
 
+  // Whether a tooltip script of this definition fails for the first time.
+  // The prompt is asked for every frame and by every NPC of a definition, so
+  // a failing script is reported once per definition, not every frame.
+  bool firstFailure(const rt::String& script);
+
   // The class of that name in the NPC package (first character raised), or null.
   static rt::Ref<rt::ClassValue> findClass(const rt::String& name);
   // The tile every NPC without a picture shares, made on first use.
@@ -84,6 +92,7 @@ class NPCInfo : public world::ObjectInfo {
 
  private:
   static rt::Ref<rt::Object> empty_;
+  std::unordered_set<std::string> failedScripts_;
 };
 
 }  // namespace mining::npc

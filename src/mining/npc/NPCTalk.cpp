@@ -68,14 +68,9 @@ rt::Dynamic NPC::getAction(const rt::Ref<rt::Object>& player) {
       try {
         holds = isTrue(EventHandler::_execute(script, vars));
       } catch (...) {
-        // A failing condition counts as false; it is reported the first
-        // time only, since the prompt is asked for every frame.
+        // A failing condition counts as false, reported the first time only.
         holds = false;
-        if (!failedIf_) failedIf_ = rt::make<rt::StringMap<bool>>();
-        if (!failedIf_->exists(script)) {
-          failedIf_->set(script, true);
-          traceScriptError(script);
-        }
+        if (def->firstFailure(script)) traceScriptError(script);
       }
     }
     if (holds) {
@@ -89,7 +84,8 @@ rt::Dynamic NPC::getAction(const rt::Ref<rt::Object>& player) {
         try {
           id = EventHandler::_execute(script, vars).toString();
         } catch (...) {
-          traceScriptError(script);
+          // Asked for every frame too: reported the first time only.
+          if (def->firstFailure(script)) traceScriptError(script);
           id = rt::Dynamic().toString();
         }
       }
@@ -144,7 +140,7 @@ void NPC::onOver(const rt::Ref<rt::Object>& player) {
   if (renderer->tracks && renderer->tracks->tracks &&
       renderer->tracks->tracks->get(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass())))
     return;
-  if (moveTalkFrames > 0 || !stopForPlayer(player)) return;
+  if (!stopForPlayer(player) || moveTalkFrames > 0) return;
   moveTalk(player, 0.75);
   moveTalkFrames = MOVE_TALK_FRAMES;
 }

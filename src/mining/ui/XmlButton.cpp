@@ -119,7 +119,7 @@ XmlButton::XmlButton(const rt::Ref<XmlItemRenderer>& renderer, const rt::Ref<orv
   text = rt::make<platform::display::Sprite>();
   ItemRenderer::addItem(text, rt::Dynamic(rt::Ref<XmlButton>(this)));
   addChild(text);
-  if (renderer) details = renderer->details;
+  if (renderer) details_ = renderer->details;
   updateEnabled();
 }
 
@@ -176,6 +176,7 @@ void XmlButton::updateEnabled() {
 
 void XmlButton::onHover(bool hovered) {
   controls::Button::onHover(hovered);
+  rt::Ref<Details> details = get_details();
   if (!details) return;
   if (hovered && firstChild(xml, kTooltip))
     details->setInfo(rt::Dynamic(rt::Ref<XmlButton>(this)));
@@ -209,6 +210,7 @@ bool XmlButton::onClick() {
 
 void XmlButton::complete() {
   if (onComplete) onComplete->call(rt::Args());
+  rt::Ref<Details> details = get_details();
   if (details && firstChild(xml, kTooltip)) {
     details->setInfo(rt::Dynamic());
     details->setInfo(rt::Dynamic(rt::Ref<XmlButton>(this)));
@@ -296,7 +298,7 @@ void mining::ui::XmlButton::__reflect(rt::ClassBuilder<XmlButton>& b) {
       .field("xml", &X::xml)
       .field("text", &X::text)
       .field("vars", &X::vars)
-      .field("details", &X::details)
+      .property("details", &X::get_details, &X::set_details)
       .field("onComplete", &X::onComplete)
       .method("getName", &X::getName)
       .method("createIcon", &X::createIcon)

@@ -34,6 +34,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
@@ -53,7 +54,12 @@ class XmlButton : public controls::Button, public item::InfoItem {
   rt::Ref<orvexfl::IXml> xml;
   rt::Ref<platform::display::Sprite> text;
   rt::Ref<rt::DynStringMap> vars;
-  rt::Ref<Details> details;
+  // The renderer's pane, reached weakly: the pane shows this row (its
+  // `info` and the lines it draws name the row), and the display tree's
+  // child lists are not traced, so a strong way back would keep the window
+  // that holds both alive after it closed.
+  rt::Ref<Details> get_details() const { return details_.lock(); }
+  void set_details(const rt::Ref<Details>& d) { details_ = d; }
   rt::Ref<rt::Function> onComplete;
 
   // Iconable, InfoItem.
@@ -68,6 +74,10 @@ class XmlButton : public controls::Button, public item::InfoItem {
   void onHover(bool hovered) override;
   bool onClick() override;
   void complete();
+
+ private:
+  rt::WeakRef<Details> details_;
+ public:
 
   // Tooltip lines: each draws into the target at (x, y) within w and
   // returns the y below what it drew.

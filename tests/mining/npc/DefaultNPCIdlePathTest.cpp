@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,8 @@ struct PathCase {
   bool found;
   int waterLevel = 2147483647;
 };
+// Cases print as their names.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class PathTableTest : public NpcPathTest, public ::testing::WithParamInterface<PathCase> {};
 
@@ -261,6 +264,17 @@ TEST_F(NpcPathTest, AFailedGoalFailsAtOnceUntilAnotherGoalIsSearched) {
   EXPECT_TRUE(job->pathfind(5, 1));
 }
 
+TEST_F(NpcPathTest, GoalsAsFarAsIntegersGoFailQuietly) {
+  rt::Ref<Area> area = corridor(4).build();
+  rt::Ref<DefaultNPCIdle> job = jobAt(area, {0, 1});
+  EXPECT_FALSE(job->pathfind(2147483647, -2147483647 - 1));
+  EXPECT_FALSE(job->pathfind(-2147483647 - 1, 2147483647));
+  EXPECT_TRUE(job->pathfind(4, 1));
+  rt::Ref<Area> ring = corridor(4).looping(5).build();
+  rt::Ref<DefaultNPCIdle> round = jobAt(ring, {0, 1});
+  EXPECT_TRUE(round->pathfind(2147483647, 1)) << "column 2147483647 wraps to column 2 of 5";
+}
+
 TEST_F(NpcPathTest, TheOwnTileGivesAOnePointPath) {
   rt::Ref<Area> area = corridor(4).build();
   rt::Ref<DefaultNPCIdle> job = jobAt(area, {0, 1});
@@ -383,6 +397,8 @@ struct WaterCase {
   int waterLevel;  // 2147483647: none
   bool found;
 };
+// Cases print as their names.
+void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 
 class WaterTableTest : public NpcPathTest, public ::testing::WithParamInterface<WaterCase> {};
 

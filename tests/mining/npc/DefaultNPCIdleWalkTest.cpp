@@ -3,6 +3,7 @@
 // water, and a whole path walked frame by frame to its end.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,8 @@ struct FaceCase {
   bool faces;
   int scale;  // the horizontal scale it takes: -1 right, 1 left
 };
+// Cases print as their names.
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
 
 class FaceWaterTable : public WalkTest, public ::testing::WithParamInterface<FaceCase> {};
 

@@ -3,6 +3,7 @@
 // and for sleep.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ember/Interp.hpp"
@@ -66,6 +67,8 @@ struct ParseCase {
   bool parsed;
   bool traced;
 };
+// Cases print as their names.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class LocateParseTable : public LocateTest, public ::testing::WithParamInterface<ParseCase> {};
 
@@ -134,6 +137,8 @@ struct LocationCase {
   const char* script;
   bool located;  // a location is kept and a path planned to it
 };
+// Cases print as their names.
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 
 class LocateLocationTable : public LocateTest, public ::testing::WithParamInterface<LocationCase> {};
 
@@ -239,6 +244,8 @@ struct SleepCase {
   const char* inner;
   bool awake;
 };
+// Cases print as their names.
+void PrintTo(const SleepCase& c, std::ostream* os) { *os << c.name; }
 
 class LocateSleepTable : public job_test::JobFixture, public ::testing::WithParamInterface<SleepCase> {};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lerp/LerpSprite.hpp"
+#include "lerp/PositionKeyframe.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/Talking.hpp"
 #include "mining/npc/support/FakeSession.hpp"
@@ -89,14 +90,18 @@ TEST_F(NPCTalkTest, TheTooltipElementChoosesThePromptAndFallsBackToTheAction) {
 
 TEST_F(NPCTalkTest, AFailingTooltipScriptIsReportedAndTheGameGoesOn) {
   areatest::logLines().clear();
-  // The text child: reported every time, its id is the text of null.
+  // The text child: its id is the text of null; reported the first time only.
   auto text = npc(def("<npc id='t' action='talk'><tooltip>nothing(</tooltip></npc>"));
-  EXPECT_EQ(prompt(text, player), "Nothing");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(prompt(text, player), "Nothing");
   EXPECT_EQ(reportsOf("Script Error: "), 1);
   // The condition: reported once, counts as false.
-  auto cond = npc(def("<npc id='u' action='talk'><tooltip if='broken(' id='trade'/></npc>"));
+  auto condDef = def("<npc id='u' action='talk'><tooltip if='broken(' id='trade'/></npc>");
+  auto cond = npc(condDef);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(prompt(cond, player), "Talk");
   EXPECT_EQ(reportsOf("Script Error: "), 2);
+  // A second NPC of that definition asks the same condition: still one report.
+  EXPECT_EQ(prompt(npc(condDef), player), "Talk");
+  EXPECT_EQ(reportsOf("Script Error: "), 2) << "once per definition, not once per NPC";
   // No prompt, no priority.
   auto mute = npc(def("<npc id='v'/>"));
   EXPECT_FALSE(mute->hasPriority(player, true));
@@ -220,6 +225,11 @@ TEST_F(NPCTalkTest, HoveringStepsTowardsThePlayerAtMostOncePer30Frames) {
   for (int i = 0; i < 30; ++i)
     field->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(mining::world::Area::TICK), 1.0));
   EXPECT_LE(n->moveTalkFrames, 0);
+  // In the middle of a step (a position track runs) the NPC does not step.
+  n->renderer->lerp(rt::make<lerps::PositionKeyframe>(100, 48), 10);
+  n->onOver(player);
+  EXPECT_LE(n->moveTalkFrames, 0);
+  EXPECT_EQ(n->xPos, stepped);
 }
 
 }  // namespace

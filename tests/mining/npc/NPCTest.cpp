@@ -9,12 +9,14 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpTracks.hpp"
+#include "lerp/PositionKeyframe.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCRenderer.hpp"
 #include "mining/npc/support/FakeSession.hpp"
 #include "mining/npc/support/NpcFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Light.hpp"
+#include "mining/world/MoveKeyframe.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -97,6 +99,10 @@ TEST_F(NPCTest, AJobThatCannotBeMadeIsLoggedWithTheIdAndTheNPCStandsIdle) {
   auto n = npc(def("<npc id='clumsy' idle='brokenJob'/>"));
   EXPECT_FALSE(n->idle);
   EXPECT_EQ(reportsOf("Bad NPC job com.tamsinvoll.mining.npc.BrokenJob of clumsy: no tools"), 1);
+  // A class of the package that is no job is not kept as one.
+  auto odd = npc(def("<npc id='odd' idle='talking'/>"));
+  EXPECT_FALSE(odd->idle);
+  EXPECT_EQ(reportsOf("Bad NPC job com.tamsinvoll.mining.npc.Talking of odd: the class is no job"), 1);
   ASSERT_TRUE(n->talking);
   n->onCancel(false);  // no job: only the event
   n->beginPath();
@@ -180,6 +186,25 @@ TEST_F(NPCTest, TheTickCoolsTheTalkStepAndRunsAwayTimeOnlyWhereNobodyIs) {
     EXPECT_EQ(probe(away)->calls.size(), c.away ? 1u : 0u);
     yard->destroy();
   }
+}
+
+TEST_F(NPCTest, AJobFailingAtItsAwayWorkIsLoggedAndDroppedAndTheTickGoesOn) {
+  areatest::logLines().clear();
+  auto yard = emptyArea("yard");
+  auto info = def("<npc id='tinker' idle='probeJob'/>");
+  auto bad = npc(info, 0, 0, false);
+  auto good = npc(info, 0, 0, false);
+  probe(bad)->awayFailure = "lost the key";
+  yard->addObject(bad);
+  yard->addObject(good);
+  rt::WeakRef<ProbeJob> badJob(probe(bad));
+  tick(yard, 1);
+  tick(yard, 1);
+  EXPECT_EQ(reportsOf("Bad NPC job com.tamsinvoll.mining.npc.ProbeJob of tinker: lost the key"), 1);
+  EXPECT_FALSE(bad->idle) << "the NPC stands idle";
+  EXPECT_TRUE(badJob.expired());
+  EXPECT_EQ(probe(good)->calls, (std::vector<std::string>{"handleAway 1", "handleAway 1"}));
+  yard->destroy();
 }
 
 TEST_F(NPCTest, CancellingCancelsTheJobThenAnnouncesIt) {
@@ -279,8 +304,12 @@ TEST_F(NPCTest, DestroyingAnAreaLeavesNoNPCAlive) {
   {
     auto yard = emptyArea("yard");
     auto n = npc(info, 0, 0, false);
+    yard->addObject(rt::make<Pad>(def("<npc id='mat' overlapNPC='true'/>"), 0, 0));
     yard->addObject(n);
+    n->setPosition(2, 0);
+    n->renderer = n->createRenderer();
     n->talking->set(rt::Dynamic(player));
+    EXPECT_EQ(n->overObjects->length(), 1) << "it stands on the mat";
     weak = n;
     job = rt::WeakRef<ProbeJob>(probe(n));
     yard->destroy();
@@ -348,6 +377,31 @@ TEST_F(NPCSpriteTest, SpeakingLoopsTheTalkAndEndsWithListenOrIdle) {
   tiles::TileAnimation::setAnimation(rt::String("s.listen"), areatest::xml("<animation tile='dirt' count='1'/>"));
   n->endSpeak(true);
   EXPECT_EQ(spriteOf(n)->animation.std(), "s.listen");
+}
+
+TEST_F(NPCSpriteTest, CancellingEndsAStepAtItsEndAndStopsTheMove) {
+  for (bool playIdle : {false, true}) {
+    SCOPED_TRACE(playIdle ? "playIdle" : "keep the animation");
+    auto n = shown("<npc id='k' tile='dirt'/>");
+    n->playLoop(rt::String("walk"));
+    n->renderer->set_x(10);
+    n->renderer->set_y(20);
+    n->renderer->lerp(rt::make<lerps::PositionKeyframe>(40, 36), 10);
+    n->renderer->lerp(rt::make<mining::world::MoveKeyframe>(n, 80, 20), 10);
+    int events = 0;
+    n->addEventListener(NPC::IDLE_CANCEL, rt::nativeFunction([&](rt::Args) {
+                          ++events;
+                          return rt::Dynamic();
+                        }));
+    n->onCancel(playIdle);
+    auto& t = n->renderer->tracks->tracks;
+    EXPECT_FALSE(t->get(lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass())));
+    EXPECT_FALSE(t->get(lerps::Tracks::keyOf(mining::world::MoveKeyframe::__staticClass())));
+    EXPECT_DOUBLE_EQ(n->renderer->get_x(), 40) << "the step in progress jumps to its end";
+    EXPECT_DOUBLE_EQ(n->renderer->get_y(), 36);
+    EXPECT_EQ(spriteOf(n)->animation.std(), playIdle ? "npc.idle" : "npc.walk");
+    EXPECT_EQ(events, 1);
+  }
 }
 
 TEST_F(NPCSpriteTest, AnAnimationWithACallbackReturnsToIdleThenCallsIt) {

@@ -2,6 +2,7 @@
 // element; the enemy filter.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "mining/npc/NPC.hpp"
@@ -38,6 +39,8 @@ struct SettingsCase {
   bool flee;
   int range;
 };
+// Cases print as their names.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class WanderSettingsTable : public WanderSettingsTest, public ::testing::WithParamInterface<SettingsCase> {};
 
@@ -187,11 +190,21 @@ TEST_F(WanderWalkTest, AnEnemyAheadMakesItFleeWithTheScaredIndicator) {
   EXPECT_EQ(w->run_indicator->get_scaleX(), -1);
   EXPECT_EQ(w->run_indicator->get_x(), 4);
   EXPECT_EQ(w->run_indicator->get_y(), -16);
-  // Fade in, hold, fade out: 50 frames, then it is taken off.
-  for (int i = 0; i < 20; ++i) w->run_indicator->advanceFrame(1);
-  EXPECT_EQ(w->run_indicator->get_alpha(), 1);
-  for (int i = 0; i < 35; ++i) w->run_indicator->advanceFrame(1);
-  EXPECT_FALSE(w->run_indicator->get_parent());
+  // Fade in, hold, fade out: 50 frames, then it is taken off; a second
+  // flight meanwhile neither restarts nor lengthens that.
+  rt::Ref<tiles::render::PlayAnimation> shown = w->run_indicator;
+  for (int i = 0; i < 20; ++i) shown->advanceFrame(1);
+  EXPECT_EQ(shown->get_alpha(), 1);
+  w->ct = 3;
+  w->__runFrom(wolf);
+  for (int i = 0; i < 35; ++i) shown->advanceFrame(1);
+  EXPECT_FALSE(shown->get_parent());
+  // The next flight shows the same indicator again.
+  w->ct = 3;
+  w->__runFrom(wolf);
+  EXPECT_EQ(w->run_indicator.get(), shown.get());
+  EXPECT_TRUE(shown->get_parent());
+  EXPECT_EQ(shown->get_alpha(), 0);
 }
 
 TEST_F(WanderWalkTest, OnlyAnEnemyMoreThanATileAheadStartsAFlight) {

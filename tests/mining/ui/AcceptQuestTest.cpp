@@ -11,6 +11,7 @@
 #include "mining/State.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "mining/ui/AcceptQuest.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -125,6 +126,28 @@ TEST_F(AcceptQuestTest, TheHeadingIsTheTitleKeysText) {
     w->close();
     frame(12);
   }
+}
+
+TEST_F(AcceptQuestTest, KeysReachBothButtonsWithAVisibleFocus) {
+  playertest::StageKeys keys;
+  auto w = offer(true);
+  auto selected = [&] { return w->clickables->selected.get(); };
+  ASSERT_EQ(selected(), static_cast<rt::Object*>(w->acceptButton.get()));
+  EXPECT_TRUE(w->acceptButton->hover->get_visible());
+  keys.keyDown(39);  // right
+  keys.keyUp(39);
+  EXPECT_EQ(selected(), static_cast<rt::Object*>(w->rejectButton.get()));
+  EXPECT_TRUE(w->rejectButton->hover->get_visible());
+  EXPECT_FALSE(w->acceptButton->hover->get_visible());
+  keys.keyDown(37);  // left
+  keys.keyUp(37);
+  keys.keyDown(13);  // select: accept
+  keys.keyUp(13);
+  frame(12);
+  EXPECT_FALSE(w->get_parent());
+  EXPECT_TRUE(active());
+  EXPECT_EQ(events, (std::vector<std::string>{"accepted with the quest", "closed"}));
+  keys.releaseKeys();
 }
 
 TEST_F(AcceptQuestTest, ClosingLeavesNothingAlive) {

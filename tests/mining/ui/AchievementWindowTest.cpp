@@ -12,6 +12,7 @@
 #include "mining/Main.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "mining/ui/AchievementDetails.hpp"
 #include "mining/ui/AchievementRenderer.hpp"
 #include "mining/ui/AchievementWindow.hpp"
@@ -205,6 +206,29 @@ TEST_F(AchievementWindowTest, AMissingHiddenTileIsReportedAndTheButtonStillMade)
   auto w = open();
   ASSERT_EQ(buttons(w).size(), 1u);
   EXPECT_EQ(look(buttons(w)[0]), "locked");
+}
+
+TEST_F(AchievementWindowTest, KeysMoveAVisibleFocusOverTheGridAndCancelCloses) {
+  for (const char* id : {"a", "b", "c"}) define(id);
+  gained.insert("b");
+  auto w = open();
+  auto all = buttons(w);
+  ASSERT_EQ(all.size(), 3u);
+  playertest::StageKeys keys;
+  ASSERT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(all[0].get()));
+  EXPECT_TRUE(all[0]->hover->get_visible());
+  keys.keyDown(39);  // right
+  keys.keyUp(39);
+  EXPECT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(all[1].get()));
+  EXPECT_TRUE(all[1]->hover->get_visible());
+  EXPECT_FALSE(all[0]->hover->get_visible());
+  EXPECT_TRUE(w->details->get_visible());
+  EXPECT_EQ(w->details->achievement.get(), all[1]->achievement.get());
+  keys.keyDown(27);  // cancel
+  keys.keyUp(27);
+  frame(12);
+  EXPECT_FALSE(w->get_parent());
+  keys.releaseKeys();
 }
 
 TEST_F(AchievementWindowTest, ClosingLeavesNothingAlive) {

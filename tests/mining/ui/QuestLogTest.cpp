@@ -5,11 +5,13 @@
 // gamepad focus, and what closing leaves alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "controls/CEvent.hpp"
 #include "controls/ClickableHandler.hpp"
+#include "controls/CloseButton.hpp"
 #include "controls/Controller.hpp"
 #include "mining/Main.hpp"
 #include "mining/State.hpp"
@@ -242,6 +244,24 @@ TEST_F(QuestLogTest, KeysAndTheGamepadMoveAVisibleFocusOverTheRows) {
   pad->__button(0, false);
   EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("smith")));
   pad->__disconnect();
+}
+
+TEST_F(QuestLogTest, KeysReachTheAchievementsAndCloseButtonsBesideTheRows) {
+  take(quest("a"));
+  auto w = open();
+  rt::Ref<rt::Object> close;
+  for (int32_t i = 0; i < w->get_numChildren(); ++i)
+    if (auto c = rt::as<controls::CloseButton>(w->getChildAt(i))) close = c;
+  ASSERT_TRUE(close);
+  std::vector<rt::Object*> reached{w->clickables->selected.get()};
+  for (int code : {39, 40, 39, 40, 38, 38, 39}) {  // right, down, up
+    keys.keyDown(code);
+    keys.keyUp(code);
+    reached.push_back(w->clickables->selected.get());
+  }
+  auto has = [&](rt::Object* o) { return std::find(reached.begin(), reached.end(), o) != reached.end(); };
+  EXPECT_TRUE(has(w->achievements.get()));
+  EXPECT_TRUE(has(close.get()));
 }
 
 TEST_F(QuestLogTest, TheAchievementsButtonOpensThePlayersAchievementsAboveTheLog) {

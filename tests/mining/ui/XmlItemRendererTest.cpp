@@ -16,6 +16,11 @@
 #include "mining/ui/XmlItemIcon.hpp"
 #include "mining/ui/XmlItemRenderer.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
+#include "mining/support/StageKeys.hpp"
+#include "controls/scroll/ScrollWindow.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "support/LiveCensus.hpp"
 #include "mining/ui/support/RecipeRows.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/ui/Popup.hpp"
@@ -217,6 +222,49 @@ TEST_F(XmlItemRendererTest, ADisabledRowShowsItsFailMessageOrNothing) {
   }
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(completed, 0);
+}
+
+TEST_F(XmlItemRendererTest, KeysMoveAVisibleFocusOverRowsInAWindowThatLeavesNothingWhenClosed) {
+  auto container = mining::Main::getContainer();
+  playertest::StageKeys keys;
+  auto once = [&] {
+    auto pane = rt::make<mining::ui::details::RecipeDetails>(false);
+    auto r = renderer(pane);
+    auto w = rt::make<controls::scroll::ScrollWindow>(container, mining::Main::window_factory, r, 3, 1);
+    w->addChild(pane);
+    for (const char* x : {"<row title='>>Dig'><tooltip><requirement title='>>Ore' count='1' of='1'/></tooltip>"
+                          "<action>note('dig ' + this.name)</action></row>",
+                          "<row title='>>Mine'><tooltip><requirement title='>>Ore' count='1' of='1'/></tooltip>"
+                          "<action>note('mine ' + this.name)</action></row>"})
+      w->addItem(rt::Dynamic(model_test::view(x)));
+    container->addDisplay(w, 2);
+    frame(12);
+    auto grid = w->list->list;
+    ASSERT_EQ(grid->get_numChildren(), 2);
+    auto first = rt::as<XmlButton>(grid->getChildAt(0));
+    auto second = rt::as<XmlButton>(grid->getChildAt(1));
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(first.get()));
+    EXPECT_TRUE(first->hover->get_visible());
+    keys.keyDown(40);  // down
+    keys.keyUp(40);
+    EXPECT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(second.get()));
+    EXPECT_TRUE(second->hover->get_visible());
+    EXPECT_FALSE(first->hover->get_visible());
+    EXPECT_EQ(pane->info.object(), second.get()) << "the focused row's tooltip is shown";
+    keys.keyDown(13);  // select
+    keys.keyUp(13);
+    EXPECT_EQ(notes, std::vector<std::string>{"mine bench"});
+    keys.keyDown(27);  // cancel
+    keys.keyUp(27);
+    frame(12);
+    EXPECT_FALSE(w->get_parent());
+    keys.releaseKeys();
+    notes.clear();
+    completed = 0;
+  };
+  // Four warm-ups: the display layer keeps a few recent objects in a bounded pool.
+  testsupport::expectNoLiveGrowth(once, 4, 6, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 TEST_F(XmlItemRendererTest, CraftingListXmlRowsFollowTheListsRefresh) {

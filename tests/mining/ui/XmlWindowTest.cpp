@@ -14,6 +14,7 @@
 #include "controls/ListGrid.hpp"
 #include "controls/ScrollList.hpp"
 #include "mining/Main.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/StringRenderer.hpp"
@@ -121,7 +122,9 @@ TEST_F(XmlWindowTest, OnlyCloseButtonExactlyTrueAddsTheButtonElseCloseableIsRead
     for (int32_t i = 0; i < w->get_numChildren(); ++i)
       if (auto b = rt::as<controls::CloseButton>(w->getChildAt(i))) close = b;
     EXPECT_EQ(static_cast<bool>(close), c.button);
-    if (close) EXPECT_EQ(close->get_x(), 80);
+    if (close) {
+      EXPECT_EQ(close->get_x(), 80);
+    }
     EXPECT_EQ(w->closeable, c.closeable);
     mining::Main::getContainer()->addDisplay(w, 2);
     w->onCancel();
@@ -331,6 +334,55 @@ TEST_F(XmlWindowTest, ListRowsAreBuiltFromTheRendererWithTheirItem) {
   auto columns = rt::as<controls::CompoundClickableColumns>(w->clickables->clickables);
   ASSERT_TRUE(columns);
   EXPECT_EQ(columns->leftPos->get(0), 4);
+}
+
+TEST_F(XmlWindowTest, KeysReachTheRowsAndButtonsWithAVisibleFocusAndCancelCloses) {
+  playertest::StageKeys keys;
+  // Run as a round of work: a window closed by keys leaves nothing alive.
+  auto once = [&] {
+    auto w = open(
+        "<window width='200' height='100' closeable='true'>"
+        "<list x='4' y='6' rows='3' cols='1'><renderer width='60' height='14'><text text='item'/>"
+        "<onSelect><action>note('row ' + item)</action></onSelect></renderer>"
+        "<init>addItem(\"a\"); addItem(\"b\")</init></list>"
+        "<button x='120' y='10' width='40' height='12' text='\"Go\"'>"
+        "<onSelect><action>note('button')</action></onSelect></button>"
+        "</window>");
+    auto container = mining::Main::getContainer();
+    container->addDisplay(w, 2);
+    model_test::settle(w);
+    auto list = rt::as<controls::ScrollList>(elements(w).at(0));
+    auto button = rt::as<controls::Button>(elements(w).at(1));
+    ASSERT_TRUE(list && button);
+    auto a = rt::as<controls::Button>(list->list->getChildAt(0));
+    auto b = rt::as<controls::Button>(list->list->getChildAt(1));
+    auto selected = [&] { return w->clickables->selected.get(); };
+    ASSERT_EQ(selected(), static_cast<rt::Object*>(a.get()));
+    EXPECT_TRUE(a->hover->get_visible());
+    keys.keyDown(40);  // down
+    keys.keyUp(40);
+    EXPECT_EQ(selected(), static_cast<rt::Object*>(b.get()));
+    EXPECT_TRUE(b->hover->get_visible());
+    EXPECT_FALSE(a->hover->get_visible());
+    notes.clear();
+    keys.keyDown(13);  // select
+    keys.keyUp(13);
+    keys.keyDown(39);  // right: the button beside the list
+    keys.keyUp(39);
+    EXPECT_EQ(selected(), static_cast<rt::Object*>(button.get()));
+    EXPECT_TRUE(button->hover->get_visible());
+    keys.keyDown(13);
+    keys.keyUp(13);
+    EXPECT_EQ(notes, (std::vector<std::string>{"row b", "button"}));
+    keys.keyDown(27);  // cancel: the window is closeable
+    keys.keyUp(27);
+    model_test::settle(w);
+    EXPECT_FALSE(w->get_parent());
+    keys.releaseKeys();
+    notes.clear();
+    model_test::traces().clear();
+  };
+  testsupport::expectNoLiveGrowth(once, 4, 4, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
 TEST_F(XmlWindowTest, StringRowsAndAFailingInitScript) {

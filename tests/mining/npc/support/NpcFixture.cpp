@@ -45,6 +45,7 @@ rt::Ref<rt::Array<rt::Ref<mining::enemy::Attack>>> ProbeJob::getAttacks() {
 void ProbeJob::onCancel() { calls.push_back("onCancel"); }
 void ProbeJob::handleAway(const rt::Ref<mining::npc::NPC>&, double delta) {
   calls.push_back("handleAway " + rt::Dynamic(delta).toString().std());
+  if (!awayFailure.empty()) rt::throwString(rt::String(awayFailure));
 }
 
 void NpcFixture::SetUp() {

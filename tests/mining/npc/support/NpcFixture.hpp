@@ -38,6 +38,8 @@ class ProbeJob : public rt::Object, public mining::npc::NPCIdle {
   std::vector<std::string> calls;
   // The answer of handleIdle.
   bool idleAnswer = true;
+  // When set, handleAway throws this text (after recording the call).
+  std::string awayFailure;
 
   void init(const rt::Ref<mining::npc::NPCRenderer>& renderer) override;
   void destroy() override;
