@@ -2,9 +2,9 @@
 // enemies, every sprite stepped once (job frame, attack engine, animation,
 // and, when an idle animation ends, the next idle step). The NPCs' idle
 // animations end and restart themselves during the measured frames. Goal: at
-// most 1 ms a frame and no allocation: "npc_allocations_per_frame" must be 0
-// (the run fails otherwise); "allocations_per_frame" counts the whole frame,
-// enemies included (their sprites still build animation ids as they ask).
+// most 1 ms a frame and no allocation: "npc_allocations_per_frame" (the NPCs
+// alone) and "allocations_per_frame" (the whole frame, enemies included) must
+// both be 0, or the run fails.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCount.hpp"
@@ -96,7 +96,8 @@ void BM_ShownPeopleFrame(benchmark::State& state) {
   const double perFrame =
       frames ? static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames) : 0;
   state.counters["allocations_per_frame"] = perFrame;
-  bench::require(state, npcPerFrame == 0, "a frame of the NPCs allocated");
+  if (bench::require(state, npcPerFrame == 0, "a frame of the NPCs allocated"))
+    bench::require(state, perFrame == 0, "a frame of the NPCs and enemies allocated");
   npcs.clear();
   enemies.clear();
   area = nullptr;

@@ -393,7 +393,27 @@ void EnemyRenderer::resetAlpha() { set_alpha(1); }
 
 rt::String EnemyRenderer::getAnim(const rt::String& state) {
   rt::Ref<EnemyInfo> def = info();
-  return def ? def->getAnim(state, enemy->animPrefix) : rt::String();
+  if (!def) return rt::String();
+  if (state.isNull()) return def->getAnim(state, enemy->animPrefix);
+  // Remembered per state; another definition, another prefix or an
+  // animation registered since (which may now answer a state) starts over.
+  const void* registry = tiles::TileAnimation::anims.get();
+  const rt::String& prefix = enemy->animPrefix;
+  if (!animIds_ || animInfo_ != def.get() || animPrefix_ != prefix || animPrefix_.isNull() != prefix.isNull() ||
+      animRegistry_ != registry || animGeneration_ != tiles::TileAnimation::generation) {
+    if (animIds_)
+      animIds_->clear();
+    else
+      animIds_ = rt::make<rt::StringMap<rt::String>>();
+    animInfo_ = def.get();
+    animPrefix_ = prefix;
+    animRegistry_ = registry;
+    animGeneration_ = tiles::TileAnimation::generation;
+  }
+  if (const rt::String* known = animIds_->find(state)) return *known;
+  const rt::String id = def->getAnim(state, prefix);
+  animIds_->set(state, id);
+  return id;
 }
 
 void EnemyRenderer::_setAnimation(const rt::String& name, double ax, double ay) {

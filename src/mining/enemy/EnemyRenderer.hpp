@@ -33,6 +33,7 @@
 // engine's attack display.
 
 #include "mining/enemy/AttackRenderer.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 
 namespace orvexfl {
@@ -203,6 +204,14 @@ class EnemyRenderer : public AttackRenderer {
   // The completion of tile steps: back to idle (bound once, weakly).
   rt::Ref<rt::Function> idleDone_;
   bool removedOffScreen_ = false;
+  // Animation ids by state, for the definition, the enemy's prefix and the
+  // state of the animation registry they were found with: the engine asks
+  // getAnim every frame, and building the names each time allocates.
+  rt::Ref<rt::StringMap<rt::String>> animIds_;
+  const void* animInfo_ = nullptr;
+  rt::String animPrefix_;
+  const void* animRegistry_ = nullptr;
+  uint64_t animGeneration_ = 0;
 };
 
 }  // namespace mining::enemy

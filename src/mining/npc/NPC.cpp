@@ -133,10 +133,12 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   auto fe = rt::as<orvexfl::events::FloatEvent>(e);
   const double delta = fe ? fe->value : 0;
   if (moveTalkFrames > 0) moveTalkFrames -= delta;
+  // Cheapest tests first: this runs for every NPC on every area tick, and
+  // the player test looks at every object of the area.
   NPCIdle* j = job();
-  if (!j || attr("collectAway") == kFalse) return;
+  if (!j) return;
   rt::Ref<world::Area> a = getArea();
-  if (!a || a->renderer || a->hasActivePlayer()) return;
+  if (!a || a->renderer || attr("collectAway") == kFalse || a->hasActivePlayer()) return;
   rt::Ref<NPC> hold(this);
   rt::Ref<rt::Object> keepJob = idle;
   try {

@@ -34,6 +34,7 @@
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/String.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace mining::npc {
 
@@ -214,11 +215,21 @@ bool NPCRenderer::canEnterFrame() {
 
 rt::String NPCRenderer::getAnim(const rt::String& name) {
   if (!npc) return rt::String();
+  if (name.isNull()) return npc->getAnim(name);
   // The engine asks every frame: the ids are remembered per name for the
-  // tile the NPC wears (another tile starts over).
-  if (!animIds_ || animTile_ != npc->tile) {
-    animIds_ = rt::make<rt::StringMap<rt::String>>();
+  // tile the NPC wears. Another tile, another definition or an animation
+  // registered since (which may now answer a name) starts over.
+  const void* registry = tiles::TileAnimation::anims.get();
+  if (!animIds_ || animTile_ != npc->tile || animInfo_ != npc->info.get() || animRegistry_ != registry ||
+      animGeneration_ != tiles::TileAnimation::generation) {
+    if (animIds_)
+      animIds_->clear();
+    else
+      animIds_ = rt::make<rt::StringMap<rt::String>>();
     animTile_ = npc->tile;
+    animInfo_ = npc->info.get();
+    animRegistry_ = registry;
+    animGeneration_ = tiles::TileAnimation::generation;
   }
   if (const rt::String* known = animIds_->find(name)) return *known;
   const rt::String id = npc->getAnim(name);

@@ -144,9 +144,13 @@ class NPCRenderer : public enemy::AttackRenderer {
   rt::Ref<rt::Array<rt::Ref<rt::Function>>> pausedDone_;
   // The colour transform the tint writes (made once).
   rt::Ref<platform::geom::ColorTransform> tint_;
-  // Animation ids by name, for the tile `animTile_` (see getAnim).
+  // Animation ids by name, for the tile `animTile_`, the definition and the
+  // state of the animation registry they were found with (see getAnim).
   rt::Ref<rt::StringMap<rt::String>> animIds_;
   rt::String animTile_;
+  const void* animInfo_ = nullptr;
+  const void* animRegistry_ = nullptr;
+  uint64_t animGeneration_ = 0;
   // The job was started by init and not yet released.
   bool jobStarted_ = false;
 };

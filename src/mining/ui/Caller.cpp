@@ -30,7 +30,12 @@ struct Caller::Look {
     tile = info->createTile(0).as<rt::Object>();
     animation = info->getAnim(rt::String("idle"));
     static const rt::String FPS("fps");
-    if (info->xml && info->xml->exists(FPS)) fps = rt::parseFloat(info->xml->get(FPS).std());
+    if (info->xml && info->xml->exists(FPS)) {
+      // A rate that is no number keeps the default (a NaN rate would stop
+      // the portrait on a frame that is no frame).
+      const double v = rt::parseFloat(info->xml->get(FPS).std());
+      if (std::isfinite(v)) fps = v;
+    }
   }
 };
 

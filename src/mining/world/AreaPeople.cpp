@@ -26,6 +26,7 @@
 #include "runtime/Throw.hpp"
 
 #include <limits>
+#include <typeinfo>
 
 namespace mining::world {
 
@@ -182,9 +183,31 @@ bool Area::hasActivePlayer() {
   if (rt::Ref<rt::DynStringMap> remote = remotePlayers())
     for (const rt::Dynamic& p : remote->values())
       if (currentAreaOf(p) == this) return true;
+  // Every NPC asks this on every tick of an area nobody shows, so the scan
+  // neither copies references nor casts each object: whether a kind of
+  // object is a world object is remembered for the last few kinds seen.
+  struct Kind {
+    const std::type_info* type = nullptr;
+    bool worldObject = false;
+  };
+  thread_local Kind kinds[8];
+  thread_local unsigned next = 0;
   for (const rt::Ref<orvex::pack::Boundable>& b : objects->objectList->items()) {
-    rt::Ref<BaseObject> o = rt::as<BaseObject>(b);
-    if (o && o->isPlayer(false)) return true;
+    orvex::pack::Boundable* raw = b.get();
+    if (!raw) continue;
+    const std::type_info* type = &typeid(*raw);
+    const Kind* known = nullptr;
+    for (const Kind& k : kinds)
+      if (k.type == type) {
+        known = &k;
+        break;
+      }
+    if (!known) {
+      Kind& k = kinds[next++ % 8];
+      k = Kind{type, dynamic_cast<BaseObject*>(raw) != nullptr};
+      known = &k;
+    }
+    if (known->worldObject && static_cast<BaseObject*>(raw)->isPlayer(false)) return true;
   }
   return false;
 }

@@ -876,6 +876,24 @@ TEST_F(EnemyRendererTest, AnEnemyOverNothingShowsItsHoverHitWithoutMakingAChunk)
   EXPECT_EQ(r->getHitAnim().std(), "wolf_t.hit");
 }
 
+TEST_F(EnemyRendererTest, AnimationIdsFollowThePrefixAndTheRegistry) {
+  tiles::TileAnimation::setAnimation(rt::String("cub_t.walk"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  rt::Ref<Enemy> e = enemy();
+  rt::Ref<EnemyRenderer> r = show(e);
+  EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "wolf_t.walk");
+  // Asked again (as every frame does): the same answer.
+  EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "wolf_t.walk");
+  e->animPrefix = rt::String("cub_t");
+  EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "cub_t.walk");
+  EXPECT_EQ(r->getAnim(rt::String("roar")).std(), "enemy.roar") << "none of the prefix: the kind's";
+  tiles::TileAnimation::setAnimation(rt::String("cub_t.roar"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  EXPECT_EQ(r->getAnim(rt::String("roar")).std(), "cub_t.roar") << "registered since";
+  e->animPrefix = rt::String();
+  EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "wolf_t.walk");
+}
+
 TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
   testsupport::expectNoLiveGrowth([&] {
     rt::Ref<Enemy> e = enemy("hitColor='ff0000'", "<cooldown frames='3'><action>note('c')</action></cooldown>");

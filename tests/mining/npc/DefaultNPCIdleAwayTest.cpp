@@ -14,6 +14,7 @@
 #include "mining/world/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
+#include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -381,6 +382,31 @@ TEST_F(AwayTest, AwayWorkRunsOnlyOnTheHostingOrSinglePlayerGameWhileAwake) {
   }
 }
 
+TEST_F(AwayTest, TheAreaTickHandsOutAwayWorkOnlyWhileNoPlayerIsThere) {
+  rt::Ref<Area> area = ground("crowded").build();
+  std::vector<rt::Ref<AwayProbe>> probes;
+  for (int32_t x = 1; x <= 4; ++x) {
+    worker(area, x, "idle='awayProbe'");
+    probes.push_back(rt::as<AwayProbe>(job));
+    ASSERT_TRUE(probes.back());
+  }
+  // Among the NPCs: an object of another kind, and one that is a player.
+  auto info = objects_test::thingInfo("<object id='crate'/>");
+  area->addObject(objects_test::thing(info, 32, 16));
+  rt::Ref<objects_test::Thing> visitor = objects_test::thing(info, 48, 16);
+  visitor->player = true;
+  area->addObject(visitor);
+  const auto tick = [&] { area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(Area::TICK), 1.0)); };
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 0);
+  visitor->player = false;
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 1);
+  shown(area);
+  tick();
+  for (const auto& p : probes) EXPECT_EQ(p->calls, 1) << "a shown area's NPCs run from their sprites";
+}
+
 TEST_F(AwayTest, AStationaryNPCDoesNoAwayWork) {
   struct Case {
     const char* speed;
@@ -416,24 +442,38 @@ TEST_F(AwayTest, FailingAwayWorkIsReportedOnceAndStops) {
 }
 
 TEST_F(AwayTest, DestroyingAnAreaLeavesNoJobAlive) {
-  testsupport::expectNoLiveGrowth(
-      [&] {
-        rt::Ref<Area> area = ground().build();
-        shown(area);
-        worker(area, 3);
-        job->beginHandleFrame();
-        job->init(r);
-        job->handleIdle(r);
-        job->destroy();
-        area->renderer = nullptr;
-        npc = nullptr;
-        r = nullptr;
-        job = nullptr;
-        area = nullptr;
-        orvexfl::OrvexFL::listeners = nullptr;
-        rt::collectCycles();
-      },
-      2, 3);
+  // A job left in the frame hub would outlive its NPC and area. It leaves the
+  // hub when its sprite leaves the stage, and on the first frame after its
+  // area is no longer shown.
+  const auto listening = [](const rt::Ref<DefaultNPCIdle>& j) {
+    return orvexfl::OrvexFL::listeners &&
+           orvexfl::OrvexFL::listeners->indexOf(orvexfl::FrameListener(rt::Ref<rt::Object>(j))) >= 0;
+  };
+  for (const bool spriteRemoved : {true, false}) {
+    SCOPED_TRACE(spriteRemoved ? "the sprite left the stage" : "the area is no longer shown");
+    rt::WeakRef<DefaultNPCIdle> gone;
+    testsupport::expectNoLiveGrowth(
+        [&] {
+          rt::Ref<Area> area = ground().build();
+          shown(area);
+          worker(area, 3);
+          gone = job;
+          job->init(r);
+          job->beginHandleFrame();
+          job->handleIdle(r);
+          if (spriteRemoved) job->destroy();
+          area->renderer = nullptr;
+          if (!spriteRemoved) job->enter_frame(1);
+          EXPECT_FALSE(listening(job));
+          npc = nullptr;
+          r = nullptr;
+          job = nullptr;
+          area = nullptr;
+          rt::collectCycles();
+          EXPECT_FALSE(gone.lock()) << "the job outlived its area";
+        },
+        2, 3);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "mining/npc/NPCIdle.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/npc/NPCRenderer.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -35,6 +36,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
@@ -324,6 +326,10 @@ TEST_F(NPCRendererTest, AnotherTileWalksWithItsOwnAnimation) {
   EXPECT_EQ(r->getAnim(rt::String("idle")), rt::String("mira.idle")) << "none of its own: the definition's";
   r->moveTo(n->xPos + T, n->yTile);
   EXPECT_EQ(r->animation, rt::String("ghost_t.walk"));
+  // An animation of the worn tile registered later is played from then on.
+  tiles::TileAnimation::setAnimation(rt::String("ghost_t.idle"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
+  EXPECT_EQ(r->getAnim(rt::String("idle")), rt::String("ghost_t.idle"));
 }
 
 TEST_F(NPCRendererTest, UnderAWindowOnlyTheTalkAndPositionAnimationsGoOn) {
@@ -515,6 +521,46 @@ TEST_F(NPCRendererTest, LeavingTheStageLeavesNoSpriteAlive) {
     orvexfl::DeveloperConsole::clear();
   };
   testsupport::expectNoLiveGrowth(once, 3);
+}
+
+TEST_F(NPCRendererTest, ADestroyedShownAreaLeavesNoNpcJobOrSpriteAlive) {
+  areatest::AreaFixture::defineArea(R"(<area id="town"/>)");
+  std::vector<rt::WeakRef<rt::Object>> gone;
+  auto once = [&] {
+    auto town = rt::make<mining::world::Area>(rt::String("town"));
+    town->init();
+    // Working NPCs (the plain job base), one talking, one with a quest to offer.
+    std::vector<rt::Ref<NPC>> people;
+    for (int i = 0; i < 4; ++i) {
+      const std::string inner = i == 3 ? "<operate><quest id='q'/></operate>" : "";
+      auto n = rt::make<NPC>(rt::Ref<mining::world::ObjectInfo>(def("idle='defaultNPCIdle'", inner)), (2 + 3 * i) * T,
+                             4 * T);
+      town->addObject(n);
+      people.push_back(n);
+    }
+    people[1]->talking->set(rt::Dynamic(player));
+    auto view = rt::make<mining::renderer::AreaRenderer>(town);
+    town->renderer = view;
+    platform::Lib::stage()->addChild(view);
+    frame(30);
+    for (const auto& n : people) {
+      ASSERT_TRUE(n->job());
+      ASSERT_TRUE(n->renderer) << "the shown area gives each NPC its sprite";
+      ASSERT_TRUE(n->renderer->stageRaw());
+      gone.emplace_back(rt::Ref<rt::Object>(n));
+      gone.emplace_back(rt::Ref<rt::Object>(n->renderer));
+      gone.emplace_back(rt::as<rt::Object>(n->idle));
+    }
+    EXPECT_TRUE(rt::as<NPCRenderer>(people[3]->renderer)->quest_indicator->get_visible());
+    people.clear();
+    view->get_parent()->removeChild(view);
+    town->unload();
+    town->destroy();
+  };
+  testsupport::expectNoLiveGrowth(once, 3, 3, [] { orvexfl::DeveloperConsole::clear(); });
+  rt::collectCycles();
+  rt::collectCycles();
+  for (size_t i = 0; i < gone.size(); ++i) EXPECT_FALSE(gone[i].lock()) << "object " << i << " is still alive";
 }
 
 }  // namespace

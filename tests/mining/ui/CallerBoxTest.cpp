@@ -227,6 +227,8 @@ TEST_F(CallerBoxTest, TheLastCallerToSpeakIsShownAndTakesTheCallsLines) {
   // The frame rates: the definition's "fps", else 10.
   EXPECT_DOUBLE_EQ(first->deltaFrame, 10.0 / 60);
   EXPECT_DOUBLE_EQ(second->deltaFrame, 5.0 / 60);
+  define("<npc id='zed' tile='mira_t' fps='fast'/>");
+  EXPECT_DOUBLE_EQ(rt::make<Caller>(rt::String("zed"))->deltaFrame, 10.0 / 60) << "no number: the default";
 }
 
 TEST_F(CallerBoxTest, TheTalkSoundLoopsWhileTheLineIsRevealed) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/Controller.hpp"
 #include "mining/MainFixture.hpp"
+#include "mining/MyController.hpp"
+#include "mining/support/StageKeys.hpp"
 #include "mining/ui/ContactButton.hpp"
 #include "mining/ui/ContactList.hpp"
 #include "mining/ui/MyFormattedText.hpp"
@@ -22,6 +25,7 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/SharedObject.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
@@ -203,6 +207,48 @@ TEST_F(ContactListTest, AChoiceWhileTheListSlidesInIsIgnored) {
   EXPECT_TRUE(w->isChosen());
   EXPECT_EQ(curNames(), std::vector<std::string>{"first"});
   frame(12);
+}
+
+TEST_F(ContactListTest, KeysAndTheGamepadMoveAVisibleFocusAndChooseOnce) {
+  rt::Ref<controls::Controller> controller;
+  if (!controls::Controller::instance) controller = rt::create<mining::MyController>(rt::Ref<platform::SharedObject>());
+  procedure("callSmith", "<first/>");
+  auto w = open({contact("miner", "callMiner"), contact("", "callSmith"), contact("miner", "callCook")});
+  auto r = rows(w);
+  ASSERT_EQ(r.size(), 3u);
+  // The first row holds the focus from the start, and shows it.
+  EXPECT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(r[0].get()));
+  EXPECT_TRUE(r[0]->hover->get_visible());
+  // Keyboard: down moves the focus (its look goes with it), Enter chooses.
+  playertest::StageKeys keys;
+  keys.keyDown(40);
+  keys.releaseKeys();
+  EXPECT_EQ(w->clickables->selected.get(), static_cast<rt::Object*>(r[1].get()));
+  EXPECT_TRUE(r[1]->hover->get_visible());
+  EXPECT_FALSE(r[0]->hover->get_visible());
+  keys.keyDown(13);
+  keys.releaseKeys();
+  keys.keyDown(13);  // again while it slides away
+  keys.releaseKeys();
+  EXPECT_EQ(curNames(), std::vector<std::string>{"first"});
+  frame(12);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(w->get_parent());
+
+  // Gamepad: the controller's logical actions; up from the first row wraps to the last.
+  closes = 0;
+  procedure("callCook", "<cook/>");
+  auto g = open({contact("miner", "callMiner"), contact("miner", "callCook")});
+  controls::Controller::instance->press(rt::String("up"), -1);
+  controls::Controller::instance->release(rt::String("up"), -1);
+  EXPECT_EQ(g->clickables->selected.get(), static_cast<rt::Object*>(rows(g)[1].get()));
+  EXPECT_TRUE(rows(g)[1]->hover->get_visible());
+  controls::Controller::instance->press(rt::String("select"), -1);
+  controls::Controller::instance->release(rt::String("select"), -1);
+  EXPECT_EQ(curNames(), std::vector<std::string>{"cook"});
+  frame(12);
+  EXPECT_EQ(closes, 1);
+  controller = nullptr;
 }
 
 TEST_F(ContactListTest, HoveringOnlyChangesTheRowsLook) {
