@@ -38,16 +38,17 @@ constexpr const char* kBowByPad =
 constexpr const char* kShootByPad = "380 pad axis leftx 1\n628 pad axis leftx 0\n645 pad down x\n830 pad up x\n";
 
 // New game and the walk east without a weapon, up to the beetle.
-constexpr const char* kWalkByKeys = "140 key down Return\n143 key up Return\n200 key down Right\n462 key up Right\n";
-constexpr const char* kWalkByPad = "140 pad down a\n143 pad up a\n200 pad axis leftx 1\n462 pad axis leftx 0\n";
+constexpr const char* kWalkByKeys = "140 key down Return\n143 key up Return\n200 key down Right\n480 key up Right\n";
+constexpr const char* kWalkByPad = "140 pad down a\n143 pad up a\n200 pad axis leftx 1\n480 pad axis leftx 0\n";
 
 // The frame of the first arrow's hit, the frame the beetle lies defeated,
-// a few frames before the miner reaches the beetle (its walk's cost paid)
-// and when the beetle has bitten it.
+// a while after the miner has stopped beside the beetle (its walk's cost
+// paid; worn out, it has eaten a pumpkin to survive) and when the beetle,
+// turned round to it, has bitten it.
 constexpr int kFirstHit = 665;
 constexpr int kDefeated = 840;
-constexpr int kArrived = 458;
-constexpr int kBitten = 560;
+constexpr int kArrived = 650;
+constexpr int kBitten = 700;
 
 class EnemyProgramTest : public testsupport::ProgramFolderTest {};
 

@@ -16,6 +16,7 @@
 
 #include "Kelvane/EngineReset.hpp"
 #include "mining/Main.hpp"
+#include "mining/MyAchievements.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/world/Area.hpp"
@@ -126,8 +127,10 @@ class ProgramFolderTest : public ::testing::Test {
       mining::Main::addActionEntries(a.empty() ? nullptr : a[0].as<rt::DynStringMap>());
       return rt::Dynamic();
     });
-    orvexfl::adv::ModHandler::loadData();
     auto settings = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+    // The game's achievements keeper, as the start-up makes it before the data (which defines achievements).
+    if (settings && settings->data) rt::make<mining::MyAchievements>(settings);
+    orvexfl::adv::ModHandler::loadData();
     auto saves = platform::SharedObject::getLocal(rt::String("saves"), rt::String("cragmere"));
     if (!settings || !saves || !settings->data || !saves->data) {
       ADD_FAILURE() << "no stores in " << home_;

@@ -38,7 +38,7 @@ class NpcDataTest : public NpcFixture {
     });
     // The game's start may have read them already: read them afresh.
     if (auto& registry = mining::world::ObjectInfo::info)
-      for (const char* id : {"villager", "keeper"}) registry->remove(rt::String(id));
+      minetest::forEachCoreDef("npcs.xml", [&](const rt::Ref<rt::Xml>& x) { registry->remove(x->get(rt::String("id"))); });
     areatest::logLines().clear();
     minetest::loadCoreDefs(loaders, "npcs.xml");
   }
