@@ -78,7 +78,9 @@ void CallerBox::ring(const rt::String& npc, bool incoming) {
   names->set(rt::String("{npc}"), rt::Dynamic(def->getDisplay(false, rt::String(), anim)));
   auto text = rt::make<orvex::common::mutables::MutableTemplateStatic>(
       orvex::common::Lang::getText(rt::String("common"), rt::String(incoming ? "incoming_call" : "calling")), names);
-  auto notice = rt::make<Tooltip>(128, tiles::Tile::SIZE * 0.5 + PAD, text);
+  // The NPC's display is rich text (its coloured name and its icon): the notice draws it formatted.
+  auto notice = rt::make<Tooltip>(128, tiles::Tile::SIZE * 0.5 + PAD, text, Tooltip::DEFAULT_COLOR,
+                                  Tooltip::DEFAULT_BG, nullptr, true);
   notice->set_alpha(0);
   fadeIn(notice, RINGS);
   // The end of the last blink takes the notice off: then the box is shown.
