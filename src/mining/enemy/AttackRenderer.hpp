@@ -233,6 +233,12 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   static int32_t handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
                               const rt::Ref<world::Object>& attacker, double dir, const rt::Ref<world::Object>& target,
                               const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss);
+  // The same hit; the loot of a kill goes to `lootHandler` (a function of
+  // the loot) when it is given, else into the world at the victim.
+  static int32_t resolveHit(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
+                            const rt::Ref<world::Object>& attacker, double dir, const rt::Ref<world::Object>& target,
+                            const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss,
+                            const rt::Dynamic& lootHandler);
   static rt::Ref<rt::DynArray> handled;
 
  protected:

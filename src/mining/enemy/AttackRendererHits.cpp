@@ -99,13 +99,24 @@ int32_t AttackRenderer::_handleAttack(const rt::Ref<world::Area>& area, const rt
     }
   }
   const bool cancel = *stopped;
-  return cancel ? 0 : handleAttack(area, element, attacker, dir, target, attack, xml, onMiss);
+  // The fighter's own loot callback takes what its hits kill.
+  return cancel ? 0
+                : resolveHit(area, element, attacker, dir, target, attack, xml, onMiss,
+                             lootHandler ? rt::Dynamic(lootHandler) : rt::Dynamic());
 }
 
 int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
                                      const rt::Ref<world::Object>& attacker, double dir,
                                      const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack,
                                      const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss) {
+  return resolveHit(area, element, attacker, dir, target, attack, xml, onMiss, rt::Dynamic());
+}
+
+int32_t AttackRenderer::resolveHit(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
+                                   const rt::Ref<world::Object>& attacker, double dir,
+                                   const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack,
+                                   const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss,
+                                   const rt::Dynamic& lootHandler) {
   static const rt::String kIgnoreArmor("ignoreArmor"), kHideAttacker("hideAttacker"), kCritical("critical"),
       kDodge("dodge"), kDamage("damage"), kCut("cut"), kSpirit("spirit"), kKnockback("knockback"),
       kHpSteal("hpSteal"), kAllowDefaultSfx("allowDefaultSfx"), kHitSfx("hit_sfx"), kAttack("attack"),
@@ -196,7 +207,7 @@ int32_t AttackRenderer::handleAttack(const rt::Ref<world::Area>& area, const rt:
 
   if (result >= 1 && !(attacker && attacker->isPlayer()) && get(attack, xml, kSpawnLoot) != kFalse && area &&
       hitTarget->health <= 0)
-    world::Projectile::spawnLoot(area, hitTarget, rt::Dynamic(attacker), rt::as<world::Element>(element), rt::Dynamic());
+    world::Projectile::spawnLoot(area, hitTarget, rt::Dynamic(attacker), rt::as<world::Element>(element), lootHandler);
   return result;
 }
 

@@ -57,8 +57,22 @@ rt::Ref<item::ItemInfo> MineOre::getOre() {
 
 void MineOre::forget(const rt::Ref<rt::Event>&) {
   kept_.valid = false;
-  kept_.ore = nullptr;
+  kept_.ore = -1;
   kept_.far.clear();
+  kept_.steps.clear();
+}
+
+rt::Ref<orvex::common::Node> MineOre::pathTo(int32_t index) const {
+  using orvex::common::Node;
+  // The chain from the start: the cell at `index` last.
+  const std::vector<KeptSearch::Step>& steps = kept_.steps;
+  const KeptSearch::Step* s = &steps[static_cast<size_t>(index)];
+  auto path = rt::make<Node>(s->x, s->y);
+  while (s->from >= 0) {
+    s = &steps[static_cast<size_t>(s->from)];
+    path = rt::make<Node>(s->x, s->y, std::move(path));
+  }
+  return path;
 }
 
 namespace {
@@ -108,63 +122,64 @@ void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
   ++searches;
   forget();
   const int32_t loop = area.getLoop();
-  // The nodes of the search, owned here; the heap holds their indices and
-  // hands them out by depth in the order a Heap of the nodes would.
-  // Each heap entry carries its node's depth, so ordering reads no node.
-  std::vector<rt::Ref<Node>> nodes;
+  // The nodes of the search, kept as plain steps; the heap holds (depth,
+  // index) entries and hands them out in the order a Heap of the nodes by
+  // depth would. Only the answer is turned into path nodes.
+  std::vector<KeptSearch::Step>& steps = kept_.steps;
   using Entry = std::pair<int32_t, uint32_t>;
   auto byDepth = [](const Entry& a, const Entry& b) { return a.first < b.first; };
   orvex::common::HeapOf<Entry, decltype(byDepth)> heap(byDepth);
-  auto push = [&](rt::Ref<Node>&& node) {
-    const int32_t depth = node->depth;
-    nodes.push_back(std::move(node));
-    heap.insert(Entry(depth, static_cast<uint32_t>(nodes.size() - 1)));
+  auto push = [&](int32_t x, int32_t y, int32_t from, int32_t depth) {
+    steps.push_back({x, y, from, depth});
+    heap.insert(Entry(depth, static_cast<uint32_t>(steps.size() - 1)));
   };
-  // The job base's `insertNode` decides each new cell, into this scratch heap.
+  // The job base's `insertNode` decides each new cell, into this scratch
+  // heap, from a stand-in for the node it is reached from.
   auto scratch = rt::make<orvex::common::Heap>(Node::lessThanFunction());
+  auto parent = rt::make<Node>(0, 0);
   Cells cells(nx, ny, loop);
-  push(rt::make<Node>(nx, ny));
+  push(nx, ny, -1, 0);
   auto offer = [&](int32_t x, int32_t y, uint32_t from) {
     int32_t fx = x;
     if (loop > 0) fx = fx < 0 ? fx + loop : (fx >= loop ? fx - loop : fx);
     Cells::Cell& c = cells.at(fx, y);
     // An expanded cell would be skipped when taken out: not offered.
     if (c.visited || c.cost == 0) return;
+    const int32_t before = steps[from].depth;
     if (c.cost == Cells::kUnknown) {
-      const int32_t before = nodes[from]->depth;
-      insertNode(scratch, x, y, nodes[from]);
+      parent->x = steps[from].x;
+      parent->y = steps[from].y;
+      parent->depth = before;
+      insertNode(scratch, x, y, parent);
       c.cost = 0;
       while (scratch->array->length() > 0) {
         rt::Ref<Node> added = scratch->array->pop().as<Node>();
         if (!added) continue;
         c.cost = static_cast<int8_t>(std::clamp(added->depth - before, 1, 127));
-        push(std::move(added));
+        push(added->x, added->y, static_cast<int32_t>(from), added->depth);
       }
       return;
     }
-    auto node = rt::make<Node>(fx, y, nodes[from]);
-    node->depth += c.cost - 1;
-    push(std::move(node));
+    push(fx, y, static_cast<int32_t>(from), before + c.cost);
   };
   while (!heap.empty()) {
     const uint32_t i = heap.remove().second;
-    Node& n = *nodes[i];
+    const KeptSearch::Step n = steps[i];
     Cells::Cell& c = cells.at(n.x, n.y);
     if (c.visited) continue;
     const int32_t cell = area.cellAt(n.x, n.y);
     if (n.depth <= SEARCH_DEPTH) {
       c.visited = true;
       if (isOreCell(area, n.x, n.y, cell)) {
-        kept_.ore = nodes[i];
+        kept_.ore = static_cast<int32_t>(i);
         break;
       }
-      const int32_t x = n.x, y = n.y;
-      offer(x + 1, y, i);
-      offer(x - 1, y, i);
-      offer(x, y + 1, i);
-      offer(x, y - 1, i);
+      offer(n.x + 1, n.y, i);
+      offer(n.x - 1, n.y, i);
+      offer(n.x, n.y + 1, i);
+      offer(n.x, n.y - 1, i);
     } else if (((cell >> 24) & 0xFF) != 0) {
-      kept_.far.push_back(nodes[i]);
+      kept_.far.push_back(static_cast<int32_t>(i));
     }
   }
   kept_.valid = true;
@@ -191,15 +206,15 @@ rt::Ref<orvex::common::Node> MineOre::findOre() {
     kept_.registry = Registry::changes();
     kept_.palette = area->paletteVersion();
   }
-  if (kept_.ore) return reverse(kept_.ore);
+  if (kept_.ore >= 0) return pathTo(kept_.ore);
   if (kept_.far.empty()) return nullptr;
   // The first far spot met always counts; each later one replaces it on an
   // even draw.
-  rt::Ref<orvex::common::Node> best = kept_.far.front();
+  int32_t best = kept_.far.front();
   for (size_t i = 1; i < kept_.far.size(); ++i)
     if (drawUniform() < 0.5) best = kept_.far[i];
   item = getOre();
-  return reverse(best);
+  return pathTo(best);
 }
 
 bool MineOre::_playIdle(const rt::Ref<NPCRenderer>& r) {

@@ -77,11 +77,19 @@ class MineOre : public DefaultNPCIdle {
     double speed = 0;
     uint64_t registry = 0;
     uint64_t palette = 0;
-    // The ore cell found (its chain leads back to the start), or null.
-    rt::Ref<orvex::common::Node> ore;
+    // The search's nodes: a cell, the index of the node it was reached
+    // from (-1 for the start) and its path cost.
+    struct Step {
+      int32_t x, y, from, depth;
+    };
+    std::vector<Step> steps;
+    // The node of the ore cell found, or -1.
+    int32_t ore = -1;
     // The far spots met, in the order the search met them.
-    std::vector<rt::Ref<orvex::common::Node>> far;
+    std::vector<int32_t> far;
   };
+  // The path from the start to the kept node at `index`.
+  rt::Ref<orvex::common::Node> pathTo(int32_t index) const;
   KeptSearch kept_;
   rt::Subscription tiles_;
   void forget(const rt::Ref<rt::Event>& e = nullptr);

@@ -310,4 +310,32 @@ TEST_F(HuntTest, TheAttackLandsOnTheEnemyThroughTheSpritesEngine) {
   EXPECT_EQ(rat->health, before - 3);
 }
 
+TEST_F(HuntTest, AMeleeKillsLootGoesIntoTheHuntersInventoryNotOntoTheGround) {
+  hire("<idle class='hunt'><attack damage='30' range='2'/></idle>");
+  show();
+  r->set_scaleX(-1);
+  auto bounds = hunter->getBounds()->clone();
+  rt::Ref<mining::world::Object> rat = kind("", "<loot id='hide' count='2'/>")
+                                           ->create(rt::Dynamic(static_cast<int32_t>(bounds->get_right()) + 20),
+                                                    rt::Dynamic(3 * 16));
+  area->addObject(rat);
+  auto objects = [this] {
+    int32_t n = 0;
+    platform::geom::Rectangle all(-1e6, -1e6, 2e6, 2e6);
+    area->objects->getObjects(all, [&n](const rt::Ref<orvex::pack::Boundable>&,
+                                        const rt::Ref<platform::geom::Rectangle>&) {
+      ++n;
+      return false;
+    });
+    return n;
+  };
+  const int32_t objectsBefore = objects();
+  job->advanceFrame(r, 1);
+  for (int f = 0; f < 100 && rat->health > 0; ++f) r->advanceFrame(1);
+  ASSERT_LE(rat->health, 0);
+  EXPECT_EQ(count(hunter->inventory, "hide"), 2);
+  // Nothing was spilled beside the carcass.
+  EXPECT_LE(objects(), objectsBefore);
+}
+
 }  // namespace
