@@ -14,6 +14,7 @@
 #include "platform/display/Sprite.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/StringTools.hpp"
+#include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::item {
@@ -152,11 +153,15 @@ void addOverlay(const rt::Ref<platform::display::DisplayObjectContainer>& target
   icon->set_y(5);
   target->addChild(icon);
 }
-// The first registered definition among the ids; null ids are skipped.
+// The first registered definition among the ids; null ids are skipped. An
+// unknown id is reported and skipped, but never counts as a failed run: the
+// ids may come from an item's custom name, which any text can carry (a chat
+// line's icon tag, say).
 rt::Ref<ItemInfo> firstDef(std::initializer_list<rt::String> ids) {
   for (const rt::String& id : ids) {
     if (id.isNull()) continue;
-    if (rt::Ref<ItemInfo> d = ItemInfo::get(id)) return d;
+    if (rt::Ref<ItemInfo> d = ItemInfo::_get(id)) return d;
+    RT_TRACE(rt::Dynamic(rt::String("No Item found: ") + id));
   }
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/Item.hpp"
@@ -140,6 +141,7 @@ TEST_F(ItemTest, OverlaysComeFromParametersThenAttributes) {
   load(R"(<item id="gem"/>)");
   load(R"(<item id="flag"/>)");
   auto bow = load(R"(<item id="bow" rightIcon="gem" leftIcon="flag"/>)");
+  mining::Main::error = false;
   struct Case {
     const char* name;
     int children;  // picture + overlays
@@ -161,8 +163,10 @@ TEST_F(ItemTest, OverlaysComeFromParametersThenAttributes) {
     EXPECT_EQ(xs[0], 8);
     EXPECT_EQ(xs[1], 0);
   }
-  // "pnone" names nothing registered: reported, then the next source is tried.
+  // "pnone" names nothing registered: reported, then the next source is tried, and the run does not count
+  // as failed (custom names come from any text).
   EXPECT_TRUE(traced("No Item found: none"));
+  EXPECT_FALSE(mining::Main::error);
 }
 
 }  // namespace
