@@ -44,10 +44,18 @@ constexpr const char* kOfferByPad = "400 pad down a\n403 pad up a\n";
 constexpr const char* kAcceptByPad = "450 pad down a\n453 pad up a\n560 pad down a\n563 pad up a\n";
 constexpr const char* kLogByPad = "600 pad down dpup\n603 pad up dpup\n640 pad axis lefty 1\n644 pad axis lefty 0\n";
 
+// From the focused quest one step right onto the log's "Achievements"
+// button, and selecting it: the achievements window opens above the log
+// with the focus on its first badge.
+constexpr const char* kAchievementsByKeys = "660 key down D\n663 key up D\n680 key down Return\n683 key up Return\n";
+constexpr const char* kAchievementsByPad =
+    "660 pad axis leftx 1\n664 pad axis leftx 0\n680 pad down a\n683 pad up a\n";
+
 // The greeting typed out, the offer slid in, the log with its focus moved.
 constexpr int kGreeting = 380;
 constexpr int kOffer = 425;
 constexpr int kLog = 670;
+constexpr int kAchievements = 720;
 
 // After the errand is taken: the warden again, her menu line closed, the
 // first entry (the path to the hamlet); in the hamlet a step west to the
@@ -78,6 +86,17 @@ TEST_F(NpcProgramTest, TheWardensGreetingOfferAndQuestLogFollowTheKeyboardAndThe
       {"warden_greeting_pad", pad, kGreeting},
       {"warden_offer_pad", pad, kOffer},
       {"warden_quest_log_pad", pad, kLog},
+  });
+}
+
+TEST_F(NpcProgramTest, TheQuestLogsAchievementsButtonTakesTheFocusAndOpensTheAchievements) {
+  const std::string keys =
+      std::string(kToTheWardenByKeys) + kOfferByKeys + kAcceptByKeys + kLogByKeys + kAchievementsByKeys;
+  const std::string pad =
+      std::string(kToTheWardenByPad) + kOfferByPad + kAcceptByPad + kLogByPad + kAchievementsByPad;
+  expectRunsLookAsGoldens({
+      {"warden_achievements", keys, kAchievements},
+      {"warden_achievements_pad", pad, kAchievements},
   });
 }
 

@@ -139,6 +139,9 @@ rt::String NPCInfo::getDisplayId() {
 
 rt::String NPCInfo::getDisplayTile() {
   if (xml && xml->exists(kIcon)) return xml->get(kIcon);
+  // A generated (layered) look has no tile to name: labels then show the
+  // name alone rather than a tag without a tile.
+  if (tile.isNull() || tile.length() == 0) return rt::String();
   return rt::String(tile.std() + " anim=" + getAnim(rt::String("idle")).std());
 }
 

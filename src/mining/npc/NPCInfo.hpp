@@ -66,7 +66,8 @@ class NPCInfo : public world::ObjectInfo {
   rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
   // The registered tile `tile`, or null ("No Tile found: " for an unknown id).
   rt::Dynamic createIcon() override;
-  // "icon", else tile + " anim=" + getAnim("idle").
+  // "icon", else tile + " anim=" + getAnim("idle"); null without either
+  // (a generated look names no tile).
   rt::String getDisplayTile() override;
   // "title", else "npc>" + id.
   rt::String getDisplayId() override;

@@ -13,14 +13,12 @@
 #include "mining/ui/EquipmentSlotRenderer.hpp"
 #include "mining/ui/Equippable.hpp"
 #include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/TwoPanelFrame.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvexfl/CompoundDrawable.hpp"
 #include "orvexfl/Container.hpp"
 #include "orvexfl/Drawable.hpp"
-#include "orvexfl/DrawableFactory.hpp"
-#include "runtime/Reflect.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "lerp/YKeyframe.hpp"
 #include "platform/geom/Point.hpp"
@@ -151,22 +149,7 @@ double EquipmentWindow::getSlotsWidth() { return ScrollWindow::getWidth(); }
 double EquipmentWindow::getWidth() { return getSlotsWidth() - 1 + INFO_WIDTH + 8; }
 
 rt::Ref<rt::Object> EquipmentWindow::makeDrawable(const rt::Ref<rt::Object>& factory) {
-  if (!factory) rt::throwString("Null Object Reference");
-  auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get());
-  auto make = [&](double w, double h) -> rt::Ref<rt::Object> {
-    if (f) return f->create(w, h);
-    return rt::Reflect::callField(rt::Dynamic(factory), "create", {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
-  };
-  const double slotsWidth = getSlotsWidth();
-  const double height = getHeight();
-  auto compound = rt::make<orvexfl::CompoundDrawable>();
-  compound->drawables->push(make(slotsWidth, height));
-  compound->points->push(rt::make<platform::geom::Point>(0, 0));
-  compound->drawables->push(make(INFO_WIDTH + 8, height));
-  compound->points->push(rt::make<platform::geom::Point>(slotsWidth - 1, 0));
-  compound->width = std::max(slotsWidth, slotsWidth - 1 + INFO_WIDTH + 8);
-  compound->height = height;
-  return compound;
+  return TwoPanelFrame::make(factory, getSlotsWidth(), INFO_WIDTH + 8, getHeight());
 }
 
 void EquipmentWindow::init(const rt::Ref<rt::Event>& event) {

@@ -95,9 +95,13 @@ void QuestInfo::setQuest(const rt::Ref<npc::Quest>& quest, double width, const r
     rt::Ref<world::ObjectInfo> giver = world::ObjectInfo::get(quest->giver);
     if (rt::as<npc::NPCInfo>(giver)) {
       label = giver->getDisplay() + rt::String(" ");
-      rt::Ref<tiles::Tile> icon = tiles::Tile::get(firstWord(giver->getDisplayTile()));
-      const double h = icon ? icon->getTileHeight(0, 0) : 0;
-      descY = DESCRIPTION_Y - (h - 11);
+      // A giver that names no tile (a generated look) has no icon to make room for.
+      const rt::String tileId = firstWord(giver->getDisplayTile());
+      if (!tileId.isNull() && tileId.length() > 0) {
+        rt::Ref<tiles::Tile> icon = tiles::Tile::get(tileId);
+        const double h = icon ? icon->getTileHeight(0, 0) : 0;
+        descY = DESCRIPTION_Y - (h - 11);
+      }
     }
   }
   rt::Ref<Mutable> desc = quest->getText(rt::String("desc"), rt::String("quest.description"));

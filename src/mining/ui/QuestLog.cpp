@@ -18,20 +18,18 @@
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/NPCLocator.hpp"
 #include "mining/ui/QuestItemRenderer.hpp"
+#include "mining/ui/TwoPanelFrame.hpp"
 #include "orvex/common/Dequeue.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 #include "orvexfl/Application.hpp"
-#include "orvexfl/CompoundDrawable.hpp"
 #include "orvexfl/Container.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/Drawable.hpp"
-#include "orvexfl/DrawableFactory.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/TEvent.hpp"
 #include "platform/geom/Point.hpp"
 #include "runtime/BoundMethod.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::ui {
@@ -89,22 +87,7 @@ double QuestLog::listWidth() { return ScrollWindow::getWidth(); }
 double QuestLog::getWidth() { return listWidth() - 1 + DETAILS_WIDTH + 8; }
 
 rt::Ref<rt::Object> QuestLog::makeDrawable(const rt::Ref<rt::Object>& factory) {
-  if (!factory) rt::throwString("Null Object Reference");
-  auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get());
-  auto make = [&](double w, double h) -> rt::Ref<rt::Object> {
-    if (f) return f->create(w, h);
-    return rt::Reflect::callField(rt::Dynamic(factory), "create", {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
-  };
-  const double w = listWidth();
-  const double h = getHeight();
-  auto compound = rt::make<orvexfl::CompoundDrawable>();
-  compound->drawables->push(make(w, h));
-  compound->points->push(rt::make<platform::geom::Point>(0, 0));
-  compound->drawables->push(make(PANEL_WIDTH, h));
-  compound->points->push(rt::make<platform::geom::Point>(w - 1, 0));
-  compound->width = std::max(w, w - 1 + PANEL_WIDTH);
-  compound->height = h;
-  return compound;
+  return TwoPanelFrame::make(factory, listWidth(), PANEL_WIDTH, getHeight());
 }
 
 void QuestLog::refit() {

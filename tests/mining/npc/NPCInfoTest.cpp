@@ -106,6 +106,15 @@ TEST_F(NPCInfoTest, DisplayTextsAndIcon) {
   EXPECT_TRUE(def("<npc id='bare'/>")->createIcon().isNull());
 }
 
+TEST_F(NPCInfoTest, AGeneratedLookNamesNoDisplayTileAndItsLabelShowsTheNameAlone) {
+  auto layered = def("<npc id='villager' layers='npc_layers' title='>>Ada'/>");
+  EXPECT_TRUE(layered->getDisplayTile().isNull());
+  EXPECT_EQ(layered->getDisplay().std(), "[color=770000]Ada[/color]");
+  // With a tile the label keeps its animated icon.
+  EXPECT_EQ(def("<npc id='tiled' tile='dirt' title='>>Bo'/>")->getDisplay().std(),
+            "[color=770000][tile=dirt anim=npc.idle] Bo[/color]");
+}
+
 TEST_F(NPCInfoTest, ThePictureIsTheTileElseTheSharedEmptyTile) {
   auto tiled = def("<npc id='tiled' tile='dirt'/>");
   EXPECT_EQ(tiled->createTile(5).as<tiles::Tile>().get(), tiles::Tile::_get(rt::String("dirt")).get());
