@@ -60,7 +60,7 @@ rt::Ref<ClickableColumns> ScrollWindow::createClickables() {
   auto members = rt::make<rt::Array<rt::Ref<ClickableColumns>>>();
   members->push(list->list->clickables);
   auto splits = rt::make<rt::Array<double>>();
-  splits->push(list->get_y());
+  splits->push(list->get_x());
   return rt::make<CompoundClickableColumns>(members, splits);
 }
 

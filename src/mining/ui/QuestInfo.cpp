@@ -1,5 +1,6 @@
 #include "mining/ui/QuestInfo.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -105,7 +106,7 @@ void QuestInfo::setQuest(const rt::Ref<npc::Quest>& quest, double width, const r
     }
   }
   rt::Ref<Mutable> desc = quest->getText(rt::String("desc"), rt::String("quest.description"));
-  auto block = rt::make<MyFormattedText>(width, true);
+  auto block = rt::make<MyFormattedText>(std::max(0.0, width - WRAP_MARGIN), true);
   block->default_color = DESCRIPTION_COLOUR;
   block->setText(label + (desc ? desc->get().toString() : rt::String("")));
   block->set_y(descY);

@@ -68,6 +68,10 @@ class QuestInfo : public platform::display::Sprite {
   static constexpr int32_t DESCRIPTION_COLOUR = 0x666666;
   static constexpr int32_t STATUS_COLOUR = 0x000099;
   static constexpr double DESCRIPTION_Y = 12;
+  // The giver's label and the description wrap this far short of the
+  // pane's right edge, so that a long giver name ("Wren, the warden") stays
+  // clear of the frame the pane sits in.
+  static constexpr double WRAP_MARGIN = 3;
 
   explicit QuestInfo(const rt::Ref<rt::Object>& player);
   explicit QuestInfo(rt::EmptyTag) {}

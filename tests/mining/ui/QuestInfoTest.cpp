@@ -98,12 +98,17 @@ TEST_F(QuestInfoTest, TheGiverLabelAndTheDescriptionsPlaceFollowTheGiver) {
   npc("giant", "giant_icon", 32);
   mining::world::ObjectInfo::loadInfo(rt::make<mining::npc::NPCInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<npc id='ghost' icon='no_such_tile'/>")), rt::String("data/core/"))));
+  // A generated look names no tile: its label is the name alone and leaves the description in place.
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::npc::NPCInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<npc id='villager' layers='npc_layers' title='>>Ada'/>")),
+      rt::String("data/core/"))));
   const struct {
     const char* giver;
     double y;
     bool label;
   } cases[] = {{nullptr, 12, false}, {"", 12, false}, {"nobody", 12, false},
-               {"smith", 7, true},   {"giant", -9, true}, {"ghost", 23, true}};
+               {"smith", 7, true},   {"giant", -9, true}, {"ghost", 23, true},
+               {"villager", 12, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.giver ? c.giver : "(none)");
     auto q = quest(c.giver ? std::string("giver='") + c.giver + "'" : std::string());
@@ -119,6 +124,22 @@ TEST_F(QuestInfoTest, TheGiverLabelAndTheDescriptionsPlaceFollowTheGiver) {
     } else {
       EXPECT_EQ(markup, "Dig.");
     }
+  }
+}
+
+TEST_F(QuestInfoTest, ALongGiverNameWrapsClearOfThePanesRightEdge) {
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::npc::NPCInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<npc id='warden' layers='npc_layers' title='>>Wren, the warden of the "
+                                       "long meadow and the hills beyond'/>")),
+      rt::String("data/core/"))));
+  for (double width : {106.0, 60.0}) {
+    SCOPED_TRACE(width);
+    auto pane = rt::make<QuestInfo>(player);
+    pane->setQuest(quest("giver='warden'"), width);
+    auto d = description(pane);
+    ASSERT_TRUE(d);
+    EXPECT_GT(d->get_height(), 2 * lineHeight());
+    EXPECT_LE(d->get_x() + d->get_width(), width - QuestInfo::WRAP_MARGIN);
   }
 }
 
