@@ -1,6 +1,8 @@
 // The core data's villagers: a generated, recoloured look and a tiled one
 // with its own animations, read through the game's data loaders.
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "mining/Main.hpp"
@@ -81,6 +83,13 @@ TEST_F(NpcDataTest, TheKeeperWearsHisTileAndItsAnimations) {
 }
 
 TEST_F(NpcDataTest, TheirTextsExistInEveryLanguage) {
+  // Every quest the core data gives has its row name and its description.
+  std::vector<std::string> quests;
+  for (const char* file : {"hamlet.xml", "trail.xml"})
+    minetest::forEachCoreDef(file, [&](const rt::Ref<rt::Xml>& x) {
+      if (x->get_nodeName() == rt::String("quest")) quests.push_back(x->get(rt::String("id")).std());
+    });
+  EXPECT_GE(quests.size(), 3u);
   const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/lang/";
   auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "npcs.xml")));
   int languages = 0;
@@ -93,6 +102,9 @@ TEST_F(NpcDataTest, TheirTextsExistInEveryLanguage) {
     orvex::common::Lang::setLang(lang->get(rt::String("id")));
     for (const char* id : {"villager", "keeper", "talk", "keeper_again", "villager_greet", "keeper_hello"})
       EXPECT_TRUE(orvex::common::Lang::hasText(rt::String("npc"), rt::String(id))) << id;
+    for (const std::string& id : quests)
+      for (const char* section : {"quests", "quest.description"})
+        EXPECT_TRUE(orvex::common::Lang::hasText(rt::String(section), rt::String(id))) << section << " " << id;
   }
   EXPECT_EQ(languages, 2);
 }

@@ -132,14 +132,16 @@ TEST_F(QuestInfoTest, ALongGiverNameWrapsClearOfThePanesRightEdge) {
       rt::Xml::parseElement(rt::String("<npc id='warden' layers='npc_layers' title='>>Wren, the warden of the "
                                        "long meadow and the hills beyond'/>")),
       rt::String("data/core/"))));
-  for (double width : {106.0, 60.0}) {
+  // Over a range of widths some line always ends within a few pixels of the width.
+  for (double width = 50; width <= 106; ++width) {
     SCOPED_TRACE(width);
     auto pane = rt::make<QuestInfo>(player);
     pane->setQuest(quest("giver='warden'"), width);
     auto d = description(pane);
     ASSERT_TRUE(d);
     EXPECT_GT(d->get_height(), 2 * lineHeight());
-    EXPECT_LE(d->get_x() + d->get_width(), width - QuestInfo::WRAP_MARGIN);
+    // A glyph's picture may stand a pixel past its advance; two pixels stay clear.
+    EXPECT_LE(d->get_x() + d->get_width(), width - QuestInfo::WRAP_MARGIN + 1);
   }
 }
 
