@@ -82,6 +82,23 @@ TEST_F(ListWindowTest, ScrollWindowJoinsTheListAndItsButtons) {
   EXPECT_EQ(h->selected, rt::Ref<rt::Object>(close));
 }
 
+TEST_F(ListWindowTest, ScrollWindowSortsButtonsBesideTheListByTheirX) {
+  auto w = rt::make<ScrollWindow>(nullptr, factory, renderer, 5, 1, 0.5, 0.5, true, true, false, false);
+  // A list lower than it is far in: the columns still split at its left edge.
+  w->list->set_y(60);
+  w->resetClickables();
+  auto self = rt::Ref<platform::display::DisplayObjectContainer>(w);
+  auto left = rt::make<CloseButton>(rt::Dynamic(w), 0, 80);
+  auto right = rt::make<CloseButton>(rt::Dynamic(w), 30, 80);
+  w->clickables->clickables->addClickable(right, self, 1);
+  w->clickables->clickables->addClickable(left, self, 1);
+  w->addItem(rt::Dynamic(20));
+  auto columns = w->clickables->clickables;
+  ASSERT_EQ(columns->getCount(), 3);
+  EXPECT_EQ(columns->get(0)->get(0), rt::Ref<rt::Object>(left));
+  EXPECT_EQ(columns->get(2)->get(0), rt::Ref<rt::Object>(right));
+}
+
 TEST_F(ListWindowTest, SwitchListKeepsTheSelectionAtItsPlaceOnTheScreen) {
   auto w = rt::make<ScrollWindow>(nullptr, factory, renderer, 5, 1, 0.5, 0.5, true, true, false, false);
   platform::Lib::current()->addChild(w);
