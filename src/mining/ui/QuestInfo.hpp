@@ -8,7 +8,8 @@
 // draws, from the top:
 // - the heading, centred at y 0: the title (an observable text), else the
 //   quest's "name" text of "quests", in titleColour;
-// - the description block (game markup, the pane's width, #666666): the
+// - the description block (game markup, #666666, wrapped WRAP_MARGIN short
+//   of the pane's width so that no line runs into the frame around it): the
 //   giver's label followed by the quest's "desc" text of
 //   "quest.description". The label is the giver definition's rich display
 //   (coloured name and icon) and a space when the giver names an NPC
@@ -16,7 +17,8 @@
 //   (reported there) or a definition of another kind give no label. The
 //   block stands at y 12; after an NPC label it moves up by the height of
 //   the NPC's display tile (the first word of getDisplayTile) less 11, so
-//   that a tall icon does not push the text down (a missing tile counts 0);
+//   that a tall icon does not push the text down (a missing tile counts 0;
+//   an NPC that names no display tile, a generated look, leaves it at 12);
 // - at a fixed line, 4 description lines below the top (ceil(4 x line
 //   height) + 10), whatever the description's length: the status header,
 //   "complete" or "requires" of "quests" in #000099, 2 below that line;
