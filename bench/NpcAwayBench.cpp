@@ -26,7 +26,8 @@
 
 namespace bench_npc_away {
 
-// A job that stores one loaf per interval of 20 tiles at its NPC's speed.
+// A job that stores one loaf per interval of 20 tiles at its NPC's speed
+// (speed 1: every 320 ticks).
 class Baker : public mining::npc::DefaultNPCIdle {
  public:
   RT_CLASS(Baker)
@@ -64,7 +65,7 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
   mining::item::ItemInfo::add(bench_npc_away::Baker::loaf);
   auto store = rt::make<mining::structure::StructureInfo>(
       view("<structure id='bench_store' storehouse='true' includeInventory='true' width='16' height='16'/>"));
-  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(view("<npc id='bench_baker' idle='benchBaker'/>")));
+  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(view("<npc id='bench_baker' idle='benchBaker' speed='1'/>")));
 
   std::vector<rt::Ref<Area>> areas;
   std::vector<rt::Ref<mining::structure::Storehouse>> stores;
@@ -86,12 +87,14 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
     areas.push_back(area);
   }
 
-  auto tick = rt::make<orvexfl::events::FloatEvent>(rt::Atom(Area::TICK), 1.0);
+  // Like the area's own tick, a fresh event for every tick of every area.
+  const rt::Atom type(Area::TICK);
   for (auto _ : state)
-    for (const rt::Ref<Area>& area : areas) area->dispatchEvent(tick);
+    for (const rt::Ref<Area>& area : areas) area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(type, 1.0));
 
   state.counters["baked"] = static_cast<double>(bench_npc_away::Baker::baked);
-  bench::require(state, bench_npc_away::Baker::baked > 0 || state.iterations() < 1300, "the away work never ran");
+  // At speed 1 a loaf takes 20 tiles of 16 pixels: 320 ticks.
+  bench::require(state, bench_npc_away::Baker::baked > 0 || state.iterations() <= 320, "the away work never ran");
   rt::Trace::setFunction(previous);
 }
 BENCHMARK(BM_AwayTickOf1000NPCsIn10Areas)->Unit(benchmark::kMicrosecond);

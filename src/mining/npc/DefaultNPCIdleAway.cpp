@@ -8,6 +8,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
+#include "mining/npc/DefaultNPCIdleInternal.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCRenderer.hpp"
 #include "mining/structure/NotifyEvent.hpp"
@@ -34,7 +35,12 @@ namespace mining::npc {
 
 namespace {
 
-const rt::Atom kShow("show");
+using idle_detail::attr;
+using idle_detail::falseText;
+using idle_detail::kFadeFrames;
+using idle_detail::Replicated;
+using idle_detail::showAtom;
+
 const rt::String kNight("night");
 const rt::String kSleepDay("sleepDay");
 const rt::String kCollectAway("collectAway");
@@ -42,23 +48,8 @@ const rt::String kSleepPos("sleepPos");
 const rt::String kSleepStructure("sleepStructure");
 const rt::String kTrue("true");
 const rt::String kForceNPCWander("forceNPCWander");
-const rt::String kFalse("false");
 
-constexpr int32_t kFadeFrames = 30;
 constexpr int32_t kRespawnFrames = 300;
-
-// The definition's attribute, null without a definition or attribute.
-rt::String attr(const rt::Ref<NPC>& n, const rt::String& name) {
-  return n && n->info && n->info->xml ? n->info->xml->get(name) : rt::String();
-}
-
-// Raises the replication flag for a scope and clears it at its end.
-struct Replicated {
-  Replicated() { orvexfl::TouchAdapter::__is_action_key = true; }
-  ~Replicated() { orvexfl::TouchAdapter::__is_action_key = false; }
-  Replicated(const Replicated&) = delete;
-  Replicated& operator=(const Replicated&) = delete;
-};
 
 // Runs a definition script with the job's variables; a failure is reported
 // with the script and `failed` is set.
@@ -103,7 +94,7 @@ void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
   if (network::Session::current().joined()) return;
   if (!isAwake()) return;
   rt::Ref<NPC> n = getNPC();
-  if (!n || attr(n, kCollectAway) == kFalse) return;
+  if (!n || attr(n, kCollectAway) == falseText()) return;
   rt::Ref<world::Area> a = n->getArea();
   if (!a) return;
   // The area's definition ("No Area found: " when it has none, which lets
@@ -169,7 +160,7 @@ bool DefaultNPCIdle::goToSleep(const rt::Ref<NPCRenderer>& renderer) {
   int32_t nx, ny;
   npcTile(nx, ny);
   if (!p || (p->x == nx && p->y == ny)) {
-    n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
+    n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(showAtom(), 0));
     if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames);
     return true;
   }
@@ -283,22 +274,7 @@ void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_
 
 // ---- death and respawn ----
 
-void DefaultNPCIdle::onDeath(const rt::Ref<NPCRenderer>& renderer) {
-  rt::Ref<NPC> n = getNPC();
-  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
-  if (!renderer) {
-    _death(renderer);
-    return;
-  }
-  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
-  rt::WeakRef<NPCRenderer> sprite(renderer);
-  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames, rt::nativeFunction([job, sprite](rt::Args) {
-                   rt::Ref<DefaultNPCIdle> j = job.lock();
-                   rt::Ref<NPCRenderer> r = sprite.lock();
-                   if (j && r) j->_death(r);
-                   return rt::Dynamic();
-                 }));
-}
+void DefaultNPCIdle::onDeath(const rt::Ref<NPCRenderer>& renderer) { idle_detail::fadeOutToDeath(*this, getNPC(), renderer); }
 
 void DefaultNPCIdle::_death(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<NPC> n = getNPC();
@@ -314,19 +290,12 @@ void DefaultNPCIdle::_death(const rt::Ref<NPCRenderer>& renderer) {
     return;
   }
   // The sprite stays hidden; the keyframe is the respawn timer.
-  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
-  rt::WeakRef<NPCRenderer> sprite(renderer);
-  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kRespawnFrames, rt::nativeFunction([job, sprite](rt::Args) {
-                   rt::Ref<DefaultNPCIdle> j = job.lock();
-                   rt::Ref<NPCRenderer> r = sprite.lock();
-                   if (j && r) j->_respawn(r);
-                   return rt::Dynamic();
-                 }));
+  idle_detail::fadeThen(*this, renderer, 0, kRespawnFrames, &DefaultNPCIdle::_respawn);
 }
 
 void DefaultNPCIdle::_respawn(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<NPC> n = getNPC();
-  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 1));
+  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(showAtom(), 1));
   if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(1), kFadeFrames);
 }
 
