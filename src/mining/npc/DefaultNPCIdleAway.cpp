@@ -4,6 +4,7 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Main.hpp"
+#include "mining/Registry.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Session.hpp"
@@ -81,7 +82,9 @@ rt::Ref<orvex::common::Node> tileOfStructure(const rt::Ref<structure::Structure>
 
 bool DefaultNPCIdle::isAwake() {
   rt::Ref<NPC> n = getNPC();
-  rt::Ref<Main> app = Main::running();
+  // Asked by every NPC on every tick away: the running game's clock is read
+  // without taking a reference to the game.
+  const auto* app = dynamic_cast<const Main*>(orvexfl::Application::instance.get());
   const double h = app ? app->game_time : 12.0;
   if (h < 5 || h > 20) return attr(n, kNight) == kTrue;
   return attr(n, kSleepDay) != kTrue;
@@ -89,18 +92,48 @@ bool DefaultNPCIdle::isAwake() {
 
 // ---- away time ----
 
+namespace {
+
+// Whether the area's definition makes its NPCs wander ("forceNPCWander").
+// Every NPC of an area asks this on every tick of the area, so the answer
+// is kept for the last area (by address and id) until a definition changes.
+// An area without a definition is asked anew each time: its lookup reports
+// the missing definition ("No Area found: "), and the work runs.
+bool forcesWandering(const world::Area& a) {
+  struct Kept {
+    const world::Area* area = nullptr;
+    rt::String id;
+    uint64_t changes = 0;
+    bool force = false;
+  };
+  thread_local Kept kept;
+  const uint64_t changes = Registry::changes();
+  if (kept.area == &a && kept.changes == changes && kept.id == a.id) return kept.force;
+  rt::Ref<orvexfl::IXml> def = world::Generate::get(a.id);
+  if (!def) {
+    kept.area = nullptr;
+    return false;
+  }
+  kept.area = &a;
+  kept.id = a.id;
+  kept.changes = changes;
+  kept.force = def->get(kForceNPCWander) == kTrue;
+  return kept.force;
+}
+
+}  // namespace
+
 void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
+  // A failed job stands idle.
+  if (failed) return;
   // A joined game leaves the simulation to the host.
   if (network::Session::current().joined()) return;
   if (!isAwake()) return;
-  rt::Ref<NPC> n = getNPC();
+  // The area's tick hands in the job's own NPC: no need to reach it again.
+  rt::Ref<NPC> n = who && who.get() == npc.unsafeGet() && !npc.expired() ? who : getNPC();
   if (!n || attr(n, kCollectAway) == falseText()) return;
   rt::Ref<world::Area> a = n->getArea();
-  if (!a) return;
-  // The area's definition ("No Area found: " when it has none, which lets
-  // the work run).
-  if (rt::Ref<orvexfl::IXml> def = world::Generate::get(a->id); def && def->get(kForceNPCWander) == kTrue) return;
-  if (failed) return;
+  if (!a || forcesWandering(*a)) return;
   rt::Ref<DefaultNPCIdle> self(this);
   Replicated on;
   try {

@@ -1,7 +1,9 @@
 #include "mining/npc/NPC.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <typeinfo>
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Player.hpp"
@@ -96,7 +98,28 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
   talking->set(rt::Dynamic());
 }
 
-NPCIdle* NPC::job() const { return dynamic_cast<NPCIdle*>(idle.get()); }
+NPCIdle* NPC::job() const {
+  // Asked by every NPC on every area tick: the cast from the object to the
+  // job interface moves the pointer by the same amount for every object of
+  // one class, so that amount is remembered for the last few classes seen.
+  rt::Object* o = idle.get();
+  if (!o) return nullptr;
+  struct Kind {
+    const std::type_info* type = nullptr;
+    bool isJob = false;
+    std::ptrdiff_t offset = 0;
+  };
+  thread_local Kind kinds[4];
+  thread_local unsigned next = 0;
+  const std::type_info* type = &typeid(*o);
+  for (const Kind& k : kinds)
+    if (k.type == type)
+      return k.isJob ? reinterpret_cast<NPCIdle*>(reinterpret_cast<char*>(o) + k.offset) : nullptr;
+  NPCIdle* j = dynamic_cast<NPCIdle*>(o);
+  kinds[next++ % 4] =
+      Kind{type, j != nullptr, j ? reinterpret_cast<char*>(j) - reinterpret_cast<char*>(o) : std::ptrdiff_t{0}};
+  return j;
+}
 
 rt::Ref<NPCInfo> NPC::npcInfo() const { return rt::as<NPCInfo>(info); }
 
@@ -156,7 +179,7 @@ bool activePlayerThisTick(world::Area& a, const rt::Ref<rt::Event>& tick) {
 }  // namespace
 
 void NPC::handleTick(const rt::Ref<rt::Event>& e) {
-  auto fe = rt::as<orvexfl::events::FloatEvent>(e);
+  const auto* fe = dynamic_cast<const orvexfl::events::FloatEvent*>(e.get());
   const double delta = fe ? fe->value : 0;
   if (moveTalkFrames > 0) moveTalkFrames -= delta;
   // Cheapest tests first: this runs for every NPC on every area tick, and
