@@ -26,17 +26,21 @@
 
 namespace bench_npc_away {
 
-// A job that stores one loaf per interval of 20 tiles at its NPC's speed.
+// A job that stores one loaf per interval of 20 tiles at its NPC's speed
+// (speed 1: every 320 ticks), the interval reckoned once when the job is
+// made, as the game's jobs do.
 class Baker : public mining::npc::DefaultNPCIdle {
  public:
   RT_CLASS(Baker)
-  Baker(const rt::Ref<mining::npc::NPC>& n, const rt::Ref<orvexfl::XmlPath>& xml) : DefaultNPCIdle(n, xml) {}
+  Baker(const rt::Ref<mining::npc::NPC>& n, const rt::Ref<orvexfl::XmlPath>& xml)
+      : DefaultNPCIdle(n, xml), interval(awayInterval(20)) {}
   explicit Baker(rt::EmptyTag) : DefaultNPCIdle(rt::EmptyTag{}) {}
   static rt::Ref<mining::item::ItemInfo> loaf;
   static int64_t baked;
   double timer = 0;
+  double interval = -1;
   void _handleAway(const rt::Ref<mining::npc::NPC>&, double delta) override {
-    if (awayTimer(timer, delta, awayInterval(20))) {
+    if (awayTimer(timer, delta, interval)) {
       addToStorehouse(loaf, 1);
       ++baked;
     }
@@ -64,7 +68,12 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
   mining::item::ItemInfo::add(bench_npc_away::Baker::loaf);
   auto store = rt::make<mining::structure::StructureInfo>(
       view("<structure id='bench_store' storehouse='true' includeInventory='true' width='16' height='16'/>"));
-  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(view("<npc id='bench_baker' idle='benchBaker'/>")));
+  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(view("<npc id='bench_baker' idle='benchBaker' speed='1'/>")));
+
+  // Storing away tells nobody here: the notice needs the game's fonts.
+  const bool notifyAway = mining::npc::NPC::NOTIFY_AWAY;
+  mining::npc::NPC::NOTIFY_AWAY = false;
+  const int64_t bakedBefore = bench_npc_away::Baker::baked;
 
   std::vector<rt::Ref<Area>> areas;
   std::vector<rt::Ref<mining::structure::Storehouse>> stores;
@@ -86,12 +95,16 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
     areas.push_back(area);
   }
 
-  auto tick = rt::make<orvexfl::events::FloatEvent>(rt::Atom(Area::TICK), 1.0);
+  // Like the area's own tick, a fresh event for every tick of every area.
+  const rt::Atom type(Area::TICK);
   for (auto _ : state)
-    for (const rt::Ref<Area>& area : areas) area->dispatchEvent(tick);
+    for (const rt::Ref<Area>& area : areas) area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(type, 1.0));
 
-  state.counters["baked"] = static_cast<double>(bench_npc_away::Baker::baked);
-  bench::require(state, bench_npc_away::Baker::baked > 0 || state.iterations() < 1300, "the away work never ran");
+  state.counters["baked"] = static_cast<double>(bench_npc_away::Baker::baked - bakedBefore);
+  // At speed 1 a loaf takes 20 tiles of 16 pixels: 320 ticks.
+  bench::require(state, bench_npc_away::Baker::baked > bakedBefore || state.iterations() <= 320,
+                 "the away work never ran");
+  mining::npc::NPC::NOTIFY_AWAY = notifyAway;
   rt::Trace::setFunction(previous);
 }
 BENCHMARK(BM_AwayTickOf1000NPCsIn10Areas)->Unit(benchmark::kMicrosecond);

@@ -11,18 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
+#include "NpcPlacement.hpp"
 #include "Require.hpp"
+#include "support/CaveArea.hpp"
 #include "mining/npc/MineOre.hpp"
 #include "mining/npc/NPC.hpp"
-#include "mining/npc/NPCInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Node.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/Xml.hpp"
-#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -30,50 +26,26 @@ using mining::npc::MineOre;
 using mining::npc::NPC;
 using mining::world::Area;
 
-void ensureTile(const char* id) {
-  if (!tiles::Tile::exists(rt::String(id)))
-    tiles::Tile::setTile(rt::String(id), rt::String(""),
-                         rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
-}
-
-rt::Ref<Area> emptyArea() {
-  ensureTile("stone");
-  auto area = rt::make<Area>(rt::String(), -1);
-  area->savable = false;
-  return area;
-}
-
 // Back wall within 50 cells of (cx, cy) each way.
 rt::Ref<Area> cave(int32_t cx, int32_t cy) {
-  rt::Ref<Area> area = emptyArea();
-  const int32_t back = (area->addTileIndex(rt::String("stone")) + 1) << 24;
-  for (int32_t y = cy - 50; y <= cy + 50; ++y)
-    for (int32_t x = cx - 50; x <= cx + 50; ++x) area->tiles::TileMap::setTile(x, y, -1, back);
+  rt::Ref<Area> area = cave_area::blank();
+  cave_area::fill(*area, cx - 50, cy - 50, cx + 50, cy + 50, cave_area::cellValue(*area, {nullptr, "stone"}));
   return area;
 }
 
 // Open air on rows 0..29 over 34 rows of front tiles without back walls,
 // 400 columns wide.
 rt::Ref<Area> surface() {
-  rt::Ref<Area> area = emptyArea();
-  const int32_t front = area->addTileIndex(rt::String("stone")) + 1;
-  for (int32_t y = 0; y < 64; ++y)
-    for (int32_t x = 0; x < 400; ++x) area->tiles::TileMap::setTile(x, y, -1, y >= 30 ? front : 0);
+  rt::Ref<Area> area = cave_area::blank();
+  cave_area::fill(*area, 0, 0, 399, 29, 0);
+  cave_area::fill(*area, 0, 30, 399, 63, cave_area::cellValue(*area, {"stone"}));
   return area;
 }
 
-struct Miner {
-  rt::Ref<Area> area;
-  rt::Ref<NPC> npc;
-  rt::Ref<MineOre> job;
-};
+using Miner = bench::Hired<MineOre>;
 
 Miner minerIn(const rt::Ref<Area>& area, int32_t x, int32_t y) {
-  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<npc id='bench_miner' mine='1000'/>")), rt::String(""))));
-  rt::Ref<NPC> npc = rt::as<NPC>(info->create(rt::Dynamic(x * 16), rt::Dynamic(y * 16)));
-  if (npc) area->addObject(npc);
-  return {area, npc, npc ? rt::make<MineOre>(npc, nullptr) : nullptr};
+  return bench::hire<MineOre>(area, "<npc id='bench_miner' mine='1000'/>", x, y);
 }
 
 void searchAnew(benchmark::State& state, Miner& m) {

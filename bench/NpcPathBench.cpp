@@ -13,18 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <utility>
 
+#include "NpcPlacement.hpp"
 #include "Require.hpp"
+#include "support/CaveArea.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "mining/npc/NPC.hpp"
-#include "mining/npc/NPCInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Node.hpp"
-#include "orvexfl/XmlPath.hpp"
-#include "runtime/Xml.hpp"
-#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -34,41 +31,24 @@ using mining::world::Area;
 
 constexpr int32_t kSide = 256;
 
-void ensureTile(const char* id) {
-  if (!tiles::Tile::exists(rt::String(id)))
-    tiles::Tile::setTile(rt::String(id), rt::String(""),
-                         rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
-}
-
 // The cave; the NPC's pocket at (pocketX, pocketY) is walled in with stone
 // when `walled`.
 rt::Ref<Area> cave(bool walled, int32_t pocketX, int32_t pocketY) {
-  ensureTile("stone");
-  auto area = rt::make<Area>(rt::String(), -1);
-  area->savable = false;
+  rt::Ref<Area> area = cave_area::blank();
   area->waterLevel = 100000;
-  const int32_t index = area->addTileIndex(rt::String("stone")) + 1;
-  const int32_t back = index << 24, front = index;
-  for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x) {
-      const bool wall = walled && std::abs(x - pocketX) + std::abs(y - pocketY) == 1;
-      area->tiles::TileMap::setTile(x, y, -1, back | (wall ? front : 0));
-    }
+  cave_area::fill(*area, 0, 0, kSide - 1, kSide - 1, cave_area::cellValue(*area, {nullptr, "stone"}));
+  if (walled) {
+    const int32_t wall = cave_area::cellValue(*area, {"stone", "stone"});
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+      cave_area::fill(*area, pocketX + dx, pocketY + dy, pocketX + dx, pocketY + dy, wall);
+  }
   return area;
 }
 
-struct Walker {
-  rt::Ref<Area> area;
-  rt::Ref<NPC> npc;
-  rt::Ref<DefaultNPCIdle> job;
-};
+using Walker = bench::Hired<DefaultNPCIdle>;
 
 Walker walkerIn(const rt::Ref<Area>& area, int32_t x, int32_t y) {
-  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<npc id='bench_walker'/>")), rt::String(""))));
-  rt::Ref<NPC> npc = rt::as<NPC>(info->create(rt::Dynamic(x * 16), rt::Dynamic(y * 16)));
-  if (npc) area->addObject(npc);
-  return {area, npc, npc ? rt::make<DefaultNPCIdle>(npc, nullptr) : nullptr};
+  return bench::hire<DefaultNPCIdle>(area, "<npc id='bench_walker'/>", x, y);
 }
 
 void BM_NpcPathOf100Steps(benchmark::State& state) {

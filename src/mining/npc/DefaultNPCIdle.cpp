@@ -11,6 +11,7 @@
 #include "mining/Main.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/npc/DefaultNPCIdleInternal.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/NPCRenderer.hpp"
@@ -37,16 +38,15 @@ namespace mining::npc {
 
 namespace {
 
-const rt::Atom kShow("show");
+using idle_detail::falseText;
+using idle_detail::kFadeFrames;
+using idle_detail::showAtom;
+
 const rt::String kStoreIf("storeIf");
 const rt::String kMine("mine");
 const rt::String kCollectOre("collectOre");
 const rt::String kAwaken("awaken");
 const rt::String kThis("this");
-const rt::String kFalse("false");
-
-// Fades of the sprite: showing, hiding, waking and dying take 30 frames.
-constexpr int32_t kFadeFrames = 30;
 
 // The NPC's sprite as the job's renderer type, or null.
 rt::Ref<NPCRenderer> spriteOf(const rt::Ref<NPC>& n) { return n ? rt::as<NPCRenderer>(n->renderer) : nullptr; }
@@ -145,18 +145,19 @@ bool DefaultNPCIdle::handleFrame(double delta) {
   if (t != -1) {
     if (a->renderer) {
       if (rt::Ref<renderer::BreakBrick> crack = a->renderer->getBrickBreak(x, y)) {
-        crack->setFrame(crack->frame + delta);
-        if (crack->getShownLength() - 0.001 > crack->frame) return true;
+        const double before = crack->frame;
+        crack->setFrame(before + delta);
+        // A crack that cannot move its frame (an animation that lasts
+        // nothing, or none at all) would hold the dig forever: it ends now.
+        const bool stuck = delta > 0 && crack->frame == before;
+        if (!stuck && crack->getShownLength() - 0.001 > crack->frame) return true;
       }
       a->renderer->endBrickBreak(x, y);
     }
     if (a->isActivePlayer()) {
-      orvexfl::TouchAdapter::__is_action_key = true;
-      struct Clear {
-        ~Clear() { orvexfl::TouchAdapter::__is_action_key = false; }
-      } clear;
+      idle_detail::Replicated on;
       const rt::String ore = a->mine(x, y, t, 0, nullptr);
-      if (!ore.isNull() && n->inventory && n->info && n->info->xml && n->info->xml->get(kCollectOre) != kFalse) {
+      if (!ore.isNull() && n->inventory && n->info && n->info->xml && n->info->xml->get(kCollectOre) != falseText()) {
         if (rt::Ref<item::ItemInfo> item = item::ItemInfo::_get(ore)) n->inventory->addItems(item, 1);
       }
     }
@@ -244,10 +245,7 @@ bool DefaultNPCIdle::playIdle(const rt::Ref<NPCRenderer>& renderer) {
       rt::Ref<orvex::common::Node> next = path->parent;
       if (next && followPath(next)) return moveTo(renderer, next, true);
       path = nullptr;
-      orvexfl::TouchAdapter::__is_action_key = true;
-      struct Clear {
-        ~Clear() { orvexfl::TouchAdapter::__is_action_key = false; }
-      } clear;
+      idle_detail::Replicated on;
       return finishPath(renderer);
     }
     return moveTo(renderer, path, true);
@@ -257,7 +255,7 @@ bool DefaultNPCIdle::playIdle(const rt::Ref<NPCRenderer>& renderer) {
     if (alpha == 0) {
       rt::Ref<Main> app = Main::running();
       n->runEvent(kAwaken, app ? app->player : nullptr);
-      n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 1));
+      n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(showAtom(), 1));
       if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(1), kFadeFrames);
       return true;
     }
@@ -281,19 +279,7 @@ bool DefaultNPCIdle::cancelPlayIdle(const rt::Ref<NPCRenderer>& renderer) {
   // makes it stuck, so the cell must also be free of one.
   if (n->canEnterTile(nx, ny) && a->getTileId(nx, ny, world::Area::BASE_LAYER) < 0) return false;
   // Stuck inside the world: it fades out and comes back at its sleeping place.
-  n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
-  if (renderer) {
-    rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
-    rt::WeakRef<NPCRenderer> sprite(renderer);
-    renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames, rt::nativeFunction([job, sprite](rt::Args) {
-                     rt::Ref<DefaultNPCIdle> j = job.lock();
-                     rt::Ref<NPCRenderer> r = sprite.lock();
-                     if (j && r) j->_death(r);
-                     return rt::Dynamic();
-                   }));
-  } else {
-    _death(renderer);
-  }
+  idle_detail::fadeOutToDeath(*this, n, renderer);
   return true;
 }
 

@@ -47,6 +47,7 @@
 // owns the job). Main thread only.
 
 #include <cstdint>
+#include <functional>
 
 #include "mining/npc/NPCIdle.hpp"
 #include "orvex/common/Heap.hpp"
@@ -167,6 +168,12 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   bool faceWater(const rt::Ref<NPCRenderer>& renderer);
   // The loop width of the NPC's area in tiles (0 or less: it does not loop).
   int32_t npcLoop() const;
+  // C++ only: insertNode's rule for a whole search, with the NPC's rule read
+  // once: what stepping into the cell (x, y) costs (x folded once at the
+  // seam), 0 when the NPC may not go there. Empty without an NPC in an
+  // area; holds the job, NPC and area while kept, and is valid while no tile
+  // changes.
+  std::function<int32_t(int32_t, int32_t)> stepRule();
 
  private:
   // The last water search that found nothing: where it started and on what.

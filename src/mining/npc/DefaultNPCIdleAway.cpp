@@ -4,10 +4,12 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Main.hpp"
+#include "mining/Registry.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
+#include "mining/npc/DefaultNPCIdleInternal.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCRenderer.hpp"
 #include "mining/structure/NotifyEvent.hpp"
@@ -34,7 +36,12 @@ namespace mining::npc {
 
 namespace {
 
-const rt::Atom kShow("show");
+using idle_detail::attr;
+using idle_detail::falseText;
+using idle_detail::kFadeFrames;
+using idle_detail::Replicated;
+using idle_detail::showAtom;
+
 const rt::String kNight("night");
 const rt::String kSleepDay("sleepDay");
 const rt::String kCollectAway("collectAway");
@@ -42,23 +49,8 @@ const rt::String kSleepPos("sleepPos");
 const rt::String kSleepStructure("sleepStructure");
 const rt::String kTrue("true");
 const rt::String kForceNPCWander("forceNPCWander");
-const rt::String kFalse("false");
 
-constexpr int32_t kFadeFrames = 30;
 constexpr int32_t kRespawnFrames = 300;
-
-// The definition's attribute, null without a definition or attribute.
-rt::String attr(const rt::Ref<NPC>& n, const rt::String& name) {
-  return n && n->info && n->info->xml ? n->info->xml->get(name) : rt::String();
-}
-
-// Raises the replication flag for a scope and clears it at its end.
-struct Replicated {
-  Replicated() { orvexfl::TouchAdapter::__is_action_key = true; }
-  ~Replicated() { orvexfl::TouchAdapter::__is_action_key = false; }
-  Replicated(const Replicated&) = delete;
-  Replicated& operator=(const Replicated&) = delete;
-};
 
 // Runs a definition script with the job's variables; a failure is reported
 // with the script and `failed` is set.
@@ -90,7 +82,9 @@ rt::Ref<orvex::common::Node> tileOfStructure(const rt::Ref<structure::Structure>
 
 bool DefaultNPCIdle::isAwake() {
   rt::Ref<NPC> n = getNPC();
-  rt::Ref<Main> app = Main::running();
+  // Asked by every NPC on every tick away: the running game's clock is read
+  // without taking a reference to the game.
+  const auto* app = dynamic_cast<const Main*>(orvexfl::Application::instance.get());
   const double h = app ? app->game_time : 12.0;
   if (h < 5 || h > 20) return attr(n, kNight) == kTrue;
   return attr(n, kSleepDay) != kTrue;
@@ -98,18 +92,48 @@ bool DefaultNPCIdle::isAwake() {
 
 // ---- away time ----
 
+namespace {
+
+// Whether the area's definition makes its NPCs wander ("forceNPCWander").
+// Every NPC of an area asks this on every tick of the area, so the answer
+// is kept for the last area (by address and id) until a definition changes.
+// An area without a definition is asked anew each time: its lookup reports
+// the missing definition ("No Area found: "), and the work runs.
+bool forcesWandering(const world::Area& a) {
+  struct Kept {
+    const world::Area* area = nullptr;
+    rt::String id;
+    uint64_t changes = 0;
+    bool force = false;
+  };
+  thread_local Kept kept;
+  const uint64_t changes = Registry::changes();
+  if (kept.area == &a && kept.changes == changes && kept.id == a.id) return kept.force;
+  rt::Ref<orvexfl::IXml> def = world::Generate::get(a.id);
+  if (!def) {
+    kept.area = nullptr;
+    return false;
+  }
+  kept.area = &a;
+  kept.id = a.id;
+  kept.changes = changes;
+  kept.force = def->get(kForceNPCWander) == kTrue;
+  return kept.force;
+}
+
+}  // namespace
+
 void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
+  // A failed job stands idle.
+  if (failed) return;
   // A joined game leaves the simulation to the host.
   if (network::Session::current().joined()) return;
   if (!isAwake()) return;
-  rt::Ref<NPC> n = getNPC();
-  if (!n || attr(n, kCollectAway) == kFalse) return;
+  // The area's tick hands in the job's own NPC: no need to reach it again.
+  rt::Ref<NPC> n = who && who.get() == npc.unsafeGet() && !npc.expired() ? who : getNPC();
+  if (!n || attr(n, kCollectAway) == falseText()) return;
   rt::Ref<world::Area> a = n->getArea();
-  if (!a) return;
-  // The area's definition ("No Area found: " when it has none, which lets
-  // the work run).
-  if (rt::Ref<orvexfl::IXml> def = world::Generate::get(a->id); def && def->get(kForceNPCWander) == kTrue) return;
-  if (failed) return;
+  if (!a || forcesWandering(*a)) return;
   rt::Ref<DefaultNPCIdle> self(this);
   Replicated on;
   try {
@@ -169,7 +193,7 @@ bool DefaultNPCIdle::goToSleep(const rt::Ref<NPCRenderer>& renderer) {
   int32_t nx, ny;
   npcTile(nx, ny);
   if (!p || (p->x == nx && p->y == ny)) {
-    n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
+    n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(showAtom(), 0));
     if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames);
     return true;
   }
@@ -283,22 +307,7 @@ void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_
 
 // ---- death and respawn ----
 
-void DefaultNPCIdle::onDeath(const rt::Ref<NPCRenderer>& renderer) {
-  rt::Ref<NPC> n = getNPC();
-  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 0));
-  if (!renderer) {
-    _death(renderer);
-    return;
-  }
-  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
-  rt::WeakRef<NPCRenderer> sprite(renderer);
-  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kFadeFrames, rt::nativeFunction([job, sprite](rt::Args) {
-                   rt::Ref<DefaultNPCIdle> j = job.lock();
-                   rt::Ref<NPCRenderer> r = sprite.lock();
-                   if (j && r) j->_death(r);
-                   return rt::Dynamic();
-                 }));
-}
+void DefaultNPCIdle::onDeath(const rt::Ref<NPCRenderer>& renderer) { idle_detail::fadeOutToDeath(*this, getNPC(), renderer); }
 
 void DefaultNPCIdle::_death(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<NPC> n = getNPC();
@@ -314,19 +323,12 @@ void DefaultNPCIdle::_death(const rt::Ref<NPCRenderer>& renderer) {
     return;
   }
   // The sprite stays hidden; the keyframe is the respawn timer.
-  rt::WeakRef<DefaultNPCIdle> job(rt::Ref<DefaultNPCIdle>(this));
-  rt::WeakRef<NPCRenderer> sprite(renderer);
-  renderer->lerp(rt::make<lerps::AlphaKeyframe>(0), kRespawnFrames, rt::nativeFunction([job, sprite](rt::Args) {
-                   rt::Ref<DefaultNPCIdle> j = job.lock();
-                   rt::Ref<NPCRenderer> r = sprite.lock();
-                   if (j && r) j->_respawn(r);
-                   return rt::Dynamic();
-                 }));
+  idle_detail::fadeThen(*this, renderer, 0, kRespawnFrames, &DefaultNPCIdle::_respawn);
 }
 
 void DefaultNPCIdle::_respawn(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<NPC> n = getNPC();
-  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(kShow, 1));
+  if (n) n->dispatchEvent(rt::make<orvexfl::events::IntEvent>(showAtom(), 1));
   if (renderer) renderer->lerp(rt::make<lerps::AlphaKeyframe>(1), kFadeFrames);
 }
 

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "mining/Main.hpp"
@@ -523,6 +525,28 @@ void DefaultNPCIdle::insertNode(const rt::Ref<orvex::common::Heap>& heap, int32_
   auto node = rt::make<Node>(fx, y, from);
   node->depth += cost - 1;
   heap->insert(rt::Dynamic(std::move(node)));
+}
+
+std::function<int32_t(int32_t, int32_t)> DefaultNPCIdle::stepRule() {
+  rt::Ref<NPC> n = getNPC();
+  rt::Ref<Area> a = n ? n->getArea() : nullptr;
+  if (!a) return {};
+  struct Rule {
+    rt::Ref<DefaultNPCIdle> job;
+    rt::Ref<NPC> npc;
+    rt::Ref<Area> area;
+    std::vector<int32_t> costs;
+    std::optional<Ground> ground;
+  };
+  auto rule = std::make_shared<Rule>();
+  rule->job = rt::Ref<DefaultNPCIdle>(this);
+  rule->npc = n;
+  rule->area = a;
+  rule->ground.emplace(*this, *n, *a, &rule->costs);
+  return [rule](int32_t x, int32_t y) {
+    const Ground& g = *rule->ground;
+    return g.step(g.fold(x), y);
+  };
 }
 
 rt::Ref<Node> DefaultNPCIdle::reverse(const rt::Ref<Node>& node) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -118,7 +119,6 @@ class Cells {
 }  // namespace
 
 void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
-  using orvex::common::Node;
   ++searches;
   forget();
   const int32_t loop = area.getLoop();
@@ -133,10 +133,9 @@ void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
     steps.push_back({x, y, from, depth});
     heap.insert(Entry(depth, static_cast<uint32_t>(steps.size() - 1)));
   };
-  // The job base's `insertNode` decides each new cell, into this scratch
-  // heap, from a stand-in for the node it is reached from.
-  auto scratch = rt::make<orvex::common::Heap>(Node::lessThanFunction());
-  auto parent = rt::make<Node>(0, 0);
+  // The job base's step rule (insertNode's, read once for the search)
+  // decides each new cell.
+  const std::function<int32_t(int32_t, int32_t)> stepCost = stepRule();
   Cells cells(nx, ny, loop);
   push(nx, ny, -1, 0);
   auto offer = [&](int32_t x, int32_t y, uint32_t from) {
@@ -145,22 +144,12 @@ void MineOre::search(world::Area& area, int32_t nx, int32_t ny) {
     Cells::Cell& c = cells.at(fx, y);
     // An expanded cell would be skipped when taken out: not offered.
     if (c.visited || c.cost == 0) return;
-    const int32_t before = steps[from].depth;
     if (c.cost == Cells::kUnknown) {
-      parent->x = steps[from].x;
-      parent->y = steps[from].y;
-      parent->depth = before;
-      insertNode(scratch, x, y, parent);
-      c.cost = 0;
-      while (scratch->array->length() > 0) {
-        rt::Ref<Node> added = scratch->array->pop().as<Node>();
-        if (!added) continue;
-        c.cost = static_cast<int8_t>(std::clamp(added->depth - before, 1, 127));
-        push(added->x, added->y, static_cast<int32_t>(from), added->depth);
-      }
-      return;
+      const int32_t cost = stepCost ? stepCost(x, y) : 0;
+      c.cost = cost > 0 ? static_cast<int8_t>(std::min(cost, 127)) : 0;
+      if (c.cost == 0) return;
     }
-    push(fx, y, static_cast<int32_t>(from), before + c.cost);
+    push(fx, y, static_cast<int32_t>(from), steps[from].depth + c.cost);
   };
   while (!heap.empty()) {
     const uint32_t i = heap.remove().second;

@@ -1,7 +1,9 @@
 #include "mining/npc/NPC.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
+#include <typeinfo>
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Player.hpp"
@@ -23,6 +25,7 @@
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
@@ -95,7 +98,28 @@ NPC::NPC(rt::Ref<world::ObjectInfo> i, double px, double py)
   talking->set(rt::Dynamic());
 }
 
-NPCIdle* NPC::job() const { return dynamic_cast<NPCIdle*>(idle.get()); }
+NPCIdle* NPC::job() const {
+  // Asked by every NPC on every area tick: the cast from the object to the
+  // job interface moves the pointer by the same amount for every object of
+  // one class, so that amount is remembered for the last few classes seen.
+  rt::Object* o = idle.get();
+  if (!o) return nullptr;
+  struct Kind {
+    const std::type_info* type = nullptr;
+    bool isJob = false;
+    std::ptrdiff_t offset = 0;
+  };
+  thread_local Kind kinds[4];
+  thread_local unsigned next = 0;
+  const std::type_info* type = &typeid(*o);
+  for (const Kind& k : kinds)
+    if (k.type == type)
+      return k.isJob ? reinterpret_cast<NPCIdle*>(reinterpret_cast<char*>(o) + k.offset) : nullptr;
+  NPCIdle* j = dynamic_cast<NPCIdle*>(o);
+  kinds[next++ % 4] =
+      Kind{type, j != nullptr, j ? reinterpret_cast<char*>(j) - reinterpret_cast<char*>(o) : std::ptrdiff_t{0}};
+  return j;
+}
 
 rt::Ref<NPCInfo> NPC::npcInfo() const { return rt::as<NPCInfo>(info); }
 
@@ -129,8 +153,33 @@ void NPC::removedFromArea(const rt::Ref<rt::Object>& area) {
   if (light && a && light->get_area().get() == a.get()) light->removeFromArea(a);
 }
 
+namespace {
+
+// Whether a player is active in the area, asked once per area tick rather
+// than once per NPC: every NPC of the area hears the same tick event, so the
+// answer is kept with that event (held weakly, so that it keeps nothing
+// alive and a later event at the same address is not taken for it). The area
+// makes a fresh event for every tick.
+bool activePlayerThisTick(world::Area& a, const rt::Ref<rt::Event>& tick) {
+  struct Kept {
+    rt::WeakRef<rt::Event> event;
+    const world::Area* area = nullptr;
+    bool answer = false;
+  };
+  thread_local Kept kept;
+  if (!tick) return a.hasActivePlayer();
+  if (kept.area != &a || kept.event.unsafeGet() != tick.get() || kept.event.expired()) {
+    kept.event = tick;
+    kept.area = &a;
+    kept.answer = a.hasActivePlayer();
+  }
+  return kept.answer;
+}
+
+}  // namespace
+
 void NPC::handleTick(const rt::Ref<rt::Event>& e) {
-  auto fe = rt::as<orvexfl::events::FloatEvent>(e);
+  const auto* fe = dynamic_cast<const orvexfl::events::FloatEvent*>(e.get());
   const double delta = fe ? fe->value : 0;
   if (moveTalkFrames > 0) moveTalkFrames -= delta;
   // Cheapest tests first: this runs for every NPC on every area tick, and
@@ -138,7 +187,9 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   NPCIdle* j = job();
   if (!j) return;
   rt::Ref<world::Area> a = getArea();
-  if (!a || a->renderer || attr("collectAway") == kFalse || a->hasActivePlayer()) return;
+  if (!a || a->renderer || (info && info->xml && info->xml->get(kCollectAway) == kFalse) ||
+      activePlayerThisTick(*a, e))
+    return;
   rt::Ref<NPC> hold(this);
   rt::Ref<rt::Object> keepJob = idle;
   try {

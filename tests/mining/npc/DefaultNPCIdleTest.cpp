@@ -1,7 +1,8 @@
 // The job base: what it reads at construction, the idle-step budget, the
 // path kept or dropped, the fake steps of a game that only shows the area,
 // waking with a fade, giving way once, the forced wander of an area, and
-// digging frame by frame with the crack's length.
+// digging frame by frame with the crack's length (and at once with a crack
+// that cannot move).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,8 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Xml.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace job_test {
 
@@ -339,9 +342,9 @@ class DiggingTest : public DefaultNPCIdleTest {
     mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(model_test::view("<item id='bread'/>")));
   }
   // 'O' is dirt holding copper ore, at (4, 1) of the corridor.
-  rt::Ref<Area> oreArea() {
+  rt::Ref<Area> oreArea(const std::string& id = "mine_area", const std::string& attrs = "") {
     AsciiArea a{{"#          #", "#   O      #", "############"}};
-    a.named("mine_area").with('O', ascii_area::Cell{"dirt", "stone", 0, "copper"});
+    a.named(id, attrs).with('O', ascii_area::Cell{"dirt", "stone", 0, "copper"});
     return a.build();
   }
   // Frames of handleFrame until the dig ends (false), at most `limit`.
@@ -373,6 +376,31 @@ TEST_F(DiggingTest, TheDigLastsAsLongAsTheCrackAndTakesTheOre) {
   EXPECT_EQ(npc->inventory->getItemCount(mining::item::ItemInfo::get(rt::String("copper"))), 1);
   EXPECT_FALSE(job->path) << "picking up ore plans anew";
   EXPECT_TRUE(job->mine) << "the dug tile is kept";
+}
+
+TEST_F(DiggingTest, ACrackThatCannotMoveItsFrameStillEndsTheDig) {
+  struct Case {
+    const char* what;
+    const char* areaAttrs;
+    const char* crack;  // the "crack" animation put in place, null: as registered
+  };
+  const Case cases[] = {
+      {"a crack animation that lasts nothing", "", "<animation count='2' length='0'/>"},
+      {"no crack animation at all", "crack='no_such_crack'", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.crack) tiles::TileAnimation::setAnimation(rt::String("crack"), rt::Xml::parseElement(rt::String(c.crack)));
+    rt::Ref<Area> area = oreArea("flat_crack_" + std::to_string(n++), c.areaAttrs);
+    shown(area);
+    rt::Ref<StepProbe> job = probeAt(area, 3);
+    ASSERT_TRUE(job);
+    job->mine = rt::make<Node>(4, 1);
+    EXPECT_EQ(digFrames(job, 100), 1);
+    EXPECT_LT(area->getTileId(4, 1, 0), 0);
+    EXPECT_EQ(npc->inventory->getItemCount(mining::item::ItemInfo::get(rt::String("copper"))), 1);
+  }
 }
 
 TEST_F(DiggingTest, WhatTheNPCAlreadyCarriedOrMayNotCollectKeepsItsPath) {

@@ -48,7 +48,7 @@
 #include "mining/world/Generate.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
-#include "tiles/Tile.hpp"
+#include "support/CaveArea.hpp"
 
 namespace ascii_area {
 
@@ -95,11 +95,7 @@ inline std::map<char, Cell> defaultLegend() {
 }
 
 // Registers a plain tile under the name unless the registry has one.
-inline void ensureTile(const char* name) {
-  if (!name || tiles::Tile::exists(rt::String(name))) return;
-  tiles::Tile::setTile(rt::String(name), rt::String(""),
-                       rt::Xml::parseElement(rt::String("<tile id='" + std::string(name) + "'/>")));
-}
+using cave_area::ensureTile;
 
 struct AsciiArea {
   std::vector<std::string> rows;
@@ -124,12 +120,7 @@ struct AsciiArea {
 
   // The cell value a legend entry stands for in `area`'s palette.
   static int32_t cellValue(Area& area, const Cell& c) {
-    auto index = [&area](const char* name) {
-      if (!name) return 0;
-      ensureTile(name);
-      return area.addTileIndex(rt::String(name)) + 1;
-    };
-    return index(c.front) | (index(c.ore) << 8) | ((c.water & 0xFF) << 16) | (index(c.back) << 24);
+    return cave_area::cellValue(area, {c.front, c.back, c.water, c.ore});
   }
 
   // Paints the rows into an existing area (no events beyond "chunk_update").
