@@ -87,15 +87,13 @@ void BM_ShownPeopleFrame(benchmark::State& state) {
     for (const auto& r : npcs) r->advanceFrame(1);
   const double npcPerFrame = static_cast<double>(bench::allocationCount() - npcBefore) / 60;
   state.counters["npc_allocations_per_frame"] = npcPerFrame;
+  // The whole frame, enemies included, counted outside the timed loop: the
+  // benchmark library allocates for itself when its loop starts and ends.
   const int64_t before = bench::allocationCount();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    frame();
-    ++frames;
-  }
-  const double perFrame =
-      frames ? static_cast<double>(bench::allocationCount() - before) / static_cast<double>(frames) : 0;
+  for (int i = 0; i < 60; ++i) frame();
+  const double perFrame = static_cast<double>(bench::allocationCount() - before) / 60;
   state.counters["allocations_per_frame"] = perFrame;
+  for (auto _ : state) frame();
   if (bench::require(state, npcPerFrame == 0, "a frame of the NPCs allocated"))
     bench::require(state, perFrame == 0, "a frame of the NPCs and enemies allocated");
   npcs.clear();
