@@ -22,7 +22,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {

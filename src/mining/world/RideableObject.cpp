@@ -12,7 +12,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
@@ -61,7 +61,7 @@ rt::String RideableObject::interiorAreaId(const rt::Ref<ObjectInfo>& definition)
   if (auto ri = rt::as<RideableInfo>(def)) return ri->interior ? ri->interior->area : rt::String();
   // Vehicle definitions name their interior area in an attribute until they
   // become rideable definitions.
-  if (auto vi = rt::as<VehicleInfo>(def)) return vi->interior;
+  if (auto vi = rt::as<vehicle::VehicleInfo>(def)) return vi->interior;
   return rt::String();
 }
 
@@ -161,7 +161,7 @@ void RideableObject::enter(const rt::Ref<rt::Object>& playerObject, bool operate
         if (rt::Ref<RideableInfo> ri = self->getRideableInfo(); ri && ri->interior) {
           x = operate ? ri->interior->operateX : ri->interior->enterX;
           y = operate ? ri->interior->operateY : ri->interior->enterY;
-        } else if (auto vi = rt::as<VehicleInfo>(self->info)) {
+        } else if (auto vi = rt::as<vehicle::VehicleInfo>(self->info)) {
           x = vi->x;
           y = vi->y;
         }

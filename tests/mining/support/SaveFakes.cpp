@@ -88,8 +88,8 @@ void defineChest(const std::string& id, const std::string& items) {
   mining::structure::StructureInfo::set(info->id, info);
 }
 
-rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
-  auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
+rt::Ref<mining::world::vehicle::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String(id);
   info->interior = interior ? rt::String(interior) : rt::String();
   info->x = x;
@@ -127,7 +127,7 @@ void mining::test::SavePlayer::__reflect(rt::ClassBuilder<mining::test::SavePlay
       .method("showWarning", &P::showWarning);
 }
 
-RT_REGISTER(mining::test::SaveVehicle, "tests.mining.SaveVehicle", mining::world::Vehicle)
+RT_REGISTER(mining::test::SaveVehicle, "tests.mining.SaveVehicle", mining::world::vehicle::Vehicle)
 void mining::test::SaveVehicle::__reflect(rt::ClassBuilder<mining::test::SaveVehicle>& b) {
   b.field("name", &mining::test::SaveVehicle::name);
 }

@@ -24,16 +24,16 @@
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/VehiclePanel.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
-#include "mining/world/VEquip.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VEquip.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
 
 using mining::ui::VehicleEquipment;
-using mining::world::Vehicle;
+using mining::world::vehicle::Vehicle;
 
 class VehicleEquipmentTest : public storetest::StoreFixture {
  protected:
@@ -52,7 +52,7 @@ class VehicleEquipmentTest : public storetest::StoreFixture {
     StoreFixture::TearDown();
   }
   static rt::Ref<Vehicle> vehicle(const std::string& xml) {
-    auto info = rt::make<mining::world::VehicleInfo>(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
     return rt::make<Vehicle>(info);
   }
@@ -227,7 +227,7 @@ TEST_F(VehicleEquipmentTest, RenameKeepsTheParametersOfTheName) {
 
 TEST_F(VehicleEquipmentTest, AManagerWhoDoesNotRideUsesTheStorehouse) {
   auto v = vehicle("<vehicle id='rover' health='9'><repair item='patch' amount='4'/></vehicle>");
-  auto w = open(v, rt::make<mining::world::VEquip>(v, player));
+  auto w = open(v, rt::make<mining::world::vehicle::VEquip>(v, player));
   EXPECT_EQ(w->inventory.get(), static_cast<mining::item::BaseInventory*>(player->storehouseInventory.get()));
   auto own = open(v);
   EXPECT_EQ(own->inventory.get(), static_cast<mining::item::BaseInventory*>(v->fullInventory.get()));
@@ -341,8 +341,8 @@ TEST_F(VehicleEquipmentTest, TheGearOfTheCoreData) {
   mining::Main::addActionEntries(loaders);
   for (const char* f : {"recipes.xml", "player_items.xml", "vehicle_gear.xml"}) minetest::loadCoreDefs(loaders, f);
   playertest::loadCoreTexts("vehicle_gear.xml");
-  auto rover = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
-  auto barge = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_barge")));
+  auto rover = rt::as<mining::world::vehicle::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
+  auto barge = rt::as<mining::world::vehicle::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_barge")));
   ASSERT_TRUE(rover);
   ASSERT_TRUE(barge);
   // The crafting table builds them.
@@ -352,7 +352,7 @@ TEST_F(VehicleEquipmentTest, TheGearOfTheCoreData) {
   EXPECT_TRUE(recipe->hasType(rt::String("table")));
 
   struct Case {
-    rt::Ref<mining::world::VehicleInfo> info;
+    rt::Ref<mining::world::vehicle::VehicleInfo> info;
     int rename, battery, repair, fuel;
   } cases[] = {{rover, 1, 1, 2, 0}, {barge, 1, 0, 1, 2}};
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/VehicleInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -19,7 +19,7 @@
 using namespace model_test;
 using mining::Player;
 using mining::world::Area;
-using mining::world::Vehicle;
+using mining::world::vehicle::Vehicle;
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST_F(RideableObjectTest, GivingUpTheIdLeavesRemotePlayersInsideAndFreesTheInte
 TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {
   auto def = view(R"(<area id="cabin"/>)");
   mining::world::Generate::set(def);
-  auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String("cart");
   info->interior = rt::String("cabin");
   auto car = rt::make<Vehicle>(info);

@@ -1,9 +1,9 @@
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 
 #include "orvexfl/XmlAttr.hpp"
 #include "runtime/ClassBuilder.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 Ability::Ability(rt::Ref<orvexfl::IXml> xml_, rt::Ref<rt::Object> item_) : xml(std::move(xml_)), item(std::move(item_)) {
   const rt::String h = xml ? xml->get(rt::String("hotkey")) : rt::String();
@@ -21,10 +21,10 @@ void Ability::run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>&,
   lastPlayer = player;
 }
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle
 
-RT_REGISTER(mining::world::Ability, "com.tamsinvoll.mining.world.Ability", rt::Object)
-void mining::world::Ability::__reflect(rt::ClassBuilder<Ability>& b) {
+RT_REGISTER(mining::world::vehicle::Ability, "com.tamsinvoll.mining.world.vehicle.Ability", rt::Object)
+void mining::world::vehicle::Ability::__reflect(rt::ClassBuilder<Ability>& b) {
   b.ctor<rt::Ref<orvexfl::IXml>, rt::Ref<rt::Object>>()
       .field("xml", &Ability::xml)
       .field("item", &Ability::item)

@@ -11,7 +11,7 @@
 #include "runtime/StringMap.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 class VehicleInfo : public ObjectInfo {
  public:
@@ -73,4 +73,4 @@ class VehicleInfo : public ObjectInfo {
   rt::Ref<rt::Array<rt::Ref<item::Recipe>>> fuelItems_;
 };
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

@@ -5,13 +5,13 @@
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleInventory.hpp"
-#include "mining/world/VEquip.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/VEquip.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
 
@@ -53,4 +53,4 @@ void Vehicle::manageEquipment(const rt::Ref<rt::Object>& player) {
                              2);
 }
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

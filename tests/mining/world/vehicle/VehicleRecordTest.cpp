@@ -1,15 +1,15 @@
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/PlayerRecordWriter.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 
 using namespace model_test;
 using mining::test::PlayerRecordWriter;
-using mining::world::Vehicle;
-using mining::world::VehicleInfo;
+using mining::world::vehicle::Vehicle;
+using mining::world::vehicle::VehicleInfo;
 
 namespace {
 

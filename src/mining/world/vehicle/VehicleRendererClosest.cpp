@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 
-namespace mining::renderer {
+namespace mining::world::vehicle {
 
 rt::Ref<world::Blocker> VehicleRenderer::_getClosest(const rt::Ref<world::Object>& obj, const rt::Dynamic& checkTile,
                                                      int32_t dx, int32_t dy, const rt::Dynamic& checkObject) {
@@ -86,4 +86,4 @@ rt::Ref<world::Blocker> VehicleRenderer::_getClosest(const rt::Ref<world::Object
   return found ? result : nullptr;
 }
 
-}  // namespace mining::renderer
+}  // namespace mining::world::vehicle

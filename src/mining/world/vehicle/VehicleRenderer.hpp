@@ -15,21 +15,23 @@
 namespace mining::world {
 class Blocker;
 class Object;
+}
+namespace mining::world::vehicle {
 class Vehicle;
 }
 
-namespace mining::renderer {
+namespace mining::world::vehicle {
 
 class VehicleRenderer : public lerps::LerpSpriteFL {
  public:
   RT_CLASS(VehicleRenderer)
 
   VehicleRenderer() = default;
-  explicit VehicleRenderer(const rt::Ref<world::Vehicle>& vehicle);
+  explicit VehicleRenderer(const rt::Ref<world::vehicle::Vehicle>& vehicle);
 
   // The vehicle drawn (weak: the vehicle holds its sprite).
-  rt::WeakRef<world::Vehicle> vehicle;
-  rt::Ref<world::Vehicle> get_vehicle() const;
+  rt::WeakRef<world::vehicle::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> get_vehicle() const;
   // How often `playIdle` ran.
   int32_t idlePlays = 0;
   // The camera's offsets for the mounted vehicle, in pixels: a pan to the
@@ -74,4 +76,4 @@ class VehicleRenderer : public lerps::LerpSpriteFL {
                                              int32_t dx, int32_t dy, const rt::Dynamic& checkObject);
 };
 
-}  // namespace mining::renderer
+}  // namespace mining::world::vehicle

@@ -1,4 +1,4 @@
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 
 #include <cmath>
 #include <utility>
@@ -6,11 +6,11 @@
 
 #include "runtime/Std.hpp"
 
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "runtime/ClassBuilder.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 namespace {
 int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
@@ -110,7 +110,7 @@ rt::Ref<rt::Array<rt::Ref<item::Recipe>>> VehicleInfo::getFuelItems() {
   return fuelItems_;
 }
 
-RT_REGISTER(VehicleInfo, "com.tamsinvoll.mining.world.VehicleInfo", ObjectInfo)
+RT_REGISTER(VehicleInfo, "com.tamsinvoll.mining.world.vehicle.VehicleInfo", ObjectInfo)
 void VehicleInfo::__reflect(rt::ClassBuilder<VehicleInfo>& b) {
   b.ctor<rt::Ref<orvexfl::IXml>>()
       .field("interior", &VehicleInfo::interior)
@@ -130,4 +130,4 @@ void VehicleInfo::__reflect(rt::ClassBuilder<VehicleInfo>& b) {
       .method("getFuelItems", &VehicleInfo::getFuelItems);
 }
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

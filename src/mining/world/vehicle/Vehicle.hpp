@@ -9,12 +9,12 @@
 #include "mining/structure/IFuelable.hpp"
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
-#include "mining/world/Ability.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Ability.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/IntMap.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 class Vehicle : public RideableObject, public ILabelled, public structure::IFuelable {
  public:
@@ -197,4 +197,4 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   RT_CLASS(Vehicle)
 };
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

@@ -1,22 +1,22 @@
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Mutex.hpp"
 #include "runtime/Reflect.hpp"
 
-namespace mining::renderer {
+namespace mining::world::vehicle {
 
-VehicleRenderer::VehicleRenderer(const rt::Ref<world::Vehicle>& v) : vehicle(v) {
+VehicleRenderer::VehicleRenderer(const rt::Ref<world::vehicle::Vehicle>& v) : vehicle(v) {
   if (v) __dispatcher = rt::Ref<rt::EventDispatcher>(v);
 }
 
-rt::Ref<world::Vehicle> VehicleRenderer::get_vehicle() const { return vehicle.lock(); }
+rt::Ref<world::vehicle::Vehicle> VehicleRenderer::get_vehicle() const { return vehicle.lock(); }
 
 void VehicleRenderer::updateScroll(bool instant) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   rt::Ref<AreaRenderer> camera = rt::as<AreaRenderer>(Main::currentAreaRenderer);
   if (!v || !camera) return;
   rt::Ref<Player> rider = rt::as<Player>(v->rider.lock());
@@ -28,7 +28,7 @@ void VehicleRenderer::playIdle() { ++idlePlays; }
 
 double VehicleRenderer::set_scaleX(double value) {
   const double s = lerps::LerpSpriteFL::set_scaleX(value);
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   rt::Ref<Player> rider = v ? rt::as<Player>(v->rider.lock()) : nullptr;
   if (rider && rider->mutex && rider->vehicle == v) {
     rt::Mutex::Lock hold(*rider->mutex);
@@ -45,10 +45,10 @@ double VehicleRenderer::getCooldown(int32_t index) {
   return left && *left > 0 ? *left : 0;
 }
 
-}  // namespace mining::renderer
+}  // namespace mining::world::vehicle
 
-RT_REGISTER(mining::renderer::VehicleRenderer, "com.tamsinvoll.mining.renderer.VehicleRenderer", lerps::LerpSpriteFL)
-void mining::renderer::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRenderer>& b) {
+RT_REGISTER(mining::world::vehicle::VehicleRenderer, "com.tamsinvoll.mining.world.vehicle.VehicleRenderer", lerps::LerpSpriteFL)
+void mining::world::vehicle::VehicleRenderer::__reflect(rt::ClassBuilder<VehicleRenderer>& b) {
   using C = VehicleRenderer;
   b.ctor<>()
       .property("vehicle", &C::get_vehicle, nullptr)

@@ -12,7 +12,7 @@
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassInfo.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 class Ability : public rt::Object {
  public:
@@ -36,4 +36,4 @@ class Ability : public rt::Object {
   rt::Ref<rt::Object> lastPlayer;
 };
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

@@ -1,10 +1,10 @@
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
 #include <algorithm>
 
 #include "mining/Player.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/ui/VehicleGUI.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/structure/IFuelable.hpp"
@@ -15,7 +15,7 @@
 #include "runtime/Event.hpp"
 #include "runtime/Std.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 Vehicle::Vehicle(rt::Ref<VehicleInfo> vi)
     : vinfo(std::move(vi)), stats(rt::make<mining::Stats>()), inventory(rt::make<mining::item::Inventory>()) {
@@ -163,7 +163,7 @@ bool Vehicle::hasName() {
 
 rt::Ref<rt::Object> Vehicle::getOwner() { return player; }
 
-RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.Vehicle", RideableObject)
+RT_REGISTER(Vehicle, "com.tamsinvoll.mining.world.vehicle.Vehicle", RideableObject)
 void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
   b.ctor<rt::Ref<VehicleInfo>>()
       .implements(ILabelled::__staticClass())
@@ -266,7 +266,7 @@ rt::Ref<Ability> Vehicle::getAbility(int32_t i) {
   return nullptr;
 }
 
-rt::Ref<rt::Object> Vehicle::getRenderer() { return rt::as<renderer::VehicleRenderer>(renderer); }
+rt::Ref<rt::Object> Vehicle::getRenderer() { return rt::as<world::vehicle::VehicleRenderer>(renderer); }
 
 // ---- what a rider's item operations and the cancel key use ----
 
@@ -327,4 +327,4 @@ bool Vehicle::burnsFuel() {
   return hasEvent(rt::String("fuel")) || hasEvent(rt::String("recipe"));
 }
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle
