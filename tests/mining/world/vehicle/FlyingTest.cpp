@@ -151,7 +151,7 @@ TEST_F(FlyingTest, LeavingTheAreaTakesTheHintAway) {
   f->showFlyTooltip();
   ASSERT_TRUE(f->flyTooltip);
   seat(f, '-');
-  a->objects->destroyObject(f);
+  a->objects->destroyObject(f, nullptr, nullptr);
   EXPECT_FALSE(f->flyTooltip);
 }
 

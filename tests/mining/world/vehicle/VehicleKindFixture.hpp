@@ -46,8 +46,8 @@ class VehicleKindFixture : public playertest::LocalPlayerFixture {
     return map.build();
   }
 
-  // Puts the vehicle at (x, y) into the area.
-  static void place(const rt::Ref<mining::world::vehicle::Vehicle>& v, const rt::Ref<mining::world::Area>& a,
+  // Puts the object at (x, y) into the area.
+  static void place(const rt::Ref<mining::world::Object>& v, const rt::Ref<mining::world::Area>& a,
                     int32_t x, int32_t y) {
     v->setPosition(x, y, true);
     a->addObject(v);
