@@ -117,7 +117,7 @@ void Boat::checkTooltip() {
     static const rt::Atom kPlayer("player");
     seat = rt::ByName::interimField(rt::Dynamic(renderer), kPlayer).as<platform::display::DisplayObjectContainer>();
   }
-  rt::Ref<item::Item> rod = seat && seat->numChildren() > 0 && rider ? rider->getFishingRod() : nullptr;
+  rt::Ref<item::Item> rod = seat && seat->get_numChildren() > 0 && rider ? rider->getFishingRod() : nullptr;
   if (rod && a && a->isFishable(nearest(xPos / 16.0), nearest(yTile / 16.0)) == 1) {
     if (tooltip && !showsDismount(*this)) return;
     auto use = orvex::common::Lang::getText(rt::String("object.tooltip"), rt::String("use"));

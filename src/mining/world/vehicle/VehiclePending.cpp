@@ -164,7 +164,7 @@ rt::Ref<rt::Object> Vehicle::getTileById(const rt::String& id) {
   const rt::Ref<rt::Object>* t = tileMap->find(id);
   return t ? *t : nullptr;
 }
-void Vehicle::runPositionChanged() { onPositionChanged(); }
+void Vehicle::runPositionChanged() {}
 void Vehicle::onFlip() { RideableObject::onFlip(); }
 
 // ---- Overlap, combat and health ----

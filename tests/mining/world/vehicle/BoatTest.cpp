@@ -62,9 +62,11 @@ TEST_F(BoatTest, ItKeepsToTheWaterSurface) {
 }
 
 TEST_F(BoatTest, ItsOverlapReachesHalfATileBelowTheHull) {
-  auto b = make<Boat>("", 0, 0);  // the hull covers y 0 to 16
+  // The hull covers y 0 to 16, its overlap box y 0 to 24; a box 16 x 8 needs
+  // an overlap of 64 square pixels at fraction 0.5.
+  auto b = make<Boat>("", 0, 0);
   for (auto [y, fraction, hit] : {std::tuple{18.0, 0.0, true}, std::tuple{25.0, 0.0, false},
-                                  std::tuple{16.0, 0.5, true}, std::tuple{20.0, 0.5, false}}) {
+                                  std::tuple{16.0, 0.5, true}, std::tuple{21.0, 0.5, false}}) {
     auto r = rt::make<platform::geom::Rectangle>(0, y, 16, 8);
     EXPECT_EQ(b->intersects(r, fraction), hit) << y << " " << fraction;
   }

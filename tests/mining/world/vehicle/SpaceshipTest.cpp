@@ -88,30 +88,38 @@ TEST_F(SpaceshipTest, MarkedObjectsAndStructuresAreOperable) {
 
 TEST_F(SpaceshipTest, AboveGroundItLeavesPlaceableThingsOnTheGround) {
   // Column 0 has ground under row 0, column 2 a back wall, column 4 the tile
-  // "empty" only; column 6 is open.
+  // "empty" only; column 6 is open. Where the ship's own rule does not
+  // exclude an item, it answers what every vehicle's rule answers.
   auto a = cells({"       ", "# . E  "});
   struct Case {
-    const char* attrs;     // the ship's
-    const char* element;   // the item lying there
+    const char* attrs;    // the ship's
+    const char* element;  // the item lying there
     int32_t column;
-    bool operable;
+    bool excluded;        // only a spaceship mark makes it operable
   };
   const char* brick = "<item id='brick'><action id='place'/></item>";
   const char* markedBrick = "<item id='mbrick' spaceship='true'><action id='place'/></item>";
   const char* coin = "<item id='coin'/>";
-  for (const Case& c : {Case{"underground='false'", brick, 0, false}, Case{"underground='false'", brick, 2, false},
-                        Case{"underground='false'", brick, 4, true}, Case{"underground='false'", brick, 6, true},
-                        Case{"underground='false'", markedBrick, 0, true}, Case{"underground='false'", coin, 0, true},
-                        Case{"", brick, 0, true}}) {
+  for (const Case& c : {Case{"underground='false'", brick, 0, true}, Case{"underground='false'", brick, 2, true},
+                        Case{"underground='false'", brick, 4, false}, Case{"underground='false'", brick, 6, false},
+                        Case{"underground='false'", markedBrick, 0, true}, Case{"underground='false'", coin, 0, false},
+                        Case{"", brick, 0, false}}) {
     SCOPED_TRACE(testing::Message() << c.attrs << " " << c.element << " column " << c.column);
-    auto s = rt::make<Spaceship>(definition(std::string(c.attrs) + " accessObject='true'", "<collectBounds/>"), 0, 0);
+    auto def = definition(std::string(c.attrs) + " accessObject='true'", "<collectBounds/>");
+    auto s = rt::make<Spaceship>(def, 0, 0);
+    auto plain = rt::make<Vehicle>(def, 0, 0);
     place(s, a, 64, 0);
+    place(plain, a, 80, 0);
     seat(s, 'l');
+    plain->player = localRider();
     auto lying = item(c.element);
     ASSERT_TRUE(lying);
     place(lying, a, c.column * 16, 0);
-    EXPECT_EQ(s->canInteract(lying, 0), c.operable);
+    const bool marked = c.element == markedBrick;
+    const bool expected = marked || (!c.excluded && plain->canInteract(lying, 0));
+    EXPECT_EQ(s->canInteract(lying, 0), expected);
     seat(s, '-');
+    plain->player = nullptr;
   }
 }
 

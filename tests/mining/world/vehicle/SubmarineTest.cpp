@@ -117,18 +117,21 @@ TEST_F(SubmarineTest, TheRecordCarriesTheOxygenFromVersion55) {
     int32_t oxygen;
     bool air;
   };
-  for (const Case& c : {Case{81, 37, 37, true}, Case{55, 299, 299, true}, Case{81, 0, 0, false},
-                        Case{81, 0xFFFF, 300, true}, Case{54, std::nullopt, 0, false}}) {
+  for (const Case& c : {Case{81, 37, 37, true}, Case{76, 37, 37, true}, Case{61, 37, 37, true},
+                        Case{55, 299, 299, true}, Case{81, 0, 0, false}, Case{81, 0xFFFF, 300, true},
+                        Case{54, std::nullopt, 0, false}}) {
     SCOPED_TRACE(c.version);
     auto back = make<Submarine>("oxygen='300'");
-    std::vector<uint8_t> record;
+    // The vehicle's part of an empty tank, no cargo, no equipment, no name
+    // and no interior as that version wrote it, then the oxygen field.
+    model_test::RecordWriter record;
     if (c.version >= 55) {
-      // The vehicle's own part as written above, then the oxygen field.
-      record.assign(bytes.begin(), bytes.end() - 2);
-      record.push_back(static_cast<uint8_t>(*c.stored & 0xFF));
-      record.push_back(static_cast<uint8_t>(*c.stored >> 8));
+      record.u8(0).u8(0).u8(0).end().end();
+      if (c.version >= 76) record.u16(0xFFFF);
+      if (c.version >= 61) record.u16(0xFFFF);
+      record.u16(*c.stored);
     }
-    auto in = model_test::RecordWriter{record}.input();
+    auto in = record.input();
     back->readInner(in, c.version, false);
     EXPECT_EQ(back->oxygen, c.oxygen);
     EXPECT_EQ(back->hasO2, c.air);
