@@ -5,7 +5,6 @@
 #include "mining/Player.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
-#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -16,7 +15,7 @@ using namespace kinds_detail;
 
 Boat::Boat(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(info, x, y) { vertical = false; }
 
-rt::Ref<lerps::LerpSpriteBase> Boat::createRenderer() { return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(this)); }
+rt::Ref<lerps::LerpSpriteBase> Boat::createRenderer() { return plainController(*this); }
 
 bool Boat::isFlying(int32_t, int32_t) { return false; }
 

@@ -2,7 +2,6 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
-#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -16,7 +15,7 @@ Flying::Flying(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(
   horizontal = !aboveGround;
 }
 
-rt::Ref<lerps::LerpSpriteBase> Flying::createRenderer() { return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(this)); }
+rt::Ref<lerps::LerpSpriteBase> Flying::createRenderer() { return plainController(*this); }
 
 bool Flying::flyWater() {
   static const rt::String landOnWater("landOnWater");

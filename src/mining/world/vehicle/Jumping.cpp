@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
-#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world::vehicle {
@@ -22,7 +21,7 @@ const rt::Ref<ObjectInfo>& withCeiling(const rt::Ref<ObjectInfo>& info) {
 
 Jumping::Jumping(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(withCeiling(info), x, y) {}
 
-rt::Ref<lerps::LerpSpriteBase> Jumping::createRenderer() { return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(this)); }
+rt::Ref<lerps::LerpSpriteBase> Jumping::createRenderer() { return plainController(*this); }
 
 bool Jumping::isFlying(int32_t x, int32_t y) {
   rt::Ref<Area> a = getArea();

@@ -5,7 +5,6 @@
 
 #include "mining/Player.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
-#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Std.hpp"
@@ -149,9 +148,7 @@ void Submarine::checkDismount() {
     hideTooltip();
 }
 
-rt::Ref<lerps::LerpSpriteBase> Submarine::createRenderer() {
-  return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(this));
-}
+rt::Ref<lerps::LerpSpriteBase> Submarine::createRenderer() { return plainController(*this); }
 
 bool Submarine::canEnterTile(int32_t column, int32_t row) {
   rt::Ref<Area> a = getArea();

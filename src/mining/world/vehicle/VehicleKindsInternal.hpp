@@ -11,6 +11,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvex/common/Lang.hpp"
 #include "runtime/String.hpp"
 #include "tiles/TileMap.hpp"
@@ -36,6 +37,12 @@ inline bool riderIsLocal(const Vehicle& v) {
   if (!v.player) return false;
   rt::Ref<mining::Main> app = mining::Main::running();
   return app && app->player.get() == v.player.get();
+}
+
+// The controller of a kind that has none of its own yet: the plain vehicle
+// sprite, without the rider's familiar step of `Vehicle.createRenderer`.
+inline rt::Ref<lerps::LerpSpriteBase> plainController(Vehicle& v) {
+  return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(&v));
 }
 
 // An attribute of a definition's element is exactly "true".

@@ -107,6 +107,7 @@ TEST_F(BoatTest, TheRiderStepsOffAtTheEndOfTheHullItFaces) {
       EXPECT_EQ(b->pos->x, c.spot->first);
       EXPECT_EQ(b->pos->y, c.spot->second);
       EXPECT_TRUE(b->canDismount());
+      EXPECT_TRUE(shows(b, "vehicle", "dismount"));
       auto rider = localRider();
       b->dismountPos(rider);
       EXPECT_EQ(rider->xPos, c.spot->first * 16);
@@ -114,6 +115,7 @@ TEST_F(BoatTest, TheRiderStepsOffAtTheEndOfTheHullItFaces) {
     } else {
       EXPECT_FALSE(b->pos);
       EXPECT_FALSE(b->canDismount());
+      EXPECT_FALSE(b->tooltip);
     }
     EXPECT_FALSE(localRider()->get_area()) << "the rider was only asked, not moved in";
     seat(b, '-');

@@ -272,6 +272,29 @@ TEST_F(SubmarineTest, WhenTheRiderMayLeave) {
     EXPECT_EQ(make<Submarine>(attrs)->dismountPriority(), priority) << attrs;
 }
 
+TEST_F(SubmarineTest, AnEmptyTankLetsTheRiderOutAndShowsTheHint) {
+  // Submerged with no dry cell beside the hatch: the rider may leave only
+  // once the tank is empty.
+  auto a = cells({"      ", "      ", "~~~~~~", "######"});
+  auto s = make<Submarine>("fuel='5' useBatteries='false'");
+  s->_width = 32;
+  place(s, a, 32, 32);
+  sprite(*s);
+  seat(s, 'l');
+  s->fuel = 2;
+  s->showTooltip(rt::String("select"), text("vehicle", "dismount"));
+  s->updateFuel(0);
+  EXPECT_FALSE(s->tooltip) << "leaving is not possible: the hint goes";
+  s->fuel = 0;
+  s->updateFuel(-2);
+  EXPECT_TRUE(shows(s, "vehicle", "dismount"));
+  seat(s, 'r');
+  s->fuel = 2;
+  s->updateFuel(2);
+  EXPECT_TRUE(s->tooltip) << "a remote rider's fuel changes leave the hint alone";
+  seat(s, '-');
+}
+
 TEST_F(SubmarineTest, WhatItOperates) {
   auto s = make<Submarine>();
   for (auto [attrs, operable] : {std::pair{"submarine='true'", true}, std::pair{"submarine='TRUE'", false},
