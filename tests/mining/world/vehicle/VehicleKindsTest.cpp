@@ -8,6 +8,8 @@
 #include "mining/world/vehicle/Spaceship.hpp"
 #include "mining/world/vehicle/Submarine.hpp"
 #include "mining/world/vehicle/VehicleKindFixture.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace mv = mining::world::vehicle;
 
@@ -33,6 +35,35 @@ TEST_F(VehicleKindsTest, TheTypeNamesTheKind) {
   auto jumper = definition("type='jumping' flight_height='50'");
   jumper->create(rt::Dynamic(0), rt::Dynamic(0));
   EXPECT_EQ(rt::Dynamic(jumper->flight_height).toInt(), mv::Jumping::FLIGHT_HEIGHT);
+}
+
+TEST_F(VehicleKindsTest, ARideThatEndsLeavesNothingBehind) {
+  auto a = cells({"          ", "          ", "~~~~~~~~~~", "##########"});
+  auto ride = [&](const rt::Ref<mv::VehicleInfo>& def) {
+    auto v = rt::as<mv::Vehicle>(def->create(rt::Dynamic(32), rt::Dynamic(32)));
+    ASSERT_TRUE(v);
+    place(v, a, 32, 32);
+    sprite(*v);
+    v->player = local();
+    v->onMount();
+    v->setPosition(48, 32);
+    v->onFlip();
+    v->updateFuel(0);
+    v->player = nullptr;
+    app->player = nullptr;
+    a->objects->destroyObject(v, nullptr, nullptr);
+    v->renderer = nullptr;
+  };
+  for (const char* type : {"Mining", "Boat", "Flying", "Submarine", "Jumping", "Spaceship"}) {
+    SCOPED_TRACE(type);
+    auto def = definition(std::string("type='") + type + "' underground='false'");
+    testsupport::expectNoLiveGrowth(
+        [&] {
+          ride(def);
+          frame(31);  // the hints' fades end and take them off the display
+        },
+        2, 2, [] { orvexfl::DeveloperConsole::clear(); });
+  }
 }
 
 }  // namespace
