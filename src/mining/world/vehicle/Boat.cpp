@@ -78,19 +78,7 @@ void Boat::checkDismount() {
     hideTooltip();
 }
 
-bool Boat::canPlacePlayer(int32_t column, int32_t row) {
-  rt::Ref<world::Object> rider = rt::as<world::Object>(player);
-  if (!rider) rt::throwNullReference();
-  // The rider is asked as if it stood in the boat's area; whatever happens
-  // in the question, it leaves with the area it had.
-  struct Restore {
-    world::Object& o;
-    rt::WeakRef<rt::Object> before;
-    ~Restore() { o.area = before; }
-  } restore{*rider, rider->area};
-  rider->area = area;
-  return rider->canEnterTile(column, row);
-}
+bool Boat::canPlacePlayer(int32_t column, int32_t row) { return riderFits(*this, column, row); }
 
 void Boat::dismountPos(const rt::Ref<rt::Object>& p) {
   if (!pos) {

@@ -109,19 +109,7 @@ bool Submarine::hasOxygen() {
   return a && a->hasOxygen();
 }
 
-bool Submarine::canPlacePlayer(int32_t column, int32_t row) {
-  rt::Ref<world::Object> rider = rt::as<world::Object>(player);
-  if (!rider) rt::throwNullReference();
-  // The rider is asked as if it stood in the submarine's area; whatever
-  // happens in the question, it leaves with the area it had.
-  struct Restore {
-    world::Object& o;
-    rt::WeakRef<rt::Object> before;
-    ~Restore() { o.area = before; }
-  } restore{*rider, rider->area};
-  rider->area = area;
-  return rider->canEnterTile(column, row);
-}
+bool Submarine::canPlacePlayer(int32_t column, int32_t row) { return riderFits(*this, column, row); }
 
 void Submarine::checkDismount() {
   rt::Ref<Area> a = getArea();
@@ -259,8 +247,8 @@ void Submarine::__reflect(rt::ClassBuilder<Submarine>& b) {
   b.ctor<rt::Ref<ObjectInfo>, int32_t, int32_t>()
       .implements(world::IOxygen::__staticClass())
       .field("pos", &Submarine::pos)
-      .property("oxygen", &Submarine::oxygen, &Submarine::getOxygen, &Submarine::set_oxygen)
-      .property("max_oxygen", &Submarine::max_oxygen, &Submarine::getMaxOxygen, &Submarine::set_max_oxygen)
+      .property("oxygen", &Submarine::oxygen, &Submarine::get_oxygen, &Submarine::set_oxygen)
+      .property("max_oxygen", &Submarine::max_oxygen, &Submarine::get_max_oxygen, &Submarine::set_max_oxygen)
       .field("oxygenWarning", &Submarine::oxygenWarning)
       .staticField("CHANGE_OXYGEN", &Submarine::CHANGE_OXYGEN)
       .method("isBack", &Submarine::isBack)

@@ -43,6 +43,8 @@ class Submarine : public Vehicle, public world::IOxygen {
 
   // The fields as scripts write them: the store within 0..max_oxygen, the
   // capacity within 0..65,535 (lowering the store to it).
+  int32_t get_oxygen() const { return oxygen; }
+  int32_t get_max_oxygen() const { return max_oxygen; }
   int32_t set_oxygen(int32_t v);
   int32_t set_max_oxygen(int32_t v);
 

@@ -68,6 +68,21 @@ inline bool reachable(const Vehicle& v, const rt::Ref<rt::Object>& o) {
   return o.get() != static_cast<const rt::Object*>(&v);
 }
 
+// Whether the rider could stand in the cell of the vehicle's area: the rider
+// is asked as if it stood there and, whatever happens in the question, keeps
+// the area it had. Needs a rider.
+inline bool riderFits(Vehicle& v, int32_t column, int32_t row) {
+  rt::Ref<world::Object> rider = rt::as<world::Object>(v.player);
+  if (!rider) rt::throwNullReference();
+  struct Restore {
+    world::Object& o;
+    rt::WeakRef<rt::Object> before;
+    ~Restore() { o.area = before; }
+  } restore{*rider, rider->area};
+  rider->area = v.area;
+  return rider->canEnterTile(column, row);
+}
+
 // The rider's hint for leaving the vehicle.
 inline rt::Ref<orvex::common::mutables::Mutable> dismountText() {
   return orvex::common::Lang::getText(rt::String("vehicle"), rt::String("dismount"));

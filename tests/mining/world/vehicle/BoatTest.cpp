@@ -122,6 +122,19 @@ TEST_F(BoatTest, TheRiderStepsOffAtTheEndOfTheHullItFaces) {
   }
 }
 
+TEST_F(BoatTest, AskingForASpotLeavesTheRiderWhereItWas) {
+  auto a = cells({"      ", "  #   "}, 4);
+  auto b = make<Boat>();
+  place(b, a, 32, 0);
+  seat(b, 'l');
+  auto rider = localRider();
+  rider->area = field;
+  EXPECT_TRUE(b->canPlacePlayer(2, 0));
+  EXPECT_FALSE(b->canPlacePlayer(3, 0));
+  EXPECT_EQ(rider->get_area().get(), field.get());
+  seat(b, '-');
+}
+
 TEST_F(BoatTest, ARemoteRiderGetsNoSpot) {
   auto a = cells({"      ", "      ", "      ", "  #   "}, 4);
   auto b = make<Boat>();
