@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/world/vehicle/VehicleKindFixture.hpp"
+#include "orvex/common/Pair.hpp"
 
 using mining::world::vehicle::Jumping;
 
@@ -35,6 +36,10 @@ TEST_F(JumpingTest, ItsCeilingIsTenThousandRowsWhateverTheDefinitionSays) {
     auto info = definition(attrs);
     auto j = rt::make<Jumping>(info, 0, 0);
     EXPECT_EQ(rt::Dynamic(info->flight_height).toInt(), Jumping::FLIGHT_HEIGHT) << attrs;
+    auto ceiling = j->flight_height->get().as<orvex::common::Pair>();
+    ASSERT_TRUE(ceiling) << attrs;
+    EXPECT_TRUE(ceiling->first.isNull()) << attrs;
+    EXPECT_EQ(ceiling->second.toInt(), Jumping::FLIGHT_HEIGHT) << attrs;
   }
 }
 
