@@ -267,6 +267,12 @@ class VehicleRenderer : public enemy::AttackRenderer {
   static void removeSelf(const rt::Ref<platform::display::DisplayObject>& object);
 
  protected:
+  // Drawing adjustments that must follow the game's frame step (a kind's
+  // bobbing or resting on the sea): `listenFrame` in `init` makes f a stage
+  // "enterFrame" listener of priority -1; `destroy` removes it.
+  void listenFrame(const rt::Ref<rt::Function>& f);
+  rt::Subscription frameSub_;
+
   // The rider of the vehicle as a player, or null.
   rt::Ref<Player> rider() const;
   // The speed of a move along (dx, dy): `speedX` sideways, else `speedY`;

@@ -115,4 +115,6 @@ bool VehicleRenderer::attrIs(const char*, const char*) const { return {};}
 double VehicleRenderer::limitOf(const rt::Ref<rt::Object>&, double) { return {};}
 void VehicleRenderer::visitBox(const rt::Dynamic&, const rt::Ref<platform::geom::Rectangle>&) {}
 
+void VehicleRenderer::listenFrame(const rt::Ref<rt::Function>&) {}
+
 }  // namespace mining::world::vehicle
