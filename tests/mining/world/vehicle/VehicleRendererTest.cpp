@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "lerp/PositionKeyframe.hpp"
 #include "mining/effects/Torchlight.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Connection.hpp"
+#include "mining/world/MoveKeyframe.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
@@ -50,7 +52,7 @@ class Rover : public Vehicle {
   bool hitTile(double, const rt::Ref<rt::Function>& f, int32_t, int32_t c, int32_t r) override {
     ++hits;
     if (!solid(c, r)) return false;
-    f->call(rt::Dynamic(), rt::Dynamic(rt::make<platform::geom::Rectangle>(c * 16, r * 16, 16, 16)));
+    rt::callFunction(rt::Dynamic(f), {rt::Dynamic(), rt::Dynamic(rt::make<platform::geom::Rectangle>(c * 16, r * 16, 16, 16))});
     return false;
   }
   bool hitTileFall(double d, const rt::Ref<rt::Function>& f, int32_t n, int32_t c, int32_t r) override {
@@ -73,34 +75,6 @@ class Gate : public mining::world::Connection {
     y = ty;
   }
 };
-
-TEST_F(VehicleRendererTest, ARemoteRidersPositionsWalkTheVehicleOrJumpIt) {
-  drive("speed='1'", "", 3, 3, false);
-  rt::Ref<mining::Player> other = remote();
-  rover->setPlayer(other);
-  struct Case {
-    int32_t x;
-    bool walks;
-  } cases[] = {{80, true}, {80 + 7 * 16, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.x);
-    rover->setPosition(48, 48);
-    other->__x = c.x;
-    other->__y = 48;
-    other->__flags = 3;  // facing left, riding
-    mining::network::Server::displayPos(other, 6);
-    const bool walking = sprite_->tracks && sprite_->tracks->tracks && sprite_->tracks->tracks->length() > 0;
-    EXPECT_EQ(walking, c.walks);
-    for (int i = 0; i < 8; ++i) sprite_->AttackRenderer::advanceFrame(1);
-    EXPECT_EQ(rover->xPos, c.x);
-  }
-  // A vehicle without a controller sprite is moved at once.
-  rover->renderer = nullptr;
-  other->__x = 64;
-  mining::network::Server::displayPos(other, 6);
-  EXPECT_EQ(rover->xPos, 64);
-  rover->renderer = sprite_;
-}
 
 }  // namespace vctltest
 
@@ -424,7 +398,8 @@ TEST_F(VehicleRendererTest, ARemoteRidersPositionsWalkTheVehicleOrJumpIt) {
     other->__y = 48;
     other->__flags = 3;  // facing left, riding
     mining::network::Server::displayPos(other, 6);
-    const bool walking = sprite_->tracks && sprite_->tracks->tracks && sprite_->tracks->tracks->length() > 0;
+    const bool walking = sprite_->tracks && sprite_->tracks->tracks &&
+                         sprite_->tracks->tracks->find(lerps::Tracks::keyOf(mining::world::MoveKeyframe::__staticClass()));
     EXPECT_EQ(walking, c.walks);
     for (int i = 0; i < 8; ++i) sprite_->AttackRenderer::advanceFrame(1);
     EXPECT_EQ(rover->xPos, c.x);
@@ -436,5 +411,6 @@ TEST_F(VehicleRendererTest, ARemoteRidersPositionsWalkTheVehicleOrJumpIt) {
   EXPECT_EQ(rover->xPos, 64);
   rover->renderer = sprite_;
 }
+
 
 }  // namespace vctltest
