@@ -168,7 +168,7 @@ void VehicleRenderer::updateMount(bool animate) {
   for (int32_t i = player->get_numChildren() - 1; i >= 0; --i) {
     rt::Ref<platform::display::DisplayObject> old = player->getChildAt(i);
     if (auto seat = rt::as<renderer::SimplePlayerRenderer>(old)) {
-      seat->removeEventListener(rt::Atom("update_equipment"), rt::self(this, &VehicleRenderer::update_equipment));
+      if (updateEquipmentFn_) seat->removeEventListener(rt::Atom("update_equipment"), updateEquipmentFn_);
       rt::WeakRef<renderer::SimplePlayerRenderer> weak(seat);
       seat->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::nativeFunction([weak](rt::Args) {
                    if (auto gone = weak.lock()) VehicleRenderer::removeSelf(gone);
@@ -192,7 +192,8 @@ void VehicleRenderer::updateMount(bool animate) {
     playerMovement = seat;
     updateMovement();
   }
-  seat->addEventListener(rt::Atom("update_equipment"), rt::self(this, &VehicleRenderer::update_equipment));
+  if (!updateEquipmentFn_) updateEquipmentFn_ = rt::self(this, &VehicleRenderer::update_equipment);
+  seat->addEventListener(rt::Atom("update_equipment"), updateEquipmentFn_);
   if (animate) {
     seat->set_alpha(0);
     seat->lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10, rt::self(this, &VehicleRenderer::addLight));

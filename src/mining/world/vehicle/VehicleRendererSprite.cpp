@@ -59,7 +59,13 @@ double VehicleRenderer::limitOf(const rt::Ref<rt::Object>& limit, double def) {
 void VehicleRenderer::updateScroll(bool force) {
   rt::Ref<renderer::AreaRenderer> view = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
   rt::Ref<Vehicle> v = vehicle;
+  // Only the local player's vehicle moves this game's view.
   if (!view || !v || v->renderer.get() != this) return;
+  if (!isLocalRider()) {
+    rt::Ref<Main> app = Main::running();
+    rt::Ref<Player> local = app ? rt::as<Player>(app->player) : nullptr;
+    if (!local || local->vehicle.get() != v.get()) return;
+  }
   const double sx = get_scaleX();
   const int32_t facing = sx > 0 ? 1 : sx < 0 ? -1 : 0;
   const double fromX = view->get_x(), fromY = view->get_y();
