@@ -98,6 +98,7 @@ class VehicleRendererTest : public playercontrol::PlayerControlFixture {
  protected:
   void SetUp() override {
     PlayerControlFixture::SetUp();
+    ascii_area::ensureTile("rover");
     for (const char* a : {"rover.idle", "rover.empty", "rover.move", "rover.fly", "rover.hover", "rover.swim",
                           "rover.reentry", "rover.mine", "rover.mount"})
       tiles::TileAnimation::setAnimation(rt::String(a),
@@ -116,16 +117,13 @@ class VehicleRendererTest : public playercontrol::PlayerControlFixture {
                        bool ride = true, const ascii_area::AsciiArea& plan = kFlat) {
     if (!area) enter(plan, 1, 3);
     auto info = rt::make<VehicleInfo>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String("<vehicle id='rover' " + attrs + ">" + inner + "</vehicle>")),
+        rt::Xml::parseElement(rt::String("<vehicle id='rover' tile='rover' health='20' " + attrs + ">" + inner + "</vehicle>")),
         rt::String("data/core/")));
     rover = rt::make<Rover>(info, column * 16, row * 16);
-    area->addObject(rover);
     if (ride) rover->setPlayer(me);
-    sprite_ = rt::create<VehicleRenderer>(rt::Ref<Vehicle>(rover));
-    rover->renderer = sprite_;
-    sprite_->set_x(rover->xPos + 8);
-    sprite_->set_y(rover->yTile + 8);
-    platform::Lib::current()->addChild(sprite_);
+    area->addObject(rover);  // the shown area makes the controller and puts it on the stage
+    sprite_ = rt::as<VehicleRenderer>(rover->renderer);
+    EXPECT_TRUE(sprite_ && sprite_->get_stage());
     return rover;
   }
   void step(int frames = 1, double delta = 1) {
@@ -153,7 +151,7 @@ TEST_F(VehicleRendererTest, HeldKeysDriveAtTheDefinitionsSpeedAndNeverMoreThanAT
     EXPECT_EQ(rover->xPos - x0, c.dx);
     EXPECT_EQ(rover->yTile, 48);
     area->removeObject(rover);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   }
 }
 
@@ -166,19 +164,19 @@ TEST_F(VehicleRendererTest, TurningWaitsFiveFramesAndCanFlipFalseDrivesBackwards
   EXPECT_EQ(me->__flags, 2);  // the rider faces right, riding
   step(4);
   EXPECT_EQ(rover->xPos, 48);  // still turning
-  step(2);
-  EXPECT_EQ(rover->xPos, 49);
+  step(2);  // the turn is over: one pixel a frame
+  EXPECT_EQ(rover->xPos, 50);
   releaseKeys();
   // Left and right together: no horizontal input; nothing vertical either.
   keyDown(KEY_LEFT);
   keyDown(KEY_RIGHT);
   step(8);
-  EXPECT_EQ(rover->xPos, 49);
+  EXPECT_EQ(rover->xPos, 50);
   EXPECT_EQ(anim(), "rover.idle");
   releaseKeys();
 
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   drive("speed='1' canFlip='false'");
   sprite_->set_scaleX(1);
   keyDown(KEY_RIGHT);
@@ -206,7 +204,7 @@ TEST_F(VehicleRendererTest, AWallStopsTheStepAndAMinerPressesAgainstIt) {
     EXPECT_EQ(anim(), c.blocked);
     releaseKeys();
     area->removeObject(rover);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   }
 }
 
@@ -256,7 +254,7 @@ TEST_F(VehicleRendererTest, NoTankNeverPaysAndStaminaVehiclesTireTheRider) {
   EXPECT_TRUE(sprite_->useFuel(160));
   EXPECT_EQ(sprite_->moveCost, 0);
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   drive("speed='1' stamina='true'");
   me->stamina = 20;
   EXPECT_TRUE(sprite_->useFuel(40));
@@ -308,7 +306,7 @@ TEST_F(VehicleRendererTest, TheRestingAnimationFollowsTheVehiclesSituation) {
   EXPECT_EQ(anim(), "rover.fly");  // an attack keeps its animation
   sprite_->attacking = false;
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
 
   drive("reentry='40'", "", 3, 3);
   rover->flying = true;
@@ -319,7 +317,7 @@ TEST_F(VehicleRendererTest, TheRestingAnimationFollowsTheVehiclesSituation) {
   sprite_->playIdle();
   EXPECT_EQ(anim(), "rover.hover");
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
 
   drive("flyAnim='false'", "", 3, 3);
   rover->flying = true;
@@ -376,7 +374,7 @@ TEST_F(VehicleRendererTest, AVehicleAndItsSpriteLeaveNothingBehind) {
     EXPECT_DOUBLE_EQ(sprite_->fps, VehicleRenderer::DEFAULT_FPS);
     step(3);
     rover->setPlayer(nullptr);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
     area->removeObject(rover);
     sprite_ = nullptr;
     rover = nullptr;
