@@ -301,7 +301,7 @@ TEST_F(PlayerPositionTest, ThePublishedFacingIsTheSignOfTheSpritesScale) {
   // exactly 0 publishes bit 0 clear.
   auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   cart->setPosition(300, 96);
-  cart->renderer = rt::make<mining::world::vehicle::VehicleRenderer>(cart);
+  cart->renderer = rt::create<mining::world::vehicle::VehicleRenderer>(cart);
   p->vehicle = cart;
   struct Case {
     double scale;
@@ -329,7 +329,7 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
   sprite->set_scaleX(1);
   EXPECT_EQ(p->__flags, 1);
   auto ship = rt::make<mining::world::vehicle::Vehicle>(nullptr);
-  auto hull = rt::make<mining::world::vehicle::VehicleRenderer>(ship);
+  auto hull = rt::create<mining::world::vehicle::VehicleRenderer>(ship);
   ship->renderer = hull;
   p->set_vehicle(ship);
   EXPECT_EQ(p->__flags, 3);
@@ -339,7 +339,7 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
 
 TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
   auto ship = rt::make<mining::world::vehicle::Vehicle>(nullptr);
-  auto hull = rt::make<mining::world::vehicle::VehicleRenderer>(ship);
+  auto hull = rt::create<mining::world::vehicle::VehicleRenderer>(ship);
   ship->renderer = hull;
   hull->set_x(200);
   hull->set_y(200);
