@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,30 +104,69 @@ void repairNotice(const rt::Ref<item::ItemInfo>& info) {
       0, 0, rt::String(text), false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
 }
 
+rt::Ref<Player> riderOf(const Vehicle& v) { return rt::as<Player>(v.player); }
+
+bool ridesLocally(const Vehicle& v) { return v.player && v.player.get() == Main::getLocalPlayer().get(); }
+
+int32_t repairAmount(const Vehicle& v, const rt::Ref<item::ItemInfo>& item) {
+  if (!v.vinfo || !v.vinfo->repairMap || !item) return 0;
+  const int32_t* a = v.vinfo->repairMap->find(item->id);
+  return a ? *a : 0;
+}
+
+// Scratch lists of the overlap walk, one pair per nesting level (an onOver
+// may move another vehicle), kept so that a steady drive allocates nothing.
+struct OverlapScratch {
+  std::vector<rt::Ref<world::Object>> over;
+  std::vector<rt::Ref<world::Object>> damaged;
+};
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (depth_ >= pool().size()) pool().emplace_back(std::make_unique<OverlapScratch>());
+    lists_ = pool()[depth_++].get();
+  }
+  ~ScratchLease() {
+    lists_->over.clear();
+    lists_->damaged.clear();
+    --depth_;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  OverlapScratch& operator*() { return *lists_; }
+
+ private:
+  static std::vector<std::unique_ptr<OverlapScratch>>& pool() {
+    static std::vector<std::unique_ptr<OverlapScratch>> p;
+    return p;
+  }
+  static inline size_t depth_ = 0;
+  OverlapScratch* lists_;
+};
+
 }  // namespace
 
 // ---- overlap ----
 
 void Vehicle::objectOverlapCheck() {
   if (!getArea()) return;
-  orvexfl::transition::ActionKeyScope action(isLocalRider());
+  orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
   _objectOverlapCheck(xPos, yTop());
 }
 
 void Vehicle::_objectOverlapCheck(int32_t x, int32_t y) {
   rt::Ref<Area> a = getArea();
   if (!a || !a->objects) return;
-  rt::Ref<Player> rider = getRider();
+  rt::Ref<Player> rider = riderOf(*this);
   const rt::Ref<rt::Object> riderObj = player;
   rt::Ref<platform::geom::Rectangle> b = getBounds();
   platform::geom::Rectangle box;
   box.setTo(x, y, b->width, b->height);
   // The fresh lists are gathered here first; a new array replaces the old
   // only when what is overlapped changed, so a steady drive allocates none.
-  std::vector<rt::Ref<world::Object>>& over = overScratch_;
-  std::vector<rt::Ref<world::Object>>& damaged = damageScratch_;
-  over.clear();
-  damaged.clear();
+  ScratchLease lease;
+  std::vector<rt::Ref<world::Object>>& over = (*lease).over;
+  std::vector<rt::Ref<world::Object>>& damaged = (*lease).damaged;
   const rt::Ref<ObjectList> oldOver = overObjects;
   const Vehicle* self = this;
   a->objects->getObjects(
@@ -159,7 +199,7 @@ void Vehicle::_objectOverlapCheck(int32_t x, int32_t y) {
     overObjects = fresh;
   }
   const rt::Ref<ObjectList> oldEnemies = overEnemies;
-  if (!damaged.empty() && rider && isLocalRider()) {
+  if (!damaged.empty() && rider && ridesLocally(*this)) {
     const double facing = renderer ? signOf(renderer->get_scaleX()) : 1;
     for (const rt::Ref<world::Object>& o : damaged) {
       if (contains(oldEnemies, o.get())) continue;
@@ -180,14 +220,12 @@ void Vehicle::_objectOverlapCheck(int32_t x, int32_t y) {
     for (const rt::Ref<world::Object>& o : damaged) fresh->push(o);
     overEnemies = fresh;
   }
-  over.clear();
-  damaged.clear();
 }
 
 void Vehicle::updateOverlap(int32_t x, int32_t y) {
   rt::Ref<Area> a = getArea();
   if (!a) return;
-  orvexfl::transition::ActionKeyScope action(isLocalRider());
+  orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
   _objectOverlapCheck(x, y);
   a = getArea();
   if (!a) return;
@@ -216,7 +254,7 @@ void Vehicle::clearOverlap() {
 
 void Vehicle::overObject(const rt::Ref<world::Object>& o) {
   if (o.get() == object.get()) return;
-  orvexfl::transition::ActionKeyScope action(isLocalRider());
+  orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
   if (rt::Ref<world::Object> old = object) {
     old->onExit(player);
     old->onOut(player);
@@ -231,7 +269,7 @@ void Vehicle::overObject(const rt::Ref<world::Object>& o) {
 
 void Vehicle::_overStructure(const rt::Ref<structure::Structure>& s) {
   if (s.get() == structure.get()) return;
-  orvexfl::transition::ActionKeyScope action(isLocalRider());
+  orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
   if (rt::Ref<structure::Structure> old = structure) {
     old->onExit(player);
     structure = nullptr;
@@ -311,7 +349,7 @@ bool Vehicle::canAttack() {
 bool Vehicle::canCritical() { return !attrIs(info, "canCritical", "false"); }
 
 int32_t Vehicle::modifyAttack(int32_t damage, const rt::Dynamic&) {
-  rt::Ref<Player> rider = getRider();
+  rt::Ref<Player> rider = riderOf(*this);
   if (!rider) return damage;
   double v = damage;
   if (rider->difficulty) v = DifficultyMode::modify(damage, rider->difficulty->damageA, rider->difficulty->damageB);
@@ -346,12 +384,12 @@ int32_t Vehicle::loseHealth(int32_t damage, int32_t flags, const rt::Dynamic& at
     const bool behindCounts = fromBehind && !attrIs(info, "block_behind", "true");
     if (!behindCounts && (flags & Object::IGNORE_ARMOR) == 0) {
       if (rt::Ref<VehicleRenderer> vr = rt::as<VehicleRenderer>(renderer)) vr->onBlocked(fromBehind);
-      if (isLocalRider()) onBlocked(attacker, popup, fromBehind, true);
+      if (ridesLocally(*this)) onBlocked(attacker, popup, fromBehind, true);
       return 0;
     }
   }
   if (!player) return 0;
-  if (isLocalRider()) {
+  if (ridesLocally(*this)) {
     orvexfl::transition::ActionKeyScope action(true);
     return RideableObject::loseHealth(damage, flags, attacker, element, direction, popup);
   }
@@ -372,7 +410,7 @@ int32_t Vehicle::autoHeal(int32_t h) {
   while (it && it->hasNext()) {
     rt::Ref<item::ItemData> d = it->next();
     if (!d || !d->item || !healthRestoringItem(d->item)) continue;
-    const int64_t a = repairAmount(d->item);
+    const int64_t a = repairAmount(*this, d->item);
     // The repair counts only when it leaves the vehicle alive; the room for
     // it is what the hit left below the maximum.
     const int64_t after = std::min<int64_t>(static_cast<int64_t>(h) + a, max);
@@ -387,16 +425,10 @@ int32_t Vehicle::autoHeal(int32_t h) {
   return static_cast<int32_t>(saved);
 }
 
-int32_t Vehicle::repairAmount(const rt::Ref<item::ItemInfo>& item) const {
-  if (!vinfo || !vinfo->repairMap || !item) return 0;
-  const int32_t* a = vinfo->repairMap->find(item->id);
-  return a ? *a : 0;
-}
-
-bool Vehicle::healthRestoringItem(const rt::Ref<item::ItemInfo>& item) { return repairAmount(item) > 0; }
+bool Vehicle::healthRestoringItem(const rt::Ref<item::ItemInfo>& item) { return repairAmount(*this, item) > 0; }
 
 bool Vehicle::isBlocking(const rt::Ref<ObjectInfo>& other) {
-  rt::Ref<Player> rider = getRider();
+  rt::Ref<Player> rider = riderOf(*this);
   if (!rider) return false;
   if (rider->paused && rider->paused->get().toInt() != 0) return false;
   if (!other) return !_hidden;

@@ -86,13 +86,13 @@ bool ceilingOf(const rt::Ref<orvex::common::mutables::Mutable>& m, double& out) 
   return true;
 }
 
+rt::Ref<Player> riderOf(const Vehicle& v) { return rt::as<Player>(v.player); }
+
+bool ridesLocally(const Vehicle& v) { return v.player && v.player.get() == Main::getLocalPlayer().get(); }
+
+bool digTile(Vehicle& v, Area& a, const rt::Ref<Player>& rider, double delta, int32_t c, int32_t r);
+
 }  // namespace
-
-rt::Ref<Player> Vehicle::getRider() const { return rt::as<Player>(player); }
-
-bool Vehicle::isLocalRider() const {
-  return player && player.get() == Main::getLocalPlayer().get();
-}
 
 // ---- cells ----
 
@@ -199,9 +199,9 @@ bool Vehicle::_checkTile(const rt::Ref<rt::Function>& f, int32_t n, int32_t c, i
 bool Vehicle::hitTile(double delta, const rt::Ref<rt::Function>& f, int32_t n, int32_t c, int32_t r) {
   rt::Ref<Area> a = getArea();
   if (!a) return _checkTile(f, n, c, r);
-  rt::Ref<Player> rider = getRider();
+  rt::Ref<Player> rider = riderOf(*this);
   if (mine_power > 0 && rider && a->renderer) {
-    if (digTile(*a, rider, delta, c, r)) return true;
+    if (digTile(*this, *a, rider, delta, c, r)) return true;
   }
   const int32_t col = nearestTile(xPos), row = nearestTile(yTile);
   if (Player::_getTileBlockId(a, col, row, c, r) == Player::WALL || a->isBlockVehicle(c, r)) {
@@ -209,69 +209,6 @@ bool Vehicle::hitTile(double delta, const rt::Ref<rt::Function>& f, int32_t n, i
     return false;
   }
   return _checkTile(f, n, c, r);
-}
-
-bool Vehicle::digTile(Area& a, const rt::Ref<Player>& rider, double delta, int32_t c, int32_t r) {
-  const int32_t t = tiles::TileMap::layerValue(a.cellAt(c, r), 0);
-  if (t == -1) return false;
-  rt::Ref<tiles::Tile> tile(a.tileAt(c, r, 0));
-  const int32_t cost = Area::getMineCost(tile, true);
-  const int64_t rem = static_cast<int64_t>(mine_power) - cost;
-  if (rem < 1) return false;
-  const int64_t price = static_cast<int64_t>(mine_fuel) * (static_cast<int64_t>(cost) + 1);
-  if (fuel < price) {
-    rider->showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), fuelName)));
-    return false;
-  }
-  rt::Ref<renderer::AreaRenderer> view = a.renderer;
-  rt::Ref<renderer::BreakBrick> crack = view->getBrickBreak(c, r);
-  if (!crack) return false;
-  // A step with no time (or a broken delta or speed) makes no progress.
-  const double step = static_cast<double>(rem) * delta * mine_speed;
-  if (std::isfinite(step) && step > 0) crack->setFrame(crack->frame + step);
-  if (crack->frame < crack->getShownLength() - 0.001) {
-    if (!mineSlot.isNull() && renderer)
-      if (rt::Ref<VehicleRenderer> vr = rt::as<VehicleRenderer>(renderer)) vr->showEquip(mineSlot, rt::String());
-    return false;
-  }
-  view->endBrickBreak(c, r, false);
-  const rt::String drop = a.mine(c, r, t, rider->getLightRange(), rider);
-  if (tile && rider->state) Area::onDig(rider, tile);
-  if (!drop.isNull() && !drop.empty())
-    if (rt::Ref<item::ItemInfo> loot = item::ItemInfo::_get(drop)) {
-      auto stacks = rt::make<rt::DynArray>();
-      stacks->push(rt::Dynamic(rt::make<item::ItemCt>(loot, 1)));
-      renderer::CollectLoot::collect(rt::Dynamic(stacks), view, c * 16.0, (r + 0.5) * 16.0);
-    }
-  rider->addExp(cost + 1);
-  const int64_t left = std::max<int64_t>(0, fuel - price);
-  if (left != fuel) {
-    const int32_t old = fuel;
-    fuel = static_cast<int32_t>(left);
-    updateFuel(fuel - old);
-  }
-  if (!drop.isNull())
-    if (rt::Ref<orvexfl::IXml> ore = Area::getOre(drop)) applyOre(ore);
-  return !getArea() || health <= 0;
-}
-
-void Vehicle::applyOre(const rt::Ref<orvexfl::IXml>& ore) {
-  static const rt::String ACHIEVEMENT("achievement"), ELEMENT("element"), DAMAGE("damage"), HIT_SFX("hit_sfx"),
-      ATTACK("attack");
-  if (ore->exists(ACHIEVEMENT) && orvexfl::achievement::Achievements::instance)
-    orvexfl::achievement::Achievements::instance->gainAchievement(ore->get(ACHIEVEMENT), true);
-  const rt::String elementName = ore->get(ELEMENT);
-  rt::Ref<Element> el = !elementName.isNull() && !elementName.empty() ? Element::get(elementName) : nullptr;
-  if (ore->exists(DAMAGE)) {
-    const int32_t amount = rt::parseInt(ore->get(DAMAGE).view()).value_or(0);
-    const rt::Dynamic self{rt::Ref<rt::Object>(this)};
-    if (loseHealth(amount, 0, self, el, 0, true) > 0) {
-      const rt::String sfx = ore->exists(HIT_SFX) ? ore->get(HIT_SFX) : ATTACK;
-      if (!sfx.isNull() && !sfx.empty()) renderer::SoundSink::playSound(sfx);
-    }
-  }
-  hitEffect(ObjectInfo::getHitEffectI(rt::Dynamic(rt::Ref<rt::Object>(this)), el, rt::Dynamic(ore)), rt::Dynamic(),
-            rt::Dynamic());
 }
 
 bool Vehicle::hitTileFall(double delta, const rt::Ref<rt::Function>& f, int32_t n, int32_t c, int32_t r) {
@@ -316,8 +253,8 @@ void Vehicle::changePosition(int32_t x, int32_t top) {
 }
 
 void Vehicle::onPositionChanged() {
-  rt::Ref<Player> rider = getRider();
-  const bool local = rider && isLocalRider();
+  rt::Ref<Player> rider = riderOf(*this);
+  const bool local = rider && ridesLocally(*this);
   if (local) rider->__updatePos();
   const int32_t top = yTop();
   _offsetY = 0;
@@ -367,5 +304,72 @@ void Vehicle::moveRenderer(int32_t oldX, int32_t oldY, bool init) {
     runEvent(Main::getLocalPlayer(), rt::String("initRenderer"));
   }
 }
+
+namespace {
+
+void applyOre(Vehicle& v, const rt::Ref<orvexfl::IXml>& ore) {
+  static const rt::String ACHIEVEMENT("achievement"), ELEMENT("element"), DAMAGE("damage"), HIT_SFX("hit_sfx"),
+      ATTACK("attack");
+  if (ore->exists(ACHIEVEMENT) && orvexfl::achievement::Achievements::instance)
+    orvexfl::achievement::Achievements::instance->gainAchievement(ore->get(ACHIEVEMENT), true);
+  const rt::String elementName = ore->get(ELEMENT);
+  rt::Ref<Element> el = !elementName.isNull() && !elementName.empty() ? Element::get(elementName) : nullptr;
+  if (ore->exists(DAMAGE)) {
+    const int32_t amount = rt::parseInt(ore->get(DAMAGE).view()).value_or(0);
+    const rt::Dynamic self{rt::Ref<rt::Object>(&v)};
+    if (v.loseHealth(amount, 0, self, el, 0, true) > 0) {
+      const rt::String sfx = ore->exists(HIT_SFX) ? ore->get(HIT_SFX) : ATTACK;
+      if (!sfx.isNull() && !sfx.empty()) renderer::SoundSink::playSound(sfx);
+    }
+  }
+  v.hitEffect(ObjectInfo::getHitEffectI(rt::Dynamic(rt::Ref<rt::Object>(&v)), el, rt::Dynamic(ore)), rt::Dynamic(),
+            rt::Dynamic());
+}
+
+bool digTile(Vehicle& v, Area& a, const rt::Ref<Player>& rider, double delta, int32_t c, int32_t r) {
+  const int32_t t = tiles::TileMap::layerValue(a.cellAt(c, r), 0);
+  if (t == -1) return false;
+  rt::Ref<tiles::Tile> tile(a.tileAt(c, r, 0));
+  const int32_t cost = Area::getMineCost(tile, true);
+  const int64_t rem = static_cast<int64_t>(v.mine_power) - cost;
+  if (rem < 1) return false;
+  const int64_t price = static_cast<int64_t>(v.mine_fuel) * (static_cast<int64_t>(cost) + 1);
+  if (v.fuel < price) {
+    rider->showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), v.fuelName)));
+    return false;
+  }
+  rt::Ref<renderer::AreaRenderer> view = a.renderer;
+  rt::Ref<renderer::BreakBrick> crack = view->getBrickBreak(c, r);
+  if (!crack) return false;
+  // A step with no time (or a broken delta or speed) makes no progress.
+  const double step = static_cast<double>(rem) * delta * v.mine_speed;
+  if (std::isfinite(step) && step > 0) crack->setFrame(crack->frame + step);
+  if (crack->frame < crack->getShownLength() - 0.001) {
+    if (!v.mineSlot.isNull() && v.renderer)
+      if (rt::Ref<VehicleRenderer> vr = rt::as<VehicleRenderer>(v.renderer)) vr->showEquip(v.mineSlot, rt::String());
+    return false;
+  }
+  view->endBrickBreak(c, r, false);
+  const rt::String drop = a.mine(c, r, t, rider->getLightRange(), rider);
+  if (tile && rider->state) Area::onDig(rider, tile);
+  if (!drop.isNull() && !drop.empty())
+    if (rt::Ref<item::ItemInfo> loot = item::ItemInfo::_get(drop)) {
+      auto stacks = rt::make<rt::DynArray>();
+      stacks->push(rt::Dynamic(rt::make<item::ItemCt>(loot, 1)));
+      renderer::CollectLoot::collect(rt::Dynamic(stacks), view, c * 16.0, (r + 0.5) * 16.0);
+    }
+  rider->addExp(cost + 1);
+  const int64_t left = std::max<int64_t>(0, v.fuel - price);
+  if (left != v.fuel) {
+    const int32_t old = v.fuel;
+    v.fuel = static_cast<int32_t>(left);
+    v.updateFuel(v.fuel - old);
+  }
+  if (!drop.isNull())
+    if (rt::Ref<orvexfl::IXml> ore = Area::getOre(drop)) applyOre(v, ore);
+  return !v.getArea() || v.health <= 0;
+}
+
+}  // namespace
 
 }  // namespace mining::world::vehicle

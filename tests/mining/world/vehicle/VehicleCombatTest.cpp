@@ -278,7 +278,7 @@ TEST_F(VehicleCombatTest, Blocking) {
     auto rider = local();
     rider->paused->set(rt::Dynamic(false));
     auto v = tank(rider, k.attrs);
-    v->renderer = rt::make<mining::world::vehicle::VehicleRenderer>(v);
+    v->renderer = rt::create<mining::world::vehicle::VehicleRenderer>(v);
     v->renderer->set_scaleX(k.facing);
     v->blocking = true;
     auto wolf = watcher(300);
