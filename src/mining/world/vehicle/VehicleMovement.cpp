@@ -181,7 +181,7 @@ bool Vehicle::hasBackTile(int32_t c, int32_t r) {
   if (!back || back->id == empty) return false;
   rt::Ref<platform::geom::Rectangle> box = scratchBoxRef();
   box->setTo(c * 16.0, r * 16.0, 16, 32);
-  rt::Ref<structure::Structure> s = a->getStructure(box);
+  rt::Ref<structure::Structure> s = a->getStructure(box, false);
   if (!s) return true;
   return !(s->info && xmlIs(s->info->xml, "allowFlying", "true"));
 }

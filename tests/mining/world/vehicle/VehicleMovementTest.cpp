@@ -15,6 +15,8 @@
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "lerp/LerpSprite.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -216,6 +218,39 @@ TEST_F(VehicleMovementTest, AVehicleAboveGroundMeetsBackWalls) {
   blocked.clear();
   for (int32_t c = 0; c < 3; ++c) digger->_checkTile(report, -1, c, -1);
   EXPECT_TRUE(blocked.empty());
+}
+
+TEST_F(VehicleMovementTest, StructuresThatLetAVehicleAboveGroundThrough) {
+  area = AsciiArea{{" ... ", "#####"}}.at(0, -1).build();
+  auto pad = objects_test::structureInfo(R"(<structure id="pad" allowFlying="true" width="16" height="16"/>)");
+  auto post = objects_test::structureInfo(R"(<structure id="post" width="16" height="16"/>)");
+  area->__addStructure(pad->create(16, -16), false);  // on the cell
+  area->__addStructure(pad->create(32, 0), false);    // on the cell below
+  area->__addStructure(post->create(48, -16), false);
+  auto v = park(0, -1, "underground='false'");
+  v->aboveGround = true;
+  EXPECT_FALSE(v->hasBackTile(1, -1));
+  EXPECT_FALSE(v->hasBackTile(2, -1));
+  EXPECT_TRUE(v->hasBackTile(3, -1)) << "a structure that does not allow flying keeps the wall";
+}
+
+TEST_F(VehicleMovementTest, TheDrawOffsetOfWhatItStandsOn) {
+  area = AsciiArea{{"      ", "######"}}.at(0, -1).build();
+  auto ledge = objects_test::structureInfo(R"(<structure id="ledge" playerY="-4" width="16" height="16"/>)");
+  area->__addStructure(ledge->create(64, -16), false);
+  auto v = park(2, -1);
+  v->renderer = rt::make<lerps::LerpSprite>();
+  v->moveRenderer(v->xPos, v->yTile);
+  EXPECT_EQ(v->renderer->get_y(), -8) << "placed at once when nothing moved";
+  v->setPosition(64, -16);
+  EXPECT_EQ(v->_offsetY, -4);
+  EXPECT_EQ(v->renderer->get_y(), -8) << "the sprite glides up to the offset";
+  v->setPosition(96, -16);
+  EXPECT_EQ(v->_offsetY, 0);
+  EXPECT_EQ(v->renderer->get_y(), -12) << "... and back down";
+  EXPECT_EQ(v->renderer->get_x(), 96 + 8);
+  v->setPosition(112, -16);
+  EXPECT_EQ(v->renderer->get_y(), -8) << "an offset that did not change does not glide";
 }
 
 TEST_F(VehicleMovementTest, ClosedCellsBlockADrivenStep) {
