@@ -44,7 +44,7 @@ namespace {
 
 using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
-using ObjectList = rt::Array<rt::Ref<world::Object>>;
+using ObjectList = rt::Array<rt::Ref<rt::Object>>;
 
 rt::String attrOf(const rt::Ref<ObjectInfo>& info, const char* name) {
   return info && info->xml ? info->xml->get(rt::String(name)) : rt::String();
@@ -58,9 +58,9 @@ bool attrIs(const rt::Ref<structure::StructureInfo>& info, const char* name, con
 
 int32_t signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-bool contains(const rt::Ref<ObjectList>& list, const world::Object* o) {
+bool contains(const rt::Ref<ObjectList>& list, const rt::Object* o) {
   if (!list) return false;
-  for (const rt::Ref<world::Object>& e : list->items())
+  for (const rt::Ref<rt::Object>& e : list->items())
     if (e.get() == o) return true;
   return false;
 }
@@ -72,7 +72,7 @@ bool sameObjects(const rt::Ref<ObjectList>& list, const std::vector<rt::Ref<worl
   return true;
 }
 
-bool contains(const std::vector<rt::Ref<world::Object>>& list, const world::Object* o) {
+bool contains(const std::vector<rt::Ref<world::Object>>& list, const rt::Object* o) {
   for (const rt::Ref<world::Object>& e : list)
     if (e.get() == o) return true;
   return false;
@@ -108,11 +108,19 @@ rt::Ref<Player> riderOf(const Vehicle& v) { return rt::as<Player>(v.player); }
 
 bool ridesLocally(const Vehicle& v) { return v.player && v.player.get() == Main::getLocalPlayer().get(); }
 
-int32_t repairAmount(const Vehicle& v, const rt::Ref<item::ItemInfo>& item) {
-  if (!v.vinfo || !v.vinfo->repairMap || !item) return 0;
-  const int32_t* a = v.vinfo->repairMap->find(item->id);
+// The repair one unit of an item gives (an item or its definition); 0 for
+// items the definition does not name.
+int32_t repairAmount(const Vehicle& v, const rt::Ref<rt::Object>& thing) {
+  rt::Ref<item::ItemInfo> info = rt::as<item::ItemInfo>(thing);
+  if (!info)
+    if (rt::Ref<item::Item> it = rt::as<item::Item>(thing)) info = it->info;
+  if (!v.vinfo || !v.vinfo->repairMap || !info) return 0;
+  const int32_t* a = v.vinfo->repairMap->find(info->id);
   return a ? *a : 0;
 }
+
+structure::Structure* asStructure(const rt::Ref<rt::Object>& o) { return dynamic_cast<structure::Structure*>(o.get()); }
+world::Object* asObject(const rt::Ref<rt::Object>& o) { return dynamic_cast<world::Object*>(o.get()); }
 
 // Scratch lists of the overlap walk, one pair per nesting level (an onOver
 // may move another vehicle), kept so that a steady drive allocates nothing.
@@ -191,8 +199,8 @@ void Vehicle::_objectOverlapCheck(int32_t x, int32_t y) {
       },
       nullptr, 0.5);
   if (oldOver)
-    for (const rt::Ref<world::Object>& o : oldOver->items())
-      if (o && !contains(over, o.get())) o->onOut(riderObj);
+    for (const rt::Ref<rt::Object>& o : oldOver->items())
+      if (world::Object* gone = asObject(o); gone && !contains(over, gone)) gone->onOut(riderObj);
   if (!sameObjects(overObjects, over)) {
     auto fresh = rt::make<ObjectList>();
     for (const rt::Ref<world::Object>& o : over) fresh->push(o);
@@ -229,10 +237,10 @@ void Vehicle::updateOverlap(int32_t x, int32_t y) {
   _objectOverlapCheck(x, y);
   a = getArea();
   if (!a) return;
-  rt::Ref<structure::Structure> s = getStructure(x, y);
+  rt::Ref<structure::Structure> s = rt::as<structure::Structure>(getStructure(x, y));
   if (s && !attrIs(s->info, "overlapVehicle", "true")) s = nullptr;
   if (s.get() == overStructure.get()) return;
-  if (overStructure) overStructure->onOut(player);
+  if (structure::Structure* old = asStructure(overStructure)) old->onOut(player);
   overStructure = s;
   if (s) s->onOver(player);
 }
@@ -240,43 +248,39 @@ void Vehicle::updateOverlap(int32_t x, int32_t y) {
 void Vehicle::clearOverlap() {
   if (overObjects) {
     const rt::Ref<ObjectList> was = overObjects;
-    for (const rt::Ref<world::Object>& o : was->items())
-      if (o) o->onOut(player);
+    for (const rt::Ref<rt::Object>& o : was->items())
+      if (world::Object* w = asObject(o)) w->onOut(player);
     was->resize(0);
   } else {
     overObjects = rt::make<ObjectList>();
   }
-  if (rt::Ref<structure::Structure> s = overStructure) {
-    s->onOut(player);
-    overStructure = nullptr;
-  }
+  if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(overStructure)) s->onOut(player);
+  overStructure = nullptr;
 }
 
-void Vehicle::overObject(const rt::Ref<world::Object>& o) {
+void Vehicle::overObject(const rt::Ref<rt::Object>& o) {
   if (o.get() == object.get()) return;
   orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
-  if (rt::Ref<world::Object> old = object) {
+  if (rt::Ref<world::Object> old = rt::as<world::Object>(object)) {
     old->onExit(player);
     old->onOut(player);
-    object = nullptr;
   }
-  if (o) {
-    object = o;
-    o->onEnter(player);
-    o->onOver(player);
+  object = nullptr;
+  if (rt::Ref<world::Object> next = rt::as<world::Object>(o)) {
+    object = next;
+    next->onEnter(player);
+    next->onOver(player);
   }
 }
 
-void Vehicle::_overStructure(const rt::Ref<structure::Structure>& s) {
+void Vehicle::_overStructure(const rt::Ref<rt::Object>& s) {
   if (s.get() == structure.get()) return;
   orvexfl::transition::ActionKeyScope action(ridesLocally(*this));
-  if (rt::Ref<structure::Structure> old = structure) {
-    old->onExit(player);
-    structure = nullptr;
-  }
-  if (s) {
-    structure = s;
-    s->onEnter(player);
+  if (rt::Ref<structure::Structure> old = rt::as<structure::Structure>(structure)) old->onExit(player);
+  structure = nullptr;
+  if (rt::Ref<structure::Structure> next = rt::as<structure::Structure>(s)) {
+    structure = next;
+    next->onEnter(player);
   }
 }
 
@@ -285,7 +289,7 @@ struct InteractContext {
   Vehicle* vehicle;
 };
 bool interactFilter(void* context, const rt::Ref<world::Object>& o, int32_t layer) {
-  return static_cast<InteractContext*>(context)->vehicle->canInteract(o, layer);
+  return static_cast<InteractContext*>(context)->vehicle->canInteract(rt::Ref<rt::Object>(o), layer);
 }
 }  // namespace
 
@@ -312,7 +316,7 @@ bool Vehicle::checkObjectStructure() {
     return true;
   }
   overObject(nullptr);
-  rt::Ref<structure::Structure> s = getStructure(xPos, yTop());
+  rt::Ref<rt::Object> s = getStructure(xPos, yTop());
   if (s && canInteractStructure(s)) {
     _overStructure(s);
     hideTooltip();
@@ -322,14 +326,13 @@ bool Vehicle::checkObjectStructure() {
   return false;
 }
 
-rt::Ref<structure::Structure> Vehicle::getStructure(int32_t x, int32_t y, bool hit, const rt::Dynamic& filter,
-                                                    double overlap) {
+rt::Ref<rt::Object> Vehicle::getStructure(int32_t x, int32_t y, const rt::Dynamic& hit, const rt::Dynamic& filter) {
   rt::Ref<Area> a = getArea();
   if (!a) return nullptr;
   rt::Ref<platform::geom::Rectangle> b = getBounds();
   static rt::Ref<platform::geom::Rectangle> box = rt::make<platform::geom::Rectangle>();
   box->setTo(x, y, b->width, b->height);
-  return a->getStructure(box, hit, filter, overlap);
+  return a->getStructure(box, hit.isNull() || hit.toBool(), filter);
 }
 
 // ---- combat values ----
@@ -409,8 +412,8 @@ int32_t Vehicle::autoHeal(int32_t h) {
   rt::Ref<item::_Inventory::ItemIterator> it = inventory->getItems();
   while (it && it->hasNext()) {
     rt::Ref<item::ItemData> d = it->next();
-    if (!d || !d->item || !healthRestoringItem(d->item)) continue;
-    const int64_t a = repairAmount(*this, d->item);
+    if (!d || !d->item || !healthRestoringItem(rt::Ref<rt::Object>(d->item))) continue;
+    const int64_t a = repairAmount(*this, rt::Ref<rt::Object>(d->item));
     // The repair counts only when it leaves the vehicle alive; the room for
     // it is what the hit left below the maximum.
     const int64_t after = std::min<int64_t>(static_cast<int64_t>(h) + a, max);
@@ -425,7 +428,7 @@ int32_t Vehicle::autoHeal(int32_t h) {
   return static_cast<int32_t>(saved);
 }
 
-bool Vehicle::healthRestoringItem(const rt::Ref<item::ItemInfo>& item) { return repairAmount(*this, item) > 0; }
+bool Vehicle::healthRestoringItem(const rt::Ref<rt::Object>& item) { return repairAmount(*this, item) > 0; }
 
 bool Vehicle::isBlocking(const rt::Ref<ObjectInfo>& other) {
   rt::Ref<Player> rider = riderOf(*this);
@@ -442,9 +445,10 @@ void Vehicle::onDeath(const rt::Dynamic& a, const rt::Ref<Element>& b) {
     const rt::Ref<Vehicle> self(this);
     const rt::Dynamic killer = a;
     const rt::Ref<Element> element = b;
-    runEvent(player, rt::String("onDeath"), rt::fn([self, killer, element]() { self->destroy(killer, element); }));
+    runEvent(player, rt::String("onDeath"),
+             rt::fn([self, killer, element]() { self->destroy(killer, rt::Dynamic(element)); }));
   } else {
-    destroy(a, b);
+    destroy(a, rt::Dynamic(b));
   }
 }
 
@@ -452,7 +456,8 @@ bool Vehicle::projectileCanHurt(const rt::Dynamic& owner) { return owner.object(
 
 bool Vehicle::projectileKillCollect() { return true; }
 
-bool Vehicle::isCollectable(const rt::Ref<world::Object>& o) {
+bool Vehicle::isCollectable(const rt::Ref<rt::Object>& thing) {
+  rt::Ref<world::Object> o = rt::as<world::Object>(thing);
   if (!player || !o) return false;
   if (attrIs(info, "accessObject", "true") && rt::as<ItemObject>(o)) return true;
   const rt::Dynamic t = o->getAction(player);

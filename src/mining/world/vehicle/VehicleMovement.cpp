@@ -217,8 +217,8 @@ bool Vehicle::hitTileFall(double delta, const rt::Ref<rt::Function>& f, int32_t 
 
 rt::Ref<rt::Object> Vehicle::getTileById(const rt::String& id) {
   if (!tileMap) return nullptr;
-  const rt::Ref<platform::display::DisplayObject>* found = tileMap->find(id);
-  return found ? rt::Ref<rt::Object>(*found) : nullptr;
+  const rt::Ref<rt::Object>* found = tileMap->find(id);
+  return found ? *found : nullptr;
 }
 
 rt::Ref<platform::geom::Rectangle> Vehicle::getHitbox(bool base) {
