@@ -304,6 +304,18 @@ TEST_F(VehicleCombatTest, DamageToARemoteRiderTravelsToItsGame) {
   EXPECT_EQ(v->health, 40);
 }
 
+TEST_F(VehicleCombatTest, DeathDestroysTheVehicle) {
+  auto rider = local();
+  auto v = tank(rider);
+  v->loseHealth(100, 0, rt::Dynamic(), nullptr, 0, false);
+  EXPECT_EQ(v->health, 0);
+  EXPECT_FALSE(v->getArea()) << "destroyed after its (empty) onDeath event";
+  EXPECT_FALSE(rider->vehicle) << "the rider got off first";
+  auto parked = tank(nullptr);
+  parked->onDeath(rt::Dynamic(), nullptr);
+  EXPECT_FALSE(parked->getArea()) << "an empty vehicle goes at once";
+}
+
 class VehicleRepairTest : public VehicleCombatTest {
  protected:
   void SetUp() override {
