@@ -125,7 +125,9 @@ TEST_F(VehicleCombatTest, WhatMakesARam) {
     v->objectOverlapCheck();
     EXPECT_EQ(wolf->health < 100, k.hurt) << k.what;
     EXPECT_EQ(static_cast<bool>(v->overEnemies), k.listed) << k.what;
-    if (!k.addExp || !k.hurt) EXPECT_EQ(rider->experience, exp0) << k.what;
+    if (!k.addExp || !k.hurt) {
+      EXPECT_EQ(rider->experience, exp0) << k.what;
+    }
     field->removeObject(wolf);
     field->removeObject(v);
     v->fakeDismount();
@@ -332,7 +334,7 @@ class VehicleRepairTest : public VehicleCombatTest {
   // Repairs: a patch 5, a kit 50; crates repair nothing.
   rt::Ref<Vehicle> repaired(const rt::Ref<Player>& by) {
     auto v = tank(by, "",
-                  "<repair item='crate' amount='0'/><repair item='patch' amount='5'/><repair item='kit' amount='50'/>");
+                  "<repair id='crate' value='0'/><repair id='patch' value='5'/><repair id='kit' value='50'/>");
     for (const char* id : {"crate", "patch", "kit"})
       v->inventory->addItems(mining::item::ItemInfo::_get(rt::String(id)), 1);
     return v;

@@ -35,6 +35,13 @@ using mining::world::Area;
 using mining::world::vehicle::Vehicle;
 using mining::world::vehicle::VehicleInfo;
 
+// A map of these rows (the first at cell (0, 0) until `at` moves it).
+AsciiArea map(const std::vector<std::string>& rows) {
+  AsciiArea plan;
+  plan.rows = rows;
+  return plan;
+}
+
 class VehicleMovementTest : public playertest::LocalPlayerFixture {
  protected:
   void TearDown() override {
@@ -98,7 +105,7 @@ TEST_F(VehicleMovementTest, CellRulesInACaveWithSkyRows) {
       {0, -3, 2, false},  // ... not at the ceiling
       {0, -3, 3, true},
   };
-  area = AsciiArea{kCave}.at(0, -3).named("cave").build();
+  area = map(kCave).at(0, -3).named("cave").build();
   for (const Case& k : cases) {
     auto v = park(7, -1);
     if (k.ceiling > 0) ceiling(v, k.ceiling);
@@ -129,7 +136,7 @@ TEST_F(VehicleMovementTest, AnAreaThatForbidsFlyingAndAnOrbit) {
       {"", "", "", true},  // no definition at all
   };
   for (const Case& k : cases) {
-    area = AsciiArea{kCave}.at(0, -3).named(k.area, k.attrs).build();
+    area = map(kCave).at(0, -3).named(k.area, k.attrs).build();
     auto v = park(0, -1, k.vehicle);
     ceiling(v, 20);
     EXPECT_EQ(v->canFly(), k.fly) << k.area << " " << k.vehicle;
@@ -139,7 +146,7 @@ TEST_F(VehicleMovementTest, AnAreaThatForbidsFlyingAndAnOrbit) {
 }
 
 TEST_F(VehicleMovementTest, TheFlightCeiling) {
-  area = AsciiArea{kCave}.at(0, -3).named("cave").build();
+  area = map(kCave).at(0, -3).named("cave").build();
   auto v = park(0, -1);
   EXPECT_TRUE(v->isAboveFlightHeight(true, 0)) << "no ceiling at all";
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(), rt::Dynamic())));
@@ -162,9 +169,9 @@ TEST_F(VehicleMovementTest, TheFlightCeiling) {
 }
 
 TEST_F(VehicleMovementTest, OpenSeaCarriesAndSoaks) {
-  area = AsciiArea{{"      ",    // 0
+  area = map({"      ",    // 0
                     "#    #",    // 1: sea below the water level
-                    "######"}}   // 2
+                    "######"})   // 2
              .named("sea")
              .water(1)
              .build();
@@ -186,8 +193,8 @@ TEST_F(VehicleMovementTest, OneOpenColumnUnderAWideVehicleMakesItFly) {
     bool flying;
   };
   for (const Case& k : {Case{"####", 0, false}, Case{"# ##", 0, true}, Case{"#.##", 0, false},
-                        Case{"## #", 0, false}, Case{"## #", 8, true}, Case{"    ", 0, true}}) {
-    area = AsciiArea{{"    ", k.ground}}.at(0, -1).build();
+                        Case{"### ", 0, false}, Case{"### ", 8, true}, Case{"    ", 0, true}}) {
+    area = map({"    ", k.ground}).at(0, -1).build();
     auto v = park(0, -1, "", 48);
     EXPECT_EQ(v->isFlying(k.x, -16), k.flying) << "'" << k.ground << "' at " << k.x;
     v->setPosition(k.x, -16);
@@ -199,7 +206,7 @@ TEST_F(VehicleMovementTest, OneOpenColumnUnderAWideVehicleMakesItFly) {
 }
 
 TEST_F(VehicleMovementTest, AVehicleAboveGroundMeetsBackWalls) {
-  area = AsciiArea{{" .e ", "####"}}.at(0, -1).with('e', {nullptr, "empty"}).build();
+  area = map({" .e ", "####"}).at(0, -1).with('e', {nullptr, "empty", 0, nullptr, false}).build();
   auto ground = park(0, -1, "underground='false'");
   ground->aboveGround = true;
   auto digger = park(0, -1);
@@ -221,7 +228,7 @@ TEST_F(VehicleMovementTest, AVehicleAboveGroundMeetsBackWalls) {
 }
 
 TEST_F(VehicleMovementTest, StructuresThatLetAVehicleAboveGroundThrough) {
-  area = AsciiArea{{" ... ", "#####"}}.at(0, -1).build();
+  area = map({" ... ", "#####"}).at(0, -1).build();
   auto pad = objects_test::structureInfo(R"(<structure id="pad" allowFlying="true" width="16" height="16"/>)");
   auto post = objects_test::structureInfo(R"(<structure id="post" width="16" height="16"/>)");
   area->__addStructure(pad->create(16, -16), false);  // on the cell
@@ -235,7 +242,7 @@ TEST_F(VehicleMovementTest, StructuresThatLetAVehicleAboveGroundThrough) {
 }
 
 TEST_F(VehicleMovementTest, TheDrawOffsetOfWhatItStandsOn) {
-  area = AsciiArea{{"      ", "######"}}.at(0, -1).build();
+  area = map({"      ", "######"}).at(0, -1).build();
   auto ledge = objects_test::structureInfo(R"(<structure id="ledge" playerY="-4" width="16" height="16"/>)");
   area->__addStructure(ledge->create(64, -16), false);
   auto v = park(2, -1);
@@ -255,7 +262,7 @@ TEST_F(VehicleMovementTest, TheDrawOffsetOfWhatItStandsOn) {
 
 TEST_F(VehicleMovementTest, ClosedCellsBlockADrivenStep) {
   // '2' is closed to vehicles, 'X' to players (and so to vehicles).
-  area = AsciiArea{{"  2X ", "#####"}}.at(0, -1).with('2', {nullptr, nullptr, 0x20}).build();
+  area = map({"  2X ", "#####"}).at(0, -1).with('2', {nullptr, nullptr, 0x20, nullptr, false}).build();
   auto v = park(0, -1);
   std::vector<int32_t> hits;
   auto report = rt::fn([&](rt::Dynamic o, rt::Dynamic r) {
@@ -273,7 +280,7 @@ class VehicleDigTest : public VehicleMovementTest {
  protected:
   void SetUp() override {
     VehicleMovementTest::SetUp();
-    Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='rock' cost='100'/>")),
+    Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='vrock' cost='100'/>")),
                                             rt::String("")));
     tiles::Tile::setTile(rt::String("crack"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='crack'/>")));
     tiles::TileAnimation::setAnimation(rt::String("crack"),
@@ -284,11 +291,11 @@ class VehicleDigTest : public VehicleMovementTest {
   // A digger (mine 150, speed 1, 2 fuel a unit of cost) ridden by the
   // local player at cell (0, -1), facing a rock wall.
   rt::Ref<Vehicle> digger(const std::vector<std::string>& rows = {"  RR", "####"}) {
-    area = AsciiArea{rows}
+    area = map(rows)
                .at(0, -1)
-               .with('R', {"rock", "stone"})
-               .with('S', {"soft", "stone"})
-               .with('O', {"soft", "stone", 0, "hotrock"})
+               .with('R', {"vrock", "stone", 0, nullptr, false})
+               .with('S', {"vsoft", "stone", 0, nullptr, false})
+               .with('O', {"vsoft", "stone", 0, "vhot", false})
                .build();
     show();
     auto v = park(0, -1, "mine='150'");
@@ -322,7 +329,7 @@ TEST_F(VehicleDigTest, TheCrackGrowsUntilTheTileBreaks) {
   EXPECT_DOUBLE_EQ(crack(2, -1), 50) << "(150 - 100) x delta 1 x speed 1";
   EXPECT_EQ(contacts, 1) << "the rock still stands in the way";
   int32_t calls = 1;
-  while (front(2, -1) == "rock" && calls < 100) {
+  while (front(2, -1) == "vrock" && calls < 100) {
     v->hitTile(1, report, -1, 2, -1);
     ++calls;
   }
@@ -330,7 +337,7 @@ TEST_F(VehicleDigTest, TheCrackGrowsUntilTheTileBreaks) {
   EXPECT_EQ(v->fuel, 1000 - 2 * 101);
   EXPECT_EQ(rider->experience - exp, 101);
   ASSERT_TRUE(rider->state->tiles);
-  EXPECT_EQ(*rider->state->tiles->find(rt::String("rock")), 1);
+  EXPECT_EQ(*rider->state->tiles->find(rt::String("vrock")), 1);
   EXPECT_EQ(contacts, calls - 1) << "the step that breaks the tile drives on";
 }
 
@@ -361,7 +368,7 @@ TEST_F(VehicleDigTest, WhatStopsADig) {
     int32_t contacts = 0;
     auto report = rt::fn([&](rt::Dynamic, rt::Dynamic) { ++contacts; });
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(v->hitTile(k.delta, report, -1, 2, -1)) << k.what;
-    EXPECT_EQ(front(2, -1), "rock") << k.what;
+    EXPECT_EQ(front(2, -1), "vrock") << k.what;
     EXPECT_EQ(crack(2, -1), 0) << k.what;
     EXPECT_EQ(contacts, 10) << k.what << ": the rock is still a contact";
     EXPECT_EQ(v->fuel, k.fuel) << k.what;
@@ -373,7 +380,7 @@ TEST_F(VehicleDigTest, WhatStopsADig) {
 TEST_F(VehicleDigTest, DiggingFromInsideTheSpatialQuery) {
   // A soft wall of three rocks in the box a step sweeps: each cell the walk
   // reaches breaks at the first hit and stops being a contact.
-  Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='soft' cost='1'/>")),
+  Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='vsoft' cost='1'/>")),
                                           rt::String("")));
   auto v = digger({"  SSS", "#####"});
   v->mine_power = 10000;
@@ -395,9 +402,9 @@ TEST_F(VehicleDigTest, DiggingFromInsideTheSpatialQuery) {
 }
 
 TEST_F(VehicleDigTest, OreThatDestroysTheDiggerEndsTheWalk) {
-  Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='soft' cost='1'/>")),
+  Area::setDig(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<dig id='vsoft' cost='1'/>")),
                                           rt::String("")));
-  Area::setOre(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ore id='hotrock' damage='500'/>")),
+  Area::setOre(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ore id='vhot' damage='500'/>")),
                                           rt::String("")));
   auto v = digger({"  OSS", "#####"});
   v->mine_power = 10000;
@@ -411,7 +418,7 @@ TEST_F(VehicleDigTest, OreThatDestroysTheDiggerEndsTheWalk) {
   });
   EXPECT_EQ(walked, std::vector<int32_t>{2}) << "the walk ends with the vehicle";
   EXPECT_LE(v->health, 0);
-  EXPECT_EQ(front(3, -1), "soft");
+  EXPECT_EQ(front(3, -1), "vsoft");
 }
 
 }  // namespace
