@@ -117,7 +117,7 @@ class VehicleRendererTest : public playercontrol::PlayerControlFixture {
                        bool ride = true, const ascii_area::AsciiArea& plan = kFlat) {
     if (!area) enter(plan, 1, 3);
     auto info = rt::make<VehicleInfo>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String("<vehicle id='rover' tile='rover' health='20' " + attrs + ">" + inner + "</vehicle>")),
+        rt::Xml::parseElement(rt::String("<vehicle id='rover' tile='rover' " + std::string(attrs.find("health") == std::string::npos ? "health='20' " : "") + attrs + ">" + inner + "</vehicle>")),
         rt::String("data/core/")));
     rover = rt::make<Rover>(info, column * 16, row * 16);
     if (ride) rover->setPlayer(me);
@@ -410,5 +410,60 @@ TEST_F(VehicleRendererTest, ARemoteRidersPositionsWalkTheVehicleOrJumpIt) {
   rover->renderer = sprite_;
 }
 
+
+TEST_F(VehicleRendererTest, TooDeepWarnsOnceThenTheHullTakesFivePerTileEverySecond) {
+  const ascii_area::AsciiArea sea = ascii_area::AsciiArea{{"                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "################"}}
+                                        .water(1);
+  drive("health='100' max_depth='2'", "", 4, 5, true, sea);
+  ASSERT_TRUE(rover->isUnderwater());
+  step();
+  rt::Ref<orvexfl::ui::Popup> warning = sprite_->crushWarning;
+  ASSERT_TRUE(warning);
+  step(70);
+  EXPECT_EQ(sprite_->crushWarning.get(), warning.get());  // shown once
+  EXPECT_EQ(rover->health, 100);                         // no damage while it shows
+  warning->remove();
+  step(60);
+  EXPECT_EQ(rover->health, 100 - 5 * 3);  // row 5 is 3 tiles beyond 2
+  // Back within its rating: the warning is forgotten.
+  rover->setPosition(64, 32);
+  step();
+  EXPECT_FALSE(sprite_->crushWarning);
+}
+
+TEST_F(VehicleRendererTest, TheRiderBreathesUnlessOpenWaterIsOverTheSeat) {
+  const ascii_area::AsciiArea sea = ascii_area::AsciiArea{{"                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "################"}}
+                                        .water(2);
+  struct Case {
+    const char* attrs;
+    int32_t row;
+    bool refilled, lost;
+  } cases[] = {{"", 1, true, false}, {"", 4, false, true}, {"hasO2='true'", 4, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.attrs << " row " << c.row);
+    drive(c.attrs, "", 4, c.row, true, sea);
+    me->oxygen = 10;
+    sprite_->second = 60;
+    step(1, 2.5);
+    step(1, 2.5);  // 2 + 2 whole frames, and the carried halves make a fifth
+    EXPECT_EQ(me->oxygen > 10, c.refilled);
+    const int32_t before = me->oxygen;
+    step(60);
+    EXPECT_EQ(me->oxygen < before, c.lost);
+    area->removeObject(rover);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
+  }
+}
 
 }  // namespace vctltest
