@@ -12,6 +12,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/effects/Torchlight.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/MoveKeyframe.hpp"
@@ -334,7 +335,7 @@ TEST_F(VehicleRendererTest, TheLocalRidersVehicleLightsTheTilesAroundIt) {
   sprite_->lightTiles();
   EXPECT_TRUE(area->isLit(3, 4));  // the floor under it
   EXPECT_FALSE(area->isLit(15, 4));
-  // Not for a vehicle someone else rides.
+  // Not for a vehicle nobody here rides.
   rover->setPlayer(nullptr);
   area->setUnlit(3, 4);
   sprite_->lightTiles();
@@ -464,6 +465,56 @@ TEST_F(VehicleRendererTest, TheRiderBreathesUnlessOpenWaterIsOverTheSeat) {
     area->removeObject(rover);
     if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   }
+}
+
+TEST_F(VehicleRendererTest, TheVehiclesLightShinesWhileItIsRidden) {
+  enter(kFlat, 1, 3);
+  camera->light = rt::make<mining::renderer::DarkLight>(rt::EmptyTag{});  // the shown area's light layer
+  drive("", "<light tile='rover'/>");
+  ASSERT_TRUE(sprite_->vlight);
+  EXPECT_EQ(sprite_->vlight->get_parent().get(), static_cast<platform::display::DisplayObjectContainer*>(camera->light.get()));
+  ASSERT_TRUE(sprite_->vlight->lights);
+  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  sprite_->updateLight();  // rebuilt, not added to
+  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  // Off the stage, the lights go too.
+  sprite_->get_parent()->removeChild(sprite_);
+  EXPECT_FALSE(sprite_->vlight->get_parent());
+  camera->light = nullptr;
+}
+
+// A kind's drawing adjustment that follows the game's frame step.
+class Bobbing : public VehicleRenderer {
+ public:
+  RT_CLASS(Bobbing)
+  Bobbing() = default;
+  explicit Bobbing(rt::EmptyTag) {}
+  int32_t frames = 0;
+  void init(const rt::Ref<rt::Event>& e) override {
+    VehicleRenderer::init(e);
+    if (!bob) bob = rt::self(this, &Bobbing::onFrame);
+    listenFrame(bob);
+  }
+  void onFrame(const rt::Ref<rt::Event>&) { ++frames; }
+  rt::Ref<rt::Function> bob;
+};
+
+}  // namespace vctltest
+
+RT_REGISTER(vctltest::Bobbing, "vctltest.Bobbing", mining::world::vehicle::VehicleRenderer)
+void vctltest::Bobbing::__reflect(rt::ClassBuilder<Bobbing>&) {}
+
+namespace vctltest {
+
+TEST_F(VehicleRendererTest, ADrawingAdjustmentFollowsTheStageFromInitToDestroy) {
+  drive("", "", 3, 3, false);
+  auto boat = rt::create<Bobbing>(rt::Ref<Vehicle>(rover));
+  platform::Lib::current()->addChild(boat);
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Atom("enterFrame")));
+  EXPECT_EQ(boat->frames, 1);
+  platform::Lib::current()->removeChild(boat);
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Atom("enterFrame")));
+  EXPECT_EQ(boat->frames, 1);
 }
 
 }  // namespace vctltest
