@@ -55,7 +55,14 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& p) {
     rt::ByName::setReflectField(rt::Dynamic(p), kVehicle, self);
 }
 
-void Vehicle::dismount(bool instant) { doDismount(instant); }
+// (Until the presented dismount exists the rider only leaves the seat, where
+// it stands.)
+void Vehicle::dismount(bool) {
+  rt::Ref<Player> p = rt::as<Player>(player ? player : rider.lock());
+  player = nullptr;
+  updateFullInventory();
+  if (p && p->vehicle.get() == this) p->set_vehicle(nullptr);
+}
 void Vehicle::__dismount(bool instant) { doDismount(instant); }
 void Vehicle::dismountInterior() {}
 
@@ -127,85 +134,7 @@ void Vehicle::updateFullInventory() {
 
 // ---- Movement and tile contact ----
 
-bool Vehicle::canJump() {
-  rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
-  if (!xml) return false;
-  const rt::String jump = xml->get(rt::String("canJump"));
-  if (xml->get(rt::String("spaceship")) == rt::String("true")) return jump != rt::String("false");
-  return jump == rt::String("true");
-}
-bool Vehicle::flyWater() { return false; }
-bool Vehicle::isFlying(int32_t, int32_t) { return false; }
-bool Vehicle::hitTile(double, const rt::Ref<rt::Function>&, int32_t, int32_t, int32_t) { return false; }
-bool Vehicle::hitTileFall(double d, const rt::Ref<rt::Function>& f, int32_t p, int32_t tx, int32_t ty) {
-  return hitTile(d, f, p, tx, ty);
-}
-bool Vehicle::canFly() { return false; }
-void Vehicle::changePosition(int32_t x, int32_t top) { RideableObject::changePosition(x, top); }
-void Vehicle::onPositionChanged() { RideableObject::onPositionChanged(); }
-void Vehicle::moveRenderer(int32_t oldX, int32_t oldY, bool created) {
-  RideableObject::moveRenderer(oldX, oldY, created);
-}
-bool Vehicle::canStandOn(const rt::Ref<tiles::Tile>& t, int32_t tx, int32_t ty) {
-  return RideableObject::canStandOn(t, tx, ty);
-}
-bool Vehicle::hasBackTile(int32_t tx, int32_t ty) { return RideableObject::hasBackTile(tx, ty); }
-bool Vehicle::canEnterTile(int32_t tx, int32_t ty) { return RideableObject::canEnterTile(tx, ty); }
-bool Vehicle::_checkTile(const rt::Ref<rt::Function>& c, int32_t row, int32_t tx, int32_t ty) {
-  return RideableObject::_checkTile(c, row, tx, ty);
-}
-rt::Ref<platform::geom::Rectangle> Vehicle::getHitbox(bool base) { return RideableObject::getHitbox(base); }
-bool Vehicle::enterTileWalk(int32_t tx, int32_t ty) { return canEnterTile(tx, ty - 1); }
-bool Vehicle::isUnderwater() { return false; }
-bool Vehicle::isAboveFlightHeight(bool, int32_t) { return false; }
-bool Vehicle::_isFlying() { return isFlying(xPos, yTile); }
-rt::Ref<rt::Object> Vehicle::getTileById(const rt::String& id) {
-  if (!tileMap) return nullptr;
-  const rt::Ref<rt::Object>* t = tileMap->find(id);
-  return t ? *t : nullptr;
-}
-void Vehicle::runPositionChanged() {}
 void Vehicle::onFlip() { RideableObject::onFlip(); }
-
-// ---- Overlap, combat and health ----
-
-bool Vehicle::projectileKillCollect() { return RideableObject::projectileKillCollect(); }
-void Vehicle::onDeath(const rt::Dynamic& a, const rt::Ref<Element>& e) { RideableObject::onDeath(a, e); }
-int32_t Vehicle::autoHeal(int32_t left) { return RideableObject::autoHeal(left); }
-int32_t Vehicle::getDefense(const rt::Ref<Element>& e, bool fromBehind, bool critical, bool flag) {
-  return RideableObject::getDefense(e, fromBehind, critical, flag);
-}
-rt::Ref<Element> Vehicle::getDefenseElement() { return RideableObject::getDefenseElement(); }
-int32_t Vehicle::modifyAttack(int32_t damage, const rt::Dynamic& attacker) {
-  return RideableObject::modifyAttack(damage, attacker);
-}
-int32_t Vehicle::loseHealth(int32_t amount, int32_t flags, const rt::Dynamic& attacker, const rt::Ref<Element>& e,
-                            double direction, bool playSound) {
-  return RideableObject::loseHealth(amount, flags, attacker, e, direction, playSound);
-}
-void Vehicle::knockback(int32_t amount, bool ignoreObjects) { RideableObject::knockback(amount, ignoreObjects); }
-bool Vehicle::isBlocking(const rt::Ref<ObjectInfo>& other) { return RideableObject::isBlocking(other); }
-bool Vehicle::canCritical() { return RideableObject::canCritical(); }
-int32_t Vehicle::attackPower(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d,
-                             const rt::Dynamic& e) {
-  return RideableObject::attackPower(a, b, c, d, e);
-}
-bool Vehicle::canAttack() { return RideableObject::canAttack(); }
-bool Vehicle::projectileCanHurt(const rt::Dynamic& p) { return RideableObject::projectileCanHurt(p); }
-bool Vehicle::checkObjectStructure() { return false; }
-void Vehicle::_overStructure(const rt::Ref<rt::Object>& s) { overStructure = s; }
-rt::Ref<rt::Object> Vehicle::getStructure(int32_t, int32_t, const rt::Dynamic&, const rt::Dynamic&) { return nullptr; }
-void Vehicle::overObject(const rt::Ref<rt::Object>& o) { object = o; }
-void Vehicle::updateOverlap(int32_t, int32_t) {}
-void Vehicle::clearOverlap() {
-  if (overObjects) overObjects = rt::make<rt::Array<rt::Ref<rt::Object>>>();
-  overStructure = nullptr;
-  overEnemies = nullptr;
-}
-void Vehicle::objectOverlapCheck() { _objectOverlapCheck(xPos, yTile); }
-void Vehicle::_objectOverlapCheck(int32_t, int32_t) {}
-bool Vehicle::healthRestoringItem(const rt::Ref<rt::Object>&) { return false; }
-bool Vehicle::isCollectable(const rt::Ref<rt::Object>&) { return false; }
 
 // ---- Fuel, weight and cargo ----
 
