@@ -5,8 +5,7 @@
 #include "mining/Player.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
-#include "platform/display/DisplayObjectContainer.hpp"
-#include "runtime/ByName.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::world::vehicle {
@@ -99,11 +98,8 @@ void Boat::checkTooltip() {
     return;
   }
   rt::Ref<mining::Player> rider = rt::as<mining::Player>(player);
-  rt::Ref<platform::display::DisplayObjectContainer> seat;
-  if (renderer) {
-    static const rt::Atom kPlayer("player");
-    seat = rt::ByName::interimField(rt::Dynamic(renderer), kPlayer).as<platform::display::DisplayObjectContainer>();
-  }
+  rt::Ref<VehicleRenderer> controller = rt::as<VehicleRenderer>(renderer);
+  platform::display::Sprite* seat = controller ? controller->player.get() : nullptr;
   rt::Ref<item::Item> rod = seat && seat->get_numChildren() > 0 && rider ? rider->getFishingRod() : nullptr;
   if (rod && a && a->isFishable(nearest(xPos / 16.0), nearest(yTile / 16.0)) == 1) {
     if (tooltip && !showsDismount(*this)) return;

@@ -42,7 +42,7 @@ inline bool riderIsLocal(const Vehicle& v) {
 // The controller of a kind that has none of its own yet: the plain vehicle
 // sprite, without the rider's familiar step of `Vehicle.createRenderer`.
 inline rt::Ref<lerps::LerpSpriteBase> plainController(Vehicle& v) {
-  return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(&v));
+  return rt::create<VehicleRenderer>(rt::Ref<Vehicle>(&v));
 }
 
 // An attribute of a definition's element is exactly "true".
