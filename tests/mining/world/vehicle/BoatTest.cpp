@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "mining/world/vehicle/VehicleKindFixture.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
+#include "platform/display/Sprite.hpp"
 
 using mining::world::vehicle::Boat;
 
@@ -144,6 +146,40 @@ TEST_F(BoatTest, ARemoteRiderGetsNoSpot) {
   seat(b, 'r');
   b->checkDismount();
   EXPECT_FALSE(b->pos);
+}
+
+TEST_F(BoatTest, OverFishableWaterARiderWithARodIsOfferedToFish) {
+  areatest::AreaFixture::defineArea("<area id='bay'><fishing/></area>");
+  ascii_area::AsciiArea map{{"      ", "      ", "      ", "      "}};
+  auto a = map.named("bay").water(3).build();
+  auto rod = rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='rod' slot='weapon' fishing='2'><action id='equip'/></item>")),
+      rt::String("data/core/"));
+  mining::item::ItemInfo::loadItem(rod);
+  for (bool holdsRod : {true, false}) {
+    SCOPED_TRACE(holdsRod);
+    auto b = make<Boat>();
+    place(b, a, 32, 32);  // no jetty: the rider cannot leave here
+    auto controller = rt::as<mining::world::vehicle::VehicleRenderer>(sprite(*b));
+    ASSERT_TRUE(controller);
+    if (!controller->player) controller->player = rt::make<platform::display::Sprite>();
+    controller->player->addChild(rt::make<platform::display::Sprite>());
+    auto rider = local(type("<slot id='weapon' priority='9'/>"));
+    if (holdsRod) rider->inventory->addItems(mining::item::ItemInfo::_get(rt::String("rod")), 1, 0, rt::String());
+    b->player = rider;
+    b->checkDismount();
+    EXPECT_FALSE(b->canDismount());
+    if (!holdsRod) {
+      EXPECT_FALSE(b->tooltip);
+      continue;
+    }
+    ASSERT_TRUE(b->tooltip);
+    EXPECT_FALSE(shows(b, "vehicle", "dismount"));
+    auto offered = b->tooltip;
+    b->checkTooltip();
+    EXPECT_EQ(b->tooltip.get(), offered.get()) << "the hint showing stays";
+    b->player = nullptr;
+  }
 }
 
 TEST_F(BoatTest, OutOfFuelTheRiderMayLeaveAnywhere) {
