@@ -21,15 +21,15 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/VehicleGUI.hpp"
 #include "mining/ui/VehicleGUIValueBar.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
@@ -42,10 +42,10 @@
 
 namespace vehiclehudbench {
 
-class Vessel : public mining::world::Vehicle, public mining::world::IOxygen {
+class Vessel : public mining::world::vehicle::Vehicle, public mining::world::IOxygen {
  public:
   RT_CLASS(Vessel)
-  explicit Vessel(const rt::Ref<mining::world::VehicleInfo>& info) : Vehicle(info) {}
+  explicit Vessel(const rt::Ref<mining::world::vehicle::VehicleInfo>& info) : Vehicle(info) {}
   explicit Vessel(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
   double air = 30;
   double getOxygen() override { return air; }
@@ -56,7 +56,7 @@ class Vessel : public mining::world::Vehicle, public mining::world::IOxygen {
 
 }  // namespace vehiclehudbench
 
-RT_REGISTER(vehiclehudbench::Vessel, "vehiclehudbench.Vessel", mining::world::Vehicle)
+RT_REGISTER(vehiclehudbench::Vessel, "vehiclehudbench.Vessel", mining::world::vehicle::Vehicle)
 void vehiclehudbench::Vessel::__reflect(rt::ClassBuilder<Vessel>&) {}
 
 namespace {
@@ -76,11 +76,11 @@ void BM_VehicleHudFrames(benchmark::State& state) {
     app->player = rider;
     // The attack button shows only with an icon tile.
     tiles::Tile::setTile(rt::String("bench_sub_attack"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
-    auto info = rt::make<mining::world::VehicleInfo>(view(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(view(
         "<vehicle id='sub' health='40' fuel='100' attack_icon='bench_sub_attack'>"
         "<attack damage='1' cooldown='40'/></vehicle>"));
     auto sub = rt::make<vehiclehudbench::Vessel>(info);
-    auto engine = rt::make<mining::renderer::VehicleRenderer>(rt::Ref<mining::world::Vehicle>(sub));
+    auto engine = rt::make<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(sub));
     engine->cooldowns = rt::make<rt::IntMap<double>>();
     engine->cooldowns->set(0, 0);
     sub->renderer = engine;

@@ -22,7 +22,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
@@ -44,7 +44,7 @@ rt::Ref<mining::PlayerInfo> define() {
                            R"(<item id="purse" storage="coins" durability="100"/>)",
                            R"(<item id="pack" slot="back" capacity="5"><action id="equip"/></item>)"})
     mining::item::ItemInfo::loadItem(view(text));
-  mining::world::ObjectInfo::loadInfo(rt::make<mining::world::VehicleInfo>(view(R"(<vehicle id="cart" health="9"/>)")));
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::world::vehicle::VehicleInfo>(view(R"(<vehicle id="cart" health="9"/>)")));
   mining::DifficultyMode::load(rt::Xml::parseElement(rt::String(R"(<difficulty id="hard"/>)")));
   return rt::make<mining::PlayerInfo>(view(R"(<player id="hero" health="50" stamina="50" oxygen="50"/>)"));
 }

@@ -31,7 +31,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "mining/world/BushInfo.hpp"
 #include "mining/world/TreeInfo.hpp"
@@ -193,7 +193,7 @@ std::vector<Kind> kinds() {
   return {
       {"player", objectShape<PlayerInfo>()},
       {"enemy", objectShape<enemy::EnemyInfo>()},
-      {"vehicle", objectShape<VehicleInfo>()},
+      {"vehicle", objectShape<vehicle::VehicleInfo>()},
       {"tree", objectShape<TreeInfo>()},
       {"bush", objectShape<BushInfo>()},
       {"npc", npcKind()},

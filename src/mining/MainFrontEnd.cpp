@@ -15,7 +15,7 @@
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/DeveloperConsole.hpp"

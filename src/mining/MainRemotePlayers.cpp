@@ -8,8 +8,8 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/RideableObject.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "runtime/Throw.hpp"
 
 #include <cstdint>
@@ -37,7 +37,7 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
   if (!p) rt::throwString(rt::kNullObjectReference);
   out->writeStr(recordable(p->__ban_data, "Ban data"));
   const rt::String location = p->location;
-  const rt::Ref<world::Vehicle> vehicle = p->vehicle;
+  const rt::Ref<world::vehicle::Vehicle> vehicle = p->vehicle;
   const rt::String prevLocation = p->prevLocation;
   const int32_t prevX = p->prevX;
   const int32_t prevY = p->prevY;
@@ -55,16 +55,15 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
         moveDrones(droneArea, 1);
       }
     }
-    rt::Ref<world::VehicleInfo> definition = vehicle->vinfo ? vehicle->vinfo : rt::as<world::VehicleInfo>(vehicle->info);
+    rt::Ref<world::vehicle::VehicleInfo> definition = vehicle->vinfo ? vehicle->vinfo : rt::as<world::vehicle::VehicleInfo>(vehicle->info);
     rt::Ref<world::Area> standing;
-    if (definition && !definition->interior.isNull() && vehicle->health >= 1) {
-      p->setPosition(definition->x, definition->y, true);
+    if (definition && definition->interior && !definition->interior->area.isNull() && vehicle->health >= 1) {
+      p->setPosition(definition->interior->enterX, definition->interior->enterY, true);
       standing = rt::as<world::Area>(vehicle->getInterior(p->areas));
     } else if (droneArea) {
       p->setPosition(whole(vehicle->droneX), whole(vehicle->droneY), true);
       standing = droneArea;
-      rt::Ref<world::Area> prev = rt::as<world::Area>(vehicle->dronePrevArea);
-      p->prevLocation = prev ? prev->id : rt::String();
+      p->prevLocation = vehicle->dronePrevArea;
       p->prevX = whole(vehicle->dronePrevX);
       p->prevY = whole(vehicle->dronePrevY);
     } else {
@@ -80,7 +79,7 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
   struct PutBack {
     const rt::Ref<Player>& p;
     const rt::String &location, &prevLocation;
-    const rt::Ref<world::Vehicle>& vehicle;
+    const rt::Ref<world::vehicle::Vehicle>& vehicle;
     int32_t prevX, prevY;
     ~PutBack() {
       p->location = location;

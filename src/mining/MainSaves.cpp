@@ -11,7 +11,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/RideableObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/Application.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ByName.hpp"

@@ -10,7 +10,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Anon.hpp"

@@ -38,10 +38,10 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/TooltipObject.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -84,7 +84,7 @@ class Player : public world::TooltipObject {
   // Id of the area the player is in.
   rt::String location;
   // The vehicle ridden, null on foot; `set_vehicle` changes it under `mutex`.
-  rt::Ref<world::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> vehicle;
   // The return point; `prevLocation` is set while in a dungeon.
   rt::String prevLocation;
   int32_t prevX = 0;
@@ -167,7 +167,7 @@ class Player : public world::TooltipObject {
   // What each hotkey holds (an item id with optional fields, or null).
   rt::Ref<rt::Array<rt::String>> hotkeys;
   // Abilities placed on hotkeys.
-  rt::Ref<rt::IntMap<rt::Ref<world::Ability>>> abilities;
+  rt::Ref<rt::IntMap<rt::Ref<world::vehicle::Ability>>> abilities;
   // The warning popup on screen.
   rt::Ref<orvexfl::ui::Popup> warning;
   // The structure whose enter and exit handlers `onOverlap` runs.
@@ -287,7 +287,7 @@ class Player : public world::TooltipObject {
   // The vehicle property's setter: when the value changes it is stored and
   // the snapshot refreshed under `mutex`; "mount" is dispatched after the
   // lock is released. The vehicle's `rider` follows. Gives the vehicle.
-  rt::Ref<world::Vehicle> set_vehicle(const rt::Ref<world::Vehicle>& v);
+  rt::Ref<world::vehicle::Vehicle> set_vehicle(const rt::Ref<world::vehicle::Vehicle>& v);
   // Refreshes the position snapshot (`__x`, `__y`, `__flags`) under `mutex`
   // from the vehicle ridden or the player.
   void __updatePos();
@@ -559,7 +559,7 @@ class Player : public world::TooltipObject {
   // rebuilds its hotkeys either way. Before any setAbility it changes
   // nothing.
   void removeAbility(const rt::Dynamic& ability);
-  rt::Ref<world::Ability> getAbility(int32_t hotkey);
+  rt::Ref<world::vehicle::Ability> getAbility(int32_t hotkey);
   // Applies the "stat" child elements of the definition's xml, count times
   // for permanent buffs; true when anything was applied.
   bool applyMod(const rt::Dynamic& definition, int32_t count = 1);

@@ -15,7 +15,7 @@
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Connection.hpp"
@@ -23,7 +23,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/RunAction.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -299,9 +299,9 @@ bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool
   }
   rt::Ref<Player> self(this);
   if (same) {
-    if (rt::Ref<world::Vehicle> v = vehicle) {
+    if (rt::Ref<world::vehicle::Vehicle> v = vehicle) {
       v->setPosition(x, y, true);
-      if (auto vr = rt::as<renderer::VehicleRenderer>(v->renderer)) vr->updateScroll(true);
+      if (auto vr = rt::as<world::vehicle::VehicleRenderer>(v->renderer)) vr->updateScroll(true);
     } else {
       setPosition(x, y, true);
       onPositionChanged();
@@ -309,7 +309,7 @@ bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool
     }
     return true;
   }
-  rt::Ref<world::Vehicle> riding = vehicle;
+  rt::Ref<world::vehicle::Vehicle> riding = vehicle;
   if (current) {
     if (equipment) equipment->destroy(rt::Dynamic(self), false);
     if (riding && riding->equipment) riding->equipment->destroy(rt::Dynamic(riding), false);
@@ -343,9 +343,9 @@ bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool
     if (auto fresh = rt::as<renderer::PlayerRendererBase>(renderer); fresh && from) fresh->setAnimation(from->anim_id);
   }
   if (oldVehicleSprite && vehicle && vehicle->renderer) {
-    rt::Ref<world::Vehicle> v = vehicle;
+    rt::Ref<world::vehicle::Vehicle> v = vehicle;
     v->renderer->set_scaleX(oldVehicleSprite->get_scaleX());
-    auto vr = rt::as<renderer::VehicleRenderer>(v->renderer);
+    auto vr = rt::as<world::vehicle::VehicleRenderer>(v->renderer);
     if (vr) vr->playIdle();
     v->onFlip();
     v->moveToFront();
@@ -513,7 +513,7 @@ void Player::update_weight(const rt::Dynamic&) {
   capacity->set(rt::Dynamic(static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX))));
 }
 
-rt::Ref<world::Vehicle> Player::set_vehicle(const rt::Ref<world::Vehicle>& v) {
+rt::Ref<world::vehicle::Vehicle> Player::set_vehicle(const rt::Ref<world::vehicle::Vehicle>& v) {
   if (v == vehicle) return v;
   {
     // The vehicle, its rider and the published position change together, so

@@ -391,7 +391,7 @@ rt::Dynamic Player::useHotkey(int32_t index) {
     rt::Ref<item::Item> it = held(decoded);
     if (!it) return rt::Dynamic(false);
     if (vehicle) {
-      rt::Ref<world::VehicleInfo> vi = vehicle->vinfo;
+      rt::Ref<world::vehicle::VehicleInfo> vi = vehicle->vinfo;
       const int32_t* r = vi && vi->repairMap ? vi->repairMap->find(it->info->id) : nullptr;
       const int32_t* f = vi && vi->fuelMap ? vi->fuelMap->find(it->info->id) : nullptr;
       const int32_t repair = r ? *r : 0, fuel = f ? *f : 0;

@@ -13,7 +13,7 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -322,7 +322,7 @@ bool Player::inAreaBoundsDismount(const rt::Ref<rt::Object>& areaArg, const rt::
   if (!rectArg) rt::throwNullReference();
   auto rect = rt::make<platform::geom::Rectangle>(rectArg->x, rectArg->y, rectArg->width, rectArg->height);
   ActionFlag flag(true);
-  rt::Ref<world::Vehicle> v = vehicle;
+  rt::Ref<world::vehicle::Vehicle> v = vehicle;
   if (v && v->info && v->info->xml && v->info->xml->get(rt::String("drone")) == rt::String("true") && a &&
       v->droneArea.get() == a.get() && rect->contains(v->droneX + 8, v->droneY + 8)) {
     v->doDismount(true);
@@ -464,7 +464,7 @@ void Player::showArea(double scale, const rt::Ref<world::Area>& to, const rt::Re
     return;
   }
   rt::Ref<Player> self(this);
-  if (rt::Ref<world::Vehicle> v = vehicle) {
+  if (rt::Ref<world::vehicle::Vehicle> v = vehicle) {
     v->setPosition(xPos, yTile, true);
     to->addObject(v);
   }

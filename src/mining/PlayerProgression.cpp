@@ -141,9 +141,9 @@ void Player::adjustSkills() {
 }
 
 void Player::setAbility(const rt::Dynamic& ability) {
-  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  rt::Ref<world::vehicle::Ability> a = ability.as<world::vehicle::Ability>();
   if (!a) return;
-  if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::Ability>>>();
+  if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::vehicle::Ability>>>();
   abilities->set(a->hotkey, a);
   if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
 }
@@ -152,17 +152,17 @@ void Player::removeAbility(const rt::Dynamic& ability) {
   // Before the first setAbility there is nothing to unbind and no hotkey bar
   // of abilities to rebuild.
   if (!abilities) return;
-  rt::Ref<world::Ability> a = ability.as<world::Ability>();
+  rt::Ref<world::vehicle::Ability> a = ability.as<world::vehicle::Ability>();
   if (a) {
-    const rt::Ref<world::Ability>* held = abilities->find(a->hotkey);
+    const rt::Ref<world::vehicle::Ability>* held = abilities->find(a->hotkey);
     if (held && *held == a) abilities->remove(a->hotkey);
   }
   if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
 }
 
-rt::Ref<world::Ability> Player::getAbility(int32_t hotkey) {
+rt::Ref<world::vehicle::Ability> Player::getAbility(int32_t hotkey) {
   if (!abilities) return nullptr;
-  const rt::Ref<world::Ability>* a = abilities->find(hotkey);
+  const rt::Ref<world::vehicle::Ability>* a = abilities->find(hotkey);
   return a ? *a : nullptr;
 }
 

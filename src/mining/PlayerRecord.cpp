@@ -11,7 +11,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TileOffset.hpp"
@@ -118,7 +118,7 @@ void Player::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void Player::writeVehicle(const rt::Ref<rt::io::Output>& out) {
-  rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(vehicle);
+  rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(vehicle);
   const bool ids = world::Area::__WRITE_IDS;
   if (!v || (ids && v->__id < 0)) {
     out->writeUInt16(0);
@@ -134,7 +134,7 @@ void Player::writeVehicle(const rt::Ref<rt::io::Output>& out) {
 }
 
 void Player::writePosition(const rt::Ref<rt::io::Output>& out) {
-  if (rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(vehicle))
+  if (rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(vehicle))
     v->writePosition(out);
   else
     world::Object::writePosition(out);
@@ -414,16 +414,16 @@ bool Player::inlineVehicleLost(int32_t v, const rt::String& why) {
 
 void Player::mountRead(const rt::Ref<world::ObjectInfo>& def, const rt::Ref<rt::io::Input>& data, int32_t v) {
   rt::Ref<world::Object> made = def->create(rt::Dynamic(xPos), rt::Dynamic(yTile));
-  rt::Ref<world::Vehicle> veh = rt::as<world::Vehicle>(made);
+  rt::Ref<world::vehicle::Vehicle> veh = rt::as<world::vehicle::Vehicle>(made);
   if (!veh) rt::throwString(rt::String("Not a vehicle: ") + def->id);
   set_vehicle(veh);
   rt::Ref<Player> self(this);
   veh->player = self;
   struct Unseat {
-    rt::Ref<world::Vehicle>& v;
+    rt::Ref<world::vehicle::Vehicle>& v;
     ~Unseat() { v->player = nullptr; }
   } unseat{veh};
-  veh->readInner(data, v);
+  veh->readInner(data, v, true);
   if (v >= kEntryFrom) {
     try {
       const int32_t objectId = data->readUInt24();
@@ -505,7 +505,7 @@ void Player::load(const rt::Ref<rt::Object>& where) {
   const rt::String clearReturn = def ? def->get(rt::String("clearReturn")) : rt::String();
   const bool clear = !clearReturn.isNull() ? clearReturn == rt::String("true") : (a->left && a->right);
   if (clear) prevLocation = rt::String();
-  rt::Ref<world::Vehicle> veh = rt::as<world::Vehicle>(vehicle);
+  rt::Ref<world::vehicle::Vehicle> veh = rt::as<world::vehicle::Vehicle>(vehicle);
   if (!veh) {
     a->addObject(rt::Ref<world::BaseObject>(this));
     return;

@@ -10,14 +10,14 @@
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/MultiItemPopup.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/TileOffset.hpp"
@@ -118,7 +118,7 @@ void Player::updateStorehouse(const rt::Dynamic&) {
   if (rt::Ref<structure::Storehouse> main = at->getMainStorehouse())
     found = main->accessInventory().as<item::BaseInventory>();
   if (!found)
-    if (auto v = rt::as<world::Vehicle>(at->vehicle)) found = v->inventory;
+    if (auto v = rt::as<world::vehicle::Vehicle>(at->vehicle)) found = v->inventory;
   if (found.get() == currentStorehouse.get() && storehouseInventory) return;
   currentStorehouse = found;
   if (!storehouseInventory) {
@@ -177,7 +177,7 @@ bool Player::hasVanity(const rt::Ref<item::ItemInfo>& def, const rt::String& slo
 void Player::onCancel() {
   rt::Ref<Player> self(this);
   const rt::String name("onCancel");
-  if (rt::Ref<world::Vehicle> v = vehicle) {
+  if (rt::Ref<world::vehicle::Vehicle> v = vehicle) {
     if (v->hasEvent(name)) v->runEvent(self, name);
     else showOptions();
     return;
@@ -603,7 +603,7 @@ void Player::playAnimVehicle(const rt::String& name) {
       sprite->setAnimation(name);
     return;
   }
-  rt::Ref<renderer::VehicleRenderer> sprite = rt::as<renderer::VehicleRenderer>(vehicle->renderer);
+  rt::Ref<world::vehicle::VehicleRenderer> sprite = rt::as<world::vehicle::VehicleRenderer>(vehicle->renderer);
   if (sprite && vehicle->getAttackInfo()) sprite->setAnimation(vehicle->getAnim(name));
 }
 

@@ -9,8 +9,8 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvex/renderer/Color.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
@@ -114,7 +114,7 @@ TEST_F(MainBackgroundTest, ASkysTopGoesOnLayerOneAndForceTimePinsIt) {
 TEST_F(MainBackgroundTest, AVehicleInteriorShowsTheOutsideSkyDarkenedWithoutItsTopAtItsOwnTime) {
   rt::Ref<Area> outside = area(R"(<area id="yard" background="test_hills" forceTime="2" width="8" height="8"/>)");
   rt::Ref<Area> cabin = area(R"(<area id="cabin" background="black" forceTime="20" width="4" height="4"/>)");
-  auto car = rt::make<mining::world::Vehicle>(rt::EmptyTag{});
+  auto car = rt::make<mining::world::vehicle::Vehicle>(rt::EmptyTag{});
   outside->addObject(car);
   ASSERT_EQ(car->area.lock().get(), outside.get());
   cabin->vehicle = car;
@@ -211,9 +211,9 @@ TEST_F(MainBackgroundTest, ShowLightAndTheColourMatrix) {
 TEST_F(MainBackgroundTest, TheForcedTrackIsTheRiddenVehiclesMusic) {
   auto me = rt::as<mining::Player>(app->player);
   EXPECT_TRUE(app->getForcedTrack().isNull());
-  auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" bgm="engine_theme"/>)")), rt::String("")));
-  auto car = rt::make<mining::world::Vehicle>(rt::EmptyTag{});
+  auto car = rt::make<mining::world::vehicle::Vehicle>(rt::EmptyTag{});
   car->vinfo = info;
   me->vehicle = car;
   EXPECT_EQ(app->getForcedTrack().std(), "engine_theme");

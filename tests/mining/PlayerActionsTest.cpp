@@ -21,8 +21,8 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/Options.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/world/support/RideFixture.hpp"
 #include "orvex/common/Lang.hpp"
@@ -417,7 +417,7 @@ TEST_F(PlayerActionsTest, AFamiliarIsSummonedOnlyInExternalAreasAndForTheLocalPl
   EXPECT_TRUE(me->canSummonFamiliar());
   // Riding, the vehicle's area decides.
   auto inside = area();
-  auto cart = rt::make<mining::world::Vehicle>(nullptr);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   inside->addObject(cart);
   me->vehicle = cart;
   EXPECT_FALSE(me->canSummonFamiliar());
@@ -446,7 +446,7 @@ TEST_F(PlayerActionsTest, TheStorehouseJoinsTheOwnInventoryInPriorityOrder) {
     EXPECT_EQ(me->storehouseInventory->inventories->get(priority ? 1 : 0).get(), me->inventory.get());
   }
   // A vehicle's interior without a storehouse joins the vehicle's cargo.
-  auto cart = rt::make<mining::world::Vehicle>(nullptr);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   auto inside = area();
   inside->vehicle = cart;
   auto rider = typed(0, 0);
@@ -463,7 +463,7 @@ TEST_F(PlayerActionsTest, TheStorehouseJoinsTheOwnInventoryInPriorityOrder) {
 }
 
 TEST_F(PlayerActionsTest, ARidersFullInventoryJoinsItsOwnItemsAndTheCargo) {
-  auto cart = rt::make<mining::world::Vehicle>(nullptr);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   ASSERT_EQ(cart->fullInventory->inventories->length(), 1);
   cart->setPlayer(me);
   ASSERT_EQ(cart->fullInventory->inventories->length(), 2);
@@ -490,12 +490,12 @@ class PlayerCancelTest : public playertest::LocalPlayerFixture {
            rt::as<mining::ui::Options>(layer->getChildAt(layer->get_numChildren() - 1));
   }
   // The mine cart of the core data.
-  static rt::Ref<mining::world::VehicleInfo> mineCart() {
+  static rt::Ref<mining::world::vehicle::VehicleInfo> mineCart() {
     std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/vehicles.xml", std::ios::binary);
     const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t from = all.find("<vehicle id=\"mine_cart\""), to = all.find("</vehicle>");
     EXPECT_NE(from, std::string::npos);
-    return rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    return rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String(all.substr(from, to + 10 - from))), rt::String("data/core/defs/")));
   }
 };
@@ -511,7 +511,7 @@ TEST_F(PlayerCancelTest, ARiddenVehiclesScriptDecidesWhileMounted) {
   rt::Ref<mining::Player> p = local();
   p->health = 20;
   field->addObject(p);
-  auto cart = rt::make<mining::world::Vehicle>(mineCart());
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(mineCart());
   field->addObject(cart);
   cart->setPlayer(p);
   ASSERT_EQ(p->vehicle.get(), cart.get());
@@ -519,7 +519,7 @@ TEST_F(PlayerCancelTest, ARiddenVehiclesScriptDecidesWhileMounted) {
   EXPECT_FALSE(p->vehicle);
   EXPECT_FALSE(optionsOpen());
   // A vehicle without the script: the options.
-  auto plain = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(
+  auto plain = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(
       rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<vehicle id='raft'/>")), rt::String(""))));
   field->addObject(plain);
   plain->setPlayer(p);

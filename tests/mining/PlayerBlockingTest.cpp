@@ -6,7 +6,7 @@
 #include "mining/support/RulesFixture.hpp"
 
 #include "mining/structure/Structure.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "runtime/Reflect.hpp"
@@ -151,7 +151,7 @@ TEST_F(PlayerBlockingTest, PositionQueriesFollowTheVehicleWhileRiding) {
   EXPECT_DOUBLE_EQ(p->getTileCenX(), (b->x + b->width / 2) / 16);
   EXPECT_DOUBLE_EQ(p->getTileCenY(), (b->y + b->height / 2) / 16);
 
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->_width = 48;
   car->_height = 32;
   car->setPosition(160, 64, true);

@@ -152,7 +152,7 @@ TEST_F(PlayerCoreTest, TheUsernameOfLocalRemoteAndUnknownPlayers) {
 
 TEST_F(PlayerCoreTest, MountingRefreshesTheSnapshotAndAnnouncesOutsideTheLock) {
   rt::Ref<Player> p = make(rt::Dynamic(16), rt::Dynamic(32));
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->xPos = 80;
   car->yTile = 96;
   std::vector<bool> heldDuringMount;
@@ -184,7 +184,7 @@ TEST_F(PlayerCoreTest, MountingRefreshesTheSnapshotAndAnnouncesOutsideTheLock) {
 // thread moves and mounts: every copy is a triple that was written whole.
 TEST_F(PlayerCoreTest, ASecondThreadCopiesTheSnapshotWholeDuringMovesAndMounts) {
   rt::Ref<Player> p = make();
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   std::atomic<bool> done{false};
   std::atomic<int> torn{0}, copies{0};
   std::thread reader([&] {

@@ -14,7 +14,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "mining/ui/GameOver.hpp"
@@ -97,7 +97,7 @@ TEST_F(PlayerDeathTest, TheLocalPlayerIsMovedToTheRespawnEntryAndLeavesTheArea) 
 TEST_F(PlayerDeathTest, ARiderLeavesTheVehicleBeforeItIsMoved) {
   rt::Ref<Player> p = local(respawning());
   field->addObject(p);
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   p->set_vehicle(car);
   std::vector<int32_t> xAtDismount;
   p->addEventListener(Player::MOUNT, rt::fn([&](rt::Ref<rt::Event>) { xAtDismount.push_back(p->xPos); }));

@@ -11,7 +11,7 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffect.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 
 using combattest::CombatFixture;

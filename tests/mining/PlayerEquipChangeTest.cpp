@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/support/EquipFixture.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
@@ -181,7 +181,7 @@ TEST_F(PlayerEquipChangeTest, EquipItemTakesOneFromTheInventoryIntoItsSlot) {
 }
 
 TEST_F(PlayerEquipChangeTest, EquipItemWhileRidingFindsCargoButTakesOnlyFromTheOwnInventory) {
-  auto cart = rt::make<mining::world::Vehicle>(nullptr);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   cart->inventory = rt::make<mining::item::Inventory>();
   cart->inventory->addItems(mail, 1);
   player->vehicle = cart;

@@ -15,8 +15,8 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -236,11 +236,11 @@ TEST_F(PlayerHotkeysTest, ReplacedSlotsCountACodeInsideALongerOneAsPresent) {
 }
 
 TEST_F(PlayerHotkeysTest, RidingARepairOrFuelItemGoesIntoTheVehicle) {
-  auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100" useBatteries="false">)"
-                                       R"(<repair item="scrap" amount="15"/><fuel item="coal" amount="30"/></vehicle>)")),
+                                       R"(<repair id="scrap" value="15"/><fuel id="coal" fuel="30"/></vehicle>)")),
       rt::String("")));
-  auto cart = rt::make<mining::world::Vehicle>(vinfo);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(vinfo);
   cart->setPlayer(p);
   p->inventory->addItems(def("scrap"), 2);
   p->inventory->addItems(def("coal"), 5);
@@ -277,13 +277,13 @@ TEST_F(PlayerHotkeysTest, RidingARepairOrFuelItemGoesIntoTheVehicle) {
 }
 
 TEST_F(PlayerHotkeysTest, ACartWithoutFuelElementsOrBatteriesOffTakesNoFuel) {
-  auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100"><fuel item="coal" amount="30"/></vehicle>)")),
+  auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100"><fuel id="coal" fuel="30"/></vehicle>)")),
       rt::String("")));
-  EXPECT_TRUE(rt::make<mining::world::Vehicle>(vinfo)->burnsFuel());  // a "fuel" element
-  auto plain = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  EXPECT_TRUE(rt::make<mining::world::vehicle::Vehicle>(vinfo)->burnsFuel());  // a "fuel" element
+  auto plain = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<vehicle id="cart2" health="40" fuel="100"/>)")), rt::String("")));
-  auto cart = rt::make<mining::world::Vehicle>(plain);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(plain);
   EXPECT_FALSE(cart->burnsFuel());
   cart->addFuel(500);
   EXPECT_EQ(cart->fuel, 100);

@@ -23,8 +23,8 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/SingleIterator.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -167,8 +167,8 @@ TEST_F(PlayerItemsTest, TheTargetInventoryFollowsTheStorehouseFlagAndTheVehicle)
   EXPECT_EQ(p->getInv(true).get(), p->storehouseInventory.get());
   EXPECT_EQ(p->getWatchInventory().object(), p->inventory.get());
 
-  auto cart = rt::make<mining::world::Vehicle>(
-      rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
           rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="10"/>)")), rt::String(""))));
   cart->setPlayer(p);
   ASSERT_TRUE(cart->fullInventory);
@@ -441,7 +441,7 @@ TEST_F(PlayerItemsTest, RidingSkipsThePickupWeightCheckUnlessTheVehicleIsADrone)
   for (const char* drone : {"false", "true"}) {
     rt::Ref<Player> p = local(slotted());
     p->capacity->set(rt::Dynamic(0));
-    auto v = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto v = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String(std::string("<vehicle id='v' drone='") + drone + "'/>")), rt::String(""))));
     v->setPlayer(p);
     const int32_t before = weightWarnings();
@@ -474,7 +474,7 @@ namespace {
 
 TEST_F(PlayerItemsTest, TheStorehouseJoinsAfterOrBeforeTheOwnInventoryByTheOption) {
   // The interior of a vehicle uses the vehicle's cargo as its storehouse.
-  auto cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="10"/>)")), rt::String(""))));
   field->vehicle = cart;
   for (bool priority : {false, true}) {

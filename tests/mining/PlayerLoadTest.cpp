@@ -71,7 +71,7 @@ TEST_F(PlayerLoadTest, TheReturnPointIsClearedAsTheAreaAsks) {
 
 TEST_F(PlayerLoadTest, ARiddenVehicleMovesIntoTheAreaWithThePlayerSeated) {
   rt::Ref<Player> p = rich();
-  rt::Ref<mining::world::Vehicle> cart = p->vehicle;
+  rt::Ref<mining::world::vehicle::Vehicle> cart = p->vehicle;
   rt::Ref<Area> from = area("yard", false);
   from->addObject(cart);
   rt::Ref<Area> to = area("cave", false);
@@ -86,7 +86,7 @@ TEST_F(PlayerLoadTest, ARiddenVehicleMovesIntoTheAreaWithThePlayerSeated) {
 
 TEST_F(PlayerLoadTest, AVehicleIsNotPlacedInsideItselfAndStaysWhereItWas) {
   rt::Ref<Player> p = rich();
-  rt::Ref<mining::world::Vehicle> cart = p->vehicle;
+  rt::Ref<mining::world::vehicle::Vehicle> cart = p->vehicle;
   rt::Ref<Area> yard = area("yard", false);
   cart->setPosition(200, 48, false);
   yard->addObject(cart);

@@ -245,7 +245,7 @@ TEST_F(PlayerOverlapTest, TheCheckRepicksTheTargetFromWhatOffersAnAction) {
 }
 
 TEST_F(PlayerOverlapTest, ClearingFadesTheRiddenVehiclesTooltip) {
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->tooltip = rt::make<mining::ui::KeyTooltip>(false, rt::String("select"), 0, 0,
                                                     rt::make<orvex::common::mutables::Mutable>());
   me->vehicle = car;

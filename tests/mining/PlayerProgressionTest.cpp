@@ -12,7 +12,7 @@
 #include "mining/Stat.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Function.hpp"
 
@@ -200,7 +200,7 @@ TEST_F(PlayerProgressionTest, StatModifiers) {
 TEST_F(PlayerProgressionTest, AbilitiesSitOnTheirHotkeys) {
   rt::Ref<Player> p = remote();
   auto ability = [](int32_t hotkey) {
-    auto a = rt::make<mining::world::Ability>(rt::EmptyTag{});
+    auto a = rt::make<mining::world::vehicle::Ability>(rt::EmptyTag{});
     a->hotkey = hotkey;
     return a;
   };

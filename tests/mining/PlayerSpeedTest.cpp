@@ -7,8 +7,8 @@
 
 #include "mining/DifficultyMode.hpp"
 #include "mining/Stat.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 
 using namespace rules_test;
@@ -118,8 +118,8 @@ TEST_F(PlayerSpeedTest, AJumpComesFromAWornJumpItemOrTheVehicle) {
   wear(p, "neck", gear("<item id='drive' slot='neck' canJump='true' jumpCost=\"'drive_' + 'cost'\"/>"));
   EXPECT_EQ(p->getJumpCost(), rt::String("drive_cost"));  // the first in slot order, evaluated
 
-  auto ship = rt::make<mining::world::Vehicle>(
-      rt::make<mining::world::VehicleInfo>(view("<vehicle id='ship' jumpCost='ship_cost'/>")));
+  auto ship = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(view("<vehicle id='ship' jumpCost='ship_cost'/>")));
   p->vehicle = ship;
   // Riding, the vehicle alone decides the ability; a worn jump item still
   // decides the cost.
@@ -128,7 +128,7 @@ TEST_F(PlayerSpeedTest, AJumpComesFromAWornJumpItemOrTheVehicle) {
   p->equipment->unequip(rt::String("neck"), rt::Dynamic(p), false);
   p->equipment->unequip(rt::String("ring"), rt::Dynamic(p), false);
   EXPECT_EQ(p->getJumpCost(), rt::String("ship_cost"));
-  ship->info = rt::make<mining::world::VehicleInfo>(view("<vehicle id='raft'/>"));
+  ship->info = rt::make<mining::world::vehicle::VehicleInfo>(view("<vehicle id='raft'/>"));
   EXPECT_EQ(p->getJumpCost(), rt::String("default_jump_cost"));
 }
 

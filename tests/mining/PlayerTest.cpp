@@ -116,7 +116,7 @@ TEST_F(PlayerTest, MountingSetsTheRidingFlagAndAnnouncesOnce) {
   rt::Ref<Player> p = make();
   int mounts = 0;
   p->addEventListener(Player::MOUNT, rt::fn([&](rt::Ref<rt::Event>) { ++mounts; }));
-  auto ride = rt::make<mining::world::Vehicle>(nullptr);
+  auto ride = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   p->set_vehicle(ride);
   p->set_vehicle(ride);
   EXPECT_EQ(p->__flags & 2, 2);

@@ -3,7 +3,7 @@
 
 #include "mining/support/RulesFixture.hpp"
 
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
 using namespace rules_test;
 
@@ -34,7 +34,7 @@ TEST_F(PlayerUnderwaterTest, WaterIsOpenCellsBelowTheLevelOrCellsWithTheWaterBit
 TEST_F(PlayerUnderwaterTest, RidingTheVehiclesCellDecides) {
   auto area = AsciiArea{{"  ", "~ "}}.build();
   auto p = place(player(), area, 1, 0);
-  auto boat = rt::make<mining::world::Vehicle>(nullptr);
+  auto boat = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   boat->setPosition(0, 16, true);
   area->addObject(boat);
   EXPECT_FALSE(p->isUnderwater());

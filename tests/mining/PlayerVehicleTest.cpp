@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/AsciiArea.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 using ascii_area::AsciiArea;
 using mining::Player;
 using mining::world::Area;
-using mining::world::Vehicle;
+using mining::world::vehicle::Vehicle;
 
 class Holder : public mining::structure::Structure {
  public:
@@ -45,7 +45,7 @@ class PlayerVehicleTest : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
   static rt::Ref<Vehicle> vehicle(const std::string& attrs = "") {
-    auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' " + attrs + "/>")), rt::String("")));
     return rt::make<Vehicle>(info);
   }
@@ -161,7 +161,7 @@ TEST_F(PlayerVehicleTest, AnotherThreadSeesTheTripleFromOneUpdate) {
   p->setPosition(0, 48, true);
   auto cart = vehicle();
   cart->setPosition(5000, 7000);
-  cart->renderer = rt::make<mining::renderer::VehicleRenderer>(cart);
+  cart->renderer = rt::create<mining::world::vehicle::VehicleRenderer>(cart);
   cart->renderer->lerps::LerpSpriteBase::set_scaleX(-1);
   std::atomic<bool> done{false};
   std::atomic<int> bad{0}, reads{0};

@@ -23,7 +23,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/HealthEvent.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/GlowSprite.hpp"

@@ -12,7 +12,7 @@
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/Surface.hpp"
 #include "mining/enemy/SurfaceRenderer.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/AttackableObject.hpp"
 #include "mining/world/Blocker.hpp"
@@ -244,7 +244,7 @@ void SurfaceRenderer::advanceFrame(double delta) {
     // 15. The vertical move.
     if (vertical && ty != y) {
       if (std::abs(ty - y) > move) ty = y + signOf(ty - y) * move;
-      rt::Ref<world::Blocker> b = renderer::VehicleRenderer::_getClosest(
+      rt::Ref<world::Blocker> b = world::vehicle::VehicleRenderer::_getClosest(
           held, rt::ByName::reflectField(rt::Dynamic(held), rt::Atom("checkTile")), 0, ty - y,
           rt::Dynamic(objectBlockingFn_));
       if (b) {

@@ -25,7 +25,7 @@
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TooltipObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TileDrawer.hpp"

@@ -20,7 +20,7 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/mutable/Static.hpp"

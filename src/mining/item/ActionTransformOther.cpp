@@ -20,7 +20,7 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectIcon.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/Bush.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -154,7 +154,7 @@ void TransformOther::placeObject(const rt::Ref<Item>& item, const rt::Ref<world:
   bool found = false;
   // A vehicle is named after the item; a fuel burner starts with the fuel
   // the item's remaining durability stands for.
-  if (rt::as<world::Vehicle>(obj)) rt::ByName::callInterim(o, rt::Atom("set_name"), {rt::Dynamic(item->getNameStr())});
+  if (rt::as<world::vehicle::Vehicle>(obj)) rt::ByName::callInterim(o, rt::Atom("set_name"), {rt::Dynamic(item->getNameStr())});
   const rt::Dynamic max = rt::ByName::callInterim(o, rt::Atom("getMaxFuel"), {}, &found);
   const int32_t d = durabilityOf(item->info);
   if (found && d != 0) {

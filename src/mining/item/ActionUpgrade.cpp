@@ -22,7 +22,7 @@
 #include "mining/ui/DismantlePrompt.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 

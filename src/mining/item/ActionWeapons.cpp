@@ -18,7 +18,7 @@
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ItemList.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/StringTools.hpp"
 
 namespace mining::item {

@@ -86,9 +86,9 @@ Equipment::Equipment(const rt::Ref<orvexfl::IXml>& x) : ItemInfo(x) {
                                         numberOr(e, "delay", -1)));
   }
   for (rt::Dynamic it = childIterator(x, "ability"); hasNext(it);) {
-    auto a = rt::make<world::Ability>(next(it), rt::Ref<rt::Object>(this));
+    auto a = rt::make<world::vehicle::Ability>(next(it), rt::Ref<rt::Object>(this));
     if (a->hotkey < 0) continue;
-    if (!abilities) abilities = rt::make<rt::Array<rt::Ref<world::Ability>>>();
+    if (!abilities) abilities = rt::make<rt::Array<rt::Ref<world::vehicle::Ability>>>();
     abilities->push(a);
   }
   if (abilities) std::reverse(abilities->items().begin(), abilities->items().end());

@@ -11,7 +11,7 @@
 #include "mining/item/EquipOn.hpp"
 #include "mining/item/Flight.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/Element.hpp"
 
 namespace mining::item {
@@ -42,7 +42,7 @@ class Equipment : public ItemInfo {
   int32_t spirit = 0;
   rt::Ref<rt::StringMap<rt::Ref<EquipOn>>> equipOn = rt::make<rt::StringMap<rt::Ref<EquipOn>>>();
   // Null when the item grants no ability.
-  rt::Ref<rt::Array<rt::Ref<world::Ability>>> abilities;
+  rt::Ref<rt::Array<rt::Ref<world::vehicle::Ability>>> abilities;
 
   // Each stat for one item value: the base plus the same-named attribute
   // of the value's modifier (parameter text t; null: no modifier).

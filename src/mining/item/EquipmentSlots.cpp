@@ -14,7 +14,7 @@
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemIterator.hpp"
 #include "mining/ui/NotificationQueue.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"

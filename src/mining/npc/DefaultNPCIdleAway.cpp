@@ -19,7 +19,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -291,7 +291,7 @@ void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_
     s->addItem(n, item, count);
     return;
   }
-  rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(a->vehicle);
+  rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(a->vehicle);
   if (!v) return;
   rt::Ref<item::Inventory> hold = v->getBaseInventory().as<item::Inventory>();
   if (!hold) return;

@@ -13,7 +13,7 @@
 #include "mining/npc/NPCEventHandlerInternal.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/GUI.hpp"
@@ -21,7 +21,7 @@
 #include "mining/ui/Radar.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/adv/sound/FadeMusic.hpp"
@@ -87,11 +87,11 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
     const double cy = b ? b->y + b->height / 2 : o->yTile + kTile - o->_height / 2.0;
     tx = w / 2 - cx;
     ty = lowOnScreen(o, player) ? h - cy - 1.5 * kTile : h / 2 - cy;
-    if (auto v = rt::as<renderer::VehicleRenderer>(o->renderer)) {
+    if (auto v = rt::as<world::vehicle::VehicleRenderer>(o->renderer)) {
       double lead = 50;
       const int32_t n = rt::floatToInt(std::floor(1 / s + 0.5));
       if (n > 1) {
-        rt::Ref<world::Vehicle> vehicle = v->get_vehicle();
+        rt::Ref<world::vehicle::Vehicle> vehicle = v->get_vehicle();
         const double d = (vehicle ? vehicle->_width : 0) - 128.0 * n - 48;
         if (d >= 50) lead = d;
       }

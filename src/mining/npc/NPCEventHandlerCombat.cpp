@@ -14,7 +14,7 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 

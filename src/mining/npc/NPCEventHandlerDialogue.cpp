@@ -11,7 +11,7 @@
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/ScrollChoice.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"

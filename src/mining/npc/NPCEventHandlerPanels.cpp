@@ -20,7 +20,7 @@
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/SolarSystem.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/ClassBuilder.hpp"

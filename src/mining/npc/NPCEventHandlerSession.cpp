@@ -10,7 +10,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/npc/NPCEventHandlerCommandSupportB.hpp"
 #include "mining/npc/NPCEventHandlerInternal.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"

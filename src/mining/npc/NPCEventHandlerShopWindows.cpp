@@ -24,7 +24,7 @@
 #include "mining/ui/ToggleTransferInventory.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"

@@ -18,7 +18,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/ByName.hpp"

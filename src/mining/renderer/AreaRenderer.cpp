@@ -10,7 +10,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/AnimatedFloorRenderer.hpp"
-#include "mining/renderer/BGVehicleRenderer.hpp"
+#include "mining/world/vehicle/BGVehicleRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/InvisibleFloorRenderer.hpp"
@@ -21,7 +21,7 @@
 #include "mining/renderer/WaterBlockRenderer.hpp"
 #include "mining/renderer/WaterFloorRenderer.hpp"
 #include "mining/world/RideableInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/renderer/ObjectLayerRenderer.hpp"
 #include "mining/renderer/ProjectilesRenderer.hpp"
 #include "mining/structure/Structure.hpp"
@@ -129,8 +129,8 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
     vehicleXml = info ? info->xml : nullptr;
     rt::Ref<DisplayObject> exterior;
     if (info && !attrIs(vehicleXml, "showInterior", "false")) {
-      if (rt::Ref<world::Vehicle> v = rt::as<world::Vehicle>(vehicle)) {
-        exterior = rt::make<BGVehicleRenderer>(v, info);
+      if (rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(vehicle)) {
+        exterior = rt::make<world::vehicle::BGVehicleRenderer>(v, info);
       } else {
         rt::Ref<tiles::Tile> tile = tiles::Tile::get(info->tile);
         exterior = rt::make<tiles::render::PlayAnimation>(rt::Ref<rt::Object>(tile), vehicle->getBGAnim(),
@@ -196,7 +196,7 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
       if (planet && *planet && (*planet)->objects) {
         loopSprites = rt::make<rt::Array<rt::Ref<DisplayObject>>>();
         for (const auto& o : (*planet)->objects->objectList->items())
-          if (auto* v = dynamic_cast<world::Vehicle*>(o.get()))
+          if (auto* v = dynamic_cast<world::vehicle::Vehicle*>(o.get()))
             if (rt::Ref<DisplayObject> st = rt::as<DisplayObject>(v->getStation())) {
               parallax_back->addChild(st);
               loopSprites->push(st);

@@ -19,7 +19,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/LightInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/geom/ColorTransform.hpp"
@@ -199,7 +199,7 @@ void PlayerObjectRenderer::playAnimation(const rt::String& anim, const rt::Ref<r
 bool PlayerObjectRenderer::inWater() {
   rt::Ref<Player> p = player.lock();
   if (!p) return false;
-  if (rt::Ref<world::Vehicle> v = p->vehicle) return waterAt(*v);
+  if (rt::Ref<world::vehicle::Vehicle> v = p->vehicle) return waterAt(*v);
   return waterAt(*p);
 }
 

@@ -8,7 +8,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/Tree.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/GlowSprite.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "tiles/Tile.hpp"

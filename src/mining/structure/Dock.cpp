@@ -6,7 +6,7 @@
 
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Std.hpp"
 #include "tiles/Tile.hpp"
 
@@ -76,16 +76,16 @@ void Dock::addedToArea(const rt::Ref<rt::Object>& a, bool built) {
     // right of the widest row when flipped, else left of the dock.
     auto box = rt::make<platform::geom::Rectangle>();
     box->copyFrom(*getBounds());
-    std::vector<rt::Ref<world::Vehicle>> under;
+    std::vector<rt::Ref<world::vehicle::Vehicle>> under;
     target->objects->getObjects(
         *box,
         [&](const rt::Ref<orvex::pack::Boundable>& o, const rt::Ref<platform::geom::Rectangle>&) {
-          if (auto v = rt::as<world::Vehicle>(o); v && v->yTile > yPos) under.push_back(v);
+          if (auto v = rt::as<world::vehicle::Vehicle>(o); v && v->yTile > yPos) under.push_back(v);
           return false;
         },
         nullptr, 0.5);
     const int32_t c = tileOf(xPos);
-    for (const rt::Ref<world::Vehicle>& v : under) {
+    for (const rt::Ref<world::vehicle::Vehicle>& v : under) {
       const int32_t nx = d.flip ? (std::max(d.topWidth, d.width) + c) * tiles::Tile::SIZE : xPos - v->_width;
       v->setPosition(nx, v->yTile, true);
     }

@@ -9,7 +9,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/MyBar.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"

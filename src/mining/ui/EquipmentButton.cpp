@@ -9,7 +9,7 @@
 #include "mining/ui/ControllerAction.hpp"
 #include "mining/ui/EquipmentWindow.hpp"
 #include "mining/ui/Equippable.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "runtime/BoundMethod.hpp"
 #include "tiles/Tile.hpp"
 
@@ -66,7 +66,7 @@ void EquipmentButton::selectEquip() {
   rt::Ref<item::Item> worn = Equippable::equipped(Equippable::slotsOf(owner), slot);
   if (!worn || !worn->info) return;
   if (auto* eq = dynamic_cast<item::Equipment*>(worn->info.get()); eq && eq->abilities && eq->abilities->length() > 0) {
-    if (rt::Ref<world::Ability> a = eq->abilities->get(0)) {
+    if (rt::Ref<world::vehicle::Ability> a = eq->abilities->get(0)) {
       rt::Ref<Player> p = player.lock();
       a->run(p, p ? rt::Ref<rt::Object>(p->vehicle) : nullptr, rt::Dynamic());
     }

@@ -22,7 +22,7 @@
 #include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/IEquippable.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"

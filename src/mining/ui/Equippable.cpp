@@ -2,7 +2,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/world/IEquippable.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/ByName.hpp"
 
 namespace mining::ui {
@@ -12,7 +12,7 @@ namespace {
 rt::Dynamic ask(const rt::Ref<rt::Object>& owner, bool slots) {
   if (!owner) return rt::Dynamic();
   if (auto* p = dynamic_cast<Player*>(owner.get())) return slots ? p->getEquipment() : p->getInventory();
-  if (auto* v = dynamic_cast<world::Vehicle*>(owner.get())) return slots ? v->getEquipment() : v->getInventory();
+  if (auto* v = dynamic_cast<world::vehicle::Vehicle*>(owner.get())) return slots ? v->getEquipment() : v->getInventory();
   if (auto* e = dynamic_cast<world::IEquippable*>(owner.get())) return slots ? e->getEquipment() : e->getInventory();
   return rt::ByName::callInterim(rt::Dynamic(owner), rt::Atom(slots ? "getEquipment" : "getInventory"), {});
 }

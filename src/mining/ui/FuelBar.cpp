@@ -4,7 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/structure/IFuelable.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/EventDispatcher.hpp"
 
 namespace mining::ui {
@@ -13,7 +13,7 @@ double FuelBar::percentOf(const rt::Ref<rt::Object>& holder) {
   double f = 0;
   if (structure::IFuelable* fuel = structure::IFuelable::of(holder))
     f = fuel->getFuelPercent();
-  else if (auto v = rt::as<world::Vehicle>(holder))
+  else if (auto v = rt::as<world::vehicle::Vehicle>(holder))
     f = v->getFuelPercent();
   return std::isfinite(f) ? f : 0;
 }

@@ -19,7 +19,7 @@
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"

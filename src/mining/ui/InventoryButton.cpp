@@ -4,8 +4,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemEvent.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/geom/ColorTransform.hpp"
@@ -18,7 +18,7 @@ namespace {
 
 const rt::String kBag("inventory.bag");
 
-bool isDrone(const rt::Ref<world::Vehicle>& v) {
+bool isDrone(const rt::Ref<world::vehicle::Vehicle>& v) {
   return v && v->info && v->info->xml && v->info->xml->get(rt::String("drone")) == rt::String("true");
 }
 
@@ -51,7 +51,7 @@ double InventoryButton::getPercent() {
   rt::Ref<Player> p = player.lock();
   if (!p) return 0;
   double load = 0, capacity = 0;
-  rt::Ref<world::Vehicle> v = p->vehicle;
+  rt::Ref<world::vehicle::Vehicle> v = p->vehicle;
   if (v && !isDrone(v)) {
     load = v->getWeight().toInt();
     capacity = v->vinfo && v->vinfo->max_weight ? v->vinfo->max_weight->get().toInt() : 0;
@@ -104,7 +104,7 @@ void InventoryButton::init(const rt::Ref<rt::Event>& event) {
   items_ = rt::Subscription(p->inventory, item::ItemEvent::ITEM_ADDED, listener);
   capacity_ = rt::Subscription(p->capacity, rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
   update_percent(nullptr);
-  if (rt::Ref<world::Vehicle> v = vehicle.lock())
+  if (rt::Ref<world::vehicle::Vehicle> v = vehicle.lock())
     cargo_ = rt::Subscription(v->inventory, item::ItemEvent::ITEM_ADDED, listener);
 }
 
@@ -117,7 +117,7 @@ void InventoryButton::destroy(const rt::Ref<rt::Event>& event) {
 
 rt::Ref<Player> InventoryButton::getPlayer() const { return player.lock(); }
 
-rt::Ref<world::Vehicle> InventoryButton::getVehicle() const { return vehicle.lock(); }
+rt::Ref<world::vehicle::Vehicle> InventoryButton::getVehicle() const { return vehicle.lock(); }
 
 }  // namespace mining::ui::_GUI
 

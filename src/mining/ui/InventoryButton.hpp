@@ -24,7 +24,7 @@
 namespace mining {
 class Player;
 }
-namespace mining::world {
+namespace mining::world::vehicle {
 class Vehicle;
 }
 
@@ -43,8 +43,8 @@ class InventoryButton : public PlayerButton {
   // Time left until the bar's next colour toggle; 0 while not flashing.
   double flashing = 0;
   rt::Ref<tiles::render::TileAnimationRenderer> tile;
-  rt::WeakRef<world::Vehicle> vehicle;
-  rt::Ref<world::Vehicle> getVehicle() const;
+  rt::WeakRef<world::vehicle::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> getVehicle() const;
 
   // The load fraction, 0 to 1; starts or stops the flashing.
   double getPercent();

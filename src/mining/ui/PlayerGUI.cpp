@@ -14,7 +14,7 @@
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/Projectiles.hpp"
 #include "mining/ui/StatusBars.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Std.hpp"
@@ -106,7 +106,7 @@ void PlayerGUI::setClock(const rt::Ref<rt::Object>& display) {
 
 namespace {
 
-rt::Ref<world::Ability> abilityAt(const rt::Ref<rt::Object>& who, int32_t i) {
+rt::Ref<world::vehicle::Ability> abilityAt(const rt::Ref<rt::Object>& who, int32_t i) {
   rt::Ref<Player> p = rt::as<Player>(who);
   if (!p || !p->abilities || !p->abilities->exists(i)) return nullptr;
   return p->abilities->get(i);
@@ -116,7 +116,7 @@ rt::Ref<world::Ability> abilityAt(const rt::Ref<rt::Object>& who, int32_t i) {
 
 rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
   rt::Ref<rt::Object> who = player.lock();
-  if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
+  if (rt::Ref<world::vehicle::Ability> a = abilityAt(who, i)) {
     auto b = rt::make<IconButton>(who, rt::String("hotkey" + std::to_string(i + 1)), a->icon, a->animation);
     b->set_x(152 + 22 * (i % 4));
     if (i >= 4) b->set_y(b->get_y() - 16);
@@ -128,7 +128,7 @@ rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
 
 void PlayerGUI::useHotkey(int32_t i) {
   rt::Ref<rt::Object> who = player.lock();
-  if (rt::Ref<world::Ability> a = abilityAt(who, i)) {
+  if (rt::Ref<world::vehicle::Ability> a = abilityAt(who, i)) {
     a->run(who, nullptr, rt::Dynamic());
     return;
   }

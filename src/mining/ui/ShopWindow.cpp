@@ -24,7 +24,7 @@
 #include "mining/ui/LabelFactory.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/details/ItemDetails.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Concat.hpp"

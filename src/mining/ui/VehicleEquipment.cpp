@@ -17,7 +17,7 @@
 #include "mining/ui/VehicleEquipmentRenameRenderer.hpp"
 #include "mining/ui/VehiclePanel.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -42,11 +42,11 @@ rt::Ref<orvexfl::ContainerSprite> appContainer() {
   return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
 }
 
-rt::Ref<Mutable> titleOf(const rt::Ref<world::Vehicle>& v, const rt::Ref<rt::Object>& owner) {
+rt::Ref<Mutable> titleOf(const rt::Ref<world::vehicle::Vehicle>& v, const rt::Ref<rt::Object>& owner) {
   return v ? rt::as<Mutable>(v->getTitle(owner)) : nullptr;
 }
 
-rt::String attr(const rt::Ref<world::Vehicle>& v, const char* name) {
+rt::String attr(const rt::Ref<world::vehicle::Vehicle>& v, const char* name) {
   return v && v->info && v->info->xml ? v->info->xml->get(rt::String(name)) : rt::String();
 }
 
@@ -58,7 +58,7 @@ int32_t durabilityOf(const rt::Ref<item::ItemInfo>& def) {
 
 }  // namespace
 
-VehicleEquipment::VehicleEquipment(const rt::Ref<world::Vehicle>& v, const rt::Ref<rt::Object>& equippable,
+VehicleEquipment::VehicleEquipment(const rt::Ref<world::vehicle::Vehicle>& v, const rt::Ref<rt::Object>& equippable,
                                    const rt::Ref<rt::Object>& layer)
     : EquipmentWindow(Deferred{}, equippable, layer, 1), vehicle(v) {
   if (!v) rt::throwNullReference();
@@ -117,7 +117,7 @@ void VehicleEquipment::addRows() {
 
 void VehicleEquipment::init(const rt::Ref<rt::Event>& event) {
   EquipmentWindow::init(event);
-  label_ = rt::Subscription(vehicle, world::Vehicle::CHANGE_LABEL, rt::self(this, &VehicleEquipment::change_label));
+  label_ = rt::Subscription(vehicle, world::vehicle::Vehicle::CHANGE_LABEL, rt::self(this, &VehicleEquipment::change_label));
 }
 
 void VehicleEquipment::destroy(const rt::Ref<rt::Event>& event) {
@@ -243,7 +243,7 @@ bool VehicleEquipment::addBatteries() {
 RT_REGISTER(mining::ui::VehicleEquipment, "com.tamsinvoll.mining.ui.VehicleEquipment", mining::ui::EquipmentWindow)
 void mining::ui::VehicleEquipment::__reflect(rt::ClassBuilder<VehicleEquipment>& b) {
   using W = VehicleEquipment;
-  b.ctor<rt::Ref<world::Vehicle>, rt::Ref<rt::Object>, rt::Ref<rt::Object>>()
+  b.ctor<rt::Ref<world::vehicle::Vehicle>, rt::Ref<rt::Object>, rt::Ref<rt::Object>>()
       .field("vehicle", &W::vehicle)
       .field("inventory", &W::inventory)
       .field("fuelRenderer", &W::fuelRenderer)

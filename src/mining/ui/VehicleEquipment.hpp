@@ -32,7 +32,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 class Vehicle;
 }
 
@@ -44,12 +44,12 @@ class VehicleEquipment : public EquipmentWindow {
 
   // (vehicle, equippable: the vehicle for its rider, else a VEquip,
   // container the window opens in).
-  VehicleEquipment(const rt::Ref<world::Vehicle>& vehicle, const rt::Ref<rt::Object>& equippable,
+  VehicleEquipment(const rt::Ref<world::vehicle::Vehicle>& vehicle, const rt::Ref<rt::Object>& equippable,
                    const rt::Ref<rt::Object>& layer);
 
   static constexpr double ROW_WIDTH = 80;
 
-  rt::Ref<world::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> vehicle;
   rt::Ref<item::BaseInventory> inventory;
 
   void init(const rt::Ref<rt::Event>& event) override;

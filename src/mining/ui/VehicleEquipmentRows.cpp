@@ -15,7 +15,7 @@
 #include "mining/ui/VehicleEquipmentListButton.hpp"
 #include "mining/ui/VehicleEquipmentRenameRenderer.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"

@@ -8,7 +8,7 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/ui/DualO2Bar.hpp"
 #include "mining/ui/FuelBar.hpp"
 #include "mining/ui/HealthBar.hpp"
@@ -20,7 +20,7 @@
 #include "mining/ui/VehicleGUIValueBar.hpp"
 #include "mining/ui/VehicleHealthBar.hpp"
 #include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -28,27 +28,27 @@ namespace mining::ui {
 namespace {
 using platform::display::DisplayObject;
 
-rt::String attrOf(const rt::Ref<world::Vehicle>& v, const char* name) {
+rt::String attrOf(const rt::Ref<world::vehicle::Vehicle>& v, const char* name) {
   if (!v || !v->info || !v->info->xml) return rt::String();
   return v->info->xml->get(rt::String(name));
 }
 
 bool isTrue(const rt::String& s) { return s == rt::String("true"); }
 
-bool hasSlot(const rt::Ref<world::Vehicle>& v, const char* slot) {
+bool hasSlot(const rt::Ref<world::vehicle::Vehicle>& v, const char* slot) {
   return v && v->equipment && v->equipment->get(rt::String(slot));
 }
 }  // namespace
 
-VehicleGUI::VehicleGUI(const rt::Ref<rt::Object>& player, const rt::Ref<world::Vehicle>& v) : GUI(player), vehicle(v) {}
+VehicleGUI::VehicleGUI(const rt::Ref<rt::Object>& player, const rt::Ref<world::vehicle::Vehicle>& v) : GUI(player), vehicle(v) {}
 
 bool VehicleGUI::include(const rt::String& name) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   return PlayerGUI::includeIn(v && v->info ? v->info->xml : nullptr, name);
 }
 
 void VehicleGUI::_init(const rt::Ref<tiles::Tile>&) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   const rt::String display = v && v->info ? v->info->getDisplayTile() : rt::String();
   GUI::_init(tiles::Tile::_get(display));
   if (!v) return;
@@ -74,7 +74,7 @@ void VehicleGUI::_init(const rt::Ref<tiles::Tile>&) {
   if (own && own->clock && include(rt::String("clock"))) _addDisplay(rt::as<DisplayObject>(own->clock), 2);
 }
 
-void VehicleGUI::buildBars(const rt::Ref<rt::Object>& rider, const rt::Ref<world::Vehicle>& v) {
+void VehicleGUI::buildBars(const rt::Ref<rt::Object>& rider, const rt::Ref<world::vehicle::Vehicle>& v) {
   rt::Ref<mining::Player> p = rt::as<mining::Player>(rider);
   bars = rt::make<Bars>(container());
   addDisplay(bars, 2);
@@ -104,7 +104,7 @@ void VehicleGUI::buildBars(const rt::Ref<rt::Object>& rider, const rt::Ref<world
   if (Main::TOUCHSCREEN) rotateBars(bars);
 }
 
-void VehicleGUI::buildEquipButtons(const rt::Ref<rt::Object>& rider, const rt::Ref<world::Vehicle>& v) {
+void VehicleGUI::buildEquipButtons(const rt::Ref<rt::Object>& rider, const rt::Ref<world::vehicle::Vehicle>& v) {
   auto next = [&] { return equipb->length() + 1; };
   const rt::Ref<rt::Object> owner(v);
   // The attack button.
@@ -139,9 +139,9 @@ void VehicleGUI::buildEquipButtons(const rt::Ref<rt::Object>& rider, const rt::R
 }
 
 void VehicleGUI::getAttack(const rt::Ref<EquipmentButton>& button, bool attack) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   if (!v || !button) return;
-  rt::Ref<renderer::VehicleRenderer> r = rt::as<renderer::VehicleRenderer>(v->getRenderer());
+  rt::Ref<world::vehicle::VehicleRenderer> r = rt::as<world::vehicle::VehicleRenderer>(v->getRenderer());
   if (!r || !v->vinfo || !v->vinfo->attacks) return;
   const int32_t n = v->vinfo->attacks->length();
   for (int32_t i = 0; i < n; ++i) {
@@ -164,8 +164,8 @@ void VehicleGUI::getAttack(const rt::Ref<EquipmentButton>& button, bool attack) 
 }
 
 rt::Ref<DisplayObject> VehicleGUI::makeHotkey(int32_t i) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
-  rt::Ref<world::Ability> ability = v ? v->getAbility(i) : nullptr;
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Ability> ability = v ? v->getAbility(i) : nullptr;
   if (!ability) return GUI::makeHotkey(i);
   auto b = rt::make<IconButton>(player.lock(), rt::String("hotkey" + std::to_string(i + 1)), ability->icon,
                                 ability->animation, nullptr);
@@ -177,8 +177,8 @@ rt::Ref<DisplayObject> VehicleGUI::makeHotkey(int32_t i) {
 }
 
 void VehicleGUI::useHotkey(int32_t i) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
-  if (rt::Ref<world::Ability> ability = v ? v->getAbility(i) : nullptr) {
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
+  if (rt::Ref<world::vehicle::Ability> ability = v ? v->getAbility(i) : nullptr) {
     ability->run(player.lock(), v, rt::Dynamic());
     return;
   }
@@ -187,7 +187,7 @@ void VehicleGUI::useHotkey(int32_t i) {
 }
 
 bool VehicleGUI::equipFromHotkey(int32_t i) {
-  rt::Ref<world::Vehicle> v = vehicle.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
   rt::Ref<mining::Player> p = rt::as<mining::Player>(player.lock());
   if (!v || !p || !v->equipment || !v->vinfo) return false;
   rt::Ref<rt::Array<rt::Ref<item::Item>>> held = p->getHotkey(i);
@@ -210,7 +210,7 @@ bool VehicleGUI::equipFromHotkey(int32_t i) {
 RT_REGISTER(mining::ui::VehicleGUI, "com.tamsinvoll.mining.ui.VehicleGUI", mining::ui::GUI)
 void mining::ui::VehicleGUI::__reflect(rt::ClassBuilder<VehicleGUI>& b) {
   using T = VehicleGUI;
-  b.ctor<rt::Ref<rt::Object>, rt::Ref<mining::world::Vehicle>>()
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<mining::world::vehicle::Vehicle>>()
       .property("vehicle", &T::get_vehicle, nullptr)
       .field("bars", &T::bars)
       .field("projectiles", &T::projectiles)

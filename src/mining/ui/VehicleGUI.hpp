@@ -23,7 +23,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/WeakRef.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 class Vehicle;
 }
 
@@ -33,11 +33,11 @@ class VehicleGUI : public GUI {
  public:
   RT_CLASS(VehicleGUI)
 
-  VehicleGUI(const rt::Ref<rt::Object>& player, const rt::Ref<world::Vehicle>& vehicle);
+  VehicleGUI(const rt::Ref<rt::Object>& player, const rt::Ref<world::vehicle::Vehicle>& vehicle);
   explicit VehicleGUI(rt::EmptyTag) {}
 
-  rt::WeakRef<world::Vehicle> vehicle;
-  rt::Ref<world::Vehicle> get_vehicle() const { return vehicle.lock(); }
+  rt::WeakRef<world::vehicle::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> get_vehicle() const { return vehicle.lock(); }
   rt::Ref<Bars> bars;
   rt::Ref<Projectiles> projectiles;
   rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> equipb;
@@ -59,8 +59,8 @@ class VehicleGUI : public GUI {
   void getAttack(const rt::Ref<EquipmentButton>& button, bool attack);
 
  private:
-  void buildBars(const rt::Ref<rt::Object>& rider, const rt::Ref<world::Vehicle>& v);
-  void buildEquipButtons(const rt::Ref<rt::Object>& rider, const rt::Ref<world::Vehicle>& v);
+  void buildBars(const rt::Ref<rt::Object>& rider, const rt::Ref<world::vehicle::Vehicle>& v);
+  void buildEquipButtons(const rt::Ref<rt::Object>& rider, const rt::Ref<world::vehicle::Vehicle>& v);
   // Equips the best item of the hotkey's kind into the vehicle; false when
   // the hotkey holds no equipment for this vehicle.
   bool equipFromHotkey(int32_t i);

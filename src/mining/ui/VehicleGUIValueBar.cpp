@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mining/Main.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "tiles/Tile.hpp"
 
@@ -13,7 +13,7 @@ namespace {
 const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStage");
 }  // namespace
 
-ValueBar::ValueBar(const rt::Ref<renderer::VehicleRenderer>& v, int32_t a, int32_t m)
+ValueBar::ValueBar(const rt::Ref<world::vehicle::VehicleRenderer>& v, int32_t a, int32_t m)
     : controls::ProgressBar(tiles::Tile::SIZE, 1, mining::Main::PROGRESS_COL, 0, false), vehicle(v), attack(a), max(m) {
   set_visible(max > 0 && cooldown() > 0);
   addEventListener(kAddedToStage, rt::self(this, &ValueBar::init));
@@ -21,7 +21,7 @@ ValueBar::ValueBar(const rt::Ref<renderer::VehicleRenderer>& v, int32_t a, int32
 }
 
 double ValueBar::cooldown() const {
-  rt::Ref<renderer::VehicleRenderer> r = vehicle.lock();
+  rt::Ref<world::vehicle::VehicleRenderer> r = vehicle.lock();
   return r ? r->getCooldown(attack) : 0;
 }
 
@@ -54,7 +54,7 @@ void ValueBar::enter_frame(double) {
 RT_REGISTER(mining::ui::_VehicleGUI::ValueBar, "com.tamsinvoll.mining.ui._VehicleGUI.ValueBar", controls::ProgressBar)
 void mining::ui::_VehicleGUI::ValueBar::__reflect(rt::ClassBuilder<ValueBar>& b) {
   using T = ValueBar;
-  b.ctor<rt::Ref<mining::renderer::VehicleRenderer>, int32_t, int32_t>()
+  b.ctor<rt::Ref<mining::world::vehicle::VehicleRenderer>, int32_t, int32_t>()
       .implements(orvexfl::EnterFrameHandler::__staticClass())
       .property("vehicle", &T::get_vehicle, nullptr)
       .field("attack", &T::attack)

@@ -12,7 +12,7 @@
 #include "runtime/Event.hpp"
 #include "runtime/WeakRef.hpp"
 
-namespace mining::renderer {
+namespace mining::world::vehicle {
 class VehicleRenderer;
 }
 
@@ -22,12 +22,12 @@ class ValueBar : public controls::ProgressBar, public orvexfl::EnterFrameHandler
  public:
   RT_CLASS(ValueBar)
 
-  ValueBar(const rt::Ref<renderer::VehicleRenderer>& vehicle, int32_t attack, int32_t max);
+  ValueBar(const rt::Ref<world::vehicle::VehicleRenderer>& vehicle, int32_t attack, int32_t max);
   explicit ValueBar(rt::EmptyTag) : controls::ProgressBar(rt::EmptyTag{}) {}
 
   // The attack engine (weak: the vehicle owns it).
-  rt::WeakRef<renderer::VehicleRenderer> vehicle;
-  rt::Ref<renderer::VehicleRenderer> get_vehicle() const { return vehicle.lock(); }
+  rt::WeakRef<world::vehicle::VehicleRenderer> vehicle;
+  rt::Ref<world::vehicle::VehicleRenderer> get_vehicle() const { return vehicle.lock(); }
   int32_t attack = 0;
   int32_t max = 0;
 

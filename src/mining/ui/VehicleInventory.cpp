@@ -11,8 +11,8 @@
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -53,7 +53,7 @@ void showOnLevel2(const rt::Ref<platform::display::DisplayObject>& d) {
 
 rt::Ref<rt::Anon> VehicleInventory::getStorehouse(const rt::Ref<rt::Object>& playerObject,
                                                   const rt::Ref<rt::Object>& vehicleObject) {
-  auto v = rt::as<world::Vehicle>(vehicleObject);
+  auto v = rt::as<world::vehicle::Vehicle>(vehicleObject);
   rt::Ref<world::Area> area = v ? v->getArea() : nullptr;
   if (!area) return nullptr;
   // 1. A main storehouse near where the vehicle stands.
@@ -80,7 +80,7 @@ rt::Ref<rt::Anon> VehicleInventory::getStorehouse(const rt::Ref<rt::Object>& pla
 
 void VehicleInventory::construct(const rt::Ref<rt::Object>& playerObject, const rt::Ref<rt::Object>& vehicleObject,
                                  const rt::Ref<rt::Object>& on) {
-  auto v = rt::as<world::Vehicle>(vehicleObject);
+  auto v = rt::as<world::vehicle::Vehicle>(vehicleObject);
   if (!v || !rt::as<mining::Player>(playerObject)) rt::throwNullReference();
   // 1.
   rt::Ref<rt::Anon> found = getStorehouse(playerObject, vehicleObject);
@@ -130,7 +130,7 @@ void VehicleInventory::showThis() {
 void VehicleInventory::release(const rt::Ref<rt::Event>& event) {
   auto ce = rt::as<controls::CEvent>(event);
   if (ce && player && vehicle && ce->key == rt::String("equipment")) {
-    rt::Ref<world::Vehicle> v = vehicle;
+    rt::Ref<world::vehicle::Vehicle> v = vehicle;
     rt::Ref<mining::Player> p = player;
     onClose = rt::nativeFunction([v, p](rt::Args) {
       v->manageEquipment(p);

@@ -12,7 +12,7 @@
 // reach is decided once, when the window is built.
 
 #include "mining/ui/ToggleTransferInventory.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Anon.hpp"
 
 namespace mining::ui {
@@ -27,7 +27,7 @@ class VehicleInventory : public ToggleTransferInventory {
   void construct(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle,
                  const rt::Ref<rt::Object>& layer);
 
-  rt::Ref<world::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> vehicle;
   // The "manage_items" button when no storehouse is in reach, else null.
   rt::Ref<TextButton> manage;
 

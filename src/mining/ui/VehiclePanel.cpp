@@ -11,7 +11,7 @@
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvex/common/Utils.hpp"
@@ -49,9 +49,9 @@ void tint(const rt::Ref<platform::display::DisplayObject>& d, int32_t colour) {
   d->setColorTransform(platform::geom::ColorTransform(((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
                                                       (colour & 0xFF) / 255.0));
 }
-int32_t capacityOf(const rt::Ref<world::Vehicle>& v) { return v && v->vinfo ? v->vinfo->fuel : 0; }
-rt::Ref<orvexfl::IXml> xmlOf(const rt::Ref<world::Vehicle>& v) { return v && v->info ? v->info->xml : nullptr; }
-bool hasAttackSlot(const rt::Ref<world::Vehicle>& v) {
+int32_t capacityOf(const rt::Ref<world::vehicle::Vehicle>& v) { return v && v->vinfo ? v->vinfo->fuel : 0; }
+rt::Ref<orvexfl::IXml> xmlOf(const rt::Ref<world::vehicle::Vehicle>& v) { return v && v->info ? v->info->xml : nullptr; }
+bool hasAttackSlot(const rt::Ref<world::vehicle::Vehicle>& v) {
   return v && v->equipment && v->equipment->slot_map && v->equipment->slot_map->exists(rt::String("attack"));
 }
 // An item definition by id: none for an empty id, reported when missing.
@@ -99,7 +99,7 @@ rt::Ref<orvexfl::TextSprite> VehiclePanel::addValue(const rt::Ref<Mutable>& valu
   return s;
 }
 
-VehiclePanel::VehiclePanel(const rt::Ref<world::Vehicle>& v, double w, double) : vehicle_(v), width_(w) {
+VehiclePanel::VehiclePanel(const rt::Ref<world::vehicle::Vehicle>& v, double w, double) : vehicle_(v), width_(w) {
   attack = plain(rt::String("-"));
   defense = plain(rt::String(""));
   health = plain(rt::String(""));
@@ -211,7 +211,7 @@ VehiclePanel::VehiclePanel(const rt::Ref<world::Vehicle>& v, double w, double) :
 }
 
 void VehiclePanel::attackFromDefinition() {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   auto attacks = v && v->vinfo ? v->vinfo->attacks : nullptr;
   if (!attacks || attacks->length() == 0) {
     attack->set(rt::Dynamic(rt::String("-")));
@@ -236,7 +236,7 @@ void VehiclePanel::attackFromDefinition() {
 
 void VehiclePanel::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (!v) return;
   if (hasAttackSlot(v)) {
     slot_ = rt::Subscription(v->equipment->get(rt::String("attack")), rt::Atom(Mutable::UPDATED),
@@ -272,7 +272,7 @@ void VehiclePanel::destroy(const rt::Ref<rt::Event>&) {
 }
 
 void VehiclePanel::updateHealth(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (!v) return;
   using orvex::common::Utils;
   health->set(rt::Dynamic(Utils::largeNumberFormat(v->health) + rt::String("/") +
@@ -280,7 +280,7 @@ void VehiclePanel::updateHealth(const rt::Ref<rt::Event>&) {
 }
 
 void VehiclePanel::updatePower(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   const int32_t cap = capacityOf(v);
   if (!v || cap <= 0) return;
   using orvex::common::Utils;
@@ -289,7 +289,7 @@ void VehiclePanel::updatePower(const rt::Ref<rt::Event>&) {
 }
 
 void VehiclePanel::updateO2(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (!oxygen || !v) return;
   world::IOxygen* o2 = dynamic_cast<world::IOxygen*>(v.get());
   if (!o2) return;
@@ -312,17 +312,17 @@ void VehiclePanel::updateObservable(const rt::Ref<Mutable>& source, const rt::Re
 }
 
 void VehiclePanel::updateFlightHeight(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (v) updateObservable(v->flight_height, flight_height, flight_icon);
 }
 
 void VehiclePanel::updateMaxDepth(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (v) updateObservable(v->max_depth, max_depth, depth_icon);
 }
 
 void VehiclePanel::updateEquipment(const rt::Ref<rt::Event>&) {
-  rt::Ref<world::Vehicle> v = vehicle_.lock();
+  rt::Ref<world::vehicle::Vehicle> v = vehicle_.lock();
   if (!hasAttackSlot(v)) return;
   rt::Ref<item::Item> worn = v->equipment->getItem(rt::String("attack"));
   rt::Ref<item::Equipment> eq = worn ? rt::as<item::Equipment>(worn->info) : nullptr;
@@ -353,7 +353,7 @@ void VehiclePanel::updateEquipment(const rt::Ref<rt::Event>&) {
 RT_REGISTER(mining::ui::VehiclePanel, "com.tamsinvoll.mining.ui.VehiclePanel", orvexfl::InitSprite)
 void mining::ui::VehiclePanel::__reflect(rt::ClassBuilder<VehiclePanel>& b) {
   using P = VehiclePanel;
-  b.ctor<rt::Ref<world::Vehicle>, double, double>()
+  b.ctor<rt::Ref<world::vehicle::Vehicle>, double, double>()
       .property("vehicle", &P::get_vehicle, nullptr)
       .field("progress", &P::progress)
       .field("attack_text", &P::attack_text)

@@ -25,7 +25,7 @@
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 class Vehicle;
 }
 
@@ -38,10 +38,10 @@ class VehiclePanel : public orvexfl::InitSprite {
   using Mutable = orvex::common::mutables::Mutable;
 
   // `height` is accepted for the window's call and not used.
-  VehiclePanel(const rt::Ref<world::Vehicle>& vehicle, double width, double height);
+  VehiclePanel(const rt::Ref<world::vehicle::Vehicle>& vehicle, double width, double height);
   explicit VehiclePanel(rt::EmptyTag) {}
 
-  rt::Ref<world::Vehicle> get_vehicle() const { return vehicle_.lock(); }
+  rt::Ref<world::vehicle::Vehicle> get_vehicle() const { return vehicle_.lock(); }
 
   rt::Ref<controls::ProgressBar> progress;
   rt::Ref<orvexfl::TextSprite> attack_text;
@@ -81,7 +81,7 @@ class VehiclePanel : public orvexfl::InitSprite {
   static int32_t modValue(const rt::String& nameText, const rt::String& key);
 
  private:
-  rt::WeakRef<world::Vehicle> vehicle_;
+  rt::WeakRef<world::vehicle::Vehicle> vehicle_;
   double width_ = 0;
   rt::Subscription slot_, health_, fuel_, oxygen_, flight_, depth_;
 

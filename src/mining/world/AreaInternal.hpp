@@ -10,7 +10,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/String.hpp"

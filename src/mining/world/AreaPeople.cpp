@@ -18,7 +18,7 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/StorehouseObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
@@ -272,7 +272,7 @@ rt::Ref<item::BaseInventory> Area::getInventory(const rt::Ref<platform::geom::Re
   }
   if (vehicle) {
     addInventory(*list, vehicle->getBaseInventory().as<item::BaseInventory>());
-    if (rt::as<Vehicle>(vehicle)) {
+    if (rt::as<vehicle::Vehicle>(vehicle)) {
       rt::Dynamic me = localPlayer();
       if (rt::Ref<rt::Anon> found = ui::VehicleInventory::getStorehouse(me.as<rt::Object>(), vehicle)) {
         if (auto s = found->get(rt::Atom("storehouse")).as<structure::Structure>())

@@ -11,7 +11,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/TrapObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"

@@ -14,7 +14,7 @@
 #include "mining/world/Light.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/GlowSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/PriorityManager.hpp"

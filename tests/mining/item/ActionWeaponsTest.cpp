@@ -22,8 +22,8 @@
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ItemList.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "runtime/Function.hpp"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(ActionWeaponsTest, ChoosingAmmunitionStoresItAndTheDefaultClearsIt) {
 }
 
 TEST_F(ActionWeaponsTest, WhileRidingTheListShowsTheVehiclesFullInventory) {
-  auto cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<vehicle id='cart' health='10'/>")), rt::String(""))));
   cart->setPlayer(player);
   player->inventory->addItems(def("sling"), 1);

@@ -16,7 +16,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/support/ModelFixture.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/Element.hpp"
 
 using mining::Player;

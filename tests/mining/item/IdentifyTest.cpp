@@ -127,7 +127,7 @@ TEST_F(IdentifyTest, AVehicleWhoseHudLeavesTheIdentifyPartOutGetsNoOverlay) {
   auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   auto id = record("<identify tile='stone'/>");
   EXPECT_TRUE(id->createSprite(enemy, player));
-  player->vehicle = rt::make<mining::world::Vehicle>(nullptr);
+  player->vehicle = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   EXPECT_FALSE(id->createSprite(enemy, player));
 }
 

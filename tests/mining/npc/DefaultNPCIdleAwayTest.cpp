@@ -10,8 +10,8 @@
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
@@ -285,8 +285,8 @@ TEST_F(AwayTest, StoringWithoutWalkingGoesToTheStorehouseElseAVehicleHoldElseIsL
 
   // The interior of a vehicle with a hold and no storehouse.
   rt::Ref<Area> cabin = ground("cabin").build();
-  auto boat = rt::make<mining::world::Vehicle>(
-      rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='boat'/>")));
+  auto boat = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(model_test::view("<vehicle id='boat'/>")));
   if (!boat->inventory) boat->inventory = rt::make<mining::item::Inventory>();
   cabin->vehicle = boat;
   worker(cabin, 3);

@@ -14,11 +14,11 @@
 #include "mining/State.hpp"
 #include "mining/effects/Show.hpp"
 #include "mining/item/EquipmentSlots.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 
@@ -167,12 +167,12 @@ TEST_F(NPCEventHandlerCameraTest, APanToThePlayerOrAVehicleLeadsTheView) {
 
   // A vehicle's sprite: ahead by its camera offset and the look-ahead the way it faces.
   auto cart = rt::make<npctest::Ride>(
-      rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='cart' health='10'/>")));
+      rt::make<mining::world::vehicle::VehicleInfo>(model_test::view("<vehicle id='cart' health='10'/>")));
   cart->xPos = 100;
   cart->yTile = 66;
   cart->_width = 16;
   cart->_height = 32;
-  auto sprite = rt::make<mining::renderer::VehicleRenderer>();
+  auto sprite = rt::make<mining::world::vehicle::VehicleRenderer>();
   sprite->vehicle = cart;
   sprite->camX = 10;
   sprite->camY = 4;

@@ -11,8 +11,8 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Projectile.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
@@ -108,7 +108,7 @@ TEST_F(NPCEventHandlerCombatTest, DamageWithoutAttackerLosesHealthAndPlaysTheEff
 
 TEST_F(NPCEventHandlerCombatTest, DamageAimedAtTheRidingPlayerHitsTheVehicle) {
   auto ride = rt::make<npctest::Ride>(
-      rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='cart' health='10'/>")));
+      rt::make<mining::world::vehicle::VehicleInfo>(model_test::view("<vehicle id='cart' health='10'/>")));
   ride->setPosition(32, 48);
   field->addObject(ride);
   player->set_vehicle(ride);

@@ -11,8 +11,8 @@
 #include "mining/npc/Requirement.hpp"
 #include "mining/support/CoreArt.hpp"
 #include "mining/support/EquipFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -233,9 +233,9 @@ TEST_F(RequirementTest, ALocationIsATileRectangleOfOneArea) {
 
 TEST_F(RequirementTest, ARiderIsWhereItsVehicleStands) {
   stand(0, 0);
-  auto info = rt::make<mining::world::VehicleInfo>(
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(
       rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<vehicle id='cart'/>")), rt::String("")));
-  auto cart = rt::make<mining::world::Vehicle>(info);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(info);
   field->addObject(cart);
   cart->setPosition(10 * 16, 5 * 16);
   player->set_vehicle(cart);

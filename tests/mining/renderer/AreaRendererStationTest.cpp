@@ -7,8 +7,8 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "platform/display/Sprite.hpp"
 
 namespace {
@@ -27,8 +27,8 @@ TEST_F(AreaRendererStationTest, PlanetVehiclesShowWhenThePlanetIsLive) {
   EXPECT_FALSE(rt::make<AreaRenderer>(station)->loopSprites);
 
   auto planet = rt::make<Area>(rt::String("moon"));
-  auto vehicle = rt::make<mining::world::Vehicle>(
-      rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='shuttle'/>")));
+  auto vehicle = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(model_test::view("<vehicle id='shuttle'/>")));
   auto sprite = rt::make<platform::display::Sprite>();
   vehicle->station = sprite;
   planet->addObject(vehicle);

@@ -23,7 +23,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/LightInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "platform/Lib.hpp"
@@ -268,7 +268,7 @@ TEST_F(PlayerObjectRendererTest, MovementAnimationsFollowWaterAndDoNotRestartUna
   }
   // Riding, the vehicle's tile decides.
   field->waterLevel = 5;
-  auto boat = rt::make<mining::world::Vehicle>(nullptr);
+  auto boat = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   field->addObject(boat);
   boat->setPosition(32, 96);
   r->playIdle();

@@ -11,8 +11,8 @@
 
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "runtime/Function.hpp"
@@ -111,8 +111,8 @@ TEST_F(DockTest, LeavingGivesBackOnlyTheCellsStillHoldingTheFill) {
 
 TEST_F(DockTest, ABuiltDockPushesTheVehiclesBelowItAside) {
   auto boat = [&](int32_t x, int32_t y) {
-    auto v = rt::make<mining::world::Vehicle>(
-        rt::make<mining::world::VehicleInfo>(model_test::view("<vehicle id='boat'/>")));
+    auto v = rt::make<mining::world::vehicle::Vehicle>(
+        rt::make<mining::world::vehicle::VehicleInfo>(model_test::view("<vehicle id='boat'/>")));
     v->_width = 16;
     v->_height = 16;
     v->setPosition(x, y, true);

@@ -11,5 +11,5 @@ void AirVehicle::setOxygen(double v) {
 
 }  // namespace minetest
 
-RT_REGISTER(minetest::AirVehicle, "tests.mining.AirVehicle", mining::world::Vehicle)
+RT_REGISTER(minetest::AirVehicle, "tests.mining.AirVehicle", mining::world::vehicle::Vehicle)
 void minetest::AirVehicle::__reflect(rt::ClassBuilder<AirVehicle>&) {}

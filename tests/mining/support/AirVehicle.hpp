@@ -3,15 +3,15 @@
 // to `maxAir` and dispatches "change_oxygen" on every set, as the player does.
 
 #include "mining/world/IOxygen.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 
 namespace minetest {
 
-class AirVehicle : public mining::world::Vehicle, public mining::world::IOxygen {
+class AirVehicle : public mining::world::vehicle::Vehicle, public mining::world::IOxygen {
  public:
   RT_CLASS(AirVehicle)
-  AirVehicle(const rt::Ref<mining::world::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
+  AirVehicle(const rt::Ref<mining::world::vehicle::VehicleInfo>& info, double maxAir) : Vehicle(info), maxAir(maxAir) {}
   explicit AirVehicle(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
   double maxAir = 0;
   double air = 0;

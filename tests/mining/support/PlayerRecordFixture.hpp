@@ -24,8 +24,8 @@
 #include "mining/support/PlayerRecordWriter.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/TileOffset.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
@@ -52,7 +52,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
                             R"(<item id="hat" slot="head" defense="1"><action id="equip"/></item>)"})
       mining::item::ItemInfo::loadItem(model_test::view(xml));
     mining::world::ObjectInfo::loadInfo(
-        rt::make<mining::world::VehicleInfo>(model_test::view(R"(<vehicle id="cart" health="40"/>)")));
+        rt::make<mining::world::vehicle::VehicleInfo>(model_test::view(R"(<vehicle id="cart" health="40"/>)")));
     type = rt::make<mining::PlayerInfo>(model_test::view(
         R"(<player id="hero" health="300" stamina="300" oxygen="300" maxLevel="10"><skill id="mining" maxLevel="5"/></player>)"));
     mining::Main::error = false;
@@ -109,7 +109,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     p->slideY = 2;
     p->skills->set(rt::String("mining"), 2);
     p->entry = rt::String("start_cave");
-    auto cart = rt::cast<mining::world::Vehicle>(
+    auto cart = rt::cast<mining::world::vehicle::Vehicle>(
         mining::world::ObjectInfo::_get(rt::String("cart"))->create(rt::Dynamic(16), rt::Dynamic(32)));
     cart->health = 33;
     p->set_vehicle(cart);
@@ -145,7 +145,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     s.slideY = 2;
     s.skills = {{"mining", 2}};
     s.entry = std::string("start_cave");
-    s.vehicle = PlayerShape::Vehicle{std::string("cart"), PlayerRecordWriter::vehicleInner(33, {}, 81), std::nullopt};
+    s.vehicle = PlayerShape::Vehicle{std::string("cart"), PlayerRecordWriter::vehicleInner(33, 81), std::nullopt};
     s.colors = {{"skin", 0xC08060}};
     s.offsets = {{"beard", 0xFFFFFF, std::nullopt}, {"hair", 2, std::string("hair")}, {"hat", 0xFFFFFF, std::nullopt}};
     s.seen = {"stone", "sword", "gem"};

@@ -13,8 +13,8 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
@@ -61,10 +61,10 @@ class SavePlayerInfo : public mining::world::ObjectInfo {
 
 // A vehicle whose interior is the area named by its definition, made in the
 // registry it is given.
-class SaveVehicle : public mining::world::Vehicle {
+class SaveVehicle : public mining::world::vehicle::Vehicle {
  public:
   RT_CLASS(SaveVehicle)
-  explicit SaveVehicle(rt::Ref<mining::world::VehicleInfo> info) : Vehicle(std::move(info)) {}
+  explicit SaveVehicle(rt::Ref<mining::world::vehicle::VehicleInfo> info) : Vehicle(std::move(info)) {}
   explicit SaveVehicle(rt::EmptyTag) : Vehicle(rt::EmptyTag{}) {}
   rt::String name;
   rt::Ref<rt::Object> getInterior(const rt::Ref<rt::Object>& areas,
@@ -87,6 +87,6 @@ class ChestInfo : public mining::structure::StructureInfo {
 void defineChest(const std::string& id, const std::string& items);
 
 // A vehicle definition with that id whose interior is the area `interior` (null: none).
-rt::Ref<mining::world::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y);
+rt::Ref<mining::world::vehicle::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y);
 
 }  // namespace mining::test

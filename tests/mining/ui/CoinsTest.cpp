@@ -15,8 +15,8 @@
 #include "mining/support/StorageItems.hpp"
 #include "mining/ui/Coins.hpp"
 #include "mining/ui/support/BarArt.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
@@ -147,9 +147,9 @@ TEST_F(CoinsTest, ChangeCurrency) {
 }
 
 TEST_F(CoinsTest, AMountedItemCounterFollowsTheVehicleInventory) {
-  auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<vehicle id='cart' health='10'/>")), rt::String("data/core/")));
-  auto cart = rt::make<mining::world::Vehicle>(vinfo);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(vinfo);
   cart->inventory->addItems(mining::item::ItemInfo::_get(rt::String("ruby")), 5);
   addRubies(1);
   auto coins = counter("coin", "item:ruby");

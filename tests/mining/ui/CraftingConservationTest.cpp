@@ -53,8 +53,8 @@
 #include "mining/ui/UncraftWindow.hpp"
 #include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleEquipmentListButton.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -126,7 +126,7 @@ class CraftingConservationTest : public equiptest::EquipFixture {
     auto& sounds = orvexfl::adv::sound::Sound::sound;
     if (!sounds) sounds = rt::make<rt::StringMap<rt::String>>();
     sounds->set(rt::String("workshop"), rt::String("sfx/workshop"));
-    cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    cart = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' health='100'/>")), rt::String(""))));
     cart->renderer = rt::make<lerps::LerpSpriteBase>();  // where its sounds play from
     // A repair row of the cart: a patch restores 10 health.
@@ -220,7 +220,7 @@ class CraftingConservationTest : public equiptest::EquipFixture {
   }
 
   rt::Ref<ItemInfo> ore, bar, lamp, cloth, pick, hat, patch;
-  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::world::vehicle::Vehicle> cart;
   rt::Ref<mining::ui::RepairRenderer> mender;
   rt::Ref<mining::ui::_RepairRenderer::ListButton> patchRow;
   // Sheds built and not yet taken down.
@@ -704,7 +704,7 @@ TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheIn
     player->inventory->clear();
     choosy->clear();
     choosy->refused = rt::String();
-    auto rover = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto rover = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='rover' health='9' fuel='" + std::to_string(5 + pick_(50)) +
                                          "'/>")),
         rt::String(""))));

@@ -16,8 +16,8 @@
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -355,8 +355,8 @@ TEST_F(SpawnTest, TheNamedAreaIsUsedOnlyWhenLiveAndACraftObjectEventPlacesLater)
   EXPECT_TRUE(spawn("<s spawnArea=\"'ya' + 'rd'\"/>"));
   EXPECT_EQ(carts(yard).size(), 1u);
   // A rider places into the vehicle's area.
-  auto ride = rt::make<mining::world::Vehicle>(
-      rt::make<mining::world::VehicleInfo>(model_test::view(R"(<vehicle id="raft" health="40"/>)")));
+  auto ride = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(model_test::view(R"(<vehicle id="raft" health="40"/>)")));
   yard->addObject(ride);
   player->vehicle = ride;
   EXPECT_EQ(CraftingWindow::spawnArea(rt::Dynamic(player), rt::Dynamic(model_test::view("<s/>")), rt::Dynamic(owner))

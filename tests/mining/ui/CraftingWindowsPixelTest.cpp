@@ -33,9 +33,9 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/ui/support/WideShot.hpp"
-#include "mining/world/VEquip.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/VEquip.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/BuildPrompt.hpp"
@@ -235,13 +235,14 @@ TEST_F(CraftingWindowsPixelTest, TheOutfittersChangeEquipmentWindow) {
 
 TEST_F(CraftingWindowsPixelTest, TheBatteryRoversEquipmentWindowWithItsPanel) {
   coreDefs("vehicle_gear.xml", static_cast<bool>(mining::world::ObjectInfo::get(rt::String("gear_rover"))));
-  auto rover = rt::as<mining::world::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
+  auto rover = rt::as<mining::world::vehicle::VehicleInfo>(mining::world::ObjectInfo::get(rt::String("gear_rover")));
   ASSERT_TRUE(rover);
   give("battery", 2);
   give("hull_patch", 3);
-  auto v = rt::make<mining::world::Vehicle>(rover);
+  auto v = rt::make<mining::world::vehicle::Vehicle>(rover);
+  v->fuel = 0;  // a battery vehicle starts full; the picture shows an empty one
   v->name = rt::String("Rex");
-  auto w = rt::make<mining::ui::VehicleEquipment>(v, rt::make<mining::world::VEquip>(v, player),
+  auto w = rt::make<mining::ui::VehicleEquipment>(v, rt::make<mining::world::vehicle::VEquip>(v, player),
                                                   rt::Ref<rt::Object>(layer()));
   layer()->addDisplay(w, 2);
   Data::frame(30);

@@ -13,7 +13,7 @@
 #include "mining/Main.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/ui/EquipmentButton.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
 #include "mining/ui/EquipmentWindow.hpp"

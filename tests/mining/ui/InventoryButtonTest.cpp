@@ -11,8 +11,8 @@
 #include "mining/ui/InventoryButton.hpp"
 #include "mining/ui/GUIQuestButton.hpp"
 #include "mining/ui/support/HudGear.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Xml.hpp"
@@ -35,12 +35,12 @@ class InventoryButtonTest : public hudtest::HudGear {
   // The bar's green (and blue) colour multiplier.
   static double green(const rt::Ref<InventoryButton>& b) { return b->progress->colorTint().gm; }
   void ride(const std::string& attrs) {
-    auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' " + attrs + "/>")), rt::String("data/core/")));
-    vehicle = rt::make<mining::world::Vehicle>(info);
+    vehicle = rt::make<mining::world::vehicle::Vehicle>(info);
     vehicle->setPlayer(player);
   }
-  rt::Ref<mining::world::Vehicle> vehicle;
+  rt::Ref<mining::world::vehicle::Vehicle> vehicle;
 };
 
 TEST_F(InventoryButtonTest, TheLoadFollowsTheInventoryAndFlashesOverCapacity) {

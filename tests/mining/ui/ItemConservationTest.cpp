@@ -49,8 +49,8 @@
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/VehicleInventory.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -115,9 +115,9 @@ class ItemConservationTest : public npctest::HandlerFixture {
     members->push(player->inventory);
     members->push(shed);
     joined = rt::make<mining::item::CompoundInventory>(members);
-    auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' health='10'/>")), rt::String("data/core/")));
-    cart = rt::make<mining::world::Vehicle>(vinfo);
+    cart = rt::make<mining::world::vehicle::Vehicle>(vinfo);
     friendly = remote();
     bases = {player->inventory, shed, chest, box, stock, cart->inventory, friendly->inventory};
   }
@@ -235,7 +235,7 @@ class ItemConservationTest : public npctest::HandlerFixture {
 
   rt::Ref<Inventory> shed, chest, box, stock;
   rt::Ref<mining::item::CompoundInventory> joined;
-  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::world::vehicle::Vehicle> cart;
   // Another player the local one gives to.
   rt::Ref<mining::Player> friendly;
   std::vector<rt::Ref<BaseInventory>> bases;

@@ -16,7 +16,7 @@
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/PlayerButton.hpp"
 #include "mining/ui/PlayerGUI.hpp"
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/events/TEvent.hpp"
@@ -112,9 +112,9 @@ TEST_F(PlayerButtonTest, AnIconButtonWorksItsActionUnlessGivenACallback) {
 TEST_F(PlayerButtonTest, AnAbilitySlotGetsAnIconButtonOnTheGrid) {
   mining::Main::TOUCHSCREEN = true;
   rt::Ref<mining::Player> p = local();
-  auto ability = rt::make<mining::world::Ability>(nullptr, nullptr);
+  auto ability = rt::make<mining::world::vehicle::Ability>(nullptr, nullptr);
   ability->icon = rt::String("equip");
-  if (!p->abilities) p->abilities = rt::make<rt::IntMap<rt::Ref<mining::world::Ability>>>();
+  if (!p->abilities) p->abilities = rt::make<rt::IntMap<rt::Ref<mining::world::vehicle::Ability>>>();
   p->abilities->set(5, ability);
   auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(p));
   hud->init();

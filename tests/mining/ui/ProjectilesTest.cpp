@@ -8,8 +8,8 @@
 
 #include "mining/ui/Projectiles.hpp"
 #include "mining/ui/support/HudGear.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Xml.hpp"
@@ -135,9 +135,9 @@ TEST_F(ProjectilesTest, ALinkedPairNeverShowsTheSameProjectile) {
 }
 
 TEST_F(ProjectilesTest, AVehiclesAttackSlotCountsTheVehiclesCargo) {
-  auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<vehicle id='ballista_cart'/>")), rt::String("data/core/")));
-  auto cart = rt::make<mining::world::Vehicle>(info);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(info);
   auto ids = rt::make<rt::Array<rt::String>>();
   ids->push(rt::String("attack"));
   cart->equipment = rt::make<mining::item::EquipmentSlots>(ids);

@@ -10,8 +10,8 @@
 #include "mining/ui/RepairRenderer.hpp"
 #include "mining/ui/RepairRendererListButton.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "support/LiveCensus.hpp"
 
@@ -39,15 +39,15 @@ class RepairRendererTest : public storetest::StoreFixture {
     cart = nullptr;
     StoreFixture::TearDown();
   }
-  static rt::Ref<mining::world::Vehicle> vehicle(const char* xml) {
-    auto info = rt::make<mining::world::VehicleInfo>(
+  static rt::Ref<mining::world::vehicle::Vehicle> vehicle(const char* xml) {
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
-    auto v = rt::make<mining::world::Vehicle>(info);
+    auto v = rt::make<mining::world::vehicle::Vehicle>(info);
     v->renderer = rt::make<lerps::LerpSpriteBase>();  // where its sounds play from
     return v;
   }
   // A row restoring `amount` a unit for `o`, units taken from the player.
-  rt::Ref<Row> row(int32_t amount, const rt::Ref<mining::world::Vehicle>& o = nullptr) {
+  rt::Ref<Row> row(int32_t amount, const rt::Ref<mining::world::vehicle::Vehicle>& o = nullptr) {
     renderer = rt::make<RepairRenderer>(nullptr, o ? o : cart, player->inventory);
     auto entry = rt::make<mining::item::ItemCt>(def("patch"), amount);
     return rt::as<Row>(renderer->create(rt::Dynamic(entry), 0, 0));
@@ -63,7 +63,7 @@ class RepairRendererTest : public storetest::StoreFixture {
     return ids;
   }
 
-  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::world::vehicle::Vehicle> cart;
   rt::Ref<RepairRenderer> renderer;
 };
 

@@ -31,8 +31,8 @@
 #include "mining/ui/InventoryTabs.hpp"
 #include "mining/ui/ShopWindow.hpp"
 #include "mining/ui/details/ItemDetails.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -115,9 +115,9 @@ class ShopWindowTest : public npctest::HandlerFixture {
     return counter;
   }
   void mount() {
-    auto vinfo = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' health='10'/>")), rt::String("data/core/")));
-    cart = rt::make<mining::world::Vehicle>(vinfo);
+    cart = rt::make<mining::world::vehicle::Vehicle>(vinfo);
     cart->setPlayer(player);
   }
   // The text of the warning over the player, or "" when none shows.
@@ -144,7 +144,7 @@ class ShopWindowTest : public npctest::HandlerFixture {
   }
 
   rt::Ref<ShopWindow> shop;
-  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::world::vehicle::Vehicle> cart;
 
  private:
   std::optional<model_test::PlainButtonLooks> looks_;

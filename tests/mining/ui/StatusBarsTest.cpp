@@ -24,8 +24,8 @@
 #include "mining/ui/StatusBars.hpp"
 #include "mining/ui/StorageBar.hpp"
 #include "mining/ui/support/BarArt.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -78,7 +78,7 @@ class StatusBarsTest : public playertest::LocalPlayerFixture {
   static void stage(const rt::Ref<DisplayObject>& d) { platform::Lib::current()->addChild(d); }
   static void unstage(const rt::Ref<DisplayObject>& d) { orvexfl::OrvexFL::remove(d); }
   static rt::Ref<minetest::AirVehicle> tank(const std::string& attrs, double maxAir) {
-    auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='tank' " + attrs + "/>")), rt::String("data/core/")));
     return rt::make<minetest::AirVehicle>(info, maxAir);
   }
@@ -261,6 +261,7 @@ TEST_F(StatusBarsTest, VehicleBarsCombineAirAndShowTheRidersHealthWhileShortOfAi
   EXPECT_FALSE(rider->get_visible());
   EXPECT_EQ(above->get_y(), 0);
 
+  v->fuel = 0;  // a battery vehicle starts full
   auto fuel = rt::make<mining::ui::FuelBar>(rt::Ref<rt::Object>(v));
   stage(fuel);
   EXPECT_DOUBLE_EQ(fuel->fraction(), 0);

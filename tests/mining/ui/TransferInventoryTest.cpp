@@ -30,8 +30,8 @@
 #include "mining/ui/InventoryList.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/VehicleInventory.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/Areas.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
@@ -685,12 +685,12 @@ class CargoWindowTest : public TransferInventoryTest {
  protected:
   void SetUp() override {
     TransferInventoryTest::SetUp();
-    info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='cart' max_weight='30'/>")), rt::String("")));
-    cart = rt::make<mining::world::Vehicle>(info);
+    cart = rt::make<mining::world::vehicle::Vehicle>(info);
   }
   void TearDown() override {
-    mining::world::Vehicle::equipmentCalls = nullptr;
+    mining::world::vehicle::Vehicle::equipmentCalls = nullptr;
     cart = nullptr;
     info = nullptr;
     TransferInventoryTest::TearDown();
@@ -728,8 +728,8 @@ class CargoWindowTest : public TransferInventoryTest {
     return out;
   }
 
-  rt::Ref<mining::world::VehicleInfo> info;
-  rt::Ref<mining::world::Vehicle> cart;
+  rt::Ref<mining::world::vehicle::VehicleInfo> info;
+  rt::Ref<mining::world::vehicle::Vehicle> cart;
 };
 
 TEST_F(CargoWindowTest, TheVehicleReachesANearStorehouseWhileStandingOnSomething) {
@@ -824,13 +824,13 @@ TEST_F(CargoWindowTest, WithoutReachManageItemsGoesToTheInventoryWindowAndBack) 
   EXPECT_EQ(again[0]->vehicle.get(), cart.get());
   // The equipment key closes it and opens the vehicle's equipment window.
   model_test::settle(again[0]);
-  mining::world::Vehicle::equipmentCalls = rt::make<rt::Array<rt::Ref<rt::Object>>>();
+  mining::world::vehicle::Vehicle::equipmentCalls = rt::make<rt::Array<rt::Ref<rt::Object>>>();
   tap("equipment");
   model_test::settle(again[0]);
   frame(2);
   EXPECT_FALSE(again[0]->get_parent());
-  ASSERT_EQ(mining::world::Vehicle::equipmentCalls->length(), 1);
-  EXPECT_EQ(mining::world::Vehicle::equipmentCalls->get(0).get(), player.get());
+  ASSERT_EQ(mining::world::vehicle::Vehicle::equipmentCalls->length(), 1);
+  EXPECT_EQ(mining::world::vehicle::Vehicle::equipmentCalls->get(0).get(), player.get());
   field->removeObject(cart);
 }
 

@@ -10,7 +10,7 @@
 #include "controls/Controller.hpp"
 #include "mining/MyController.hpp"
 #include "mining/enemy/Attack.hpp"
-#include "mining/renderer/VehicleRenderer.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/support/AirVehicle.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/DualO2Bar.hpp"
@@ -24,9 +24,9 @@
 #include "mining/ui/VehicleGUIValueBar.hpp"
 #include "mining/ui/VehicleHealthBar.hpp"
 #include "mining/ui/support/BarArt.hpp"
-#include "mining/world/Ability.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Ability.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
@@ -56,14 +56,14 @@ class VehicleGUITest : public playertest::LocalPlayerFixture {
   }
   // A vehicle of the definition <vehicle id='rover' attrs>inner</vehicle>.
   rt::Ref<Vessel> make(const std::string& attrs, const std::string& inner = "", double maxAir = 0) {
-    auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<vehicle id='rover' " + attrs + ">" + inner + "</vehicle>")),
         rt::String("data/core/")));
     vessel = rt::make<Vessel>(info, maxAir);
     return vessel;
   }
   rt::Ref<VehicleGUI> build(const rt::Ref<Vessel>& v) {
-    hud = rt::make<VehicleGUI>(rt::Ref<rt::Object>(rider), rt::Ref<mining::world::Vehicle>(v));
+    hud = rt::make<VehicleGUI>(rt::Ref<rt::Object>(rider), rt::Ref<mining::world::vehicle::Vehicle>(v));
     hud->init();
     return hud;
   }
@@ -129,7 +129,7 @@ TEST_F(VehicleGUITest, BarsByKindOfVehicle) {
 TEST_F(VehicleGUITest, AttackButtonCarriesTheCooldownOfTheFirstTimedAttack) {
   auto v = make("health='10' attack_icon='fuel'",
                 "<attack damage='1' cooldown='0'/><attack damage='2' cooldown='20' hits='3'/>");
-  auto engine = rt::make<mining::renderer::VehicleRenderer>(rt::Ref<mining::world::Vehicle>(v));
+  auto engine = rt::create<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(v));
   v->renderer = engine;
   build(v);
   ASSERT_TRUE(hud->equipb);
@@ -158,7 +158,7 @@ TEST_F(VehicleGUITest, AttackButtonCarriesTheCooldownOfTheFirstTimedAttack) {
 }
 
 TEST_F(VehicleGUITest, ACooldownBarWithoutLengthStaysHiddenAndLeavesItsFill) {
-  auto engine = rt::make<mining::renderer::VehicleRenderer>();
+  auto engine = rt::make<mining::world::vehicle::VehicleRenderer>();
   engine->cooldowns = rt::make<rt::IntMap<double>>();
   engine->cooldowns->set(0, 10);
   auto bar = rt::make<ValueBar>(engine, 0, 0);
@@ -183,8 +183,8 @@ TEST_F(VehicleGUITest, DefendButtonNeedsItsTile) {
 
 TEST_F(VehicleGUITest, AbilityHotkeysComeBeforeTheRidersItems) {
   auto v = make("health='10'");
-  v->abilities = rt::make<rt::IntMap<rt::Ref<mining::world::Ability>>>();
-  auto ability = rt::make<mining::world::Ability>(
+  v->abilities = rt::make<rt::IntMap<rt::Ref<mining::world::vehicle::Ability>>>();
+  auto ability = rt::make<mining::world::vehicle::Ability>(
       rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<ability icon='fuel' hotkey='6'/>")),
                                  rt::String("data/core/")),
       nullptr);

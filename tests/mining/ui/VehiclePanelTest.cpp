@@ -7,8 +7,8 @@
 #include "mining/support/AirVehicle.hpp"
 #include "mining/ui/VehiclePanel.hpp"
 #include "mining/ui/support/StoreFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
 #include "support/LiveCensus.hpp"
@@ -26,10 +26,10 @@ class VehiclePanelTest : public storetest::StoreFixture {
     define(R"(<item id="soft" type="material"><modifiers defense="-2" attack="x"/></item>)");
     define(R"(<item id="wing" type="material"/>)");
   }
-  static rt::Ref<mining::world::Vehicle> vehicle(const std::string& xml) {
-    auto info = rt::make<mining::world::VehicleInfo>(
+  static rt::Ref<mining::world::vehicle::Vehicle> vehicle(const std::string& xml) {
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
-    return rt::make<mining::world::Vehicle>(info);
+    return rt::make<mining::world::vehicle::Vehicle>(info);
   }
   static std::string shown(const rt::Ref<orvex::common::mutables::Mutable>& m) {
     return m ? m->toString().std() : "<none>";
@@ -91,7 +91,7 @@ TEST_F(VehiclePanelTest, RowsFollowTheDefinition) {
 }
 
 TEST_F(VehiclePanelTest, OxygenRowForAnAirStore) {
-  auto info = rt::make<mining::world::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<vehicle id='sub' type='submarine' health='10'/>")), rt::String("")));
   auto none = rt::make<minetest::AirVehicle>(info, 0);
   EXPECT_FALSE(VehiclePanel(none, 100, 80).oxygen);  // an empty store: no row
@@ -108,6 +108,7 @@ TEST_F(VehiclePanelTest, OxygenRowForAnAirStore) {
 TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
   auto v = vehicle("<vehicle id='sub' type='submarine' health='50' fuel='100' flight_height='5'/>");
   v->health = 20;
+  v->fuel = 0;  // a battery vehicle starts full
   auto panel = rt::make<VehiclePanel>(v, 100, 80);
   panel->init(nullptr);
   panel->init(nullptr);  // twice in a row: one subscription each
@@ -117,8 +118,9 @@ TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
   EXPECT_EQ(shown(panel->health), "25/50");
   v->addFuel(40);
   EXPECT_EQ(shown(panel->power), "40/100");
-  // Flight height from an item, then from nothing that names an item.
-  EXPECT_EQ(shown(panel->flight_height), "-");
+  // The definition's own ceiling, then one from an item, then from nothing
+  // that names an item.
+  EXPECT_EQ(shown(panel->flight_height), "5");
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("wing")), rt::Dynamic(7))));
   EXPECT_EQ(shown(panel->flight_height), "7");
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("")), rt::Dynamic(3))));

@@ -11,7 +11,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -23,7 +23,7 @@ namespace {
 using areatest::AreaFixture;
 using mining::world::Area;
 using mining::world::Areas;
-using mining::world::Vehicle;
+using mining::world::vehicle::Vehicle;
 
 class AreaConnectionsTest : public areatest::LocalGameFixture {
  protected:

@@ -13,8 +13,8 @@
 #include "mining/network/Server.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -167,7 +167,7 @@ TEST_F(AreaLifecycleTest, AGamePlayerKeepsTheTemporaryAreaItsVehicleStandsIn) {
   auto me = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   me->area = rt::Ref<rt::Object>(home);
   me->areas = drops.areas;
-  auto cart = rt::make<mining::world::Vehicle>(rt::make<mining::world::VehicleInfo>(
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(
       rt::make<orvexfl::XmlPath>(areatest::xml(R"(<vehicle id="cart" health="40"/>)"), rt::String())));
   cart->area = rt::Ref<rt::Object>(pocket);
   app->player = me;

@@ -21,7 +21,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/StorehouseObject.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -158,7 +158,7 @@ TEST_F(AreaPeopleTest, ThePlayerAndItsVehicleAreNeverItsActionObject) {
   auto me = person(area, -32, -16);
   me->_width = me->_height = 16;
   area->addObject(me);
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->xPos = -32;
   car->yTile = -16;
   car->_width = car->_height = 16;
@@ -172,11 +172,11 @@ TEST_F(AreaPeopleTest, TheClosestPlayerSkipsPausedOnesAndCountsRidersByTheirVehi
   auto me = person(area, -100, 0);
   app->player = me;
   auto rider = person(elsewhere, -10, 0);  // on foot elsewhere, but riding in this area
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->area = rt::Ref<rt::Object>(area);
   rider->set_vehicle(car);
   auto walker = person(area, -5, 0);  // here, but its vehicle is in another area
-  auto bike = rt::make<mining::world::Vehicle>(nullptr);
+  auto bike = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   bike->area = rt::Ref<rt::Object>(elsewhere);
   walker->set_vehicle(bike);
   app->remotePlayers = rt::make<rt::DynStringMap>();
@@ -204,7 +204,7 @@ TEST_F(AreaPeopleTest, PresenceCountsDronesRemoteLocationsAndPlayersInsideVehicl
   EXPECT_FALSE(area->hasActivePlayer());  // by location only
   app->remotePlayers = nullptr;
 
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   auto inside = rt::make<Area>(rt::String(), -1);
   car->interior = inside;
   area->addObject(car);
@@ -294,7 +294,7 @@ TEST_F(AreaPeopleTest, AVehicleInteriorReachesTheVehicleAndTheStorehouseOutside)
   auto depot = rt::make<mining::structure::Storehouse>(
       objects_test::structureInfo(R"(<structure id="depot" storehouse="true" width="16" height="16"/>)"), 160, 160);
   yard->addStructure(depot, nullptr);
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   yard->addObject(car);
   // The car stands on the ground, within reach of the storehouse.
   ascii_area::AsciiArea ground;

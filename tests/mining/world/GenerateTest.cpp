@@ -15,7 +15,7 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(GenerateTest, ANewAreaHasItsLoopAndScriptedTilesAndIsIdle) {
 
 TEST_F(GenerateTest, AnInteriorKnowsItsVehicle) {
   defineArea(R"(<area id="cabin"/>)");
-  auto car = rt::make<mining::world::Vehicle>(rt::EmptyTag{});
+  auto car = rt::make<mining::world::vehicle::Vehicle>(rt::EmptyTag{});
   rt::Ref<Area> a = Generate::create(rt::String("cabin"), rt::Dynamic(), car);
   EXPECT_EQ(a->vehicle.get(), car.get());
 }

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/RideFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
@@ -91,7 +91,7 @@ TEST_F(MovementTest, ARiddenVehicleIsFollowedInsteadOfItsRider) {
   auto mover = placed(a, 0, 0);
   auto rider = player(-500, 0);
   a->addObject(rider);
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   car->setPosition(300, 0);
   a->addObject(car);
   rider->set_vehicle(car);

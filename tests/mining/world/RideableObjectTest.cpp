@@ -9,8 +9,8 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/VehicleInfo.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -19,7 +19,7 @@
 using namespace model_test;
 using mining::Player;
 using mining::world::Area;
-using mining::world::Vehicle;
+using mining::world::vehicle::Vehicle;
 
 namespace {
 
@@ -84,16 +84,17 @@ TEST_F(RideableObjectTest, GivingUpTheIdLeavesRemotePlayersInsideAndFreesTheInte
 TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {
   auto def = view(R"(<area id="cabin"/>)");
   mining::world::Generate::set(def);
-  auto info = rt::make<mining::world::VehicleInfo>(rt::EmptyTag{});
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String("cart");
-  info->interior = rt::String("cabin");
+  info->interior = rt::make<mining::world::Interior>(rt::EmptyTag{});
+  info->interior->area = rt::String("cabin");
   auto car = rt::make<Vehicle>(info);
   rt::Ref<Area> inside = rt::as<Area>(car->getInterior(nullptr));
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->id.std(), "cabin");
   EXPECT_EQ(inside->vehicle.get(), car.get());
   EXPECT_EQ(car->getInterior(nullptr).get(), inside.get());
-  info->interior = rt::String();
+  info->interior = nullptr;
   EXPECT_FALSE(rt::make<Vehicle>(info)->getInterior(nullptr));
 }
 

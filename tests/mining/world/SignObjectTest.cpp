@@ -7,8 +7,8 @@
 
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/support/PlacedItems.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
@@ -155,7 +155,7 @@ TEST_F(SignObjectTest, ATextTooLongForTheRecordIsCutAtACharacterBoundary) {
 }
 
 TEST_F(SignObjectTest, VehiclesAreLabelledToo) {
-  auto v = rt::make<mining::world::Vehicle>(rt::Ref<mining::world::VehicleInfo>());
+  auto v = rt::make<mining::world::vehicle::Vehicle>(rt::Ref<mining::world::vehicle::VehicleInfo>());
   ILabelled* l = ILabelled::of(v);
   ASSERT_TRUE(l);
   int* n = countLabels(v);

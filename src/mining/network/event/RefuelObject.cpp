@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mining/structure/IFuelable.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
 namespace mining::network::event {
 
@@ -15,16 +15,16 @@ constexpr int32_t kMax24 = (1 << 23) - 1;
 
 RefuelObject::RefuelObject(rt::Ref<world::Object> object, int32_t amount)
     : ObjectNetworkEvent(std::move(object)), fuel(amount) {
-  if (auto vehicle = rt::as<world::Vehicle>(this->object)) fuel = vehicle->fuel;
+  if (auto vehicle = rt::as<world::vehicle::Vehicle>(this->object)) fuel = vehicle->fuel;
   fuel = std::clamp(fuel, kMin24, kMax24);
 }
 
 bool RefuelObject::isValid() {
-  return fuel != 0 && (rt::as<world::Vehicle>(object) || structure::IFuelable::of(object));
+  return fuel != 0 && (rt::as<world::vehicle::Vehicle>(object) || structure::IFuelable::of(object));
 }
 
 void RefuelObject::execute() {
-  if (auto vehicle = rt::as<world::Vehicle>(object)) {
+  if (auto vehicle = rt::as<world::vehicle::Vehicle>(object)) {
     vehicle->fuel = std::max(0, fuel);
     return;
   }

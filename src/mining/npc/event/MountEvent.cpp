@@ -1,6 +1,6 @@
 #include "mining/npc/event/MountEvent.hpp"
 
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
 namespace mining::npc::event {
 

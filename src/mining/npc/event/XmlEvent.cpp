@@ -2,7 +2,7 @@
 
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::npc::event {

@@ -1,6 +1,6 @@
 #include "mining/item/support/SlotsOwner.hpp"
 
-#include "mining/world/Ability.hpp"
+#include "mining/world/vehicle/Ability.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace minetest {

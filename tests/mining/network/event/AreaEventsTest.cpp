@@ -15,7 +15,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "runtime/Throw.hpp"
@@ -122,7 +122,7 @@ TEST_F(AreaEventsTest, ARemovalAtTheHostIsPassedOnAndAtAJoinedGameTakenLocally) 
 TEST_F(AreaEventsTest, AnInteriorTravelsToThePeerAndBecomesTheVehiclesInterior) {
   AreaFixture::defineArea(R"(<area id="cart_inside"/>)");
   Server::instance = rt::make<Server>();
-  auto car = rt::make<mining::world::Vehicle>(nullptr);
+  auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   mining::world::Object::__objects->set(5, car);
   auto inside = AreaFixture::makeArea("cart_inside");
   inside->vehicle = car;
@@ -146,7 +146,7 @@ TEST_F(AreaEventsTest, AnInteriorTravelsToThePeerAndBecomesTheVehiclesInterior) 
   Server::instance = nullptr;
   Client::instance = rt::make<Client>();
   Client::localName = rt::String("bob");
-  auto copy = rt::make<mining::world::Vehicle>(nullptr);
+  auto copy = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   mining::world::Object::__objects->set(5, copy);
   auto got = ev::ReceiveInterior::read(rt::make<rt::io::BytesInput>(out->getBytes()));
   ASSERT_TRUE(got->area);

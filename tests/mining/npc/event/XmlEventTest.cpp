@@ -18,8 +18,8 @@
 #include "mining/npc/event/OverweightEvent.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -62,10 +62,10 @@ class XmlEventTest : public playertest::LocalPlayerFixture {
         rt::String(""));
   }
   static rt::Ref<Quest> quest(const std::string& xml) { return Quest::loadQuest(rt::Xml::parseElement(rt::String(xml))); }
-  static rt::Ref<mining::world::Vehicle> cart() {
-    auto info = rt::make<mining::world::VehicleInfo>(
+  static rt::Ref<mining::world::vehicle::Vehicle> cart() {
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<vehicle id='cart'/>")), rt::String("")));
-    return rt::make<mining::world::Vehicle>(info);
+    return rt::make<mining::world::vehicle::Vehicle>(info);
   }
   size_t runs() const { return notes.size(); }
 

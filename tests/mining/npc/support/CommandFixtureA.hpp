@@ -10,8 +10,8 @@
 #include "mining/npc/HandlerFixture.hpp"
 #include "mining/world/HitEffect.hpp"
 #include "mining/world/Object.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Xml.hpp"
 
@@ -44,10 +44,10 @@ class Dummy : public mining::world::Object {
 };
 
 // A vehicle that records the hits it takes.
-class Ride : public mining::world::Vehicle {
+class Ride : public mining::world::vehicle::Vehicle {
  public:
   RT_CLASS(Ride)
-  explicit Ride(rt::Ref<mining::world::VehicleInfo> info) : Vehicle(std::move(info)) {}
+  explicit Ride(rt::Ref<mining::world::vehicle::VehicleInfo> info) : Vehicle(std::move(info)) {}
   std::vector<int32_t> hits;
   int32_t loseHealth(int32_t amount, int32_t, const rt::Dynamic&, const rt::Ref<mining::world::Element>&, double,
                      bool) override {

@@ -1,8 +1,8 @@
-#include "mining/world/VEquip.hpp"
+#include "mining/world/vehicle/VEquip.hpp"
 
-#include "mining/world/Vehicle.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 VEquip::VEquip(const rt::Ref<Vehicle>& v, const rt::Ref<rt::Object>& player) : vehicle(v), player_(player) {}
 
@@ -23,10 +23,10 @@ void VEquip::setAbility(const rt::Dynamic&) {}
 
 void VEquip::removeAbility(const rt::Dynamic&) {}
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle
 
-RT_REGISTER(mining::world::VEquip, "com.tamsinvoll.mining.world.VEquip", rt::Object)
-void mining::world::VEquip::__reflect(rt::ClassBuilder<VEquip>& b) {
+RT_REGISTER(mining::world::vehicle::VEquip, "com.tamsinvoll.mining.world.vehicle.VEquip", rt::Object)
+void mining::world::vehicle::VEquip::__reflect(rt::ClassBuilder<VEquip>& b) {
   using V = VEquip;
   b.ctor<rt::Ref<Vehicle>, rt::Ref<rt::Object>>()
       .field("vehicle", &V::vehicle)

@@ -8,7 +8,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
-namespace mining::world {
+namespace mining::world::vehicle {
 
 class Vehicle;
 
@@ -40,4 +40,4 @@ class VEquip : public rt::Object, public IEquippable {
   rt::WeakRef<rt::Object> player_;
 };
 
-}  // namespace mining::world
+}  // namespace mining::world::vehicle

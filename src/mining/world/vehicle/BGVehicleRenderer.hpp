@@ -7,21 +7,24 @@
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace mining::world {
-class Vehicle;
 class RideableInfo;
 }  // namespace mining::world
 
-namespace mining::renderer {
+namespace mining::world::vehicle {
+class Vehicle;
+}  // namespace mining::world::vehicle
+
+namespace mining::world::vehicle {
 
 class BGVehicleRenderer : public tiles::render::PlayAnimation {
  public:
   RT_CLASS(BGVehicleRenderer)
 
-  BGVehicleRenderer(const rt::Ref<world::Vehicle>& vehicle, const rt::Ref<world::RideableInfo>& info);
+  BGVehicleRenderer(const rt::Ref<world::vehicle::Vehicle>& vehicle, const rt::Ref<world::RideableInfo>& info);
   ~BGVehicleRenderer() override;
 
-  rt::Ref<world::Vehicle> vehicle;
+  rt::Ref<world::vehicle::Vehicle> vehicle;
   rt::Ref<world::RideableInfo> info;
 };
 
-}  // namespace mining::renderer
+}  // namespace mining::world::vehicle

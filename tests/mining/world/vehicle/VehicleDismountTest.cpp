@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "mining/support/LocalPlayerFixture.hpp"
-#include "mining/world/Vehicle.hpp"
-#include "mining/world/VehicleInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 
 namespace {
@@ -12,9 +12,9 @@ namespace {
 class VehicleDismountTest : public playertest::LocalPlayerFixture {};
 
 TEST_F(VehicleDismountTest, FakeDismountLeavesTheRiderBesideTheVehicle) {
-  auto info = rt::make<mining::world::VehicleInfo>(
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(
       rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<vehicle id='cart'/>")), rt::String("")));
-  auto cart = rt::make<mining::world::Vehicle>(info);
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(info);
   cart->setPosition(64, 16);
   field->addObject(cart);
   auto p = local();
