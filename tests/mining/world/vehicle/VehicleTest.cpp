@@ -293,4 +293,22 @@ TEST_F(VehicleTest, ASecondRunsWithTheRidersActionFlagAndRestoresIt) {
   orvexfl::TouchAdapter::__is_action_key = false;
 }
 
+TEST_F(VehicleTest, DestroyingSetsTheRiderDownThenLeavesTheArea) {
+  rt::Ref<Vehicle> v = build("");
+  v->destroy();  // in no area: nothing
+  field->addObject(v);
+  rt::Ref<mining::Player> me = local();
+  v->setPlayer(me);
+  int32_t removed = 0;
+  bool riderOffFirst = false;
+  field->objects->addEventListener(rt::Atom("rem_object"), rt::fn([&](rt::Ref<rt::Event>) {
+    ++removed;
+    riderOffFirst = !me->vehicle && !v->player;
+  }));
+  v->destroy();
+  EXPECT_EQ(removed, 1);
+  EXPECT_TRUE(riderOffFirst);
+  EXPECT_FALSE(field->objects->contains(v.get()));
+}
+
 }  // namespace
