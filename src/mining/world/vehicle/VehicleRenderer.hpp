@@ -307,6 +307,12 @@ class VehicleRenderer : public enemy::AttackRenderer {
   rt::Ref<rt::Function> visitFn_;
   rt::Ref<rt::Function> updateEquipmentFn_;
 
+  // Full animation names by state (see `getAnim`).
+  rt::Ref<rt::StringMap<rt::String>> animCache_;
+  const rt::Object* animCacheInfo_ = nullptr;
+  uint64_t animCacheGeneration_ = 0;
+  rt::String animCachePrefix_;
+
   rt::Subscription tapSub_;
   rt::Subscription mountSub_;
   rt::Subscription healthSub_;

@@ -104,7 +104,20 @@ double VehicleRenderer::set_scaleX(double value) {
 
 rt::String VehicleRenderer::getAnim(const rt::String& name) {
   rt::Ref<AttackableInfo> def = vehicle ? vehicle->getAttackInfo() : nullptr;
-  return def ? def->getAnim(name, vehicle->animPrefix) : name;
+  if (!def || name.isNull()) return name;
+  // The engine asks every frame: names are remembered until the definition,
+  // the prefix or the animation registry changes.
+  if (!animCache_ || animCacheInfo_ != def.get() || animCacheGeneration_ != tiles::TileAnimation::generation ||
+      !(animCachePrefix_ == vehicle->animPrefix)) {
+    animCache_ = rt::make<rt::StringMap<rt::String>>();
+    animCacheInfo_ = def.get();
+    animCacheGeneration_ = tiles::TileAnimation::generation;
+    animCachePrefix_ = vehicle->animPrefix;
+  }
+  if (const rt::String* known = animCache_->find(name)) return *known;
+  const rt::String full = def->getAnim(name, vehicle->animPrefix);
+  animCache_->set(name, full);
+  return full;
 }
 
 rt::String VehicleRenderer::getIdleAnim() {

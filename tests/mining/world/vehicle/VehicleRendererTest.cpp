@@ -209,6 +209,33 @@ TEST_F(VehicleRendererTest, AWallStopsTheStepAndAMinerPressesAgainstIt) {
   }
 }
 
+TEST_F(VehicleRendererTest, HalfATileOffATunnelTheVehicleSlidesIntoLine) {
+  const ascii_area::AsciiArea tunnel{{"                ",
+                                      "                ",
+                                      "        ########",
+                                      "                ",
+                                      "        ########",
+                                      "################"}};
+  struct Case {
+    const char* attrs;
+    int32_t y;
+  } cases[] = {{"speed='2'", 48}, {"speed='2' autoAlign='false'", 56}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    drive(c.attrs, "", 7, 3, true, tunnel);
+    rover->flying = true;  // held half a tile low, against the rock under the tunnel
+    rover->setPosition(112, 56);
+    sprite_->set_scaleX(-1);
+    keyDown(KEY_RIGHT);
+    step(8);
+    releaseKeys();
+    EXPECT_EQ(rover->yTile, c.y);
+    EXPECT_EQ(rover->xPos > 112, c.y == 48);
+    area->removeObject(rover);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
+  }
+}
+
 TEST_F(VehicleRendererTest, AVehicleOverAHoleFallsWithoutReadingInput) {
   const ascii_area::AsciiArea hole{{"                ",
                                     "                ",
