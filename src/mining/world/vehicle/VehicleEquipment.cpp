@@ -140,7 +140,8 @@ void Vehicle::updateModifier() {
 
 // ---- using an equipped item ----
 
-bool Vehicle::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::ItemInfo>& projectileArg) {
+bool Vehicle::useEquipment(const rt::Ref<rt::Object>& used, const rt::Ref<rt::Object>& projectileArg) {
+  rt::Ref<item::Item> it = rt::as<item::Item>(used);
   if (!it || !it->info) return false;
   const rt::Ref<item::ItemInfo>& def = it->info;
   const rt::String custom = it->getCustomName();
@@ -151,7 +152,7 @@ bool Vehicle::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::It
     return false;
   }
   // 2. The projectile: the item's own "p", else the definition's.
-  rt::Ref<item::ItemInfo> projectile = projectileArg;
+  rt::Ref<item::ItemInfo> projectile = rt::as<item::ItemInfo>(projectileArg);
   if (!projectile) {
     const rt::String p = custom.isNull() ? rt::String() : item::ItemInfo::getParameter(custom, rt::String("p"));
     if (!p.isNull()) projectile = item::ItemInfo::_get(p);
@@ -181,7 +182,10 @@ bool Vehicle::useEquipment(const rt::Ref<item::Item>& it, const rt::Ref<item::It
   return true;
 }
 
+rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
+
 void Vehicle::manageEquipment(const rt::Ref<rt::Object>& who) {
+  if (equipmentCalls) equipmentCalls->push(who);
   rt::Ref<rt::Object> p = who ? who : player;
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   if (!p || !app || !app->container) return;

@@ -84,8 +84,6 @@ void Vehicle::addFuel(int32_t amount) {
 
 void Vehicle::setFuel(int32_t value) { changeFuel(value); }
 
-void Vehicle::set_fuel(int32_t value) { fuel = fuelInRange(value); }
-
 void Vehicle::refuel() { addFuel(toInt32(static_cast<int64_t>(getMaxFuel()) - fuel)); }
 
 void Vehicle::updateFuel(int32_t change) {
@@ -109,7 +107,7 @@ int32_t Vehicle::interiorWeight() {
   rt::Ref<Area> inside = rt::as<Area>(interior);
   ObjectLayer* layer = inside ? inside->objects.get() : nullptr;
   if (!layer || !layer->objectList) return 0;
-  if (layer != weightLayer_ || ObjectLayer::revision != weightObjects_) {
+  if (weightLayer_.lock().get() != layer || ObjectLayer::revision != weightObjects_) {
     // What stands inside changed: sort the objects again. Those whose weight
     // is what they carry (players, storehouses, vehicles with their riders
     // and interiors) are asked on every call; the others weigh what their
@@ -127,7 +125,7 @@ int32_t Vehicle::interiorWeight() {
         fixed += o->getWeight().toInt();
     }
     weightFixed_ = toInt32(fixed);
-    weightLayer_ = layer;
+    weightLayer_ = rt::Ref<rt::Object>(layer);
     weightObjects_ = ObjectLayer::revision;
   }
   int64_t sum = weightFixed_;

@@ -14,7 +14,6 @@
 #include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
-#include "orvexfl/FrameHub.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -289,7 +288,7 @@ TEST_F(VehicleGearTest, TheActionTextComesFromTheFirstTooltipThatApplies) {
   }
   // Nothing taken and no "tooltip" attribute: the vehicle's default hint.
   rt::Ref<Vehicle> plain = vehicle("", "<tooltip if='false' id='board'/>");
-  EXPECT_EQ(plain->getAction(player).toString(), plain->getDefaultTooltip().toString());
+  EXPECT_EQ(plain->getAction(player).toString(), rt::Dynamic(plain->getDefaultTooltip()).toString());
 }
 
 }  // namespace

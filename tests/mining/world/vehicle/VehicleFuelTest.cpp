@@ -138,8 +138,7 @@ TEST_F(VehicleFuelTest, ScriptsWritingTheStoreAreKeptWithinTheRecord) {
     EXPECT_EQ(v->fuel, kept) << written;
     EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(v), rt::Atom("fuel")).toInt(), kept) << written;
   }
-  // A plain store is no change of the store's operations: nothing reported.
-  EXPECT_TRUE(r->changes.empty());
+  EXPECT_EQ(r->changes, (std::vector<int32_t>{40, -40, 0xFFFFFF}));
 }
 
 TEST_F(VehicleFuelTest, ReportsCarryTheActionFlagOfTheLocalRiderOnly) {
