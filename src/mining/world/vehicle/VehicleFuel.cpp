@@ -65,7 +65,19 @@ void Vehicle::changeFuel(int64_t next) {
   updateFuel(toInt32(static_cast<int64_t>(value) - old));
 }
 
+int32_t Vehicle::getFuel() { return fuel; }
+
+// The whole store is usable.
+int32_t Vehicle::getUsableFuel() { return fuel; }
+
 int32_t Vehicle::getMaxFuel() { return vinfo ? vinfo->fuel : 0; }
+
+rt::String Vehicle::getFuelName() { return fuelName; }
+
+// A vehicle always works at full speed.
+double Vehicle::getMultiplier() { return 1.0; }
+
+bool Vehicle::burnsFuel() { return !isPowered(); }
 
 double Vehicle::getFuelPercent() { return static_cast<double>(fuel) / static_cast<double>(getMaxFuel()); }
 
