@@ -214,6 +214,8 @@ void Vehicle::removeAbility(const rt::Dynamic& value) {
   if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui)) hud->updateHotkeys();
 }
 
+rt::Ref<rt::Object> Vehicle::getRenderer() { return rt::as<VehicleRenderer>(renderer); }
+
 rt::Ref<Ability> Vehicle::getAbility(int32_t key) {
   if (abilities)
     if (const rt::Ref<Ability>* a = abilities->find(key); a && *a) return *a;
@@ -276,6 +278,9 @@ rt::Dynamic Vehicle::getAction(const rt::Ref<rt::Object>& who) {
 
 void Ability::run(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Object>& on, const rt::Dynamic& file) {
   static const rt::String kAvailable("available");
+  // Every use is recorded, run or refused (the HUD's tests read it).
+  ++runs;
+  lastPlayer = who;
   rt::Ref<Vehicle> v = rt::as<Vehicle>(on);
   rt::Ref<rt::DynStringMap> vars;
   rt::Dynamic self;

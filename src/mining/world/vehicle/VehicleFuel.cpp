@@ -55,7 +55,7 @@ class WeighingScope {
 
 // ---- the fuel store ----
 
-int32_t Vehicle::fuelInRange(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, MAX_FUEL)); }
+int32_t Vehicle::fuelInRange(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, kMaxFuel)); }
 
 void Vehicle::changeFuel(int64_t next) {
   const int32_t value = fuelInRange(next);
@@ -116,10 +116,12 @@ void Vehicle::playFuelSFX() {
 // ---- weight ----
 
 int32_t Vehicle::interiorWeight() {
-  rt::Ref<Area> inside = rt::as<Area>(interior);
+  // (Plain pointers: this runs on every overweight test, and copying
+  // references that are dropped at once is a cost of its own.)
+  auto* inside = dynamic_cast<Area*>(interior.get());
   ObjectLayer* layer = inside ? inside->objects.get() : nullptr;
   if (!layer || !layer->objectList) return 0;
-  if (weightLayer_.lock().get() != layer || ObjectLayer::revision != weightObjects_) {
+  if (weightLayer_.expired() || weightLayer_.unsafeGet() != layer || ObjectLayer::revision != weightObjects_) {
     // What stands inside changed: sort the objects again. Those whose weight
     // is what they carry (players, storehouses, vehicles with their riders
     // and interiors) are asked on every call; the others weigh what their
@@ -150,7 +152,7 @@ int32_t Vehicle::interiorWeight() {
 rt::Dynamic Vehicle::getWeight() {
   WeighingScope scope(weighing_);
   int64_t sum = inventory ? inventory->weight : 0;
-  if (rt::Ref<Player> rider = rt::as<Player>(player); rider && rider->inventory) sum += rider->inventory->weight;
+  if (auto* rider = dynamic_cast<Player*>(player.get()); rider && rider->inventory) sum += rider->inventory->weight;
   sum += interiorWeight();
   return rt::Dynamic(toInt32(sum));
 }

@@ -157,6 +157,7 @@ TEST_F(VehicleFuelTest, ReportsCarryTheActionFlagOfTheLocalRiderOnly) {
     rt::Ref<Vehicle> v = vehicle();
     const std::string who = c.rider;
     if (who != "none") v->player = who == "local" ? rt::Ref<rt::Object>(player) : rt::Ref<rt::Object>(remote());
+    v->fuel = 0;
     auto r = listen(v);
     orvexfl::TouchAdapter::__is_action_key = c.flagBefore;
     // An empty tank is a change like any other: it is reported (and so sent).
