@@ -162,6 +162,9 @@ class VehicleRenderer : public enemy::AttackRenderer {
   bool canControl();
   // Whether the vehicle's rider is the game's local player.
   bool isLocalRider();
+  // The same, or the local player's own `vehicle` is this one (the facing
+  // and the camera follow the player's side of a mount).
+  bool localRides();
   // The controller's held state of an action (either binding).
   static bool held(const rt::String& action);
 
