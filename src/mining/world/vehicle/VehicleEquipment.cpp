@@ -300,13 +300,12 @@ void Ability::run(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Object>& on,
   }
   if (xml && xml->exists(kAvailable) && !Vehicle::scriptHolds(xml->get(kAvailable), vars)) return;
   if (v && cost >= 1) v->useFuel(cost);
-  if (!xml) return;
   // The script remembers the file of its element, so that paths in it
   // resolve where the ability was defined.
-  rt::String path = file.isString() ? file.toString() : rt::String();
-  if (path.isNull())
-    if (rt::Ref<orvexfl::XmlPath> at = rt::as<orvexfl::XmlPath>(xml)) path = at->path;
-  auto node = rt::make<orvexfl::ENode>(xml->elements(), path);
+  rt::Ref<orvexfl::XmlPath> at = rt::as<orvexfl::XmlPath>(xml);
+  if (!at || !at->xml) return;
+  const rt::String path = file.isString() ? file.toString() : at->path;
+  auto node = rt::make<orvexfl::ENode>(rt::Dynamic(at->xml->elements()), path);
   npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(rt::Dynamic(node), who, self, nullptr, vars,
                                                               rt::Dynamic()));
 }

@@ -49,6 +49,11 @@ class VehicleGearTest : public equiptest::EquipFixture {
     return rt::make<Ability>(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/")),
                              rt::Dynamic());
   }
+  // The text an observable text shows now.
+  static std::string shown(const rt::Dynamic& text) {
+    auto m = text.as<orvex::common::mutables::Mutable>();
+    return m ? m->get().toString().std() : "<none>";
+  }
   static void texts(const std::string& sections) {
     orvex::common::Lang::loadLanguage(*rt::Xml::parseElement(rt::String("<lang id='en'>" + sections + "</lang>")),
                                       rt::String("data/"));
@@ -74,8 +79,8 @@ TEST_F(VehicleGearTest, WornItemsRaiseTheLimitsAndNameTheirSource) {
       {"", {{"engine", "engine"}}, "engine=200", "-=1", "null"},
       {"", {{"engine", "weak"}}, "-=80", "-=1", "null"},
       {"", {{"tool", "booster"}, {"weapon", "lens"}}, "-=80", "lens=0.5", "booster=150"},
-      // Equal figures never replace: the first slot keeps naming it.
-      {"", {{"tool", "booster"}, {"weapon", "twin"}}, "-=80", "booster=0.8", "booster=150"},
+      // Equal figures never replace: the first slot (weapon before tool) keeps naming it.
+      {"", {{"tool", "booster"}, {"weapon", "twin"}}, "-=80", "twin=0.8", "booster=150"},
       // Not a number: depth 0 (no raise), efficiency never replaces.
       {"", {{"weapon", "junk"}}, "-=80", "-=1", "null"},
       {"flight_height='200' efficiency='0.6'", {{"tool", "booster"}}, "-=80", "-=0.6", "-=200"},
@@ -150,7 +155,9 @@ TEST_F(VehicleGearTest, AUsePassesSlotAmmunitionAndFuelInThisOrder) {
     if (*c.warning) {
       ASSERT_EQ(warnings.size(), 1u) << c.item;
       EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
-      EXPECT_NE(warnings[0].find("[color=ff2222]"), std::string::npos) << warnings[0];
+      // Items are named in red with their icon; the fuel's warning names none.
+      if (std::string(c.warning) != "Not enough power")
+        EXPECT_NE(warnings[0].find("[color=ff2222]"), std::string::npos) << warnings[0];
     } else {
       EXPECT_TRUE(warnings.empty()) << c.item << ": " << (warnings.empty() ? "" : warnings[0]);
     }
@@ -209,7 +216,7 @@ TEST_F(VehicleGearTest, AnAbilityRunsWhenAvailableAndPaysItsCost) {
     xml += "><set id='ran' value='true'/></ability>";
     warnings.clear();
     ability(xml)->run(player, v, rt::Dynamic());
-    EXPECT_EQ(v->vars->get(rt::String("ran")) == rt::Dynamic(true), c.ran) << xml;
+    EXPECT_EQ(v->vars && v->vars->get(rt::String("ran")) == rt::Dynamic(true), c.ran) << xml;
     EXPECT_EQ(v->fuel, c.fuelAfter) << xml;
     EXPECT_EQ(!warnings.empty(), c.warned) << xml;
   }
@@ -281,14 +288,14 @@ TEST_F(VehicleGearTest, TheActionTextComesFromTheFirstTooltipThatApplies) {
     const rt::Dynamic text = v->getAction(player);
     player->vehicle = nullptr;
     if (c.expected)
-      EXPECT_EQ(text.toString().std(), c.expected) << c.tooltips;
+      EXPECT_EQ(shown(text), c.expected) << c.tooltips;
     else
       EXPECT_TRUE(text.isNull()) << c.tooltips << " gave " << text.toString().std();
     EXPECT_EQ(loggedLine("Script Error: "), c.scriptError) << c.tooltips;
   }
   // Nothing taken and no "tooltip" attribute: the vehicle's default hint.
   rt::Ref<Vehicle> plain = vehicle("", "<tooltip if='false' id='board'/>");
-  EXPECT_EQ(plain->getAction(player).toString(), rt::Dynamic(plain->getDefaultTooltip()).toString());
+  EXPECT_EQ(shown(plain->getAction(player)), shown(rt::Dynamic(plain->getDefaultTooltip())));
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(VehicleFuelTest, EveryChangeIsReportedOnceAndStaysWithinTheRecord) {
 
 TEST_F(VehicleFuelTest, ScriptsWritingTheStoreAreKeptWithinTheRecord) {
   rt::Ref<Vehicle> v = vehicle();
+  v->fuel = 0;
   auto r = listen(v);
   for (auto [written, kept] : {std::pair{40, 40}, std::pair{-1, 0}, std::pair{1 << 25, 0xFFFFFF}}) {
     rt::Reflect::setProperty(rt::Dynamic(v), rt::Atom("fuel"), rt::Dynamic(written));
