@@ -53,7 +53,8 @@ double InventoryButton::getPercent() {
   double load = 0, capacity = 0;
   rt::Ref<world::vehicle::Vehicle> v = p->vehicle;
   if (v && !isDrone(v)) {
-    load = v->getWeight().toInt();
+    // The cargo's own load: the vehicle's weight also counts its rider and interior.
+    load = v->inventory ? v->inventory->weight : 0;
     capacity = v->vinfo && v->vinfo->max_weight ? v->vinfo->max_weight->get().toInt() : 0;
   } else {
     load = p->inventory ? p->inventory->weight : 0;

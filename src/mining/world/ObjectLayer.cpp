@@ -38,6 +38,7 @@ int32_t ObjectLayer::getLiveCount(const rt::String& id) const {
 }
 
 void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
+  ++revision;
   const rt::String id = definitionId(o.get());
   if (!id.isNull()) incCount(id);
   if (auto b = rt::as<BaseObject>(o)) b->addToArea(rt::Ref<rt::Object>(area.lock()));
@@ -45,6 +46,7 @@ void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
 }
 
 void ObjectLayer::objectRemoved(const rt::Ref<orvex::pack::Boundable>& o) {
+  ++revision;
   const rt::String id = definitionId(o.get());
   if (!id.isNull()) decCount(id);
   rt::Ref<BaseObject> b = rt::as<BaseObject>(o);

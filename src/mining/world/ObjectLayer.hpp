@@ -40,6 +40,10 @@ class ObjectLayer : public orvex::pack::AABBObjectList {
   static constexpr const char* ADD_TO_AREA = "add_to_area";
   static constexpr const char* REMOVED_FROM_AREA = "removed_from_area";
 
+  // Counts objects added to and removed from any layer, so that sums over
+  // an area's objects can tell when to add up again.
+  static inline uint64_t revision = 0;
+
   // The area whose objects these are.
   rt::WeakRef<Area> area;
   rt::Ref<rt::Object> get_area() const;

@@ -15,11 +15,6 @@ Ability::Ability(const rt::Ref<orvexfl::IXml>& xml_, const rt::Dynamic& object_)
   cost = c.isNull() ? 0 : orvexfl::XmlAttr::parseInt(c);
 }
 
-void Ability::run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>&, const rt::Dynamic&) {
-  ++runs;
-  lastPlayer = player;
-}
-
 }  // namespace mining::world::vehicle
 
 RT_REGISTER(mining::world::vehicle::Ability, "com.tamsinvoll.mining.world.vehicle.Ability", rt::Object)

@@ -22,6 +22,7 @@
 // says includeName="true".
 
 #include <cstdint>
+#include <vector>
 
 #include "mining/Stats.hpp"
 #include "mining/item/CompoundInventory.hpp"
@@ -39,6 +40,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world::vehicle {
 
@@ -303,6 +305,14 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   bool isCollectable(const rt::Ref<rt::Object>& object);
 
   // Fuel, weight and cargo
+  // Every change of the store keeps it within what the record's u24 field
+  // holds; a script writing `fuel` by name is clamped the same way.
+  static inline const rt::String INSIDE_ITSELF{"Vehicle cannot be inside itself!"};
+  // `value` brought into 0..kMaxFuel.
+  static int32_t fuelInRange(int64_t value);
+  // Stores `next` (brought into range) when it differs from the store and
+  // reports the difference through `updateFuel`.
+  void changeFuel(int64_t next);
   void addFuel(int32_t amount) override;
   bool canAddFuel();
   int32_t getFuel() override;
@@ -329,8 +339,25 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   rt::Dynamic getWatchInventory() override;
   void item_added(const rt::Ref<mining::item::ItemEvent>& event);
   void manageInventory(const rt::Ref<rt::Object>& player = nullptr);
+  // What the interior's objects weigh (see getWeight); throws INSIDE_ITSELF
+  // when the vehicle stands in its own interior.
+  int32_t interiorWeight();
+  // The interior's weight as last summed (C++ only). Objects weighing what
+  // their definition says are summed into `weightFixed_`; the others
+  // (players, storehouses, vehicles) are kept to be asked on every call.
+  // Valid while the interior's layer and the object layers' revision are
+  // the ones noted; the pointers are only read then, while the layer holds
+  // them.
+  rt::WeakRef<rt::Object> weightLayer_;
+  uint64_t weightObjects_ = 0;
+  int32_t weightFixed_ = 0;
+  std::vector<Object*> weightLive_;
+  // Set while the vehicle is being weighed.
+  bool weighing_ = false;
 
   // Equipment and abilities
+  static inline const rt::Atom CHANGE_EQUIP{"change_equip"};
+  static inline const rt::Atom CHANGE_EQ_STATE{"change_eq_state"};
   rt::Dynamic getEquipment();
   void changeEquipment(const rt::String& slot);
   void changeEqState(const rt::String& slot);
@@ -342,6 +369,11 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   void removeAbility(const rt::Dynamic& ability);
   rt::Ref<Ability> getAbility(int32_t hotkey);
   rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
+  // Whether a definition script (an "available" or "if" test) holds: only
+  // the Bool true or a number equal to 1; an error counts as false.
+  static bool scriptHolds(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars);
+  // Shows a refusal over the rider, when there is one.
+  void warnRider(const rt::Dynamic& text);
   // The controller, or null.
   rt::Ref<rt::Object> getRenderer();
   // While a test has set it, `manageEquipment` appends the player asked for.
