@@ -17,6 +17,7 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvex/common/Pair.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -227,9 +228,10 @@ void Vehicle::resetShape() {
 }
 
 bool Vehicle::isPlayer(bool local) {
-  if (!player) return false;
-  rt::Ref<BaseObject> rider = rt::as<BaseObject>(player);
-  if (rider) return rider->isPlayer(local);
+  // The seated rider, else the player whose vehicle this is.
+  rt::Ref<rt::Object> who = player ? player : rider.lock();
+  if (!who) return false;
+  if (rt::Ref<BaseObject> p = rt::as<BaseObject>(who)) return p->isPlayer(local);
   return !local;
 }
 
@@ -348,6 +350,9 @@ rt::Ref<orvexfl::IXml> Vehicle::getXml() {
 rt::String Vehicle::getId() { return Object::getId(); }
 
 rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>& who) {
+  // The windows show the name players gave the vehicle in place of its kind.
+  if (const rt::String shown = getName(); !shown.isNull())
+    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown));
   rt::Ref<rt::DynStringMap> scope = vars;
   if (rt::Ref<Player> p = rt::as<Player>(who); p && scope) npc::NPCEventHandler::setPlayerVariables(scope, p);
   return info ? rt::Ref<rt::Object>(info->getTitle(scope)) : nullptr;
