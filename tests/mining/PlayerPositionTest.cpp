@@ -347,8 +347,10 @@ TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
     bool local, instant;
     double x, y;  // the camera afterwards, from (0, 0)
   } cases[] = {
-      {true, true, 128 - 200, 72 - 200},  // always centred; instant places y at once
-      {true, false, 128 - 200, 0},        // a far y glides from where it was
+      // Facing left (scale 1), the view centres 50 pixels ahead of it;
+      // instant places y at once, else a far y glides from where it was.
+      {true, true, 128 - 150, 72 - 200},
+      {true, false, 128 - 150, 0},
       {false, true, 0, 0},                // another player's vehicle leaves the camera
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -32,6 +33,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Std.hpp"
+#include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -82,17 +84,18 @@ Vehicle::Vehicle(const rt::Ref<ObjectInfo>& def, int32_t x, int32_t y)
   auto members = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
   if (!isDrone()) members->push(inventory);
   fullInventory = rt::make<mining::item::CompoundInventory>(members);
-  if (info && info->xml) {
-    equipment = mining::item::EquipmentSlots::fromXML(rt::Dynamic(info->xml), nullptr);
-    if (equipment) {
-      rt::WeakRef<Vehicle> self(this);
-      equipment->addEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
-        if (rt::Ref<Vehicle> v = self.lock()) v->changeEquipment(slot.toString());
-      }));
-      equipment->addStateEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
-        if (rt::Ref<Vehicle> v = self.lock()) v->changeEqState(slot.toString());
-      }));
-    }
+  if (info && info->xml) equipment = mining::item::EquipmentSlots::fromXML(rt::Dynamic(info->xml), nullptr);
+  // Without slots of its own the vehicle still has the (empty) slot list its
+  // record holds.
+  if (!equipment) equipment = rt::make<mining::item::EquipmentSlots>();
+  {
+    rt::WeakRef<Vehicle> self(this);
+    equipment->addEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
+      if (rt::Ref<Vehicle> v = self.lock()) v->changeEquipment(slot.toString());
+    }));
+    equipment->addStateEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
+      if (rt::Ref<Vehicle> v = self.lock()) v->changeEqState(slot.toString());
+    }));
   }
   _canDismount = !attrIs(info, "canDismount", "false");
   _allowFamiliar = attrOf(info, "allowFamiliar").isNull() ? _canDismount : !attrIs(info, "allowFamiliar", "false");
@@ -123,7 +126,15 @@ void Vehicle::resetParams() {
     flight_height->set(rt::Dynamic());
   max_depth->set(rt::Dynamic(rt::make<Pair>(rt::Dynamic(), rt::Dynamic(vinfo ? vinfo->max_depth : 80))));
   double e = 1;
-  if (const rt::String text = attrOf(info, "efficiency"); !text.isNull()) e = rt::Std::parseFloat(text);
+  if (const rt::String text = attrOf(info, "efficiency"); !text.isNull()) {
+    e = rt::Std::parseFloat(text);
+    // Fuel use is divided by it: a value that is no positive number counts
+    // as 1.
+    if (!std::isfinite(e) || e <= 0) {
+      RT_TRACE(rt::Dynamic(rt::String("Bad vehicle efficiency \"" + text.std() + "\" in " + info->id.std())));
+      e = 1;
+    }
+  }
   efficiency->set(rt::Dynamic(rt::make<Pair>(rt::Dynamic(), rt::Dynamic(e))));
 }
 

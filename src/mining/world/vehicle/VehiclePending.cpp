@@ -55,7 +55,14 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& p) {
     rt::ByName::setReflectField(rt::Dynamic(p), kVehicle, self);
 }
 
-void Vehicle::dismount(bool instant) { doDismount(instant); }
+// (Until the presented dismount exists the rider only leaves the seat, where
+// it stands.)
+void Vehicle::dismount(bool) {
+  rt::Ref<Player> p = rt::as<Player>(player ? player : rider.lock());
+  player = nullptr;
+  updateFullInventory();
+  if (p && p->vehicle.get() == this) p->set_vehicle(nullptr);
+}
 void Vehicle::__dismount(bool instant) { doDismount(instant); }
 void Vehicle::dismountInterior() {}
 

@@ -162,6 +162,9 @@ class VehicleRenderer : public enemy::AttackRenderer {
   bool canControl();
   // Whether the vehicle's rider is the game's local player.
   bool isLocalRider();
+  // The same, or the local player's own `vehicle` is this one (the facing
+  // and the camera follow the player's side of a mount).
+  bool localRides();
   // The controller's held state of an action (either binding).
   static bool held(const rt::String& action);
 
@@ -267,6 +270,12 @@ class VehicleRenderer : public enemy::AttackRenderer {
   static void removeSelf(const rt::Ref<platform::display::DisplayObject>& object);
 
  protected:
+  // Drawing adjustments that must follow the game's frame step (a kind's
+  // bobbing or resting on the sea): `listenFrame` in `init` makes f a stage
+  // "enterFrame" listener of priority -1; `destroy` removes it.
+  void listenFrame(const rt::Ref<rt::Function>& f);
+  rt::Subscription frameSub_;
+
   // The rider of the vehicle as a player, or null.
   rt::Ref<Player> rider() const;
   // The speed of a move along (dx, dy): `speedX` sideways, else `speedY`;
@@ -297,6 +306,12 @@ class VehicleRenderer : public enemy::AttackRenderer {
   void visitBox(const rt::Dynamic& unused, const rt::Ref<platform::geom::Rectangle>& box);
   rt::Ref<rt::Function> visitFn_;
   rt::Ref<rt::Function> updateEquipmentFn_;
+
+  // Full animation names by state (see `getAnim`).
+  rt::Ref<rt::StringMap<rt::String>> animCache_;
+  const rt::Object* animCacheInfo_ = nullptr;
+  uint64_t animCacheGeneration_ = 0;
+  rt::String animCachePrefix_;
 
   rt::Subscription tapSub_;
   rt::Subscription mountSub_;
