@@ -441,11 +441,12 @@ bool Vehicle::isBlocking(const rt::Ref<ObjectInfo>& other) {
 
 void Vehicle::onDeath(const rt::Dynamic& a, const rt::Ref<Element>& b) {
   RideableObject::onDeath(a, b);
-  if (player) {
+  static const rt::String event("onDeath");
+  if (player && info && Main::mayHaveEvent(info->xml, event)) {
     const rt::Ref<Vehicle> self(this);
     const rt::Dynamic killer = a;
     const rt::Ref<Element> element = b;
-    runEvent(player, rt::String("onDeath"),
+    runEvent(player, event,
              rt::fn([self, killer, element]() { self->destroy(killer, rt::Dynamic(element)); }));
   } else {
     destroy(a, rt::Dynamic(b));

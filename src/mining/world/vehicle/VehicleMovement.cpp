@@ -270,7 +270,9 @@ void Vehicle::onPositionChanged() {
 }
 
 void Vehicle::runPositionChanged() {
-  runEvent(Main::getLocalPlayer(), rt::String("positionChanged"));
+  // Every move comes here: a definition without the event costs nothing.
+  static const rt::String event("positionChanged");
+  if (info && Main::mayHaveEvent(info->xml, event)) runEvent(Main::getLocalPlayer(), event);
   if (rt::Ref<BGVehicleRenderer> back = rt::as<BGVehicleRenderer>(bg)) {
     back->setAnimation(getBGAnim());
     back->loop = true;
@@ -300,8 +302,9 @@ void Vehicle::moveRenderer(int32_t oldX, int32_t oldY, bool init) {
     updateMusic();
   }
   if (init) {
+    static const rt::String event("initRenderer");
     orvexfl::transition::ActionKeyScope raised(true);
-    runEvent(Main::getLocalPlayer(), rt::String("initRenderer"));
+    if (info && Main::mayHaveEvent(info->xml, event)) runEvent(Main::getLocalPlayer(), event);
   }
 }
 
