@@ -11,6 +11,10 @@ class RideableInfo;
 }  // namespace mining::world
 
 namespace mining::world::vehicle {
+class Vehicle;
+}  // namespace mining::world::vehicle
+
+namespace mining::world::vehicle {
 
 class BGVehicleRenderer : public tiles::render::PlayAnimation {
  public:

@@ -17,7 +17,7 @@ rt::Ref<world::vehicle::Vehicle> VehicleRenderer::get_vehicle() const { return v
 
 void VehicleRenderer::updateScroll(bool instant) {
   rt::Ref<world::vehicle::Vehicle> v = vehicle.lock();
-  rt::Ref<AreaRenderer> camera = rt::as<AreaRenderer>(Main::currentAreaRenderer);
+  rt::Ref<renderer::AreaRenderer> camera = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
   if (!v || !camera) return;
   rt::Ref<Player> rider = rt::as<Player>(v->rider.lock());
   if (!rider || !rider->isPlayer(true) || v->renderer.get() != this) return;
