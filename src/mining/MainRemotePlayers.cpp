@@ -57,14 +57,13 @@ void Main::saveRemotePlayer(const rt::Dynamic& player, const rt::Ref<rt::io::Out
     }
     rt::Ref<world::vehicle::VehicleInfo> definition = vehicle->vinfo ? vehicle->vinfo : rt::as<world::vehicle::VehicleInfo>(vehicle->info);
     rt::Ref<world::Area> standing;
-    if (definition && !definition->interior.isNull() && vehicle->health >= 1) {
-      p->setPosition(definition->x, definition->y, true);
+    if (definition && definition->interior && !definition->interior->area.isNull() && vehicle->health >= 1) {
+      p->setPosition(definition->interior->enterX, definition->interior->enterY, true);
       standing = rt::as<world::Area>(vehicle->getInterior(p->areas));
     } else if (droneArea) {
       p->setPosition(whole(vehicle->droneX), whole(vehicle->droneY), true);
       standing = droneArea;
-      rt::Ref<world::Area> prev = rt::as<world::Area>(vehicle->dronePrevArea);
-      p->prevLocation = prev ? prev->id : rt::String();
+      p->prevLocation = vehicle->dronePrevArea;
       p->prevX = whole(vehicle->dronePrevX);
       p->prevY = whole(vehicle->dronePrevY);
     } else {

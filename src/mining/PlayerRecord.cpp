@@ -423,7 +423,7 @@ void Player::mountRead(const rt::Ref<world::ObjectInfo>& def, const rt::Ref<rt::
     rt::Ref<world::vehicle::Vehicle>& v;
     ~Unseat() { v->player = nullptr; }
   } unseat{veh};
-  veh->readInner(data, v);
+  veh->readInner(data, v, true);
   if (v >= kEntryFrom) {
     try {
       const int32_t objectId = data->readUInt24();

@@ -82,7 +82,7 @@ TEST_F(MainRemotePlayersTest, ADroneSteererIsWrittenAtTheDroneWithItsPreviousPla
   drone->droneArea = bob->areas->get(rt::String("mine"));
   drone->droneX = 33;
   drone->droneY = 44;
-  drone->dronePrevArea = bob->areas->get(rt::String("home"));
+  drone->dronePrevArea = rt::String("home");
   drone->dronePrevX = 1;
   drone->dronePrevY = 2;
   bob->vehicle = drone;

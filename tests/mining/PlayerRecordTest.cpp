@@ -132,7 +132,7 @@ TEST_F(PlayerRecordTest, EveryVersionGateReadsItsLayout) {
   for (int32_t v : PlayerRecordWriter::gates()) {
     SCOPED_TRACE(v);
     mining::Main::error = false;
-    s.vehicle->inner = PlayerRecordWriter::vehicleInner(33, {}, v);
+    s.vehicle->inner = PlayerRecordWriter::vehicleInner(33, v);
     rt::Ref<rt::io::BytesInput> in;
     rt::Ref<Player> p = readBack(PlayerRecordWriter::write(s, v), v, &in);
     EXPECT_EQ(in->bytesAvailable(), 0);

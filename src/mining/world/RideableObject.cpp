@@ -59,9 +59,6 @@ rt::Ref<RideableInfo> RideableObject::getRideableInfo() const { return rt::as<Ri
 rt::String RideableObject::interiorAreaId(const rt::Ref<ObjectInfo>& definition) const {
   rt::Ref<ObjectInfo> def = definition ? definition : info;
   if (auto ri = rt::as<RideableInfo>(def)) return ri->interior ? ri->interior->area : rt::String();
-  // Vehicle definitions name their interior area in an attribute until they
-  // become rideable definitions.
-  if (auto vi = rt::as<vehicle::VehicleInfo>(def)) return vi->interior;
   return rt::String();
 }
 
@@ -161,9 +158,6 @@ void RideableObject::enter(const rt::Ref<rt::Object>& playerObject, bool operate
         if (rt::Ref<RideableInfo> ri = self->getRideableInfo(); ri && ri->interior) {
           x = operate ? ri->interior->operateX : ri->interior->enterX;
           y = operate ? ri->interior->operateY : ri->interior->enterY;
-        } else if (auto vi = rt::as<vehicle::VehicleInfo>(self->info)) {
-          x = vi->x;
-          y = vi->y;
         }
         player->doTeleport(inside->id, x, y, false, inside);
         return rt::Dynamic();

@@ -145,7 +145,7 @@ class PlayerRecordFixture : public minetest::MainFixture {
     s.slideY = 2;
     s.skills = {{"mining", 2}};
     s.entry = std::string("start_cave");
-    s.vehicle = PlayerShape::Vehicle{std::string("cart"), PlayerRecordWriter::vehicleInner(33, {}, 81), std::nullopt};
+    s.vehicle = PlayerShape::Vehicle{std::string("cart"), PlayerRecordWriter::vehicleInner(33, 81), std::nullopt};
     s.colors = {{"skin", 0xC08060}};
     s.offsets = {{"beard", 0xFFFFFF, std::nullopt}, {"hair", 2, std::string("hair")}, {"hat", 0xFFFFFF, std::nullopt}};
     s.seen = {"stone", "sword", "gem"};

@@ -169,12 +169,21 @@ class PlayerRecordWriter {
     return w.out;
   }
 
-  // A vehicle's own record as the vehicle writes it: u16 health, then its
-  // stats record.
-  static std::vector<uint8_t> vehicleInner(int32_t health, const std::vector<PlayerShape::Stat>& stats, int32_t v) {
+  // The inner record of a parked-empty vehicle without equipment slots as a
+  // save of version `v` holds it, with the health in front: u16 health;
+  // from 55 u24 fuel, the empty cargo and equipment lists; the name (none)
+  // from 76; no interior from 61.
+  static std::vector<uint8_t> vehicleInner(int32_t health, int32_t v, int32_t fuel = 0) {
     PlayerRecordWriter w;
     w.u16(health);
-    w.statsRecord(stats, v);
+    if (v < 55) return w.out;
+    w.u8(fuel);
+    w.u8(fuel >> 8);
+    w.u8(fuel >> 16);
+    w.u16(0xFFFF);
+    w.u16(0xFFFF);
+    if (v >= 76) w.u16(0xFFFF);
+    if (v >= 61) w.u16(0xFFFF);
     return w.out;
   }
 

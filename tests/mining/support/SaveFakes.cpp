@@ -12,11 +12,12 @@ namespace mining::test {
 
 rt::Ref<rt::Object> SaveVehicle::getInterior(const rt::Ref<rt::Object>& areas, const rt::Ref<mining::world::ObjectInfo>&) {
   auto registry = rt::cast<mining::world::Areas>(areas);
-  if (!registry || !vinfo || vinfo->interior.isNull()) return nullptr;
+  if (!registry || !vinfo || !vinfo->interior || vinfo->interior->area.isNull()) return nullptr;
+  const rt::String id = vinfo->interior->area;
   // The interior is generated from a bare definition of its id.
-  if (!mining::world::Generate::map || !mining::world::Generate::map->exists(vinfo->interior))
-    areatest::AreaFixture::defineArea("<area id=\"" + vinfo->interior.std() + "\"/>");
-  rt::Ref<mining::world::Area> a = registry->get(vinfo->interior);
+  if (!mining::world::Generate::map || !mining::world::Generate::map->exists(id))
+    areatest::AreaFixture::defineArea("<area id=\"" + id.std() + "\"/>");
+  rt::Ref<mining::world::Area> a = registry->get(id);
   if (!a) return nullptr;
   a->set_vehicle(rt::Dynamic(rt::Ref<SaveVehicle>(this)));
   return a;
@@ -91,9 +92,12 @@ void defineChest(const std::string& id, const std::string& items) {
 rt::Ref<mining::world::vehicle::VehicleInfo> vehicleInfo(const char* id, const char* interior, int32_t x, int32_t y) {
   auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String(id);
-  info->interior = interior ? rt::String(interior) : rt::String();
-  info->x = x;
-  info->y = y;
+  if (interior) {
+    info->interior = rt::make<mining::world::Interior>(rt::EmptyTag{});
+    info->interior->area = rt::String(interior);
+    info->interior->enterX = info->interior->operateX = x;
+    info->interior->enterY = info->interior->operateY = y;
+  }
   info->health = 10;
   return info;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// A vehicle ability that a worn item grants: read from an "ability"
-// element, with its hotkey (the "hotkey" attribute minus one; -1 without
-// one) and the item definition that grants it.
-//
-// Interim: the record, its "icon", "animation" and "cost" attributes, and
-// `run`, which counts its uses (`runs`, `lastPlayer`) instead of checking
-// the availability script and running the event script.
+// An action bound to a hotkey, from an "ability" element of a vehicle
+// definition or of an equipment item: its hotkey index (the "hotkey"
+// attribute minus one; -1 without a number), the definition it came with
+// (`object`: the item definition, null for a vehicle's own), the button's
+// icon and animation, the fuel cost per use, and the element, whose
+// "available" attribute and child elements make up its script.
 
 #include <cstdint>
 
@@ -18,20 +17,20 @@ class Ability : public rt::Object {
  public:
   RT_CLASS(Ability)
 
-  Ability(rt::Ref<orvexfl::IXml> xml, rt::Ref<rt::Object> item);
+  Ability(const rt::Ref<orvexfl::IXml>& xml, const rt::Dynamic& object);
   explicit Ability(rt::EmptyTag) {}
 
-  rt::Ref<orvexfl::IXml> xml;
-  rt::Ref<rt::Object> item;
   int32_t hotkey = -1;
-  // The hotkey button's tile and animation (null: none), and the cost.
+  rt::Dynamic object;
   rt::String icon;
   rt::String animation;
-  double cost = 0;
+  int32_t cost = 0;
+  rt::Ref<orvexfl::IXml> xml;
 
   // Uses the ability for `player` riding `vehicle` (either may be null).
   void run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle = nullptr,
            const rt::Dynamic& extra = rt::Dynamic());
+  // Interim: uses counted by `run` until it runs the script.
   int32_t runs = 0;
   rt::Ref<rt::Object> lastPlayer;
 };

@@ -1,198 +1,358 @@
 #pragma once
-// A vehicle in the world: its definition, its health, its own stats (ticked
-// once a second) and where its remote drone is.
+// A vehicle: a rideable world object with its own cargo, equipment slots,
+// fuel, abilities and a custom name. While parked it stands in its area's
+// object list (the vehicle layer) and is saved with the area; while a
+// player rides it, its controller sprite (VehicleRenderer) steers it and
+// calls `handleSecond` once a second, and a vehicle ridden by the local
+// player travels in that player's record instead of the area's.
+//
+// The class is written by concern: Vehicle.cpp (construction, life in an
+// area, names, the per-second tick, script events, animations, music and
+// the binding table), VehicleRecord.cpp (the saved record),
+// VehicleMount.cpp, VehicleInteraction.cpp, VehicleMovement.cpp,
+// VehicleCombat.cpp, VehicleFuel.cpp and VehicleEquipment.cpp. Each
+// concern keeps its declarations in its own section below and its binding
+// lines in the matching section of the binding table.
+//
+// Saved payload after the world-object record's health (little-endian):
+// u24 fuel, the cargo inventory, the equipment slots with states, the name
+// (u16 byte length + UTF-8, 0xFFFF for none), the interior; kinds append
+// their own fields. Older saves hold less: below version 55 only the
+// health, below 61 no interior, below 76 a name only when the definition
+// says includeName="true".
+
+#include <cstdint>
 
 #include "mining/Stats.hpp"
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/ItemEvent.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/world/ILabelled.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvex/common/MutableString.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
+#include "runtime/StringMap.hpp"
 
 namespace mining::world::vehicle {
 
 class Vehicle : public RideableObject, public ILabelled, public structure::IFuelable {
  public:
-  explicit Vehicle(rt::Ref<VehicleInfo> vinfo);
+  // Builds a vehicle of the definition at (x, y) pixels. A definition that
+  // is not a VehicleInfo leaves `vinfo` null; the vehicle then has the
+  // plain defaults and no fuel capacity.
+  explicit Vehicle(const rt::Ref<ObjectInfo>& info, int32_t x = 0, int32_t y = 0);
   explicit Vehicle(rt::EmptyTag) : RideableObject(rt::EmptyTag{}) {}
 
-  rt::Ref<VehicleInfo> vinfo;
-  // (Its health is the world object's `health`, which "change_health" and
-  // the health bars follow.)
-  rt::Ref<mining::Stats> stats;
-  // The vehicle's own storage.
-  rt::Ref<mining::item::Inventory> inventory;
-
-  rt::Ref<rt::Object> droneArea;
-  double droneX = 0;
-  double droneY = 0;
-  rt::Ref<rt::Object> dronePrevArea;
-  double dronePrevX = 0;
-  double dronePrevY = 0;
-
-  // Puts `player` at the dismount position: beside the vehicle, in its area.
-  void dismountPos(const rt::Ref<rt::Object>& player);
-  // Once a second.
-  void handleSecond();
-
-  rt::Dynamic getBaseInventory() override;
-  // A vehicle goes into its area's record unless a player rides it: in a
-  // save file (numbers not written) only the local player riding it keeps
-  // it out, in a network transfer any rider does.
-  bool canSave() override;
-
-  // ---- rider and own record (used by the player record) ----
-  // The player seated in the vehicle, or null.
-  rt::Ref<rt::Object> player;
-  // Seats `p`: a different current rider is taken off first (its vehicle
-  // set to null), then the player's vehicle becomes this one (the player's
-  // setter takes its lock and announces "mount") and `player` is `p`.
-  void setPlayer(const rt::Ref<rt::Object>& p);
-  // The vehicle's own record after its definition id: u16 health (clamped
-  // to 0..65535), then its stats record. `flag` is the with-state flag of
-  // the records it embeds.
-  void writeInner(const rt::Ref<rt::io::Output>& out, bool flag = true);
-  void readInner(const rt::Ref<rt::io::Input>& in, int32_t version);
-
-  // ---- what the player's moves, mounts and jumps use of a vehicle ----
-  // The interstellar jump ability: the definition's "canJump" is "true"; a
-  // spaceship ("spaceship" is "true") can unless it says "false".
-  bool canJump();
-  // Puts the rider back into the world where the vehicle stands (its camera
-  // follows), clears the rider's `vehicle` (which dispatches "mount" on it)
-  // and forgets the rider. `flag` is the forced dismount of a region clear.
-  void doDismount(bool flag = false);
-  // The rider leaves as with doDismount, but the camera and the rider's
-  // sprite are left alone (a save takes the rider off before writing).
-  void fakeDismount();
-  // Re-applies the vehicle's facing to its sprite.
-  void onFlip() override;
-  // The vehicle's station sprite, built once and kept.
-  rt::Ref<rt::Object> getStation();
-  rt::Ref<rt::Object> station;
-  // The vehicle's equipment slots (their effects are torn down and set up
-  // again around a teleport into another area); null when it has none.
-  rt::Ref<mining::item::EquipmentSlots> equipment;
-
-  // ---- what a rider's item operations and the cancel key use ----
-  // The inventory a rider works on while mounted: the rider's own inventory
-  // and the vehicle's cargo seen as one (rider first). Rebuilt by
-  // `setPlayer`; only the cargo while nobody rides.
-  rt::Ref<mining::item::CompoundInventory> fullInventory;
-  // Rebuilds `fullInventory` for the current rider.
-  void updateFullInventory();
-  // Whether the definition has an event script called `name` (the cancel
-  // key falls back to the options window without one).
-  bool hasEvent(const rt::String& name);
-
-  // ---- what a rider's hotkeys use: fuel ----
-  // The fuel held, 0 up to the definition's capacity.
-  int32_t fuel = 0;
+  // Event names: fuel changed (an IntEvent with the change), rider changed,
+  // blocking changed.
+  static inline const rt::Atom UPDATE_FUEL{"update_fuel"};
+  static inline const rt::Atom UPDATE_MOUNT{"update_mount"};
+  static inline const rt::Atom BLOCKING{"blocking"};
   static inline const rt::Atom CHANGE_FUEL{"change_fuel"};
-  // Adds fuel, never above the capacity; a change dispatches "change_fuel"
-  // and "update_fuel" (an IntEvent with the change, as fuel holders do).
-  void addFuel(int32_t amount) override;
-  // Fuel over the definition's capacity, 0 to 1; 0 without a capacity.
-  double getFuelPercent() override;
-  // Plays the definition's "fuel_sfx" sound (else "fuel") at the vehicle.
-  void playFuelSFX() override;
-  // The fuel holder face, through which the fuel windows and rows fill it:
-  // the fuel held (all usable), the capacity, burning (never below 0),
-  // the fuel name; a vehicle places nothing and works at full speed.
-  int32_t getFuel() override { return fuel; }
-  int32_t getUsableFuel() override { return fuel; }
-  int32_t getMaxFuel() override;
-  void useFuel(int32_t amount = 1) override;
-  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
-  rt::String getFuelName() override { return fuelName; }
-  double getMultiplier() override { return 1; }
-  rt::EventDispatcher* fuelDispatcher() override { return this; }
-  // Whether the vehicle burns fuel: "useBatteries" is "false", or the
-  // definition has "fuel" or "recipe" child elements.
-  bool burnsFuel();
+  // The most fuel (and the most a fuel capacity) the record's u24 holds.
+  static constexpr int32_t kMaxFuel = 0xFFFFFF;
 
-  // ---- the name players give it ----
-  // The name text: comma-separated parameters (such as "m", a modifier
-  // item), "&", then the shown name; null while it has none. Interim: kept
-  // in memory only (not in the vehicle's record yet).
-  rt::String name;
-  // The shown part of the name: what follows its first "&" (the whole name
-  // when it has no "&"); null when there is no name or nothing follows.
-  rt::String getName() override;
-  // Stores the name and dispatches "change_label".
-  void set_name(const rt::String& text);
-  // Whether the definition's "includeName" is "true".
-  bool hasName();
-  // The label face of signs and storehouses: the whole name text; a
-  // different text is stored as with set_name.
-  rt::String getLabel() override;
-  void setLabel(const rt::String& text) override;
-
-  // ---- what the vehicle panel and equipment window read ----
-  // The key (section "common") of the vehicle's fuel: the definition's
-  // "fuelName", else "power".
-  rt::String fuelName;
-  // Mining power: the definition's "mine_power" (0 without).
-  int32_t mine_power = 0;
-  // What gives the vehicle its flight height and diving depth: a Pair of
-  // item id and number, or none. Interim: nothing sets them but tests and
-  // equipment scripts.
+  // ---- fields, in declaration order ----
+  // The rider; null while parked.
+  rt::Ref<rt::Object> player;
+  // What the vehicle's users reach: the cargo while parked (nothing for a
+  // drone), the cargo and the rider's inventory while ridden.
+  rt::Ref<mining::item::CompoundInventory> fullInventory;
+  rt::Ref<mining::item::EquipmentSlots> equipment;
+  // Vertical drawing offset in pixels (from what the vehicle stands on).
+  int32_t _offsetY = 0;
+  // Whether it may move vertically (false for type="car").
+  bool vertical = true;
+  // The cargo.
+  rt::Ref<mining::item::Inventory> inventory;
+  // Limits in force, each a Pair (source, value) with a null source for
+  // the definition's own value, or an item id when equipment set it.
+  // `flight_height` holds null when the vehicle has no ceiling.
   rt::Ref<orvex::common::mutables::Mutable> flight_height;
   rt::Ref<orvex::common::mutables::Mutable> max_depth;
-  // The rider (the player seated in it), or null.
+  rt::Ref<orvex::common::mutables::Mutable> efficiency;
+  bool horizontal = true;
+  // When true, back tiles count as walls for the vehicle.
+  bool aboveGround = false;
+  // Fuel units in the tank, 0 up to the definition's capacity (which the
+  // record's u24 field holds).
+  int32_t fuel = 0;
+  int32_t offX = 0;
+  int32_t offY = 0;
+  // Language id of the fuel ("fuel", "power" or the definition's).
+  rt::String fuelName;
+  // The custom name: item parameters (such as "m", a modifier item), "&",
+  // then the shown name; null while it has none. Set through `set_name`.
+  rt::String name;
+  int32_t hitDamage = 0;
+  bool _allowFamiliar = true;
+  bool _canDismount = true;
+  bool blocking = false;
+  bool addExp = true;
+  // Drone mode: where the rider's body stays (set through `set_droneArea`),
+  // its position there, and the rider's previous location when the drone
+  // started.
+  rt::Ref<rt::Object> droneArea;
+  int32_t droneX = 0;
+  int32_t droneY = 0;
+  int32_t __drone_area_id = -1;
+  rt::String dronePrevArea;
+  int32_t dronePrevX = 0;
+  int32_t dronePrevY = 0;
+  // Decoration tiles of the controller by id or name, or null.
+  rt::Ref<rt::StringMap<rt::Ref<rt::Object>>> tileMap;
+  // The HUD while the local player rides, or null.
+  rt::Ref<rt::Object> gui;
+  // The object and the structure the vehicle stands over and can operate.
+  rt::Ref<rt::Object> object;
+  rt::Ref<rt::Object> structure;
+  // Overlap state.
+  rt::Ref<rt::Array<rt::Ref<rt::Object>>> overObjects;
+  rt::Ref<rt::Object> overStructure;
+  rt::Ref<rt::Array<rt::Ref<rt::Object>>> overEnemies;
+  // The station sprite in a station area's background, or null.
+  rt::Ref<rt::Object> station;
+  // The interior backdrop sprite while it exists, or null.
+  rt::Ref<rt::Object> bg;
+  // Digging: strength (0: no digging), speed, fuel per unit of tile cost.
+  int32_t mine_power = 0;
+  int32_t mine_speed = 1;
+  int32_t mine_fuel = 1;
+  // The equipment slot shown while mining, or null.
+  rt::String mineSlot;
+  // Abilities granted to the vehicle by hotkey, or null.
+  rt::Ref<rt::IntMap<rt::Ref<Ability>>> abilities;
+
+  // The definition as a vehicle definition (null for any other kind).
+  rt::Ref<VehicleInfo> vinfo;
+  // Interim: the vehicle's own stat buffs (no record holds them).
+  rt::Ref<mining::Stats> stats;
+
+  // ---- new virtual operations, in slot order ----
+  virtual bool canJump();                                                     // movement
+  virtual void updateFuel(int32_t change);                                    // fuel
+  virtual rt::Ref<orvex::common::MutableString> getDefaultTooltip();  // interaction
+  virtual bool canDismount();                                                 // mounting
+  virtual void dismountPos(const rt::Ref<rt::Object>& player);                // mounting
+  virtual void onDismount(const rt::Ref<rt::Object>& player);                 // mounting
+  virtual bool canInteract(const rt::Ref<rt::Object>& object, int32_t layer);  // interaction
+  virtual bool canInteractStructure(const rt::Ref<rt::Object>& structure);    // interaction
+  virtual bool dismountPriority();                                            // mounting
+  virtual rt::Ref<platform::geom::Rectangle> getInteractBounds();             // interaction
+  virtual void checkTooltip();                                                // interaction
+  virtual void onMount();                                                     // mounting
+  virtual bool flyWater();                                                    // movement
+  virtual bool isFlying(int32_t x, int32_t y);                                // movement
+  virtual bool hitTile(double delta, const rt::Ref<rt::Function>& callback, int32_t pass, int32_t tx,
+                       int32_t ty);  // movement
+  virtual bool hitTileFall(double delta, const rt::Ref<rt::Function>& callback, int32_t pass, int32_t tx,
+                           int32_t ty);  // movement
+  virtual bool canFly();                 // movement
+  // The inner record: u16 health when `withHealth`, then fuel, cargo,
+  // equipment, name and interior (see the top of this header).
+  virtual void writeInner(const rt::Ref<rt::io::Output>& out, bool withHealth);
+  // Reads what `version` wrote; bad input throws and leaves what was read.
+  virtual void readInner(const rt::Ref<rt::io::Input>& in, int32_t version, bool withHealth);
+
+  // ---- the object, its life in an area, names, tick, record ----
+  rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
+  void addedToArea() override;
+  void removedFromArea(const rt::Ref<rt::Object>& area) override;
+  // Nothing outside an area; dismounts the rider first (after a fade when
+  // the rider is away in drone mode), then leaves the object layer.
+  void destroy(const rt::Dynamic& a = rt::Dynamic(), const rt::Dynamic& b = rt::Dynamic());
+  bool isPlayer(bool local = false) override;
+  // A vehicle goes into its area's record unless a player rides it: in a
+  // save file only the local player riding it keeps it out, in a network
+  // transfer any rider does.
+  bool canSave() override;
+  bool isBack() override;
+  bool hasPriority(const rt::Ref<rt::Object>& player, bool mode) override;
+  rt::String getDefaultBlood() override;
+  bool canFlip() override;
+  int32_t getLayer() override;
+  void write(const rt::Ref<rt::io::Output>& out) override;
+  void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
+  void resetShape() override;
+  // Runs the definition's script with the action flag set to whether the
+  // actor is the local player, restoring it afterwards.
+  rt::Dynamic runEvent(const rt::Ref<rt::Object>& player, const rt::String& name,
+                       const rt::Ref<rt::Function>& continuation = nullptr, const rt::String& varName = rt::String(),
+                       const rt::Dynamic& varValue = rt::Dynamic()) override;
+  // The shown part of the name: what follows its first "&" (the whole name
+  // without one); null when there is no name or nothing follows.
+  rt::String getName() override;
+  // The rider, or null.
   rt::Ref<rt::Object> getOwner() override;
 
-  // ---- what the vehicle HUD uses ----
-  // The HUD shown while a player rides it, kept across mounts of the same
-  // rider; null until the first `showGUI`.
-  rt::Ref<rt::Object> gui;
-  // Abilities granted by equipped items, by hotkey slot (0 to 7); null
-  // while none. Interim: filled by whoever equips (nothing yet does).
-  rt::Ref<rt::IntMap<rt::Ref<Ability>>> abilities;
-  // Makes the rider's HUD current: a kept HUD of another player is
-  // destroyed and dropped, a missing one is made for the rider; then its
-  // `init` runs. Nothing without a rider.
-  void showGUI();
-  // Takes the kept HUD down (dismounting does).
-  void hideGUI();
-  // The ability of hotkey slot i: an equipped one first, else the
-  // definition's; null when neither.
-  rt::Ref<Ability> getAbility(int32_t i);
-  // The attack engine of the mounted vehicle, or null.
-  rt::Ref<rt::Object> getRenderer();
-
-  // ---- what the HUD's equipment buttons, projectile displays and load
-  // display use (the equippable face) ----
-  // The cargo inventory.
-  rt::Dynamic getInventory();
-  // The equipment slots, null without.
-  rt::Dynamic getEquipment();
-  // The weight of the cargo, as an Int.
-  rt::Dynamic getWeight() override;
-
-  // ---- what the cargo window uses ----
-  // The title a player sees: the shown part of the name players gave it,
-  // else the definition's name.
+  rt::Ref<VehicleInfo> getInfo();
+  rt::Ref<orvexfl::IXml> getXml();
+  rt::String getId();
+  // The title a player sees: the shown part of the custom name, else the
+  // definition's title.
   rt::Ref<rt::Object> getTitle(const rt::Ref<rt::Object>& player);
-  // The weight the cargo adds to what the vehicle carries.
-  int32_t getAddWeight(const rt::Ref<rt::Object>& player);
-  // Whether the rider may leave the vehicle where it stands. Interim: always.
-  bool canDismount();
-  // Opens the cargo window for the player on the UI layer's level 2 (a
-  // drone opens the player's inventory window instead).
-  void manageInventory(const rt::Ref<rt::Object>& player);
-  // Opens the vehicle's equipment window for the player (null: the rider)
-  // on the window container's level 2: the vehicle itself is the
-  // equippable for its rider, a VEquip for anyone else. Nothing opens
-  // without a player and a rider, or without a running application. While a
-  // test has set `equipmentCalls`, the player asked for is appended to it.
-  void manageEquipment(const rt::Ref<rt::Object>& player);
+  // The label face of signs and storehouses: the whole name text.
+  rt::String getLabel() override;
+  void setLabel(const rt::String& text) override;
+  // Stores a different name (the controller re-applies its modifiers) and
+  // dispatches "change_label"; answers `text`.
+  rt::String set_name(const rt::String& text);
+  // The definition's "includeName" is "true": the record holds the name
+  // even in saves older than names in every record.
+  bool hasName();
+  static bool isM(const rt::Dynamic& value, const rt::Dynamic& first, const rt::Dynamic& second);
+  void resetParams();
+  // Whether the size floor of one tile applies.
+  bool fixSize();
+  // Once a second while ridden (the controller calls it).
+  void handleSecond();
+  // Plays the state's animation on the controller, then its idle one;
+  // `completion` runs at the end (at once without a controller or
+  // animation).
+  void playAnim(const rt::String& state, const rt::Ref<rt::Function>& completion = nullptr);
+  // Lets the music pick its track again while the local player rides.
+  void updateMusic();
+  // Battery power: a capacity of 1 or more, "useBatteries" not "false", and
+  // neither "fuel" nor "recipe" children.
+  bool isPowered();
+  // Whether the definition has child elements called `name`.
+  bool hasEvent(const rt::String& name);
+
+  // Mounting and drones
+  void mount(const rt::Ref<rt::Object>& player);
+  bool canMount(const rt::Ref<rt::Object>& player, bool warn = true);
+  void preMount(const rt::Ref<rt::Object>& player);
+  void doMount(const rt::Ref<rt::Object>& player, bool instant = false);
+  void fakeMount(const rt::Ref<rt::Object>& player);
+  // Seats `p` (restoring a rider after loading): a different current rider
+  // is taken off first, then the rider's vehicle becomes this one.
+  void setPlayer(const rt::Ref<rt::Object>& p);
+  void dismount(bool instant = false);
+  void __dismount(bool instant);
+  void dismountInterior();
+  void doDismount(bool instant = false);
+  void fakeDismount();
+  void droneDismount(const rt::Ref<rt::Function>& then);
+  rt::Ref<rt::Object> set_droneArea(const rt::Ref<rt::Object>& area);
+  rt::Ref<rt::Object> getDroneArea() { return droneArea; }
+  void checkDroneArea();
+  bool isDrone();
+  bool hasControl();
+  bool isMounted();
+  void showDismount();
+  void showGUI();
+  void destroyGUI();
+  // Interim name of destroyGUI kept for existing callers.
+  void hideGUI() { destroyGUI(); }
+  void smoothCamera(double oldX, double oldY);
+  rt::Ref<rt::Object> showWarning(const rt::Dynamic& text);
+  // Rebuilds `fullInventory` for the current rider.
+  void updateFullInventory();
+
+  // Movement and tile contact
+  void changePosition(int32_t x, int32_t top) override;
+  void onPositionChanged() override;
+  void moveRenderer(int32_t oldX, int32_t oldY, bool created = false) override;
+  bool canStandOn(const rt::Ref<tiles::Tile>& tile, int32_t tx, int32_t ty) override;
+  bool hasBackTile(int32_t tx, int32_t ty) override;
+  bool canEnterTile(int32_t tx, int32_t ty) override;
+  bool _checkTile(const rt::Ref<rt::Function>& collector, int32_t row, int32_t tx, int32_t ty) override;
+  rt::Ref<platform::geom::Rectangle> getHitbox(bool base = false) override;
+  bool enterTileWalk(int32_t tx, int32_t ty);
+  bool isUnderwater();
+  bool isAboveFlightHeight(bool ignoreOffset, int32_t offset);
+  bool _isFlying();
+  rt::Ref<rt::Object> getTileById(const rt::String& id);
+  void runPositionChanged();
+  // Re-applies the vehicle's facing to its sprite.
+  void onFlip() override;
+
+  // Overlap, combat and health
+  bool projectileKillCollect() override;
+  void onDeath(const rt::Dynamic& attacker, const rt::Ref<Element>& element) override;
+  int32_t autoHeal(int32_t left) override;
+  int32_t getDefense(const rt::Ref<Element>& element, bool fromBehind, bool critical, bool flag) override;
+  rt::Ref<Element> getDefenseElement() override;
+  int32_t modifyAttack(int32_t damage, const rt::Dynamic& attacker) override;
+  int32_t loseHealth(int32_t amount, int32_t flags = 0, const rt::Dynamic& attacker = rt::Dynamic(),
+                     const rt::Ref<Element>& element = nullptr, double direction = 0, bool playSound = true) override;
+  void knockback(int32_t amount, bool ignoreObjects = false) override;
+  bool isBlocking(const rt::Ref<ObjectInfo>& other) override;
+  bool canCritical() override;
+  int32_t attackPower(const rt::Dynamic& a, const rt::Dynamic& b, const rt::Dynamic& c, const rt::Dynamic& d,
+                      const rt::Dynamic& e) override;
+  bool canAttack() override;
+  bool projectileCanHurt(const rt::Dynamic& projectile) override;
+  bool checkObjectStructure();
+  void _overStructure(const rt::Ref<rt::Object>& structure);
+  rt::Ref<rt::Object> getStructure(int32_t x, int32_t y, const rt::Dynamic& a = rt::Dynamic(),
+                                   const rt::Dynamic& b = rt::Dynamic());
+  void overObject(const rt::Ref<rt::Object>& object);
+  void updateOverlap(int32_t x, int32_t y);
+  void clearOverlap();
+  void objectOverlapCheck();
+  void _objectOverlapCheck(int32_t x, int32_t y);
+  bool healthRestoringItem(const rt::Ref<rt::Object>& item);
+  bool isCollectable(const rt::Ref<rt::Object>& object);
+
+  // Fuel, weight and cargo
+  void addFuel(int32_t amount) override;
+  bool canAddFuel();
+  int32_t getFuel() override;
+  rt::String getFuelName() override;
+  double getFuelPercent() override;
+  int32_t getMaxFuel() override;
+  double getMultiplier() override;
+  int32_t getUsableFuel() override;
+  bool hasFuel();
+  void playFuelSFX() override;
+  void refuel();
+  void setFuel(int32_t value);
+  void useFuel(int32_t amount = 1) override;
+  bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
+  rt::EventDispatcher* fuelDispatcher() override { return this; }
+  // Interim: whether the vehicle burns fuel (the opposite of battery power
+  // for definitions with a capacity).
+  bool burnsFuel();
+  rt::Dynamic getWeight() override;
+  int32_t getAddWeight(const rt::Ref<rt::Object>& leaveOut);
+  bool isOverweight();
+  rt::Dynamic getInventory();
+  rt::Dynamic getBaseInventory() override;
+  rt::Dynamic getWatchInventory() override;
+  void item_added(const rt::Ref<mining::item::ItemEvent>& event);
+  void manageInventory(const rt::Ref<rt::Object>& player = nullptr);
+
+  // Equipment and abilities
+  rt::Dynamic getEquipment();
+  void changeEquipment(const rt::String& slot);
+  void changeEqState(const rt::String& slot);
+  void updateEquipment();
+  bool useEquipment(const rt::Ref<rt::Object>& item, const rt::Ref<rt::Object>& projectile = nullptr);
+  void manageEquipment(const rt::Ref<rt::Object>& player = nullptr);
+  void updateModifier();
+  void setAbility(const rt::Dynamic& ability);
+  void removeAbility(const rt::Dynamic& ability);
+  rt::Ref<Ability> getAbility(int32_t hotkey);
+  rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
+  // The controller, or null.
+  rt::Ref<rt::Object> getRenderer();
+  // While a test has set it, `manageEquipment` appends the player asked for.
   static rt::Ref<rt::Array<rt::Ref<rt::Object>>> equipmentCalls;
+
+  // Interaction and station
+  void showTooltip(const rt::String& key, const rt::Ref<orvex::common::mutables::Mutable>& text) override;
+  void doOperate(const rt::Ref<rt::Object>& player) override;
+  rt::String getBGAnim() override;
+  void _onOperate(const rt::Ref<rt::Object>& player);
+  rt::Ref<rt::Object> getStation();
 
   RT_CLASS(Vehicle)
 };

@@ -1,6 +1,5 @@
-// What the cargo window uses of a vehicle: its title, the weight of its
-// cargo, whether it may be left where it stands, and opening the cargo and
-// equipment windows.
+// What the cargo window uses of a vehicle: the weight of its cargo and
+// opening the cargo and equipment windows.
 #include "mining/Player.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VehicleEquipment.hpp"
@@ -15,15 +14,7 @@ namespace mining::world::vehicle {
 
 rt::Ref<rt::Array<rt::Ref<rt::Object>>> Vehicle::equipmentCalls;
 
-rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>&) {
-  if (const rt::String shown = getName(); !shown.isNull() && shown.length() > 0)
-    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown));
-  return vinfo ? rt::Ref<rt::Object>(vinfo->getTitle(nullptr)) : nullptr;
-}
-
 int32_t Vehicle::getAddWeight(const rt::Ref<rt::Object>&) { return inventory ? inventory->weight : 0; }
-
-bool Vehicle::canDismount() { return true; }
 
 void Vehicle::manageInventory(const rt::Ref<rt::Object>& player) {
   if (vinfo && vinfo->xml && vinfo->xml->get(rt::String("drone")) == rt::String("true")) {

@@ -1,76 +1,98 @@
 #pragma once
-// A vehicle definition: its interior area, the entry point into it and the
-// music played inside.
+// The definition of one kind of vehicle, read once from a "vehicle" element
+// and shared by every vehicle of that id: a rideable definition plus the
+// kind class to build, speeds, fuel capacity, weight and depth limits,
+// flight height, fuel and repair items, a shield, abilities, the regions
+// for collecting and operating, the blocking icon and the riding music. It
+// is the factory of its vehicles (`create`).
+//
+// Kind classes are looked up in a fixed list of the vehicle classes by the
+// "type" text in any letter case (mining, boat, flying, submarine, jumping,
+// spaceship, vehicle); any other text (an ability, a shield, a typo) is
+// reported with the definition id and the definition builds plain
+// vehicles. Speeds that are not positive finite numbers are reported and
+// count as 0 (the vehicle stands still).
 
-#include "mining/world/ObjectInfo.hpp"
 #include "mining/enemy/Attack.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/world/RideableInfo.hpp"
+#include "mining/world/vehicle/Ability.hpp"
+#include "mining/world/vehicle/Shield.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
-#include "orvex/common/mutable/Mutable.hpp"
 
 namespace mining::world::vehicle {
 
-class VehicleInfo : public ObjectInfo {
+class VehicleInfo : public RideableInfo {
  public:
-  // Reads "id", "health", "interior", "x", "y" and "bgm" of the view.
-  explicit VehicleInfo(rt::Ref<orvexfl::IXml> xml);
-  explicit VehicleInfo(rt::EmptyTag) : ObjectInfo(rt::EmptyTag{}) {}
+  explicit VehicleInfo(const rt::Ref<orvexfl::IXml>& xml);
+  explicit VehicleInfo(rt::EmptyTag) : RideableInfo(rt::EmptyTag{}) {}
 
-  rt::String interior;
-  int32_t x = 0;
-  int32_t y = 0;
-  // Music id played inside, or null.
+  // ---- fields, in declaration order ----
+  // The kind class to construct; null builds plain vehicles.
+  const rt::ClassInfo* type = nullptr;
+  // The flight ceiling in tiles (an Int), or null.
+  rt::Dynamic flight_height;
+  // Cargo weight limit as a constant observable Int (0: none; always 0
+  // for drones).
+  rt::Ref<orvex::common::mutables::Mutable> max_weight;
+  double speedX = 1;
+  double speedY = 1;
+  // Fuel capacity.
+  int32_t fuel = 0;
+  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> repairItems;
+  rt::Ref<rt::StringMap<int32_t>> repairMap;
+  rt::Ref<Shield> shield;
+  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> fuelItems;
+  rt::Ref<rt::StringMap<int32_t>> fuelMap;
+  rt::String block_icon;
+  rt::Ref<platform::geom::Rectangle> operateHitbox;
+  rt::Ref<rt::IntMap<rt::Ref<Ability>>> abilities;
+  int32_t max_depth = 80;
+  bool hasDefendAttack = false;
+  rt::Ref<platform::geom::Rectangle> collectBounds;
+  // Music forced while the local player rides, or null.
   rt::String bgm;
 
-  // A `Vehicle` of this definition at (x, y) pixels (the player record
-  // remounts saved vehicles through it).
+  // A vehicle of this definition (its kind class, else a plain Vehicle) at
+  // (x, y) pixels.
   rt::Ref<world::Object> create(rt::Dynamic x, rt::Dynamic y) override;
+  // "vehicle".
+  rt::String getType() override;
+  rt::Ref<Ability> getAbility(int32_t hotkey);
+  int32_t getFuelAmount(const rt::String& id);
+  int32_t getRepairAmount(const rt::String& id);
+  // The fuel recipes and repair stacks, null when none (scripts get
+  // iterators over them).
+  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> getFuelItems() { return fuelItems; }
+  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> getRepairItems() { return repairItems; }
+  // Script views: iterators over the lists (empty when null), the kind's
+  // full class name (a name that is no vehicle kind is refused and leaves
+  // plain vehicles).
+  rt::Dynamic fuelItemIterator();
+  rt::Dynamic repairItemIterator();
+  rt::String typeName();
+  void setTypeName(const rt::String& fullName);
+  // `speedX` when moving with a horizontal component, else `speedY`.
+  double getSpeed(int32_t dx, int32_t dy);
+  double minSpeed();
+  // Moves `rect` (the vehicle's box) onto the operating region: mirrored
+  // about the box when `facing` is 0 or less.
+  void modifyOperateHitbox(const rt::Ref<platform::geom::Rectangle>& rect, int32_t facing);
 
-  // ---- what a rider's hotkeys use: fuel and repairs ----
-  // The fuel capacity ("fuel"; 0: the vehicle takes no fuel).
-  int32_t fuel = 0;
-  // Item id to the fuel or the repair one item gives, from the "fuel" and
-  // "repair" child elements ("item" and "amount").
-  rt::Ref<rt::StringMap<int32_t>> fuelMap;
-  rt::Ref<rt::StringMap<int32_t>> repairMap;
-  // The repair items as counted stacks (definition, health one unit
-  // restores) and the fuel recipes (one unit of the item for its fuel), in
-  // the order of the child elements; ids without an item definition are
-  // reported ("No Item found: ") and left out. Resolved on first use, so the
-  // items may be defined after the vehicle.
-  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> getRepairItems();
-  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> getFuelItems();
-  // The flight height ("flight_height", an Int); null when it cannot fly.
-  rt::Dynamic flight_height;
-
-  // ---- what the vehicle HUD reads ----
-  // The definition's own attacks, from its "attack" child elements
-  // ("damage", "type", "animation", "range", "cost", "cooldown" in frames).
-  // Interim: the records only; the attack engine does not run them yet.
-  rt::Ref<rt::Array<rt::Ref<enemy::Attack>>> attacks;
-  // Back and front defence ("defense", 0 without; "front_defense", the
-  // back value without).
-  int32_t back_defense = 0;
-  int32_t front_defense = 0;
-  // The tile of the defend button ("block_icon"), or null.
-  rt::String block_icon;
-  // The definition's own hotkey abilities by slot. Interim: not read from
-  // the data yet (empty).
-  rt::Ref<rt::IntMap<rt::Ref<rt::Object>>> abilities;
-
-  // ---- what the HUD's load display reads ----
-  // The cargo capacity by weight ("max_weight", 0 without one), an
-  // observable Int.
-  rt::Ref<orvex::common::mutables::Mutable> max_weight;
+  // The kind class registered under "com.tamsinvoll.mining.world.vehicle."
+  // + the capitalised name when the name is one of the vehicle kinds (any
+  // letter case), else null.
+  static const rt::ClassInfo* kindClass(const rt::String& name);
 
   RT_CLASS(VehicleInfo)
 
  private:
-  rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> repairItems_;
-  rt::Ref<rt::Array<rt::Ref<item::Recipe>>> fuelItems_;
+  bool hasChild(const char* name);
 };
 
 }  // namespace mining::world::vehicle
