@@ -301,7 +301,7 @@ TEST_F(PlayerPositionTest, ThePublishedFacingIsTheSignOfTheSpritesScale) {
   // exactly 0 publishes bit 0 clear.
   auto cart = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   cart->setPosition(300, 96);
-  cart->renderer = rt::make<mining::world::vehicle::VehicleRenderer>(cart);
+  cart->renderer = rt::create<mining::world::vehicle::VehicleRenderer>(cart);
   p->vehicle = cart;
   struct Case {
     double scale;
@@ -329,7 +329,7 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
   sprite->set_scaleX(1);
   EXPECT_EQ(p->__flags, 1);
   auto ship = rt::make<mining::world::vehicle::Vehicle>(nullptr);
-  auto hull = rt::make<mining::world::vehicle::VehicleRenderer>(ship);
+  auto hull = rt::create<mining::world::vehicle::VehicleRenderer>(ship);
   ship->renderer = hull;
   p->set_vehicle(ship);
   EXPECT_EQ(p->__flags, 3);
@@ -339,7 +339,7 @@ TEST_F(PlayerPositionTest, TheFacingSettersPublishUnderTheMutex) {
 
 TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
   auto ship = rt::make<mining::world::vehicle::Vehicle>(nullptr);
-  auto hull = rt::make<mining::world::vehicle::VehicleRenderer>(ship);
+  auto hull = rt::create<mining::world::vehicle::VehicleRenderer>(ship);
   ship->renderer = hull;
   hull->set_x(200);
   hull->set_y(200);
@@ -347,8 +347,10 @@ TEST_F(PlayerPositionTest, TheLocalRidersVehicleSpriteCentresTheCamera) {
     bool local, instant;
     double x, y;  // the camera afterwards, from (0, 0)
   } cases[] = {
-      {true, true, 128 - 200, 72 - 200},  // always centred; instant places y at once
-      {true, false, 128 - 200, 0},        // a far y glides from where it was
+      // Facing left (scale 1), the view centres 50 pixels ahead of it;
+      // instant places y at once, else a far y glides from where it was.
+      {true, true, 128 - 150, 72 - 200},
+      {true, false, 128 - 150, 0},
       {false, true, 0, 0},                // another player's vehicle leaves the camera
   };
   for (const Case& c : cases) {

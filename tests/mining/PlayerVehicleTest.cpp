@@ -161,7 +161,7 @@ TEST_F(PlayerVehicleTest, AnotherThreadSeesTheTripleFromOneUpdate) {
   p->setPosition(0, 48, true);
   auto cart = vehicle();
   cart->setPosition(5000, 7000);
-  cart->renderer = rt::make<mining::world::vehicle::VehicleRenderer>(cart);
+  cart->renderer = rt::create<mining::world::vehicle::VehicleRenderer>(cart);
   cart->renderer->lerps::LerpSpriteBase::set_scaleX(-1);
   std::atomic<bool> done{false};
   std::atomic<int> bad{0}, reads{0};

@@ -23,6 +23,8 @@
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -93,10 +95,23 @@ void Server::displayPos(const rt::Ref<Player>& player, double time) {
   }
   const bool riding = static_cast<bool>(player->vehicle);
   if (((flags & 2) != 0) != riding) return;
-  if (riding) return;
+  const int32_t scale = (flags & 1) ? 1 : -1;
+  if (riding) {
+    // A ridden vehicle walks there through its controller, else through the
+    // backdrop of its interior, else it is moved at once.
+    rt::Ref<world::vehicle::Vehicle> v = player->vehicle;
+    if (auto r = rt::as<world::vehicle::VehicleRenderer>(v->renderer))
+      r->setPos(x, y, scale, time);
+    else if (v->bg)
+      rt::ByName::callReflected(rt::Dynamic(v->bg), rt::Atom("setPos"),
+                                {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(scale), rt::Dynamic(time)});
+    else
+      v->setPosition(x, y);
+    return;
+  }
   auto sprite = rt::as<renderer::RemotePlayerRenderer>(player->renderer);
   if (player->area.lock() && sprite)
-    sprite->setPos(x, y, (flags & 1) ? 1 : -1, time);
+    sprite->setPos(x, y, scale, time);
   else
     player->setPosition(x, y);
 }

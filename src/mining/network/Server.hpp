@@ -61,8 +61,10 @@ class Server : public rt::Object {
   // `__flags`, read under its mutex): nothing for a player without health or
   // whose riding bit (1) disagrees with its vehicle; on foot its sprite
   // walks there (facing +1 when bit 0 is set, else -1) when it is in an area
-  // and has one, else the player is moved at once. A ridden vehicle is the
-  // vehicle session's (not shown here). Interim: no session posts it yet.
+  // and has one, else the player is moved at once. A ridden vehicle walks
+  // there through its controller's `setPos`, else through its interior
+  // backdrop's `setPos`, else it is moved at once. Interim: no session posts
+  // it yet.
   static void displayPos(const rt::Ref<mining::Player>& player, double time);
 };
 

@@ -129,7 +129,7 @@ TEST_F(VehicleGUITest, BarsByKindOfVehicle) {
 TEST_F(VehicleGUITest, AttackButtonCarriesTheCooldownOfTheFirstTimedAttack) {
   auto v = make("health='10' attack_icon='fuel'",
                 "<attack damage='1' cooldown='0'/><attack damage='2' cooldown='20' hits='3'/>");
-  auto engine = rt::make<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(v));
+  auto engine = rt::create<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(v));
   v->renderer = engine;
   build(v);
   ASSERT_TRUE(hud->equipb);

@@ -1,9 +1,11 @@
-// The stretched-box blocker search shared by vehicles and vertical movers.
+// The contact searches: the swept box of a driven step, and the stretched
+// box that the enemy walkers search with.
 
 #include <cmath>
 #include <limits>
 
 #include "mining/world/vehicle/VehicleRenderer.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Object.hpp"
@@ -84,6 +86,75 @@ rt::Ref<world::Blocker> VehicleRenderer::_getClosest(const rt::Ref<world::Object
     });
   }
   return found ? result : nullptr;
+}
+
+
+
+// ---- the contact search of a driven step ----
+
+void VehicleRenderer::visitBox(const rt::Dynamic&, const rt::Ref<platform::geom::Rectangle>& box) {
+  if (!box || !vehicle) return;
+  const double right = box->x + box->width, bottom = box->y + box->height;
+  const double d1 = (sweep_.R0 - box->x) * sweep_.sx, d2 = (right - sweep_.L0) * sweep_.sx;
+  const double d3 = (sweep_.B0 - box->y) * sweep_.sy, d4 = (bottom - sweep_.T0) * sweep_.sy;
+  if (d1 < 0 && d2 < 0 && d3 < 0 && d4 < 0) return;
+  double k = std::numeric_limits<double>::infinity();
+  if (sweep_.sx != 0) {
+    if (d1 >= 0 && d1 < k) k = d1;
+    if (d2 >= 0 && d2 < k) k = d2;
+  }
+  if (sweep_.sy != 0) {
+    if (sweep_.sy > 0) {
+      // Going down, only cells with something in them (or water) count.
+      rt::Ref<world::Area> area = vehicle->getArea();
+      if (!area) return;
+      const int32_t col = rt::floatToInt(std::floor(box->x / 16 + 0.5));
+      const int32_t row = rt::floatToInt(std::floor(box->y / 16 + 0.5));
+      const bool front = area->getTileId(col, row, 0) != -1, back = area->getTileId(col, row, 3) != -1;
+      if (!front && !back && row < area->waterLevel && (area->getFlags(col, row) & 4) == 0) return;
+    }
+    if (d3 >= 0 && d3 < k) k = d3;
+    if (d4 >= 16 - vehicle->_height && d4 < k) k = d4;
+  }
+  if (k < sweep_.best) {
+    sweep_.best = k;
+    world::Object::blocker_obj->object = rt::Dynamic();
+    world::Object::blocker_obj->bounds->copyFrom(*box);
+  }
+}
+
+rt::Ref<world::Blocker> VehicleRenderer::getClosest(int32_t dx, int32_t dy, double delta) {
+  rt::Ref<Vehicle> v = vehicle;
+  rt::Ref<world::Area> area = v ? v->getArea() : nullptr;
+  if (!area) return nullptr;
+  if (!world::Object::blocker_obj) world::Object::blocker_obj = rt::make<world::Blocker>();
+  if (!visitFn_) visitFn_ = rt::self(this, &VehicleRenderer::visitBox);
+  const platform::geom::Rectangle& b = *v->getBounds();
+  double left = b.x, top = b.y, right = b.x + b.width, bottom = b.y + b.height;
+  sweep_.L0 = left;
+  sweep_.R0 = right;
+  sweep_.T0 = top;
+  sweep_.B0 = bottom;
+  if (dx < 1) left += dx; else right += dx;
+  if (dy < 1) top += dy; else bottom += dy;
+  const double moved = (v->yTile + dy) / 16.0;
+  const int32_t ty = rt::floatToInt(dy > 0 ? std::ceil(moved) : std::floor(moved));
+  sweep_.sx = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+  sweep_.sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+  sweep_.best = std::numeric_limits<double>::infinity();
+  // Every cell the swept box covers, row by row from the top; a true answer
+  // ends the scan.
+  const int32_t x0 = rt::floatToInt(std::floor(left / 16)), x1 = rt::floatToInt(std::ceil(right / 16));
+  const int32_t y0 = rt::floatToInt(std::floor(top / 16)), y1 = rt::floatToInt(std::ceil(bottom / 16));
+  rt::Ref<VehicleRenderer> hold(this);
+  const bool down = dy > 0;
+  for (int32_t row = y0; row < y1; ++row)
+    for (int32_t col = x0; col < x1; ++col) {
+      const bool stop = down ? v->hitTileFall(delta, visitFn_, ty, col, row) : v->hitTile(delta, visitFn_, ty, col, row);
+      if (stop || !vehicle) goto done;
+    }
+done:
+  return sweep_.best < std::numeric_limits<double>::infinity() ? world::Object::blocker_obj : nullptr;
 }
 
 }  // namespace mining::world::vehicle
