@@ -187,7 +187,7 @@ rt::Ref<lerps::LerpSpriteBase> Vehicle::createRenderer() {
       rider->familiar->hide();
     }
   }
-  return rt::make<VehicleRenderer>(rt::Ref<Vehicle>(this));
+  return rt::create<VehicleRenderer>(rt::Ref<Vehicle>(this));
 }
 
 void Vehicle::destroy(const rt::Dynamic& a, const rt::Dynamic& b) {

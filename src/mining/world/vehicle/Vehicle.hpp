@@ -270,7 +270,7 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   // and given back however it ends. False without a rider.
   bool canPlacePlayer(int32_t column, int32_t row);
   // The rider as a game player, or null.
-  rt::Ref<mining::Player> rider() const;
+  rt::Ref<mining::Player> seated() const;
 
  private:
   // Where a drone's rider's body stands and the rider's return point.

@@ -66,14 +66,14 @@ const rt::String& yTrackKey() {
 
 // ---- small answers ----
 
-rt::Ref<Player> Vehicle::rider() const { return rt::as<Player>(player); }
+rt::Ref<Player> Vehicle::seated() const { return rt::as<Player>(player); }
 
 bool Vehicle::isDrone() {
   rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
   return xml && xml->get(rt::String("drone")) == rt::String("true");
 }
 
-bool Vehicle::hasControl() { return isLocal(rider()); }
+bool Vehicle::hasControl() { return isLocal(seated()); }
 
 bool Vehicle::isMounted() { return static_cast<bool>(player); }
 
@@ -82,7 +82,7 @@ bool Vehicle::canDismount() { return _canDismount; }
 bool Vehicle::dismountPriority() { return false; }
 
 rt::Ref<rt::Object> Vehicle::showWarning(const rt::Dynamic& text) {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   return p ? p->showWarning(text) : nullptr;
 }
 
@@ -234,7 +234,7 @@ void Vehicle::familiarOnMount(const rt::Ref<Player>& p) {
 }
 
 void Vehicle::onMount() {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (p) p->__last_projectile = nullptr;
   playAnim(rt::String("mount"));
   updateFullInventory();
@@ -246,7 +246,7 @@ void Vehicle::onMount() {
 }
 
 void Vehicle::updateFullInventory() {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!fullInventory)
     fullInventory = rt::make<item::CompoundInventory>(rt::make<rt::Array<rt::Ref<item::BaseInventory>>>());
   fullInventory->destroy();
@@ -272,7 +272,7 @@ void Vehicle::fakeMount(const rt::Ref<rt::Object>& playerObject) {
 void Vehicle::setPlayer(const rt::Ref<rt::Object>& playerObject) {
   rt::Ref<Player> p = rt::as<Player>(playerObject);
   if (p.get() != player.get()) {
-    if (rt::Ref<Player> old = rider()) {
+    if (rt::Ref<Player> old = seated()) {
       // Another rider is taken off at once, so nothing of its leaving can
       // land on the new one later; a vehicle in no area just lets it go.
       doDismount(true);
@@ -288,7 +288,7 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& playerObject) {
     onMount();
     if (_allowFamiliar && p->familiar) p->familiar->init(p);
   }
-  if (isLocal(rider())) {
+  if (isLocal(seated())) {
     destroyGUI();
     showGUI();
   }
@@ -297,7 +297,7 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& playerObject) {
 // ---- dismounting ----
 
 void Vehicle::dismount(bool instant) {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!p) return;
   rt::Ref<Vehicle> self(this);
   auto leave = rt::fn([self, p, instant]() {
@@ -322,7 +322,7 @@ void Vehicle::__dismount(bool instant) {
 }
 
 void Vehicle::dismountInterior() {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!p) return;
   doDismount(true);
   // Only a rider that really left goes inside: one still seated (the
@@ -334,7 +334,7 @@ void Vehicle::dismountInterior() {
 
 void Vehicle::doDismount(bool instantArg) {
   rt::Ref<Area> a = getArea();
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!a || !p) return;
   bool instant = instantArg;
   rt::Ref<Vehicle> self(this);
@@ -412,7 +412,7 @@ void Vehicle::onDismount(const rt::Ref<rt::Object>& playerObject) {
 }
 
 void Vehicle::fakeDismount() {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!p) return;
   rt::Ref<Vehicle> self(this);
   if (equipment) equipment->destroy(rt::Dynamic(self), false);
@@ -453,7 +453,7 @@ void Vehicle::dismountPos(const rt::Ref<rt::Object>& playerObject) {
 }
 
 bool Vehicle::canPlacePlayer(int32_t column, int32_t row) {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   if (!p) return false;
   // The rider stands in no area while it rides; it borrows the vehicle's
   // for the question and gives it back however the question ends.
@@ -497,7 +497,7 @@ void Vehicle::checkDroneArea() {
 // ---- the HUD, hints and camera ----
 
 void Vehicle::showGUI() {
-  rt::Ref<Player> p = rider();
+  rt::Ref<Player> p = seated();
   rt::Ref<ui::VehicleGUI> hud = rt::as<ui::VehicleGUI>(gui);
   if (hud && hud->player.lock().get() != p.get()) {
     hud->destroy();

@@ -46,7 +46,7 @@ class VehicleInteractionTest : public playertest::LocalPlayerFixture {
     s->set_scaleX(scaleX);
     return s;
   }
-  static rt::Ref<orvex::common::mutables::MutableString> dismountText() {
+  static rt::Ref<orvex::common::MutableString> dismountText() {
     return orvex::common::Lang::getText(rt::String("vehicle"), rt::String("dismount"));
   }
 };

@@ -201,7 +201,9 @@ TEST_F(VehicleMountTest, MountingFromAnotherAreaRechecksAtTheMiddleOfTheFade) {
     } else {
       EXPECT_NE(drone->player.get(), p.get());
       EXPECT_FALSE(p->vehicle);
-      if (change != kPlayerGone) EXPECT_TRUE(inLayer(field, p));
+      if (change != kPlayerGone) {
+        EXPECT_TRUE(inLayer(field, p));
+      }
     }
     // The body's area is counted once for a drone that is ridden, else not at all.
     EXPECT_EQ(field->dronePlayers, change == kNone ? 1 : 0);
@@ -213,9 +215,13 @@ TEST_F(VehicleMountTest, MountingFromAnotherAreaRechecksAtTheMiddleOfTheFade) {
   }
 }
 
-// A drone ridden away from the body: leaving takes the rider home behind a
+// A drone ridden away from the body: the body's area stays active for the
+// session while the rider is away; leaving takes the rider home behind a
 // fade and gives back the return point it had.
 TEST_F(VehicleMountTest, ADroneRiderGoesHomeWithItsReturnPoint) {
+  npctest::FakeSessionScope session;
+  session->host("me", rt::Dynamic(local()));
+  session->addRemote("ann", nullptr);
   auto drone = vehicle("drone='true'", "", 100, 48, yard);
   rt::Ref<Player> p = standing(false, field, 40, 32);
   p->prevLocation = rt::String("town");
@@ -224,6 +230,8 @@ TEST_F(VehicleMountTest, ADroneRiderGoesHomeWithItsReturnPoint) {
   drone->mount(p);
   frame(30);
   ASSERT_EQ(drone->player.get(), p.get());
+  ASSERT_FALSE(inLayer(field, p));
+  EXPECT_TRUE(field->hasActivePlayer());
   p->prevLocation = rt::String();
   p->prevX = p->prevY = 0;
   drone->dismount();
@@ -238,6 +246,8 @@ TEST_F(VehicleMountTest, ADroneRiderGoesHomeWithItsReturnPoint) {
   EXPECT_EQ(p->prevY, 6);
   EXPECT_EQ(field->dronePlayers, 0);
   EXPECT_FALSE(drone->droneArea);
+  field->removeObject(p);
+  EXPECT_FALSE(field->hasActivePlayer());
 }
 
 // A vehicle with an interior lets its rider out inside, behind the iris,
@@ -258,6 +268,9 @@ TEST_F(VehicleMountTest, LeavingAVehicleWithAnInterior) {
       {"health='5'", 5, true, true},
       {"health='5' drone='true'", 5, true, true},
   };
+  // The host makes interiors itself.
+  npctest::FakeSessionScope session;
+  session->host("me", rt::Dynamic(local()));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attrs) + " health " + std::to_string(c.health) + (c.silent ? " silent" : ""));
     auto cart = vehicle(c.attrs, inner, 100, 48, field);
@@ -275,10 +288,14 @@ TEST_F(VehicleMountTest, LeavingAVehicleWithAnInterior) {
     EXPECT_FALSE(cart->player);
     ASSERT_TRUE(p->getArea());
     EXPECT_EQ(p->getArea()->id == rt::String("cart_inside"), c.inside);
-    if (c.silent) EXPECT_EQ(p->location, rt::String("cart_inside"));
+    if (c.silent) {
+      EXPECT_EQ(p->location, rt::String("cart_inside"));
+    }
     EXPECT_EQ(field->dronePlayers, 0);
     EXPECT_FALSE(cart->droneArea);
-    if (std::string(c.attrs).find("drone") != std::string::npos) EXPECT_EQ(p->prevLocation, rt::String("town"));
+    if (std::string(c.attrs).find("drone") != std::string::npos) {
+      EXPECT_EQ(p->prevLocation, rt::String("town"));
+    }
     if (rt::Ref<Area> a = p->getArea()) a->removeObject(p);
     field->removeObject(cart);
   }
