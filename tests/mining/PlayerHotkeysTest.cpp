@@ -238,7 +238,7 @@ TEST_F(PlayerHotkeysTest, ReplacedSlotsCountACodeInsideALongerOneAsPresent) {
 TEST_F(PlayerHotkeysTest, RidingARepairOrFuelItemGoesIntoTheVehicle) {
   auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100" useBatteries="false">)"
-                                       R"(<repair item="scrap" amount="15"/><fuel item="coal" amount="30"/></vehicle>)")),
+                                       R"(<repair id="scrap" value="15"/><fuel id="coal" fuel="30"/></vehicle>)")),
       rt::String("")));
   auto cart = rt::make<mining::world::vehicle::Vehicle>(vinfo);
   cart->setPlayer(p);
@@ -278,7 +278,7 @@ TEST_F(PlayerHotkeysTest, RidingARepairOrFuelItemGoesIntoTheVehicle) {
 
 TEST_F(PlayerHotkeysTest, ACartWithoutFuelElementsOrBatteriesOffTakesNoFuel) {
   auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100"><fuel item="coal" amount="30"/></vehicle>)")),
+      rt::Xml::parseElement(rt::String(R"(<vehicle id="cart" health="40" fuel="100"><fuel id="coal" fuel="30"/></vehicle>)")),
       rt::String("")));
   EXPECT_TRUE(rt::make<mining::world::vehicle::Vehicle>(vinfo)->burnsFuel());  // a "fuel" element
   auto plain = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(

@@ -240,6 +240,7 @@ TEST_F(CraftingWindowsPixelTest, TheBatteryRoversEquipmentWindowWithItsPanel) {
   give("battery", 2);
   give("hull_patch", 3);
   auto v = rt::make<mining::world::vehicle::Vehicle>(rover);
+  v->fuel = 0;  // a battery vehicle starts full; the picture shows an empty one
   v->name = rt::String("Rex");
   auto w = rt::make<mining::ui::VehicleEquipment>(v, rt::make<mining::world::vehicle::VEquip>(v, player),
                                                   rt::Ref<rt::Object>(layer()));

@@ -261,6 +261,7 @@ TEST_F(StatusBarsTest, VehicleBarsCombineAirAndShowTheRidersHealthWhileShortOfAi
   EXPECT_FALSE(rider->get_visible());
   EXPECT_EQ(above->get_y(), 0);
 
+  v->fuel = 0;  // a battery vehicle starts full
   auto fuel = rt::make<mining::ui::FuelBar>(rt::Ref<rt::Object>(v));
   stage(fuel);
   EXPECT_DOUBLE_EQ(fuel->fraction(), 0);

@@ -99,9 +99,9 @@ TEST_F(VehicleEquipmentTest, RowsFollowTheDefinition) {
     int rename, battery, repair, fuel;
   } cases[] = {
       {"<vehicle id='a' health='9' fuel='50'/>", 0, 1, 0, 0},
-      {"<vehicle id='b' health='9' fuel='50' useBatteries='false'><fuel item='coal' amount='5'/></vehicle>", 0, 0,
+      {"<vehicle id='b' health='9' fuel='50' useBatteries='false'><fuel id='coal' fuel='5'/></vehicle>", 0, 0,
        0, 1},
-      {"<vehicle id='c' health='9' fuel='50'><fuel item='coal' amount='5'/><repair item='patch' amount='4'/></vehicle>",
+      {"<vehicle id='c' health='9' fuel='50'><fuel id='coal' fuel='5'/><repair id='patch' value='4'/></vehicle>",
        0, 0, 1, 1},
       {"<vehicle id='d' health='9' fuel='0' allowRename='true'/>", 1, 0, 0, 0},
       {"<vehicle id='e' health='9' includeName='true'/>", 1, 0, 0, 0},
@@ -153,6 +153,7 @@ TEST_F(VehicleEquipmentTest, BatteriesChargeTheVehicleExactly) {
 
 TEST_F(VehicleEquipmentTest, NothingUsableWarnsTheRider) {
   auto v = vehicle("<vehicle id='rover' health='9' fuel='100'/>");
+  v->fuel = 0;  // a battery vehicle starts full
   v->setPlayer(player);
   v->inventory->addItems(def("dud"), 2);  // no durability: never used
   v->inventory->addItems(def("cell"), 1, 10);
@@ -226,7 +227,7 @@ TEST_F(VehicleEquipmentTest, RenameKeepsTheParametersOfTheName) {
 }
 
 TEST_F(VehicleEquipmentTest, AManagerWhoDoesNotRideUsesTheStorehouse) {
-  auto v = vehicle("<vehicle id='rover' health='9'><repair item='patch' amount='4'/></vehicle>");
+  auto v = vehicle("<vehicle id='rover' health='9'><repair id='patch' value='4'/></vehicle>");
   auto w = open(v, rt::make<mining::world::vehicle::VEquip>(v, player));
   EXPECT_EQ(w->inventory.get(), static_cast<mining::item::BaseInventory*>(player->storehouseInventory.get()));
   auto own = open(v);
@@ -251,7 +252,7 @@ TEST_F(VehicleEquipmentTest, TheVehicleOpensItsWindowForTheRiderOrAManager) {
 
 TEST_F(VehicleEquipmentTest, AClosedWindowLeavesNothingAlive) {
   auto v = vehicle(
-      "<vehicle id='rover' health='9' fuel='50' allowRename='true'><repair item='patch' amount='4'/></vehicle>");
+      "<vehicle id='rover' health='9' fuel='50' allowRename='true'><repair id='patch' value='4'/></vehicle>");
   v->inventory->addItems(def("cell"), 2, 5);
   testsupport::expectNoLiveGrowth(
       [&] {
@@ -270,7 +271,7 @@ TEST_F(VehicleEquipmentTest, AClosedWindowLeavesNothingAlive) {
 }
 
 TEST_F(VehicleEquipmentTest, FuelRowsBurnTheirIngredientsIntoTheVehicle) {
-  auto v = vehicle("<vehicle id='rover' health='9' fuel='50'><fuel item='coal' amount='5'/></vehicle>");
+  auto v = vehicle("<vehicle id='rover' health='9' fuel='50'><fuel id='coal' fuel='5'/></vehicle>");
   v->setPlayer(player);
   player->inventory->addItems(def("coal"), 3);
   mining::ui::ItemCountPrompt::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemCountPrompt>>>();

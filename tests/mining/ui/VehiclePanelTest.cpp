@@ -108,6 +108,7 @@ TEST_F(VehiclePanelTest, OxygenRowForAnAirStore) {
 TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
   auto v = vehicle("<vehicle id='sub' type='submarine' health='50' fuel='100' flight_height='5'/>");
   v->health = 20;
+  v->fuel = 0;  // a battery vehicle starts full
   auto panel = rt::make<VehiclePanel>(v, 100, 80);
   panel->init(nullptr);
   panel->init(nullptr);  // twice in a row: one subscription each
@@ -117,8 +118,9 @@ TEST_F(VehiclePanelTest, ValuesFollowTheVehicleWhileShown) {
   EXPECT_EQ(shown(panel->health), "25/50");
   v->addFuel(40);
   EXPECT_EQ(shown(panel->power), "40/100");
-  // Flight height from an item, then from nothing that names an item.
-  EXPECT_EQ(shown(panel->flight_height), "-");
+  // The definition's own ceiling, then one from an item, then from nothing
+  // that names an item.
+  EXPECT_EQ(shown(panel->flight_height), "5");
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("wing")), rt::Dynamic(7))));
   EXPECT_EQ(shown(panel->flight_height), "7");
   v->flight_height->set(rt::Dynamic(rt::make<orvex::common::Pair>(rt::Dynamic(rt::String("")), rt::Dynamic(3))));

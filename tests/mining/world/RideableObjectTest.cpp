@@ -86,14 +86,15 @@ TEST_F(RideableObjectTest, TheInteriorIsMadeOnceForTheDefinitionsInteriorArea) {
   mining::world::Generate::set(def);
   auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::EmptyTag{});
   info->id = rt::String("cart");
-  info->interior = rt::String("cabin");
+  info->interior = rt::make<mining::world::Interior>(rt::EmptyTag{});
+  info->interior->area = rt::String("cabin");
   auto car = rt::make<Vehicle>(info);
   rt::Ref<Area> inside = rt::as<Area>(car->getInterior(nullptr));
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->id.std(), "cabin");
   EXPECT_EQ(inside->vehicle.get(), car.get());
   EXPECT_EQ(car->getInterior(nullptr).get(), inside.get());
-  info->interior = rt::String();
+  info->interior = nullptr;
   EXPECT_FALSE(rt::make<Vehicle>(info)->getInterior(nullptr));
 }
 

@@ -4,6 +4,7 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -17,6 +18,7 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvex/common/Pair.hpp"
+#include "orvex/common/mutable/Static.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -31,6 +33,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Std.hpp"
+#include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -81,17 +84,18 @@ Vehicle::Vehicle(const rt::Ref<ObjectInfo>& def, int32_t x, int32_t y)
   auto members = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
   if (!isDrone()) members->push(inventory);
   fullInventory = rt::make<mining::item::CompoundInventory>(members);
-  if (info && info->xml) {
-    equipment = mining::item::EquipmentSlots::fromXML(rt::Dynamic(info->xml), nullptr);
-    if (equipment) {
-      rt::WeakRef<Vehicle> self(this);
-      equipment->addEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
-        if (rt::Ref<Vehicle> v = self.lock()) v->changeEquipment(slot.toString());
-      }));
-      equipment->addStateEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
-        if (rt::Ref<Vehicle> v = self.lock()) v->changeEqState(slot.toString());
-      }));
-    }
+  if (info && info->xml) equipment = mining::item::EquipmentSlots::fromXML(rt::Dynamic(info->xml), nullptr);
+  // Without slots of its own the vehicle still has the (empty) slot list its
+  // record holds.
+  if (!equipment) equipment = rt::make<mining::item::EquipmentSlots>();
+  {
+    rt::WeakRef<Vehicle> self(this);
+    equipment->addEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
+      if (rt::Ref<Vehicle> v = self.lock()) v->changeEquipment(slot.toString());
+    }));
+    equipment->addStateEventListener(rt::fn([self](rt::Dynamic slot, rt::Dynamic) {
+      if (rt::Ref<Vehicle> v = self.lock()) v->changeEqState(slot.toString());
+    }));
   }
   _canDismount = !attrIs(info, "canDismount", "false");
   _allowFamiliar = attrOf(info, "allowFamiliar").isNull() ? _canDismount : !attrIs(info, "allowFamiliar", "false");
@@ -122,7 +126,15 @@ void Vehicle::resetParams() {
     flight_height->set(rt::Dynamic());
   max_depth->set(rt::Dynamic(rt::make<Pair>(rt::Dynamic(), rt::Dynamic(vinfo ? vinfo->max_depth : 80))));
   double e = 1;
-  if (const rt::String text = attrOf(info, "efficiency"); !text.isNull()) e = rt::Std::parseFloat(text);
+  if (const rt::String text = attrOf(info, "efficiency"); !text.isNull()) {
+    e = rt::Std::parseFloat(text);
+    // Fuel use is divided by it: a value that is no positive number counts
+    // as 1.
+    if (!std::isfinite(e) || e <= 0) {
+      RT_TRACE(rt::Dynamic(rt::String("Bad vehicle efficiency \"" + text.std() + "\" in " + info->id.std())));
+      e = 1;
+    }
+  }
   efficiency->set(rt::Dynamic(rt::make<Pair>(rt::Dynamic(), rt::Dynamic(e))));
 }
 
@@ -227,9 +239,10 @@ void Vehicle::resetShape() {
 }
 
 bool Vehicle::isPlayer(bool local) {
-  if (!player) return false;
-  rt::Ref<BaseObject> rider = rt::as<BaseObject>(player);
-  if (rider) return rider->isPlayer(local);
+  // The seated rider, else the player whose vehicle this is.
+  rt::Ref<rt::Object> who = player ? player : rider.lock();
+  if (!who) return false;
+  if (rt::Ref<BaseObject> p = rt::as<BaseObject>(who)) return p->isPlayer(local);
   return !local;
 }
 
@@ -348,6 +361,9 @@ rt::Ref<orvexfl::IXml> Vehicle::getXml() {
 rt::String Vehicle::getId() { return Object::getId(); }
 
 rt::Ref<rt::Object> Vehicle::getTitle(const rt::Ref<rt::Object>& who) {
+  // The windows show the name players gave the vehicle in place of its kind.
+  if (const rt::String shown = getName(); !shown.isNull())
+    return rt::make<orvex::common::mutables::Static>(rt::Dynamic(shown));
   rt::Ref<rt::DynStringMap> scope = vars;
   if (rt::Ref<Player> p = rt::as<Player>(who); p && scope) npc::NPCEventHandler::setPlayerVariables(scope, p);
   return info ? rt::Ref<rt::Object>(info->getTitle(scope)) : nullptr;

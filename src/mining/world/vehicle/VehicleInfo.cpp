@@ -109,7 +109,7 @@ VehicleInfo::VehicleInfo(const rt::Ref<orvexfl::IXml>& view) : RideableInfo(view
     type = kindClass(kind);
     // "car" is a plain vehicle that does not move vertically.
     if (!type && kind != rt::String("car"))
-      report("Unknown vehicle type \"" + kind.std() + "\" in " + id.std() + "; built as a plain vehicle");
+      report("Vehicle type \"" + kind.std() + "\" of " + id.std() + " is no vehicle kind; built as a plain vehicle");
   }
   eachChild(xml, "repair", [&](const rt::Ref<orvexfl::IXml>& e) {
     const rt::String itemId = e->get(rt::String("id"));

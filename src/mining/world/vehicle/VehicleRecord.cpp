@@ -75,8 +75,9 @@ void Vehicle::readInner(const rt::Ref<rt::io::Input>& in, int32_t version, bool 
   if (withHealth) health = in->readUInt16();
   if (version < kInnerFrom) return;
   fuel = in->readUInt24();
-  if (inventory) inventory->read(in, version);
-  if (equipment) equipment->read(in, version, true);
+  // (Lists without a holder are read past, so the rest stays in step.)
+  (inventory ? inventory : rt::make<mining::item::Inventory>())->read(in, version);
+  (equipment ? equipment : rt::make<mining::item::EquipmentSlots>())->read(in, version, true);
   if (version >= kNameFrom || hasName()) {
     const int32_t n = in->readUInt16();
     set_name(n == kNoName ? rt::String() : in->readString(n));

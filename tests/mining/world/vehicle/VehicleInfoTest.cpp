@@ -91,7 +91,8 @@ TEST_F(VehicleInfoTest, KindsComeFromTheFixedListOfVehicleClassesInAnyCase) {
     rt::Ref<VehicleInfo> v = define(std::string("type='") + c.type + "'");
     const rt::ClassInfo* expected = c.cls ? rt::ClassInfo::byName(rt::String(std::string(prefix) + c.cls)) : nullptr;
     EXPECT_EQ(v->type, expected) << c.type;
-    EXPECT_EQ(traced("v1"), c.reported) << c.type;
+    // A kind whose class is not there is reported like an unknown name.
+    EXPECT_EQ(traced("v1"), c.reported || (c.cls && !expected)) << c.type;
   }
   EXPECT_NE(VehicleInfo::kindClass(rt::String("VEHICLE")), nullptr);
 }

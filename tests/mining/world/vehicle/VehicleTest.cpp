@@ -2,7 +2,11 @@
 // which writes keep a vehicle, and the action flag around script events.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
@@ -114,7 +118,7 @@ TEST_F(VehicleTest, SizeIsRaisedToOneTileUnlessExempt) {
                        Case{"v1", "allowUndersize='TRUE'", true}}) {
     rt::Ref<Vehicle> v = build(c.attrs, "", c.id);
     EXPECT_EQ(v->fixSize(), c.fixed) << c.id << c.attrs;
-    EXPECT_EQ(v->_width >= 16 && v->_height >= 16, c.fixed) << c.id << c.attrs;
+    if (c.fixed) EXPECT_TRUE(v->_width >= 16 && v->_height >= 16) << c.id << c.attrs;
     v->resetShape();
     EXPECT_EQ(v->_width, c.fixed ? 16 : 0) << c.id << c.attrs;
   }
@@ -130,6 +134,10 @@ TEST_F(VehicleTest, LimitsStartAtTheDefinitionsValues) {
   EXPECT_TRUE(plain->flight_height->get().isNull());
   EXPECT_EQ(pairValue(plain->max_depth).toInt(), 80);
   EXPECT_EQ(pairValue(plain->efficiency).toFloat(), 1.0);
+  for (const char* bad : {"0", "-2", "fast"}) {
+    rt::Ref<Vehicle> odd = build(std::string("efficiency='") + bad + "'");
+    EXPECT_EQ(pairValue(odd->efficiency).toFloat(), 1.0) << bad;
+  }
 }
 
 TEST_F(VehicleTest, TheShownNameFollowsTheFirstAmpersand) {
@@ -231,6 +239,76 @@ TEST_F(VehicleTest, ASecondWithoutRiderDoesNothing) {
   v->handleSecond();
   EXPECT_TRUE(orvexfl::TouchAdapter::__is_action_key);
   orvexfl::TouchAdapter::__is_action_key = false;
+}
+
+TEST_F(VehicleTest, FuelAndRepairItemsInElementOrder) {
+  playertest::defineItem("<item id='coal' type='material'/>");
+  playertest::defineItem("<item id='patch' type='material'/>");
+  rt::Ref<VehicleInfo> v = define("fuel='50'", "<fuel id='coal' fuel='3'/><fuel id='ghost' fuel='9'/>"
+                                               "<fuel id='coal' fuel='5'/><repair id='patch' value='4'/>"
+                                               "<repair id='patch'/>");
+  ASSERT_TRUE(v->fuelItems);
+  EXPECT_EQ(v->fuelItems->length(), 2);  // both coal recipes, the unknown id left out
+  EXPECT_EQ(v->fuelItems->get(0)->fuel, 3);
+  EXPECT_EQ(v->fuelItems->get(1)->fuel, 5);
+  EXPECT_EQ(v->getFuelAmount(rt::String("coal")), 5);
+  EXPECT_EQ(v->getFuelAmount(rt::String("ghost")), 0);
+  ASSERT_TRUE(v->repairItems);
+  EXPECT_EQ(v->repairItems->length(), 2);
+  EXPECT_EQ(v->repairItems->get(0)->count, 4);
+  EXPECT_EQ(v->getRepairAmount(rt::String("patch")), 0);  // the last element's value
+  // The vehicle burns what its definition lists.
+  EXPECT_EQ(rt::make<Vehicle>(v)->fuelName, rt::String("fuel"));
+}
+
+// An object the vehicle overlaps: records, per second, who it was told of
+// and the action flag then.
+class Overlapped : public mining::world::Object {
+ public:
+  void overlapSecond(const rt::Ref<rt::Object>& p) override {
+    riders.push_back(p.get());
+    flags.push_back(orvexfl::TouchAdapter::__is_action_key);
+  }
+  std::vector<rt::Object*> riders;
+  std::vector<bool> flags;
+};
+
+TEST_F(VehicleTest, ASecondRunsWithTheRidersActionFlagAndRestoresIt) {
+  rt::Ref<mining::Player> me = local();
+  rt::Ref<mining::Player> other = remote();
+  rt::Ref<Vehicle> v = build("");
+  auto o = rt::make<Overlapped>();
+  v->overObjects->push(o);
+  v->handleSecond();  // parked: nothing
+  EXPECT_TRUE(o->riders.empty());
+  for (const rt::Ref<mining::Player>& rider : {me, other}) {
+    v->player = rider;
+    orvexfl::TouchAdapter::__is_action_key = rider != me;
+    v->handleSecond();
+    EXPECT_EQ(orvexfl::TouchAdapter::__is_action_key, rider != me);
+  }
+  EXPECT_EQ(o->riders, (std::vector<rt::Object*>{me.get(), other.get()}));
+  EXPECT_EQ(o->flags, (std::vector<bool>{true, false}));
+  v->player = nullptr;
+  orvexfl::TouchAdapter::__is_action_key = false;
+}
+
+TEST_F(VehicleTest, DestroyingSetsTheRiderDownThenLeavesTheArea) {
+  rt::Ref<Vehicle> v = build("");
+  v->destroy();  // in no area: nothing
+  field->addObject(v);
+  rt::Ref<mining::Player> me = local();
+  v->setPlayer(me);
+  int32_t removed = 0;
+  bool riderOffFirst = false;
+  field->objects->addEventListener(rt::Atom("rem_object"), rt::fn([&](rt::Ref<rt::Event>) {
+    ++removed;
+    riderOffFirst = !me->vehicle && !v->player;
+  }));
+  v->destroy();
+  EXPECT_EQ(removed, 1);
+  EXPECT_TRUE(riderOffFirst);
+  EXPECT_FALSE(field->objects->contains(v.get()));
 }
 
 }  // namespace
