@@ -164,6 +164,7 @@ TEST_F(VehicleMountTest, TheFirstLocalRideIsExplainedOnceBeforeMounting) {
   ASSERT_TRUE(mining::ui::DialogueBox::open);
   ASSERT_EQ(mining::ui::DialogueBox::open->length(), 1);
   EXPECT_TRUE(p->state->getFlag(rt::String("vehicle.explain")));
+  frame(30);  // the box slides in
   EXPECT_FALSE(cart->player);
   mining::ui::DialogueBox::open->get(0)->close();
   frames(60, [&] { return static_cast<bool>(cart->player); });
@@ -367,7 +368,7 @@ TEST_F(VehicleMountTest, ALeavingWithoutAnAreaKeepsTheRider) {
 // Placing the rider asks the rider's own movement rules in the vehicle's
 // area; the rider is in no area again afterwards.
 TEST_F(VehicleMountTest, CanPlacePlayerLendsTheVehiclesAreaOnlyForTheQuestion) {
-  auto ground = ascii_area::AsciiArea{{"    ", "  # ", "####"}}.build();
+  auto ground = ascii_area::AsciiArea{{"    ", "    ", "####"}}.build();
   auto cart = vehicle("", "", 0, 16, ground);
   rt::Ref<Player> p = remote();
   p->setPosition(0, 16, true);
@@ -376,7 +377,7 @@ TEST_F(VehicleMountTest, CanPlacePlayerLendsTheVehiclesAreaOnlyForTheQuestion) {
   ASSERT_FALSE(p->get_area());
   EXPECT_TRUE(cart->canPlacePlayer(1, 1));   // open, standing on the floor
   EXPECT_FALSE(p->get_area());
-  EXPECT_FALSE(cart->canPlacePlayer(2, 1));  // a wall
+  EXPECT_FALSE(cart->canPlacePlayer(1, 0));  // nothing to stand on
   EXPECT_FALSE(p->get_area());
   cart->fakeDismount();
   EXPECT_FALSE(cart->canPlacePlayer(1, 1));  // no rider to place
@@ -407,17 +408,20 @@ TEST_F(VehicleMountTest, NothingLeaksWhenVehiclesAndTheirAreasGo) {
     auto drone = vehicle("drone='true'", "", 300, 48, field);
     rt::Ref<Player> p = standing(false, home);
     cart->fakeMount(p);
-    cart->fakeDismount();
+    cart->fakeDismount();  // into the interior
     if (rt::Ref<Area> a = p->getArea()) a->removeObject(p);
     home->addObject(p);
+    // A drone destroyed while its rider is away sets the rider down at home
+    // behind a fade, then goes.
     drone->fakeMount(p);
-    drone->doDismount(true);
-    drone->fakeMount(p);
-    field->removeObject(drone);
-    drone = nullptr;
+    drone->destroy(rt::Dynamic(), rt::Dynamic());
+    frame(30);
+    EXPECT_EQ(p->getArea().get(), home.get());
+    EXPECT_FALSE(field->objects->contains(drone.get()));
+    EXPECT_EQ(home->dronePlayers, 0);
+    home->removeObject(p);
     home->removeObject(cart);
     home->destroy();
-    orvexfl::DeveloperConsole::clear();
   };
   testsupport::expectNoLiveGrowth(once, 2, 3, [] { orvexfl::DeveloperConsole::clear(); });
 }
