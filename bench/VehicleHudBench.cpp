@@ -80,7 +80,7 @@ void BM_VehicleHudFrames(benchmark::State& state) {
         "<vehicle id='sub' health='40' fuel='100' attack_icon='bench_sub_attack'>"
         "<attack damage='1' cooldown='40'/></vehicle>"));
     auto sub = rt::make<vehiclehudbench::Vessel>(info);
-    auto engine = rt::make<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(sub));
+    auto engine = rt::create<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(sub));
     engine->cooldowns = rt::make<rt::IntMap<double>>();
     engine->cooldowns->set(0, 0);
     sub->renderer = engine;

@@ -844,6 +844,7 @@ void mining::world::vehicle::VehicleRenderer::__reflect(rt::ClassBuilder<Vehicle
       .method("checkState", &C::checkState)
       .method("canControl", &C::canControl)
       .method("isLocalRider", &C::isLocalRider)
+      .method("localRides", &C::localRides)
       .staticMethod("held", &C::held)
       .method("updateScroll", &C::updateScroll, rt::opt(false))
       .method("playMove", &C::playMove)

@@ -162,6 +162,9 @@ class VehicleRenderer : public enemy::AttackRenderer {
   bool canControl();
   // Whether the vehicle's rider is the game's local player.
   bool isLocalRider();
+  // The same, or the local player's own `vehicle` is this one (the facing
+  // and the camera follow the player's side of a mount).
+  bool localRides();
   // The controller's held state of an action (either binding).
   static bool held(const rt::String& action);
 
@@ -303,6 +306,12 @@ class VehicleRenderer : public enemy::AttackRenderer {
   void visitBox(const rt::Dynamic& unused, const rt::Ref<platform::geom::Rectangle>& box);
   rt::Ref<rt::Function> visitFn_;
   rt::Ref<rt::Function> updateEquipmentFn_;
+
+  // Full animation names by state (see `getAnim`).
+  rt::Ref<rt::StringMap<rt::String>> animCache_;
+  const rt::Object* animCacheInfo_ = nullptr;
+  uint64_t animCacheGeneration_ = 0;
+  rt::String animCachePrefix_;
 
   rt::Subscription tapSub_;
   rt::Subscription mountSub_;

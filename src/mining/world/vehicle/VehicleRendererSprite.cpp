@@ -56,16 +56,18 @@ double VehicleRenderer::limitOf(const rt::Ref<rt::Object>& limit, double def) {
 
 // ---- camera ----
 
+bool VehicleRenderer::localRides() {
+  if (isLocalRider()) return true;
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<Player> local = app ? rt::as<Player>(app->player) : nullptr;
+  return local && vehicle && local->vehicle.get() == vehicle.get();
+}
+
 void VehicleRenderer::updateScroll(bool force) {
   rt::Ref<renderer::AreaRenderer> view = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer);
   rt::Ref<Vehicle> v = vehicle;
   // Only the local player's vehicle moves this game's view.
-  if (!view || !v || v->renderer.get() != this) return;
-  if (!isLocalRider()) {
-    rt::Ref<Main> app = Main::running();
-    rt::Ref<Player> local = app ? rt::as<Player>(app->player) : nullptr;
-    if (!local || local->vehicle.get() != v.get()) return;
-  }
+  if (!view || !v || v->renderer.get() != this || !localRides()) return;
   const double sx = get_scaleX();
   const int32_t facing = sx > 0 ? 1 : sx < 0 ? -1 : 0;
   const double fromX = view->get_x(), fromY = view->get_y();
@@ -89,8 +91,9 @@ void VehicleRenderer::updateScroll(bool force) {
 }
 
 double VehicleRenderer::set_scaleX(double value) {
-  rt::Ref<Player> p = rider();
-  if (p && isLocalRider() && p->mutex) {
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<Player> p = app && localRides() ? rt::as<Player>(app->player) : nullptr;
+  if (p && p->mutex) {
     rt::Mutex::Lock hold(*p->mutex);
     p->__flags = (value > 0 ? 1 : 0) | 2;
   }
@@ -101,7 +104,20 @@ double VehicleRenderer::set_scaleX(double value) {
 
 rt::String VehicleRenderer::getAnim(const rt::String& name) {
   rt::Ref<AttackableInfo> def = vehicle ? vehicle->getAttackInfo() : nullptr;
-  return def ? def->getAnim(name, vehicle->animPrefix) : name;
+  if (!def || name.isNull()) return name;
+  // The engine asks every frame: names are remembered until the definition,
+  // the prefix or the animation registry changes.
+  if (!animCache_ || animCacheInfo_ != def.get() || animCacheGeneration_ != tiles::TileAnimation::generation ||
+      !(animCachePrefix_ == vehicle->animPrefix)) {
+    animCache_ = rt::make<rt::StringMap<rt::String>>();
+    animCacheInfo_ = def.get();
+    animCacheGeneration_ = tiles::TileAnimation::generation;
+    animCachePrefix_ = vehicle->animPrefix;
+  }
+  if (const rt::String* known = animCache_->find(name)) return *known;
+  const rt::String full = def->getAnim(name, vehicle->animPrefix);
+  animCache_->set(name, full);
+  return full;
 }
 
 rt::String VehicleRenderer::getIdleAnim() {

@@ -12,6 +12,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/effects/Torchlight.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/MoveKeyframe.hpp"
@@ -98,6 +99,7 @@ class VehicleRendererTest : public playercontrol::PlayerControlFixture {
  protected:
   void SetUp() override {
     PlayerControlFixture::SetUp();
+    ascii_area::ensureTile("rover");
     for (const char* a : {"rover.idle", "rover.empty", "rover.move", "rover.fly", "rover.hover", "rover.swim",
                           "rover.reentry", "rover.mine", "rover.mount"})
       tiles::TileAnimation::setAnimation(rt::String(a),
@@ -116,16 +118,13 @@ class VehicleRendererTest : public playercontrol::PlayerControlFixture {
                        bool ride = true, const ascii_area::AsciiArea& plan = kFlat) {
     if (!area) enter(plan, 1, 3);
     auto info = rt::make<VehicleInfo>(rt::make<orvexfl::XmlPath>(
-        rt::Xml::parseElement(rt::String("<vehicle id='rover' " + attrs + ">" + inner + "</vehicle>")),
+        rt::Xml::parseElement(rt::String("<vehicle id='rover' tile='rover' " + std::string(attrs.find("health") == std::string::npos ? "health='20' " : "") + attrs + ">" + inner + "</vehicle>")),
         rt::String("data/core/")));
     rover = rt::make<Rover>(info, column * 16, row * 16);
-    area->addObject(rover);
     if (ride) rover->setPlayer(me);
-    sprite_ = rt::create<VehicleRenderer>(rt::Ref<Vehicle>(rover));
-    rover->renderer = sprite_;
-    sprite_->set_x(rover->xPos + 8);
-    sprite_->set_y(rover->yTile + 8);
-    platform::Lib::current()->addChild(sprite_);
+    area->addObject(rover);  // the shown area makes the controller and puts it on the stage
+    sprite_ = rt::as<VehicleRenderer>(rover->renderer);
+    EXPECT_TRUE(sprite_ && sprite_->get_stage());
     return rover;
   }
   void step(int frames = 1, double delta = 1) {
@@ -153,7 +152,7 @@ TEST_F(VehicleRendererTest, HeldKeysDriveAtTheDefinitionsSpeedAndNeverMoreThanAT
     EXPECT_EQ(rover->xPos - x0, c.dx);
     EXPECT_EQ(rover->yTile, 48);
     area->removeObject(rover);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   }
 }
 
@@ -166,19 +165,19 @@ TEST_F(VehicleRendererTest, TurningWaitsFiveFramesAndCanFlipFalseDrivesBackwards
   EXPECT_EQ(me->__flags, 2);  // the rider faces right, riding
   step(4);
   EXPECT_EQ(rover->xPos, 48);  // still turning
-  step(2);
-  EXPECT_EQ(rover->xPos, 49);
+  step(2);  // the turn is over: one pixel a frame
+  EXPECT_EQ(rover->xPos, 50);
   releaseKeys();
   // Left and right together: no horizontal input; nothing vertical either.
   keyDown(KEY_LEFT);
   keyDown(KEY_RIGHT);
   step(8);
-  EXPECT_EQ(rover->xPos, 49);
+  EXPECT_EQ(rover->xPos, 50);
   EXPECT_EQ(anim(), "rover.idle");
   releaseKeys();
 
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   drive("speed='1' canFlip='false'");
   sprite_->set_scaleX(1);
   keyDown(KEY_RIGHT);
@@ -206,7 +205,34 @@ TEST_F(VehicleRendererTest, AWallStopsTheStepAndAMinerPressesAgainstIt) {
     EXPECT_EQ(anim(), c.blocked);
     releaseKeys();
     area->removeObject(rover);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
+  }
+}
+
+TEST_F(VehicleRendererTest, HalfATileOffATunnelTheVehicleSlidesIntoLine) {
+  const ascii_area::AsciiArea tunnel{{"                ",
+                                      "                ",
+                                      "        ########",
+                                      "                ",
+                                      "        ########",
+                                      "################"}};
+  struct Case {
+    const char* attrs;
+    int32_t y;
+  } cases[] = {{"speed='2'", 48}, {"speed='2' autoAlign='false'", 56}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    drive(c.attrs, "", 7, 3, true, tunnel);
+    rover->flying = true;  // held half a tile low, against the rock under the tunnel
+    rover->setPosition(112, 56);
+    sprite_->set_scaleX(-1);
+    keyDown(KEY_RIGHT);
+    step(8);
+    releaseKeys();
+    EXPECT_EQ(rover->yTile, c.y);
+    EXPECT_EQ(rover->xPos > 112, c.y == 48);
+    area->removeObject(rover);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   }
 }
 
@@ -256,7 +282,7 @@ TEST_F(VehicleRendererTest, NoTankNeverPaysAndStaminaVehiclesTireTheRider) {
   EXPECT_TRUE(sprite_->useFuel(160));
   EXPECT_EQ(sprite_->moveCost, 0);
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
   drive("speed='1' stamina='true'");
   me->stamina = 20;
   EXPECT_TRUE(sprite_->useFuel(40));
@@ -308,7 +334,7 @@ TEST_F(VehicleRendererTest, TheRestingAnimationFollowsTheVehiclesSituation) {
   EXPECT_EQ(anim(), "rover.fly");  // an attack keeps its animation
   sprite_->attacking = false;
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
 
   drive("reentry='40'", "", 3, 3);
   rover->flying = true;
@@ -319,7 +345,7 @@ TEST_F(VehicleRendererTest, TheRestingAnimationFollowsTheVehiclesSituation) {
   sprite_->playIdle();
   EXPECT_EQ(anim(), "rover.hover");
   area->removeObject(rover);
-  platform::Lib::current()->removeChild(sprite_);
+  if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
 
   drive("flyAnim='false'", "", 3, 3);
   rover->flying = true;
@@ -336,7 +362,7 @@ TEST_F(VehicleRendererTest, TheLocalRidersVehicleLightsTheTilesAroundIt) {
   sprite_->lightTiles();
   EXPECT_TRUE(area->isLit(3, 4));  // the floor under it
   EXPECT_FALSE(area->isLit(15, 4));
-  // Not for a vehicle someone else rides.
+  // Not for a vehicle nobody here rides.
   rover->setPlayer(nullptr);
   area->setUnlit(3, 4);
   sprite_->lightTiles();
@@ -376,7 +402,7 @@ TEST_F(VehicleRendererTest, AVehicleAndItsSpriteLeaveNothingBehind) {
     EXPECT_DOUBLE_EQ(sprite_->fps, VehicleRenderer::DEFAULT_FPS);
     step(3);
     rover->setPlayer(nullptr);
-    platform::Lib::current()->removeChild(sprite_);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
     area->removeObject(rover);
     sprite_ = nullptr;
     rover = nullptr;
@@ -412,5 +438,110 @@ TEST_F(VehicleRendererTest, ARemoteRidersPositionsWalkTheVehicleOrJumpIt) {
   rover->renderer = sprite_;
 }
 
+
+TEST_F(VehicleRendererTest, TooDeepWarnsOnceThenTheHullTakesFivePerTileEverySecond) {
+  const ascii_area::AsciiArea sea = ascii_area::AsciiArea{{"                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "################"}}
+                                        .water(1);
+  drive("health='100' max_depth='2'", "", 4, 5, true, sea);
+  ASSERT_TRUE(rover->isUnderwater());
+  step();
+  rt::Ref<orvexfl::ui::Popup> warning = sprite_->crushWarning;
+  ASSERT_TRUE(warning);
+  step(70);
+  EXPECT_EQ(sprite_->crushWarning.get(), warning.get());  // shown once
+  EXPECT_EQ(rover->health, 100);                         // no damage while it shows
+  warning->remove();
+  step(60);
+  EXPECT_EQ(rover->health, 100 - 5 * 3);  // row 5 is 3 tiles beyond 2
+  // Back within its rating: the warning is forgotten.
+  rover->setPosition(64, 32);
+  step();
+  EXPECT_FALSE(sprite_->crushWarning);
+}
+
+TEST_F(VehicleRendererTest, TheRiderBreathesUnlessOpenWaterIsOverTheSeat) {
+  const ascii_area::AsciiArea sea = ascii_area::AsciiArea{{"                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "################"}}
+                                        .water(2);
+  struct Case {
+    const char* attrs;
+    int32_t row;
+    bool refilled, lost;
+  } cases[] = {{"", 1, true, false}, {"", 4, false, true}, {"hasO2='true'", 4, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.attrs << " row " << c.row);
+    drive(c.attrs, "", 4, c.row, true, sea);
+    me->oxygen = 10;
+    sprite_->second = 60;
+    step(1, 2.5);
+    step(1, 2.5);  // 2 + 2 whole frames, and the carried halves make a fifth
+    EXPECT_EQ(me->oxygen > 10, c.refilled);
+    const int32_t before = me->oxygen;
+    step(60);
+    EXPECT_EQ(me->oxygen < before, c.lost);
+    area->removeObject(rover);
+    if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
+  }
+}
+
+TEST_F(VehicleRendererTest, TheVehiclesLightShinesWhileItIsRidden) {
+  enter(kFlat, 1, 3);
+  camera->light = rt::make<mining::renderer::DarkLight>(rt::EmptyTag{});  // the shown area's light layer
+  drive("", "<light tile='rover'/>");
+  ASSERT_TRUE(sprite_->vlight);
+  EXPECT_EQ(sprite_->vlight->get_parent().get(), static_cast<platform::display::DisplayObjectContainer*>(camera->light.get()));
+  ASSERT_TRUE(sprite_->vlight->lights);
+  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  sprite_->updateLight();  // rebuilt, not added to
+  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  // Off the stage, the lights go too.
+  sprite_->get_parent()->removeChild(sprite_);
+  EXPECT_FALSE(sprite_->vlight->get_parent());
+  camera->light = nullptr;
+}
+
+// A kind's drawing adjustment that follows the game's frame step.
+class Bobbing : public VehicleRenderer {
+ public:
+  RT_CLASS(Bobbing)
+  Bobbing() = default;
+  explicit Bobbing(rt::EmptyTag) {}
+  int32_t frames = 0;
+  void init(const rt::Ref<rt::Event>& e) override {
+    VehicleRenderer::init(e);
+    if (!bob) bob = rt::self(this, &Bobbing::onFrame);
+    listenFrame(bob);
+  }
+  void onFrame(const rt::Ref<rt::Event>&) { ++frames; }
+  rt::Ref<rt::Function> bob;
+};
+
+}  // namespace vctltest
+
+RT_REGISTER(vctltest::Bobbing, "vctltest.Bobbing", mining::world::vehicle::VehicleRenderer)
+void vctltest::Bobbing::__reflect(rt::ClassBuilder<Bobbing>&) {}
+
+namespace vctltest {
+
+TEST_F(VehicleRendererTest, ADrawingAdjustmentFollowsTheStageFromInitToDestroy) {
+  drive("", "", 3, 3, false);
+  auto boat = rt::create<Bobbing>(rt::Ref<Vehicle>(rover));
+  platform::Lib::current()->addChild(boat);
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Atom("enterFrame")));
+  EXPECT_EQ(boat->frames, 1);
+  platform::Lib::current()->removeChild(boat);
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Atom("enterFrame")));
+  EXPECT_EQ(boat->frames, 1);
+}
 
 }  // namespace vctltest
