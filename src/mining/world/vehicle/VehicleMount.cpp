@@ -200,6 +200,8 @@ void Vehicle::doMount(const rt::Ref<rt::Object>& playerObject, bool instant) {
   if (!p) rt::throwNullReference();
   player = p;
   if (rt::Ref<Area> from = p->getArea(); from && from->objects) from->objects->destroyObject(p, nullptr, nullptr);
+  // Whoever hears "mount" already finds the rider's inventories joined.
+  updateFullInventory();
   p->set_vehicle(rt::Ref<Vehicle>(this));
   if (instant && p->renderer) orvexfl::OrvexFL::remove(p->renderer);
   p->renderer = nullptr;
@@ -262,6 +264,8 @@ void Vehicle::fakeMount(const rt::Ref<rt::Object>& playerObject) {
   preMount(p);
   player = p;
   if (rt::Ref<Area> from = p->getArea(); from && from->objects) from->objects->destroyObject(p, nullptr, nullptr);
+  // Whoever hears "mount" already finds the rider's inventories joined.
+  updateFullInventory();
   p->set_vehicle(rt::Ref<Vehicle>(this));
   p->renderer = nullptr;
   onMount();
@@ -284,6 +288,7 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& playerObject) {
     }
     if (!p) return;
     player = p;
+    updateFullInventory();
     p->set_vehicle(rt::Ref<Vehicle>(this));
     onMount();
     if (_allowFamiliar && p->familiar) p->familiar->init(p);
