@@ -467,8 +467,9 @@ TEST_F(PlayerActionsTest, ARidersFullInventoryJoinsItsOwnItemsAndTheCargo) {
   ASSERT_EQ(cart->fullInventory->inventories->length(), 1);
   cart->setPlayer(me);
   ASSERT_EQ(cart->fullInventory->inventories->length(), 2);
-  EXPECT_EQ(cart->fullInventory->inventories->get(0).get(), me->inventory.get());
-  EXPECT_EQ(cart->fullInventory->inventories->get(1).get(), cart->inventory.get());
+  // The cargo first, then the rider's own.
+  EXPECT_EQ(cart->fullInventory->inventories->get(0).get(), cart->inventory.get());
+  EXPECT_EQ(cart->fullInventory->inventories->get(1).get(), me->inventory.get());
 }
 
 }  // namespace

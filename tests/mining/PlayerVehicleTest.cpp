@@ -122,9 +122,9 @@ TEST_F(PlayerVehicleTest, TheVehicleSetterPublishesOnlyChanges) {
 
 TEST_F(PlayerVehicleTest, ClearingARegionDismountsRidersAndDrones) {
   // A drone whose home lies in the region: its rider is put down even when
-  // neither stands there.
+  // neither stands there, at home, so in the region.
   auto drone = vehicle("drone='true'");
-  drone->droneArea = field;
+  drone->set_droneArea(field);
   drone->droneX = 320;
   drone->droneY = 320;
   drone->setPosition(640, 0);
@@ -133,8 +133,10 @@ TEST_F(PlayerVehicleTest, ClearingARegionDismountsRidersAndDrones) {
   p->setPosition(0, 0, true);
   drone->setPlayer(p);
   auto home = rt::make<platform::geom::Rectangle>(300, 300, 64, 64);
-  EXPECT_FALSE(p->inAreaBoundsDismount(field, home));
+  EXPECT_TRUE(p->inAreaBoundsDismount(field, home));
   EXPECT_FALSE(p->vehicle);
+  EXPECT_EQ(p->xPos, 320);
+  EXPECT_EQ(field->dronePlayers, 0);
   EXPECT_TRUE(field->objects->contains(drone.get()));  // not in the region itself
   // A riding player in the region: dismounted, the vehicle removed, true.
   auto cart = vehicle();

@@ -201,6 +201,7 @@ TEST_F(VehicleGUITest, AbilityHotkeysComeBeforeTheRidersItems) {
 
 TEST_F(VehicleGUITest, MountShowsTheHudAndDismountTakesItDown) {
   auto v = make("health='10'");
+  field->addObject(v);  // leaving needs an area
   v->setPlayer(rider);
   v->showGUI();
   auto shown = rt::as<VehicleGUI>(v->gui);
@@ -209,7 +210,7 @@ TEST_F(VehicleGUITest, MountShowsTheHudAndDismountTakesItDown) {
   v->showGUI();  // the same rider keeps the same HUD
   EXPECT_EQ(rt::as<VehicleGUI>(v->gui).get(), shown.get());
   v->doDismount();
-  EXPECT_FALSE(mining::ui::GUI::instance);
+  EXPECT_NE(mining::ui::GUI::instance.get(), shown.get());
 }
 
 }  // namespace

@@ -411,7 +411,7 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .field("_canDismount", &Vehicle::_canDismount)
       .field("blocking", &Vehicle::blocking)
       .field("addExp", &Vehicle::addExp)
-      .property("droneArea", &Vehicle::getDroneArea, &Vehicle::set_droneArea)
+      .property("droneArea", &Vehicle::droneArea, &Vehicle::getDroneArea, &Vehicle::set_droneArea)
       .field("droneX", &Vehicle::droneX)
       .field("droneY", &Vehicle::droneY)
       .field("__drone_area_id", &Vehicle::__drone_area_id)
@@ -503,7 +503,8 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("hideGUI", &Vehicle::hideGUI)
       .method("smoothCamera", &Vehicle::smoothCamera)
       .method("showWarning", &Vehicle::showWarning)
-      .method("updateFullInventory", &Vehicle::updateFullInventory);
+      .method("updateFullInventory", &Vehicle::updateFullInventory)
+      .method("canPlacePlayer", &Vehicle::canPlacePlayer);
   // Movement and tile contact
   b.method("canJump", &Vehicle::canJump)
       .method("flyWater", &Vehicle::flyWater)

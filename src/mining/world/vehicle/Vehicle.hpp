@@ -42,6 +42,10 @@
 #include "runtime/StringMap.hpp"
 #include "runtime/WeakRef.hpp"
 
+namespace mining {
+class Player;
+}
+
 namespace mining::world::vehicle {
 
 class Vehicle : public RideableObject, public ILabelled, public structure::IFuelable {
@@ -228,13 +232,18 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   bool hasEvent(const rt::String& name);
 
   // Mounting and drones
+  // Presented: checks, then (behind a fade from another area, or after the
+  // first-ride explanation) `doMount`. The deferred step looks again: when
+  // either side left its area or the vehicle was taken, nothing happens.
   void mount(const rt::Ref<rt::Object>& player);
   bool canMount(const rt::Ref<rt::Object>& player, bool warn = true);
   void preMount(const rt::Ref<rt::Object>& player);
   void doMount(const rt::Ref<rt::Object>& player, bool instant = false);
+  // Silent mount and dismount: no camera, HUD, transitions or sprite fades
+  // (remote riders, saving, disconnecting players).
   void fakeMount(const rt::Ref<rt::Object>& player);
   // Seats `p` (restoring a rider after loading): a different current rider
-  // is taken off first, then the rider's vehicle becomes this one.
+  // is taken off at once first, then the rider's vehicle becomes this one.
   void setPlayer(const rt::Ref<rt::Object>& p);
   void dismount(bool instant = false);
   void __dismount(bool instant);
@@ -255,8 +264,35 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   void hideGUI() { destroyGUI(); }
   void smoothCamera(double oldX, double oldY);
   rt::Ref<rt::Object> showWarning(const rt::Dynamic& text);
-  // Rebuilds `fullInventory` for the current rider.
+  // Rebuilds `fullInventory` for the current rider: the cargo (not for a
+  // drone), then the rider's own inventory.
   void updateFullInventory();
+  // Whether the rider could stand in that cell of the vehicle's area (the
+  // rider's own movement rules); the rider's area is lent for the question
+  // and given back however it ends. False without a rider.
+  bool canPlacePlayer(int32_t column, int32_t row);
+  // The rider as a game player, or null.
+  rt::Ref<mining::Player> seated() const;
+
+ private:
+  // Where a drone's rider's body stands and the rider's return point.
+  struct DroneRecord {
+    rt::Ref<rt::Object> area;
+    int32_t x = 0, y = 0;
+    rt::String prevArea;
+    int32_t prevX = 0, prevY = 0;
+  };
+  DroneRecord droneRecord() const;
+  void applyDroneRecord(const DroneRecord& record);
+  // The middle of the fade of a mount from another area.
+  void mountFromAfar(const rt::Ref<mining::Player>& player, const DroneRecord& body);
+  // A mount that did not happen keeps no drone area counted.
+  void abandonMount();
+  void familiarOnMount(const rt::Ref<mining::Player>& player);
+  // The body is home: its area is no longer held, the return point restored.
+  void releaseDrone(const rt::Ref<mining::Player>& player);
+
+ public:
 
   // Movement and tile contact
   void changePosition(int32_t x, int32_t top) override;
@@ -384,7 +420,13 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   void doOperate(const rt::Ref<rt::Object>& player) override;
   rt::String getBGAnim() override;
   void _onOperate(const rt::Ref<rt::Object>& player);
+  // Builds the station sprite once and places it at the vehicle's centre.
   rt::Ref<rt::Object> getStation();
+  // Puts the station sprite (when there is one) at the centre of a vehicle
+  // box with these left and top edges, plus the sprite offsets (`offX`,
+  // `offY`) with `withOffsets`: a move passes the new edges, so the station
+  // sits at the new centre.
+  void placeStationAt(double left, double top, bool withOffsets);
 
   RT_CLASS(Vehicle)
 };
