@@ -210,4 +210,11 @@ void Vehicle::manageInventory(const rt::Ref<rt::Object>& who) {
                              2);
 }
 
+// What a recipe of this vehicle's fuel list builds is placed beside the vehicle
+// for the running game's own player, as a station's recipes are.
+bool Vehicle::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
+  return structure::IFuelable::placeRecipeResult(rt::Ref<rt::Object>(this),
+                                                 info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipe);
+}
+
 }  // namespace mining::world::vehicle

@@ -242,15 +242,12 @@ rt::Ref<platform::geom::Rectangle> Vehicle::getHitbox(bool base) {
 
 void Vehicle::changePosition(int32_t x, int32_t top) {
   if (getArea()) RideableObject::changePosition(x, top);
-  rt::Ref<platform::display::DisplayObject> shown = rt::as<platform::display::DisplayObject>(station);
-  if (!shown) return;
-  rt::Ref<platform::geom::Rectangle> b = getBounds();
-  const double sx = offX + std::floor(b->x + b->width * 0.5 + 0.5) + x - xPos;
-  const double sy =
-      _height + std::floor(b->y + b->height * 0.5 + _offsetY + 0.5) + offY + top - yTile - 16;
-  shown->set_x(sx);
-  shown->set_y(sy);
+  // The station follows to the centre of the box with the new left and top edges.
+  placeStationAt(x, top, true);
 }
+
+// A turn mirrors the lights and announces the move, as for any attackable object.
+void Vehicle::onFlip() { RideableObject::onFlip(); }
 
 void Vehicle::onPositionChanged() {
   rt::Ref<Player> rider = riderOf(*this);

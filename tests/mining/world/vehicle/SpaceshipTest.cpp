@@ -99,7 +99,8 @@ TEST_F(SpaceshipTest, AboveGroundItLeavesPlaceableThingsOnTheGround) {
   };
   const char* brick = "<item id='brick'><action id='place'/></item>";
   const char* markedBrick = "<item id='mbrick' spaceship='true'><action id='place'/></item>";
-  const char* coin = "<item id='coin'/>";
+  // The default item kind places its items; a kind of none does not.
+  const char* coin = "<item id='coin' type='none'/>";
   for (const Case& c : {Case{"underground='false'", brick, 0, true}, Case{"underground='false'", brick, 2, true},
                         Case{"underground='false'", brick, 4, false}, Case{"underground='false'", brick, 6, false},
                         Case{"underground='false'", markedBrick, 0, true}, Case{"underground='false'", coin, 0, false},

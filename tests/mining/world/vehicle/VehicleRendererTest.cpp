@@ -397,11 +397,17 @@ TEST_F(VehicleRendererTest, TheEndOfBlockingIsAnnounced) {
 
 TEST_F(VehicleRendererTest, AVehicleAndItsSpriteLeaveNothingBehind) {
   enter(kFlat, 1, 3);
+  // The shown game's own per-frame work keeps a bounded history that fills
+  // over its first frames: let it fill before counting.
+  minetest::MainFixture::frame(180);
   testsupport::expectNoLiveGrowth([&] {
     drive("speed='1' fps='nan'", "<player x='2' y='-4'/>");
     EXPECT_DOUBLE_EQ(sprite_->fps, VehicleRenderer::DEFAULT_FPS);
     step(3);
     rover->setPlayer(nullptr);
+    // The rider's dismount hint fades out over the game's frames before it
+    // leaves the display.
+    minetest::MainFixture::frame(15);
     if (sprite_->get_parent()) sprite_->get_parent()->removeChild(sprite_);
     area->removeObject(rover);
     sprite_ = nullptr;
@@ -545,3 +551,4 @@ TEST_F(VehicleRendererTest, ADrawingAdjustmentFollowsTheStageFromInitToDestroy) 
 }
 
 }  // namespace vctltest
+
