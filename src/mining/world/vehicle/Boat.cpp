@@ -60,21 +60,11 @@ void Boat::checkDismount() {
     const int32_t column = mirrored ? rt::floatToInt(std::floor((xPos + _width) / 16.0 - 1))
                                     : rt::floatToInt(std::ceil(xPos / 16.0));
     if (frontIndex(a->cellAt(column, row)) == -1 && canPlacePlayer(column, row)) {
-      if (pos) {
-        pos->x = column;
-        pos->y = row;
-      } else {
-        pos = rt::make<orvex::display::IPoint2D>(column, row);
-      }
-      checkTooltip();
+      keepDismountSpot(*this, pos, true, column, row);
       return;
     }
   }
-  pos = nullptr;
-  if (riderIsLocal(*this))
-    checkTooltip();
-  else
-    hideTooltip();
+  keepDismountSpot(*this, pos, false, 0, 0);
 }
 
 bool Boat::canPlacePlayer(int32_t column, int32_t row) { return riderFits(*this, column, row); }

@@ -119,21 +119,11 @@ void Submarine::checkDismount() {
     const int32_t column = facingRight ? rt::floatToInt(std::ceil((xPos + _width - 16 + 1) / 16.0))
                                        : floorDiv16(xPos - 1);
     if (frontIndex(a->cellAt(column, row)) == -1 && !a->isWater(column, row) && canPlacePlayer(column, row)) {
-      if (pos) {
-        pos->x = column;
-        pos->y = row;
-      } else {
-        pos = rt::make<orvex::display::IPoint2D>(column, row);
-      }
-      checkTooltip();
+      keepDismountSpot(*this, pos, true, column, row);
       return;
     }
   }
-  pos = nullptr;
-  if (riderIsLocal(*this))
-    checkTooltip();
-  else
-    hideTooltip();
+  keepDismountSpot(*this, pos, false, 0, 0);
 }
 
 rt::Ref<lerps::LerpSpriteBase> Submarine::createRenderer() { return plainController(*this); }

@@ -13,6 +13,7 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/display/IPoint2D.hpp"
 #include "runtime/String.hpp"
 #include "tiles/TileMap.hpp"
 
@@ -117,6 +118,28 @@ inline bool solidCell(const Area& a, int32_t column, int32_t row) {
     if (t && t->id != empty) return true;
   }
   return solidTile(a, backIndex(cell));
+}
+
+// Keeps a kind's dismount spot: `pos` becomes the found cell (one point,
+// reused) and the hint follows; with no spot `pos` is cleared and the hint is
+// checked again for the local rider, else taken away.
+inline void keepDismountSpot(Vehicle& v, rt::Ref<orvex::display::IPoint2D>& pos, bool found, int32_t column,
+                             int32_t row) {
+  if (found) {
+    if (pos) {
+      pos->x = column;
+      pos->y = row;
+    } else {
+      pos = rt::make<orvex::display::IPoint2D>(column, row);
+    }
+    v.checkTooltip();
+    return;
+  }
+  pos = nullptr;
+  if (riderIsLocal(v))
+    v.checkTooltip();
+  else
+    v.hideTooltip();
 }
 
 }  // namespace mining::world::vehicle::kinds_detail
