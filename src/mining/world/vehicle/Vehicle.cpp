@@ -143,7 +143,6 @@ bool Vehicle::fixSize() {
   return info->id != rt::String("kv.warrior") && !attrIs(info, "allowUndersize", "true");
 }
 
-bool Vehicle::isDrone() { return attrIs(info, "drone", "true"); }
 
 bool Vehicle::isPowered() {
   if (!vinfo || vinfo->fuel < 1) return false;
