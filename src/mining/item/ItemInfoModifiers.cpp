@@ -5,6 +5,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::item {
 
@@ -14,7 +15,11 @@ rt::Ref<ItemInfo> ItemInfo::getModItem(const rt::String& text) {
   static const rt::String MOD_KEY("m");
   rt::String id = getParameter(text, MOD_KEY);
   if (id.isNull()) return nullptr;
-  return get(id);
+  // The custom text may come from anywhere (a chat line's icon tag, say): a
+  // modifier that names no item is reported, but never counts as a failed run.
+  rt::Ref<ItemInfo> mod = _get(id);
+  if (!mod && !id.empty()) RT_TRACE(rt::Dynamic(rt::String("No Item found: ") + id));
+  return mod;
 }
 
 rt::Ref<orvexfl::IXml> ItemInfo::getMod(const rt::String& text) {

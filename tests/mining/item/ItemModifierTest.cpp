@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/world/Projectile.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -48,7 +49,10 @@ TEST_F(ItemModifierTest, ModifierItemsAreFoundThroughKeyM) {
   auto sword = load("<item id='sword'><light tile='plain'/></item>");
   EXPECT_FALSE(ItemInfo::getMod(s("tx&")));
   EXPECT_FALSE(ItemInfo::getMod(s("m&")));
+  // A custom name can come from any text: a modifier naming no item is not a failed run.
+  mining::Main::error = false;
   EXPECT_FALSE(ItemInfo::getMod(s("mgone&")));
+  EXPECT_FALSE(mining::Main::error);
   ASSERT_TRUE(ItemInfo::getMod(s("mruby&")));
   EXPECT_EQ(ItemInfo::getMod(s("mruby&"))->get(s("attack")).std(), "2");
   EXPECT_EQ(ItemInfo::getModItem(s("mgear&")), gear);
