@@ -95,10 +95,9 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
     areas.push_back(area);
   }
 
-  // Like the area's own tick, a fresh event for every tick of every area.
-  const rt::Atom type(Area::TICK);
+  // Each area sends its tick as its own frame step does.
   for (auto _ : state)
-    for (const rt::Ref<Area>& area : areas) area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(type, 1.0));
+    for (const rt::Ref<Area>& area : areas) area->dispatchTick(1.0);
 
   state.counters["baked"] = static_cast<double>(bench_npc_away::Baker::baked - bakedBefore);
   // At speed 1 a loaf takes 20 tiles of 16 pixels: 320 ticks.

@@ -25,7 +25,6 @@
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/WeakRef.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
@@ -153,30 +152,6 @@ void NPC::removedFromArea(const rt::Ref<rt::Object>& area) {
   if (light && a && light->get_area().get() == a.get()) light->removeFromArea(a);
 }
 
-namespace {
-
-// Whether a player is active in the area, asked once per area tick rather
-// than once per NPC: every NPC of the area hears the same tick event, so the
-// answer is kept with that event (held weakly, so that it keeps nothing
-// alive and a later event at the same address is not taken for it). The area
-// makes a fresh event for every tick.
-bool activePlayerThisTick(world::Area& a, const rt::Ref<rt::Event>& tick) {
-  struct Kept {
-    rt::WeakRef<rt::Event> event;
-    const world::Area* area = nullptr;
-    bool answer = false;
-  };
-  thread_local Kept kept;
-  if (!tick) return a.hasActivePlayer();
-  if (kept.area != &a || kept.event.unsafeGet() != tick.get() || kept.event.expired()) {
-    kept.event = tick;
-    kept.area = &a;
-    kept.answer = a.hasActivePlayer();
-  }
-  return kept.answer;
-}
-
-}  // namespace
 
 void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   const auto* fe = dynamic_cast<const orvexfl::events::FloatEvent*>(e.get());
@@ -188,7 +163,7 @@ void NPC::handleTick(const rt::Ref<rt::Event>& e) {
   if (!j) return;
   rt::Ref<world::Area> a = getArea();
   if (!a || a->renderer || (info && info->xml && info->xml->get(kCollectAway) == kFalse) ||
-      activePlayerThisTick(*a, e))
+      a->activePlayerForTick())
     return;
   rt::Ref<NPC> hold(this);
   rt::Ref<rt::Object> keepJob = idle;

@@ -582,6 +582,15 @@ class Area : public tiles::TileMap {
   // Whether a player is here now (remote players by their current area; no
   // interiors).
   bool hasActivePlayer();
+  // `hasActivePlayer` as its listeners see it during one "tick" sent by
+  // `dispatchTick`: asked at most once for all of them (every NPC of the area
+  // asks); outside such a tick it asks afresh.
+  bool activePlayerForTick();
+  // Sends one "tick" of dt to the area's listeners (the area's frame step
+  // does; tests and benchmarks may too).
+  void dispatchTick(double dt);
+  // -1 while no tick is being sent, else the tick's answer (0/1) or 2 when not asked yet.
+  int8_t tickActivePlayer_ = -1;
   // Whether this game runs the area's shared behaviour.
   bool isActivePlayer();
   // Whether o is a rideable object whose interior (not this area) has a player.

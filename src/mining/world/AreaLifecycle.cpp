@@ -82,6 +82,16 @@ void Area::onLoad(const rt::Ref<renderer::AreaRenderer>& r, const rt::Dynamic& p
   runInit = false;
 }
 
+void Area::dispatchTick(double dt) {
+  struct Scope {
+    int8_t& state;
+    int8_t saved;
+    ~Scope() { state = saved; }
+  } scope{tickActivePlayer_, tickActivePlayer_};
+  tickActivePlayer_ = 2;
+  dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(TICK), dt));
+}
+
 void Area::enter_frame(double dt) {
   rt::Ref<Main> app = Main::current();
   const rt::Dynamic local = app ? rt::Dynamic(app->player) : rt::Dynamic();
@@ -130,7 +140,7 @@ void Area::enter_frame(double dt) {
     }
     temporaryTime += 60;
   }
-  dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom(TICK), dt));
+  dispatchTick(dt);
   if (openTiles) {
     flood_time -= dt;
     if (flood_time <= 0) {

@@ -178,6 +178,12 @@ bool Area::hasPlayer() {
   return false;
 }
 
+bool Area::activePlayerForTick() {
+  if (tickActivePlayer_ < 0) return hasActivePlayer();
+  if (tickActivePlayer_ == 2) tickActivePlayer_ = hasActivePlayer() ? 1 : 0;
+  return tickActivePlayer_ == 1;
+}
+
 bool Area::hasActivePlayer() {
   if (dronePlayers > 0) return true;
   if (rt::Ref<rt::DynStringMap> remote = remotePlayers())

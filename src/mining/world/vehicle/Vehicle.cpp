@@ -524,8 +524,7 @@ void Vehicle::__reflect(rt::ClassBuilder<Vehicle>& b) {
       .method("isAboveFlightHeight", &Vehicle::isAboveFlightHeight)
       .method("_isFlying", &Vehicle::_isFlying)
       .method("getTileById", &Vehicle::getTileById)
-      .method("runPositionChanged", &Vehicle::runPositionChanged)
-      .method("onFlip", &Vehicle::onFlip);
+      .method("runPositionChanged", &Vehicle::runPositionChanged);
   // Overlap, combat and health
   b.method("projectileKillCollect", &Vehicle::projectileKillCollect)
       .method("onDeath", &Vehicle::onDeath)

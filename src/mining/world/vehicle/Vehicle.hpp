@@ -309,8 +309,6 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   bool _isFlying();
   rt::Ref<rt::Object> getTileById(const rt::String& id);
   void runPositionChanged();
-  // Re-applies the vehicle's facing to its sprite.
-  void onFlip() override;
 
   // Overlap, combat and health
   bool projectileKillCollect() override;

@@ -246,9 +246,6 @@ void Vehicle::changePosition(int32_t x, int32_t top) {
   placeStationAt(x, top, true);
 }
 
-// A turn mirrors the lights and announces the move, as for any attackable object.
-void Vehicle::onFlip() { RideableObject::onFlip(); }
-
 void Vehicle::onPositionChanged() {
   rt::Ref<Player> rider = riderOf(*this);
   const bool local = rider && ridesLocally(*this);
