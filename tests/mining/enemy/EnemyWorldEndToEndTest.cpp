@@ -40,6 +40,7 @@
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "support/LiveCensus.hpp"
@@ -77,6 +78,10 @@ class EnemyWorldEndToEndTest : public playercontrol::PlayerControlFixture {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<double>(seed >> 8) / 16777216.0;
     };
+    // The enemies' own draws (where a spawner places, which way a beetle
+    // first turns) from a fixed seed too: a beetle that happens to wander
+    // off the other way never meets the player.
+    rt::Math::seed(1);
     // Morning: the countdowns run at their plain speed.
     mining::Main::__setGameTime(8);
   }
