@@ -21,6 +21,7 @@
 #include "mining/world/vehicle/VehicleKindFixture.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "platform/Lib.hpp"
+#include "support/LiveCensus.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "tiles/Tile.hpp"
@@ -259,6 +260,22 @@ TEST_F(BGVehicleRendererTest, TheViewOfAnInteriorMakesTheBackdropOfItsVehicle) {
   platform::Lib::current()->removeChild(view);
   EXPECT_FALSE(v->bg);
   back = nullptr;
+}
+
+TEST_F(BGVehicleRendererTest, ABackdropAndItsVehicleLeaveNothingBehind) {
+  auto a = cells({std::string(40, ' '), std::string(40, ' ')});
+  testsupport::expectNoLiveGrowth([&] {
+    rt::Ref<Vehicle> v = bus();
+    put(v, "attack", "cannon");
+    place(v, a, 160, 16);
+    show(v);
+    back->setPos(192, 16, 6);
+    back->setPos(208, 16, 6);  // left waiting when the sprite goes
+    step(2);
+    back->get_parent()->removeChild(back);
+    back = nullptr;
+    a->removeObject(v);
+  });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Reflect.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace vequiptest {
@@ -372,6 +373,30 @@ TEST_F(VehicleRendererEquipmentTest, TheRidersOwnLitEquipmentLightsTheSeat) {
   const rt::Dynamic own = sprite_->plight->lights->length() > 0 ? sprite_->plight->lights->get(0) : rt::Dynamic();
   EXPECT_EQ(own.as<rt::Object>().get(), static_cast<rt::Object*>(me->info->light.get()));
   camera->light = nullptr;
+}
+
+TEST_F(VehicleRendererEquipmentTest, UsedToolsAndTheirVehicleLeaveNothingBehind) {
+  // The shown game's per-frame work keeps a bounded history: let it fill first.
+  minetest::MainFixture::frame(180);
+  testsupport::expectNoLiveGrowth([&] {
+    ride();
+    rt::Ref<mining::item::Item> gun = put("attack", "gun");
+    shells(1);
+    sprite_->useEquipment(gun);
+    put("tool", "drill");
+    sprite_->showEquip(rt::String("tool"), rt::String());
+    area->projectiles->items().clear();
+    tank->setPlayer(nullptr);
+    minetest::MainFixture::frame(15);  // the dismount hint fades out
+    sprite_->attacking = false;
+    put("attack", "claw");
+    sprite_->useEquipment(tank->equipment->getItem(rt::String("attack")));  // left swinging when the sprite goes
+    sprite_->__advanceFrame(1);
+    sprite_->get_parent()->removeChild(sprite_);
+    area->removeObject(tank);
+    sprite_ = nullptr;
+    tank = nullptr;
+  });
 }
 
 }  // namespace vequiptest
