@@ -22,9 +22,9 @@
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
+#include "mining/world/vehicle/BGVehicleRenderer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -100,13 +100,13 @@ void Server::displayPos(const rt::Ref<Player>& player, double time) {
     // A ridden vehicle walks there through its controller, else through the
     // backdrop of its interior, else it is moved at once.
     rt::Ref<world::vehicle::Vehicle> v = player->vehicle;
+    if (!v->getArea()) return;
     if (auto r = rt::as<world::vehicle::VehicleRenderer>(v->renderer))
       r->setPos(x, y, scale, time);
-    else if (v->bg)
-      rt::ByName::callReflected(rt::Dynamic(v->bg), rt::Atom("setPos"),
-                                {rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(scale), rt::Dynamic(time)});
+    else if (auto back = rt::as<world::vehicle::BGVehicleRenderer>(v->bg))
+      back->setPos(x, y, time);
     else
-      v->setPosition(x, y);
+      v->setPosition(x, y, true);
     return;
   }
   auto sprite = rt::as<renderer::RemotePlayerRenderer>(player->renderer);
