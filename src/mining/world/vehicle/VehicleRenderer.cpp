@@ -245,7 +245,7 @@ void VehicleRenderer::construct(const rt::Ref<Vehicle>& v) {
     if (!def->shield->tile.isNull()) {
       shieldTile = tiles::Tile::get(def->shield->tile);
     }
-    shieldSprite = rt::make<tiles::render::PlayAnimation>(shieldTile, def->shield->animation, fps / 60, true,
+    shieldSprite = rt::make<tiles::render::PlayAnimation>(shieldTile, def->shield->animation, fps, true,
                                                           nullptr, -0.5, -0.5);
     shieldSprite->set_visible(false);
     addChild(shieldSprite);

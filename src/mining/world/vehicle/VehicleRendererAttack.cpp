@@ -292,7 +292,7 @@ void VehicleRenderer::onBlocked(bool fromBehind) {
     rt::Ref<rt::Object> tile = shield->tile.isNull() || shield->tile.std().empty() ? nullptr
                                                                                    : tiles::Tile::get(shield->tile);
     shieldSprite->addChild(rt::make<tiles::render::PlayAnimation>(
-        tile, anim, fps / 60, false, tiles::render::PlayAnimation::removeOnCompleteFunction(), -0.5, -0.5));
+        tile, anim, fps, false, tiles::render::PlayAnimation::removeOnCompleteFunction(), -0.5, -0.5));
   } else {
     shieldSprite->setAnimation(anim, -0.5, -0.5);
     shieldSprite->loop = false;

@@ -395,6 +395,21 @@ TEST_F(VehicleRendererTest, TheEndOfBlockingIsAnnounced) {
   rover->removeEventListener(rt::Atom("blocking"), count);
 }
 
+TEST_F(VehicleRendererTest, TheShieldAndItsHitsPlayAtTheVehiclesFrameRate) {
+  tiles::TileAnimation::setAnimation(rt::String("rover.hit"),
+                                     rt::Xml::parseElement(rt::String("<animation count='2' length='5'/>")));
+  drive("speed='1' fps='12'", "<shield tile='rover' animation='idle' hit_front='hit' showBaseOnHit='true'/>");
+  ASSERT_TRUE(sprite_->shieldSprite);
+  EXPECT_FALSE(sprite_->shieldSprite->get_visible());
+  EXPECT_DOUBLE_EQ(sprite_->shieldSprite->deltaFrame, 12.0 / 60);
+  const int32_t before = sprite_->shieldSprite->get_numChildren();
+  sprite_->onBlocked(false);
+  ASSERT_EQ(sprite_->shieldSprite->get_numChildren(), before + 1);
+  auto hit = rt::as<tiles::render::PlayAnimation>(sprite_->shieldSprite->getChildAt(before));
+  ASSERT_TRUE(hit);
+  EXPECT_DOUBLE_EQ(hit->deltaFrame, 12.0 / 60);
+}
+
 TEST_F(VehicleRendererTest, AVehicleAndItsSpriteLeaveNothingBehind) {
   enter(kFlat, 1, 3);
   // The shown game's own per-frame work keeps a bounded history that fills
