@@ -138,7 +138,7 @@ TEST_F(FlyingRendererTest, ATakeOffSnapsToTheGridPlaysItsAnimationAndMovesWhenIt
   }
 }
 
-TEST_F(FlyingRendererTest, ASidewaysTakeOffOffALedgeIsNotSnappedAndGoesTwiceAsFar) {
+TEST_F(FlyingRendererTest, ASidewaysTakeOffOffALedgeWaitsForItsAnimationAndGoesTwiceAsFar) {
   fly("speed='2' flight_height='20'", 46, 32);
   ctl->set_scaleX(-1);  // facing right
   keyDown(KEY_RIGHT);
@@ -161,10 +161,13 @@ TEST_F(FlyingRendererTest, TouchingDownPlaysLandThenTheVehicleIsLanded) {
   EXPECT_EQ(kite->yTile, 48);
   EXPECT_FALSE(kite->_dismount);  // still airborne while it plays
   releaseKeys();
+  ctl->set_scaleX(-1);
   keyDown(KEY_RIGHT);
-  const int32_t x = kite->xPos;
+  step(2);
+  EXPECT_EQ(anim(), "kite.land");
+  EXPECT_EQ(kite->xPos, 96);  // the arrows wait for the landing
+  releaseKeys();
   EXPECT_GT(finish("land"), 0);
-  EXPECT_EQ(kite->xPos, x);  // the arrows wait for the landing
   EXPECT_TRUE(kite->_dismount);
 
   // A vehicle airborne by its state but standing on support lands first.
