@@ -394,6 +394,29 @@ TEST_F(FlyingRendererTest, OnTheSeaItRestsSunkInTheWaterLayerAndItsBoxReachesLow
   platform::Lib::current()->removeChild(camera->back);
 }
 
+TEST_F(FlyingRendererTest, ASwimmingFlyerDivesAndSurfacesWithItsOwnAnimations) {
+  const ascii_area::AsciiArea sea = ascii_area::AsciiArea{{"                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "                ",
+                                                           "################"}}
+                                        .water(3);
+  fly("swimAnim='true' underwater='true' flight_height='20' speed='4'", 64, 16, sea);
+  kite->onFlight();
+  keyDown(KEY_DOWN);
+  int frames = 0;
+  while (!kite->isUnderwater() && frames++ < 20) step();
+  releaseKeys();
+  EXPECT_EQ(anim(), "kite.toSea");
+  EXPECT_GT(finish("toSea"), 0);
+  keyDown(KEY_UP);
+  frames = 0;
+  while (kite->isUnderwater() && frames++ < 20) step();
+  releaseKeys();
+  EXPECT_EQ(anim(), "kite.toLand");
+}
+
 TEST_F(FlyingRendererTest, AFlyerAndItsSpriteLeaveNothingBehind) {
   // A shore on the left, the sea from column 8 on.
   const ascii_area::AsciiArea shore = ascii_area::AsciiArea{{"                ",
