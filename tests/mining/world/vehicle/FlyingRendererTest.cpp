@@ -11,13 +11,16 @@
 #include <limits>
 #include <string>
 
+#include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
+#include "mining/renderer/Waves.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/vehicle/Flying.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ui/Popup.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/Stage.hpp"
 #include "support/LiveCensus.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -384,6 +387,23 @@ TEST_F(FlyingRendererTest, OnTheSeaItRestsSunkInTheWaterLayerAndItsBoxReachesLow
     EXPECT_DOUBLE_EQ(ctl->anim_sprite->get_y(), 0);
     EXPECT_FALSE(kite->intersects(rt::make<platform::geom::Rectangle>(64, 34, 16, 4), 0));
   }
+  // On waves it bobs with the wave under it.
+  fly("landOnWater='true' flight_height='20'", 64, 32, sea);
+  auto waves = rt::make<mining::renderer::Waves>(rt::EmptyTag{});
+  waves->waves = rt::make<platform::display::Bitmap>();
+  waves->move = 32;
+  waves->wave_height = 8;
+  auto sky = rt::make<mining::renderer::Parallax>(rt::EmptyTag{});
+  sky->waves = waves;
+  mining::renderer::Parallax::instance = sky;
+  for (double x : {64.0, 72.0, 84.0}) {
+    ctl->set_x(x);
+    stageFrame();
+    const double h = waves->getWaveHeight(x + camera->get_x());
+    EXPECT_DOUBLE_EQ(ctl->anim_sprite->get_y(), -std::floor(-6 + h + 0.5)) << x;
+  }
+  EXPECT_NE(ctl->anim_sprite->get_y(), 6);
+  mining::renderer::Parallax::instance = nullptr;
   // Without landOnWater the sea does not carry it, and the sprite stays.
   fly("flight_height='20'", 64, 32, sea);
   rt::Ref<platform::display::DisplayObjectContainer> home = ctl->get_parent();
