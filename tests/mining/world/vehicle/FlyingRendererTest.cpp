@@ -1,8 +1,8 @@
 // The flying vehicle's controller stepped frame by frame with the local
 // player riding: take-off and landing with their animations, fuel burnt in
 // the air, the forced descents and the wreck over a cliff, sinking under
-// load, the ceiling warning, where flying is forbidden, and resting on the
-// sea.
+// load, the ceiling warning, where flying is forbidden, resting and bobbing
+// on the sea, and diving with the swimming animations.
 #include "mining/world/vehicle/FlyingRenderer.hpp"
 
 #include <gtest/gtest.h>

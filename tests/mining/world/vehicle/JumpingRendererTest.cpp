@@ -1,7 +1,8 @@
 // The jumping vehicle's controller stepped frame by frame with the local
 // player riding: a jump starts with up (or select where the rider may not
 // leave), rises while held for the definition's time, falls when let go,
-// and steers in the air at its own factor.
+// steers in the air at its own factor, and defends there only when the
+// definition lets it attack on the move.
 #include "mining/world/vehicle/JumpingRenderer.hpp"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,23 @@ TEST_F(JumpingRendererTest, InTheAirItTurnsFirstThenSteersAtItsOwnFactor) {
   EXPECT_EQ(jumper->xPos, 64);
   step();
   EXPECT_EQ(jumper->xPos, 66);
+}
+
+TEST_F(JumpingRendererTest, InTheAirItDefendsOnlyWhenItAttacksOnTheMove) {
+  constexpr int32_t KEY_SPACE = 32;  // defend
+  struct Case {
+    const char* attrs;
+    int32_t y;
+    bool blocks;
+  } cases[] = {{"", 48, true}, {"", -100, false}, {"attack_move='true'", -100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.attrs << " at " << c.y);
+    hop(std::string("block_icon='none' ") + c.attrs, 64, c.y);
+    keyDown(KEY_SPACE);
+    step();
+    EXPECT_EQ(jumper->blocking, c.blocks);
+    releaseKeys();
+  }
 }
 
 TEST_F(JumpingRendererTest, AJumperAndItsSpriteLeaveNothingBehind) {
