@@ -1,9 +1,9 @@
 #include "mining/world/vehicle/Flying.hpp"
 
 #include "lerp/AlphaKeyframe.hpp"
+#include "mining/world/vehicle/FlyingRenderer.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
 #include "orvexfl/OrvexFL.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -15,7 +15,7 @@ Flying::Flying(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(
   horizontal = !aboveGround;
 }
 
-rt::Ref<lerps::LerpSpriteBase> Flying::createRenderer() { return plainController(*this); }
+rt::Ref<lerps::LerpSpriteBase> Flying::createRenderer() { return rt::create<FlyingRenderer>(rt::Ref<Vehicle>(this)); }
 
 bool Flying::flyWater() {
   static const rt::String landOnWater("landOnWater");
@@ -30,10 +30,8 @@ bool Flying::canDismount() {
 bool Flying::intersects(const rt::Ref<platform::geom::Rectangle>& r, double fraction) {
   if (!r) rt::throwNullReference();
   rt::Ref<platform::geom::Rectangle> b = getBounds();
-  if (renderer) {
-    static const rt::Atom kOnWater("onWater");
-    if (rt::ByName::interimField(rt::Dynamic(renderer), kOnWater).toBool()) b->height += 8;
-  }
+  // Resting on the sea, the hull reaches half a tile into the water.
+  if (rt::Ref<FlyingRenderer> r = rt::as<FlyingRenderer>(renderer); r && r->onWater) b->height += 8;
   return orvex::pack::Boundable::overlaps(*b, *r, fraction);
 }
 

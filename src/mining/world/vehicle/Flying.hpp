@@ -12,9 +12,8 @@
 // Between the start of a take-off and the end of its animation it is
 // neither: `_dismount` and `horizontal` are both false.
 //
-// Interim: the flyer's own controller (take-off, landing, upkeep in the air)
-// comes with its sprite class; `createRenderer` gives the plain vehicle
-// sprite, and the overlap box asks the sprite for `onWater` by name.
+// Its controller is a `FlyingRenderer` (take-off, landing, upkeep in the air,
+// resting on the sea).
 
 #include "mining/ui/KeyTooltip.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"

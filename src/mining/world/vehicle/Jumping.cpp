@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mining/world/vehicle/JumpingRenderer.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
 #include "runtime/ClassBuilder.hpp"
 
@@ -21,7 +22,7 @@ const rt::Ref<ObjectInfo>& withCeiling(const rt::Ref<ObjectInfo>& info) {
 
 Jumping::Jumping(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(withCeiling(info), x, y) {}
 
-rt::Ref<lerps::LerpSpriteBase> Jumping::createRenderer() { return plainController(*this); }
+rt::Ref<lerps::LerpSpriteBase> Jumping::createRenderer() { return rt::create<JumpingRenderer>(rt::Ref<Vehicle>(this)); }
 
 bool Jumping::isFlying(int32_t x, int32_t y) {
   rt::Ref<Area> a = getArea();

@@ -4,9 +4,7 @@
 // wall under any column of the hull carries it), and its flight ceiling is
 // 10,000 rows whatever its definition says (the definition keeps that value).
 //
-// Interim: the jumper's own controller (jumps, falls, steering in the air)
-// comes with its sprite class; `createRenderer` gives the plain vehicle
-// sprite.
+// Its controller is a `JumpingRenderer` (jumps, falls, steering in the air).
 
 #include "mining/world/vehicle/Vehicle.hpp"
 
