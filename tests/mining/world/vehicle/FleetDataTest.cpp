@@ -203,7 +203,7 @@ TEST_F(FleetDataTest, EveryTextExistsInEveryLanguage) {
   for (const char* id : {"explain", "in_use", "dismount", "fly", "jump", "jump_cost", "overweight", "flight_height"})
     texts.push_back({"vehicle", id});
   for (const char* id : {"operate", "spaceship"}) texts.push_back({"structure.tooltip", id});
-  for (const char* id : {"fuel", "cooldown", "planet_closed", "no_equip", "no_projectiles"})
+  for (const char* id : {"fuel", "cooldown", "planet_closed", "no_equip", "no_projectiles", "no_use_vehicle"})
     texts.push_back({"warning", id});
 
   // Every core language file, one language at a time.
