@@ -1,7 +1,7 @@
 // The core data's fleet: one vehicle of each kind with its fuel, slots,
 // abilities and shield, built at the workshop; the places made for them
 // (the yard, the cave reaching above row 0, the heights where nothing flies,
-// Tarn's sea and orbit, the rig's cabin); and every text they show, in every
+// the sea, Tarn's launch pad and orbit, the rig's cabin); and every text they show, in every
 // language, read through the game's data loaders.
 
 #include <filesystem>
@@ -155,7 +155,7 @@ TEST_F(FleetDataTest, EveryVehicleLoadsWithItsKindFuelSlotsAbilitiesAndShield) {
 
 TEST_F(FleetDataTest, ThePlacesTheWorkshopAndTheSoundsAreDefined) {
   EXPECT_TRUE(mining::structure::StructureInfo::_get(rt::String("fleet_workshop")));
-  for (const char* id : {"fleet_yard", "fleet_cave", "fleet_heights", "fleet_sea", "fleet_rig_inside"}) {
+  for (const char* id : {"fleet_yard", "fleet_cave", "fleet_heights", "fleet_sea", "fleet_pad", "fleet_rig_inside"}) {
     rt::Ref<orvexfl::IXml> p = place(id);
     ASSERT_TRUE(p) << id;
   }
@@ -163,15 +163,16 @@ TEST_F(FleetDataTest, ThePlacesTheWorkshopAndTheSoundsAreDefined) {
   EXPECT_LT(std::stoi(place("fleet_cave")->get(rt::String("y")).std()), 0);
   EXPECT_EQ(place("fleet_heights")->get(rt::String("canFly")).std(), "false");
   EXPECT_TRUE(place("fleet_yard")->get(rt::String("canFly")).isNull());
-  // The sea lies on Tarn, whose orbit is a place of its own above it.
-  EXPECT_EQ(place("fleet_sea")->get(rt::String("planet")).std(), "fleet_tarn");
+  // The sea is open water under the coast's sky; the pad lies on Tarn, whose orbit is a place of its own above it.
+  EXPECT_EQ(place("fleet_sea")->get(rt::String("background")).std(), "fleet_coast");
+  EXPECT_EQ(place("fleet_pad")->get(rt::String("planet")).std(), "fleet_tarn");
   rt::Ref<mining::world::Planet> tarn = mining::world::Planet::_get(rt::String("fleet_tarn"));
   ASSERT_TRUE(tarn);
   ASSERT_TRUE(tarn->orbit);
   EXPECT_EQ(tarn->orbit->id.std(), "fleet_orbit");
   ASSERT_TRUE(place("fleet_orbit"));
   EXPECT_EQ(place("fleet_orbit")->nodeName().std(), "orbit");
-  EXPECT_TRUE(tarn->getConnection(rt::String("fleet_sea"))) << "the sea's way up";
+  EXPECT_TRUE(tarn->getConnection(rt::String("fleet_pad"))) << "the pad's way up";
   for (const char* sound : {"vehicle_engine", "vehicle_drill", "vehicle_takeoff", "vehicle_land", "vehicle_dive",
                             "vehicle_surface", "vehicle_jump", "vehicle_horn", "vehicle_shield"})
     EXPECT_FALSE(orvexfl::adv::sound::Sound::getFile(rt::String(sound)).isNull()) << sound;
@@ -197,7 +198,7 @@ TEST_F(FleetDataTest, EveryTextExistsInEveryLanguage) {
       texts.push_back({"actions", x->get(rt::String("action")).std()});
     }
   });
-  for (const char* choice : {"to_yard", "to_cave", "to_heights", "to_sea", "to_quarry", "leave"})
+  for (const char* choice : {"to_yard", "to_cave", "to_heights", "to_sea", "to_pad", "to_quarry", "leave"})
     texts.push_back({"fleet", choice});
   // The hints and refusals every vehicle shows its rider.
   for (const char* id : {"explain", "in_use", "dismount", "fly", "jump", "jump_cost", "overweight", "flight_height"})
