@@ -17,7 +17,7 @@
 //   vehicle_icons.png, cells of 16 x 16 (128 x 32): row 0 the abilities'
 //     buttons, 0 horn, 1 lamp, 2 boost, 3 sonar, 4 spring, 5 beacon, 6 anchor,
 //     7 rest; row 1 the vehicles' icons (their rest frames at half size, in
-//     the order of the rows above) and 6 the vehicles' tab (a wheel).
+//     the order of the rows above).
 //
 //   MakeVehicleTiles [vehicle_tiles.png vehicle_icons.png]
 //     (default data/core/tiles/vehicle_tiles.png and data/core/tiles/vehicle_icons.png)
@@ -290,19 +290,6 @@ void shrink(const CellCanvas& big, const CellCanvas& small, int row) {
       }
 }
 
-// The vehicles' tab: a wheel with spokes.
-void wheel(const CellCanvas& c) {
-  c.disc(6, 1, 8, 8, 7, kOutline);
-  c.disc(6, 1, 8, 8, 6, kTread);
-  c.disc(6, 1, 8, 8, 3, kSteel);
-  c.disc(6, 1, 8, 8, 1.5, kSteelDark);
-  for (int k = 0; k < 6; ++k) {
-    const double a = k * M_PI / 3;
-    for (double r = 3; r < 6; r += 0.5)
-      c.put(6, 1, static_cast<int>(8 + r * std::cos(a)), static_cast<int>(8 + r * std::sin(a)), kSteelLight);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,6 +346,5 @@ int main(int argc, char** argv) {
   CellCanvas small{rt::make<BitmapData>(16 * 8, 32, true, 0), 16, 16};
   icons(small);
   for (int row = 0; row < 6; ++row) shrink(big, small, row);
-  wheel(small);
   return writePngFile(small.bmp, iconsOut);
 }
