@@ -1,0 +1,193 @@
+// The game program's fleet yard, played as a player would on a new game:
+// the warden's path to the hamlet and the signpost on to the quarry, where
+// the yard post's first entry leads to the fleet yard. There the workshop
+// ("up" on it) builds the rig from soil beside itself; the action key on the
+// rig gets in (its first-ride explanation is closed), its equipment window
+// ("E") burns soil into its empty tank, the rig digs a shaft down (paying
+// fuel per tile, its cargo taking the soil it digs), is refuelled from that
+// soil, and "select" parks it and takes the rider into its cabin. The game
+// saved on leaving holds the rider in the cabin and the rig, parked in the
+// yard, with its fuel, cargo, slots, name and cabin, and "Continue" brings it
+// back the same. The driven rig with its rider and its equipment window with
+// the focus on the fuel row are compared with goldens, by keyboard and by
+// gamepad
+// (CRAGMERE_UPDATE_GOLDEN=1 writes them); each picture is the last frame of a
+// run of its own on a fresh data home.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include "Kelvane/ProgramFolderTest.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
+
+namespace {
+
+using mining::world::vehicle::Vehicle;
+
+// New game, the warden's errand taken, her path to the hamlet, the hamlet's
+// signpost on to the quarry and the walk east there to the yard post.
+constexpr const char* kToTheQuarry =
+    "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
+    "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
+    "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
+    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
+    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
+    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
+    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n"
+    "1100 key down Right\n1160 key up Right\n";
+// The post's menu, its first entry (the yard); a few steps east to the
+// workshop, "up" on it, "right" onto the rig's row and select builds it.
+constexpr const char* kBuildTheRig =
+    "1200 key down Return\n1203 key up Return\n1240 key down S\n1243 key up S\n"
+    "1270 key down Return\n1273 key up Return\n1330 key down Right\n1342 key up Right\n"
+    "1370 key down W\n1373 key up W\n1400 key down D\n1403 key up D\n1430 key down Return\n1433 key up Return\n";
+// Back west onto the rig and the action key gets in; once the explanation
+// has typed out select closes it.
+constexpr const char* kGetIn =
+    "1480 key down Left\n1495 key up Left\n1530 key down Return\n1533 key up Return\n"
+    "1720 key down Return\n1723 key up Return\n";
+// The rig's equipment window, four rows down onto the soil's fuel row,
+// select asks how many (all of it) and OK burns them; Escape closes it.
+constexpr const char* kRefuel =
+    "0 key down E\n3 key up E\n30 key down S\n33 key up S\n50 key down S\n53 key up S\n"
+    "70 key down S\n73 key up S\n90 key down S\n93 key up S\n120 key down Return\n123 key up Return\n"
+    "150 key down Return\n153 key up Return\n180 key down Escape\n183 key up Escape\n";
+// Digging down for 160 frames.
+constexpr const char* kDig = "1970 key down S\n2130 key up S\n";
+// Select climbs out, into the cabin.
+constexpr const char* kIntoTheCabin = "2360 key down Return\n2363 key up Return\n";
+
+// The same from the yard on by gamepad: the stick walks and digs, A
+// selects, the d-pad's right opens the equipment window, B closes it.
+constexpr const char* kBuildTheRigByPad =
+    "1200 pad down a\n1203 pad up a\n1240 pad axis lefty 1\n1244 pad axis lefty 0\n"
+    "1270 pad down a\n1273 pad up a\n1330 pad axis leftx 1\n1342 pad axis leftx 0\n"
+    "1370 pad axis lefty -1\n1375 pad axis lefty 0\n1400 pad axis leftx 1\n1404 pad axis leftx 0\n"
+    "1430 pad down a\n1433 pad up a\n";
+constexpr const char* kGetInByPad =
+    "1480 pad axis leftx -1\n1495 pad axis leftx 0\n1530 pad down a\n1533 pad up a\n"
+    "1720 pad down a\n1723 pad up a\n";
+constexpr const char* kRefuelByPad =
+    "0 pad down dpright\n3 pad up dpright\n30 pad axis lefty 1\n34 pad axis lefty 0\n"
+    "50 pad axis lefty 1\n54 pad axis lefty 0\n70 pad axis lefty 1\n74 pad axis lefty 0\n"
+    "90 pad axis lefty 1\n94 pad axis lefty 0\n120 pad down a\n123 pad up a\n150 pad down a\n153 pad up a\n"
+    "180 pad down b\n183 pad up b\n";
+constexpr const char* kDigByPad = "1970 pad axis lefty 1\n2130 pad axis lefty 0\n";
+
+// An input script whose frame numbers count from `start`.
+std::string at(int start, const char* script) {
+  std::string out, line;
+  for (const char* p = script; *p; ++p) {
+    if (*p != '\n') {
+      line += *p;
+      continue;
+    }
+    const size_t space = line.find(' ');
+    out += std::to_string(start + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
+    line.clear();
+  }
+  return out;
+}
+
+std::string byKeys(int frames) {
+  std::string s = std::string(kToTheQuarry) + kBuildTheRig + kGetIn + at(1760, kRefuel);
+  if (frames > 1970) s += kDig;
+  if (frames > 2150) s += at(2150, kRefuel);
+  if (frames > 2360) s += kIntoTheCabin;
+  return s;
+}
+
+std::string byPad(int frames) {
+  std::string s = std::string(kToTheQuarry) + kBuildTheRigByPad + kGetInByPad + at(1760, kRefuelByPad);
+  if (frames > 1970) s += kDigByPad;
+  return s;
+}
+
+// The rig digging its shaft with its rider, half way down.
+constexpr int kDriven = 2060;
+// Its equipment window open, the focus moved down onto the soil's fuel row.
+constexpr int kFuelRow = 1870;
+// Parked, in the cabin, past the iris.
+constexpr int kParked = 2440;
+
+class VehicleProgramTest : public testsupport::ProgramFolderTest {};
+
+TEST_F(VehicleProgramTest, TheRigWithItsRiderDigsAndItsFuelRowTakesTheFocusByKeyboardAndByGamepad) {
+  expectRunsLookAsGoldens({
+      {"rig_driven", byKeys(kDriven), kDriven},
+      {"rig_driven_pad", byPad(kDriven), kDriven},
+      // The rig's equipment window with the focus on the soil's fuel row.
+      {"rig_fuel", byKeys(kFuelRow), kFuelRow},
+      {"rig_fuel_pad", byPad(kFuelRow), kFuelRow},
+  });
+}
+
+// What a saved rig holds, for comparing two saves.
+struct RigRecord {
+  std::string area, interior, name;
+  double x = 0, y = 0;
+  int32_t fuel = 0, health = 0, slots = 0, turf = 0, soil = 0;
+  bool operator==(const RigRecord&) const = default;
+};
+
+RigRecord recordOf(const rt::Ref<Vehicle>& rig) {
+  RigRecord r;
+  r.area = rig->getArea() ? rig->getArea()->id.std() : "";
+  r.interior = rt::as<mining::world::Area>(rig->interior) ? rt::as<mining::world::Area>(rig->interior)->id.std() : "";
+  const rt::String name = rig->getName();
+  r.name = name.isNull() ? "" : name.std();
+  r.x = rig->xPos;
+  r.y = rig->yTile;
+  r.fuel = rig->getFuel();
+  r.health = rig->health;
+  r.slots = rig->equipment ? rig->equipment->slot_ids->length() : -1;
+  for (auto [id, count] : {std::pair{"grass", &r.turf}, std::pair{"dirt", &r.soil}})
+    if (rt::Ref<mining::item::ItemInfo> item = mining::item::ItemInfo::_get(rt::String(id)))
+      *count = rig->inventory ? rig->inventory->getItemCount(item) : -1;
+  return r;
+}
+
+TEST_F(VehicleProgramTest, TheRigIsBuiltRefuelledDrivenAndParkedAndComesBackFromTheSave) {
+  ASSERT_EQ(runWithInput(byKeys(kParked), kParked), 0);
+  expectCleanLog();
+  const testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player);
+  EXPECT_FALSE(game.player->vehicle) << "parked";
+  ASSERT_TRUE(game.area);
+  EXPECT_EQ(game.area->id.std(), "fleet_rig_inside") << "the rider is in the cabin";
+  rt::Ref<Vehicle> rig = rt::as<Vehicle>(game.area->vehicle);
+  ASSERT_TRUE(rig) << "the cabin knows its rig";
+  EXPECT_EQ(rig->getId().std(), "fleet_rig");
+  EXPECT_EQ(rt::as<mining::world::Area>(rig->interior).get(), game.area.get());
+  const RigRecord first = recordOf(rig);
+  EXPECT_EQ(first.area, "fleet_yard");
+  EXPECT_GT(first.y, 0) << "down the shaft it dug";
+  // Filled from soil twice and paid per tile dug and driven: some left, the soil all burnt, the turf kept.
+  EXPECT_GT(first.fuel, 0);
+  EXPECT_LT(first.fuel, 60);
+  EXPECT_EQ(first.soil, 0);
+  EXPECT_GT(first.turf, 0);
+  EXPECT_EQ(first.health, 60);
+  EXPECT_EQ(first.slots, 2);
+
+  // "Continue" (the pad's A) loads that game; leaving saves it again, and the rig is as it was.
+  std::ofstream(dir_ / "continue.txt") << "140 pad down a\n143 pad up a\n";
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "240"}), 0);
+  expectCleanLog();
+  const testsupport::SavedGame again = readLastSave();
+  ASSERT_TRUE(again.area);
+  EXPECT_EQ(again.area->id.std(), "fleet_rig_inside");
+  rt::Ref<Vehicle> reloaded = rt::as<Vehicle>(again.area->vehicle);
+  ASSERT_TRUE(reloaded);
+  EXPECT_TRUE(recordOf(reloaded) == first);
+  EXPECT_EQ(recordOf(reloaded).fuel, first.fuel);
+  EXPECT_EQ(recordOf(reloaded).turf, first.turf);
+}
+
+}  // namespace
