@@ -4,6 +4,8 @@
 
 #include "mining/Player.hpp"
 #include "mining/world/ItemObject.hpp"
+#include "mining/world/vehicle/BoatRenderer.hpp"
+#include "mining/world/vehicle/OffsetKeyframe.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -14,7 +16,7 @@ using namespace kinds_detail;
 
 Boat::Boat(const rt::Ref<ObjectInfo>& info, int32_t x, int32_t y) : Vehicle(info, x, y) { vertical = false; }
 
-rt::Ref<lerps::LerpSpriteBase> Boat::createRenderer() { return plainController(*this); }
+rt::Ref<lerps::LerpSpriteBase> Boat::createRenderer() { return rt::create<BoatRenderer>(rt::Ref<Boat>(this)); }
 
 bool Boat::isFlying(int32_t, int32_t) { return false; }
 
@@ -136,15 +138,19 @@ void Boat::setOffsetY(int32_t offset) {
 }
 
 void Boat::moveY(int32_t dy, int32_t frames, const rt::Ref<rt::Function>& onComplete) {
-  if (frames != 0 && !renderer) return;
-  setOffsetY(_offsetY + dy);
-  if (frames != 0 && onComplete) rt::callFunction(rt::Dynamic(onComplete), {});
+  if (frames == 0) {
+    setOffsetY(_offsetY + dy);
+    return;
+  }
+  if (renderer) renderer->lerp(rt::make<OffsetKeyframe>(rt::Ref<Boat>(this), _offsetY + dy), frames, onComplete);
 }
 
 void Boat::resetY(int32_t frames, const rt::Ref<rt::Function>& onComplete) {
-  if (frames != 0 && !renderer) return;
-  setOffsetY(0);
-  if (frames != 0 && onComplete) rt::callFunction(rt::Dynamic(onComplete), {});
+  if (frames == 0) {
+    setOffsetY(0);
+    return;
+  }
+  if (renderer) renderer->lerp(rt::make<OffsetKeyframe>(rt::Ref<Boat>(this)), frames, onComplete);
 }
 
 RT_REGISTER(Boat, "com.tamsinvoll.mining.world.vehicle.Boat", Vehicle)

@@ -6,11 +6,9 @@
 // of the hull the boat faces (anywhere when the boat is out of fuel or
 // overweight); while leaving is not possible, a fishing hint takes the
 // dismount hint's place over fishable water. Scripts may set, move and reset
-// the hull's drawing offset.
-//
-// Interim: the boat's own controller (water line, bobbing, fishing) comes
-// with its sprite class; `createRenderer` gives the plain vehicle sprite, and
-// animated offset moves (`moveY`, `resetY` with frames) take effect at once.
+// the hull's drawing offset, at once or animated over a number of time
+// units (an `OffsetKeyframe` run by the hull sprite). Its controller is a
+// `BoatRenderer` (water line, bobbing on the waves, fishing from the boat).
 
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/display/IPoint2D.hpp"
@@ -52,6 +50,9 @@ class Boat : public Vehicle {
   // Whether the rider could stand in the cell of the boat's area.
   bool canPlacePlayer(int32_t column, int32_t row);
   // The hull's drawing offset: set at once, moved by an amount, reset to 0.
+  // A move or reset over frames other than 0 is animated by the hull
+  // sprite and calls onComplete at its end; without a sprite it does
+  // nothing. Over 0 frames it takes effect at once (and calls nothing).
   void setOffsetY(int32_t offset);
   void moveY(int32_t dy, int32_t frames, const rt::Ref<rt::Function>& onComplete);
   void resetY(int32_t frames, const rt::Ref<rt::Function>& onComplete);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mining/Player.hpp"
+#include "mining/world/vehicle/SubmarineRenderer.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
@@ -126,7 +127,9 @@ void Submarine::checkDismount() {
   keepDismountSpot(*this, pos, false, 0, 0);
 }
 
-rt::Ref<lerps::LerpSpriteBase> Submarine::createRenderer() { return plainController(*this); }
+rt::Ref<lerps::LerpSpriteBase> Submarine::createRenderer() {
+  return rt::create<SubmarineRenderer>(rt::Ref<Submarine>(this));
+}
 
 bool Submarine::canEnterTile(int32_t column, int32_t row) {
   rt::Ref<Area> a = getArea();

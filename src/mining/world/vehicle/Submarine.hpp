@@ -16,9 +16,9 @@
 // Record: the vehicle's, then u16 oxygen (from version 55; older saves load
 // with an empty store).
 //
-// Interim: the submarine's own controller (refill and drain, surface
-// bobbing) comes with its sprite class; `createRenderer` gives the plain
-// vehicle sprite.
+// Its controller is a `SubmarineRenderer`: it refills and drains the store
+// for the local rider, dives, surfaces, sinks while overweight and rocks on
+// the waves at the water line.
 
 #include "mining/world/IOxygen.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"

@@ -213,14 +213,6 @@ TEST_F(BoatTest, ScriptsSetMoveAndResetTheHullOffset) {
   EXPECT_EQ(hull->get_y(), centre);
   b->setOffsetY(-3);
   EXPECT_EQ(hull->get_y(), centre - 3);
-  int done = 0;
-  b->moveY(5, 10, rt::nativeFunction([&done](rt::Args) {
-             ++done;
-             return rt::Dynamic();
-           }));
-  b->resetY(4, nullptr);
-  EXPECT_EQ(done, 1);
-  EXPECT_EQ(b->_offsetY, 0);
 
   auto bare = make<Boat>();
   bare->moveY(5, 10, nullptr);  // no hull sprite: an animated move does nothing

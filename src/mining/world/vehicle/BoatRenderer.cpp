@@ -1,0 +1,157 @@
+#include "mining/world/vehicle/BoatRenderer.hpp"
+
+#include <cmath>
+
+#include "controls/CEvent.hpp"
+#include "mining/Player.hpp"
+#include "mining/effects/Fishing.hpp"
+#include "mining/item/Equipment.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/PlayerRendererBase.hpp"
+#include "mining/renderer/Waves.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/vehicle/Boat.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
+#include "platform/display/Sprite.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining::world::vehicle {
+
+namespace {
+
+int32_t nearestCell(double v) { return rt::floatToInt(std::floor(v / 16.0 + 0.5)); }
+
+bool isSelect(const rt::Ref<rt::Event>& e) {
+  auto c = rt::as<controls::CEvent>(e);
+  return c && c->key == rt::String("select");
+}
+
+// The end of a cast's swing starts the fishing game: cut short (true) or
+// played out (false), at a spot that was fishable.
+class CastEnd : public rt::Object {
+ public:
+  RT_CLASS(CastEnd)
+  CastEnd() = default;
+  explicit CastEnd(const rt::Ref<effects::Fishing>& game) : game(game) {}
+  rt::Ref<effects::Fishing> game;
+  void done(bool cancelled) {
+    if (game) game->start(1, cancelled);
+  }
+};
+
+}  // namespace
+
+BoatRenderer::BoatRenderer() = default;
+
+void BoatRenderer::construct(const rt::Ref<Boat>& boat) {
+  VehicleRenderer::construct(boat);
+  handleFrameFn_ = rt::self(this, &BoatRenderer::handle_frame);
+  waterLine = 0;
+  const rt::String text = attr("waterLine");
+  if (text.isNull() || !boat) return;
+  const double line = rt::parseFloat(text.std());
+  if (!std::isfinite(line)) {
+    const rt::String id = boat->info ? boat->info->id : rt::String();
+    RT_TRACE(rt::Dynamic(rt::String("Bad waterLine \"" + text.std() + "\" in " + (id.isNull() ? "?" : id.std()))));
+    return;
+  }
+  waterLine = line - boat->_height;
+}
+
+void BoatRenderer::init(const rt::Ref<rt::Event>& e) {
+  rt::Ref<BoatRenderer> hold(this);
+  VehicleRenderer::init(e);
+  listenFrame(handleFrameFn_);
+  handle_frame(nullptr);
+}
+
+void BoatRenderer::destroy(const rt::Ref<rt::Event>& e) {
+  // The frame listener goes with the base's listeners.
+  VehicleRenderer::destroy(e);
+}
+
+bool BoatRenderer::checkFrame(double) { return true; }
+
+void BoatRenderer::handle_frame(const rt::Ref<rt::Event>&) {
+  rt::Ref<Vehicle> v = vehicle;
+  if (!v) return;
+  rt::Ref<Area> area = v->getArea();
+  if (area && area->renderer) {
+    // The sky is drawn in the coordinates of the area view's parent.
+    const double x = get_x() + area->renderer->get_x();
+    double h = 0;
+    if (renderer::Parallax* sky = renderer::Parallax::instance.get())
+      if (renderer::Waves* waves = sky->waves.get()) h = waves->getWaveHeight(x);
+    const double y = -std::floor(waterLine + h + 0.5);
+    if (anim_sprite) anim_sprite->set_y(y);
+    // (The rider's light follows the sprite it stands on; the interim light
+    // layer has no offset of its own to move with the seat.)
+    if (inner) inner->set_y(std::floor(y - v->_height * 0.5 + 0.5));
+    if (equipmentSprite) equipmentSprite->set_y(y);
+  }
+  // Not while the rider's sprite swings a tool: a cast keeps its spot.
+  if (isLocalRider() && canControl())
+    if (auto* boat = dynamic_cast<Boat*>(v.get())) boat->checkDismount();
+}
+
+void BoatRenderer::onKey(const rt::Ref<rt::Event>& e) {
+  rt::Ref<BoatRenderer> hold(this);
+  if (checkObjectStructure(e)) return;
+  rt::Ref<Vehicle> v = vehicle;
+  const bool casting = v && isLocalRider() && !v->canDismount() && isSelect(e) && player &&
+                       player->get_numChildren() > 0;
+  if (!casting) {
+    checkDismount(e);
+    return;
+  }
+  cast();
+}
+
+void BoatRenderer::cast() {
+  rt::Ref<Vehicle> v = vehicle;
+  auto seat = rt::as<renderer::PlayerRendererBase>(player->getChildAt(0));
+  rt::Ref<Player> rider = rt::as<Player>(v->getOwner());
+  if (!seat || seat->equipComplete || !rider) return;
+  rt::Ref<item::Item> rod = rider->getFishingRod();
+  if (!rod) return;
+  rt::Ref<Area> area = v->getArea();
+  if (!area || area->isFishable(nearestCell(v->xPos), nearestCell(v->yTile)) != 1) return;
+  if (!rider->useEquipment(rod, nullptr, nullptr)) return;
+  static const rt::String weapon("weapon");
+  seat->useTool(rt::as<item::Equipment>(rod->info), nullptr, rod->name, weapon);
+  auto game = rt::make<effects::Fishing>(rt::Dynamic(rod), rt::Dynamic(seat), rt::Dynamic(area), true);
+  seat->equipComplete = rt::bind(rt::make<CastEnd>(game), &CastEnd::done);
+  Player::_increaseValue(rt::Dynamic(rider), rod, 1);
+  // Only the rod shows in the swing: the layers of the rod's other slots
+  // that hold nothing in use are hidden.
+  rt::Ref<item::ItemInfo> def = rod->info;
+  if (!def || !def->slots || !seat->sprite || !seat->sprite->items) return;
+  for (const rt::String& slot : def->slots->items()) {
+    if (rider->equipment && rider->equipment->getItemUsed(slot)) continue;
+    if (const auto* layer = seat->sprite->items->find(slot); layer && *layer) (*layer)->set_alpha(0);
+  }
+}
+
+}  // namespace mining::world::vehicle
+
+RT_REGISTER(mining::world::vehicle::CastEnd, "com.tamsinvoll.mining.world.vehicle.BoatRendererCastEnd", rt::Object)
+void mining::world::vehicle::CastEnd::__reflect(rt::ClassBuilder<CastEnd>& b) {
+  b.ctor<>().field("game", &CastEnd::game).method("done", &CastEnd::done);
+}
+
+RT_REGISTER(mining::world::vehicle::BoatRenderer, "com.tamsinvoll.mining.world.vehicle.BoatRenderer",
+            mining::world::vehicle::VehicleRenderer)
+void mining::world::vehicle::BoatRenderer::__reflect(rt::ClassBuilder<BoatRenderer>& b) {
+  using C = BoatRenderer;
+  b.construct<rt::Ref<Boat>>()
+      .field("waterLine", &C::waterLine)
+      .method("init", &C::init)
+      .method("onKey", &C::onKey)
+      .method("destroy", &C::destroy)
+      .method("checkFrame", &C::checkFrame)
+      .method("handle_frame", &C::handle_frame);
+}
