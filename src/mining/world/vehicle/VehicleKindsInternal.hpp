@@ -40,12 +40,6 @@ inline bool riderIsLocal(const Vehicle& v) {
   return app && app->player.get() == v.player.get();
 }
 
-// The controller of a kind that has none of its own yet: the plain vehicle
-// sprite, without the rider's familiar step of `Vehicle.createRenderer`.
-inline rt::Ref<lerps::LerpSpriteBase> plainController(Vehicle& v) {
-  return rt::create<VehicleRenderer>(rt::Ref<Vehicle>(&v));
-}
-
 // An attribute of a definition's element is exactly "true".
 inline bool says(const rt::Ref<ObjectInfo>& info, const rt::String& attr) {
   return info && info->xml && info->xml->get(attr) == trueText();
