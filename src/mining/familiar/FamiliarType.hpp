@@ -1,7 +1,9 @@
 #pragma once
-// The familiar definitions by id (the merged views of "familiar" elements).
-// Interim: only the registries; familiars come later.
+// The familiar definitions by id (the merged views of "familiar" elements),
+// and the modifier rules for attack lists that vehicles share with familiars.
+// Interim: only the registries and the attack rules; familiars come later.
 
+#include "mining/enemy/Attack.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -31,6 +33,16 @@ class FamiliarType : public rt::Object {
   static double addInfo(const rt::Ref<orvexfl::IXml>& type, const rt::Dynamic& container, double width, double x,
                         double y, int32_t value, const rt::String& parameters);
   static rt::Ref<rt::Array<rt::Dynamic>> infoCalls;
+  // Changes one attack in place: `damage` is added; the cost is multiplied
+  // by `costFactor` unless that is exactly 1; `range` (pixels) is added only
+  // to a ranged attack (more than one tile: exactly 16 counts as melee).
+  static void modifyAttack(const rt::Ref<enemy::Attack>& attack, int32_t damage, int32_t range, double costFactor);
+  // Copies of the attacks, in order, changed by a modifier element: its
+  // "attack" (damage bonus), "range" (tiles) and "efficiency" (the cost is
+  // divided by it). A missing modifier or attribute changes nothing, and so
+  // does an efficiency that is no positive finite number. Always a new list.
+  static rt::Ref<rt::Array<rt::Ref<enemy::Attack>>> modifyAttacks(
+      const rt::Ref<rt::Array<rt::Ref<enemy::Attack>>>& attacks, const rt::Ref<orvexfl::IXml>& modifier);
   // The second table (familiar kinds by type), emptied with the first.
   static rt::Ref<rt::DynStringMap> types;
 

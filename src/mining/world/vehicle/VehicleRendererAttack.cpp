@@ -7,6 +7,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/familiar/FamiliarType.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -51,9 +52,13 @@ void payFuel(Vehicle& v, int32_t c) {
 
 void VehicleRenderer::updateModifier() {
   rt::Ref<VehicleInfo> def = vehicle ? rt::as<VehicleInfo>(vehicle->info) : nullptr;
-  // The modifier item named in the vehicle's name changes copies of the
-  // attacks; until familiar modifiers exist the definition's list is used.
-  attacks = def && def->attacks ? def->attacks : rt::make<rt::Array<rt::Ref<enemy::Attack>>>();
+  // The modifier item named in the vehicle's custom name changes copies of
+  // the definition's attacks; without one the definition's list is used.
+  rt::Ref<orvexfl::IXml> m = vehicle && !vehicle->name.isNull() ? item::ItemInfo::getMod(vehicle->name) : nullptr;
+  if (def && def->attacks && m)
+    attacks = familiar::FamiliarType::modifyAttacks(def->attacks, m);
+  else
+    attacks = def && def->attacks ? def->attacks : rt::make<rt::Array<rt::Ref<enemy::Attack>>>();
   max_attack = 0;
   for (int32_t i = 0; i < attacks->length(); ++i)
     if (const rt::Ref<enemy::Attack>& a = attacks->get(i)) max_attack = std::max(max_attack, a->damage);

@@ -11,6 +11,7 @@
 
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/effects/Torchlight.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
@@ -408,6 +409,24 @@ TEST_F(VehicleRendererTest, TheShieldAndItsHitsPlayAtTheVehiclesFrameRate) {
   auto hit = rt::as<tiles::render::PlayAnimation>(sprite_->shieldSprite->getChildAt(before));
   ASSERT_TRUE(hit);
   EXPECT_DOUBLE_EQ(hit->deltaFrame, 12.0 / 60);
+}
+
+TEST_F(VehicleRendererTest, AModifierItemInTheNameChangesCopiesOfTheAttacks) {
+  mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='spur'><modifiers attack='4' range='1'/></item>")), rt::String()));
+  drive("speed='1'", "<attack damage='3' range='3'/><attack damage='1'/>");
+  ASSERT_EQ(sprite_->attacks->length(), 2);
+  EXPECT_EQ(sprite_->max_attack, 3);
+  auto plain = sprite_->attacks;
+  rover->set_name(rt::String("mspur&Spurred"));
+  ASSERT_EQ(sprite_->attacks->length(), 2);
+  EXPECT_EQ(sprite_->attacks->get(0)->damage, 7);
+  EXPECT_EQ(sprite_->attacks->get(0)->range, 64);
+  EXPECT_EQ(sprite_->max_attack, 7);
+  EXPECT_EQ(plain->get(0)->damage, 3);  // the definition's own list is untouched
+  rover->set_name(rt::String("Plain"));
+  EXPECT_EQ(sprite_->attacks.get(), plain.get());
+  EXPECT_EQ(sprite_->max_attack, 3);
 }
 
 TEST_F(VehicleRendererTest, AVehicleAndItsSpriteLeaveNothingBehind) {
