@@ -77,6 +77,8 @@ void mining::effects::Torchlight::__reflect(rt::ClassBuilder<mining::effects::To
       .property("follow", &T::get_follow, &T::set_follow)
       .field("scale", &T::scale)
       .field("rotationSpeed", &T::rotationSpeed)
+      .field("offX", &T::offX)
+      .field("offY", &T::offY)
       .staticField("created", &T::created)
       .staticMethod("create", &T::create, rt::opt(1.0))
       .staticMethod("following", &T::following)

@@ -34,6 +34,11 @@ class Torchlight : public platform::display::Sprite {
   void set_follow(const rt::Ref<platform::display::DisplayObject>& d) { follow = d; }
   double scale = 1.0;
   double rotationSpeed = 1.0;
+  // Where the layer stands: offsets from `follow`, or, without one, the
+  // layer's own position (kept up by whoever moves the light, e.g. a
+  // vehicle's seat).
+  double offX = 0;
+  double offY = 0;
 
   // While not null (a test sets it to an empty array), every call of create
   // appends one record {tile, offsetX, offsetY, animation, fps, scale,

@@ -88,9 +88,7 @@ void BoatRenderer::handle_frame(const rt::Ref<rt::Event>&) {
       if (renderer::Waves* waves = sky->waves.get()) h = waves->getWaveHeight(x);
     const double y = -std::floor(waterLine + h + 0.5);
     if (anim_sprite) anim_sprite->set_y(y);
-    // (The rider's light follows the sprite it stands on; the interim light
-    // layer has no offset of its own to move with the seat.)
-    if (inner) inner->set_y(std::floor(y - v->_height * 0.5 + 0.5));
+    placeSeat(std::floor(y - v->_height * 0.5 + 0.5));
     if (equipmentSprite) equipmentSprite->set_y(y);
   }
   // Not while the rider's sprite swings a tool: a cast keeps its spot.

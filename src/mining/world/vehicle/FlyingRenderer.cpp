@@ -313,7 +313,7 @@ void FlyingRenderer::handle_frame(const rt::Ref<rt::Event>&) {
   // 5. The picture, the seat and the equipment follow; the rider's light
   // follows the seat in the frame step.
   if (anim_sprite) anim_sprite->set_y(y);
-  if (inner) inner->set_y(std::floor(y - v->_height * 0.5 + 0.5));
+  placeSeat(std::floor(y - v->_height * 0.5 + 0.5));
   if (equipmentSprite) equipmentSprite->set_y(y);
 }
 

@@ -142,9 +142,7 @@ void SubmarineRenderer::handle_frame(const rt::Ref<rt::Event>&) {
       offset = -std::floor(h + 0.5);
     }
     if (anim_sprite) anim_sprite->set_y(offset);
-    // (The rider's light follows the sprite it stands on; the interim light
-    // layer has no offset of its own to move with the seat.)
-    if (inner) inner->set_y(std::floor(offset - s->_height * 0.5 + 0.5));
+    placeSeat(std::floor(offset - s->_height * 0.5 + 0.5));
     if (equipmentSprite) equipmentSprite->set_y(offset);
   }
   if (!isLocalRider()) return;

@@ -345,6 +345,8 @@ void VehicleRenderer::advanceFrame(double delta) {
     rt::Ref<platform::display::DisplayObject> seat = player->getChildAt(0);
     x += seat->get_x();
     y += seat->get_y();
+    plight->offX = x;
+    plight->offY = y;
     // The light layer places unlinked lights by their own position.
     if (!plight->get_follow()) {
       plight->set_x(get_x() + x);

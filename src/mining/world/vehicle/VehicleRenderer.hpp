@@ -174,6 +174,9 @@ class VehicleRenderer : public enemy::AttackRenderer {
   void finishWalk();
   rt::String getIdleAnim();
   void setOrder(const rt::Ref<rt::Event>& event);
+  // Moves the seat (`inner`) to y; the rider's light (`plight`) moves its
+  // vertical offset by as much. For the kinds that bob their hull.
+  void placeSeat(double y);
   static rt::String getAppend(const rt::Ref<item::EquipOn>& equipOn);
   void lightTiles();
   void updateLight();

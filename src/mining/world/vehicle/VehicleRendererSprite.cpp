@@ -346,4 +346,10 @@ void VehicleRenderer::__renderGL(platform::render::RenderSession& rs) {
     superRenderGL(rs);
 }
 
+void VehicleRenderer::placeSeat(double y) {
+  if (!inner) return;
+  if (plight) plight->offY += y - inner->get_y();
+  inner->set_y(y);
+}
+
 }  // namespace mining::world::vehicle

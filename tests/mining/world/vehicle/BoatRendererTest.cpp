@@ -2,6 +2,7 @@
 // its water line and bobbing on the waves, the dismount spot kept fresh for
 // the local rider, casting a rod on "select", a boat that never falls, and
 // the hull offset animated by scripts.
+#include "mining/effects/Torchlight.hpp"
 #include "mining/world/vehicle/BoatRenderer.hpp"
 
 #include <gtest/gtest.h>
@@ -97,15 +98,21 @@ TEST_F(BoatRendererTest, TheHullSitsOnItsWaterLineAndBobsOnTheWaves) {
     double phase;  // the wave stands at -|phase - 16| / 4
     double y;
   } cases[] = {{16, -5}, {6, -3}, {5.6, -2}, {0, -1}};
+  // The rider's light moves with the seat.
+  auto light = rt::make<mining::effects::Torchlight>(nullptr, rt::Dynamic());
+  shown->plight = light;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
     waveUnder(c.phase);
+    const double seat = shown->inner->get_y(), offset = light->offY;
     controller().handle_frame(nullptr);
     EXPECT_EQ(shown->anim_sprite->get_y(), c.y);
     EXPECT_EQ(shown->inner->get_y(), std::floor(c.y - 8 + 0.5));
+    EXPECT_EQ(light->offY - offset, shown->inner->get_y() - seat);
     EXPECT_EQ(shown->equipmentSprite->get_y(), c.y);
     EXPECT_EQ(shown->get_y(), hull);  // the hull offset is not the bobbing's
   }
+  shown->plight = nullptr;
   // An area that is not shown moves nothing.
   area->renderer = nullptr;
   waveUnder(16);
