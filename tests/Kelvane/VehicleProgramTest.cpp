@@ -8,9 +8,12 @@
 // soil, and "select" parks it and takes the rider into its cabin. The game
 // saved on leaving holds the rider in the cabin and the rig, parked in the
 // yard, with its fuel, cargo, slots, name and cabin, and "Continue" brings it
-// back the same. The driven rig with its rider and its equipment window with
-// the focus on the fuel row are compared with goldens, by keyboard and by
-// gamepad
+// back the same. In the cabin the rider walks west onto the hatch, whose hint
+// shows, and the action key on it steps out into the yard beside the rig;
+// that game too comes back the same. The driven rig with its rider, its
+// equipment window with the focus on the fuel row and the cabin (the parked
+// rig drawn behind the room, the rider on the hatch with its hint) are
+// compared with goldens, by keyboard and by gamepad
 // (CRAGMERE_UPDATE_GOLDEN=1 writes them); each picture is the last frame of a
 // run of its own on a fresh data home.
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
 
@@ -62,6 +66,9 @@ constexpr const char* kRefuel =
 constexpr const char* kDig = "1970 key down S\n2130 key up S\n";
 // Select climbs out, into the cabin.
 constexpr const char* kIntoTheCabin = "2360 key down Return\n2363 key up Return\n";
+// West onto the hatch by the cabin's wall, then the action key on it.
+constexpr const char* kToTheHatch = "2460 key down Left\n2475 key up Left\n";
+constexpr const char* kOutOfTheCabin = "2500 key down Return\n2503 key up Return\n";
 
 // The same from the yard on by gamepad: the stick walks and digs, A
 // selects, the d-pad's right opens the equipment window, B closes it.
@@ -79,6 +86,9 @@ constexpr const char* kRefuelByPad =
     "90 pad axis lefty 1\n94 pad axis lefty 0\n120 pad down a\n123 pad up a\n150 pad down a\n153 pad up a\n"
     "180 pad down b\n183 pad up b\n";
 constexpr const char* kDigByPad = "1970 pad axis lefty 1\n2130 pad axis lefty 0\n";
+constexpr const char* kIntoTheCabinByPad = "2360 pad down a\n2363 pad up a\n";
+constexpr const char* kToTheHatchByPad = "2460 pad axis leftx -1\n2475 pad axis leftx 0\n";
+constexpr const char* kOutOfTheCabinByPad = "2500 pad down a\n2503 pad up a\n";
 
 // An input script whose frame numbers count from `start`.
 std::string at(int start, const char* script) {
@@ -100,12 +110,18 @@ std::string byKeys(int frames) {
   if (frames > 1970) s += kDig;
   if (frames > 2150) s += at(2150, kRefuel);
   if (frames > 2360) s += kIntoTheCabin;
+  if (frames > 2460) s += kToTheHatch;
+  if (frames > 2500) s += kOutOfTheCabin;
   return s;
 }
 
 std::string byPad(int frames) {
   std::string s = std::string(kToTheQuarry) + kBuildTheRigByPad + kGetInByPad + at(1760, kRefuelByPad);
   if (frames > 1970) s += kDigByPad;
+  if (frames > 2150) s += at(2150, kRefuelByPad);
+  if (frames > 2360) s += kIntoTheCabinByPad;
+  if (frames > 2460) s += kToTheHatchByPad;
+  if (frames > 2500) s += kOutOfTheCabinByPad;
   return s;
 }
 
@@ -115,16 +131,23 @@ constexpr int kDriven = 2060;
 constexpr int kFuelRow = 1870;
 // Parked, in the cabin, past the iris.
 constexpr int kParked = 2440;
+// On the hatch, its hint shown.
+constexpr int kOnTheHatch = 2490;
+// Out in the yard again, past the iris.
+constexpr int kOut = 2600;
 
 class VehicleProgramTest : public testsupport::ProgramFolderTest {};
 
-TEST_F(VehicleProgramTest, TheRigWithItsRiderDigsAndItsFuelRowTakesTheFocusByKeyboardAndByGamepad) {
+TEST_F(VehicleProgramTest, TheRigWithItsRiderDigsItsFuelRowTakesTheFocusAndItsCabinShowsByKeyboardAndByGamepad) {
   expectRunsLookAsGoldens({
       {"rig_driven", byKeys(kDriven), kDriven},
       {"rig_driven_pad", byPad(kDriven), kDriven},
       // The rig's equipment window with the focus on the soil's fuel row.
       {"rig_fuel", byKeys(kFuelRow), kFuelRow},
       {"rig_fuel_pad", byPad(kFuelRow), kFuelRow},
+      // The cabin with the parked rig behind it, the rider on the hatch and its hint.
+      {"rig_cabin", byKeys(kOnTheHatch), kOnTheHatch},
+      {"rig_cabin_pad", byPad(kOnTheHatch), kOnTheHatch},
   });
 }
 
@@ -188,6 +211,49 @@ TEST_F(VehicleProgramTest, TheRigIsBuiltRefuelledDrivenAndParkedAndComesBackFrom
   EXPECT_TRUE(recordOf(reloaded) == first);
   EXPECT_EQ(recordOf(reloaded).fuel, first.fuel);
   EXPECT_EQ(recordOf(reloaded).turf, first.turf);
+}
+
+// The parked rig standing in an area, or null.
+rt::Ref<Vehicle> rigIn(const rt::Ref<mining::world::Area>& area) {
+  if (!area || !area->objects || !area->objects->objectList) return nullptr;
+  for (int32_t i = 0; i < area->objects->objectList->length(); ++i)
+    if (rt::Ref<Vehicle> v = rt::as<Vehicle>(area->objects->objectList->get(i)))
+      if (v->getId().std() == "fleet_rig") return v;
+  return nullptr;
+}
+
+TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFromTheSaveByKeyboardAndByGamepad) {
+  for (const auto& [how, input] : {std::pair{"keyboard", byKeys(kOut)}, std::pair{"gamepad", byPad(kOut)}}) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(runWithInput(input, kOut), 0);
+    expectCleanLog();
+    const testsupport::SavedGame game = readLastSave();
+    ASSERT_TRUE(game.player);
+    EXPECT_FALSE(game.player->vehicle);
+    ASSERT_TRUE(game.area);
+    EXPECT_EQ(game.area->id.std(), "fleet_yard") << "stepped out of the cabin";
+    rt::Ref<Vehicle> rig = rigIn(game.area);
+    ASSERT_TRUE(rig) << "the rig stands in the yard";
+    const RigRecord first = recordOf(rig);
+    EXPECT_EQ(first.interior, "fleet_rig_inside") << "and keeps its cabin";
+    EXPECT_GT(first.y, 0) << "down the shaft it dug";
+    EXPECT_NEAR(game.player->xPos, rig->xPos, 16) << "the rider stands beside it";
+    EXPECT_EQ(game.player->yTile, rig->yTile);
+
+    std::ofstream(dir_ / "continue.txt") << "140 pad down a\n143 pad up a\n";
+    ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "240"}), 0);
+    expectCleanLog();
+    const testsupport::SavedGame again = readLastSave();
+    ASSERT_TRUE(again.area);
+    EXPECT_EQ(again.area->id.std(), "fleet_yard");
+    ASSERT_TRUE(again.player);
+    EXPECT_FALSE(again.player->vehicle);
+    EXPECT_EQ(again.player->xPos, game.player->xPos);
+    EXPECT_EQ(again.player->yTile, game.player->yTile);
+    rt::Ref<Vehicle> reloaded = rigIn(again.area);
+    ASSERT_TRUE(reloaded);
+    EXPECT_TRUE(recordOf(reloaded) == first);
+  }
 }
 
 }  // namespace
