@@ -15,13 +15,15 @@
 //   row 3: inventory icons on a clear ground: 0 copper (a copper nugget),
 //          1 plank (a wooden board), 2 camp bench (a folding bench), 3 tunnel
 //          pick (a double-headed pick), 4 the block tab (a soil cube), 5 the
-//          tool tab (a hammer), 6 the material tab (a stack of bars); 7 clear
+//          tool tab (a hammer), 6 the material tab (a stack of bars), 7 the
+//          vehicle tab (a cart with a tilted bin on two wheels)
 //
 //   MakeCoreTiles [out.png]     (default data/core/tiles/core_tiles.png)
 //
 // Built by the CMake target make_core_tiles (not part of the default build); run
 // it from the repository root: cmake --build --preset debug --target make_core_tiles && build/debug/make_core_tiles
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -129,6 +131,25 @@ void drawIcons(int x, int y, Put put) {
     if (!c) c = bar(8, 11, rgb(205, 115, 55), rgb(130, 62, 30));
     if (!c) c = bar(4, 7, rgb(175, 178, 188), rgb(95, 100, 112));
     put(6, c);
+  }
+  // Vehicle tab: a cart seen from the side, a reddish bin with a dark rim on
+  // a steel chassis, two spoked wheels below and a towing bar to the left.
+  {
+    const bool bin = y >= 4 && y <= 9 && x >= 4 && x <= 14 - (9 - y) / 3;
+    const bool binRim = bin && (y == 4 || x == 4 || x == 14 - (9 - y) / 3);
+    const bool chassis = y == 10 && x >= 3 && x <= 14;
+    const bool bar = y == 9 - (x - 1) / 3 && x >= 0 && x <= 3;
+    auto wheel = [&](int cx) {
+      const int dx = x - cx, dy = y - 12, d = dx * dx + dy * dy;
+      return d <= 1 ? 2 : d <= 5 ? 1 : 0;  // 2 hub, 1 tyre
+    };
+    const int w = std::max(wheel(6), wheel(12));
+    put(7, w == 2   ? rgb(190, 195, 205)
+           : w == 1 ? rgb(45, 42, 48)
+           : binRim ? rgb(120, 40, 30)
+           : bin    ? speckle(x, y, 41, 185, 70, 50)
+           : chassis || bar ? rgb(105, 110, 120)
+                            : 0u);
   }
 }
 

@@ -371,7 +371,6 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   rt::Ref<orvexfl::IXml> def = world::Generate::get(area->id);
   const bool lighting = !(def && def->get(String("shouldLight")) == String("false"));
   currentAreaRenderer = r;
-  c->addDisplay(r, 0);
   if (lighting) {
     rt::Ref<orvexfl::FramebufferSprite> root = rt::as<orvexfl::FramebufferSprite>(c);
     if (root) {
@@ -382,6 +381,9 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   } else {
     renderer::DarkLight::clear();
   }
+  // Shown only now: the sprites that join the stage with it (the player's,
+  // with its own light) find the darkness pass in place and add their light.
+  c->addDisplay(r, 0);
 
   // The camera: on the vehicle ridden, else the player, moved by the
   // vehicle sprite's camera offset when the switch comes from one.

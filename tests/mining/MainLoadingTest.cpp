@@ -11,6 +11,8 @@
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/renderer/DarkLight.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/ui/MoveTooltip.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -295,6 +297,25 @@ TEST_F(MainLoadingTest, AnAreaSwitchRebuildsFiveLayersAndKeepsTheSixth) {
   app->container->removeChildAt(5);
   Main::setArea(1, hall);
   EXPECT_EQ(app->container->get_numChildren(), 5);
+}
+
+// The player's own light joins the darkness pass of every lit area shown,
+// so it lights the player's surroundings also where the sky gives no light.
+TEST_F(MainLoadingTest, ThePlayersLightJoinsTheDarknessPassOfTheShownArea) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  auto lightParent = [&]() -> platform::display::DisplayObjectContainer* {
+    auto sprite = rt::as<mining::renderer::PlayerObjectRenderer>(p->renderer);
+    return sprite && sprite->light ? sprite->light->get_parent().get() : nullptr;
+  };
+  ASSERT_TRUE(mining::renderer::DarkLight::instance);
+  EXPECT_EQ(lightParent(), mining::renderer::DarkLight::instance.get());
+  areatest::AreaFixture::defineArea(R"(<area id="hall" x="0" y="0" width="4" height="4"/>)");
+  rt::Ref<Area> hall = p->areas->get(rt::String("hall"));
+  ASSERT_TRUE(hall);
+  p->location = rt::String("hall");
+  Main::setArea(1, hall);
+  EXPECT_EQ(lightParent(), mining::renderer::DarkLight::instance.get());
 }
 
 TEST_F(MainLoadingTest, AFailedAreaSwitchPutsTheActionFlagBack) {

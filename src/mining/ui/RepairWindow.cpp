@@ -258,7 +258,7 @@ void RepairWindow::onSelect(const rt::Dynamic& recipeValue) {
   const rt::String label = rt::String("[color=ff2222]") + item::Item::getIconDisplay(info, shownName) +
                            rt::String(" ") + (name ? name->toString() : info->id) + rt::String("[/color]");
   const rt::String text =
-      Lang::getText(rt::String("common"), rt::String("repaired"))->toString().replace(rt::String("{item}"), label);
+      Lang::getText(rt::String("common"), rt::String("repaired"))->get().toString().replace(rt::String("{item}"), label);
   const double t = tiles::Tile::SIZE;
   rt::make<orvexfl::ui::Popup>((t + 4) * 0.5 + 128, (144 - t) * 0.5, -t,
                                rt::make<orvex::common::mutables::Static>(rt::Dynamic(text)),

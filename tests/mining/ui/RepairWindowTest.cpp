@@ -8,6 +8,9 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "orvex/common/Lang.hpp"
+#include "platform/Lib.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -85,6 +88,38 @@ TEST_F(RepairWindowTest, WhatCanBeRepairedAndHowItIsListed) {
             (std::vector<std::string>{"pick/30/worn", "pick/30/carried", "pick/10/carried", "hat/20/carried"}));
   EXPECT_TRUE(w->isEnabled(rt::Dynamic()));
   w->close();
+}
+
+// The notice of a repair is the language's text with the item put in.
+TEST_F(RepairWindowTest, TheNoticeShowsTheLanguagesText) {
+  orvex::common::Lang::loadLanguage(
+      *rt::Xml::parseElement(rt::String(
+          "<lang id='en'><section id='common'><text id='repaired'>Fixed: {item}</text></section></lang>")),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  player->inventory->addItems(pick, 1, 30);
+  give(ore, 1);
+  auto w = open();
+  w->onSelect(rt::Dynamic(row(w, "pick/30/carried")));
+  std::vector<std::string> notices;
+  std::function<void(const rt::Ref<platform::display::DisplayObjectContainer>&)> find =
+      [&](const rt::Ref<platform::display::DisplayObjectContainer>& c) {
+        for (int32_t i = 0; c && i < c->get_numChildren(); ++i) {
+          rt::Ref<platform::display::DisplayObject> o = c->getChildAt(i);
+          if (auto p = rt::as<orvexfl::ui::Popup>(o)) {
+            std::string text;
+            collect(p, text);
+            notices.push_back(text);
+          } else {
+            find(rt::as<platform::display::DisplayObjectContainer>(o));
+          }
+        }
+      };
+  find(platform::Lib::stage());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("Fixed: [color=ff2222]", 0), 0u) << notices[0];
+  w->close();
+  orvex::common::Lang::reset();
 }
 
 TEST_F(RepairWindowTest, ARepairPaysOnceAndSetsTheWearToZero) {

@@ -177,7 +177,8 @@ TEST_F(VehiclePanelTest, WeaponInTheAttackSlotPicksItsMainStat) {
     panel.init(nullptr);
     EXPECT_EQ(shown(panel.attack), c.value) << c.stats;
     if (c.label)
-      EXPECT_EQ(shown(panel.weap->text), shown(orvex::common::Lang::getText("stats", c.label)) + ":") << c.stats;
+      EXPECT_EQ(shown(panel.weap->text), orvex::common::Lang::getText("stats", c.label)->get().toString().std() + ":")
+          << c.stats;
     else
       EXPECT_EQ(shown(panel.weap->text), before);
     // Emptying the slot follows at once.
@@ -185,6 +186,29 @@ TEST_F(VehiclePanelTest, WeaponInTheAttackSlotPicksItsMainStat) {
     EXPECT_EQ(shown(panel.attack), "-");
     panel.destroy(nullptr);
   }
+}
+
+// The row labels are the language's texts (never their references), those
+// of the oxygen, power and stat rows followed by a colon.
+TEST_F(VehiclePanelTest, LabelsShowTheLanguageTexts) {
+  using orvex::common::Lang;
+  Lang::loadLanguage(*rt::Xml::parseElement(rt::String(
+                         "<lang id='en'><section id='common'><text id='health'>Health</text><text id='oxygen'>Air"
+                         "</text><text id='power'>Charge</text></section><section id='stats'><text id='attack'>Hit"
+                         "</text><text id='defense'>Guard</text><text id='mine'>Dig</text></section></lang>")),
+                     rt::String("data/"));
+  Lang::setLang(rt::String("en"));
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<vehicle id='rig' type='mining' health='10' fuel='60'/>")), rt::String("")));
+  auto v = rt::make<minetest::AirVehicle>(info, 30);
+  ASSERT_EQ(v->fuelName.std(), "power");
+  VehiclePanel panel(v, 100, 80);
+  std::vector<std::string> labels;  // the sprites left of the values
+  for (int32_t i = 0; i < panel.get_numChildren(); ++i)
+    if (auto t = rt::as<orvexfl::TextSprite>(panel.getChildAt(i)); t && t->get_x() > 0 && t->text)
+      labels.push_back(t->text->get().toString().std());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Health", "Air:", "Charge:", "Hit:", "Guard:", "Dig:"}));
+  Lang::reset();
 }
 
 TEST_F(VehiclePanelTest, ShownPanelsLeaveNothingAlive) {

@@ -44,6 +44,12 @@ class ToNavTest : public AreaFixture {
     platform::Lib::reset();
     orvex::common::Lang::fontCache = rt::make<rt::StringMap<rt::Ref<orvex::text::Font>>>();
     orvex::common::Lang::fontCache->set("data/fonts/font.fnt", rt::make<orvex::text::Font>());
+    orvex::common::Lang::loadLanguage(
+        *rt::Xml::parseElement(rt::String(
+            "<lang id='en'><section id='warning'><text id='no_jump'>No drive</text></section><section id='vehicle'>"
+            "<text id='jump'>Jump</text><text id='jump_cost'>Jump to {planet}?</text></section></lang>")),
+        rt::String("data/"));
+    orvex::common::Lang::setLang(rt::String("en"));
     app = rt::make<mining::Main>();
     for (const char* p : {R"(<planet id="terra"><orbit id="terra_orbit" width="100"/></planet>)",
                           R"(<planet id="luna"><orbit id="luna_orbit" width="100"/></planet>)",
@@ -65,6 +71,7 @@ class ToNavTest : public AreaFixture {
     app = nullptr;
     orvexfl::DeveloperConsole::end();
     platform::Lib::reset();
+    orvex::common::Lang::reset();
     AreaFixture::TearDown();
   }
   rt::Ref<Area> here() { return pilot->area.as<Area>(); }
@@ -166,9 +173,7 @@ TEST_F(ToNavTest, AShipThatCannotJumpSystemsIsWarnedOnTheWindowLayer) {
   auto nav = openNav();
   ASSERT_TRUE(nav);
   nav->pick(far->planets->get(0));
-  EXPECT_EQ(pilot->warnings,
-            std::vector<std::string>{
-                orvex::common::Lang::getText(rt::String("warning"), rt::String("no_jump"))->toString().std()});
+  EXPECT_EQ(pilot->warnings, std::vector<std::string>{"No drive"});
   EXPECT_EQ(shown<platform::display::Sprite>().size(), 2u);  // the window stays, the warning joins it
   EXPECT_TRUE(pilot->teleports.empty());
 }
@@ -207,8 +212,9 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOncePaid) {
   EXPECT_EQ(reqs->getDyn(0).as<mining::npc::Requirement>()->count, 2);
   // The recipe keeps its own list: the prompt got a copy.
   EXPECT_NE(reqs.get(), static_cast<rt::ArrayBase*>(fuel->requires_.get()));
-  EXPECT_EQ(prompts[0]->label.toString().std(),
-            orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString().std());
+  EXPECT_EQ(prompts[0]->text.toString().std(), "Jump to Rim?");
+  ASSERT_TRUE(prompts[0]->label.as<orvex::common::mutables::Mutable>());
+  EXPECT_EQ(prompts[0]->label.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Jump");
   EXPECT_TRUE(prompts[0]->accept());
   EXPECT_EQ(hold->getItemCount(crystal), 1);
   ASSERT_EQ(pilot->teleports.size(), 1u);

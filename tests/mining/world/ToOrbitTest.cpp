@@ -25,9 +25,18 @@ class OrbitExitTest : public AreaFixture {
  protected:
   void SetUp() override {
     AreaFixture::SetUp();
+    orvex::common::Lang::loadLanguage(
+        *rt::Xml::parseElement(rt::String("<lang id='en'><section id='warning'><text id='planet_closed'>Closed"
+                                          "</text><text id='planet_damage'>Too hot</text></section></lang>")),
+        rt::String("data/"));
+    orvex::common::Lang::setLang(rt::String("en"));
     pilot = rt::make<Pilot>();
     atlas = rt::make<Atlas>();
     pilot->areas = rt::Dynamic(atlas);
+  }
+  void TearDown() override {
+    orvex::common::Lang::reset();
+    AreaFixture::TearDown();
   }
   void build(const char* condition = "") {
     definePlanet(std::string(R"(<planet id="terra" height="8"><orbit id="terra_orbit" width="100" height="20")") +
@@ -40,9 +49,6 @@ class OrbitExitTest : public AreaFixture {
     flat = rt::make<Area>(rt::String("flat"), -1);
     orbit = rt::make<Area>(rt::String("terra_orbit"), 100);
     for (const auto& x : {a, b, flat, orbit}) atlas->add(x);
-  }
-  static std::string text(const char* key) {
-    return orvex::common::Lang::getText(rt::String("warning"), rt::String(key))->toString().std();
   }
   void expectArrival(const char* area, double x, double y) {
     ASSERT_EQ(pilot->teleports.size(), 1u);
@@ -98,12 +104,12 @@ TEST_F(OrbitExitTest, AClosedPlanetWarnsOnTheWayUpAndCrashesTheRiderOnTheWayDown
   pilot->area = rt::Dynamic(a);
   a->up->enter(pilot, 512, -128);
   EXPECT_TRUE(pilot->teleports.empty());
-  EXPECT_EQ(pilot->warnings, std::vector<std::string>{text("planet_closed")});
+  EXPECT_EQ(pilot->warnings, std::vector<std::string>{"Closed"});
 
   pilot->area = rt::Dynamic(orbit);
   orbit->down->enter(pilot, 320, 304);
   EXPECT_EQ(pilot->healthLost, 1);
-  EXPECT_EQ(pilot->warnings.back(), text("planet_damage"));
+  EXPECT_EQ(pilot->warnings.back(), "Too hot");
 
   auto ship = rt::make<Pilot>();
   ship->area = rt::Dynamic(orbit);
