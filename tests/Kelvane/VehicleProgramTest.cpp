@@ -13,6 +13,16 @@
 // gamepad
 // (CRAGMERE_UPDATE_GOLDEN=1 writes them); each picture is the last frame of a
 // run of its own on a fresh data home.
+//
+// The flyers: the quarry's post leads on to the cave, the heights and Tarn's
+// launch pad; the developer console hands the player what the workshop
+// there asks for. In the cave the glider is built, fuelled with coal, flown
+// up until it meets its flight height under the rock roof (the warning shows;
+// golden by keyboard and gamepad), brought down and parked: the save holds it
+// on the floor with fuel spent in the air. In the heights, where nothing may
+// fly, its climb is refused with the same warning (golden) and it stays on
+// the ground untouched by fuel. The rocket climbs out of the pad's sky into
+// Tarn's orbit and comes back down onto the pad, where it is parked.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -15,6 +15,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Concat2.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Std.hpp"
@@ -35,9 +36,11 @@ rt::Ref<Mutable> plain(const rt::String& s) {
   m->set(rt::Dynamic(s));
   return m;
 }
-// A label text followed by ":".
+// A label text followed by ":". The label's shown text (not its "section>id" name) is used, and the joined text
+// follows it when the language changes.
 rt::Ref<Mutable> withColon(const rt::Ref<Mutable>& label) {
-  return plain((label ? label->toString() : rt::String("")) + rt::String(":"));
+  return rt::make<orvex::common::mutables::Concat2>(label ? label : plain(rt::String("")), plain(rt::String("")),
+                                                    rt::String(":"));
 }
 rt::String attr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   return xml ? xml->get(rt::String(name)) : rt::String();

@@ -71,6 +71,17 @@ TEST_F(VehiclePanelTest, DefenceWithTheNamesModifier) {
   }
 }
 
+TEST_F(VehiclePanelTest, LabelsShowTheirLanguageTextWithAColon) {
+  orvex::common::Lang::loadLanguage(
+      *rt::Xml::parseElement(rt::String("<lang id='en'><section id='stats'><text id='attack'>Attack</text>"
+                                        "</section></lang>")),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
+  VehiclePanel panel(vehicle("<vehicle id='cart' health='10'/>"), 100, 80);
+  ASSERT_TRUE(panel.weap);
+  EXPECT_EQ(shown(panel.weap->text), "Attack:");
+}
+
 TEST_F(VehiclePanelTest, RowsFollowTheDefinition) {
   auto plain = vehicle("<vehicle id='cart' health='10'/>");
   VehiclePanel a(plain, 100, 80);
@@ -177,7 +188,7 @@ TEST_F(VehiclePanelTest, WeaponInTheAttackSlotPicksItsMainStat) {
     panel.init(nullptr);
     EXPECT_EQ(shown(panel.attack), c.value) << c.stats;
     if (c.label)
-      EXPECT_EQ(shown(panel.weap->text), shown(orvex::common::Lang::getText("stats", c.label)) + ":") << c.stats;
+      EXPECT_EQ(shown(panel.weap->text), orvex::common::Lang::getText("stats", c.label)->get().toString().std() + ":") << c.stats;
     else
       EXPECT_EQ(shown(panel.weap->text), before);
     // Emptying the slot follows at once.
