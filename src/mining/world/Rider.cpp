@@ -24,7 +24,8 @@ rt::Dynamic Rider::call(const rt::Ref<rt::Object>& o, const char* name, std::ini
 }
 
 rt::Dynamic Rider::warn(const rt::Ref<rt::Object>& player, const char* section, const char* key) {
-  const rt::String text = orvex::common::Lang::getText(rt::String(section), rt::String(key))->toString();
+  // The text in the current language (its value), not the entry's "section>key" name.
+  const rt::String text = orvex::common::Lang::getText(rt::String(section), rt::String(key))->get().toString();
   return call(player, "showWarning", {rt::Dynamic(text)});
 }
 

@@ -97,13 +97,13 @@ void ToNav::_acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Fu
     proceed();
     return;
   }
-  std::string text = orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump_cost"))->toString().std();
+  std::string text = orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump_cost"))->get().toString().std();
   const std::string name = entry->getName()->toString().std();
   for (size_t at = text.find("{planet}"); at != std::string::npos; at = text.find("{planet}", at + name.size()))
     text.replace(at, 8, name);
   rt::Ref<rt::Object> vehicle = Rider::get(player, "vehicle").as<rt::Object>();
   const rt::Dynamic stock = vehicle ? Rider::get(vehicle, "fullInventory") : Rider::get(player, "inventory");
-  const rt::String label = orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString();
+  const rt::String label = orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->get().toString();
   auto prompt = rt::make<ui::BuildPrompt>(rt::Dynamic(rt::String(text)), rt::Ref<rt::Object>(container), player,
                                           rt::Dynamic(), stock, reqs, continuation, nullptr, rt::Dynamic(label));
   if (container) container->addDisplay(prompt, kLayer);

@@ -168,7 +168,7 @@ TEST_F(ToNavTest, AShipThatCannotJumpSystemsIsWarnedOnTheWindowLayer) {
   nav->pick(far->planets->get(0));
   EXPECT_EQ(pilot->warnings,
             std::vector<std::string>{
-                orvex::common::Lang::getText(rt::String("warning"), rt::String("no_jump"))->toString().std()});
+                orvex::common::Lang::getText(rt::String("warning"), rt::String("no_jump"))->get().toString().std()});
   EXPECT_EQ(shown<platform::display::Sprite>().size(), 2u);  // the window stays, the warning joins it
   EXPECT_TRUE(pilot->teleports.empty());
 }
@@ -208,7 +208,7 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOncePaid) {
   // The recipe keeps its own list: the prompt got a copy.
   EXPECT_NE(reqs.get(), static_cast<rt::ArrayBase*>(fuel->requires_.get()));
   EXPECT_EQ(prompts[0]->label.toString().std(),
-            orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->toString().std());
+            orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"))->get().toString().std());
   EXPECT_TRUE(prompts[0]->accept());
   EXPECT_EQ(hold->getItemCount(crystal), 1);
   ASSERT_EQ(pilot->teleports.size(), 1u);

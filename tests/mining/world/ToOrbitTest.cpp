@@ -7,6 +7,7 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/Planet.hpp"
 #include "orvex/common/Lang.hpp"
+#include "runtime/Xml.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/Pilot.hpp"
 
@@ -42,7 +43,7 @@ class OrbitExitTest : public AreaFixture {
     for (const auto& x : {a, b, flat, orbit}) atlas->add(x);
   }
   static std::string text(const char* key) {
-    return orvex::common::Lang::getText(rt::String("warning"), rt::String(key))->toString().std();
+    return orvex::common::Lang::getText(rt::String("warning"), rt::String(key))->get().toString().std();
   }
   void expectArrival(const char* area, double x, double y) {
     ASSERT_EQ(pilot->teleports.size(), 1u);
@@ -94,16 +95,22 @@ TEST_F(OrbitExitTest, FallingOutOfTheOrbitLandsBelowTheSamePlace) {
 }
 
 TEST_F(OrbitExitTest, AClosedPlanetWarnsOnTheWayUpAndCrashesTheRiderOnTheWayDown) {
+  // The warning shows its text in the current language.
+  orvex::common::Lang::loadLanguage(
+      *rt::Xml::parseElement(rt::String("<lang id='en'><section id='warning'><text id='planet_closed'>Closed</text>"
+                                        "<text id='planet_damage'>Crashed</text></section></lang>")),
+      rt::String("data/"));
+  orvex::common::Lang::setLang(rt::String("en"));
   build(R"( canEnterPlanet="false")");
   pilot->area = rt::Dynamic(a);
   a->up->enter(pilot, 512, -128);
   EXPECT_TRUE(pilot->teleports.empty());
-  EXPECT_EQ(pilot->warnings, std::vector<std::string>{text("planet_closed")});
+  EXPECT_EQ(pilot->warnings, std::vector<std::string>{"Closed"});
 
   pilot->area = rt::Dynamic(orbit);
   orbit->down->enter(pilot, 320, 304);
   EXPECT_EQ(pilot->healthLost, 1);
-  EXPECT_EQ(pilot->warnings.back(), text("planet_damage"));
+  EXPECT_EQ(pilot->warnings.back(), "Crashed");
 
   auto ship = rt::make<Pilot>();
   ship->area = rt::Dynamic(orbit);
