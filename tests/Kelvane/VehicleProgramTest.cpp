@@ -16,6 +16,16 @@
 // compared with goldens, by keyboard and by gamepad
 // (CRAGMERE_UPDATE_GOLDEN=1 writes them); each picture is the last frame of a
 // run of its own on a fresh data home.
+//
+// The flyers: the quarry's post leads on to the cave, the heights and Tarn's
+// launch pad; the developer console hands the player what the workshop
+// there asks for. In the cave the glider is built, fuelled with coal, flown
+// up until it meets its flight height under the rock roof (the warning shows;
+// golden by keyboard and gamepad), brought down and parked: the save holds it
+// on the floor with fuel spent in the air. In the heights, where nothing may
+// fly, its climb is refused with the same warning (golden) and it stays on
+// the ground untouched by fuel. The rocket climbs out of the pad's sky into
+// Tarn's orbit and comes back down onto the pad, where it is parked.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -213,13 +223,16 @@ TEST_F(VehicleProgramTest, TheRigIsBuiltRefuelledDrivenAndParkedAndComesBackFrom
   EXPECT_EQ(recordOf(reloaded).turf, first.turf);
 }
 
-// The parked rig standing in an area, or null.
-rt::Ref<Vehicle> rigIn(const rt::Ref<mining::world::Area>& area) {
-  if (!area || !area->objects || !area->objects->objectList) return nullptr;
-  for (int32_t i = 0; i < area->objects->objectList->length(); ++i)
-    if (rt::Ref<Vehicle> v = rt::as<Vehicle>(area->objects->objectList->get(i)))
-      if (v->getId().std() == "fleet_rig") return v;
-  return nullptr;
+// The one vehicle of that id standing in the saved area.
+rt::Ref<Vehicle> parked(const testsupport::SavedGame& game, const char* id) {
+  rt::Ref<Vehicle> found;
+  for (const auto& o : game.area->objects->objectList->items())
+    if (auto v = rt::as<Vehicle>(o); v && v->getId().std() == id) {
+      EXPECT_FALSE(found) << "two of " << id;
+      found = v;
+    }
+  EXPECT_TRUE(found) << "no " << id << " in " << game.area->id.std();
+  return found;
 }
 
 TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFromTheSaveByKeyboardAndByGamepad) {
@@ -232,7 +245,7 @@ TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFrom
     EXPECT_FALSE(game.player->vehicle);
     ASSERT_TRUE(game.area);
     EXPECT_EQ(game.area->id.std(), "fleet_yard") << "stepped out of the cabin";
-    rt::Ref<Vehicle> rig = rigIn(game.area);
+    rt::Ref<Vehicle> rig = parked(game, "fleet_rig");
     ASSERT_TRUE(rig) << "the rig stands in the yard";
     const RigRecord first = recordOf(rig);
     EXPECT_EQ(first.interior, "fleet_rig_inside") << "and keeps its cabin";
@@ -250,10 +263,168 @@ TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFrom
     EXPECT_FALSE(again.player->vehicle);
     EXPECT_EQ(again.player->xPos, game.player->xPos);
     EXPECT_EQ(again.player->yTile, game.player->yTile);
-    rt::Ref<Vehicle> reloaded = rigIn(again.area);
+    rt::Ref<Vehicle> reloaded = parked(again, "fleet_rig");
     ASSERT_TRUE(reloaded);
     EXPECT_TRUE(recordOf(reloaded) == first);
   }
+}
+
+// ---- The flyers: the glider in the cave and the heights, the rocket from Tarn's pad into its orbit ----
+
+namespace flight {
+
+// One key tapped (or held) at a frame, or a pad button, or a stick pushed and let go.
+std::string key(int t, const char* name, int held = 3) {
+  return std::to_string(t) + " key down " + name + "\n" + std::to_string(t + held) + " key up " + name + "\n";
+}
+std::string button(int t, const char* name) {
+  return std::to_string(t) + " pad down " + name + "\n" + std::to_string(t + 3) + " pad up " + name + "\n";
+}
+std::string stick(int t, const char* axis, int value, int held = 4) {
+  return std::to_string(t) + " pad axis " + axis + " " + std::to_string(value) + "\n" + std::to_string(t + held) +
+         " pad axis " + axis + " 0\n";
+}
+
+// From the quarry's post: its menu, "down" onto its entry number `entry` (1: the yard) and select. Answers the
+// frame of the select.
+int toPlace(std::string& s, int entry) {
+  s += key(1200, "Return");
+  int t = 1240;
+  for (int i = 0; i < entry; ++i, t += 20) s += key(t, "S");
+  s += key(t, "Return");
+  return t;
+}
+
+// The developer console (Ctrl+Shift+D) opened, the line typed (in pieces, as text input delivers at most 31
+// bytes at a time), run with Return and closed again, which runs what it asked for.
+std::string console(int t, const std::string& line) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" + std::to_string(at + 4) +
+           " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); i += 30, t += 2) s += std::to_string(t) + " text " + line.substr(i, 30) + "\n";
+  s += key(t + 2, "Return");
+  return s + toggle(t + 20);
+}
+
+// What the glider needs: its planks and iron bars, and coal to burn (two of the three fit its tank).
+constexpr const char* kGliderGoods = R"(<item id="plank" count="3"/><item id="iron_bar" count="2"/><item id="coal" count="3"/>)";
+constexpr const char* kRocketGoods =
+    R"(<item id="iron_bar" count="6"/><item id="crystal" count="2"/><item id="coal" count="4"/>)";
+
+// At the workshop, from the frame `w` the walk there starts: "right" to it, "up" opens it, "right" onto the rig's
+// row and `row` rows down onto the vehicle's, select builds it beside the workshop; back west onto it, get in and
+// close the first-ride explanation; its equipment window, `fuelRow` rows down onto the coal's row, all of it
+// burnt, closed. By keyboard or by gamepad.
+std::string buildAndFuel(int w, int row, int fuelRow, bool pad) {
+  std::string s = pad ? stick(w, "leftx", 1, 12) + stick(w + 40, "lefty", -1) + stick(w + 70, "leftx", 1)
+                      : key(w, "Right", 12) + key(w + 40, "W") + key(w + 70, "D");
+  int t = w + 90;
+  for (int i = 0; i < row; ++i, t += 20) s += pad ? stick(t, "lefty", 1) : key(t, "S");
+  w = t + 10;  // the vehicle's row reached
+  s += pad ? button(w, "a") + stick(w + 40, "leftx", -1, 15) + button(w + 80, "a") + button(w + 280, "a")
+           : key(w, "Return") + key(w + 40, "Left", 15) + key(w + 80, "Return") + key(w + 280, "Return");
+  t = w + 310;
+  s += pad ? button(t, "dpright") : key(t, "E");
+  for (int i = 0; i < fuelRow; ++i) s += pad ? stick(t + 30 + 20 * i, "lefty", 1) : key(t + 30 + 20 * i, "S");
+  t += 30 + 20 * fuelRow + 10;
+  return s + (pad ? button(t, "a") + button(t + 30, "a") + button(t + 60, "b")
+                  : key(t, "Return") + key(t + 30, "Return") + key(t + 60, "Escape"));
+}
+
+// The cave (the post's second entry): the glider built and fuelled, then "up" held from kClimb for 150 frames,
+// up to the highest row it may reach under the rock roof.
+constexpr int kCaveWalk = 1430, kClimb = kCaveWalk + 620;
+std::string glider(bool pad) {
+  std::string s = kToTheQuarry;
+  const int arrived = toPlace(s, 2);
+  s += console(arrived + 60, kGliderGoods) + buildAndFuel(kCaveWalk, 2, 2, pad);
+  return s + (pad ? stick(kClimb, "lefty", -1, 150) : key(kClimb, "W", 150));
+}
+// Held against the ceiling, the flight-height warning over it.
+constexpr int kAtTheCeiling = kClimb + 145;
+// Then "down" held for 200 frames lands it, and select climbs out.
+constexpr int kParkedInTheCave = kClimb + 440;
+std::string landAndPark() { return key(kClimb + 160, "S", 200) + key(kClimb + 390, "Return"); }
+
+// The heights (the post's third entry): the glider built and fuelled there, "up" held for 60 frames, "right"
+// for 30 (a landed glider does not drive), select climbs out.
+constexpr int kHeightsWalk = 1450, kHeightsClimb = kHeightsWalk + 620, kRefused = kHeightsClimb + 40,
+              kHeightsEnd = kHeightsClimb + 190;
+std::string heights() {
+  std::string s = kToTheQuarry;
+  const int arrived = toPlace(s, 3);
+  s += console(arrived + 60, kGliderGoods) + buildAndFuel(kHeightsWalk, 2, 2, false);
+  return s + key(kHeightsClimb, "W", 60) + key(kHeightsClimb + 80, "D", 30) + key(kHeightsClimb + 130, "Return");
+}
+
+// Tarn's launch pad (the post's fifth entry): the rocket (the sixth row) built and fuelled, "up" held for 200
+// frames (out of the pad's sky into the orbit), "down" for 300 (back down onto the pad), select climbs out.
+constexpr int kPadWalk = 1500, kLaunch = kPadWalk + 710, kBackOnThePad = kLaunch + 600;
+std::string rocket() {
+  std::string s = kToTheQuarry;
+  const int arrived = toPlace(s, 5);
+  s += console(arrived + 60, kRocketGoods) + buildAndFuel(kPadWalk, 5, 3, false);
+  return s + key(kLaunch, "W", 200) + key(kLaunch + 220, "S", 300) + key(kLaunch + 540, "Return");
+}
+
+}  // namespace flight
+
+TEST_F(VehicleProgramTest, TheGliderWithItsRiderMeetsItsFlightHeightByKeyboardAndByGamepad) {
+  expectRunsLookAsGoldens({
+      {"glider_ceiling", flight::glider(false), flight::kAtTheCeiling},
+      {"glider_ceiling_pad", flight::glider(true), flight::kAtTheCeiling},
+      // In the heights the climb is refused on the ground, with the same warning.
+      {"glider_heights", flight::heights(), flight::kRefused},
+  });
+}
+
+TEST_F(VehicleProgramTest, TheGliderIsBuiltFlownToItsCeilingLandedAndParkedInTheCave) {
+  ASSERT_EQ(runWithInput(flight::glider(false) + flight::landAndPark(), flight::kParkedInTheCave), 0);
+  expectCleanLog();
+  const testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player && game.area);
+  EXPECT_FALSE(game.player->vehicle) << "parked";
+  EXPECT_EQ(game.area->id.std(), "fleet_cave");
+  rt::Ref<Vehicle> glider = parked(game, "fleet_glider");
+  ASSERT_TRUE(glider);
+  EXPECT_EQ(glider->yTile, 0) << "back on the cave's floor";
+  // Two coal burnt into the tank (40), some of it spent in the air; the third coal kept.
+  EXPECT_GT(glider->getFuel(), 0);
+  EXPECT_LT(glider->getFuel(), 40);
+  rt::Ref<mining::item::ItemInfo> coal = mining::item::ItemInfo::_get(rt::String("coal"));
+  ASSERT_TRUE(coal);
+  EXPECT_EQ(game.player->inventory->getItemCount(coal), 1);
+}
+
+TEST_F(VehicleProgramTest, InTheHeightsTheGliderMayNotClimb) {
+  ASSERT_EQ(runWithInput(flight::heights(), flight::kHeightsEnd), 0);
+  expectCleanLog();
+  const testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player && game.area);
+  EXPECT_FALSE(game.player->vehicle) << "climbed out";
+  EXPECT_EQ(game.area->id.std(), "fleet_heights");
+  rt::Ref<Vehicle> glider = parked(game, "fleet_glider");
+  ASSERT_TRUE(glider);
+  EXPECT_EQ(glider->yTile, 0) << "still on the ground";
+  EXPECT_EQ(glider->getFuel(), 40) << "never airborne";
+}
+
+TEST_F(VehicleProgramTest, TheRocketFliesFromTarnsPadIntoItsOrbitAndBack) {
+  ASSERT_EQ(runWithInput(flight::rocket(), flight::kBackOnThePad), 0);
+  expectCleanLog();
+  EXPECT_NE(log().find("Generate fleet_orbit"), std::string::npos) << "the orbit was entered";
+  const testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player && game.area);
+  EXPECT_FALSE(game.player->vehicle) << "climbed out";
+  EXPECT_EQ(game.area->id.std(), "fleet_pad");
+  rt::Ref<Vehicle> ship = parked(game, "fleet_rocket");
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(ship->yTile, 0) << "on the pad";
+  EXPECT_LT(ship->getFuel(), 100);
 }
 
 }  // namespace
