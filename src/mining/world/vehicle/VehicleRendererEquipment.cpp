@@ -83,8 +83,10 @@ void VehicleRenderer::updateEquipment(const rt::String& slot) {
   if (!equipment) {
     equipment = rt::make<rt::StringMap<rt::Ref<tiles::render::PlayAnimation>>>();
   } else if (rt::Ref<tiles::render::PlayAnimation> old = equipment->get(slot)) {
-    // The entry stays until a new sprite replaces it.
+    // A removed sprite leaves the map too: nothing animates or reports a
+    // tool that is no longer shown.
     removeSelf(old);
+    equipment->remove(slot);
   }
   rt::Ref<Vehicle> v = vehicle;
   if (!v || !v->equipment || !v->equipment->get(slot)) return;

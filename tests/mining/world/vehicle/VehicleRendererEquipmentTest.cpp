@@ -192,6 +192,7 @@ TEST_F(VehicleRendererEquipmentTest, SlotSpritesSitWhereTheItemIsPlacedAndFollow
   EXPECT_FALSE(last->get_parent());
   put("attack", nullptr);
   EXPECT_EQ(sprite_->equipmentSprite->get_numChildren(), 0);
+  EXPECT_FALSE(sprite_->equipment->exists(rt::String("attack")));  // and left the slot map
 }
 
 TEST_F(VehicleRendererEquipmentTest, AToolAnimationIsAnnouncedOnlyWhenItChangesAndEndsBackInTheVehiclesState) {
