@@ -50,16 +50,7 @@ BoatRenderer::BoatRenderer() = default;
 void BoatRenderer::construct(const rt::Ref<Boat>& boat) {
   VehicleRenderer::construct(boat);
   handleFrameFn_ = rt::self(this, &BoatRenderer::handle_frame);
-  waterLine = 0;
-  const rt::String text = attr("waterLine");
-  if (text.isNull() || !boat) return;
-  const double line = rt::parseFloat(text.std());
-  if (!std::isfinite(line)) {
-    const rt::String id = boat->info ? boat->info->id : rt::String();
-    RT_TRACE(rt::Dynamic(rt::String("Bad waterLine \"" + text.std() + "\" in " + (id.isNull() ? "?" : id.std()))));
-    return;
-  }
-  waterLine = line - boat->_height;
+  waterLine = readWaterLine(0);
 }
 
 void BoatRenderer::init(const rt::Ref<rt::Event>& e) {
@@ -67,11 +58,6 @@ void BoatRenderer::init(const rt::Ref<rt::Event>& e) {
   VehicleRenderer::init(e);
   listenFrame(handleFrameFn_);
   handle_frame(nullptr);
-}
-
-void BoatRenderer::destroy(const rt::Ref<rt::Event>& e) {
-  // The frame listener goes with the base's listeners.
-  VehicleRenderer::destroy(e);
 }
 
 bool BoatRenderer::checkFrame(double) { return true; }
@@ -149,7 +135,6 @@ void mining::world::vehicle::BoatRenderer::__reflect(rt::ClassBuilder<BoatRender
       .field("waterLine", &C::waterLine)
       .method("init", &C::init)
       .method("onKey", &C::onKey)
-      .method("destroy", &C::destroy)
       .method("checkFrame", &C::checkFrame)
       .method("handle_frame", &C::handle_frame);
 }

@@ -39,7 +39,6 @@ class BoatRenderer : public VehicleRenderer {
   double waterLine = 0;
 
   void init(const rt::Ref<rt::Event>& event) override;
-  void destroy(const rt::Ref<rt::Event>& event) override;
   void onKey(const rt::Ref<rt::Event>& event) override;
   // Always true: a boat stays where it floats.
   bool checkFrame(double delta) override;

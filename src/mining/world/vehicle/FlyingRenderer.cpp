@@ -53,18 +53,7 @@ void FlyingRenderer::construct(const rt::Ref<Vehicle>& v) {
   __disable_init_destroy = false;
   onWater = nullptr;
   VehicleRenderer::construct(v);
-  waterLine = DEFAULT_WATER_LINE;
-  const rt::String line = attr("waterLine");
-  if (!line.isNull() && v) {
-    const double n = rt::parseFloat(line.std());
-    if (std::isfinite(n)) {
-      waterLine = n - v->_height;
-    } else {
-      // A water line that is no number keeps the default sink.
-      RT_TRACE(rt::Dynamic(rt::String("Bad vehicle waterLine \"" + line.std() + "\" in " +
-                                      (v->info ? v->info->id.std() : std::string("?")))));
-    }
-  }
+  waterLine = readWaterLine(DEFAULT_WATER_LINE);
 }
 
 rt::Ref<Flying> FlyingRenderer::flyer() const { return rt::as<Flying>(vehicle); }

@@ -295,6 +295,10 @@ class VehicleRenderer : public enemy::AttackRenderer {
   bool equipmentRepeat(double delta);
   // The definition's attribute, null when absent.
   rt::String attr(const char* name) const;
+  // How far the hull picture sinks below the water: the definition's
+  // "waterLine" less the hull's height; `fallback` without the attribute or
+  // when it is no number (that is reported with the definition's id).
+  double readWaterLine(double fallback) const;
   bool attrIs(const char* name, const char* value) const;
   // The value in force of a limit (an observable holding a (source, value)
   // pair, or a plain number); def when there is none or it is no number.

@@ -31,6 +31,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/Mutex.hpp"
+#include "runtime/Trace.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
@@ -350,6 +351,16 @@ void VehicleRenderer::placeSeat(double y) {
   if (!inner) return;
   if (plight) plight->offY += y - inner->get_y();
   inner->set_y(y);
+}
+
+double VehicleRenderer::readWaterLine(double fallback) const {
+  const rt::String text = attr("waterLine");
+  if (text.isNull() || !vehicle) return fallback;
+  const double line = rt::parseFloat(text.std());
+  if (std::isfinite(line)) return line - vehicle->_height;
+  const rt::String id = vehicle->info ? vehicle->info->id : rt::String();
+  RT_TRACE(rt::Dynamic(rt::String("Bad waterLine \"" + text.std() + "\" in " + (id.isNull() ? "?" : id.std()))));
+  return fallback;
 }
 
 }  // namespace mining::world::vehicle
