@@ -99,6 +99,11 @@ rt::Ref<rt::Object> NPCEventHandler::windowMap(const rt::Xml& x, WindowArgs& arg
 
 rt::Ref<rt::Object> NPCEventHandler::windowNav(const rt::Xml& x, WindowArgs& args) {
   rt::Ref<world::SolarSystem> system = evalGuarded(x, "system").as<world::SolarSystem>();
+  // Without a system there is nothing to show: nothing opens, the script goes on.
+  if (!system) {
+    warnMissing(x, "nav", "system");
+    return nullptr;
+  }
   // Above every other window, whatever the element or the handler asks.
   args.layer = 3;
   return rt::make<ui::SolarSystemNav>(rootOf(args), system, onPlanet(x), nullptr);

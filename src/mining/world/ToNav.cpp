@@ -26,6 +26,15 @@ rt::Ref<orvexfl::ContainerSprite> appContainer() {
   return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
 }
 
+// Whether a navigation window is on the window layer now (also while it fades).
+bool navOpen(const rt::Ref<orvexfl::ContainerSprite>& container) {
+  if (container->get_numChildren() <= kLayer) return false;
+  auto layer = rt::as<platform::display::DisplayObjectContainer>(container->getChildAt(kLayer));
+  for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+    if (rt::as<ui::SolarSystemNav>(layer->getChildAt(i))) return true;
+  return false;
+}
+
 rt::Ref<Planet> currentPlanet(const rt::Ref<rt::Object>& player) {
   rt::Ref<Area> here = Rider::areaOf(player);
   return here ? here->planet : nullptr;
@@ -54,7 +63,7 @@ void ToNav::_nav(const rt::Ref<rt::Object>& player) {
   rt::Ref<Planet> planet = currentPlanet(player);
   if (!planet || !planet->system) return;
   rt::Ref<orvexfl::ContainerSprite> container = appContainer();
-  if (!container || ui::SolarSystemNav::isOpen()) return;
+  if (!container || navOpen(container)) return;
   rt::Ref<ToNav> self(this);
   auto select = rt::fn([self](rt::Ref<Planet> p, rt::Ref<orvexfl::IXml> source) { self->ftlJump(p, source); });
   auto accept = rt::fn([self](rt::Ref<PlanetData> entry, rt::Ref<rt::Function> then) {

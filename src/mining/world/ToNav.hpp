@@ -7,7 +7,7 @@
 // the event script the data gives it: "toNav" (area left), "preJump" (the
 // planet's system entry), "onJump" (the rider's definition, then the entry),
 // "onLeave" (planet left), "onEnter" (planet reached). While a navigation
-// window is open, no second one opens.
+// window is on the window layer (3), no second one opens.
 
 #include "mining/world/Connection.hpp"
 #include "mining/world/Planet.hpp"
