@@ -10,6 +10,7 @@
 // "scene" elements through `loadScene` (a definition's "extends" reads its
 // base through `getXML`).
 
+#include "orvexfl/FormattedTextBase.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
@@ -59,6 +60,15 @@ class Scene : public rt::Object {
   // The element view of the scene of that id, or null.
   static rt::Ref<orvexfl::IXml> getXML(const rt::String& id);
   static void reset();
+
+  // One text of a text element: "text" (a text reference), "align",
+  // "width" (wrap width before scaling; no wrap without one), "scale",
+  // "reveal" (types itself out), "color", "font" (a registered font or a
+  // font file beside the definition), "x", "y" and "height" (a box in which
+  // one line is centred). The text is read once.
+  static rt::Ref<orvexfl::FormattedTextBase> makeText(const rt::Ref<orvexfl::IXml>& xml, const rt::String& path);
+  // "center" 1, "right" 2, anything else 0 (exact, case-sensitive).
+  static int32_t parseAlign(const rt::String& align);
   // The scenes being shown, oldest first; null until the first.
   static rt::Ref<rt::Array<rt::Ref<Scene>>> playing;
 };
