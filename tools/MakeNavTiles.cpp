@@ -16,7 +16,8 @@
 //       centre), 2 star (a yellow sun), 3 nav_star_red (a red dwarf);
 //     row 2 nav.star: 0-1 nav.star.select (a ring about the icon), 2-3
 //       nav.star.current (a small flag above the star);
-//     row 3: 0-1 star.select (the star button lit, two frames).
+//     row 3: 0-1 star.select (the star button lit, two frames), 2 nav_chart
+//       (the star chart's telescope on its tripod, standing in the world).
 //
 //   MakeNavTiles [nav_bg.png nav_orbits.png nav_icons.png]
 //     (default data/core/tiles/...)
@@ -164,6 +165,13 @@ void icons(const CellCanvas& c) {
   starSign(c, 0, 3, 10, 10, 7, kSelect);
   starSign(c, 1, 3, 10, 10, 8, kSelectDim);
   starSign(c, 1, 3, 10, 10, 5, kSelect);
+  // The telescope: a tube pointing up to the right on a tripod.
+  for (int d = 0; d < 9; ++d) c.rect(2, 3, 5 + d, 10 - d, 7 + d, 12 - d, d < 7 ? kFrame : kStar);
+  for (int y = 12; y < 20; ++y) {
+    c.put(2, 3, 10 - (y - 12) / 2, y, kFrameDark);
+    c.put(2, 3, 10, y, kFrameDark);
+    c.put(2, 3, 10 + (y - 12) / 2, y, kFrameDark);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "mining/structure/EnchantRecipe.hpp"
 #include "mining/world/Projectile.hpp"
+#include "mining/world/SolarSystem.hpp"
 
 namespace mining {
 
@@ -12,6 +13,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
   // Shots' statics and loot drops (Projectile.spawnLoot, placeLoot, canHurt, the flag bits).
   vars->set(rt::String("Projectile"), rt::Dynamic(world::Projectile::__staticClass().value()));
+  // The solar systems by id (SolarSystem.get), for the "nav" window's "system".
+  vars->set(rt::String("SolarSystem"), rt::Dynamic(world::SolarSystem::__staticClass().value()));
 }
 
 }  // namespace mining

@@ -1,7 +1,6 @@
 #include "mining/ui/NavInternal.hpp"
 
 #include "mining/effects/Scene.hpp"
-#include "orvexfl/FormattedText.hpp"  // TEMP until the scene texts land
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/TileFrame.hpp"
@@ -65,7 +64,7 @@ void eachText(const char* id, const rt::Ref<rt::Function>& add) {
   while (!it.isNull() && orvex::common::iteratorHasNext(it)) {
     rt::Ref<orvexfl::XmlPath> e = orvex::common::iteratorNext(it).as<orvexfl::XmlPath>();
     if (!e) continue;
-    rt::Ref<rt::Object> text = rt::make<orvexfl::FormattedText>(0, false);  // TEMP: Scene::makeText(e, e->path)
+    rt::Ref<rt::Object> text = effects::Scene::makeText(rt::Ref<orvexfl::IXml>(e), e->path);
     if (!text) continue;
     const rt::Dynamic key = e->exists(rt::String("id")) ? rt::Dynamic(e->get(rt::String("id"))) : rt::Dynamic();
     const rt::Dynamic args[] = {key, rt::Dynamic(text)};

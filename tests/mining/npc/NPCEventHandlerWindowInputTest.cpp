@@ -9,7 +9,6 @@
 
 #include "mining/Main.hpp"
 #include "mining/npc/support/WindowTypesFixture.hpp"
-#include "mining/ui/SolarSystemNav.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/Window.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -63,11 +62,7 @@ TEST_F(NPCEventHandlerWindowInputTest, BrokenElementsNeverCrashAndTheScriptGoesO
       for (int guard = 0; guard < 4; ++guard) {
         rt::Ref<orvexfl::Window> w = lastOn<orvexfl::Window>(3);
         if (!w) w = lastOn<orvexfl::Window>(2);
-        if (!w) {
-          // The navigation is no window class of its own.
-          if (auto nav = lastOn<mining::ui::SolarSystemNav>(3); nav && nav->get_parent()) nav->close();
-          break;
-        }
+        if (!w) break;
         model_test::settle(w);
         w->close();
         model_test::settle(w);

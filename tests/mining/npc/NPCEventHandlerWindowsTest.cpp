@@ -173,6 +173,7 @@ TEST_F(NPCEventHandlerWindowsTest, CommonAttributesAreReadBeforeTheTypeWithTheir
 
 TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhenClosed) {
   auto who = rt::cast<mining::Player>(player);
+  areatest::AreaFixture::defineSystem("<system id='dunes'/>");
   struct Case {
     const char* element;
     const char* cls;
@@ -182,7 +183,7 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
                  Case{"<window type='quests' layer='top'/>", "com.tamsinvoll.mining.ui.QuestLog", 3},
                  Case{"<window type='quests' layer='Top'/>", "com.tamsinvoll.mining.ui.QuestLog", 2},
                  Case{"<window type='map'/>", "com.tamsinvoll.mining.ui.MapWindow", 2},
-                 Case{"<window type='nav'/>", "com.tamsinvoll.mining.ui.SolarSystemNav", 3},
+                 Case{"<window type='nav' system='SolarSystem.get(\"dunes\")'/>", "com.tamsinvoll.mining.ui.SolarSystemNav", 3},
                  Case{"<window type='contacts'/>", "com.tamsinvoll.mining.ui.ContactList", 2},
                  Case{"<window type='character'/>", "com.tamsinvoll.mining.ui.CharacterColorWindow", 2},
                  Case{"<window type='xml' layout='grid'/>", "com.tamsinvoll.mining.ui.XmlWindow", 2},
@@ -423,18 +424,31 @@ TEST_F(NPCEventHandlerWindowsTest, TheLooksChangeOnlyWhenConfirmed) {
 }
 
 TEST_F(NPCEventHandlerWindowsTest, NavigationAnswersOnceAndCancellingGoesOn) {
-  auto planet = areatest::AreaFixture::definePlanet("<planet id='dune' name='>>Dune'/>");
-  auto entry = rt::make<mining::world::PlanetData>(
-      planet, rt::make<orvexfl::XmlPath>(areatest::xml("<planet id='dune' name='>>Dune'/>"), rt::String("")));
-  run("<window type='nav'><action>note(planetName)</action></window><action>note('after')</action>");
+  areatest::AreaFixture::definePlanet("<planet id='dune'/>");
+  auto dunes = areatest::AreaFixture::defineSystem("<system id='dunes'><planet id='dune' name='>>Dune'/></system>");
+  auto vars = scriptVars();
+  vars->set(rt::String("dunes"), rt::Dynamic(dunes));
+  run("<window type='nav' system='dunes'><action>note(planetName)</action></window><action>note('after')</action>",
+      vars);
   auto nav = rt::as<mining::ui::SolarSystemNav>(topOf(3));
   ASSERT_TRUE(nav);
-  nav->pick(entry);
+  model_test::settle(nav);
+  nav->onSelect(rt::Dynamic(dunes->planets->get(0)));
+  EXPECT_TRUE(notes.empty());  // the answer waits for the fade-out
+  model_test::settle(nav);
   EXPECT_EQ(notes, (std::vector<std::string>{"Dune", "after"}));
   notes.clear();
-  run("<window type='nav'><action>note('picked')</action></window><action>note('after')</action>");
-  rt::as<mining::ui::SolarSystemNav>(topOf(3))->close();
+  run("<window type='nav' system='dunes'><action>note('picked')</action></window><action>note('after')</action>", vars);
+  nav = rt::as<mining::ui::SolarSystemNav>(topOf(3));
+  model_test::settle(nav);
+  nav->onCancel();
+  model_test::settle(nav);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  notes.clear();
+  // Without a system nothing opens and the script goes on at once.
+  run("<window type='nav' system='nothing'><action>note('picked')</action></window><action>note('after')</action>");
+  EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  EXPECT_FALSE(rt::as<mining::ui::SolarSystemNav>(topOf(3)) && topOf(3)->get_parent());
 }
 
 TEST_F(NPCEventHandlerWindowsTest, ClosedPanelsLeaveNothingAlive) {

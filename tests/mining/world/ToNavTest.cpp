@@ -67,7 +67,7 @@ class ToNavTest : public AreaFixture {
   }
   void TearDown() override {
     // A window left open would count as open in the next test of the same process.
-    for (auto& nav : shown<SolarSystemNav>()) nav->close();
+    for (auto& nav : shown<SolarSystemNav>()) shut(nav);
     app = nullptr;
     orvexfl::DeveloperConsole::end();
     platform::Lib::reset();
@@ -84,6 +84,19 @@ class ToNavTest : public AreaFixture {
     for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
       if (auto d = rt::as<T>(layer->getChildAt(i))) out.push_back(d);
     return out;
+  }
+  // Closes a window as the player would once it has faded in, and lets it fade out.
+  static void shut(const rt::Ref<SolarSystemNav>& nav) {
+    model_test::settle(nav);
+    nav->close();
+    model_test::settle(nav);
+  }
+  // Chooses a planet entry once the window has faded in; a window that
+  // closes fades out.
+  static void pick(const rt::Ref<SolarSystemNav>& nav, const rt::Ref<mining::world::PlanetData>& entry) {
+    model_test::settle(nav);
+    nav->onSelect(rt::Dynamic(entry));
+    model_test::settle(nav);
   }
   rt::Ref<SolarSystemNav> openNav() {
     here()->up->enter(pilot, 0, 0);
@@ -109,7 +122,7 @@ TEST_F(ToNavTest, FlyingUpOpensOneNavigationWindowForAJumpCapablePlayer) {
   EXPECT_EQ(nav->system, sol);
   here()->up->enter(pilot, 0, 0);  // no second window while one is open
   EXPECT_EQ(shown<SolarSystemNav>().size(), 1u);
-  nav->close();
+  shut(nav);
   EXPECT_TRUE(openNav());
 }
 
@@ -132,7 +145,7 @@ TEST_F(ToNavTest, TheEventsOfTheAreaLeftRunFirstAndMayStopTheWay) {
     here()->up->enter(pilot, 0, 0);
     auto navs = shown<SolarSystemNav>();
     EXPECT_EQ(navs.size(), c.goes ? 1u : 0u);
-    for (const auto& n : navs) n->close();
+    for (const auto& n : navs) shut(n);
   }
 }
 
@@ -150,7 +163,7 @@ TEST_F(ToNavTest, NoWindowWithoutAPlanetInASystem) {
 TEST_F(ToNavTest, AJumpInsideTheSystemCostsNothingAndArrivesMidOrbit) {
   auto nav = openNav();
   ASSERT_TRUE(nav);
-  nav->pick(sol->planets->get(1));
+  pick(nav, sol->planets->get(1));
   EXPECT_TRUE(shown<SolarSystemNav>().empty());  // selecting closed it
   EXPECT_TRUE(shown<BuildPrompt>().empty());
   EXPECT_EQ(pilot->events, std::vector<std::string>{"onJump"});
@@ -172,7 +185,7 @@ TEST_F(ToNavTest, AShipThatCannotJumpSystemsIsWarnedOnTheWindowLayer) {
   pilot->jumpCost = rt::String("false");
   auto nav = openNav();
   ASSERT_TRUE(nav);
-  nav->pick(far->planets->get(0));
+  pick(nav, far->planets->get(0));
   EXPECT_EQ(pilot->warnings, std::vector<std::string>{"No drive"});
   EXPECT_EQ(shown<platform::display::Sprite>().size(), 2u);  // the window stays, the warning joins it
   EXPECT_TRUE(pilot->teleports.empty());
@@ -182,7 +195,7 @@ TEST_F(ToNavTest, AJumpCostWithoutRequirementsJumpsAtOnce) {
   pilot->jumpCost = rt::String("free_jump");
   auto nav = openNav();
   ASSERT_TRUE(nav);
-  nav->pick(far->planets->get(0));
+  pick(nav, far->planets->get(0));
   EXPECT_TRUE(shown<BuildPrompt>().empty());
   ASSERT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
@@ -202,7 +215,7 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOncePaid) {
   model_test::PlainButtonLooks looks;  // the cost prompt draws skinned buttons
   auto nav = openNav();
   ASSERT_TRUE(nav);
-  nav->pick(far->planets->get(0));
+  pick(nav, far->planets->get(0));
   auto prompts = shown<BuildPrompt>();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_TRUE(pilot->teleports.empty());
@@ -217,6 +230,7 @@ TEST_F(ToNavTest, AJumpCostWithRequirementsAsksFirstAndJumpsOncePaid) {
   EXPECT_EQ(prompts[0]->label.as<orvex::common::mutables::Mutable>()->get().toString().std(), "Jump");
   EXPECT_TRUE(prompts[0]->accept());
   EXPECT_EQ(hold->getItemCount(crystal), 1);
+  model_test::settle(nav);  // the window fades out before the jump
   ASSERT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(pilot->teleports[0].area, "rim_orbit");
   mining::item::Recipe::reset();
@@ -226,7 +240,7 @@ TEST_F(ToNavTest, AnUnknownJumpRecipeCostsNothing) {
   pilot->jumpCost = rt::String("no_such_recipe");
   auto nav = openNav();
   ASSERT_TRUE(nav);
-  nav->pick(far->planets->get(0));
+  pick(nav, far->planets->get(0));
   EXPECT_TRUE(shown<BuildPrompt>().empty());
   EXPECT_EQ(pilot->teleports.size(), 1u);
   EXPECT_EQ(AreaFixture::loggedCount("No Recipe found: no_such_recipe"), 1u);
