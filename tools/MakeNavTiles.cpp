@@ -10,7 +10,7 @@
 //   nav_orbits.png, cells of 240 x 144 (480 x 144): the orbit rings around
 //     the sun, 0 the inner (half axes 40 x 24), 1 the outer (68 x 40).
 //   nav_icons.png, cells of 20 x 20 (80 x 80):
-//     row 0 the planets: 0 fleet_tarn (rust), 1 nav_vell (sea green),
+//     row 0 the planets: 0 nav_rust (rust), 1 nav_vell (sea green),
 //       2 nav_dusk (violet), 3 nav_cinder (ember);
 //     row 1: 0-1 nav.select (a ring, two frames, drawn about the cell's
 //       centre), 2 star (a yellow sun), 3 nav_star_red (a red dwarf);

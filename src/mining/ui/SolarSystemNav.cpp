@@ -208,7 +208,9 @@ void SolarSystemNav::onSelect(const rt::Dynamic& item) {
 }
 
 void SolarSystemNav::doSelect(const rt::Ref<world::PlanetData>& planet) {
-  if (!planet) return;
+  // Only a window that can close now chooses: a late accept while it fades
+  // (after a cancel, or a second accept) or after it left changes nothing.
+  if (!planet || !get_parent() || fading()) return;
   rt::WeakRef<SolarSystemNav> weak{rt::Ref<SolarSystemNav>(this)};
   const rt::Dynamic chosen(planet->planet), xml(planet->xml);
   onClose = rt::fn([weak, chosen, xml]() {

@@ -15,7 +15,9 @@
 // closes. Choosing a planet asks acceptPlanet(entry, accept) first when
 // there is one (true chooses at once; otherwise `accept()` chooses later),
 // then the window closes with selectPlanet(planet, planet xml) as its
-// `onClose`, which runs once the fade-out has removed it. `close` shows the
+// `onClose`, which runs once the fade-out has removed it. A choice while the
+// window fades or after it left does nothing, so a late accept cannot
+// replace a cancel. `close` shows the
 // layers again, nudges the game clock by 1/1500 hour and restores the
 // music; it is ignored during either fade. However the window leaves the
 // stage (removed by anything else too), the layers it hid and the music it

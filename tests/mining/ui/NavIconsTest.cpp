@@ -53,10 +53,10 @@ TEST_F(NavIconsTest, APlanetStandsWhereItsEntrySaysAndCentresItsSelection) {
     const char* attrs;
     double x, y;
   } cases[] = {
-      {"tile='nav_tarn' offsetX='100' orbitOffX='20'", 120, 0},
-      {"tile='nav_tarn' orbitOffX='20' orbitOffY='-3'", 20, -3},
-      {"tile='nav_tarn' offsetX='7' offsetY='9'", 7, 9},
-      {"tile='nav_tarn' offsetX='wide' offsetY='5'", 0, 5},  // text that does not parse counts 0
+      {"tile='nav_rust' offsetX='100' orbitOffX='20'", 120, 0},
+      {"tile='nav_rust' orbitOffX='20' orbitOffY='-3'", 20, -3},
+      {"tile='nav_rust' offsetX='7' offsetY='9'", 7, 9},
+      {"tile='nav_rust' offsetX='wide' offsetY='5'", 0, 5},  // text that does not parse counts 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
@@ -88,15 +88,15 @@ TEST_F(NavIconsTest, TheSelectionSitsOnTheNearestPixelOfAnOddFrame) {
 }
 
 TEST_F(NavIconsTest, AnimatedIconsPlayAtTheirRateAndMissingTilesLeaveAnEmptyClickableIcon) {
-  auto still = rt::make<PlanetRenderer>(entry("tile='nav_tarn'"), nullptr);
+  auto still = rt::make<PlanetRenderer>(entry("tile='nav_rust'"), nullptr);
   EXPECT_FALSE(animated(still));
-  auto ten = rt::make<PlanetRenderer>(entry("tile='nav_tarn' animation='nav.select'"), nullptr);
+  auto ten = rt::make<PlanetRenderer>(entry("tile='nav_rust' animation='nav.select'"), nullptr);
   ASSERT_TRUE(animated(ten));
   EXPECT_DOUBLE_EQ(animated(ten)->deltaFrame, 10.0 / 60);
-  auto four = rt::make<PlanetRenderer>(entry("tile='nav_tarn' animation='nav.select' fps='4'"), nullptr);
+  auto four = rt::make<PlanetRenderer>(entry("tile='nav_rust' animation='nav.select' fps='4'"), nullptr);
   EXPECT_DOUBLE_EQ(animated(four)->deltaFrame, 4.0 / 60);
   // A rate that is no number above 0 is logged and plays at 10.
-  auto bad = rt::make<PlanetRenderer>(entry("tile='nav_tarn' animation='nav.select' fps='-2'"), nullptr);
+  auto bad = rt::make<PlanetRenderer>(entry("tile='nav_rust' animation='nav.select' fps='-2'"), nullptr);
   EXPECT_DOUBLE_EQ(animated(bad)->deltaFrame, 10.0 / 60);
   EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Bad fps in p: -2"));
 

@@ -158,6 +158,17 @@ TEST_F(SolarSystemNavTest, AChoiceWaitsForTheAcceptCheckAndAnswersOnceAfterTheFa
   EXPECT_FALSE(w->get_parent());
   EXPECT_EQ(chosen, std::vector<std::string>{"luna"});
 
+  // An accept that comes after a cancel changes nothing: the cancel stands.
+  chosen.clear();
+  auto c = open(home, accept);
+  frame(12);
+  icons(c)[0]->onClick();
+  c->onCancel();
+  later->call(rt::Args());
+  frame(12);
+  EXPECT_FALSE(c->get_parent());
+  EXPECT_TRUE(chosen.empty());
+
   // No accept check: the choice is made at once; "true" does the same.
   chosen.clear();
   auto yes = rt::nativeFunction([](rt::Args) { return rt::Dynamic(true); });

@@ -2,7 +2,7 @@
 // A running game with the navigation windows' real art (the core data's
 // nav sheets and tiles), two small solar systems and their captions, for
 // the tests of the planet and star icons and the two navigation windows.
-//   "home": planets "terra" (tile nav_tarn at 120, 62 on the inner orbit)
+//   "home": planets "terra" (tile nav_rust at 120, 62 on the inner orbit)
 //           and "luna" (tile nav_vell at 32, 90 on the outer orbit), bgm
 //           "home_song";
 //   "far":  planet "rim" (60, 38, no orbit image: "orbit" names no tile),
@@ -55,7 +55,7 @@ class NavFixture : public playertest::LocalPlayerFixture {
       areatest::AreaFixture::definePlanet("<planet id='" + std::string(p) + "'/>");
     home = areatest::AreaFixture::defineSystem(
         "<system id='home' tile='star' x='40' y='60' bgm='home_song'>"
-        "<planet id='terra' tile='nav_tarn' orbit='nav_orbit_inner' offsetX='120' offsetY='62'/>"
+        "<planet id='terra' tile='nav_rust' orbit='nav_orbit_inner' offsetX='120' offsetY='62'/>"
         "<planet id='luna' tile='nav_vell' orbit='nav_orbit_outer' offsetX='32' offsetY='90'/></system>");
     far = areatest::AreaFixture::defineSystem(
         "<system id='far' tile='nav_star_red' x='120' y='30'>"
