@@ -122,6 +122,23 @@ TEST_F(NavIconsTest, AStarWithoutATileShowsTheSunAndKeepsItsSelectionAtItsOrigin
   EXPECT_EQ(r->selector->animation.std(), "nav.star.select");
 }
 
+TEST_F(NavIconsTest, TheOverlayEntryDrawsBetweenTheIconAndItsSelection) {
+  // "this" in a condition is the entry shown.
+  data("renderOverlay",
+       "<renderOverlay id='planet'><tile id='nav_vell'/><tile id='nav_dusk' if=\"this.xml.get('id') == 'ringed'\"/>"
+       "</renderOverlay>");
+  auto plain = rt::make<PlanetRenderer>(entry("tile='nav_rust'"), nullptr);
+  EXPECT_EQ(plain->get_numChildren(), 3);  // icon, one overlay, ring
+  auto ringed = rt::make<mining::world::PlanetData>(
+      nullptr, rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<planet id='ringed' tile='nav_rust'/>")),
+                                          rt::String("")));
+  auto r = rt::make<PlanetRenderer>(ringed, nullptr);
+  EXPECT_EQ(r->get_numChildren(), 4);
+  EXPECT_EQ(r->getChildAt(3).get(), static_cast<rt::Object*>(r->selector.get()));
+  // Stars take the entry "star", which is not there: no overlay.
+  EXPECT_EQ(rt::make<StarRenderer>(far, nullptr)->get_numChildren(), 2);
+}
+
 TEST_F(NavIconsTest, HoverShowsTheRingAndTellsTheWindowWhichItemOrNone) {
   auto handler = rt::make<Listener>();
   auto a = rt::make<PlanetRenderer>(home->planets->get(0), handler);
