@@ -2,6 +2,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/structure/EnchantRecipe.hpp"
+#include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/world/Projectile.hpp"
 
 namespace mining {
@@ -11,6 +12,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   if (!vars) return;
   vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
   // Shots' statics and loot drops (Projectile.spawnLoot, placeLoot, canHurt, the flag bits).
+  // Hides or shows every remote player's tag on the HUD.
+  vars->set(rt::String("showRemotePlayers"), rt::Dynamic(rt::fn([](bool show) { ui::RemotePlayerLocator::showAll(show); })));
   vars->set(rt::String("Projectile"), rt::Dynamic(world::Projectile::__staticClass().value()));
 }
 
