@@ -330,3 +330,21 @@ TEST_F(RemotePlayerLocatorTest, NothingStaysAliveOnceAPlayerHasLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemotePlayerLocatorTest, RebuildingTheHudAroundALiveTagKeepsNothingMore) {
+  RemotePlayerLocator::connectPlayer(rt::String("bob"), other(), false);
+  auto once = [&] {
+    auto hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(hero));
+    hud->init();
+    RemotePlayerLocator::showAll(false);
+    RemotePlayerLocator::showAll(true);
+    frame(2);
+    orvexfl::DeveloperConsole::clear();
+  };
+  testsupport::expectNoLiveGrowth(once, 3);
+  EXPECT_TRUE(tag(0)->get_stage());
+}
+
+}  // namespace
