@@ -2,6 +2,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/structure/EnchantRecipe.hpp"
+#include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/SolarSystem.hpp"
 
@@ -12,6 +13,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   if (!vars) return;
   vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
   // Shots' statics and loot drops (Projectile.spawnLoot, placeLoot, canHurt, the flag bits).
+  // Hides or shows every remote player's tag on the HUD.
+  vars->set(rt::String("showRemotePlayers"), rt::Dynamic(rt::fn([](bool show) { ui::RemotePlayerLocator::showAll(show); })));
   vars->set(rt::String("Projectile"), rt::Dynamic(world::Projectile::__staticClass().value()));
   // The solar systems by id (SolarSystem.get), for the "nav" window's "system".
   vars->set(rt::String("SolarSystem"), rt::Dynamic(world::SolarSystem::__staticClass().value()));

@@ -10,6 +10,13 @@ rt::Ref<rt::Object> ChatWindow::instance;
 
 void ChatWindow::toggle() { RT_TRACE(rt::Dynamic(rt::String("The chat window is not available yet."))); }
 
+rt::String ChatWindow::input;
+
+void ChatWindow::open(const rt::String& text) {
+  input = text;
+  toggle();
+}
+
 void ChatWindow::__clear() {}
 
 }  // namespace mining::network
@@ -22,6 +29,8 @@ void mining::network::ChatWindow::__reflect(rt::ClassBuilder<ChatWindow>& b) {
       .staticField("lines", &C::lines)
       .staticField("instance", &C::instance)
       .staticMethod("toggle", &C::toggle)
+      .staticField("input", &C::input)
+      .staticMethod("open", &C::open)
       .staticMethod("__clear", &C::__clear);
   (void)sizeof(C);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The chat window's shared state: the word replacements of the data ("chat"
 // elements: "replace" -> "with") and the chat lines of the session.
-// Interim: the window itself is not built: `toggle` logs that and shows nothing.
+// Interim: the window itself is not built: `toggle` logs that and shows nothing;
+// `open` keeps the text the input is to start with in `input` (for when the
+// window is shown) and logs the same.
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Array.hpp"
@@ -21,6 +23,10 @@ class ChatWindow : public rt::Object {
   static rt::Ref<rt::Object> instance;
   // Creates the window on first use and shows or hides it.
   static void toggle();
+  // The text the window's input starts with when it is shown, or null.
+  static rt::String input;
+  // Opens the window with the input prefilled with `text`.
+  static void open(const rt::String& text);
   // Empties the window's list.
   static void __clear();
 

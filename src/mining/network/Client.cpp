@@ -1,5 +1,6 @@
 #include "mining/network/Client.hpp"
 
+#include "mining/ui/RemotePlayerLocator.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -13,6 +14,23 @@ void Client::stop() {
   instance = nullptr;
   playerNames = nullptr;
   localName = rt::String();
+  // Without a network thread, stopping is where the session ends.
+  ui::RemotePlayerLocator::reset();
+}
+
+void Client::start() {
+  if (!instance) instance = rt::make<Client>();
+  ui::RemotePlayerLocator::reset();
+}
+
+void Client::onDisconnect() { stop(); }
+
+void Client::doLogin(const rt::String& user, const rt::Ref<rt::Object>& player) {
+  ui::RemotePlayerLocator::connectPlayer(user, player, false);
+}
+
+void Client::connectUser(const rt::String& user, const rt::Ref<rt::Object>& player, bool quiet) {
+  if (!quiet) ui::RemotePlayerLocator::connectPlayer(user, player, true);
 }
 
 void Client::sendEvent(const rt::Dynamic& event) { sent->push(event); }
@@ -45,6 +63,10 @@ void mining::network::Client::__reflect(rt::ClassBuilder<Client>& b) {
       .staticField("localName", &C::localName)
       .staticField("failure", &C::failure)
       .staticMethod("stop", &C::stop)
+      .staticMethod("start", &C::start)
+      .staticMethod("onDisconnect", &C::onDisconnect)
+      .staticMethod("doLogin", &C::doLogin)
+      .method("connectUser", &C::connectUser, rt::opt(false))
       .method("sendEvent", &C::sendEvent)
       .method("post", &C::post)
       .method("handle_frame", &C::handle_frame)

@@ -24,8 +24,16 @@ class Client : public rt::Object {
   static rt::String localName;
   // The reason the latest session failed with, or null.
   static rt::String failure;
-  // Disconnects.
+  // Disconnects; the remote players' tags go.
   static void stop();
+  // Joining starts: a blank session stands for the joined one (when none
+  // is set); the tags of the players of an earlier session go.
+  static void start();
+  // The session ended: the remote players' tags go and the session stops.
+  static void onDisconnect();
+  // The login's list of the players already there: each gets its tag at
+  // once, without fading in (the network thread's login step).
+  static void doLogin(const rt::String& user, const rt::Ref<rt::Object>& player);
 
   Client() = default;
 
@@ -34,6 +42,8 @@ class Client : public rt::Object {
   // Closures posted for the main thread, run by the next handle_frame.
   rt::Ref<rt::Array<rt::Ref<rt::Function>>> posted = rt::make<rt::Array<rt::Ref<rt::Function>>>();
 
+  // A player joined the session: unless `quiet`, its tag fades in.
+  void connectUser(const rt::String& user, const rt::Ref<rt::Object>& player, bool quiet);
   // Sends an event to the host.
   void sendEvent(const rt::Dynamic& event);
   // Queues a closure of no arguments for the next handle_frame.

@@ -25,6 +25,7 @@
 #include "mining/world/vehicle/BGVehicleRenderer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
+#include "mining/ui/RemotePlayerLocator.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -64,7 +65,19 @@ void Server::stop() {
   instance = nullptr;
   playerNames = nullptr;
   localName = rt::String();
+  ui::RemotePlayerLocator::reset();
 }
+
+void Server::start() {
+  if (!instance) instance = rt::make<Server>();
+  ui::RemotePlayerLocator::reset();
+}
+
+void Server::onConnect(const rt::String& user, const rt::Ref<rt::Object>& player) {
+  ui::RemotePlayerLocator::connectPlayer(user, player, true);
+}
+
+void Server::userLeft(const rt::String& user) { ui::RemotePlayerLocator::disconnectPlayer(user); }
 
 void Server::forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except) {
   forwarded->push(event);
@@ -134,6 +147,9 @@ void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
       .staticMethod("registerAll", &C::registerAll)
       .staticMethod("displayPos", &C::displayPos)
       .staticMethod("stop", &C::stop)
+      .staticMethod("start", &C::start)
+      .staticMethod("onConnect", &C::onConnect)
+      .staticMethod("userLeft", &C::userLeft)
       .method("forwardEvent", &C::forwardEvent)
       .method("sendTo", &C::sendTo)
       .method("refuse", &C::refuse);

@@ -37,8 +37,15 @@ class Server : public rt::Object {
   static rt::String localName;
   // Fills the network event registry (every event class by its code).
   static void registerAll();
-  // Stops hosting.
+  // Stops hosting; the remote players' tags go.
   static void stop();
+  // Hosting starts: a blank session stands for the hosted one (when none
+  // is set); the tags of the players of an earlier session go.
+  static void start();
+  // A player logged in: its tag fades in.
+  static void onConnect(const rt::String& user, const rt::Ref<rt::Object>& player);
+  // A player left: its tag fades out.
+  static void userLeft(const rt::String& user);
 
   Server() = default;
 

@@ -53,6 +53,26 @@ void putInContainer(const rt::Ref<DisplayObject>& d, int32_t layer, bool bottom)
   if (rt::Ref<orvexfl::ContainerSprite> c = appContainer()) c->addDisplay(d, layer, bottom);
 }
 
+// A static display's listener for its leaving the stage: takes the holder
+// with it and then unregisters itself, so a display shown again and again
+// (the locators, on every HUD rebuild) keeps one listener, not one per showing.
+class HolderRelease final : public rt::Function {
+ public:
+  HolderRelease(const rt::Ref<Sprite>& holder, const rt::Ref<DisplayObject>& display)
+      : holder_(holder), display_(display) {}
+  int arity() const override { return 1; }
+  rt::Dynamic call(rt::Args) override {
+    rt::Ref<rt::Function> self(this);
+    if (rt::Ref<DisplayObject> d = display_.lock()) d->removeEventListener(rt::Event::REMOVED_FROM_STAGE, self);
+    if (rt::Ref<Sprite> s = holder_.lock()) GUI::removed(s);
+    return rt::Dynamic();
+  }
+
+ private:
+  rt::WeakRef<Sprite> holder_;
+  rt::WeakRef<DisplayObject> display_;
+};
+
 void removeFirst(const rt::Ref<GUI::DisplayList>& list, const rt::Ref<DisplayObject>& d) {
   if (!list) return;
   const int32_t at = list->indexOf(d);
@@ -235,11 +255,11 @@ void GUI::removeDisplay(const rt::Ref<DisplayObject>& display) {
 void GUI::addStaticDisplay(const rt::Ref<DisplayObject>& display, int32_t layer, bool bottom) {
   if (!display) return;
   auto holder = rt::make<Sprite>();
+  // Out of an earlier holder first: that one goes, and the new listener hears
+  // only the display's leaving this holder.
+  orvexfl::OrvexFL::remove(display);
   // The display leaving the stage takes its holder with it.
-  rt::WeakRef<Sprite> h(holder);
-  display->addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::fn([h](rt::Ref<rt::Event>) {
-                              if (rt::Ref<Sprite> s = h.lock()) GUI::removed(s);
-                            }));
+  display->addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::make<HolderRelease>(holder, display));
   holder->addChild(display);
   if (!static_elements) static_elements = rt::make<DisplayList>();
   static_elements->push(holder);

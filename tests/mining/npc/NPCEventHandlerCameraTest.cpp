@@ -24,7 +24,12 @@
 
 #include "mining/npc/support/CommandFixtureA.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/ui/GUI.hpp"
 #include "mining/ui/NPCLocator.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "mining/ui/Radar.hpp"
 #include "mining/world/Area.hpp"
 #include "platform/Lib.hpp"
@@ -42,7 +47,6 @@ class NPCEventHandlerCameraTest : public npctest::CommandFixtureA {
  protected:
   void SetUp() override {
     CommandFixtureA::SetUp();
-    NPCLocator::calls = rt::make<rt::DynArray>();
   }
   void TearDown() override {
     if (camera) {
@@ -53,8 +57,8 @@ class NPCEventHandlerCameraTest : public npctest::CommandFixtureA {
     if (Radar::instance && Radar::instance->get_parent())
       Radar::instance->get_parent()->removeChild(Radar::instance);
     Radar::instance = nullptr;
-    NPCLocator::calls = nullptr;
-    NPCLocator::located = nullptr;
+    mining::ui::GUI::clearStaticDisplays();
+    NPCLocator::instance = nullptr;
     if (savedContainer) orvexfl::Application::instance->container = savedContainer;
     savedContainer = nullptr;
     CommandFixtureA::TearDown();
@@ -317,22 +321,41 @@ TEST_F(NPCEventHandlerCameraTest, RadarOnlyInAShownAreaReplacedKeptOrHiddenById)
 }
 
 TEST_F(NPCEventHandlerCameraTest, LocateTakesTheScriptsIdBeforeThePlainOne) {
+  // Two villagers in the field: the compass points at whichever is located.
+  auto villager = [this](const char* id, int32_t tx) {
+    auto n = rt::make<mining::npc::NPC>(
+        rt::Ref<mining::world::ObjectInfo>(rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(
+            rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(std::string("<npc id='") + id + "'/>")),
+                                       rt::String(""))))),
+        tx * 16.0, 48.0);
+    field->addObject(n);
+    return n;
+  };
+  auto miner = villager("miner", 6);
+  auto smith = villager("smith", 9);
   auto vars = scriptVars();
   vars->set(rt::String("who"), rt::Dynamic(rt::String("miner")));
   auto h = acting(vars);
+  auto pointsAt = [](const rt::Ref<mining::npc::NPC>& n) {
+    return NPCLocator::instance && NPCLocator::instance->npc.get() == n.get();
+  };
   EXPECT_FALSE(run(h, "<locate eval='who' id='smith'/>"));
+  EXPECT_TRUE(pointsAt(miner));
+  EXPECT_EQ(NPCLocator::instance->player.get(), player.get());
+  EXPECT_EQ(NPCLocator::instance->get_alpha(), 1) << "only toggled locates fade in";
   EXPECT_FALSE(run(h, "<locate id='smith' toggle='true'/>"));
-  EXPECT_TRUE(NPCLocator::isLocated(rt::String("miner")));
-  EXPECT_TRUE(NPCLocator::isLocated(rt::String("smith")));
+  EXPECT_TRUE(pointsAt(smith));
+  EXPECT_EQ(NPCLocator::instance->get_alpha(), 0);
   EXPECT_FALSE(run(h, "<locate id='smith' toggle='true'/>"));
-  EXPECT_FALSE(NPCLocator::isLocated(rt::String("smith")));
+  EXPECT_FALSE(NPCLocator::instance) << "a second toggled locate switches it off";
+  EXPECT_TRUE(player->locateNPC.isNull());
+  EXPECT_FALSE(run(h, "<locate eval='who'/>"));
+  EXPECT_TRUE(pointsAt(miner));
+  EXPECT_EQ(player->locateNPC, rt::String("miner"));
+  EXPECT_FALSE(run(h, "<locate id='smith' hide='true'/>"));
+  EXPECT_TRUE(pointsAt(miner)) << "an unlocate of another character leaves it";
   EXPECT_FALSE(run(h, "<locate eval='who' hide='true'/>"));
-  EXPECT_FALSE(NPCLocator::isLocated(rt::String("miner")));
-  ASSERT_EQ(NPCLocator::calls->length(), 4);
-  auto first = NPCLocator::calls->get(0).as<rt::DynArray>();
-  EXPECT_EQ(first->get(1).as<mining::Player>().get(), player.get());
-  EXPECT_FALSE(first->get(3).toBool());
-  EXPECT_EQ(NPCLocator::calls->get(3).as<rt::DynArray>()->get(0).toString(), rt::String("unlocate"));
+  EXPECT_FALSE(NPCLocator::instance);
 }
 
 TEST_F(NPCEventHandlerCameraTest, MusicWithoutIdFadesOutAndNeverWaits) {

@@ -20,6 +20,9 @@
 #include "mining/support/StageKeys.hpp"
 #include "mining/support/WindowLayer.hpp"
 #include "mining/ui/AchievementWindow.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/npc/NPCInfo.hpp"
+#include "mining/ui/GUI.hpp"
 #include "mining/ui/NPCLocator.hpp"
 #include "mining/ui/QuestButton.hpp"
 #include "mining/ui/QuestItemRenderer.hpp"
@@ -27,6 +30,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "platform/app/Gamepad.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
@@ -42,13 +46,29 @@ class QuestLogTest : public playertest::LocalPlayerFixture {
   void SetUp() override {
     LocalPlayerFixture::SetUp();
     hero = local();
-    mining::ui::NPCLocator::located = nullptr;
+    hero->setPosition(32, 48);
+    field->addObject(hero);
+    // The quests' givers stand in the field beside the hero.
+    for (const char* id : {"smith", "miller"}) {
+      auto n = rt::make<mining::npc::NPC>(
+          rt::Ref<mining::world::ObjectInfo>(rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(
+              rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(std::string("<npc id='") + id + "'/>")),
+                                         rt::String(""))))),
+          200.0, 48.0);
+      field->addObject(n);
+    }
+  }
+  // The character the NPC locator points at now ("" when none).
+  static std::string located() {
+    auto l = mining::ui::NPCLocator::instance;
+    return l && l->npc && l->npc->info ? l->npc->info->id.std() : std::string();
   }
   void TearDown() override {
     keys.releaseKeys();
     for (const auto& w : minetest::windowsOnLevel2<mining::ui::AchievementWindow>()) orvexfl::OrvexFL::remove(w);
     for (const auto& w : minetest::windowsOnLevel2<QuestLog>()) orvexfl::OrvexFL::remove(w);
-    mining::ui::NPCLocator::located = nullptr;
+    mining::ui::GUI::clearStaticDisplays();
+    mining::ui::NPCLocator::instance = nullptr;
     Quest::reset();
     hero = nullptr;
     LocalPlayerFixture::TearDown();
@@ -165,12 +185,17 @@ TEST_F(QuestLogTest, SelectingAnyRowPointsTheLocatorAtItsGiver) {
   auto r = rows(w);
   ASSERT_EQ(r.size(), 3u);
   r[2]->onClick();  // completed, and still selectable
-  ASSERT_TRUE(mining::ui::NPCLocator::located);
-  EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("miller")));
+  EXPECT_EQ(located(), "miller");
+  EXPECT_EQ(hero->locateNPC, rt::String("miller"));
   r[0]->onClick();
-  EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("smith")));
+  EXPECT_EQ(located(), "smith");
   r[1]->onClick();  // no giver: nobody to point at
-  EXPECT_EQ(mining::ui::NPCLocator::located->length(), 2);
+  EXPECT_EQ(located(), "smith");
+  r[0]->onClick();  // the same quest again switches the compass off
+  EXPECT_EQ(located(), "");
+  EXPECT_TRUE(hero->locateNPC.isNull());
+  r[0]->onClick();
+  EXPECT_EQ(located(), "smith");
 }
 
 TEST_F(QuestLogTest, OnlyTheQuestControlClosesItOnce) {
@@ -242,7 +267,7 @@ TEST_F(QuestLogTest, KeysAndTheGamepadMoveAVisibleFocusOverTheRows) {
   EXPECT_TRUE(r[0]->hover->get_visible());
   pad->__button(0, true);  // A: select
   pad->__button(0, false);
-  EXPECT_TRUE(mining::ui::NPCLocator::isLocated(rt::String("smith")));
+  EXPECT_EQ(located(), "smith");
   pad->__disconnect();
 }
 
@@ -300,7 +325,7 @@ TEST_F(QuestLogTest, ClosingLeavesNothingAlive) {
     frame(12);
     EXPECT_FALSE(w->get_parent());
     hero->state->removeQuest(rt::String("c"));
-    mining::ui::NPCLocator::located = nullptr;
+    mining::ui::GUI::clearStaticDisplays();
     orvexfl::DeveloperConsole::clear();
   };
   testsupport::expectNoLiveGrowth(once, 3);
