@@ -273,6 +273,7 @@ bool Radar::skipped(world::BaseObject* o) {
 }
 
 void Radar::drawObjects(const rt::Ref<rt::Function>& callback) {
+  if (!area || !canShow()) return;
   CallbackSink sink(callback);
   collect(sink);
 }
