@@ -1,18 +1,21 @@
-// Writes the core data's radar frame, drawn from fixed shapes so the file is
+// Writes the core data's radar art, drawn from fixed shapes so the files are
 // the same on every run:
 //   radar_tiles.png, one cell of 96 x 64: "radar.frame", the HUD radar's
 //   frame: a bevelled metal rim 4 pixels wide (the radar's padding) round a
 //   dark green screen with a faint grid and a centre cross. The radar draws
 //   its tiles and dots over the screen (88 x 56 radar pixels) and shows the
 //   whole at half size.
+//   radar_post.png, one cell of 16 x 32: "survey_post", the quarry's survey
+//   post: a wooden pole carrying a small framed screen with an aerial.
 //
-//   MakeRadarTiles [radar_tiles.png]   (default data/core/tiles/radar_tiles.png)
+//   MakeRadarTiles [folder]   (default data/core/tiles)
 //
 // Built by the CMake target make_radar_tiles (not part of the default build);
 // run it from the repository root:
 //   cmake --build --preset debug --target make_radar_tiles && build/debug/make_radar_tiles
 
 #include <cstdint>
+#include <string>
 
 #include "platform/display/BitmapData.hpp"
 #include "tools/CellCanvas.hpp"
@@ -47,11 +50,31 @@ void frame(const CellCanvas& c) {
   c.rect(0, 0, kW / 2 - 3, kH / 2, kW / 2 + 2, kH / 2, kCross);
 }
 
+void post(const CellCanvas& c) {
+  const uint32_t kWood = argb(255, 120, 80, 45), kGrain = argb(255, 90, 58, 32), kBlip = argb(255, 60, 220, 90);
+  c.rect(0, 0, 7, 11, 8, 31, kWood);
+  c.rect(0, 0, 8, 11, 8, 31, kGrain);
+  c.rect(0, 0, 5, 29, 10, 31, kGrain);
+  // The screen on its bracket, and the aerial above it.
+  c.rect(0, 0, 2, 3, 13, 11, kMetal);
+  c.rect(0, 0, 2, 3, 13, 3, kLight);
+  c.rect(0, 0, 13, 3, 13, 11, kShade);
+  c.rect(0, 0, 3, 4, 12, 10, argb(255, 10, 26, 20));
+  c.rect(0, 0, 3, 7, 12, 7, kGrid);
+  c.put(0, 0, 9, 6, kBlip);
+  c.put(0, 0, 5, 8, argb(255, 240, 220, 60));
+  c.rect(0, 0, 11, 0, 11, 2, kShade);
+  c.put(0, 0, 11, 0, argb(255, 220, 60, 50));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* out = argc > 1 ? argv[1] : "data/core/tiles/radar_tiles.png";
+  const std::string folder = argc > 1 ? argv[1] : "data/core/tiles";
   CellCanvas c{rt::make<BitmapData>(kW, kH, true, 0), kW, kH};
   frame(c);
-  return writePngFile(c.bmp, out);
+  CellCanvas p{rt::make<BitmapData>(16, 32, true, 0), 16, 32};
+  post(p);
+  const int first = writePngFile(c.bmp, (folder + "/radar_tiles.png").c_str());
+  return first != 0 ? first : writePngFile(p.bmp, (folder + "/radar_post.png").c_str());
 }

@@ -268,8 +268,14 @@ bool Radar::skipped(world::BaseObject* o) {
   auto* w = dynamic_cast<world::Object*>(o);
   if (!w) return false;
   if (w->parent) return true;
-  const world::ObjectInfo* info = w->info.get();
-  return info && info->xml && info->xml->get(kSave) == kFalse;
+  world::ObjectInfo* info = w->info.get();
+  if (!info) return false;
+  auto found = unsaved_.find(info);
+  if (found == unsaved_.end()) {
+    const bool unsaved = info->xml && info->xml->get(kSave) == kFalse;
+    found = unsaved_.emplace(info, std::make_pair(rt::Ref<world::ObjectInfo>(info), unsaved)).first;
+  }
+  return found->second.second;
 }
 
 void Radar::drawObjects(const rt::Ref<rt::Function>& callback) {
@@ -333,6 +339,7 @@ void Radar::destroy(const rt::Ref<rt::Event>& event) {
   if (sprite) sprite->get_graphics()->clear();
   data->items().clear();
   area = nullptr;
+  unsaved_.clear();
   if (tiles) {
     if (clip_) orvexfl::OrvexFL::remove(clip_);
     clip_ = nullptr;

@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/display/Sprite.hpp"
@@ -61,6 +63,7 @@ class Structure;
 namespace mining::world {
 class Area;
 class BaseObject;
+class ObjectInfo;
 }  // namespace mining::world
 
 namespace mining::ui {
@@ -138,8 +141,9 @@ class Radar : public tiles::render::PlayAnimation {
   bool includesStructures() const;
   bool includesObjects() const;
   // Objects carried by another object or whose definition says save="false"
-  // are never drawn.
-  static bool skipped(world::BaseObject* o);
+  // are never drawn. The definitions' answers are kept while the radar is on
+  // the stage (holding the definitions, so an answer never outlives its own).
+  bool skipped(world::BaseObject* o);
   // The clip sprite holding `tiles`, or null.
   rt::Ref<orvexfl::ScissorSprite> clip_;
 
@@ -149,6 +153,7 @@ class Radar : public tiles::render::PlayAnimation {
   std::optional<int32_t> callColour(rt::Ref<rt::Function>& fn, const char* what,
                                     std::initializer_list<rt::Dynamic> args);
   void runScripts(const rt::Ref<rt::DynStringMap>& variables);
+  std::unordered_map<const world::ObjectInfo*, std::pair<rt::Ref<world::ObjectInfo>, bool>> unsaved_;
   class DataSink;
   class CallbackSink;
 };

@@ -2,6 +2,7 @@
 
 #include "mining/ui/Radar.hpp"
 #include "mining/world/Area.hpp"
+#include "tiles/Chunk.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -19,6 +20,12 @@ void RadarChunk::drawLayers(int32_t, int32_t) {
   rt::Ref<RadarChunk> hold(this);
   platform::display::Tilesheet* sheet = Radar::palette().get();
   const int32_t bx = chunk->x * 16, by = chunk->y * 16;
+  if (!r->tileid && r->area.get() == map.get()) {
+    // The default rule read straight from this chunk's cells: a set front layer is blue.
+    for (int32_t n = 0; n < tiles::Chunk::CELLS; ++n)
+      if (chunk->cell(n) & 0xFF) handler->drawTile(sheet, n % 16, n / 16, 4);
+    return;
+  }
   for (int32_t row = 0; row < 16; ++row)
     for (int32_t col = 0; col < 16; ++col) {
       const int32_t c = r->getTileId(bx + col, by + row);
