@@ -115,7 +115,8 @@ void BM_RadarFrame(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i)
       w.area->addObject(rt::make<Blip>(crate, 16 * ((i * 37) % 400), 16 * ((i * 11) % 200)));
     auto hut = rt::make<mining::structure::StructureInfo>(view("<structure id='bench_hut' width='32' height='32'/>"));
-    for (int i = 0; i < 300; ++i) w.area->addStructure(hut->create(16 * ((i * 53) % 398), 16 * (1 + (i * 7) % 199)), nullptr);
+    for (int i = 0; i < 300; ++i)
+      w.area->addStructure(hut->create(16 * ((i * 53) % 398), 16 * (1 + (i * 7) % 199)), nullptr);
     const bool scripts = state.range(0) == 1;
     rt::Ref<Radar> r = stage(scripts ? "includeTiles='false' structureId='function(s) { return 3; }' "
                                        "objectId='function(o) { return o == player ? 2 : 6; }'"

@@ -140,6 +140,10 @@ Radar::Radar(const rt::Ref<rt::Xml>& xml, const rt::Ref<rt::DynStringMap>& varia
   set_y(ch - _height * 0.5 - tiles::Tile::SIZE);
   _width -= 2 * padding;
   _height -= 2 * padding;
+  if (_width <= 0 || _height <= 0)
+    RT_TRACE(rt::Dynamic(rt::String("Radar ") + nameOf(id) + rt::String(": \"padding\" ") +
+                         rt::Dynamic(padding).toString() +
+                         rt::String(" leaves no room inside the frame; it shows nothing")));
   this->xml = xml;
   palette();
   this->padding = padding;
@@ -233,7 +237,8 @@ int32_t Radar::getObjectId(const rt::Ref<world::BaseObject>& o) { return objectC
 
 int32_t Radar::structureColour(structure::Structure* s) {
   if (structure)
-    if (std::optional<int32_t> c = callColour(structure, "structureId", {rt::Dynamic(rt::Ref<structure::Structure>(s))}))
+    if (std::optional<int32_t> c =
+            callColour(structure, "structureId", {rt::Dynamic(rt::Ref<structure::Structure>(s))}))
       return *c;
   return 3;
 }
@@ -288,6 +293,7 @@ void Radar::collect(Sink&) { RT_ABSTRACT(); }
 double Radar::getScaleX() { RT_ABSTRACT(); }
 double Radar::getScaleY() { RT_ABSTRACT(); }
 bool Radar::canShow() {
+  if (_width <= 0 || _height <= 0) return false;
   const double sx = getScaleX(), sy = getScaleY();
   return std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0;
 }

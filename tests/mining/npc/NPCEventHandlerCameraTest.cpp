@@ -301,9 +301,9 @@ TEST_F(NPCEventHandlerCameraTest, AShakeWithoutObjectFallsBackOnTheApplicationsL
 TEST_F(NPCEventHandlerCameraTest, RadarOnlyInAShownAreaReplacedKeptOrHiddenById) {
   // The radars' frame: a 48 x 32 cell of the world sheet, and its animation.
   const rt::String folder(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/");
-  tiles::Tile::loadTilesheet(rt::String("frame_cells"),
-                             rt::Xml::parseElement(rt::String("<tilesheet sheet='world_tiles.png' width='48' height='32'/>")),
-                             folder);
+  tiles::Tile::loadTilesheet(
+      rt::String("frame_cells"),
+      rt::Xml::parseElement(rt::String("<tilesheet sheet='world_tiles.png' width='48' height='32'/>")), folder);
   tiles::Tile::setTile(rt::String("frame"), rt::String(""),
                        rt::Xml::parseElement(rt::String("<tile id='frame' sheet='frame_cells'/>")));
   tiles::TileAnimation::setAnimation(rt::String("single"),

@@ -5,6 +5,7 @@
 // kept, and that without a usable scale or centre it shows nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,9 +52,10 @@ TEST_F(CenterRadarTest, AWindowOfTheInnerSizeOverTheScaleAroundTheCentreClipsWha
                                        {168, cy - 8 - top, 8, 16, 6},
                                        {0, 0, cx - 70 - left, 10, 6}};
   std::vector<Piece> got = pieces(r, true);
-  std::sort(got.begin(), got.end(), [](const Piece& a, const Piece& b) { return a.x != b.x ? a.x > b.x : a.y < b.y; });
+  const auto order = [](const Piece& a, const Piece& b) { return a.x != b.x ? a.x > b.x : a.y < b.y; };
+  std::sort(got.begin(), got.end(), order);
   std::vector<Piece> want = expected0;
-  std::sort(want.begin(), want.end(), [](const Piece& a, const Piece& b) { return a.x != b.x ? a.x > b.x : a.y < b.y; });
+  std::sort(want.begin(), want.end(), order);
   EXPECT_EQ(got, want);
   EXPECT_DOUBLE_EQ(Radar::bounds->x, left);
   EXPECT_DOUBLE_EQ(Radar::bounds->y, top);

@@ -31,7 +31,8 @@ class RadarChunkTest : public radartest::RadarFixture {
     std::vector<std::vector<double>> out;
     for (const auto& cmd : chunk->get_graphics()->__commands()) {
       EXPECT_EQ(cmd.sheet.get(), Radar::dot.get());
-      for (size_t i = 0; i + 2 < cmd.tiles.size(); i += 3) out.push_back({cmd.tiles[i], cmd.tiles[i + 1], cmd.tiles[i + 2]});
+      for (size_t i = 0; i + 2 < cmd.tiles.size(); i += 3)
+        out.push_back({cmd.tiles[i], cmd.tiles[i + 1], cmd.tiles[i + 2]});
     }
     return out;
   }

@@ -242,6 +242,17 @@ TEST_F(RadarTest, TheNewestRadarOnTheStageReplacesTheOneBeforeAndLeavingItLetsGo
   EXPECT_FALSE(Radar::instance);
 }
 
+TEST_F(RadarTest, APaddingThatLeavesNoRoomShowsNothingAndSaysSo) {
+  show();
+  orbit(20, 20);
+  box(16, 16, 16, 16);
+  rt::Ref<Radar> r = staged("id='thick' padding='32'");
+  EXPECT_TRUE(traced("Radar thick: \"padding\" 32 leaves no room inside the frame"));
+  EXPECT_FALSE(r->tiles);
+  r->update();
+  EXPECT_EQ(r->__drawn, 0);
+}
+
 TEST_F(RadarTest, WithoutAPlayerAreaTheRadarHasNoAreaNoTilesAndAnEmptyOverlay) {
   show();
   orbit(20, 20);
