@@ -27,6 +27,8 @@
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::npc {
 
@@ -156,7 +158,14 @@ bool NPCEventHandler::_cmdRadar(const rt::Xml& x) {
     return false;
   }
   if (attr(x, "overwrite") == rt::String("false") && shown) return false;
-  rt::Ref<ui::Radar> radar = ui::Radar::create(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), vars);
+  // A radar that cannot be made (its frame tile is missing) is reported and the script goes on.
+  rt::Ref<ui::Radar> radar;
+  try {
+    radar = ui::Radar::create(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), vars);
+  } catch (const rt::Throw& e) {
+    RT_TRACE(rt::Dynamic(rt::String("Radar not shown: ") + e.value().toString()));
+    return false;
+  }
   ui::GUI::addStaticDisplay(radar, 2, true);
   return false;
 }

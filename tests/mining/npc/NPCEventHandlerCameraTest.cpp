@@ -36,6 +36,9 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
+#include "support/Paths.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace {
 
@@ -300,23 +303,35 @@ TEST_F(NPCEventHandlerCameraTest, AShakeWithoutObjectFallsBackOnTheApplicationsL
 }
 
 TEST_F(NPCEventHandlerCameraTest, RadarOnlyInAShownAreaReplacedKeptOrHiddenById) {
+  // The radars' frame: a 48 x 32 cell of the world sheet, and its animation.
+  const rt::String folder(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/");
+  tiles::Tile::loadTilesheet(
+      rt::String("frame_cells"),
+      rt::Xml::parseElement(rt::String("<tilesheet sheet='world_tiles.png' width='48' height='32'/>")), folder);
+  tiles::Tile::setTile(rt::String("frame"), rt::String(""),
+                       rt::Xml::parseElement(rt::String("<tile id='frame' sheet='frame_cells'/>")));
+  tiles::TileAnimation::setAnimation(rt::String("single"),
+                                     rt::Xml::parseElement(rt::String("<animation count='1' length='1'/>")));
   auto h = acting();
-  EXPECT_FALSE(run(h, "<radar id='a'/>"));
+  EXPECT_FALSE(run(h, "<radar id='a' tile='frame'/>"));
   EXPECT_FALSE(Radar::instance);
   show();
-  EXPECT_FALSE(run(h, "<radar id='a'/>"));
+  EXPECT_FALSE(run(h, "<radar id='a' tile='frame'/>"));
   ASSERT_TRUE(Radar::instance);
   rt::Ref<Radar> a = Radar::instance;
   EXPECT_EQ(a->id, rt::String("a"));
-  EXPECT_FALSE(run(h, "<radar id='b' overwrite='false'/>"));
+  EXPECT_FALSE(run(h, "<radar id='b' tile='frame' overwrite='false'/>"));
   EXPECT_EQ(Radar::instance.get(), a.get());
-  EXPECT_FALSE(run(h, "<radar id='b'/>"));
+  EXPECT_FALSE(run(h, "<radar id='b' tile='frame'/>"));
   ASSERT_TRUE(Radar::instance);
   EXPECT_EQ(Radar::instance->id, rt::String("b"));
   EXPECT_FALSE(a->get_parent());
   EXPECT_FALSE(run(h, "<radar hide='true' id='a'/>"));
   EXPECT_EQ(Radar::instance->id, rt::String("b"));
   EXPECT_FALSE(run(h, "<radar hide='true' id='b'/>"));
+  EXPECT_FALSE(Radar::instance);
+  // A frame tile that does not exist: no radar, and the script goes on.
+  EXPECT_FALSE(run(h, "<radar id='c' tile='no_frame'/>"));
   EXPECT_FALSE(Radar::instance);
 }
 
