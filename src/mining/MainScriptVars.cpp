@@ -1,6 +1,7 @@
 // The functions the game adds to every event script's variables.
 #include "mining/Main.hpp"
 
+#include "mining/effects/Scene.hpp"
 #include "mining/structure/EnchantRecipe.hpp"
 #include "mining/world/Projectile.hpp"
 
@@ -12,6 +13,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   vars->set(rt::String("learnRecipe"), rt::Dynamic(structure::EnchantRecipe::learnRecipeFunction()));
   // Shots' statics and loot drops (Projectile.spawnLoot, placeLoot, canHurt, the flag bits).
   vars->set(rt::String("Projectile"), rt::Dynamic(world::Projectile::__staticClass().value()));
+  // Cutscenes: scripts may look scenes up and show them (Scene.get(id).show(...)).
+  vars->set(rt::String("Scene"), rt::Dynamic(effects::Scene::__staticClass().value()));
 }
 
 }  // namespace mining
