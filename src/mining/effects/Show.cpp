@@ -9,6 +9,7 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/transition/LerpModal.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/CapturedFunction.hpp"
 
 namespace mining::effects {
@@ -34,7 +35,8 @@ Show::Show(const rt::String& id, const rt::Ref<rt::Object>& player, const rt::Re
   rt::Ref<rt::Function> end = fade > 0 ? rt::self(this, &Show::endFading) : rt::self(this, &Show::endAtOnce);
   if (fade > 0) {
     set_alpha(0);
-    _lerp(rt::make<lerps::AlphaKeyframe>(1), fade, rt::self(this, &Show::hideBelow));
+    fadingIn_ = true;
+    _lerp(rt::make<lerps::AlphaKeyframe>(1), fade, rt::self(this, &Show::fadedIn));
   } else {
     hideBelow();
   }
@@ -68,13 +70,28 @@ void Show::destroy(const rt::Ref<rt::Event>& event) {
   if (rt::Ref<platform::media::SoundChannel> c = std::exchange(channel, nullptr)) c->stop();
 }
 
+void Show::fadedIn() {
+  fadingIn_ = false;
+  hideBelow();
+  if (std::exchange(endWaits_, false)) endFading();
+}
+
 void Show::endFading() {
+  // A show taken off the stage has ended without its completion.
+  if (!get_stage()) return;
+  if (fadingIn_) {
+    endWaits_ = true;
+    return;
+  }
   Main::layersBelowVisible(3, true);
   advanceClock();
   _lerp(rt::make<lerps::AlphaKeyframe>(0), fade, rt::self(this, &Show::complete));
 }
 
-void Show::endAtOnce() { complete(); }
+void Show::endAtOnce() {
+  // A show taken off the stage has ended without its completion.
+  if (get_stage()) complete();
+}
 
 void Show::complete() {
   rt::Ref<Show> hold(this);
@@ -100,6 +117,7 @@ void mining::effects::Show::__reflect(rt::ClassBuilder<Show>& b) {
       .method("_lerp", &S::_lerp)
       .method("hideBelow", &S::hideBelow)
       .method("destroy", &S::destroy)
+      .method("fadedIn", &S::fadedIn)
       .method("endFading", &S::endFading)
       .method("endAtOnce", &S::endAtOnce)
       .method("complete", &S::complete)

@@ -51,7 +51,11 @@ class Show : public lerps::LerpSprite {
   void hideBelow();
   void destroy(const rt::Ref<rt::Event>& event) override;
 
-  // The end of the script with a fade: the world back, the fade out, then the completion.
+  // The end of the fade-in: the world hidden, and an end that came meanwhile run.
+  void fadedIn();
+  // The end of the script with a fade: the world back, the fade out, then the
+  // completion. A script that ends while the show still fades in ends when
+  // the show is opaque.
   void endFading();
   // The end of the script without a fade: the completion at once.
   void endAtOnce();
@@ -60,6 +64,10 @@ class Show : public lerps::LerpSprite {
 
   // The game clock's step when a show ends or leaves: one frame, in hours.
   static constexpr double CLOCK_STEP = 1.0 / 1500;
+
+ private:
+  bool fadingIn_ = false;
+  bool endWaits_ = false;
 };
 
 }  // namespace mining::effects
