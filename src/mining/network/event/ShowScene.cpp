@@ -17,8 +17,21 @@ rt::Ref<rt::Function> later(std::initializer_list<rt::Dynamic> held, rt::Capture
 
 }  // namespace
 
+namespace {
+
+// Whether the name is one of the session's players.
+bool known(const rt::String& user) {
+  if (user.isNull()) return false;
+  rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames();
+  for (int32_t i = 0; names && i < names->length(); ++i)
+    if (names->get(i) == user) return true;
+  return false;
+}
+
+}  // namespace
+
 bool ShowScene::isValid() {
-  return !user.isNull() && scene && scene->map && !show.isNull() && scene->map->exists(show);
+  return known(user) && scene && scene->map && !show.isNull() && scene->map->exists(show);
 }
 
 void ShowScene::execute() {
