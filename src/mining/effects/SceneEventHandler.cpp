@@ -8,9 +8,12 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/NetworkChoice.hpp"
 #include "mining/network/Server.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvex/renderer/Color.hpp"
 #include "orvexfl/ENode.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
 
@@ -45,6 +48,20 @@ SceneEventHandler::SceneEventHandler(const rt::Ref<orvexfl::IXml>& xml, const rt
 bool SceneEventHandler::_handleNode(const rt::Xml& x) {
   // A show taken off the stage ends its script here, without its completion.
   if (!show || !show->get_stage()) return true;
+  rt::Ref<SceneEventHandler> hold(this);
+  try {
+    return sceneCommand(x);
+  } catch (const rt::LimitExceeded&) {
+    // A run out of budget ends the run, not the element.
+    throw;
+  } catch (...) {
+    // As the game's commands do: a failing element is reported and the script goes on.
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    return false;
+  }
+}
+
+bool SceneEventHandler::sceneCommand(const rt::Xml& x) {
   const std::string_view name = x.node().name();
   if (name == "stop") {
     fireComplete();

@@ -43,6 +43,8 @@ class SceneEventHandler : public npc::NPCEventHandler {
   bool _handleNode(const rt::Xml& x) override;
 
  private:
+  // The dispatch of _handleNode (whose failures are reported there).
+  bool sceneCommand(const rt::Xml& x);
   bool layerCommand(const rt::Xml& x);
   bool containerCommand(const rt::Xml& x);
   bool textCommand(const rt::Xml& x);
