@@ -178,6 +178,15 @@ TEST_F(SceneEventHandlerTest, PausedEventsRunAtOnceForTheLocalPlayerOnly) {
   EXPECT_FALSE(var("from_event"));
 }
 
+TEST_F(SceneEventHandlerTest, ATeleportLeavesTheShowOnTopAndTheWorldHidden) {
+  play("<teleport area='field' x='3' y='0'/>");
+  frame(120);
+  ASSERT_TRUE(show->get_parent());
+  EXPECT_EQ(show->get_parent().get(), layer(3).get());
+  EXPECT_EQ(layer(3)->getChildAt(layer(3)->get_numChildren() - 1).get(), show.get());
+  EXPECT_FALSE(worldVisible());
+}
+
 TEST_F(SceneEventHandlerTest, AShowOffTheStageEndsItsScriptWithoutTheCompletion) {
   play("<wait frames='2'/><layer id='late' color='ff0000' width='1' height='1'/>");
   orvexfl::OrvexFL::remove(show);
