@@ -10,6 +10,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/Skill.hpp"
 #include "mining/effects/Fishing.hpp"
+#include "mining/effects/Scene.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/familiar/FamiliarType.hpp"
 #include "mining/item/CropInfo.hpp"
@@ -189,7 +190,6 @@ struct Kind {
 
 std::vector<Kind> kinds() {
   using namespace world;
-  constexpr const char* SCENE = "com.tamsinvoll.mining.effects.Scene";
   return {
       {"player", objectShape<PlayerInfo>()},
       {"enemy", objectShape<enemy::EnemyInfo>()},
@@ -282,7 +282,7 @@ std::vector<Kind> kinds() {
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          familiar::FamiliarType::loadFamiliar(view2(x, path, getterOf(&familiar::FamiliarType::get)));
        }},
-      {"scene", viewCall(SCENE, "getXML", "loadScene", "scene", true)},
+      {"scene", [](const rt::Ref<rt::Xml>& x, const String& path) { effects::Scene::loadScene(x, path); }},
       {"parallax",
        [](const rt::Ref<rt::Xml>& x, const String& path) {
          renderer::Parallax::loadParallax(view2(x, path, getterOf(&renderer::Parallax::get)));

@@ -1,6 +1,7 @@
 // Reloading the data: the registries emptied, resources and mod files found.
 #include "mining/Main.hpp"
 
+#include "mining/effects/Scene.hpp"
 #include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/Iteration.hpp"
@@ -36,8 +37,6 @@ namespace mining {
 using orvexfl::adv::AdvApp;
 using rt::Dynamic;
 using rt::String;
-using main_detail::laterClass;
-using main_detail::callStaticOf;
 
 void Main::resetEntries() {
   // 1-3: achievements, credits, object definitions (with the built-in blueprint).
@@ -62,8 +61,7 @@ void Main::resetEntries() {
   item::ItemInfo::reset();
   item::ItemCategory::reset();
   familiar::FamiliarType::reset();
-  if (const rt::ClassInfo* scenes = laterClass("com.tamsinvoll.mining.effects.Scene"))
-    if (scenes->findStatic(rt::Atom("reset"))) callStaticOf("com.tamsinvoll.mining.effects.Scene", "reset", {});
+  effects::Scene::reset();
   world::Planet::reset();
   DifficultyMode::reset();
   DifficultyMode::load(nullptr);

@@ -289,7 +289,7 @@ TEST_F(MainDataKindsTest, ScenesLoadIntoTheirRegistry) {
   load("<scene id='t' extends='s'/>");
   ASSERT_TRUE(mining::effects::Scene::_get(rt::String("s")));
   ASSERT_TRUE(mining::effects::Scene::_get(rt::String("t")));
-  EXPECT_EQ(mining::effects::Scene::_get(rt::String("t"))->xml->get(rt::String("music")), rt::String("calm"));
+  EXPECT_EQ(mining::effects::Scene::getXML(rt::String("t"))->get(rt::String("music")), rt::String("calm"));
   mining::effects::Scene::reset();
 }
 

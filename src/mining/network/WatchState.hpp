@@ -3,7 +3,8 @@
 // listens on the state for the changes others must see and hands each, as a
 // StateEvent, to the session's sender (`send`, a function taking the event).
 // "add_quest" without a quest, temporary variables and "state_changed" are
-// not sent. "set_time" is sent only while SEND_TIME is set and no hosted
+// not sent. A scene shown to every player ("show_scene", the pair of the
+// scene and the show's name) goes out as a ShowScene about the local player. "set_time" is sent only while SEND_TIME is set and no hosted
 // session runs (the session's "com.tamsinvoll.mining.network.Server"
 // static "instance", reached by name, is null).
 //
@@ -34,6 +35,8 @@ class WatchState : public rt::Object {
 
   void start();
   void stop();
+  // The "show_scene" listener: a ShowScene for the pair (scene, show name).
+  void show_scene(const rt::Ref<rt::Event>& e);
   bool running() const { return !subs_.empty(); }
 
  private:

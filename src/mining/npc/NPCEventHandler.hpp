@@ -304,6 +304,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdLerp(const rt::Xml& x);
   // "play"
   bool _cmdPlay(const rt::Xml& x);
+  // "play" with the element's "modal" replaced by `modal` for this run
+  // (the element itself is left as it is).
+  bool playCommand(const rt::Xml& x, bool modal);
   // The keyframe sprite a tween text names, through getObject (a keyframe
   // sprite itself, a world object's or a structure's renderer), else null
   // (also for a null text).

@@ -138,7 +138,9 @@ bool NPCEventHandler::_cmdLerp(const rt::Xml& x) {
   return false;
 }
 
-bool NPCEventHandler::_cmdPlay(const rt::Xml& x) {
+bool NPCEventHandler::_cmdPlay(const rt::Xml& x) { return playCommand(x, flagOn(x, "modal")); }
+
+bool NPCEventHandler::playCommand(const rt::Xml& x, bool modalRun) {
   const rt::Dynamic value = evalAttr(x, "object", vars);
   rt::Ref<rt::Object> target = value.as<rt::Object>();
   world::RunAnimation* runner = target ? dynamic_cast<world::RunAnimation*>(target.get()) : nullptr;
@@ -147,7 +149,7 @@ bool NPCEventHandler::_cmdPlay(const rt::Xml& x) {
   const bool loop = flagOn(x, "loop");
   rt::Ref<rt::Function> callback = rt::bind(static_cast<EventHandler*>(this), &EventHandler::handleNext);
   rt::Ref<orvexfl::transition::PlayModal> modal;
-  if (!loop && flagOn(x, "modal")) {
+  if (!loop && modalRun) {
     rt::Ref<tiles::render::TileAnimationRenderer> watched =
         runner ? rt::as<tiles::render::TileAnimationRenderer>(runner->getSprite())
                : rt::Ref<tiles::render::TileAnimationRenderer>(player_);

@@ -6,6 +6,8 @@
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/State.hpp"
+#include "mining/effects/Scene.hpp"
+#include "mining/effects/Show.hpp"
 #include "mining/npc/support/CommandFixtureB.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "mining/ui/Options.hpp"
@@ -29,10 +31,20 @@ using mining::npc::NPCEventHandler;
 
 class NPCEventHandlerScenesTest : public npctest::CommandFixtureB {
  protected:
-  rt::Ref<Scene> defineScene(const char* id) {
-    auto s = rt::make<Scene>(rt::String(id), rt::make<orvexfl::XmlPath>(areatest::xml("<scene/>"), rt::String("")));
-    Scene::add(s);
-    return s;
+  // A scene whose shows wait `frames` frames and end.
+  rt::Ref<Scene> defineScene(const char* id, int frames = 2) {
+    const std::string wait = "<wait frames='" + std::to_string(frames) + "'/>";
+    Scene::loadScene(areatest::xml("<scene id='" + std::string(id) + "'><show id='hello'>" + wait +
+                                   "</show><show id='a'>" + wait + "</show></scene>"),
+                     rt::String(""));
+    return Scene::_get(rt::String(id));
+  }
+  // The show playing on layer 3, if any.
+  static rt::Ref<mining::effects::Show> playing() {
+    auto top = layer(3);
+    for (int32_t i = 0; top && i < top->get_numChildren(); ++i)
+      if (auto s = rt::as<mining::effects::Show>(top->getChildAt(i))) return s;
+    return nullptr;
   }
   rt::Ref<lerps::LerpSpriteFL> staged(const rt::Ref<rt::DynStringMap>& vars, const char* name) {
     auto s = rt::make<lerps::LerpSpriteFL>();
@@ -70,25 +82,35 @@ TEST_F(NPCEventHandlerScenesTest, SceneRunsItsChildrenShowsAndWaitsForItsEnd) {
   run("<scene id='intro' show='hello' seconds='2' showToAll='true'><action>note('child')</action></scene>"
       "<action>note('after scene')</action>");
   EXPECT_EQ(notes, std::vector<std::string>{"child"});
-  EXPECT_EQ(scene->showText, rt::String("hello"));
-  EXPECT_EQ(scene->dissolveFrames, 0);  // no "dissolve": no dissolve length
-  EXPECT_TRUE(scene->showToAll);
-  EXPECT_EQ(scene->player.get(), player.get());
+  rt::Ref<mining::effects::Show> show = playing();
+  ASSERT_TRUE(show);
+  EXPECT_EQ(show->id, rt::String("hello"));
+  EXPECT_EQ(show->scene.get(), scene.get());
+  EXPECT_EQ(show->fade, 0);  // no "dissolve": no dissolve length
   ASSERT_EQ(shown.size(), 1u);
   auto pair = shown[0].as<orvex::common::Pair>();
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->first.as<Scene>().get(), scene.get());
   EXPECT_EQ(pair->second.toString(), rt::String("hello"));
-  scene->finish();
+  frame(3);  // the show's wait ends, the show is taken away and the script goes on
+  EXPECT_FALSE(playing());
   EXPECT_EQ(notes, (std::vector<std::string>{"child", "after scene"}));
 
-  run("<scene id='intro' dissolve='true' seconds='1'/>");
-  EXPECT_EQ(scene->dissolveFrames, 60);
-  EXPECT_FALSE(scene->showToAll);
+  run("<scene id='intro' show='hello' dissolve='true' seconds='1'/>");
+  ASSERT_TRUE(playing());
+  EXPECT_EQ(playing()->fade, 60);
   EXPECT_EQ(shown.size(), 1u);
+  frame(200);
+  EXPECT_FALSE(playing());
   // A dissolve length that is no number is no length.
-  run("<scene id='intro' dissolve='true' frames='x'/>");
-  EXPECT_EQ(scene->dissolveFrames, 0);
+  run("<scene id='intro' show='hello' dissolve='true' frames='x'/>");
+  ASSERT_TRUE(playing());
+  EXPECT_EQ(playing()->fade, 0);
+  frame(3);
+  // A show the scene does not define ends the command at once.
+  run("<scene id='intro' show='nothing'/><action>note('no show')</action>");
+  EXPECT_FALSE(playing());
+  EXPECT_EQ(notes.back(), "no show");
 }
 
 TEST_F(NPCEventHandlerScenesTest, ShowPutsACardOnTopAndWaitsWhenModal) {
@@ -226,9 +248,9 @@ TEST_F(NPCEventHandlerScenesTest, WaitingCommandsLeaveNothingAliveOnceDone) {
   if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   defineScene("cut");
   auto once = [this] {
-    run("<scene id='cut'/><window type='quests'/><menu><choice id='a'/><choice id='b'/></menu><show id='c' tooltip='plain' text='>>t' modal='true'/>"
+    run("<scene id='cut' show='a'/><window type='quests'/><menu><choice id='a'/><choice id='b'/></menu><show id='c' tooltip='plain' text='>>t' modal='true'/>"
         "<wait frames='1'/><invokeLater><set id='x' value='1'/></invokeLater><action>note('done')</action>");
-    Scene::playing->get(0)->finish();
+    frame(3);
     auto log = lastOn<mining::ui::QuestLog>(2);
     model_test::settle(log);
     log->close();
