@@ -124,6 +124,7 @@ PortalWindow::PortalWindow(const rt::Ref<orvex::common::mutables::Mutable>& titl
     structure::IFuelable* fuel = structure::IFuelable::of(fuelable);
     rt::Ref<item::BaseInventory> inv = who ? who->getInv(true) : nullptr;
     auto handler = rt::make<_PortalWindow::RecipeHandler>(rt::Ref<PortalWindow>(this), inv);
+    recipeHandler = handler;
     recipeRenderer = rt::make<RecipeRenderer>(handler, inv, fuel ? fuel->getFuelName() : rt::String(), rt::String(),
                                               static_cast<int32_t>(ROW_WIDTH));
     if (station->info && who) {
@@ -211,6 +212,7 @@ void mining::ui::PortalWindow::__reflect(rt::ClassBuilder<PortalWindow>& b) {
       .field("fuelable", &C::fuelable)
       .field("fuelCost", &C::fuelCost)
       .field("recipeRenderer", &C::recipeRenderer)
+      .field("recipeHandler", &C::recipeHandler)
       .field("details", &C::details)
       .staticMethod("compareLoc", &C::compareLoc)
       .method("onSelect", &C::onSelect)

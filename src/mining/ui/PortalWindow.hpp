@@ -64,6 +64,9 @@ class PortalWindow : public controls::scroll::ScrollWindow, public controls::Ite
   rt::Ref<rt::Object> fuelable;
   int32_t fuelCost = 1;
   rt::Ref<RecipeRenderer> recipeRenderer;
+  // The recipe rows' handler: the renderer and its rows reach it weakly, so
+  // the window keeps it.
+  rt::Ref<rt::Object> recipeHandler;
   rt::Ref<details::RecipeDetails> details;
 
   // 1 when a's label sorts after b's (bytes, unsigned), 0 when equal, else -1.
