@@ -38,6 +38,7 @@
 #include "runtime/BoundMethod.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/String.hpp"
+#include "tiles/EmptyTile.hpp"
 #include "tiles/Frame.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/FloorRenderer.hpp"
@@ -88,6 +89,9 @@ double tileSizeOf(const rt::Dynamic& tile, const char* which) {
   const rt::Dynamic v = rt::ByName::callScript(tile, rt::Atom(which), {rt::Dynamic(0), rt::Dynamic(0)});
   return v.isNull() ? 0 : v.toFloat();
 }
+
+// No tile, or the empty tile of a definition that names none.
+bool drawsNothing(const rt::Dynamic& tile) { return tile.isNull() || rt::as<tiles::EmptyTile>(tile.as<rt::Object>()); }
 
 }  // namespace
 
@@ -282,7 +286,7 @@ rt::Ref<DisplayObject> MapWindow::addStructure(const rt::Ref<DisplayObjectContai
   const rt::String kind = attrOf(d->xml, "renderer");
   if (is(kind, "spirit") || (!showFloating && is(kind, "floating"))) return nullptr;
   // Nothing to draw: an empty icon would only stand in the way.
-  if (d->tile.isNull()) return nullptr;
+  if (drawsNothing(d->tile)) return nullptr;
   rt::Ref<tiles::Frame> frame = world::Object::getFrame(s->getIdle());
   rt::Ref<DisplayObject> icon =
       tiles::Tile::makeIcon(d->tile, frame ? frame->offsetX / double(kTile) : 0,
@@ -320,6 +324,7 @@ void MapWindow::addObject(const rt::Ref<DisplayObjectContainer>& objectsLayer,
     objectsLayer->addChild(dot);
     return;
   }
+  if (drawsNothing(object->getTileIcon())) return;
   rt::Ref<DisplayObject> icon = object->createIcon();
   if (!icon) return;
   icon->set_x(snap(icon->get_x()));
