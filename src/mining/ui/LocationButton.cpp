@@ -8,7 +8,6 @@
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/TextSprite.hpp"
-#include "platform/geom/ColorTransform.hpp"
 
 namespace mining::ui {
 
@@ -19,7 +18,7 @@ LocationButton::LocationButton(const rt::Ref<rt::Object>& handler, const rt::Ref
       info(info),
       handler_(handler) {
   if (!info) return;
-  label = rt::make<orvexfl::TextSprite>(info->getLabel(), rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0,
+  label = rt::make<orvexfl::TextSprite>(info->getLabel(), rt::make<orvex::text::CharacterPlacer>(0), 0, 1.0,
                                         nullptr);
   rt::Ref<orvex::common::mutables::Mutable> font = label->font ? label->font : orvex::text::FontManager::defaultFont;
   rt::Ref<orvex::text::Font> f = font ? font->get().as<orvex::text::Font>() : nullptr;
@@ -27,13 +26,9 @@ LocationButton::LocationButton(const rt::Ref<rt::Object>& handler, const rt::Ref
   label->set_x(2);
   label->set_y(std::floor((height - line) * 0.5 + 0.5));
   label->set_alpha(controls::ItemHandler::isEnabledOf(handler, rt::Dynamic(info)) ? 1 : 0.5);
-  if (info->at) {
-    rt::Ref<platform::geom::ColorTransform> ct = label->getColorTransform();
-    ct->redMultiplier *= 0;
-    ct->greenMultiplier *= 0.4;
-    ct->blueMultiplier *= 0.6;
-    label->setColorTransform(*ct);
-  }
+  // Where the traveller stands: the font's colours times (0, 0.4, 0.6),
+  // a blue-green instead of the rows' dark text.
+  if (info->at) orvexfl::TextSprite::setColor(label, 0x006699);
   addChild(label);
 }
 

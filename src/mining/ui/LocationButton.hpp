@@ -1,9 +1,9 @@
 #pragma once
 // One destination row of the portal window: a label-skinned button showing
-// the destination's label 2 pixels in, centred on the row's height; faded
-// (alpha 0.5) when the handler says the destination is not enabled, tinted
-// blue-green (red x 0, green x 0.4, blue x 0.6) where the traveller already
-// stands. A click reports onSelect(info) to the handler; hovering changes
+// the destination's label in the rows' dark text 2 pixels in, centred on the
+// row's height; faded (alpha 0.5) when the handler says the destination is
+// not enabled, blue-green (the font's colours times red 0, green 0.4, blue
+// 0.6) where the traveller already stands. A click reports onSelect(info) to the handler; hovering changes
 // the look, then reports onHover(info), and leaving onHover(null). The
 // handler (the window) is held weakly.
 

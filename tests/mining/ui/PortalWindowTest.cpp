@@ -315,9 +315,9 @@ TEST_F(PortalWindowTest, TheDestinationUnderTheTravellerIsTintedAndGoesNowhere) 
   EXPECT_FALSE(r[1]->info->at);
   auto ct = r[0]->label->getColorTransform();
   EXPECT_DOUBLE_EQ(ct->redMultiplier, 0);
-  EXPECT_DOUBLE_EQ(ct->greenMultiplier, 0.4);
-  EXPECT_DOUBLE_EQ(ct->blueMultiplier, 0.6);
-  EXPECT_DOUBLE_EQ(r[1]->label->getColorTransform()->greenMultiplier, 1);
+  EXPECT_NEAR(ct->greenMultiplier, 0.4, 1e-9);
+  EXPECT_NEAR(ct->blueMultiplier, 0.6, 1e-9);
+  EXPECT_DOUBLE_EQ(r[1]->label->getColorTransform()->greenMultiplier, 0);  // the rows' dark text
   r[0]->onClick();
   EXPECT_TRUE(answers.empty());
   EXPECT_TRUE(w->get_parent());
