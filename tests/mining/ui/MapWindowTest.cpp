@@ -298,6 +298,10 @@ TEST_F(MapWindowTest, ObjectsInViewAreFilteredSnappedAndDrawnInWorldOrder) {
   world->addChild(a->renderer);
   world->addChild(faded->renderer);
   EXPECT_LT(MapWindow::sortObject(b, a), 0);
+  // Players stand on layer 6: the map's centre dot marks the one it is
+  // centred on, and no player gets an icon.
+  auto me = local();
+  pool->addObject(me);
   auto w = open(pool, 432, 224);
   auto objects = layers(w)[2];
   ASSERT_EQ(objects->get_numChildren(), 2);
@@ -313,6 +317,7 @@ TEST_F(MapWindowTest, ObjectsInViewAreFilteredSnappedAndDrawnInWorldOrder) {
   static_cast<void>(far);
   w->close();
   model_test::settle(w);
+  pool->removeObject(me);
 }
 
 TEST_F(MapWindowTest, AHotkeyTapClosesTheMapAndOtherTapsDoNot) {
