@@ -28,6 +28,9 @@
 #include "orvexfl/ScissorSprite.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "support/LiveCensus.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/FloorRenderer.hpp"
@@ -334,3 +337,21 @@ TEST_F(MapWindowTest, AHotkeyTapClosesTheMapAndOtherTapsDoNot) {
 
 }  // namespace
 
+
+namespace {
+
+TEST_F(MapWindowTest, AClosedMapLeavesNothingAlive) {
+  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
+  auto hut = objects_test::structureInfo(R"(<structure id="hut" tile="water" width="32" height="16"/>)");
+  pool->__addStructure(rt::make<mining::structure::Structure>(hut, 32, 80), true);
+  testsupport::expectNoLiveGrowth([&] {
+    auto w = open(pool, 432, 224);
+    w->close();
+    model_test::settle(w);
+    w = nullptr;
+    orvexfl::DeveloperConsole::clear();
+    rt::collectCycles();
+  });
+}
+
+}  // namespace
