@@ -3,6 +3,7 @@
 // second entry opens it around the miner, by keyboard and by gamepad (the
 // close button, the map's only control, holds the focus). The warden's path
 // leads to the hamlet, whose signpost leads on to the quarry; there the
+// survey post beside the arrival point shows the quarry's map, and the
 // waygate beside the arrival point lists both gates (the one the miner
 // stands in tinted) under its charge recipes, the focus moved down onto the
 // hamlet's gate (a golden), and choosing it pays the jump from the quarry
@@ -35,18 +36,21 @@ constexpr const char* kMapByPad =
     "320 pad axis lefty 1\n324 pad axis lefty 0\n335 pad axis lefty 1\n339 pad axis lefty 0\n"
     "370 pad down a\n373 pad up a\n";
 
-// New game, the warden's errand taken, her path to the hamlet, the hamlet's
-// signpost on to the quarry, a few steps east into the quarry's waygate and
-// "up" on it.
-constexpr const char* kToTheQuarryGate =
+// New game, the warden's errand taken, her path to the hamlet and the
+// hamlet's signpost on to the quarry.
+constexpr const char* kToTheQuarry =
     "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
     "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
     "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
     "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
     "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
     "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
-    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n"
-    "1100 key down Right\n1121 key up Right\n1150 key down W\n1153 key up W\n";
+    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n";
+// A few steps east into the quarry's waygate and "up" on it.
+constexpr const char* kIntoTheGate = "1100 key down Right\n1121 key up Right\n1150 key down W\n1153 key up W\n";
+// Two steps east onto the survey post and the action key on it.
+constexpr const char* kAtTheSurveyPost =
+    "1100 key down Right\n1111 key up Right\n1130 key down Return\n1133 key up Return\n";
 // Past the four charge recipes onto the hamlet's gate.
 constexpr const char* kOntoTheHamletGate =
     "1180 key down S\n1183 key up S\n1190 key down S\n1193 key up S\n1200 key down S\n1203 key up S\n"
@@ -62,11 +66,16 @@ TEST_F(MapPortalProgramTest, TheWayfinderStoneOpensTheAreaMapByKeyboardAndByGame
   });
 }
 
+TEST_F(MapPortalProgramTest, TheQuarrysSurveyPostShowsTheQuarrysMap) {
+  expectRunsLookAsGoldens({{"survey_map", std::string(kToTheQuarry) + kAtTheSurveyPost, 1200}});
+}
+
 TEST_F(MapPortalProgramTest, TheQuarryGateListsBothGatesAndTakesTheMinerToTheHamlet) {
+  const std::string toTheGate = std::string(kToTheQuarry) + kIntoTheGate;
   expectRunsLookAsGoldens({
-      {"waygates", std::string(kToTheQuarryGate) + kOntoTheHamletGate, 1240},
+      {"waygates", toTheGate + kOntoTheHamletGate, 1240},
   });
-  ASSERT_EQ(runWithInput(std::string(kToTheQuarryGate) + kOntoTheHamletGate + kTravel, 1330), 0);
+  ASSERT_EQ(runWithInput(toTheGate + kOntoTheHamletGate + kTravel, 1330), 0);
   expectCleanLog();
   const testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);

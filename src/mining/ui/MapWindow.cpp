@@ -116,7 +116,7 @@ void MapWindow::build(const rt::Ref<rt::Object>& container, double centerX, doub
                                                   kViewH);
 
   rt::Ref<orvexfl::IXml> def = area ? world::Generate::get(area->id) : nullptr;
-  addBands(area, def, view);
+  addBands(def, view);
 
   if (area) {
     // The vehicle whose interior this is, drawn behind everything.
@@ -211,7 +211,7 @@ void MapWindow::build(const rt::Ref<rt::Object>& container, double centerX, doub
   clickables->clickables->addClickable(close, self, 1);
 }
 
-void MapWindow::addBands(const rt::Ref<world::Area>&, const rt::Ref<orvexfl::IXml>& def,
+void MapWindow::addBands(const rt::Ref<orvexfl::IXml>& def,
                          const rt::Ref<platform::geom::Rectangle>& view) {
   const double w = getWidth(), inner = getHeight() - 8;
   const rt::String name = attrOf(def, "background");

@@ -101,8 +101,8 @@ class MapWindow : public controls::ClickableWindow {
   rt::Subscription tap_;
   void build(const rt::Ref<rt::Object>& container, double centerX, double centerY, const rt::Ref<world::Area>& area,
              const rt::Ref<orvex::common::mutables::Mutable>& title);
-  void addBands(const rt::Ref<world::Area>& area, const rt::Ref<orvexfl::IXml>& def,
-                const rt::Ref<platform::geom::Rectangle>& view);
+  // The background bands of the area definition `def` for the view.
+  void addBands(const rt::Ref<orvexfl::IXml>& def, const rt::Ref<platform::geom::Rectangle>& view);
 };
 
 }  // namespace mining::ui

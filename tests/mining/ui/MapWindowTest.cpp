@@ -13,6 +13,7 @@
 #include "controls/Controller.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Main.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/renderer/FloorFixture.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/structure/Structure.hpp"
@@ -352,6 +353,35 @@ TEST_F(MapWindowTest, AClosedMapLeavesNothingAlive) {
     orvexfl::DeveloperConsole::clear();
     rt::collectCycles();
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapWindowTest, AVillagerOnTheNpcLayerIsAYellowSquare) {
+  auto sage = rt::make<mining::npc::NPC>(objectInfo(R"(id="sage" tile="water" layer="3")"), 100, 5 * 16);
+  ASSERT_EQ(sage->getLayer(), 3);
+  pool->addObject(sage);
+  auto w = open(pool, 432, 224);
+  auto objects = layers(w)[2];
+  ASSERT_EQ(objects->get_numChildren(), 1);
+  auto square = rt::as<platform::display::Sprite>(objects->getChildAt(0));
+  ASSERT_TRUE(square);
+  auto b = sage->getBounds();
+  EXPECT_DOUBLE_EQ(square->get_x(), b->x + b->width / 2 - 4);
+  EXPECT_DOUBLE_EQ(square->get_y(), b->y + b->height / 2);
+  int32_t color = -1;
+  double size = 0;
+  for (const auto& c : square->get_graphics()->__commands()) {
+    if (c.op == platform::display::Graphics::Op::BeginFill) color = c.color;
+    if (c.op == platform::display::Graphics::Op::DrawRect) size = c.width;
+  }
+  EXPECT_EQ(color, 0xFFFF00);
+  EXPECT_DOUBLE_EQ(size, 8);
+  w->close();
+  model_test::settle(w);
+  pool->removeObject(sage);
 }
 
 }  // namespace
