@@ -38,6 +38,7 @@
 #include "runtime/BoundMethod.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/String.hpp"
+#include "runtime/Trace.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Frame.hpp"
 #include "tiles/Tile.hpp"
@@ -76,10 +77,15 @@ int32_t intOf(const rt::String& text, int32_t fallback) {
   return rt::parseInt(text.std()).value_or(0);
 }
 
-double numberOf(const rt::String& text, double fallback) {
+// A number attribute of a definition; one that is not a finite number is
+// logged with the definition's id and the fallback stands for it.
+double numberOf(const rt::Ref<orvexfl::IXml>& xml, const char* name, double fallback) {
+  const rt::String text = attrOf(xml, name);
   if (text.isNull()) return fallback;
   const double v = rt::parseFloat(text.std());
-  return std::isfinite(v) ? v : fallback;
+  if (std::isfinite(v)) return v;
+  RT_TRACE(rt::Dynamic(rt::String("Bad \"" + std::string(name) + "\" of " + attrOf(xml, "id").std() + ": " + text.std())));
+  return fallback;
 }
 
 int32_t snap(double v) { return MapWindow::STEP * static_cast<int32_t>(std::floor(v / MapWindow::STEP + 0.5)); }
@@ -125,7 +131,7 @@ void MapWindow::build(const rt::Ref<rt::Object>& container, double centerX, doub
       rt::Ref<tiles::Tile> tile = info ? tiles::Tile::get(info->tile) : nullptr;
       if (tile) {
         const rt::String anim = info->getAnim(rt::String("idle"), area->vehicle->animPrefix);
-        const double fps = numberOf(attrOf(info->xml, "fps"), 15);
+        const double fps = numberOf(info->xml, "fps", 15);
         auto backdrop = rt::make<tiles::render::PlayAnimation>(rt::Ref<rt::Object>(tile), anim, fps, true, nullptr);
         const world::Interior* interior = info->interior.get();
         backdrop->set_x(snap((interior ? interior->offsetX : 0) - view->x));
@@ -137,10 +143,10 @@ void MapWindow::build(const rt::Ref<rt::Object>& container, double centerX, doub
 
     auto behind = rt::make<platform::display::Sprite>();
     clip->addChild(behind);
-    const double tileScale = numberOf(attrOf(def, "tile_scale"), 1);
+    const double tileScale = numberOf(def, "tile_scale", 1);
 
     auto back = rt::make<tiles::render::FloorRenderer>(area, 3, nullptr, false, tileScale);
-    lerps::DarkenKeyframe::setDarkness(back, numberOf(attrOf(def, "backDarkness"), 0.5));
+    lerps::DarkenKeyframe::setDarkness(back, numberOf(def, "backDarkness", 0.5));
     setBounds(back, view);
     clip->addChild(back);
 

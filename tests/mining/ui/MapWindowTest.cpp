@@ -204,7 +204,8 @@ TEST_F(MapWindowTest, TheBackTilesAreDarkened) {
     const char* attrs;
     double darkness;
   };
-  for (Case c : {Case{"", 0.5}, Case{" backDarkness=\"0.8\"", 0.8}}) {
+  areatest::logLines().clear();
+  for (Case c : {Case{"", 0.5}, Case{" backDarkness=\"0.8\"", 0.8}, Case{" backDarkness=\"dim\"", 0.5}}) {
     auto a = area("dim", std::string("<area id=\"dim\"") + c.attrs + "/>");
     auto w = open(a, 432, 224);
     auto f = floors(w);
@@ -215,6 +216,8 @@ TEST_F(MapWindowTest, TheBackTilesAreDarkened) {
     w->close();
     model_test::settle(w);
   }
+  // A darkness that is no number is logged with the area's id.
+  EXPECT_EQ(areatest::AreaFixture::loggedCount("Bad \"backDarkness\" of dim: dim"), 1u);
 }
 
 TEST_F(MapWindowTest, StructuresGetStillIconsWhereTheyStand) {
