@@ -236,17 +236,19 @@ rt::Ref<rt::Object> NPCEventHandler::windowUncraft(const rt::Xml& x, WindowArgs&
 // ---- portal ----
 
 rt::Ref<rt::Object> NPCEventHandler::windowPortal(const rt::Xml& x, WindowArgs& args) {
-  // The fuel the journey takes; without a cost the journey is free and no
-  // holder is asked, whatever "fuelable" gave (its gauge still shows).
+  auto who = rt::as<mining::Player>(player);
+  if (!who) {
+    warnMissing(x, "portal", "player");
+    return nullptr;
+  }
+  // Each jump costs "fuelCost" units of the window's fuel source, 1 when the
+  // element names no cost.
   const rt::Dynamic cost = evalGuarded(x, "fuelCost");
   rt::Ref<orvex::common::mutables::Mutable> label = args.title;
   if (!label) label = Lang::getText(rt::String("structure"), rt::String("teleport"));
-  rt::Ref<rt::Function> filter = areaFilterOf(x, "acceptArea");
-  rt::Ref<rt::Object> fuelable = cost.isNull() ? nullptr : args.fuelable;
-  const int32_t fuelCost = cost.isNull() ? 0 : cost.toInt();
-  return rt::make<ui::PortalWindow>(label, rt::Ref<rt::Object>(args.root), player, attr(x, "structure"),
-                                    attr(x, "object"), elementPath(*this, x), vars, onPortal(x), filter, fuelable,
-                                    fuelCost);
+  return rt::make<ui::PortalWindow>(label, rt::Ref<rt::Object>(args.root), who, attr(x, "structure"),
+                                    attr(x, "object"), elementPath(*this, x), vars, onPortal(x),
+                                    areaFilterOf(x, "acceptArea"), args.fuelable, cost.isNull() ? 1 : cost.toInt());
 }
 
 }  // namespace mining::npc

@@ -136,7 +136,7 @@ void VehicleAreaRenderer::update(const rt::Ref<rt::Event>&) {
 void VehicleAreaRenderer::drawStructure(const rt::Ref<structure::Structure>& s) {
   if (!s) return;
   if (s->__backRenderer) orvexfl::OrvexFL::remove(s->__backRenderer);
-  s->__backRenderer = ui::MapWindow::addStructure(structures, back, s, 0);
+  s->__backRenderer = ui::MapWindow::addStructure(structures, back, s, false);
 }
 
 void VehicleAreaRenderer::updateStructures() {

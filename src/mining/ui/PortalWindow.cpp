@@ -1,249 +1,222 @@
 #include "mining/ui/PortalWindow.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cmath>
+#include <vector>
 
+#include "controls/ListGrid.hpp"
+#include "controls/ScrollList.hpp"
+#include "mining/Iteration.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/ui/Choice.hpp"
-#include "mining/ui/ChoiceRows.hpp"
+#include "mining/structure/StructureInfo.hpp"
+#include "mining/ui/CraftingList.hpp"
+#include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/Location.hpp"
+#include "mining/ui/LocationRenderer.hpp"
+#include "mining/ui/PortalWindowRecipeHandler.hpp"
+#include "mining/ui/RecipeRenderer.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvexfl/Application.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
-#include "orvexfl/adv/sound/Sound.hpp"
-#include "orvexfl/ui/Popup.hpp"
+#include "orvexfl/IXml.hpp"
+#include "platform/geom/Rectangle.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
 namespace {
 
-constexpr int32_t kRowsPerColumn = 10;
+constexpr int32_t kTile = 16;
 
-// The tile of a pixel coordinate (rounded down, also left of 0).
-int32_t tileOf(int32_t pixel) { return pixel >= 0 ? pixel / 16 : -((-pixel + 15) / 16); }
-constexpr double kRowWidth = 120;
+// The row renderer is made before the window base, so it learns its handler
+// once the window stands.
+rt::Ref<LocationRenderer> pendingRenderer() { return rt::make<LocationRenderer>(nullptr); }
 
-const rt::String& noneId() {
-  static const rt::String s("\x01none");
-  return s;
+int32_t visibleRows(const rt::Ref<LocationRenderer>& r) {
+  const double h = r ? r->getHeight(rt::Dynamic()) : 0;
+  return h > 0 ? std::max(1, static_cast<int32_t>(std::floor(100 / h))) : 1;
 }
 
-rt::Ref<rt::DynArray> labelsOf(const std::vector<PortalWindow::Destination>& list) {
-  auto ids = rt::make<rt::DynArray>();
-  for (const auto& d : list) ids->push(rt::Dynamic(d.label));
-  if (ids->length() == 0) ids->push(rt::Dynamic(noneId()));
-  return ids;
+int32_t roundDown(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
+rt::String labelText(const rt::Ref<Location>& l) {
+  rt::Ref<orvex::common::mutables::Mutable> m = l ? l->getLabel() : nullptr;
+  rt::String s = m ? m->get().toStringOrNull() : rt::String();
+  return s.isNull() ? rt::String("") : s;
 }
 
-int32_t columnsFor(size_t n) {
-  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(n));
-  return (rows + kRowsPerColumn - 1) / kRowsPerColumn;
-}
-
-int32_t rowsFor(size_t n) {
-  const int32_t rows = std::max<int32_t>(1, static_cast<int32_t>(n));
-  return std::min(rows, kRowsPerColumn);
-}
-
-rt::String text(const rt::Ref<orvex::common::mutables::Mutable>& m) {
-  return m ? m->get().toStringOrNull() : rt::String();
-}
-
-// The section-less rows show their id as it stands; the empty list's row
-// shows "none" of "common".
-rt::Ref<rt::DynArray> shownLabels(const rt::Ref<rt::DynArray>& ids) {
-  auto shown = rt::make<rt::DynArray>();
-  for (int32_t i = 0; i < ids->length(); ++i) {
-    const rt::String id = ids->get(i).toStringOrNull();
-    if (id == noneId())
-      shown->push(rt::Dynamic(text(orvex::common::Lang::getText(rt::String("common"), rt::String("none")))));
-    else
-      shown->push(rt::Dynamic(id));
-  }
-  return shown;
-}
+// A filter answer that lets an area through: anything but null and false.
+bool accepted(const rt::Dynamic& v) { return !v.isNull() && !(v.isBool() && !v.toBool()); }
 
 }  // namespace
 
-std::vector<PortalWindow::Destination> PortalWindow::gather(const rt::Ref<rt::Object>& player,
-                                                            const rt::String& structureId,
-                                                            const rt::String& objectId,
-                                                            const rt::Ref<rt::Function>& areaFilter) {
-  std::vector<Destination> out;
-  rt::Ref<world::Areas> registry;
-  if (auto p = rt::as<Player>(player)) registry = p->areas;
-  if (!registry) registry = world::Areas::local();
-  if (!registry || !registry->map) return out;
-  for (const rt::Ref<world::Area>& area : registry->map->values()) {
-    if (!area) continue;
-    if (areaFilter && !(rt::callFunction(rt::Dynamic(areaFilter), {rt::Dynamic(area)}) == rt::Dynamic(true))) continue;
-    const rt::String areaName = text(area->getDisplay());
-    if (!structureId.isNull() && area->structures) {
-      const auto found = area->getStructuresById(structureId);
-      for (const rt::Ref<structure::Structure>& s : *found) {
-        if (!s) continue;
-        Destination d;
-        d.area = area;
-        d.x = tileOf(s->xPos);
-        d.y = tileOf(s->yPos);
-        d.label = !s->name.isNull() && s->name.length() > 0 ? s->name : areaName;
-        out.push_back(std::move(d));
-      }
-    }
-    if (!objectId.isNull() && area->objects) {
-      const auto found = area->getObjectsById(objectId);
-      for (const rt::Ref<world::Object>& o : *found) {
-        if (!o) continue;
-        Destination d;
-        d.area = area;
-        d.x = tileOf(o->xPos);
-        d.y = tileOf(o->yTile);
-        d.label = areaName;
-        out.push_back(std::move(d));
-      }
-    }
-  }
-  // A label shown twice names its place too, so two rows never read alike.
-  std::unordered_map<std::string, int32_t> seen;
-  for (const auto& d : out) ++seen[d.label.std()];
-  for (auto& d : out) {
-    if (seen[d.label.std()] > 1 || d.label.isNull())
-      d.label = (d.label.isNull() ? rt::String("") : d.label) + rt::String(" (") + rt::String(std::to_string(d.x)) +
-                rt::String(", ") + rt::String(std::to_string(d.y)) + rt::String(")");
-  }
-  // Still alike (two destinations on one tile): number them.
-  std::unordered_map<std::string, int32_t> count;
-  for (auto& d : out) {
-    const int32_t n = ++count[d.label.std()];
-    if (n > 1) d.label = d.label + rt::String(" #") + rt::String(std::to_string(n));
-  }
-  return out;
-}
-
-PortalWindow::PortalWindow(const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Object>& parent,
-                           const rt::Ref<rt::Object>& player, const rt::String& structureId,
-                           const rt::String& objectId, const rt::Ref<orvexfl::XmlPath>& element,
-                           const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<rt::Function>& onSelect,
-                           const rt::Ref<rt::Function>& areaFilter, const rt::Ref<rt::Object>& fuelable,
-                           int32_t fuelCost)
-    : PortalWindow(gather(player, structureId, objectId, areaFilter), title, parent, player, structureId, objectId,
-                   element, vars, onSelect, areaFilter, fuelable, fuelCost) {}
-
-PortalWindow::PortalWindow(std::vector<Destination>&& found, const rt::Ref<orvex::common::mutables::Mutable>& title,
-                           const rt::Ref<rt::Object>& parent, const rt::Ref<rt::Object>& player,
+PortalWindow::PortalWindow(const rt::Ref<orvex::common::mutables::Mutable>& title,
+                           const rt::Ref<rt::Object>& container, const rt::Ref<Player>& who,
                            const rt::String& structureId, const rt::String& objectId,
-                           const rt::Ref<orvexfl::XmlPath>& element, const rt::Ref<rt::DynStringMap>& vars,
-                           const rt::Ref<rt::Function>& onSelect, const rt::Ref<rt::Function>& areaFilter,
-                           const rt::Ref<rt::Object>& fuelable, int32_t fuelCost)
-    : controls::ListWindow(parent, Choice::frameFactory(),
-                           ChoiceRows::pendingRenderer(rt::String(),
-                                                       Choice::measure(rt::String(), shownLabels(labelsOf(found)),
-                                                                       kRowWidth)),
-                           rowsFor(found.size()), columnsFor(found.size()), true, true, true, 0.5, 0.5),
-      title(title),
-      structureId(structureId),
-      objectId(objectId),
-      element(element),
-      vars(vars),
-      onDestination(onSelect),
-      areaFilter(areaFilter),
-      fuelCost(fuelCost),
-      player_(player),
-      fuelable_(fuelable),
-      paysFuel_(structure::IFuelable::of(fuelable) != nullptr),
-      destinations_(std::move(found)) {
-  ChoiceRows::adoptRenderer(rt::Ref<rt::Object>(this));
-  ids = labelsOf(destinations_);
-  auto shown = shownLabels(ids);
-  for (int32_t i = 0; i < shown->length(); ++i) addItem(shown->get(i));
-  if (title) InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), title, __width);
-}
+                           const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars,
+                           const rt::Ref<rt::Function>& completion, const rt::Ref<rt::Function>& areaFilter,
+                           const rt::Ref<rt::Object>& fuelSource, int32_t cost)
+    : PortalWindow(title, container, who, structureId, objectId, xml, vars, completion, areaFilter, fuelSource, cost,
+                   pendingRenderer()) {}
 
-int32_t PortalWindow::indexOf(const rt::Dynamic& id) const {
-  const rt::String label = id.toStringOrNull();
-  for (size_t i = 0; i < destinations_.size(); ++i)
-    if (destinations_[i].label == label) return static_cast<int32_t>(i);
-  return -1;
-}
+PortalWindow::PortalWindow(const rt::Ref<orvex::common::mutables::Mutable>& title,
+                           const rt::Ref<rt::Object>& container, const rt::Ref<Player>& who,
+                           const rt::String& structureId, const rt::String& objectId,
+                           const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars,
+                           const rt::Ref<rt::Function>& completion, const rt::Ref<rt::Function>& areaFilter,
+                           const rt::Ref<rt::Object>& fuelSource, int32_t cost,
+                           const rt::Ref<LocationRenderer>& rows)
+    : controls::scroll::ScrollWindow(container, Main::window_factory, rows, visibleRows(rows), 1),
+      fuelable(fuelSource),
+      fuelCost(cost) {
+  const rt::Ref<rt::Object> self(this);
+  rows->set_handler(self);
 
-void PortalWindow::refuse() {
-  static const rt::String kWarning("warning"), kFuel("fuel");
-  orvexfl::adv::sound::Sound::play(kWarning);
-  if (rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance))
-    rt::make<orvexfl::ui::Popup>(128, 52, 0, orvex::common::Lang::getText(kWarning, kFuel), 0xFF2222);
-}
-
-void PortalWindow::onSelect(const rt::Dynamic& id) {
-  if (chosen_) return;
-  const int32_t i = indexOf(id);
-  if (i < 0) return;
-  rt::Ref<PortalWindow> hold(this);
-  const Destination& d = destinations_[static_cast<size_t>(i)];
-  rt::Ref<world::Area> area = d.area.lock();
-  if (!area) {
-    refuse();
-    return;
+  // The traveller's body, for the "already there" tests.
+  auto body = rt::make<platform::geom::Rectangle>();
+  rt::Ref<rt::Object> here = who ? rt::Ref<rt::Object>(who->getArea()) : nullptr;
+  if (who) {
+    body->x = who->xPos;
+    body->y = who->yTile + kTile - who->_height;
+    body->width = who->_width;
+    body->height = who->_height;
   }
-  if (fuelCost > 0 && paysFuel_) {
-    // The holder that pays may have gone while the list was open (taken
-    // down, unloaded): then there is nothing to pay with and no journey.
-    rt::Ref<rt::Object> holder = fuelable_.lock();
-    structure::IFuelable* fuel = holder ? structure::IFuelable::of(holder) : nullptr;
-    if (!fuel || fuel->getUsableFuel() < fuelCost) {
-      refuse();
-      return;
+  const double width = who ? who->_width : 0;
+
+  std::vector<rt::Ref<Location>> found;
+  auto areaCollector = rt::nativeFunction([&](rt::Args a) -> rt::Dynamic {
+    rt::Ref<world::Area> area = rt::arg(a, 0).as<world::Area>();
+    if (!area) return rt::Dynamic(false);
+    if (areaFilter && !accepted(rt::callFunction(rt::Dynamic(areaFilter), {rt::Dynamic(area)})))
+      return rt::Dynamic(false);
+    if (!structureId.isNull() && area->structures) {
+      auto list = area->getStructuresById(structureId);
+      for (const rt::Ref<structure::Structure>& s : *list) {
+        if (!s || !s->info) continue;
+        const bool at = here && s->getArea().get() == here.get() && body->intersects(*s->getInnerBounds(true));
+        found.push_back(rt::make<Location>(area, roundDown(s->xPos + s->info->width * 0.5 - width * 0.5),
+                                           roundDown(s->yPos / double(kTile)), s->canFunction(), at, s->name));
+      }
     }
-    fuel->useFuel(fuelCost);
+    return rt::Dynamic(true);
+  });
+  auto objectCollector = rt::nativeFunction([&](rt::Args a) -> rt::Dynamic {
+    rt::Ref<world::Object> o = rt::arg(a, 0).as<world::Object>();
+    if (!o || objectId.isNull() || !o->info || o->info->id != objectId) return rt::Dynamic();
+    rt::Ref<world::Area> area = o->getArea();
+    rt::Ref<platform::geom::Rectangle> b = o->getBounds();
+    const double bx = b->x, bw = b->width;
+    const bool at = here && area && area.get() == here.get() && body->intersects(*b);
+    found.push_back(rt::make<Location>(area, roundDown(bx + bw * 0.5 - width * 0.5),
+                                       roundDown(o->yTile / double(kTile)), true, at, rt::String()));
+    return rt::Dynamic();
+  });
+  if (who) who->getAllObjects(objectCollector, areaCollector);
+
+  // A structure that burns the fuel offers its fuel recipes first.
+  if (auto station = rt::as<structure::Structure>(fuelable)) {
+    structure::IFuelable* fuel = structure::IFuelable::of(fuelable);
+    rt::Ref<item::BaseInventory> inv = who ? who->getInv(true) : nullptr;
+    auto handler = rt::make<_PortalWindow::RecipeHandler>(rt::Ref<PortalWindow>(this), inv);
+    recipeHandler = handler;
+    recipeRenderer = rt::make<RecipeRenderer>(handler, inv, fuel ? fuel->getFuelName() : rt::String(), rt::String(),
+                                              static_cast<int32_t>(ROW_WIDTH));
+    if (station->info && who) {
+      const rt::Dynamic it(CraftingWindow::getRecipes(rt::Ref<rt::Object>(who), station->info->xml));
+      while (Iteration::hasNext(it)) list->addMixedItem(Iteration::next(it), recipeRenderer);
+    }
   }
-  chosen_ = true;
-  const int32_t x = d.x, y = d.y;
-  if (rt::Ref<rt::Function> f = std::exchange(onDestination, nullptr))
-    rt::callFunction(rt::Dynamic(f), {rt::Dynamic(area), rt::Dynamic(x), rt::Dynamic(y)});
-  close();
+
+  bool includeCost = false;
+  if (who)
+    if (rt::Ref<item::Storage> coins = who->getStorage(rt::String("coins"))) includeCost = coins->cached_max_value > 0;
+  details = rt::make<details::RecipeDetails>(includeCost);
+  details->set_x(getWidth() - 4);
+  addChild(details);
+
+  if (xml)
+    CraftingList::addAdditional(list, details, ROW_WIDTH, xml->elementPathsNamed(rt::String("listItem")),
+                                vars ? vars->get(rt::String("this")).as<rt::Object>() : nullptr, nullptr, vars);
+
+  std::sort(found.begin(), found.end(),
+            [](const rt::Ref<Location>& a, const rt::Ref<Location>& b) { return compareLoc(a, b) < 0; });
+  for (const auto& l : found) addItem(rt::Dynamic(l));
+
+  InventoryWindow::addLabel(rt::Ref<platform::display::DisplayObjectContainer>(this), title, getWidth(), 0, 100, 16);
+
+  player = who;
+  onComplete = completion;
+}
+
+int32_t PortalWindow::compareLoc(const rt::Ref<Location>& a, const rt::Ref<Location>& b) {
+  const int c = labelText(a).std().compare(labelText(b).std());
+  return c > 0 ? 1 : c == 0 ? 0 : -1;
+}
+
+bool PortalWindow::isEnabled(const rt::Dynamic& location) {
+  rt::Ref<Location> l = location.as<Location>();
+  return l && l->enabled;
 }
 
 void PortalWindow::onHover(const rt::Dynamic&) {}
 
-bool PortalWindow::isEnabled(const rt::Dynamic& id) { return indexOf(id) >= 0; }
-
-void PortalWindow::onCancel() {
-  if (!chosen_) close();
+void PortalWindow::onSelect(const rt::Dynamic& location) {
+  rt::Ref<Location> l = location.as<Location>();
+  // The first journey closes the window; a choice during the fade is none.
+  if (!l || l->at || travelled_) return;
+  rt::Ref<PortalWindow> hold(this);
+  structure::IFuelable* fuel = structure::IFuelable::of(fuelable);
+  if (fuel && fuel->getFuel() < fuelCost) {
+    rt::String name = fuel->getFuelName();
+    if (name.isNull()) name = rt::String("fuel");
+    if (player) player->showWarning(rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), name)));
+    return;
+  }
+  if (!l->enabled) {
+    if (player)
+      player->showWarning(
+          rt::Dynamic(orvex::common::Lang::getText(rt::String("warning"), rt::String("not_powered"))));
+    return;
+  }
+  travelled_ = true;
+  if (fuel) fuel->useFuel(fuelCost);
+  if (onComplete)
+    rt::callFunction(rt::Dynamic(onComplete),
+                     {rt::Dynamic(l->area), rt::Dynamic(l->xPos), rt::Dynamic(l->tile_y * kTile)});
+  close();
 }
 
-bool PortalWindow::choose(int32_t i) {
-  if (!ids || i < 0 || i >= ids->length() || chosen_) return false;
-  onSelect(ids->get(i));
-  return chosen_;
+void PortalWindow::update() {
+  if (!recipeRenderer || !list || !list->list) return;
+  const rt::Ref<controls::ListGrid>& grid = list->list;
+  for (int32_t i = 0; i < grid->get_numChildren(); ++i) recipeRenderer->update(grid->getChildAt(i), rt::Dynamic());
 }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::PortalWindow, "com.tamsinvoll.mining.ui.PortalWindow", controls::ListWindow)
+RT_REGISTER(mining::ui::PortalWindow, "com.tamsinvoll.mining.ui.PortalWindow", controls::scroll::ScrollWindow)
 void mining::ui::PortalWindow::__reflect(rt::ClassBuilder<PortalWindow>& b) {
   using C = PortalWindow;
-  b.ctor<rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Object>, rt::Ref<rt::Object>, rt::String, rt::String,
-         rt::Ref<orvexfl::XmlPath>, rt::Ref<rt::DynStringMap>, rt::Ref<rt::Function>, rt::Ref<rt::Function>,
-         rt::Ref<rt::Object>, int32_t>()
+  b.ctor<rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Object>, rt::Ref<Player>, rt::String, rt::String,
+         rt::Ref<orvexfl::IXml>, rt::Ref<rt::DynStringMap>, rt::Ref<rt::Function>, rt::Ref<rt::Function>,
+         rt::Ref<rt::Object>, int32_t>(rt::opt(1))
       .implements(controls::ItemHandler::__staticClass())
-      .field("title", &C::title)
-      .field("structureId", &C::structureId)
-      .field("objectId", &C::objectId)
-      .field("element", &C::element)
-      .field("vars", &C::vars)
-      .field("onDestination", &C::onDestination)
-      .field("areaFilter", &C::areaFilter)
+      .field("player", &C::player)
+      .field("onComplete", &C::onComplete)
+      .field("fuelable", &C::fuelable)
       .field("fuelCost", &C::fuelCost)
-      .field("ids", &C::ids)
-      .method("getPlayer", &C::getPlayer)
-      .method("getFuelable", &C::getFuelable)
+      .field("recipeRenderer", &C::recipeRenderer)
+      .field("recipeHandler", &C::recipeHandler)
+      .field("details", &C::details)
+      .staticMethod("compareLoc", &C::compareLoc)
       .method("onSelect", &C::onSelect)
       .method("onHover", &C::onHover)
       .method("isEnabled", &C::isEnabled)
-      .method("onCancel", &C::onCancel)
-      .method("choose", &C::choose);
+      .method("update", &C::update);
 }

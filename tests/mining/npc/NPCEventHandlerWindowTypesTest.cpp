@@ -16,7 +16,12 @@
 #include "mining/ui/ChangeEquipment.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
+#include "mining/ui/LocationButton.hpp"
 #include "mining/ui/PortalWindow.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ScrollList.hpp"
+#include <cmath>
 #include "mining/ui/RecipeList.hpp"
 #include "mining/ui/RepairWindow.hpp"
 #include "mining/ui/SmeltWindow.hpp"
@@ -35,6 +40,15 @@ using mining::ui::DismantlePrompt;
 
 std::string lang(const char* section, const char* id) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(id))->get().toString().std();
+}
+
+// The text of the last text sprite in a window (its title label is added last).
+rt::Ref<orvex::common::mutables::Mutable> lastTextOf(const rt::Ref<platform::display::DisplayObject>& d) {
+  if (auto t = rt::as<orvexfl::TextSprite>(d)) return t->text;
+  auto c = rt::as<platform::display::DisplayObjectContainer>(d);
+  for (int32_t i = c ? c->get_numChildren() - 1 : -1; i >= 0; --i)
+    if (auto m = lastTextOf(c->getChildAt(i))) return m;
+  return nullptr;
 }
 
 class NPCEventHandlerWindowTypesTest : public npctest::WindowTypesFixture {
@@ -122,7 +136,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, StationWindowsFallBackToTheirOwnTitles) {
     else if (auto k = rt::as<mining::ui::CraftingWindow>(w)) title = k->title;
     else if (auto k = rt::as<mining::ui::ChangeEquipment>(w))
       title = rt::Reflect::field(rt::Dynamic(k), rt::Atom("title"));
-    else if (auto k = rt::as<mining::ui::PortalWindow>(w)) title = rt::Dynamic(k->title);
+    else if (auto k = rt::as<mining::ui::PortalWindow>(w)) title = rt::Dynamic(lastTextOf(k));
     EXPECT_EQ(titleText(title), c.title);
     w->close();
     model_test::settle(w);
@@ -327,7 +341,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, ASmelterOpensOnTheScriptsQueue) {
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
 }
 
-TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChildrenBeforeTheRest) {
+TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysItsCostAndEntersItsChildrenBeforeTheRest) {
   auto gate = rt::make<mining::structure::StructureInfo>(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String(R"(<structure id="gate" width="16" height="16"/>)")), rt::String("data/")));
   mining::structure::StructureInfo::set(gate->id, gate);
@@ -338,10 +352,10 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
   fuel->maxFuel = 10;
   struct Case {
     const char* cost;
-    bool asksFuel;
+    bool cost4;
     int32_t fuelAfter;
   };
-  for (Case c : {Case{nullptr, false, 10}, Case{"2 + 2", true, 6}, Case{"oops(", false, 10}}) {
+  for (Case c : {Case{nullptr, false, 9}, Case{"2 + 2", true, 6}, Case{"oops(", false, 9}}) {
     SCOPED_TRACE(c.cost ? c.cost : "(free)");
     notes.clear();
     fuel->fuel = 10;
@@ -352,13 +366,18 @@ TEST_F(NPCEventHandlerWindowTypesTest, APortalPaysOnlyWithACostAndEntersItsChild
         varsWith("tank", rt::Dynamic(fuel)));
     auto w = opened<mining::ui::PortalWindow>();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->getFuelable().get(), c.asksFuel ? static_cast<rt::Object*>(fuel.get()) : nullptr);
-    EXPECT_EQ(w->fuelCost, c.asksFuel ? 4 : 0);  // a failing cost is reported and the journey is free
+    EXPECT_EQ(w->fuelable.get(), static_cast<rt::Object*>(fuel.get()));
+    EXPECT_EQ(w->fuelCost, c.cost4 ? 4 : 1);  // no cost, or a failing one, is one unit a jump
     EXPECT_EQ(lang("structure", "teleport"), "Travel to");
-    ASSERT_TRUE(w->choose(0));
+    rt::Ref<mining::ui::LocationButton> row;
+    for (int32_t i = 0; i < w->list->list->get_numChildren() && !row; ++i)
+      row = rt::as<mining::ui::LocationButton>(w->list->list->getChildAt(i));
+    ASSERT_TRUE(row);
+    row->onClick();
     EXPECT_TRUE(notes.empty());  // the children wait for the list to close
     slideOut(w);
-    EXPECT_EQ(notes, (std::vector<std::string>{"field 6,3", "after"}));
+    const int32_t x = static_cast<int32_t>(std::floor(16 * 6 + 8 - player->_width * 0.5 + 0.5));
+    EXPECT_EQ(notes, (std::vector<std::string>{"field " + std::to_string(x) + ",48", "after"}));
     EXPECT_EQ(fuel->fuel, c.fuelAfter);
   }
 }

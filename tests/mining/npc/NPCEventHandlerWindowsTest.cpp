@@ -17,6 +17,9 @@
 #include "orvexfl/TextSprite.hpp"
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/MapWindow.hpp"
+#include "orvexfl/ScissorSprite.hpp"
+#include "tiles/render/FloorRenderer.hpp"
+#include <cmath>
 #include "mining/ui/Options.hpp"
 #include "mining/ui/PlainWindow.hpp"
 #include "mining/ui/QuestLog.hpp"
@@ -88,6 +91,15 @@ class NPCEventHandlerWindowsTest : public npctest::CommandFixtureB {
     auto c = rt::as<platform::display::DisplayObjectContainer>(d);
     for (int32_t i = c ? c->get_numChildren() - 1 : -1; i >= 0; --i)
       if (auto m = lastText(c->getChildAt(i))) return m;
+    return nullptr;
+  }
+  // The text of the first text sprite in the tree (the map's title tab comes
+  // before its picture and close button).
+  static rt::Ref<orvex::common::mutables::Mutable> firstText(const rt::Ref<platform::display::DisplayObject>& d) {
+    if (auto t = rt::as<orvexfl::TextSprite>(d)) return t->text;
+    auto c = rt::as<platform::display::DisplayObjectContainer>(d);
+    for (int32_t i = 0; c && i < c->get_numChildren(); ++i)
+      if (auto m = firstText(c->getChildAt(i))) return m;
     return nullptr;
   }
   static int scriptErrors() {
@@ -222,14 +234,19 @@ TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
       "<window type='map' titleMutable='plain' title='>>Unread'/>",
       vars);
   // Each waits: close them one by one (the newest first is on top).
-  for (int i = 0; i < 4; ++i) closeWindow(topOf(2));
+  for (int i = 0; i < 4; ++i) {
+    auto w = topOf(2);
+    model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
+    closeWindow(w);
+    model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
+  }
   ASSERT_EQ(mining::ui::MapWindow::opened->length(), 4);
-  EXPECT_EQ(text(mining::ui::MapWindow::opened->get(0)->title), langText("item.names", "map"));
-  EXPECT_EQ(text(mining::ui::MapWindow::opened->get(1)->title), "Hills");
-  EXPECT_EQ(text(mining::ui::MapWindow::opened->get(2)->title), "Live");
+  EXPECT_EQ(text(firstText(mining::ui::MapWindow::opened->get(0))), langText("item.names", "map"));
+  EXPECT_EQ(text(firstText(mining::ui::MapWindow::opened->get(1))), "Hills");
+  EXPECT_EQ(text(firstText(mining::ui::MapWindow::opened->get(2))), "Live");
   // An expression that gives no observable text is no title; "title" is
   // not read then.
-  EXPECT_EQ(text(mining::ui::MapWindow::opened->get(3)->title), langText("item.names", "map"));
+  EXPECT_EQ(text(firstText(mining::ui::MapWindow::opened->get(3))), langText("item.names", "map"));
   run("<window type='contacts'/><window type='character'/>");
   auto contacts = rt::as<mining::ui::ContactList>(topOf(2));
   ASSERT_TRUE(contacts);
@@ -257,10 +274,19 @@ TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
   EXPECT_TRUE(mining::ui::MapWindow::opened->length() == 0);
   ASSERT_TRUE(h->showWindow(*areatest::xml("<window type='map' area='other'/>")));
   auto map = mining::ui::MapWindow::opened->get(0);
-  EXPECT_EQ(map->area.lock().get(), field.get());
+  // The picture's first tile floor is the area's, placed at minus the view's
+  // corner: the view is centred on the player, half a tile up, on the grid.
+  rt::Ref<tiles::render::FloorRenderer> floor;
+  for (int32_t i = 0; i < map->get_numChildren() && !floor; ++i)
+    if (auto clip = rt::as<orvexfl::ScissorSprite>(map->getChildAt(i)))
+      for (int32_t j = 0; j < clip->get_numChildren() && !floor; ++j)
+        floor = rt::as<tiles::render::FloorRenderer>(clip->getChildAt(j));
+  ASSERT_TRUE(floor);
+  EXPECT_EQ(floor->map.get(), static_cast<tiles::TileMap*>(field.get()));
   auto b = rt::cast<mining::world::BaseObject>(player)->getBounds();
-  EXPECT_DOUBLE_EQ(map->centerX, b->x + b->width / 2);
-  EXPECT_DOUBLE_EQ(map->centerY, b->y + b->height / 2 - 8);
+  const double cx = b->x + b->width / 2, cy = b->y + b->height / 2 - 8;
+  EXPECT_DOUBLE_EQ(-floor->get_x(), 4 * std::floor((cx - 432) / 4 + 0.5));
+  EXPECT_DOUBLE_EQ(-floor->get_y(), 4 * std::floor((cy - 224) / 4 + 0.5));
   map->close();
 }
 

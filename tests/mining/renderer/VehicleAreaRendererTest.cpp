@@ -38,8 +38,8 @@ class VehicleAreaRendererTest : public floortest::FloorFixture {
  protected:
   void SetUp() override {
     FloorFixture::SetUp();
-    hut = objects_test::structureInfo(R"(<structure id="hut" width="32" height="32"/>)");
-    wall = objects_test::structureInfo(R"(<structure id="wall" width="32" height="32" back="true"/>)");
+    hut = objects_test::structureInfo(R"(<structure id="hut" tile="water" width="32" height="32"/>)");
+    wall = objects_test::structureInfo(R"(<structure id="wall" tile="water" width="32" height="32" back="true"/>)");
     auto info = rt::make<RideableInfo>(rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String(R"(<raft id="raft"><interior offsetX="40" offsetY="24"/></raft>)")),
         rt::String("")));
