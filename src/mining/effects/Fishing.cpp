@@ -177,6 +177,9 @@ void Fishing::start(int32_t code, bool cancelled) {
       if (rt::Ref<tiles::Tile> t = tiles::Tile::get(kLine)) {
         const double fps = renderer->sprite ? renderer->sprite->fps : renderer::PlayerRendererBase::DEFAULT_FPS;
         string = rt::make<tiles::render::PlayAnimation>(t, kLinePrefix + kCast, fps, false, nullptr);
+        // The line's art is drawn for a sprite that faces right at scale 1 (the
+        // villagers'); the player's faces right at scale -1.
+        string->set_scaleX(-1);
         renderer->addChild(string);
       }
       bites = true;
