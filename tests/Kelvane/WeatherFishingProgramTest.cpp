@@ -66,12 +66,12 @@ std::string console(int t, const std::string& line) {
 
 // A rod from the console, a few steps on to the pond's edge, facing the water, and the rod's use there (the
 // spot's hint is "select"): the line goes out at 1360. The quarry's table gives this cast a pebble that takes
-// three prompts (its bites at about 1551, 1766 and 1911; each waits 120 frames for its key).
-constexpr int kPrompt = 1640, kLanded = 2050;
+// three prompts (its bites at about 1551, 1827 and 1971; each waits 120 frames for its key).
+constexpr int kPrompt = 1640, kLanded = 2100;
 std::string fishing(bool answer) {
   std::string s = toThePost() + console(1240, R"(<item id="fishing_rod"/>)") + key(1320, "Right", 16) +
                   key(1360, "Return");
-  if (answer) s += key(1645, "Return") + key(1790, "Return") + key(1930, "Return");
+  if (answer) s += key(1645, "Return") + key(1850, "Return") + key(1995, "Return");
   return s;
 }
 

@@ -1,23 +1,35 @@
 #include "mining/effects/Torchlight.hpp"
 
+#include <cstdint>
+
 #include "mining/Main.hpp"
 #include "mining/renderer/RotateSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
-#include "runtime/Math.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 namespace mining::effects {
 
-double (*Torchlight::__random)() = &rt::Math::random;
-
 namespace {
+
+// The flicker's own uniform [0, 1) stream (xorshift64): the lights' look must
+// not draw from the game's random sequence, which seeded runs and the rules
+// of play share.
+double flickerRandom() {
+  static uint64_t state = 0x9E3779B97F4A7C15ull;
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+}
 
 const rt::String kScale("scale");
 const rt::String kRotateSpeed("rotateSpeed");
 
 }  // namespace
+
+double (*Torchlight::__random)() = &flickerRandom;
 
 Torchlight::Torchlight(const rt::Ref<platform::display::DisplayObject>& link,
                        const rt::Ref<world::LightInfo>& definition, double offX, double offY) {

@@ -58,7 +58,8 @@ class Torchlight : public lerps::LerpSprite {
   // while a tile is missing.
   rt::Ref<rt::Array<rt::Ref<world::LightInfo>>> definitions;
 
-  // The uniform [0, 1) source of the flicker; rt::Math::random unless a test sets one.
+  // The uniform [0, 1) source of the flicker: a stream of its own (not the
+  // game's seeded random sequence) unless a test sets one.
   static double (*__random)();
 
   // The sprite of one light tile: its icon, or the looping animation at fps

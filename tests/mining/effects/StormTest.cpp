@@ -189,6 +189,8 @@ TEST_F(StormTest, LightningWaitsFlashesAndOnlyWhileFlashingIsAllowed) {
 }
 
 TEST_F(StormTest, NothingStaysAliveAfterAStormEnds) {
+  // The shown game's per-frame work keeps a bounded history: let it fill first.
+  frame(180);
   testsupport::expectNoLiveGrowth(
       [&] {
         int done = 0;

@@ -33,15 +33,17 @@ class TorchlightTest : public areatest::AreaFixture {
  protected:
   void SetUp() override {
     AreaFixture::SetUp();
+    flickerSource = Torchlight::__random;
     addTile("torch", 16, 8);
     Torchlight::__random = &zero;
     mining::Main::ALLOW_FLASH = true;
   }
   void TearDown() override {
-    Torchlight::__random = &rt::Math::random;
+    Torchlight::__random = flickerSource;
     mining::Main::ALLOW_FLASH = true;
     AreaFixture::TearDown();
   }
+  double (*flickerSource)() = nullptr;
   static void addTile(const char* id, int32_t w, int32_t h) {
     tiles::Tile::setTile(rt::String(id), rt::String(""),
                          rt::Xml::parseElement(rt::String(std::string("<tile id='") + id + "'/>")));
