@@ -2,6 +2,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/effects/Scene.hpp"
+#include "mining/effects/Storm.hpp"
 #include "mining/structure/EnchantRecipe.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/world/Projectile.hpp"
@@ -21,6 +22,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   vars->set(rt::String("SolarSystem"), rt::Dynamic(world::SolarSystem::__staticClass().value()));
   // Cutscenes: scripts may look scenes up and show them (Scene.get(id).show(...)).
   vars->set(rt::String("Scene"), rt::Dynamic(effects::Scene::__staticClass().value()));
+  // Whether a storm is live (Storm.hasStorm()).
+  vars->set(rt::String("Storm"), rt::Dynamic(effects::Storm::__staticClass().value()));
 }
 
 }  // namespace mining

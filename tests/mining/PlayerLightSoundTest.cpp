@@ -86,10 +86,11 @@ TEST_F(PlayerLightSoundTest, TheModifierLightIsTheEntryOfTheLightLevel) {
   EXPECT_FALSE(p->getModLight());
   // The light stat's changes reach the sprite, which rebuilds its light.
   auto r = sprite(p, false);
-  r->light = mining::effects::Torchlight::following(r, rt::Dynamic());
+  r->light = rt::make<mining::effects::Torchlight>(r);
   p->stats->get(rt::String("light"))->base = 2;
   p->updateLight();
-  EXPECT_EQ(r->light->source.as<mining::world::LightInfo>().get(), glow.get());
+  ASSERT_GE(r->light->definitions->length(), 1);
+  EXPECT_EQ(r->light->definitions->get(0).get(), glow.get());
 }
 
 TEST_F(PlayerLightSoundTest, OnlyTheLocalPlayersShownSpriteLoopsOneSoundAtATime) {

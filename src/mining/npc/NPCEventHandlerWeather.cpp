@@ -52,8 +52,8 @@ bool NPCEventHandler::stormWeather(const rt::Xml& x, const rt::Ref<renderer::Are
     // Listeners learn the storm's parameters before it starts.
     area->dispatchEvent(
         rt::make<world::StormEvent>(rt::Atom(world::Area::START_STORM), power, theta, velocity, frames));
-    auto storm = rt::make<effects::Storm>(renderer, power, theta, velocity, frames, next);
-    storm->start(frames, nullptr);
+    auto storm = rt::make<effects::Storm>(renderer, power, theta, velocity);
+    storm->start(frames, next);
     return true;
   }
   rt::Ref<effects::Storm> running = effects::Storm::instance;

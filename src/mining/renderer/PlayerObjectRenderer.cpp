@@ -56,8 +56,8 @@ PlayerObjectRenderer::PlayerObjectRenderer(const rt::Ref<Player>& p) : PlayerRen
   if (!p) return;
   rt::Ref<world::Area> a = rt::as<world::Area>(p->area.lock());
   if (a && a->renderer)
-    light = effects::Torchlight::following(rt::Ref<platform::display::DisplayObject>(this),
-                                           p->info ? rt::Dynamic(p->info->light) : rt::Dynamic());
+    light = rt::make<effects::Torchlight>(rt::Ref<platform::display::DisplayObject>(this),
+                                          p->info ? p->info->light : nullptr);
 }
 
 void PlayerObjectRenderer::nothing() {}
@@ -148,10 +148,10 @@ void PlayerObjectRenderer::equipmentChanged() {
   auto use = [&](const rt::Ref<world::LightInfo>& l) {
     if (!l) return;
     if (first) {
-      light->update(rt::Dynamic(l));
+      light->update(l);
       first = false;
     } else {
-      light->add(rt::Dynamic(l));
+      light->add(l);
     }
   };
   if (p->equipment && p->equipment->slots) {
@@ -169,7 +169,7 @@ void PlayerObjectRenderer::equipmentChanged() {
     }
   }
   use(p->getModLight());
-  if (first) light->update(p->info ? rt::Dynamic(p->info->light) : rt::Dynamic());
+  if (first) light->update(p->info ? p->info->light : nullptr);
 }
 
 // ---- looping sound ----

@@ -121,9 +121,8 @@ bool PlayerRenderer::_useEquipment(const rt::Ref<item::Item>& use, const rt::Ref
         static_cast<int32_t>(std::floor(p->xPos / 16.0 + 0.5)) - signOf(get_scaleX());
     const int32_t y = static_cast<int32_t>(std::floor(p->yTile / 16.0 + 0.5));
     const int32_t k = area->isFishable(x, y);
-    auto game = rt::make<effects::Fishing>(rt::Dynamic(use), rt::Dynamic(rt::Ref<PlayerRenderer>(this)),
-                                           rt::Dynamic(area), k == 1);
-    equipComplete = rt::fn([game, k](bool cancelled) { game->start(k, cancelled); });
+    auto game = rt::make<effects::Fishing>(use, rt::Ref<PlayerRendererBase>(this), area, k == 1);
+    equipComplete = game->starter(k);
     Player::_increaseValue(rt::Dynamic(p), use, 1);
   } else {
     swing(use, useDef, item, weaponDef);

@@ -83,7 +83,7 @@ rt::Ref<platform::display::DisplayObject> Light::getRenderer() {
 
 rt::Ref<platform::display::DisplayObject> Light::createRenderer() {
   if (!tile) return rt::make<platform::display::Sprite>();
-  if (info->flicker) return rt::make<effects::Torchlight>(nullptr, rt::Dynamic(info));
+  if (info->flicker) return rt::make<effects::Torchlight>(nullptr, info);
   auto sprite = rt::make<platform::display::Sprite>();
   sprite->addChild(effects::Torchlight::create(tile, info->offsetX, info->offsetY, info->animation, info->fps));
   rt::Ref<platform::geom::ColorTransform> ct = sprite->getColorTransform();

@@ -111,7 +111,7 @@ void Object::hitEffect(const rt::Ref<HitEffect>& effect, const rt::Dynamic& x_, 
     }
     if (lightArea && lightArea->renderer) {
       auto layer = rt::as<platform::display::DisplayObjectContainer>(lightArea->renderer->light);
-      if (layer) layer->addChild(effects::Torchlight::following(sprite, effect->light));
+      if (layer) layer->addChild(rt::make<effects::Torchlight>(sprite, effect->light));
     }
   }
 }

@@ -78,14 +78,14 @@ TEST_F(NPCEventHandlerWeatherTest, FogColourAlphaAndDefaults) {
     EXPECT_DOUBLE_EQ(fog->get_alpha(), 0.35);
     EXPECT_DOUBLE_EQ(fog->dx, -1.0 / 6);
     EXPECT_EQ(fog->image, rt::String("data/ui/noise.png"));
-    EXPECT_FALSE(fog->rect);
+    EXPECT_FALSE(fog->bounds);
   }
   run("<weather type='fog' alpha='0.25 * 2' x='1' y='2' width='3' height='4' dy='abc'/>");
   auto fog = lastOn<mining::effects::Fog>(0);
-  EXPECT_DOUBLE_EQ(fog->get_alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(fog->_alpha, 0.5);
   EXPECT_TRUE(std::isnan(fog->dy));
-  ASSERT_TRUE(fog->rect);
-  EXPECT_EQ(fog->rect->width, 3);
+  ASSERT_TRUE(fog->bounds);
+  EXPECT_EQ(fog->bounds->width, 3);
 }
 
 TEST_F(NPCEventHandlerWeatherTest, ANamedFogIsClearedOnce) {
@@ -117,18 +117,34 @@ TEST_F(NPCEventHandlerWeatherTest, StormsAreAnnouncedStartedAndStopped) {
                         }));
   run("<weather type='storm' start='100' stop='5'/><action>note('came in')</action>");
   ASSERT_TRUE(Storm::instance);
-  EXPECT_EQ(Storm::instance->fade, 100);
+  // The script waits while the storm comes in.
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(Storm::instance->rain->get_alpha(), 0);
+  frame(110);
   EXPECT_EQ(notes, std::vector<std::string>{"came in"});
+  EXPECT_EQ(Storm::instance->rain->get_alpha(), 1);
   run("<weather type='storm' stop='50'/><action>note('went out')</action>");
+  EXPECT_TRUE(Storm::instance);  // going out
+  EXPECT_EQ(notes.size(), 1u);
+  frame(60);
+  EXPECT_EQ(notes.back(), "went out");
   EXPECT_FALSE(Storm::instance);
-  EXPECT_EQ(heard, (std::vector<std::string>{"start 2.000000 0.400000 30.000000 100 before", "stop 50 stopped"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"start 2.000000 0.400000 30.000000 100 before", "stop 50 running"}));
   // No storm to stop, or no "stop": nothing, and no wait.
   run("<weather type='storm' stop='5'/><weather type='storm'/><action>note('nothing')</action>");
   EXPECT_EQ(notes.back(), "nothing");
   EXPECT_EQ(heard.size(), 2u);
-  // A start that is no number comes in at once.
-  run("<weather type='storm' start='soon'/>");
-  EXPECT_EQ(Storm::instance->fade, 0);
+  // A start that is no number comes in at once: live before the script goes on.
+  bool liveWhenNext = false;
+  auto vars = scriptVars();
+  vars->set(rt::String("live"), rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+              liveWhenNext = static_cast<bool>(Storm::instance);
+              return rt::Dynamic();
+            })));
+  run("<weather type='storm' start='soon'/><action>live()</action>", vars);
+  EXPECT_TRUE(liveWhenNext);
+  ASSERT_TRUE(Storm::instance);
+  EXPECT_EQ(Storm::instance->rain->get_alpha(), 1);
 }
 
 }  // namespace

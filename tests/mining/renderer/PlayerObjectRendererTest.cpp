@@ -166,7 +166,7 @@ TEST_F(PlayerObjectRendererTest, TheLightIsTheFirstCountingLightPlusTheOthersEls
   rt::Ref<Player> me = local(type("<light radius='1'/><slot id='weapon' priority='9'/>"
                                   "<slot id='head' priority='5'/><slot id='body' priority='4'/>"));
   auto r = shown(me);
-  r->light = mining::effects::Torchlight::following(r, rt::Dynamic());
+  r->light = rt::make<mining::effects::Torchlight>(r);
   auto wear = [&](const char* slot, const char* id) {
     rt::Ref<mining::item::ItemInfo> def = id ? mining::item::ItemInfo::_get(rt::String(id)) : nullptr;
     me->equipment->get(rt::String(slot))->set(def ? rt::Dynamic(rt::make<mining::item::Item>(def, 0, rt::String()))
@@ -174,7 +174,7 @@ TEST_F(PlayerObjectRendererTest, TheLightIsTheFirstCountingLightPlusTheOthersEls
   };
   auto lights = [&] {
     std::vector<const rt::Object*> out;
-    for (const rt::Dynamic& l : r->light->lights->items()) out.push_back(l.object());
+    for (const auto& l : r->light->definitions->items()) out.push_back(l.get());
     return out;
   };
   const rt::Object* typeLight = me->info->light.get();
@@ -379,10 +379,10 @@ TEST_F(PlayerObjectRendererTest, AnEquipmentChangeOfThePlayerRefreshesTheLight) 
         rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("")));
   rt::Ref<Player> me = local(type("<light radius='1'/><slot id='head' priority='5'/>"));
   auto r = shown(me);
-  r->light = mining::effects::Torchlight::following(r, rt::Dynamic());
+  r->light = rt::make<mining::effects::Torchlight>(r);
   auto lights = [&] {
     std::vector<const rt::Object*> out;
-    for (const rt::Dynamic& l : r->light->lights->items()) out.push_back(l.object());
+    for (const auto& l : r->light->definitions->items()) out.push_back(l.get());
     return out;
   };
   auto lightOf = [](const char* id) {

@@ -81,7 +81,6 @@ class PlayerRendererUseTest : public playercontrol::PlayerControlFixture {
     enter(AsciiArea{{"     ~~", "#######"}}, 3, 0);
   }
   void TearDown() override {
-    mining::effects::Fishing::cast = nullptr;
     mining::enemy::Enemy::hits = nullptr;
     PlayerControlFixture::TearDown();
   }
@@ -188,22 +187,23 @@ TEST_F(PlayerRendererUseTest, AShotFiresOnlyWhileItsAttackIsShown) {
 }
 
 TEST_F(PlayerRendererUseTest, ARodCastsAtTheWaterAheadAndStartsTheGameWhenTheCastEnds) {
+  // No fish bites (a table without loot, or no water under the spot), so the
+  // line is reeled in after the cast.
   mining::effects::Fishing::setDefault(rt::Dynamic(rt::Xml::parseElement(rt::String("<fishing/>"))));
-  mining::effects::Fishing::cast = rt::make<rt::DynArray>();
   auto rod = equip("test_rod");
   face(-1);  // facing right: the cast goes to column 4
   me->setPosition(4 * 16, 0);
   face(-1);
   ASSERT_TRUE(sprite->doAttack(rod, false));
-  ASSERT_EQ(mining::effects::Fishing::cast->length(), 1);
-  auto game = mining::effects::Fishing::cast->get(0).as<mining::effects::Fishing>();
-  EXPECT_EQ(game->fishable, area->isFishable(5, 0) == 1);
-  EXPECT_FALSE(game->started);
   ASSERT_TRUE(sprite->equipComplete);
+  rt::Ref<rt::Function> castEnd = sprite->equipComplete;
+  castEnd->call(rt::Args({rt::Dynamic(false)}));
+  // The game took over the rod's animation: the cast, then the end of the use.
+  ASSERT_TRUE(sprite->equipComplete);
+  EXPECT_FALSE(sprite->equipComplete->equals(*castEnd));
   sprite->equipComplete->call(rt::Args({rt::Dynamic(false)}));
-  EXPECT_TRUE(game->started);
-  EXPECT_EQ(game->startValue, area->isFishable(5, 0));
-  EXPECT_FALSE(game->startCancelled);
+  EXPECT_FALSE(sprite->equipComplete);
+  EXPECT_FALSE(sprite->attacking);
 }
 
 TEST_F(PlayerRendererUseTest, OffHandBlockRaisesTheShieldAndAttackIsNeverAMeleeSwing) {

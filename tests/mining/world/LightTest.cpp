@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mining/effects/Torchlight.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -164,20 +165,18 @@ TEST_F(LightTest, TheSpriteIsTintedByTheColourUnlessTheLightFlickers) {
 }
 
 TEST_F(LightTest, TheIconIsMadeWithTheDefinitionsOffsetsAnimationAndRate) {
-  rt::Ref<tiles::Tile> torch = addTile("torch", 16, 16);
-  mining::effects::Torchlight::created = rt::make<rt::DynArray>();
+  addTile("torch", 16, 16);
   auto l = rt::make<Light>(info(R"(<light tile="torch" offsetX="4" offsetY="-6" animation="glow" fps="8"/>)"), 0, 0);
   auto sprite = rt::as<platform::display::Sprite>(l->getRenderer());
   ASSERT_TRUE(sprite);
   ASSERT_EQ(sprite->get_numChildren(), 1);
-  ASSERT_EQ(mining::effects::Torchlight::created->length(), 1);
-  rt::Dynamic call = mining::effects::Torchlight::created->get(0);
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("tile")).as<tiles::Tile>().get(), torch.get());
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("offsetX")).toInt(), 4);
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("offsetY")).toInt(), -6);
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("animation")).toString().std(), "glow");
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("fps")).toFloat(), 8);
-  EXPECT_EQ(rt::Reflect::getProperty(call, rt::Atom("sprite")).as<rt::Object>().get(), sprite->getChildAt(0).get());
+  // The looping animation, centred on the offsets.
+  auto icon = rt::as<tiles::render::PlayAnimation>(sprite->getChildAt(0));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->animation.std(), "glow");
+  EXPECT_TRUE(icon->loop);
+  EXPECT_EQ(icon->get_x(), 4 - 8);
+  EXPECT_EQ(icon->get_y(), -6 - 8);
 }
 
 }  // namespace

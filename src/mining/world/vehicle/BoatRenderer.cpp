@@ -30,19 +30,6 @@ bool isSelect(const rt::Ref<rt::Event>& e) {
   return c && c->key == rt::String("select");
 }
 
-// The end of a cast's swing starts the fishing game: cut short (true) or
-// played out (false), at a spot that was fishable.
-class CastEnd : public rt::Object {
- public:
-  RT_CLASS(CastEnd)
-  CastEnd() = default;
-  explicit CastEnd(const rt::Ref<effects::Fishing>& game) : game(game) {}
-  rt::Ref<effects::Fishing> game;
-  void done(bool cancelled) {
-    if (game) game->start(1, cancelled);
-  }
-};
-
 }  // namespace
 
 BoatRenderer::BoatRenderer() = default;
@@ -107,8 +94,9 @@ void BoatRenderer::cast() {
   if (!rider->useEquipment(rod, nullptr, nullptr)) return;
   static const rt::String weapon("weapon");
   seat->useTool(rt::as<item::Equipment>(rod->info), nullptr, rod->name, weapon);
-  auto game = rt::make<effects::Fishing>(rt::Dynamic(rod), rt::Dynamic(seat), rt::Dynamic(area), true);
-  seat->equipComplete = rt::bind(rt::make<CastEnd>(game), &CastEnd::done);
+  // The end of the cast's swing starts the game at a spot that was fishable.
+  auto game = rt::make<effects::Fishing>(rod, seat, area, true);
+  seat->equipComplete = game->starter(1);
   Player::_increaseValue(rt::Dynamic(rider), rod, 1);
   // Only the rod shows in the swing: the layers of the rod's other slots
   // that hold nothing in use are hidden.
@@ -121,11 +109,6 @@ void BoatRenderer::cast() {
 }
 
 }  // namespace mining::world::vehicle
-
-RT_REGISTER(mining::world::vehicle::CastEnd, "com.tamsinvoll.mining.world.vehicle.BoatRendererCastEnd", rt::Object)
-void mining::world::vehicle::CastEnd::__reflect(rt::ClassBuilder<CastEnd>& b) {
-  b.ctor<>().field("game", &CastEnd::game).method("done", &CastEnd::done);
-}
 
 RT_REGISTER(mining::world::vehicle::BoatRenderer, "com.tamsinvoll.mining.world.vehicle.BoatRenderer",
             mining::world::vehicle::VehicleRenderer)

@@ -348,7 +348,7 @@ void VehicleRenderer::advanceFrame(double delta) {
     plight->offX = x;
     plight->offY = y;
     // The light layer places unlinked lights by their own position.
-    if (!plight->get_follow()) {
+    if (!plight->linked) {
       plight->set_x(get_x() + x);
       plight->set_y(get_y() + y);
     }

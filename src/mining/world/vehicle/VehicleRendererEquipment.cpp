@@ -294,13 +294,13 @@ void VehicleRenderer::equipmentChanged(const rt::Ref<Player>& owner) {
       if (it->info->equipCost && !it->info->equipCost->canRun(owner, attrOf(it->info, "slot"))) continue;
       if (first) {
         first = false;
-        plight->update(rt::Dynamic(li));
+        plight->update(li);
       } else {
-        plight->add(rt::Dynamic(li));
+        plight->add(li);
       }
     }
   }
-  if (first) plight->update(owner->info ? rt::Dynamic(owner->info->light) : rt::Dynamic());
+  if (first) plight->update(owner->info ? owner->info->light : nullptr);
 }
 
 void VehicleRenderer::update_equipment(const rt::Ref<rt::Event>&) {

@@ -144,8 +144,8 @@ void VehicleRenderer::updateMount(bool animate) {
   if (owner && layer) {
     rt::Ref<AttackableInfo> def = v->getAttackInfo();
     if (!vlight)
-      vlight = effects::Torchlight::following(rt::Ref<platform::display::DisplayObject>(this),
-                                              def && def->light ? rt::Dynamic(def->light) : rt::Dynamic());
+      vlight = rt::make<effects::Torchlight>(rt::Ref<platform::display::DisplayObject>(this),
+                                             def ? def->light : nullptr);
     updateLight();
     layer->addChild(vlight);
   }
@@ -181,8 +181,8 @@ void VehicleRenderer::updateMount(bool animate) {
   if (!owner) return;
   // 6. The new rider.
   if (layer && !plight) {
-    plight = effects::Torchlight::following(drone ? nullptr : rt::Ref<platform::display::DisplayObject>(this),
-                                            owner->info ? rt::Dynamic(owner->info->light) : rt::Dynamic());
+    plight = rt::make<effects::Torchlight>(drone ? nullptr : rt::Ref<platform::display::DisplayObject>(this),
+                                           owner->info ? owner->info->light : nullptr);
   }
   equipmentChanged(owner);
   auto seat = rt::make<renderer::SimplePlayerRenderer>(owner, 15, false);

@@ -251,8 +251,8 @@ void VehicleRenderer::lightTiles() {
 void VehicleRenderer::updateLight() {
   if (!vlight || !vehicle) return;
   bool first = true;
-  auto use = [&](const rt::Dynamic& light) {
-    if (light.isNull()) return;
+  auto use = [&](const rt::Ref<LightInfo>& light) {
+    if (!light) return;
     if (first)
       vlight->update(light);
     else
@@ -264,11 +264,11 @@ void VehicleRenderer::updateLight() {
       rt::Ref<item::Item> it = slots->getItem(slots->slot_ids->get(i));
       if (it && it->info) {
         rt::Ref<LightInfo> l = it->info->getLight(it->getNameStr());
-        if (l) use(rt::Dynamic(l));
+        if (l) use(l);
       }
     }
   }
-  if (rt::Ref<AttackableInfo> def = vehicle->getAttackInfo(); def && def->light) use(rt::Dynamic(def->light));
+  if (rt::Ref<AttackableInfo> def = vehicle->getAttackInfo(); def && def->light) use(def->light);
 }
 
 void VehicleRenderer::addLight() {

@@ -47,7 +47,7 @@ class BoatRendererTest : public watertest::WaterVehicleFixture {
     enter(kBay, 1, 2);
   }
   void TearDown() override {
-    mining::effects::Fishing::cast = nullptr;
+    mining::effects::Fishing::boot();
     WaterVehicleFixture::TearDown();
   }
   rt::Ref<Boat> boat(const std::string& attrs, int32_t column, int32_t row = 2, bool ride = true) {
@@ -99,7 +99,7 @@ TEST_F(BoatRendererTest, TheHullSitsOnItsWaterLineAndBobsOnTheWaves) {
     double y;
   } cases[] = {{16, -5}, {6, -3}, {5.6, -2}, {0, -1}};
   // The rider's light moves with the seat.
-  auto light = rt::make<mining::effects::Torchlight>(nullptr, rt::Dynamic());
+  auto light = rt::make<mining::effects::Torchlight>();
   shown->plight = light;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.phase);
@@ -168,13 +168,11 @@ TEST_F(BoatRendererTest, SelectCastsTheRodWhereTheRiderCannotLeaveAndTheWaterCan
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mining::effects::Fishing::cast = rt::make<rt::DynArray>();
     me->equipment->unequip(rt::String("weapon"), rt::Dynamic(me), false);
     if (c.rod) equip(c.rod);
     auto b = boat("", c.column, c.row);
     const int32_t used = c.rod ? me->equipment->getItem(rt::String("weapon"))->value : 0;
     select();
-    EXPECT_EQ(mining::effects::Fishing::cast->length(), c.casts ? 1 : 0);
     EXPECT_EQ(!b->player, c.leaves);
     if (!c.leaves) EXPECT_EQ(static_cast<bool>(seat()->equipComplete), c.casts);
     if (c.rod && !c.leaves)
@@ -188,25 +186,22 @@ TEST_F(BoatRendererTest, ACastShowsOnlyTheRodAndStartsTheGameWhenTheSwingEnds) {
   def("<item id='rod' slot='weapon' fishing='2'><action id='equip'/><use slot='head'/><use slot='feet'/></item>");
   equip("rod");
   equip("glow_lamp");  // worn on the head
-  mining::effects::Fishing::cast = rt::make<rt::DynArray>();
   boat("", 6);
   select();
-  ASSERT_EQ(mining::effects::Fishing::cast->length(), 1);
-  auto game = mining::effects::Fishing::cast->get(0).as<mining::effects::Fishing>();
-  EXPECT_TRUE(game->fishable);
-  EXPECT_EQ(game->sprite.as<mining::renderer::SimplePlayerRenderer>().get(), seat().get());
-  EXPECT_EQ(game->area.as<mining::world::Area>().get(), area.get());
+  ASSERT_TRUE(seat()->equipComplete);
+  rt::Ref<rt::Function> swingEnd = seat()->equipComplete;
   auto layers = seat()->sprite->items;
   EXPECT_EQ((*layers->find(rt::String("feet")))->get_alpha(), 0);  // nothing worn there
   EXPECT_EQ((*layers->find(rt::String("head")))->get_alpha(), 1);
   // A second "select" during the swing casts nothing.
   select();
-  EXPECT_EQ(mining::effects::Fishing::cast->length(), 1);
-  EXPECT_FALSE(game->started);
-  seat()->fireEquipComplete(0, 0);  // the swing ends
-  EXPECT_TRUE(game->started);
-  EXPECT_EQ(game->startValue, 1);
-  EXPECT_FALSE(game->startCancelled);
+  EXPECT_TRUE(seat()->equipComplete->equals(*swingEnd));
+  seat()->fireEquipComplete(0, 0);  // the swing ends: the game plays the cast
+  ASSERT_TRUE(seat()->equipComplete);
+  EXPECT_FALSE(seat()->equipComplete->equals(*swingEnd));
+  // The bay's table has no loot: the line comes in when the cast ends.
+  seat()->fireEquipComplete(0, 0);
+  EXPECT_FALSE(seat()->equipComplete);
 }
 
 TEST_F(BoatRendererTest, ScriptsAnimateTheHullOffsetOverTime) {

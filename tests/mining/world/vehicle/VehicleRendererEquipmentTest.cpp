@@ -361,18 +361,18 @@ TEST_F(VehicleRendererEquipmentTest, TheRidersOwnLitEquipmentLightsTheSeat) {
   equip("headlamp");
   equip("chestlamp");
   sprite_->equipmentChanged(me);
-  ASSERT_TRUE(sprite_->plight->lights);
-  ASSERT_EQ(sprite_->plight->lights->length(), 2);
-  EXPECT_EQ(sprite_->plight->lights->get(0).as<rt::Object>().get(),
+  ASSERT_TRUE(sprite_->plight->definitions);
+  ASSERT_EQ(sprite_->plight->definitions->length(), 2);
+  EXPECT_EQ(static_cast<rt::Object*>(sprite_->plight->definitions->get(0).get()),
             static_cast<rt::Object*>(mining::item::ItemInfo::_get(rt::String("headlamp"))->light.get()));
   // Nothing lit: the rider's own light.
   me->equipment->get(rt::String("head"))->set(rt::Dynamic());
   me->equipment->get(rt::String("body"))->set(rt::Dynamic());
   sprite_->update_equipment(nullptr);
-  ASSERT_TRUE(sprite_->plight->lights);
-  ASSERT_LE(sprite_->plight->lights->length(), 1);
-  const rt::Dynamic own = sprite_->plight->lights->length() > 0 ? sprite_->plight->lights->get(0) : rt::Dynamic();
-  EXPECT_EQ(own.as<rt::Object>().get(), static_cast<rt::Object*>(me->info->light.get()));
+  ASSERT_TRUE(sprite_->plight->definitions);
+  ASSERT_LE(sprite_->plight->definitions->length(), 1);
+  const rt::Object* own = sprite_->plight->definitions->length() > 0 ? sprite_->plight->definitions->get(0).get() : nullptr;
+  EXPECT_EQ(own, static_cast<rt::Object*>(me->info->light.get()));
   camera->light = nullptr;
 }
 

@@ -540,10 +540,10 @@ TEST_F(VehicleRendererTest, TheVehiclesLightShinesWhileItIsRidden) {
   drive("", "<light tile='rover'/>");
   ASSERT_TRUE(sprite_->vlight);
   EXPECT_EQ(sprite_->vlight->get_parent().get(), static_cast<platform::display::DisplayObjectContainer*>(camera->light.get()));
-  ASSERT_TRUE(sprite_->vlight->lights);
-  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  ASSERT_TRUE(sprite_->vlight->definitions);
+  EXPECT_EQ(sprite_->vlight->definitions->length(), 1);
   sprite_->updateLight();  // rebuilt, not added to
-  EXPECT_EQ(sprite_->vlight->lights->length(), 1);
+  EXPECT_EQ(sprite_->vlight->definitions->length(), 1);
   // Off the stage, the lights go too.
   sprite_->get_parent()->removeChild(sprite_);
   EXPECT_FALSE(sprite_->vlight->get_parent());
