@@ -82,7 +82,7 @@ class FamiliarFixture : public equiptest::EquipFixture {
                                                           "' length='4'/>")));
   }
   // Registers the familiar definition `<familiar id=ID ATTRS>INNER</familiar>`.
-  static rt::Ref<orvexfl::IXml> type(const std::string& id, const std::string& attrs = "",
+  static rt::Ref<orvexfl::IXml> famType(const std::string& id, const std::string& attrs = "",
                                      const std::string& inner = "") {
     auto view = rt::make<orvexfl::XmlPath>(
         rt::Xml::parseElement(rt::String("<familiar id='" + id + "' " + attrs + ">" + inner + "</familiar>")),
