@@ -242,6 +242,34 @@ TEST_F(FamiliarBehaviourTest, AMeleeHitEarnsExperienceAndCostsByTheEnemysStrengt
   EXPECT_EQ(f->item->value, 7);  // floor(1.5 + 0.5)
 }
 
+TEST_F(FamiliarBehaviourTest, TheAttackEnginePicksAPaysForAndShowsTheAttack) {
+  anim("fam_t.attack", 2);
+  rt::Ref<Familiar> f = imp("", "<attack damage='6' cost='2'/>");
+  auto e = foe(f->get_x() - 16 - 8, 1);
+  const int32_t health = e->health;
+  const int32_t exp = player->experience;
+  std::vector<std::string> ends;
+  player->addEventListener(rt::Atom("end_attack"), rt::fn([&ends](rt::Ref<rt::Event>) { ends.push_back("end"); }));
+  ASSERT_TRUE(f->hasAttack());
+  EXPECT_TRUE(f->doAttack(e, 0));
+  EXPECT_TRUE(f->attacking);  // busy until the attack completes
+  EXPECT_EQ(f->animation.std(), "fam_t.attack");
+  for (int i = 0; i < 60 && f->attacking; ++i) step(f);
+  EXPECT_FALSE(f->attacking);
+  EXPECT_LT(e->health, health);
+  const int32_t dealt = health - e->health;
+  EXPECT_EQ(player->experience - exp, dealt * 2);
+  EXPECT_EQ(f->item->value, 2 + 2 * 2);  // the attack's cost, then the hit's at level 1
+  // An attack that does not repeat tells the player it ended.
+  EXPECT_TRUE(ends.empty());
+  EXPECT_FALSE(f->repeatAttack(e));
+  EXPECT_EQ(ends.size(), 1u);
+  // A familiar that cannot pay any more has nothing to do.
+  f->item->value = 99;
+  EXPECT_FALSE(f->hasAttack());
+  EXPECT_FALSE(f->doAttack(e, 0));
+}
+
 TEST_F(FamiliarBehaviourTest, AnOverEnemyHopStopsAtANearerWall) {
   area = ascii_area::AsciiArea{{
                                    "                    ",

@@ -150,17 +150,15 @@ TEST_F(FamiliarUpkeepTest, HungerLightAndBonusFollowTheItemsValue) {
     f->get_parent()->removeChild(f);
     EXPECT_EQ(mineSpeed(), speed);
     EXPECT_FALSE(f->light->get_area());
+    // The bonus alone, as scripts ask for it: switched once however often asked.
     f->updateMineSpeed();
     f->updateMineSpeed();
     EXPECT_EQ(mineSpeed(), speed + (f->mine_speed_boost ? 3 : 0));
-    if (f->mine_speed_boost) {
-      f->mine_speed_boost = true;
-      f->item->value = 100;
-      f->updateMineSpeed();
-      EXPECT_EQ(mineSpeed(), speed + (std::string(c.itemAttrs).empty() ? 3 : 0));
-      if (f->mine_speed_boost) f->player.lock()->stats->get(rt::String("mine_speed"))->equipBuff(-3);
-      f->mine_speed_boost = false;
-    }
+    f->item->value = 100;  // used up (written directly: no "update_value")
+    f->updateMineSpeed();
+    const bool free = std::string(c.itemAttrs).empty();  // without a durability it stays on
+    EXPECT_EQ(f->mine_speed_boost, free);
+    EXPECT_EQ(mineSpeed(), speed + (free ? 3 : 0));
   }
 }
 
