@@ -213,6 +213,27 @@ TEST_F(FamiliarTest, AcrossAWrapTheFamiliarWalksTheShortWay) {
   EXPECT_DOUBLE_EQ(f->get_x(), 325);  // 15 pixels right; the frame step wraps it into view later
 }
 
+TEST_F(FamiliarTest, ThePlayerDistanceTakesTheShortWayAcrossAWrap) {
+  area = ascii_area::AsciiArea{familiartest::kField}.named("fam_loop2").looping(20).build();
+  area->init();
+  player->setPosition(1 * 16, 5 * 16);
+  area->addObject(player);
+  famType("imp");
+  rt::Ref<Familiar> f = summon(summoner("stone", "imp"));
+  ASSERT_TRUE(f);
+  rt::Ref<platform::geom::Rectangle> b = player->getBounds();
+  const double cx = b->x + b->width / 2, cy = b->y + b->height / 2;
+  struct Case {
+    double x, y, distance;
+  } cases[] = {{cx + 30, cy, 30}, {cx + 320 - 10, cy, 10}, {cx - 3, cy + 4, 5}, {cx + 10.5, cy, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    f->set_x(c.x);
+    f->set_y(c.y);
+    EXPECT_DOUBLE_EQ(f->playerDistance(), c.distance);
+  }
+}
+
 TEST_F(FamiliarTest, CellsItMayEnter) {
   area = ascii_area::AsciiArea{{
                                    "      ",  // 0
