@@ -1,5 +1,6 @@
 #include "mining/ui/NavInternal.hpp"
 
+#include "controls/ItemHandler.hpp"
 #include "mining/effects/Scene.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
@@ -70,6 +71,16 @@ void eachText(const char* id, const rt::Ref<rt::Function>& add) {
     const rt::Dynamic args[] = {key, rt::Dynamic(text)};
     add->call(rt::Args(args, 2));
   }
+}
+
+void iconHover(const rt::Ref<platform::display::DisplayObject>& selector, const rt::WeakRef<rt::Object>& handler,
+               const rt::Dynamic& entry, bool on) {
+  if (selector) selector->set_visible(on);
+  if (rt::Ref<rt::Object> h = handler.lock()) controls::ItemHandler::hoverOf(h, on ? entry : rt::Dynamic());
+}
+
+void iconClick(const rt::WeakRef<rt::Object>& handler, const rt::Dynamic& entry) {
+  if (rt::Ref<rt::Object> h = handler.lock()) controls::ItemHandler::selectOf(h, entry);
 }
 
 }  // namespace mining::ui::nav_detail

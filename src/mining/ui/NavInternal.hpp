@@ -9,9 +9,11 @@
 #include <string>
 
 #include "orvexfl/IXml.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/String.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui::nav_detail {
@@ -34,5 +36,14 @@ rt::Ref<platform::geom::Rectangle> iconBounds(const rt::Ref<tiles::Tile>& tile, 
 // each "text" child through Scene.makeText, handed to `add` with its "id"
 // (null when it has none). Nothing without the entry.
 void eachText(const char* id, const rt::Ref<rt::Function>& add);
+
+// An icon under the pointer or leaving it: shows or hides its selection
+// and tells its window, held weakly, which entry is under the pointer
+// (none when `on` is false).
+void iconHover(const rt::Ref<platform::display::DisplayObject>& selector, const rt::WeakRef<rt::Object>& handler,
+               const rt::Dynamic& entry, bool on);
+
+// An icon clicked: tells its window, held weakly, that `entry` was chosen.
+void iconClick(const rt::WeakRef<rt::Object>& handler, const rt::Dynamic& entry);
 
 }  // namespace mining::ui::nav_detail

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "controls/ItemHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/NavInternal.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -48,14 +47,10 @@ PlanetRenderer::PlanetRenderer(const rt::Ref<world::PlanetData>& planet, const r
   selector->set_y(std::floor((bounds->y - y) + bounds->height * 0.5 + 0.5));
 }
 
-void PlanetRenderer::onHover(bool on) {
-  if (selector) selector->set_visible(on);
-  if (rt::Ref<rt::Object> h = handler_.lock())
-    controls::ItemHandler::hoverOf(h, on ? rt::Dynamic(planet) : rt::Dynamic());
-}
+void PlanetRenderer::onHover(bool on) { nav_detail::iconHover(selector, handler_, rt::Dynamic(planet), on); }
 
 bool PlanetRenderer::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, rt::Dynamic(planet));
+  nav_detail::iconClick(handler_, rt::Dynamic(planet));
   return true;
 }
 

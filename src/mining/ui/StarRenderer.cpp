@@ -2,7 +2,6 @@
 
 #include "mining/world/Planet.hpp"
 
-#include "controls/ItemHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/NavInternal.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -41,14 +40,10 @@ StarRenderer::StarRenderer(const rt::Ref<world::SolarSystem>& star, const rt::Re
   bounds = nav_detail::iconBounds(tile, x, y);
 }
 
-void StarRenderer::onHover(bool on) {
-  if (selector) selector->set_visible(on);
-  if (rt::Ref<rt::Object> h = handler_.lock())
-    controls::ItemHandler::hoverOf(h, on ? rt::Dynamic(star) : rt::Dynamic());
-}
+void StarRenderer::onHover(bool on) { nav_detail::iconHover(selector, handler_, rt::Dynamic(star), on); }
 
 bool StarRenderer::onClick() {
-  if (rt::Ref<rt::Object> h = handler_.lock()) controls::ItemHandler::selectOf(h, rt::Dynamic(star));
+  nav_detail::iconClick(handler_, rt::Dynamic(star));
   return true;
 }
 
