@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "Kelvane/QuarryRoute.hpp"
 #include "mining/State.hpp"
 #include "mining/structure/Fuelable.hpp"
 #include "mining/structure/Structure.hpp"
@@ -38,14 +39,7 @@ constexpr const char* kMapByPad =
 
 // New game, the warden's errand taken, her path to the hamlet and the
 // hamlet's signpost on to the quarry.
-constexpr const char* kToTheQuarry =
-    "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
-    "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
-    "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
-    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
-    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
-    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
-    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n";
+using quarry_route::kToTheQuarry;
 // A few steps east into the quarry's waygate and "up" on it.
 constexpr const char* kIntoTheGate = "1100 key down Right\n1121 key up Right\n1150 key down W\n1153 key up W\n";
 // Two steps east onto the map board and the action key on it.

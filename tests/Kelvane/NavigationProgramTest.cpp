@@ -15,21 +15,14 @@
 #include <string>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "Kelvane/QuarryRoute.hpp"
 
 namespace {
 
 // New game, the warden's errand taken, her path to the hamlet, the hamlet's
 // signpost on to the quarry, and the walk east past the yard post onto the
 // star chart.
-constexpr const char* kToTheChart =
-    "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
-    "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
-    "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
-    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
-    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
-    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
-    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n"
-    "1100 key down Right\n1170 key up Right\n";
+const std::string kToTheChart = std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1170 key up Right\n";
 // The action key on the chart opens the navigation; right puts the focus on Vell.
 constexpr const char* kOpenOnVell =
     "1220 key down Return\n1223 key up Return\n1260 key down Right\n1263 key up Right\n";

@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "Kelvane/QuarryRoute.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -46,15 +47,7 @@ using mining::world::vehicle::Vehicle;
 
 // New game, the warden's errand taken, her path to the hamlet, the hamlet's
 // signpost on to the quarry and the walk east there to the yard post.
-constexpr const char* kToTheQuarry =
-    "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
-    "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
-    "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
-    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
-    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
-    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
-    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n"
-    "1100 key down Right\n1160 key up Right\n";
+const std::string kToTheQuarry = std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
 // The post's menu, its first entry (the yard); a few steps east to the
 // workshop, "up" on it, "right" onto the rig's row and select builds it.
 constexpr const char* kBuildTheRig =
@@ -274,9 +267,7 @@ TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFrom
 namespace flight {
 
 // One key tapped (or held) at a frame, or a pad button, or a stick pushed and let go.
-std::string key(int t, const char* name, int held = 3) {
-  return std::to_string(t) + " key down " + name + "\n" + std::to_string(t + held) + " key up " + name + "\n";
-}
+using quarry_route::key;
 std::string button(int t, const char* name) {
   return std::to_string(t) + " pad down " + name + "\n" + std::to_string(t + 3) + " pad up " + name + "\n";
 }
@@ -295,20 +286,7 @@ int toPlace(std::string& s, int entry) {
   return t;
 }
 
-// The developer console (Ctrl+Shift+D) opened, the line typed (in pieces, as text input delivers at most 31
-// bytes at a time), run with Return and closed again, which runs what it asked for.
-std::string console(int t, const std::string& line) {
-  auto toggle = [](int at) {
-    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
-           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" + std::to_string(at + 4) +
-           " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
-  };
-  std::string s = toggle(t);
-  t += 20;
-  for (size_t i = 0; i < line.size(); i += 30, t += 2) s += std::to_string(t) + " text " + line.substr(i, 30) + "\n";
-  s += key(t + 2, "Return");
-  return s + toggle(t + 20);
-}
+using quarry_route::console;
 
 // What the glider needs: its planks and iron bars, and coal to burn (two of the three fit its tank).
 constexpr const char* kGliderGoods = R"(<item id="plank" count="3"/><item id="iron_bar" count="2"/><item id="coal" count="3"/>)";

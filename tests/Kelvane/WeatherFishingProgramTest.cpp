@@ -15,25 +15,16 @@
 #include <string>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "Kelvane/QuarryRoute.hpp"
 #include "mining/Player.hpp"
 
 namespace {
 
 // New game, the warden's errand taken, her path to the hamlet, the hamlet's
 // signpost on to the quarry and the walk east there to the yard post.
-constexpr const char* kToTheQuarry =
-    "140 key down Return\n143 key up Return\n200 key down Right\n219 key up Right\n"
-    "260 key down Return\n262 key up Return\n400 key down Return\n403 key up Return\n"
-    "450 key down Return\n453 key up Return\n560 key down Return\n563 key up Return\n"
-    "620 key down Return\n622 key up Return\n740 key down Return\n743 key up Return\n"
-    "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
-    "900 key down Left\n906 key up Left\n940 key down Return\n943 key up Return\n"
-    "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n"
-    "1100 key down Right\n1160 key up Right\n";
+const std::string kToTheQuarry = std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
 
-std::string key(int t, const char* name, int hold = 3) {
-  return std::to_string(t) + " key down " + name + "\n" + std::to_string(t + hold) + " key up " + name + "\n";
-}
+using quarry_route::key;
 
 // East on to the weather post.
 std::string toThePost() { return std::string(kToTheQuarry) + key(1200, "Right", 28); }
@@ -49,20 +40,7 @@ std::string storm(int frames) {
   return s;
 }
 
-// The developer console (Ctrl+Shift+D) opened, the line typed (in pieces, as text input delivers at most 31
-// bytes at a time), run with Return and closed again, which runs what it asked for.
-std::string console(int t, const std::string& line) {
-  auto toggle = [](int at) {
-    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
-           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" + std::to_string(at + 4) +
-           " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
-  };
-  std::string s = toggle(t);
-  t += 20;
-  for (size_t i = 0; i < line.size(); i += 30, t += 2) s += std::to_string(t) + " text " + line.substr(i, 30) + "\n";
-  s += key(t + 2, "Return");
-  return s + toggle(t + 20);
-}
+using quarry_route::console;
 
 // A rod from the console, a few steps on to the pond's edge, facing the water, and the rod's use there (the
 // spot's hint is "select"): the line goes out at 1360. The quarry's table gives this cast a pebble that takes
