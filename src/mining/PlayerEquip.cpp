@@ -3,6 +3,7 @@
 #include "mining/ElementValue.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/PlayerInternal.hpp"
+#include "mining/familiar/Familiar.hpp"
 #include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Equipment.hpp"
@@ -120,9 +121,9 @@ double Player::getBreakPower(const rt::Ref<item::Equipment>& pickaxe, bool useFa
   const double power = (pickaxe ? pickaxe->breakPower : 0) + statOrZero(rt::String("mine_speed"));
   if (useFamiliar && familiar) {
     // The summoned familiar (the handler's `familiar`, null when none) is
-    // told that its mining boost was used; the power itself is unchanged.
-    const rt::Dynamic summoned{familiar->familiar};
-    if (!summoned.isNull()) rt::ByName::callInterim(summoned, rt::Atom("useBreakPower"));
+    // charged for its mining bonus; the power itself is unchanged.
+    if (rt::Ref<familiar::Familiar> summoned = rt::as<familiar::Familiar>(familiar->familiar))
+      summoned->useBreakPower();
   }
   return power;
 }

@@ -442,6 +442,12 @@ rt::Ref<world::Area> AttackRenderer::getArea() {
 
 void AttackRenderer::onMiss(const rt::Ref<world::Object>&) { abstractMethod(); }
 rt::Ref<platform::geom::Rectangle> AttackRenderer::getRectangle() { abstractMethod(); }
+
+rt::Ref<platform::geom::Rectangle> AttackRenderer::bodyRectangle() {
+  rt::Ref<platform::geom::Rectangle> r = getRectangle();
+  if (!sharedRectangle_ || !r) return r;
+  return rt::make<platform::geom::Rectangle>(r->x, r->y, r->width, r->height);
+}
 rt::String AttackRenderer::getAnim(const rt::String&) { abstractMethod(); }
 bool AttackRenderer::isOwner() { abstractMethod(); }
 

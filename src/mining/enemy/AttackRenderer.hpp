@@ -261,6 +261,12 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   [[noreturn]] static void abstractMethod();
   // True once `construct` has run (the engine form).
   bool engine_ = false;
+  // Set by subclasses whose `getRectangle` hands out one shared rectangle
+  // (familiars): the engine, which changes what it gets, then works on a copy.
+  bool sharedRectangle_ = false;
+  // The body rectangle the engine may change: `getRectangle()`, copied when
+  // the subclass shares its rectangle.
+  rt::Ref<platform::geom::Rectangle> bodyRectangle();
   rt::Ref<rt::Function> idleCallback_;
   // Interned state names the frame step compares with (no allocation per frame).
   static const rt::String IDLE;

@@ -106,7 +106,7 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
   {
     rt::Ref<Rectangle> tb = target->getBounds();
     const double tx = centreX(tb);
-    rt::Ref<Rectangle> own = getRectangle();
+    rt::Ref<Rectangle> own = bodyRectangle();
     double dx = tx - centreX(own);
     const bool canFlip = !(attack && attack->xml && attack->xml->get(kCanFlip) == kFalse);
     if (dx != 0 && canFlip) {
@@ -123,7 +123,7 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
     onMiss(nullptr);
     return 0;
   }
-  rt::Ref<Rectangle> r = getRectangle();
+  rt::Ref<Rectangle> r = bodyRectangle();
   adjustReach(attack, r);
   rt::Ref<Rectangle> tb = target->getBounds();
   const Rectangle t(tb->x, tb->y, tb->width, tb->height);
@@ -171,7 +171,7 @@ bool AttackRenderer::attackInRange(const rt::Ref<world::Object>& target, const r
   static const rt::String kBreath("breath"), kVertical("vertical");
   if (!attack) return false;
   if (!target || attack->type == kBreath || attack->type == kVertical) return dist <= attack->range;
-  rt::Ref<Rectangle> r = getRectangle();
+  rt::Ref<Rectangle> r = bodyRectangle();
   if (!r) return false;
   adjustReach(attack, r);
   rt::Ref<Rectangle> tb = target->getBounds();
@@ -247,7 +247,7 @@ void AttackRenderer::checkMulti(const rt::Ref<Rectangle>& rect, const rt::Ref<At
 
 void AttackRenderer::checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml) {
   static const rt::String kTop("top"), kBottom("bottom"), kLeft("left"), kRight("right");
-  rt::Ref<Rectangle> src = getRectangle();
+  rt::Ref<Rectangle> src = bodyRectangle();
   if (!src) return;
   auto r = rt::make<Rectangle>(src->x, src->y, src->width, src->height);
   const double range = attack ? attack->range : 0;
@@ -272,7 +272,7 @@ void AttackRenderer::checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::
 }
 
 void AttackRenderer::checkOmni(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml) {
-  rt::Ref<Rectangle> src = getRectangle();
+  rt::Ref<Rectangle> src = bodyRectangle();
   if (!src) return;
   const double range = attack ? attack->range : 0;
   auto r = rt::make<Rectangle>(src->x - range, src->y - range, src->width + 2 * range, src->height + 2 * range);
@@ -292,7 +292,7 @@ void AttackRenderer::checkOmni(const rt::Ref<Attack>& attack, const rt::Ref<rt::
 }
 
 void AttackRenderer::checkVertical(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml) {
-  rt::Ref<Rectangle> src = getRectangle();
+  rt::Ref<Rectangle> src = bodyRectangle();
   if (!src) return;
   auto r = rt::make<Rectangle>(src->x, src->y, src->width, src->height);
   const double range = attack ? attack->range : 0;

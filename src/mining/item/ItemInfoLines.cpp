@@ -284,8 +284,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
   // 8. Familiar.
   rt::Dynamic fam = firstChild(view, "familiar");
   if (!fam.isNull())
-    if (rt::Ref<orvexfl::IXml> type = familiar::FamiliarType::getType(viewAttr(fam, "id"), parameters))
-      y = familiar::FamiliarType::addInfo(type, c, width, x, y, value, parameters);
+    if (rt::Ref<familiar::FamiliarType> type = familiar::FamiliarType::getType(viewAttr(fam, "id"), parameters))
+      y = type->addInfo(c, width, x, y, value, parameters);
 
   // 9. Hidden things.
   const rt::Ref<orvexfl::IXml> mod = getMod(parameters);

@@ -55,8 +55,9 @@ void tellHover(const rt::Ref<rt::Object>& window, const rt::Dynamic& slot) {
   if (window) controls::ItemHandler::hoverOf(window, slot);
 }
 
-// The familiar definition an item summons: its first "familiar" child's "id".
-rt::Ref<orvexfl::IXml> familiarOf(const rt::Ref<item::Item>& item) {
+// The familiar type an item summons: its first "familiar" child's "id",
+// under the item's modifier.
+rt::Ref<familiar::FamiliarType> familiarOf(const rt::Ref<item::Item>& item) {
   if (!item || !item->info || !item->info->xml) return nullptr;
   rt::Dynamic it = item->info->xml->elementsNamed("familiar");
   if (!Iteration::hasNext(it)) return nullptr;
@@ -65,9 +66,9 @@ rt::Ref<orvexfl::IXml> familiarOf(const rt::Ref<item::Item>& item) {
   return familiar::FamiliarType::getType(child->get("id"), item->getCustomName());
 }
 
-// A familiar attacks when its definition lists at least one "attack".
-bool hasAttacks(const rt::Ref<orvexfl::IXml>& fam) {
-  return fam && Iteration::hasNext(fam->elementsNamed("attack"));
+// A familiar attacks when its type has at least one attack.
+bool hasAttacks(const rt::Ref<familiar::FamiliarType>& fam) {
+  return fam && fam->attacks && fam->attacks->length() > 0;
 }
 
 rt::Ref<world::Area> shownAreaOf(const rt::Ref<rt::Object>& owner) {
@@ -157,7 +158,7 @@ void EquipmentWindow::_selectSlot(const rt::Ref<rt::Object>& equippable, const r
   // menu must not keep either alive.
   rt::WeakRef<rt::Object> weakWindow{window};
   rt::WeakRef<rt::Object> weakEq{equippable};
-  rt::Ref<orvexfl::IXml> fam = familiarOf(item);
+  rt::Ref<familiar::FamiliarType> fam = familiarOf(item);
   rt::Ref<item::EquipmentSlots> slots = slotsOf(equippable);
   if (hasAttacks(fam) || item->info->get_attr("enableAttack") == rt::String("true")) {
     const bool off = (slots->getStateI(slot) & kAttackOff) != 0;
