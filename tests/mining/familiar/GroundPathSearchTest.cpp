@@ -50,8 +50,8 @@ TEST(GroundPathSearch, RoundsAWallAndEndsNextToThePlayer) {
   GroundPathSearch s;
   ASSERT_EQ(g.run(s), Result::Found);
   auto cells = s.routeCells();
-  // Shortest way under the wall: 7 moves from S to P, so 6 nodes to walk.
-  ASSERT_EQ(cells.size(), 6u);
+  // Shortest way over the wall: 6 moves from S to P, so 5 nodes to walk.
+  ASSERT_EQ(cells.size(), 5u);
   // The route is connected, avoids the wall and ends next to the player.
   int px = 1, py = 1;
   for (auto c : cells) {
@@ -62,11 +62,11 @@ TEST(GroundPathSearch, RoundsAWallAndEndsNextToThePlayer) {
   EXPECT_EQ(std::abs(px - 5) + std::abs(py - 1), 1);
   auto node = s.routeNodes();
   ASSERT_TRUE(node);
-  EXPECT_EQ(node->depth, 5);
+  EXPECT_EQ(node->depth, 4);
   EXPECT_EQ(node->x, cells[0].x);
   int n = 0;
   for (auto p = node; p; p = p->parent) ++n;
-  EXPECT_EQ(n, 6);
+  EXPECT_EQ(n, 5);
 }
 
 TEST(GroundPathSearch, SameCellAndNeighbourNeedNoRoute) {
