@@ -100,7 +100,12 @@ void FamiliarHandler::hide() {
 
 void FamiliarHandler::readItem(const rt::Ref<item::Item>& it) {
   const rt::String params = it->getNameStr();
-  if (!readItem_.expired() && readItem_.unsafeGet() == it.get() && readParams_ == params && readParams_.isNull() == params.isNull()) return;
+  if (!readItem_.expired() && readItem_.unsafeGet() == it.get() && readParams_ == params &&
+      readParams_.isNull() == params.isNull()) {
+    // A type that was not registered is asked again (a retry, not every frame).
+    if (child_ && !type_) readType(params);
+    return;
+  }
   readItem_ = it;
   readParams_ = params;
   child_ = nullptr;
@@ -113,9 +118,13 @@ void FamiliarHandler::readItem(const rt::Ref<item::Item>& it) {
   flyOrbit_ = (def && def->get(rt::String("flyOrbit")) == rt::String("true")) ||
               effective(mod, def, rt::String("flyOrbit")) == rt::String("true");
   child_ = firstChild(def, slotName());
-  if (child_) type_ = FamiliarType::getType(child_->get(rt::String("id")), params);
-  if (type_ && type_->type && type_->type->info())
-    swims_ = Swimming::__staticClass().isAssignableFrom(type_->type->info());
+  if (child_) readType(params);
+}
+
+void FamiliarHandler::readType(const rt::String& params) {
+  type_ = FamiliarType::getType(child_->get(rt::String("id")), params);
+  swims_ = type_ && type_->type && type_->type->info() &&
+           Swimming::__staticClass().isAssignableFrom(type_->type->info());
 }
 
 bool FamiliarHandler::isOrbit(const rt::Ref<world::Area>& area) {

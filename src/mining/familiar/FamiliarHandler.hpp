@@ -82,6 +82,7 @@ class FamiliarHandler : public rt::Object, public orvexfl::EnterFrameHandler {
   void stopHandling();
   // What the equipped item summons, read once per item and parameter text.
   void readItem(const rt::Ref<item::Item>& item);
+  void readType(const rt::String& params);
   // Whether the area's definition is an "orbit" element, read once per area.
   bool isOrbit(const rt::Ref<world::Area>& area);
 

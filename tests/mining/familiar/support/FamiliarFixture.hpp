@@ -81,7 +81,7 @@ class FamiliarFixture : public playertest::LocalPlayerFixture {
       const std::string id = tile + "." + a;
       tiles::TileAnimation::setAnimation(
           rt::String(id), rt::Xml::parseElement(rt::String("<animation id='" + id + "' tile='" + tile +
-                                                           "' x='0' count='2' length='12'/>")));
+                                                           "' x='0' count='2' length='1'/>")));
     }
   }
 
