@@ -21,6 +21,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/CapturedFunction.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Trace.hpp"
@@ -108,6 +109,8 @@ void Familiar::construct(const rt::Ref<item::Item>& it, const rt::Ref<Player>& o
   }
   const rt::String walk = attrOf(xml, "walk_sfx");
   AttackRenderer::construct(rt::Ref<rt::Object>(tileOf), ids, t ? t->attacks : nullptr, fps, walk);
+  // The engine's fighter (`getSelf`) is the player, whose own frame script is not the familiar's.
+  onFrame = rt::Dynamic();
 
   // 5. The box.
   _width = tileOf ? tileOf->getWidth() : 0;
@@ -245,12 +248,15 @@ void Familiar::runAnimation(const rt::String& anim, const rt::Ref<rt::Function>&
   }
   attacking = true;
   fireEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(FAMILIAR_PLAY), rt::Dynamic(anim)));
-  rt::Ref<rt::Function> then = onComplete;
-  rt::WeakRef<Familiar> weak(rt::Ref<Familiar>(this));
-  AttackRenderer::runAnimation(anim, rt::nativeFunction([weak, then](rt::Args) -> rt::Dynamic {
-                                 if (rt::Ref<Familiar> f = weak.lock()) f->endAnimation(then);
-                                 return rt::Dynamic();
-                               }));
+  // The completion may hold the familiar (a bound method): its captures are traced.
+  auto end = rt::make<rt::CapturedFunction>(
+      std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<Familiar>(this)), rt::Dynamic(onComplete)},
+      [](const rt::DynArray& c, rt::Args) -> rt::Dynamic {
+        if (rt::Ref<Familiar> f = c.get(0).as<Familiar>()) f->endAnimation(c.get(1).as<rt::Function>());
+        return rt::Dynamic();
+      },
+      true);
+  AttackRenderer::runAnimation(anim, end);
 }
 
 void Familiar::endAnimation(const rt::Ref<rt::Function>& f) {

@@ -126,9 +126,12 @@ int32_t Familiar::attackObject(const rt::Ref<world::Object>& target, const rt::R
     const double dx = std::floor(b->x + b->width / 2 - get_x() + 0.5);
     if (dx != 0 && std::isfinite(dx)) {
       const double m = std::fabs(dx), s = dx > 0 ? 1 : -1;
-      rt::Ref<world::Blocker> wall = getClosest(rt::floatToInt(m), static_cast<int32_t>(s), false, true);
+      // The search looks toward the enemy whichever way the familiar faces
+      // (the search runs toward smaller x for a non-negative dir x scaleX).
+      const int32_t toward = (s < 0) == (get_scaleX() >= 0) ? 1 : -1;
+      rt::Ref<world::Blocker> wall = getClosest(rt::floatToInt(m), toward, false, true);
       if (wall)
-        set_x(get_x() + s * std::min(std::floor(getXDistance(wall->bounds) + 0.5), m));
+        set_x(get_x() + s * std::min(std::floor(getXDistance(wall->bounds, toward) + 0.5), m));
       else
         set_x(get_x() + s * m);
     }

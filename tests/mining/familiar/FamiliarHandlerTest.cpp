@@ -10,7 +10,7 @@
 
 #include "mining/familiar/Ground.hpp"
 #include "mining/familiar/Swimming.hpp"
-#include "mining/familiar/support/FamiliarFixture.hpp"
+#include "mining/familiar/support/MovementFixture.hpp"
 #include "mining/network/Server.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "support/LiveCensus.hpp"
@@ -20,7 +20,7 @@ namespace {
 using mining::familiar::Familiar;
 using mining::familiar::Ground;
 
-class FamiliarHandlerTest : public familiartest::FamiliarFixture {
+class FamiliarHandlerTest : public familiartest::MovementFixture {
  protected:
   void field() {
     enter({"                    ",

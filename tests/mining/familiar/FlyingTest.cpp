@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mining/familiar/Flying.hpp"
-#include "mining/familiar/support/FamiliarFixture.hpp"
+#include "mining/familiar/support/MovementFixture.hpp"
 #include "runtime/Trace.hpp"
 
 namespace {
@@ -21,7 +21,7 @@ void capture(const rt::Dynamic& v, const rt::PosInfos&) {
   if (traced) traced->push_back(v.toString().std());
 }
 
-class FamiliarFlyingTest : public familiartest::FamiliarFixture {
+class FamiliarFlyingTest : public familiartest::MovementFixture {
  protected:
   void field() {
     enter({"                              ",

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "mining/familiar/Ground.hpp"
-#include "mining/familiar/support/FamiliarFixture.hpp"
+#include "mining/familiar/support/MovementFixture.hpp"
 #include "mining/support/ScriptedEnemy.hpp"
 
 namespace {
 
 using mining::familiar::Ground;
 
-class FamiliarGroundTest : public familiartest::FamiliarFixture {};
+class FamiliarGroundTest : public familiartest::MovementFixture {};
 
 // Summoned beside the player at column 2, the pup starts walking as soon as
 // the player stands ten tiles east: a fresh quantum of two pixels in the

@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "mining/familiar/Swimming.hpp"
-#include "mining/familiar/support/FamiliarFixture.hpp"
+#include "mining/familiar/support/MovementFixture.hpp"
 
 namespace {
 
 using mining::familiar::Swimming;
 
-class FamiliarSwimmingTest : public familiartest::FamiliarFixture {
+class FamiliarSwimmingTest : public familiartest::MovementFixture {
  protected:
   // A pond of columns 2-9 and rows 1-4 beside a long strip of land.
   void pond() {
