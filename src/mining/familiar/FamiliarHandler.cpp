@@ -74,6 +74,15 @@ void FamiliarHandler::init() {
       slot_ = rt::Subscription(cell, rt::Atom(orvex::common::mutables::Mutable::UPDATED),
                                rt::self(this, &FamiliarHandler::change_familiar));
   change_familiar(rt::Dynamic());
+  handling_ = true;
+  // Another player's handler has nothing to do on the frame hub while no
+  // familiar of it is out; it joins the hub when one is shown.
+  if (isLocal(p) || familiar) joinHub();
+}
+
+void FamiliarHandler::joinHub() {
+  if (onHub_) return;
+  onHub_ = true;
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
 }
 
@@ -83,6 +92,8 @@ void FamiliarHandler::stopHandling() {
   slot_.clear();
   hide();
   refused_ = false;
+  onHub_ = false;
+  handling_ = false;
   orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
 }
 
@@ -190,6 +201,7 @@ bool FamiliarHandler::change_familiar(const rt::Dynamic&) {
       p->__familiar_flags |= kShownBit;
     }
     area->renderer->over_objects->addChildAt(familiar, 0);
+    if (!local && handling_) joinHub();
     return true;
   }
   familiar_check = kRetryFrames;

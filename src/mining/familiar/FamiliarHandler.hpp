@@ -80,6 +80,7 @@ class FamiliarHandler : public rt::Object, public orvexfl::EnterFrameHandler {
  private:
   bool isLocal(const rt::Ref<Player>& p) const;
   void stopHandling();
+  void joinHub();
   // What the equipped item summons, read once per item and parameter text.
   void readItem(const rt::Ref<item::Item>& item);
   void readType(const rt::String& params);
@@ -87,6 +88,10 @@ class FamiliarHandler : public rt::Object, public orvexfl::EnterFrameHandler {
   bool isOrbit(const rt::Ref<world::Area>& area);
 
   rt::Subscription slot_;
+  // Between `init` and `destroy`; on the frame hub (a remote player's
+  // handler only while its familiar is out).
+  bool handling_ = false;
+  bool onHub_ = false;
   // A rule refused the equipped item: try again next frame.
   bool refused_ = false;
   // The item last read and what it gives.
