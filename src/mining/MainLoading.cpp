@@ -419,10 +419,7 @@ void Main::setPlayer(const Dynamic& next, bool copyAppearance, bool notifySessio
   rt::Ref<world::Area> area = rt::as<world::Area>(from->area.lock());
   const bool otherAreas = to->areas != from->areas;
 
-  if (rt::Ref<familiar::FamiliarHandler> f = from->familiar) {
-    f->hide();
-    orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(f));
-  }
+  if (rt::Ref<familiar::FamiliarHandler> f = from->familiar) f->destroy();
 
   // The open windows, the removal flag and the area's renderer are put back
   // on every way out, a failure included.

@@ -136,10 +136,7 @@ bool Player::canSummonFamiliar() {
 
 bool Player::summonFamiliar() {
   rt::Ref<familiar::FamiliarHandler> f = familiar;
-  if (!f) return false;
-  rt::Ref<Player> owner = f->player.lock();
-  if (!owner || owner.get() != Main::getLocalPlayer().get()) return false;
-  return f->change_familiar(rt::Dynamic());
+  return f ? f->summon() : false;
 }
 
 }  // namespace mining

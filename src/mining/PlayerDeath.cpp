@@ -62,19 +62,9 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
     rt::ByName::callInterim(rt::Dynamic(vehicle), rt::Atom("dismount"), {}, &found);
     if (!found || vehicle) set_vehicle(nullptr);
   }
-  if (familiar) {
-    // The familiar stops following the equipment's "familiar" slot.
-    // Its listener was registered as the method read by name, so a fresh
-    // reading of it is the one to remove.
-    static const rt::Atom kChangeFamiliar("change_familiar");
-    if (equipment)
-      if (rt::Ref<item::EquipmentSlots::Cell> slot = equipment->get(rt::String("familiar")))
-        if (rt::Ref<rt::Function> listener =
-                rt::ByName::reflectField(rt::Dynamic(familiar), kChangeFamiliar).as<rt::Function>())
-          slot->removeEventListener(rt::Atom(orvex::common::mutables::Mutable::UPDATED), listener);
-    familiar->hide();
-    orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(familiar));
-  }
+  // The familiar fades out and stops following the "familiar" slot until
+  // the next sprite's `init`.
+  if (familiar) familiar->destroy();
   if (showHair != 0) {
     showHair = getShowHair(false);
     updateColors(false);

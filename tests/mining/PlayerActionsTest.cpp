@@ -424,9 +424,10 @@ TEST_F(PlayerActionsTest, AFamiliarIsSummonedOnlyInExternalAreasAndForTheLocalPl
   me->vehicle = nullptr;
   auto other = typed(0, 0);
   EXPECT_FALSE(other->summonFamiliar());
-  EXPECT_EQ(other->familiar->changes, 0);
+  EXPECT_FALSE(other->familiar->familiar);
   EXPECT_FALSE(me->summonFamiliar());  // nothing in the familiar slot
-  EXPECT_EQ(me->familiar->changes, 1);
+  EXPECT_FALSE(me->familiar->familiar);
+  EXPECT_EQ(me->familiar->familiar_check, -1);
 }
 
 TEST_F(PlayerActionsTest, TheStorehouseJoinsTheOwnInventoryInPriorityOrder) {

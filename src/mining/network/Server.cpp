@@ -19,6 +19,9 @@
 #include "mining/network/event/EnemyDigTile.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SetEnemyTile.hpp"
+#include "mining/familiar/Familiar.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -77,7 +80,10 @@ void Server::onConnect(const rt::String& user, const rt::Ref<rt::Object>& player
   ui::RemotePlayerLocator::connectPlayer(user, player, true);
 }
 
-void Server::userLeft(const rt::String& user) { ui::RemotePlayerLocator::disconnectPlayer(user); }
+void Server::userLeft(const rt::String& user, const rt::Ref<Player>& player) {
+  ui::RemotePlayerLocator::disconnectPlayer(user);
+  if (player && player->familiar) player->familiar->hide();
+}
 
 void Server::forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except) {
   forwarded->push(event);
@@ -97,17 +103,30 @@ void Server::refuse(const rt::String& peer, const rt::String& reason) {
 
 void Server::displayPos(const rt::Ref<Player>& player, double time) {
   if (!player || player->health <= 0) return;
-  int32_t x = 0, y = 0, flags = 0;
+  int32_t x = 0, y = 0, flags = 0, fx = 0, fy = 0, fflags = 0;
   {
     rt::Ref<rt::Mutex> m = player->mutex;
     if (m) m->acquire();
     x = player->__x;
     y = player->__y;
     flags = player->__flags;
+    fx = player->__familiar_x;
+    fy = player->__familiar_y;
+    fflags = player->__familiar_flags;
     if (m) m->release();
   }
   const bool riding = static_cast<bool>(player->vehicle);
   if (((flags & 2) != 0) != riding) return;
+  // The familiar follows what its game reported: shown while bit 2 is set
+  // and the player's area is on screen, else taken away.
+  if (rt::Ref<familiar::FamiliarHandler> h = player->familiar) {
+    rt::Ref<world::Area> at = familiar::FamiliarHandler::areaOf(player);
+    if ((fflags & 2) != 0 && at && at->renderer) {
+      if (rt::Ref<familiar::Familiar> f = h->__getFamiliar()) f->setPos(fx, fy, (fflags & 1) ? 1 : -1, fflags, time);
+    } else {
+      h->hide();
+    }
+  }
   const int32_t scale = (flags & 1) ? 1 : -1;
   if (riding) {
     // A ridden vehicle walks there through its controller, else through the
@@ -146,10 +165,10 @@ void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
       .staticField("localName", &C::localName)
       .staticMethod("registerAll", &C::registerAll)
       .staticMethod("displayPos", &C::displayPos)
+      .staticMethod("userLeft", &C::userLeft)
       .staticMethod("stop", &C::stop)
       .staticMethod("start", &C::start)
       .staticMethod("onConnect", &C::onConnect)
-      .staticMethod("userLeft", &C::userLeft)
       .method("forwardEvent", &C::forwardEvent)
       .method("sendTo", &C::sendTo)
       .method("refuse", &C::refuse);

@@ -44,8 +44,8 @@ class Server : public rt::Object {
   static void start();
   // A player logged in: its tag fades in.
   static void onConnect(const rt::String& user, const rt::Ref<rt::Object>& player);
-  // A player left: its tag fades out.
-  static void userLeft(const rt::String& user);
+  // A player left the session: its tag fades out and its familiar is hidden.
+  static void userLeft(const rt::String& user, const rt::Ref<mining::Player>& player);
 
   Server() = default;
 
@@ -72,6 +72,10 @@ class Server : public rt::Object {
   // there through its controller's `setPos`, else through its interior
   // backdrop's `setPos`, else it is moved at once. Interim: no session posts
   // it yet.
+  // The familiar: while the received familiar flags carry bit 2 and the
+  // player's area is shown, its familiar (summoned when none is out) moves
+  // to the received familiar position (facing +1 when bit 1 is set, else
+  // -1); otherwise it is hidden.
   static void displayPos(const rt::Ref<mining::Player>& player, double time);
 };
 

@@ -401,12 +401,14 @@ TEST_F(EquipmentWindowTest, AFamiliarInItsSlotIsSummonedIntoTheShownArea) {
   for (const rt::Ref<DisplayObject>& d : windows<DisplayObject>()) orvexfl::OrvexFL::remove(d);
   EquipmentWindow::selectSlot(player, rt::String("familiar"), nullptr);
   ASSERT_EQ(menu(), (std::vector<std::string>{"summon", "switch", "common.remove"}));
-  const int32_t before = player->familiar->changes;
+  // The item names no registered familiar: summoning it schedules a retry.
+  field->hasO2 = true;
+  player->familiar->familiar_check = -1;
   auto choice = windows<mining::ui::Choice>().back();
   frame(12);
   choice->onSelect(rt::Dynamic(rt::String("summon")));
   frame(12);
-  EXPECT_EQ(player->familiar->changes, before + 1);
+  EXPECT_GT(player->familiar->familiar_check, 900);
   field->renderer = nullptr;
 }
 

@@ -268,7 +268,7 @@ TEST_F(RemotePlayerLocatorTest, TheSessionKeepsTheList) {
   EXPECT_EQ(tag(0)->get_alpha(), 0);
   mining::network::Server::onConnect(rt::String("bo"), b);
   Tag ann = tag(0);
-  mining::network::Server::userLeft(rt::String("ann"));
+  mining::network::Server::userLeft(rt::String("ann"), a);
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(fading(ann, 0));
   EXPECT_EQ(tag(0)->get_y(), 34);

@@ -193,7 +193,7 @@ void Vehicle::removedFromArea(const rt::Ref<rt::Object>& a) {
 rt::Ref<lerps::LerpSpriteBase> Vehicle::createRenderer() {
   if (rt::Ref<Player> rider = rt::as<Player>(player); rider && rider->familiar) {
     if (_allowFamiliar) {
-      rider->familiar->init(rider);
+      rider->familiar->init();
     } else {
       rider->familiar->hide();
     }

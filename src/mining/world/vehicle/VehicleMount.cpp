@@ -230,7 +230,7 @@ void Vehicle::familiarOnMount(const rt::Ref<Player>& p) {
   rt::Ref<familiar::FamiliarHandler> f = p->familiar;
   if (!f) return;
   if (_allowFamiliar)
-    f->init(p);
+    f->init();
   else
     f->hide();
 }
@@ -291,7 +291,7 @@ void Vehicle::setPlayer(const rt::Ref<rt::Object>& playerObject) {
     updateFullInventory();
     p->set_vehicle(rt::Ref<Vehicle>(this));
     onMount();
-    if (_allowFamiliar && p->familiar) p->familiar->init(p);
+    if (_allowFamiliar && p->familiar) p->familiar->init();
   }
   if (isLocal(seated())) {
     destroyGUI();

@@ -333,17 +333,16 @@ TEST_F(VehicleMountTest, SilentAndRestoringFormsMakeNoHudForRemoteRiders) {
   cart->fakeMount(remote);
   EXPECT_EQ(remote->vehicle.get(), cart.get());
   EXPECT_FALSE(cart->gui);
-  EXPECT_EQ(remote->familiar->hides, 1);
+  EXPECT_FALSE(remote->familiar->familiar);
   cart->fakeDismount();
   EXPECT_FALSE(remote->gui);
   EXPECT_EQ(remote->location, rt::String("field"));
   EXPECT_TRUE(inLayer(field, remote));
 
   rt::Ref<Player> me = local();
-  const int hidden = me->familiar->hides;
   cart->setPlayer(me);
   EXPECT_EQ(me->vehicle.get(), cart.get());
-  EXPECT_EQ(me->familiar->hides, hidden);
+  EXPECT_FALSE(me->familiar->familiar);
   rt::Ref<rt::Object> hud = cart->gui;
   ASSERT_TRUE(hud);
   cart->setPlayer(me);  // the same rider: only the HUD is built again
