@@ -67,7 +67,9 @@ void BM_FamiliarPathOpen128(benchmark::State& state) {
     };
     place();
     const bool found = pup->pathfind();
-    bench::require(state, found && pup->path && pup->path->depth == 48, "no route of 50 moves");
+    // The route found is close to the search's depth limit of 50 (its exact length depends on where the
+    // player's and the familiar's boxes put their tiles).
+    bench::require(state, found && pup->path && pup->path->depth >= 45, "no route of about 50 moves");
     for (auto _ : state) {
       place();
       bool ok = pup->pathfind();
