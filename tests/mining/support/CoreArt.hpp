@@ -15,13 +15,19 @@
 
 namespace playertest {
 
-inline void loadCoreArt(const std::string& sheet, int width, int height, const std::string& definitions) {
+// One tile sheet of the core data, cut in cells of width x height.
+inline void loadCoreSheet(const std::string& sheet, int width, int height) {
   const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
   tiles::Tile::loadTilesheet(rt::String(sheet),
                              rt::Xml::parseElement(rt::String("<tilesheet id='" + sheet + "' sheet='" + sheet +
                                                               "' width='" + std::to_string(width) + "' height='" +
                                                               std::to_string(height) + "'/>")),
                              rt::String(folder));
+}
+
+// The tiles, animations and baked layers a definitions file of the core data's tiles folder declares.
+inline void loadCoreDefinitions(const std::string& definitions) {
+  const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
   auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + definitions)));
   auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
   while (it->hasNext()) {
@@ -34,6 +40,11 @@ inline void loadCoreArt(const std::string& sheet, int width, int height, const s
     else if (kind == rt::String("layers"))
       orvexfl::LayerManager::load(e);
   }
+}
+
+inline void loadCoreArt(const std::string& sheet, int width, int height, const std::string& definitions) {
+  loadCoreSheet(sheet, width, height);
+  loadCoreDefinitions(definitions);
 }
 
 }  // namespace playertest

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/support/CoreArt.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/support/AreaFixture.hpp"
@@ -81,24 +82,10 @@ class NavFixture : public playertest::LocalPlayerFixture {
   }
 
   static void loadArt() {
-    const std::string folder = std::string(CRAGMERE_SOURCE_DIR) + "/data/core/tiles/";
-    for (auto [sheet, w, h] : {std::tuple{"nav_bg.png", 240, 144}, std::tuple{"nav_orbits.png", 240, 144},
-                               std::tuple{"nav_icons.png", 20, 20}})
-      tiles::Tile::loadTilesheet(
-          rt::String(sheet),
-          rt::Xml::parseElement(rt::String("<tilesheet id='" + std::string(sheet) + "' sheet='" + sheet +
-                                           "' width='" + std::to_string(w) + "' height='" + std::to_string(h) + "'/>")),
-          rt::String(folder));
-    auto doc = rt::Xml::parseElement(platform::File::getContent(rt::String(folder + "nav_tiles.xml")));
-    auto it = rt::make<rt::XmlIterator>(doc, rt::XmlIterator::Filter::Elements);
-    while (it->hasNext()) {
-      rt::Ref<rt::Xml> e = it->next();
-      const rt::String kind = e->get_nodeName(), id = e->get(rt::String("id"));
-      if (kind == rt::String("tile"))
-        tiles::Tile::setTile(id, rt::String(""), e);
-      else if (kind == rt::String("animation"))
-        tiles::TileAnimation::setAnimation(id, e);
-    }
+    playertest::loadCoreSheet("nav_bg.png", 240, 144);
+    playertest::loadCoreSheet("nav_orbits.png", 240, 144);
+    playertest::loadCoreSheet("nav_icons.png", 20, 20);
+    playertest::loadCoreDefinitions("nav_tiles.xml");
   }
   static void data(const char* kind, const std::string& xml) {
     orvexfl::adv::ModHandler::parseData(rt::String(kind), rt::Dynamic(), rt::Xml::parseElement(rt::String(xml)),
