@@ -33,14 +33,7 @@ constexpr double kPi = std::numbers::pi;
 
 void write(const std::string& folder, const char* name, double seconds, int serial,
            const std::function<float(int64_t, int)>& gen) {
-  const std::vector<uint8_t> bytes = encodeVorbis("make_npc_sounds", 1, kRate, 0.2f,
-                                                  static_cast<int64_t>(std::llround(seconds * kRate)), serial, gen);
-  const std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "make_npc_sounds: cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
+  writeMonoOgg("make_npc_sounds", folder + "/" + name, kRate, seconds, serial, gen);
 }
 
 // Babble: four syllables in 0.6 s, each a buzzing tone (a few harmonics of

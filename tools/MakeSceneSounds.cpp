@@ -28,24 +28,11 @@ constexpr double kPi = std::numbers::pi;
 
 void write(const std::string& folder, const char* name, double seconds, int serial,
            const std::function<float(int64_t, int)>& gen) {
-  const std::vector<uint8_t> bytes = encodeVorbis("make_scene_sounds", 1, kRate, 0.2f,
-                                                  static_cast<int64_t>(std::llround(seconds * kRate)), serial, gen);
-  const std::string path = folder + "/" + name;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "make_scene_sounds: cannot write %s\n", path.c_str());
-    std::exit(1);
-  }
+  writeMonoOgg("make_scene_sounds", folder + "/" + name, kRate, seconds, serial, gen);
 }
 
 // A repeatable noise indexed by the sample.
-double noise(int64_t i) {
-  uint32_t x = static_cast<uint32_t>(i) * 2654435761u + 977u;
-  x ^= x >> 13;
-  x *= 1274126177u;
-  x ^= x >> 16;
-  return (x & 0xFFFF) / 32767.5 - 1.0;
-}
+double noise(int64_t i) { return hashNoise(i, 977u); }
 
 }  // namespace
 

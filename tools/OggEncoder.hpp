@@ -9,6 +9,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,4 +84,26 @@ inline std::vector<uint8_t> encodeVorbis(const char* tool, int channels, int rat
   vorbis_comment_clear(&vc);
   vorbis_info_clear(&vi);
   return out;
+}
+
+// Writes `seconds` of one channel at `rate` Hz, encoded at quality 0.2, to `path`; a file that cannot be written
+// ends the tool with a message naming it.
+inline void writeMonoOgg(const char* tool, const std::string& path, int rate, double seconds, int serial,
+                         const std::function<float(int64_t, int)>& sample) {
+  const std::vector<uint8_t> bytes =
+      encodeVorbis(tool, 1, rate, 0.2f, static_cast<int64_t>(std::llround(seconds * rate)), serial, sample);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
+    std::exit(1);
+  }
+}
+
+// A repeatable noise in [-1, 1] indexed by the sample; `salt` picks one of many such sequences.
+inline double hashNoise(int64_t i, uint32_t salt) {
+  uint32_t x = static_cast<uint32_t>(i) * 2654435761u + salt;
+  x ^= x >> 13;
+  x *= 1274126177u;
+  x ^= x >> 16;
+  return (x & 0xFFFF) / 32767.5 - 1.0;
 }
