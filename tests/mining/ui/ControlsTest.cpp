@@ -57,10 +57,19 @@ std::string actionOf(const rt::Ref<ControlSettings>& t, const rt::Ref<AbstractKe
   return v.isNull() ? std::string("-") : v.toString().std();
 }
 
-// The key bound to an action, as text ("-" for none).
+// A key as text: its kind and number ("-" for none).
+std::string describe(const rt::Ref<AbstractKey>& k) {
+  if (!k) return "-";
+  if (auto v = rt::as<orvexfl::bindings::KeyboardKey>(k)) return "key" + std::to_string(v->key);
+  if (auto v = rt::as<orvexfl::bindings::MouseKey>(k)) return "mouse" + std::to_string(v->button);
+  if (auto v = rt::as<orvexfl::bindings::ControllerKey>(k)) return "pad" + std::to_string(v->key);
+  if (auto v = rt::as<orvexfl::bindings::AxisKey>(k)) return "axis" + std::to_string(v->axis) + ":" + std::to_string(v->dir);
+  return "?";
+}
+
+// The key bound to an action, as text.
 std::string keyOf(const rt::Ref<ControlSettings>& t, const char* action) {
-  rt::Dynamic k = t->key_map->getKey(rt::Dynamic(rt::String(action)));
-  return k.isNull() ? std::string("-") : k.toString().std();
+  return describe(t->key_map->getKey(rt::Dynamic(rt::String(action))).as<AbstractKey>());
 }
 
 class ControlsTest : public minetest::MainFixture {
@@ -88,7 +97,7 @@ class ControlsTest : public minetest::MainFixture {
     screen->addEventListener(KeyEvent::KEY_CHANGED, rt::nativeFunction([this](rt::Args a) {
                                auto e = a[0].as<KeyEvent>();
                                events.push_back((e->key.isNull() ? std::string("*") : e->key.std()) + "=" +
-                                                (e->value ? e->value->toString().std() : std::string("-")));
+                                                describe(e->value));
                                return rt::Dynamic();
                              }));
     return screen;
@@ -169,7 +178,7 @@ TEST_F(ControlsTest, OpensOnThePageInUseWithItsCells) {
   std::vector<std::string> names;
   for (int32_t i = 0; i < screen->sprite->get_numChildren(); ++i)
     if (auto b = rt::as<mining::ui::StringButton>(screen->sprite->getChildAt(i))) names.push_back(b->str.std());
-  ASSERT_EQ(names.size(), 25u);  // 22 actions, reset, device, ok, cancel: two cells are empty
+  ASSERT_EQ(names.size(), 26u);  // 22 actions, reset, device, ok, cancel: two cells are empty
   EXPECT_EQ(names[0], "left");
   EXPECT_EQ(names[21], "mute");
   EXPECT_EQ(names[22], "reset.action");
@@ -214,9 +223,9 @@ TEST_F(ControlsTest, CaptureWaitsForSelectThenBindsTheReleasedKey) {
   EXPECT_FALSE(capture());
   EXPECT_EQ(actionOf(screen->controls, key('V')), "attack");
   EXPECT_EQ(keyOf(screen->controls, "inventory"), "-");
-  EXPECT_EQ(events.back(), "attack=" + key('V')->toString().std());
+  EXPECT_EQ(events.back(), "attack=key86");
   EXPECT_TRUE(row("attack")->key->get_visible());
-  EXPECT_EQ(row("attack")->last.get(), screen->keyOf(rt::String("attack")).get());
+  EXPECT_EQ(describe(row("attack")->last), "key86");
   EXPECT_FALSE(row("inventory")->last);  // the row re-read its key: none
   // The live set is untouched until ok.
   EXPECT_EQ(actionOf(handler->controls->get(0), key('V')), "inventory");
@@ -366,7 +375,7 @@ TEST_F(ControlsTest, OkKeepsEveryRebindThroughTheNextStart) {
     EXPECT_EQ(keyOf(t, "chat"), "-");
     EXPECT_EQ(keyOf(t, "equipment"), "-");
     EXPECT_EQ(keyOf(t, "walk"), "-");
-    EXPECT_EQ(keyOf(t, "mute"), key('M')->toString().std());  // the page was not reset
+    EXPECT_EQ(keyOf(t, "mute"), "key77");  // the page was not reset
   };
   check(handler->controls->get(0));
   handler->updateSettings();
