@@ -29,7 +29,7 @@ DeviceButton::DeviceButton(const rt::Ref<Controls>& controls, double x, double y
       controls_(controls) {
   if (const int32_t n = get_numChildren(); n > 0) getChildAt(n - 1)->set_y(4);
   text = rt::make<orvexfl::TextSprite>(deviceName(controls ? controls->device : 0),
-                                       rt::make<orvex::text::CharacterPlacer>(FULL_WIDTH, 1), 0xFFFFFF, 1,
+                                       rt::make<orvex::text::CharacterPlacer>(FULL_WIDTH, 1), 0x000000, 1,
                                        orvex::text::FontManager::defaultFont);
   text->set_y(18);
   addChild(text);
