@@ -1,4 +1,5 @@
 #include "gog/GoGAPI.hpp"
+#include "gog/GoGNetwork.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -133,6 +134,8 @@ rt::String GoGAPI::stringifyId(int64_t id) { return rt::String(std::to_string(st
 
 void GoGAPI::shutdown() {
   if (!isInit) return;
+  // The lobby listener goes first: it unregisters while the service runs.
+  GoGNetwork::shutdown();
   delete authListener_;
   authListener_ = nullptr;
   delete statsListener_;

@@ -28,6 +28,24 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
+#include "mining/Player.hpp"
+#include "mining/effects/Fishing.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/ui/GUI.hpp"
+#include "mining/ui/InventoryList.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "mining/ui/NotificationQueue.hpp"
+#include "mining/ui/Options.hpp"
+#include "controls/ControlHandler.hpp"
+#include "controls/Controller.hpp"
+#include "orvexfl/RevealText.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/sound/SoundManager.hpp"
+#include "platform/SharedObject.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -35,8 +53,143 @@
 namespace mining {
 
 using orvexfl::adv::AdvApp;
+using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
+
+rt::Ref<rt::Array<rt::Ref<rt::Function>>> Main::optionReaders;
+
+namespace {
+
+// The start values of the option statics (see rememberOptionDefaults).
+struct OptionDefaults {
+  double textSpeed = 4;
+  bool notifyAway = true, autoHeal = false, autoStamina = false, mineWalkways = false, blueprintAll = true;
+  int32_t notifications = 0, maxOverweight = 0;
+  bool moveAll = false;
+  double fadeUi = 1;
+  bool noCount = false, allowFlash = true, warnToss = true, itemDiscover = true, blueprintPlace = false,
+       talkQuest = false;
+  int32_t autoCollect = 0;
+  bool hotkeySwitch = false, storehousePriority = false;
+  bool noted = false;
+};
+
+OptionDefaults& optionDefaults() {
+  static OptionDefaults d;
+  return d;
+}
+
+}  // namespace
+
+void Main::rememberOptionDefaults() {
+  OptionDefaults& d = optionDefaults();
+  d.textSpeed = orvexfl::RevealText::TEXT_SPEED;
+  d.notifyAway = npc::NPC::NOTIFY_AWAY;
+  d.autoHeal = Player::AUTO_HEAL;
+  d.autoStamina = Player::AUTO_STAMINA;
+  d.mineWalkways = world::Area::MINE_WALKWAYS;
+  d.blueprintAll = ui::InventoryList::BLUEPRINT_ALL;
+  d.notifications = ui::NotificationQueue::OPTIONS;
+  d.maxOverweight = renderer::PlayerRenderer::max_overweight;
+  d.moveAll = Player::MOVE_ALL;
+  d.fadeUi = ui::GUI::FADE;
+  d.noCount = NO_COUNT;
+  d.allowFlash = ALLOW_FLASH;
+  d.warnToss = Player::WARN_TOSS;
+  d.itemDiscover = Player::ITEM_DISCOVER;
+  d.blueprintPlace = Player::BLUEPRINT_PLACE;
+  d.talkQuest = Player::TALK_QUEST;
+  d.autoCollect = Player::AUTO_COLLECT;
+  d.hotkeySwitch = Player::HOTKEY_SWITCH;
+  d.storehousePriority = Player::STOREHOUSE_PRIORITY;
+  d.noted = true;
+}
+
+void Main::applyOptionStatics(const rt::Ref<rt::Object>& data) {
+  const OptionDefaults& d = optionDefaults();
+  if (d.noted) {
+    // Back to the start values first; the record's keys then apply over them.
+    orvexfl::RevealText::TEXT_SPEED = d.textSpeed;
+    npc::NPC::NOTIFY_AWAY = d.notifyAway;
+    Player::AUTO_HEAL = d.autoHeal;
+    Player::AUTO_STAMINA = d.autoStamina;
+    world::Area::MINE_WALKWAYS = d.mineWalkways;
+    ui::InventoryList::BLUEPRINT_ALL = d.blueprintAll;
+    ui::NotificationQueue::OPTIONS = d.notifications;
+    renderer::PlayerRenderer::max_overweight = d.maxOverweight;
+    Player::MOVE_ALL = d.moveAll;
+    ui::GUI::FADE = d.fadeUi;
+    NO_COUNT = d.noCount;
+    ALLOW_FLASH = d.allowFlash;
+    Player::WARN_TOSS = d.warnToss;
+    Player::ITEM_DISCOVER = d.itemDiscover;
+    Player::BLUEPRINT_PLACE = d.blueprintPlace;
+    Player::TALK_QUEST = d.talkQuest;
+    Player::AUTO_COLLECT = d.autoCollect;
+    Player::HOTKEY_SWITCH = d.hotkeySwitch;
+    Player::STOREHOUSE_PRIORITY = d.storehousePriority;
+  }
+  readOptions(data);
+  if (rt::Ref<rt::Array<rt::Ref<rt::Function>>> readers = optionReaders) {
+    const Dynamic record(data);
+    for (int32_t i = 0; i < readers->length(); ++i)
+      if (rt::Ref<rt::Function> f = readers->get(i)) f->call(rt::Args(&record, 1));
+  }
+}
+
+void Main::applyStoredDifficulty(const rt::Ref<rt::Object>& data) {
+  rt::Ref<rt::Anon> record = rt::as<rt::Anon>(data);
+  if (!record || !record->has(rt::Atom("difficulty"))) return;
+  const String id = record->get(rt::Atom("difficulty")).toString();
+  rt::Ref<DifficultyMode> found;
+  if (DifficultyMode::modes && DifficultyMode::modes->exists(id)) found = DifficultyMode::modes->get(id);
+  DifficultyMode::current = found ? found : DifficultyMode::DEFAULT;
+}
+
+void Main::reload() {
+  // 1: a session shares the definitions with its peers; no reload under it.
+  if (network::Server::instance || network::Client::instance) return;
+  // 2.
+  AdvApp::reload();
+  // 3: the running game comes back in the same place with the new definitions.
+  rt::Ref<Player> p = rt::as<Player>(player);
+  rt::Ref<world::Area> area;
+  if (p) area = rt::as<world::Area>(p->vehicle ? p->vehicle->get_area() : p->get_area());
+  if (p && area) {
+    rt::Ref<rt::DynStringMap> remote = remotePlayers;
+    if (p->areas) p->areas->destroy(p);
+    exitGame();
+    rt::Ref<rt::io::Bytes> bytes = makeSave(Dynamic(p), remote, area);
+    loadData(bytes, Dynamic(), Dynamic(), Dynamic());
+    return;
+  }
+  // 4.
+  AdvApp::closeWindows(nullptr);
+}
+
+void Main::resetAll() {
+  // 1.
+  if (AdvApp::settings) AdvApp::settings->clear();
+  if (AdvApp::_saves) AdvApp::_saves->clear();
+  AdvApp::saves = rt::make<rt::DynStringMap>();
+  // 2: every setting from the empty store. The option statics and the
+  // difficulty go back to their start values too, as on a first start.
+  rt::Ref<rt::Object> record = AdvApp::settings ? rt::Ref<rt::Object>(AdvApp::settings->data) : nullptr;
+  ui::Options::updateSettings();
+  applyOptionStatics(record);
+  DifficultyMode::current = nullptr;
+  if (controls::Controller::instance && controls::Controller::instance->handler)
+    controls::Controller::instance->handler->updateSettings();
+  if (orvexfl::achievement::Achievements::instance) orvexfl::achievement::Achievements::instance->updateSettings();
+  orvexfl::adv::sound::SoundManager::updateSettings();
+  // 3.
+  network::CloudSaves::logout();
+  // 4.
+  ModHandler::reloadData();
+  if (DifficultyMode::current == nullptr) DifficultyMode::current = DifficultyMode::DEFAULT;
+  if (rt::Ref<Main> m = current()) m->reload();
+}
 
 void Main::resetEntries() {
   // 1-3: achievements, credits, object definitions (with the built-in blueprint).
@@ -63,11 +216,16 @@ void Main::resetEntries() {
   familiar::FamiliarType::reset();
   effects::Scene::reset();
   world::Planet::reset();
+  // The reset puts the built-in default mode back itself.
   DifficultyMode::reset();
-  DifficultyMode::load(nullptr);
   // 6.
   world::SolarSystem::reset();
+  ui::MyFormattedText::reset();
   network::ChatWindow::replace = rt::make<rt::StringMap<String>>();
+  // Only ever set by a load: without this a default or a colour that a mod
+  // gave would outlive the mod being switched off.
+  effects::Fishing::setDefault(Dynamic());
+  ui::StatusBars::fuelColor = 0;
 }
 
 String Main::getResource(const String& folder, const String& path, bool check) {
