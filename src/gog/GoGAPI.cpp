@@ -133,9 +133,9 @@ int64_t GoGAPI::parseId(const rt::String& text) {
 rt::String GoGAPI::stringifyId(int64_t id) { return rt::String(std::to_string(static_cast<uint64_t>(id))); }
 
 void GoGAPI::shutdown() {
-  if (!isInit) return;
   // The lobby listener goes first: it unregisters while the service runs.
   GoGNetwork::shutdown();
+  if (!isInit) return;
   delete authListener_;
   authListener_ = nullptr;
   delete statsListener_;

@@ -41,6 +41,7 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,6 +72,8 @@ constexpr const char* MAIN = "com.tamsinvoll.mining.Main";
 
 // Nesting deeper than this is refused: a script's text must not exhaust the stack.
 constexpr int kJsonDepth = 256;
+// Longer text than this is refused: shared parts are written once per use.
+constexpr size_t kJsonMaxText = 16u << 20;
 
 struct JsonReader {
   std::string_view s;
@@ -248,8 +251,12 @@ struct JsonWriter {
     out += '\n';
     for (int k = 0; k < depth; ++k) out += indent;
   }
+  // The containers being written, outermost first: one met again is a cycle.
+  std::vector<const rt::Object*> path;
+
   void write(const Dynamic& key, Dynamic v, int depth) {
-    if (depth > kJsonDepth) rt::throwString("Cannot stringify: nested too deeply (or a cycle)");
+    if (depth > kJsonDepth) rt::throwString("Cannot stringify: nested too deeply");
+    if (out.size() > kJsonMaxText) rt::throwString("Cannot stringify: the text grows too long");
     if (replacer) {
       Dynamic args[2] = {key, v};
       v = replacer->call(rt::Args(args, 2));
@@ -280,7 +287,21 @@ struct JsonWriter {
       }
     } else if (v.isString()) {
       quote(out, v.toString().view());
-    } else if (auto a = v.as<rt::ArrayBase>()) {
+    } else if (v.as<rt::ArrayBase>() || v.as<rt::MapBase>() || v.as<rt::Anon>()) {
+      const rt::Object* self = v.as<rt::Object>().get();
+      if (std::find(path.begin(), path.end(), self) != path.end()) rt::throwString("Cannot stringify: a cycle");
+      path.push_back(self);
+      container(v, depth);
+      path.pop_back();
+    } else {
+      // Any other object (a display object, a definition) is written as
+      // its text: walking its fields could run through the whole game.
+      quote(out, v.toString().view());
+    }
+  }
+
+  void container(const Dynamic& v, int depth) {
+    if (auto a = v.as<rt::ArrayBase>()) {
       out += '[';
       for (int32_t k = 0; k < a->length(); ++k) {
         if (k) out += ',';
@@ -302,18 +323,16 @@ struct JsonWriter {
       }
       if (!first) newline(depth);
       out += '}';
-    } else {
+    } else if (auto o = v.as<rt::Anon>()) {
       out += '{';
-      std::vector<String> names;
-      if (auto o = v.as<rt::Object>()) o->__fields(names);
       bool first = true;
-      for (const String& n : names) {
+      for (const auto& [name, val] : o->entries()) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        quote(out, n.view());
+        quote(out, name.view());
         out += indent.empty() ? ":" : ": ";
-        write(Dynamic(n), rt::Reflect::field(v, rt::Atom(n)), depth + 1);
+        write(Dynamic(name.str()), val, depth + 1);
       }
       if (!first) newline(depth);
       out += '}';

@@ -206,6 +206,11 @@ class MainReloadTest : public minetest::MainFixture {
     std::ofstream(modRoot / "extra" / "defs.xml") << kDefsXml;
   }
 
+  void TearDown() override {
+    Main::clock = nullptr;
+    MainFixture::TearDown();
+  }
+
   // The test's mod folder and the switch of the Extra mod, set again after
   // every reset of the statics.
   void pointLoader() {

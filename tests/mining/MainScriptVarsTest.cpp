@@ -142,6 +142,12 @@ TEST_F(MainScriptVarsTest, JsonReadsAndWritesScriptValues) {
   for (const std::string& bad : {std::string("{"), std::string("[1,]"), std::string("tru"), std::string(300, '[')})
     EXPECT_TRUE(EventHandler::eval(vars, rt::String("parseJson('" + bad + "')")).isNull()) << bad;
   EXPECT_TRUE(eval("parseJson('[[1]]')").as<rt::ArrayBase>());
+  // A record that holds itself is refused, not walked for ever.
+  auto cycle = rt::make<rt::Anon>();
+  cycle->set(rt::Atom("me"), rt::Dynamic(cycle));
+  vars->set(rt::String("cycle"), rt::Dynamic(cycle));
+  EXPECT_TRUE(eval("stringifyJson(cycle, null, null)").isNull());
+  cycle->remove(rt::Atom("me"));
   EXPECT_TRUE(eval("makeColorMatrix(null)").isNull());
   EXPECT_EQ(eval("makeColorMatrix([1, 0.5]).length").toInt(), 2);
 }
