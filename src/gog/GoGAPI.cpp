@@ -1,4 +1,5 @@
 #include "gog/GoGAPI.hpp"
+#include "gog/GoGNetwork.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -132,6 +133,8 @@ int64_t GoGAPI::parseId(const rt::String& text) {
 rt::String GoGAPI::stringifyId(int64_t id) { return rt::String(std::to_string(static_cast<uint64_t>(id))); }
 
 void GoGAPI::shutdown() {
+  // The lobby listener goes first: it unregisters while the service runs.
+  GoGNetwork::shutdown();
   if (!isInit) return;
   delete authListener_;
   authListener_ = nullptr;

@@ -230,6 +230,14 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
   // ==== end reflect input ====
   // ==== reflect reload ====
   b.staticMethod("resetEntries", &M::resetEntries)
+      .method("reload", &M::reload)
+      .staticMethod("resetAll", &M::resetAll)
+      .staticMethod("applyOptionStatics", &M::applyOptionStatics)
+      .staticField("optionReaders", &M::optionReaders)
+      .method("additionalVars", &M::additionalVars)
+      .method("updatePlayerVars", &M::updatePlayerVars)
+      .method("updatePlayer", &M::updatePlayer)
+      .staticMethod("updateDevVars", &M::updateDevVars)
       .staticMethod("getResource", &M::getResource, rt::opt(true))
       .staticMethod("getModFile", &M::getModFile);
   // ==== end reflect reload ====

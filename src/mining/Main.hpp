@@ -164,9 +164,18 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Per frame (not paused): the player's paused flag follows the open
   // windows; the clock advances by delta / 1500 hours unless joined.
   void enter_frame(double delta) override;
-  // The application layer's script variables, then the game's own
-  // functions: "learnRecipe" (recipe, source, text, onDone).
+  // The application layer's script variables, then the game's vocabulary
+  // (MainScriptVars.cpp): definition lookups, classes, integer constants,
+  // Main's statics, library functions and the shell's own functions
+  // ("reloadData", "runProcedure", "learnRecipe", listener counts, ...).
   void additionalVars(const rt::Ref<rt::DynStringMap>& vars) override;
+  // Binds the local player into vars (a fresh map when null) and returns it.
+  rt::Ref<rt::DynStringMap> updatePlayerVars(const rt::Ref<rt::DynStringMap>& vars) override;
+  // The developer console's variables follow the local player.
+  void updatePlayer() override;
+  // Binds the local player into vars, or removes the player-bound names
+  // without one; returns the local player (null without a game).
+  static rt::Ref<rt::Object> updateDevVars(const rt::Ref<rt::DynStringMap>& vars);
 
   // Controller actions: "mute", "chat", "cancel" on tap; "walk" held.
   void onKey(const rt::Ref<rt::Event>& e);
@@ -570,8 +579,27 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end input ====
 
   // ==== reload ====
-  // Empties the game's data registries before the data is loaded again.
+  // Empties the game's data registries before the data is loaded again,
+  // including what a load only ever sets (the fishing default, the
+  // fuel-and-progress colour), so that a reload ends as a fresh start would.
   static void resetEntries();
+  // The data loaded again. A running single-player game is kept: its areas
+  // stopped, the game left, saved to memory and loaded back in the same
+  // place with the new definitions. Without a game the open windows close.
+  // Refused (silently) while a multiplayer session runs.
+  void reload() override;
+  // Clears the settings and saves stores and the slot map, re-applies every
+  // setting from the empty store (options, option statics, difficulty,
+  // controls, achievements, sound), signs out of the cloud saves and reloads
+  // everything (ModHandler.reloadData, then `reload`).
+  static void resetAll();
+  // The statics the gameplay and interface options mirror, re-read from a
+  // settings record: a key the record holds is applied as at start-up, a
+  // missing one puts the static back to its default (the settings table's). Then every reader in
+  // `optionReaders` is called with the record (options lists add theirs).
+  // Start-up, downloaded settings (`updateSettings`) and `resetAll` use it.
+  static void applyOptionStatics(const rt::Ref<rt::Object>& data);
+  static rt::Ref<rt::Array<rt::Ref<rt::Function>>> optionReaders;
   static rt::String getResource(const rt::String& folder, const rt::String& path, bool check = true);
   // The first archive entry whose "fileName" is exactly "mod.xml", or null.
   static rt::Dynamic getModFile(const rt::Dynamic& entries);

@@ -57,8 +57,6 @@ using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
 using main_detail::trace;
-using main_detail::laterClass;
-using main_detail::callStaticOf;
 using main_detail::fn;
 using main_detail::intValue;
 
@@ -66,11 +64,7 @@ namespace {
 
 using Loader = std::function<void(const rt::Ref<rt::Xml>&, const String&)>;
 
-// The lookup of a kind's "extends" base through a static of a later class.
-rt::Ref<rt::Function> getterOf(const char* cls, const char* method) {
-  return fn([cls, method](rt::Args a) { return callStaticOf(cls, method, {rt::arg(a, 0)}); }, 1);
-}
-
+// The lookup of a kind's "extends" base: the kind's own registry.
 template <class R>
 rt::Ref<rt::Function> getterOf(R (*lookup)(const String&)) {
   return fn([lookup](rt::Args a) { return Dynamic(lookup(rt::arg(a, 0).toStringOrNull())); }, 1);
@@ -94,38 +88,12 @@ void skipped(const char* kind, const rt::Ref<rt::Xml>& x) {
                           ": " + rt::currentExceptionValue().toString().std())));
 }
 
-// The kind's class, or a clear failure: its definitions cannot be read yet.
-const rt::ClassInfo& requireClass(const char* cls, const char* kind) {
-  const rt::ClassInfo* c = laterClass(cls);
-  if (!c) rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + " is not available yet"));
-  return *c;
-}
-
 // Kinds 1 to 7: a definition of the kind's class built from the merged view
 // and registered by the object registry's own rule.
 template <class Info>
 Loader objectShape() {
   return [](const rt::Ref<rt::Xml>& x, const String& path) {
     world::ObjectInfo::loadInfo(rt::make<Info>(view(x, path, getterOf(&world::ObjectInfo::get))));
-  };
-}
-
-// A later class's static `method` for a data kind, or a clear failure.
-void requireStatic(const char* cls, const char* method, const char* kind) {
-  const rt::ClassInfo& c = requireClass(cls, kind);
-  if (!c.findStatic(rt::Atom(method)))
-    rt::throwString(String(std::string("Cannot read \"") + kind + "\": " + cls + "." + method + " is not available yet"));
-}
-
-// A kind whose merged view goes to a static of a later class.
-Loader viewCall(const char* cls, const char* getter, const char* method, const char* kind, bool makeXml2 = false,
-                bool append = false) {
-  return [=](const rt::Ref<rt::Xml>& x, const String& path) {
-    requireStatic(cls, method, kind);
-    requireStatic(cls, getter, kind);
-    rt::Ref<orvexfl::IXml> v =
-        makeXml2 ? view2(x, path, getterOf(cls, getter)) : view(x, path, getterOf(cls, getter), append);
-    callStaticOf(cls, method, {Dynamic(v)});
   };
 }
 

@@ -150,8 +150,8 @@ void Main::updateSettings(const rt::Ref<rt::Object>& data) {
   if (!AdvApp::settings) return;
   AdvApp::settings->data = rt::as<rt::Anon>(data);
   ui::Options::updateSettings();
-  // The gameplay and interface statics follow the replaced settings too.
-  ui::Settings::reapplyOptions();
+  // Downloaded settings bring their gameplay and interface options too.
+  applyOptionStatics(AdvApp::settings->data);
   if (controls::Controller::instance && controls::Controller::instance->handler)
     controls::Controller::instance->handler->updateSettings();
   if (orvexfl::achievement::Achievements::instance) orvexfl::achievement::Achievements::instance->updateSettings();

@@ -5,6 +5,7 @@
 #include "mining/Main.hpp"
 
 #include "gog/GoGAPI.hpp"
+#include "gog/GoGNetwork.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/MainInternal.hpp"
@@ -12,7 +13,9 @@
 #include "mining/MyController.hpp"
 #include "mining/Player.hpp"
 #include "mining/world/BlueprintInfo.hpp"
+#include "mining/network/CloudSaves.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/modio/ModIO.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/item/Recipe.hpp"
@@ -237,6 +240,8 @@ void Main::construct() {
     // 18: GOG Galaxy; a failure only logs, the game runs without it.
     auto adder = rt::self(this, &Main::addFrameListener);
     if (gog::GoGAPI::init(gog::GoGAPI::clientId(), gog::GoGAPI::clientSecret(), adder)) {
+      // The lobby service; the shutdown below stops it with the SDK.
+      gog::GoGNetwork::init();
       if (auto app = platform::Application::current())
         app->addEventListener(platform::Application::EXIT, fn([](rt::Args) {
                                 gog::GoGAPI::shutdown();
@@ -253,6 +258,8 @@ void Main::construct() {
     }, 0);
     orvexfl::adv::sound::SoundManager::init(AdvApp::settings, ready);
     world::ObjectInfo::loadInfo(rt::make<world::BlueprintInfo>());
+    // 21: the cloud-save service.
+    network::CloudSaves::init();
     // 22: dropped files.
     if (auto app = platform::Application::current())
       app->addEventListener(platform::Application::DROP_FILE, fn([](rt::Args a) {
@@ -260,13 +267,9 @@ void Main::construct() {
                               return Dynamic();
                             }, 1));
     // 23: the stored difficulty mode.
-    if (AdvApp::settings && AdvApp::settings->data &&
-        AdvApp::settings->data->has(rt::Atom("difficulty"))) {
-      const String id = AdvApp::settings->data->get(rt::Atom("difficulty")).toString();
-      rt::Ref<DifficultyMode> found;
-      if (DifficultyMode::modes && DifficultyMode::modes->exists(id)) found = DifficultyMode::modes->get(id);
-      DifficultyMode::current = found ? found : DifficultyMode::DEFAULT;
-    }
+    ui::Settings::readDifficulty();
+    // 24: the mod-service session (without the bridge library it has no instance).
+    rt::make<modio::ModIO>();
   } catch (...) {
     if (!rt::EventDispatcher::criticalError) throw;
     const Dynamic e = rt::currentExceptionValue();

@@ -116,7 +116,8 @@ TEST_F(MainDataKindsTest, Bars) {
   EXPECT_EQ(count("Bad bar color: mp"), 0);
   Main::resetEntries();
   EXPECT_FALSE(mining::ui::StatusBars::barDefs);
-  EXPECT_EQ(mining::ui::StatusBars::fuelColor, 0x33CC00);  // survives the reset
+  // The reset forgets it too: data that no longer sets it gets a fresh start's colour.
+  EXPECT_EQ(mining::ui::StatusBars::fuelColor, 0);
 }
 
 TEST_F(MainDataKindsTest, Credits) {

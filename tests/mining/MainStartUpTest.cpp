@@ -23,6 +23,19 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/Zlib.hpp"
+#include "gog/GoGAPI.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
+#include "mining/modio/ModIO.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/ui/MyButtonFactory.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "controls/Slider.hpp"
+#include "controls/scroll/Scrollbar.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ui/FormattedTooltip.hpp"
+#include "platform/galaxy/Galaxy.hpp"
+#include "platform/galaxy/ScriptedBackend.hpp"
 
 using mining::Main;
 using orvexfl::adv::AdvApp;
@@ -142,6 +155,85 @@ TEST_F(MainStartUpTest, TheStoredDifficultyBecomesCurrentAndAnUnknownOneTheDefau
     EXPECT_EQ(mining::DifficultyMode::current.get() == mining::DifficultyMode::DEFAULT.get(), c.isDefault);
     EXPECT_TRUE(mining::DifficultyMode::current);
   }
+}
+
+// The whole start-up, in order: what stands when the data is loaded (step
+// 20, seen from the loader's "reload"), and what the later steps add.
+TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
+  auto sdk = std::make_shared<platform::galaxy::ScriptedBackend>();
+  platform::galaxy::Galaxy::setBackend(sdk);
+  {
+    auto store = platform::SharedObject::getLocal(rt::String("settings"), rt::String("cragmere"));
+    store->data->set(rt::Atom("difficulty"), rt::Dynamic(rt::String("relaxed")));
+    store->data->set(rt::Atom("allow_flash"), rt::Dynamic(false));
+    store->flush();
+    platform::SharedObject::closeAll();
+  }
+  struct AtLoad {
+    bool seen = false;
+    bool promptAndPause = false, fonts = false, skins = false, tooltipText = false, controller = false,
+         achievements = false, hooks = false, optionsRead = false, galaxyStarted = false, fullRes = false;
+    bool cloudStarted = true, difficultyRead = true, modService = true, blueprint = true;
+  } at;
+  orvexfl::adv::ModHandler::dispatcher->addEventListener(rt::Atom("reload"), rt::nativeFunction([&](rt::Args) {
+    if (at.seen) return rt::Dynamic();
+    at.seen = true;
+    at.promptAndPause = orvexfl::DeveloperConsole::promptSendReport && orvexfl::OrvexFL::isPaused;
+    at.fonts = Main::damageFont && Main::healFont && !Main::damageFont->get().isNull();
+    at.skins = Main::label_factory && Main::icon_factory && Main::window_factory &&
+               rt::as<mining::ui::MyButtonFactory>(orvexfl::Application::button_factory) &&
+               controls::scroll::Scrollbar::ui && controls::Slider::ui;
+    at.tooltipText = static_cast<bool>(orvexfl::ui::FormattedTooltip::createFormattedText);
+    at.controller = rt::as<mining::MyController>(controls::Controller::instance) != nullptr;
+    at.achievements = orvexfl::achievement::Achievements::instance != nullptr;
+    at.hooks = orvexfl::adv::ModHandler::addActionEntries && orvexfl::adv::ModHandler::onReset;
+    at.optionsRead = !Main::ALLOW_FLASH;
+    at.galaxyStarted = gog::GoGAPI::isInit;
+    at.fullRes = Main::current() && Main::current()->fullRes;
+    at.cloudStarted = mining::network::CloudSaves::dispatcher != nullptr;
+    at.difficultyRead = mining::DifficultyMode::current && mining::DifficultyMode::current->id.std() == "relaxed";
+    at.modService = mining::modio::ModIO::created > 0;
+    // The built-in blueprint is entered after the data (20, after the load).
+    at.blueprint = mining::world::ObjectInfo::info && mining::world::ObjectInfo::info->exists(rt::String("blueprint"));
+    return rt::Dynamic();
+  }, 1));
+  auto m = start(true);
+  ASSERT_TRUE(at.seen);
+  // Steps 4 to 19 stand when the data is loaded...
+  EXPECT_TRUE(at.promptAndPause);
+  EXPECT_TRUE(at.fonts);
+  EXPECT_TRUE(at.skins);
+  EXPECT_TRUE(at.tooltipText);
+  EXPECT_TRUE(at.controller);
+  EXPECT_TRUE(at.achievements);
+  EXPECT_TRUE(at.hooks);
+  EXPECT_TRUE(at.optionsRead);
+  EXPECT_TRUE(at.galaxyStarted);
+  EXPECT_TRUE(at.fullRes);
+  // ... and 21 to 24 do not yet.
+  EXPECT_FALSE(at.cloudStarted);
+  EXPECT_FALSE(at.difficultyRead);
+  EXPECT_FALSE(at.modService);
+  EXPECT_FALSE(at.blueprint);
+  // After the constructor every step has run.
+  EXPECT_TRUE(mining::world::ObjectInfo::info->exists(rt::String("blueprint")));
+  EXPECT_TRUE(mining::network::CloudSaves::dispatcher);
+  ASSERT_TRUE(mining::DifficultyMode::current);
+  EXPECT_EQ(mining::DifficultyMode::current->id.std(), "relaxed");
+  EXPECT_EQ(mining::modio::ModIO::created, 1);
+  EXPECT_FALSE(mining::modio::ModIO::instance);  // no bridge library in this build
+  rt::Dynamic widthAndAlign[2] = {rt::Dynamic(100), rt::Dynamic(0)};
+  EXPECT_TRUE(orvexfl::ui::FormattedTooltip::createFormattedText->call(rt::Args(widthAndAlign, 2))
+                  .as<mining::ui::MyFormattedText>());
+  // The splash (the sound manager's ready callback, step 20) is up and the
+  // application is on the stage with fullRes between its layers.
+  EXPECT_TRUE(Main::splashSprite());
+  EXPECT_EQ(m->getChildAt(1).get(), m->fullRes.get());
+  // GOG Galaxy started with the game's credentials and the frame pump; its
+  // shutdown waits for the application's exit.
+  EXPECT_TRUE(sdk->running());
+  gog::GoGAPI::shutdown();
+  platform::galaxy::Galaxy::setBackend(nullptr);
 }
 
 }  // namespace

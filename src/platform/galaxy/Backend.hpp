@@ -19,6 +19,8 @@ class IListenerRegistrar;
 class IUser;
 class IStats;
 class IFriends;
+class IMatchmaking;
+class IUtils;
 
 class Backend {
  public:
@@ -31,6 +33,8 @@ class Backend {
   virtual IUser& user() = 0;
   virtual IStats& stats() = 0;
   virtual IFriends& friends() = 0;
+  virtual IMatchmaking& matchmaking() = 0;
+  virtual IUtils& utils() = 0;
   // Does the pending work and calls the listeners of every answer that is
   // ready; the only place callbacks run.
   virtual void processData() = 0;

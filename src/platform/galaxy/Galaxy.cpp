@@ -33,6 +33,8 @@ IListenerRegistrar& Galaxy::listenerRegistrar() { return backend().listenerRegis
 IUser& Galaxy::user() { return backend().user(); }
 IStats& Galaxy::stats() { return backend().stats(); }
 IFriends& Galaxy::friends() { return backend().friends(); }
+IMatchmaking& Galaxy::matchmaking() { return backend().matchmaking(); }
+IUtils& Galaxy::utils() { return backend().utils(); }
 void Galaxy::processData() { backend().processData(); }
 void Galaxy::shutdown() { backend().shutdown(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Galaxy service entry points the game calls: start-up with the client
-// credentials, the error query, the listener registrar, the user, statistics
-// and friends roles, the per-frame processing call and shutdown. They
+// credentials, the error query, the listener registrar, the user, statistics,
+// friends, lobbies (matchmaking) and utilities roles, the per-frame processing call and shutdown. They
 // forward to the installed Backend; without one installed they use the
 // process-wide UnavailableBackend, whose start-up fails.
 //
@@ -20,6 +20,8 @@ class IListenerRegistrar;
 class IUser;
 class IStats;
 class IFriends;
+class IMatchmaking;
+class IUtils;
 
 class Galaxy {
  public:
@@ -30,6 +32,8 @@ class Galaxy {
   static IUser& user();
   static IStats& stats();
   static IFriends& friends();
+  static IMatchmaking& matchmaking();
+  static IUtils& utils();
   static void processData();
   static void shutdown();
 

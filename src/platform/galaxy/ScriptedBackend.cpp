@@ -4,6 +4,12 @@
 #include <utility>
 
 #include "platform/galaxy/IAuthListener.hpp"
+#include "platform/galaxy/IGameJoinRequestedListener.hpp"
+#include "platform/galaxy/ILobbyCreatedListener.hpp"
+#include "platform/galaxy/ILobbyDataRetrieveListener.hpp"
+#include "platform/galaxy/ILobbyEnteredListener.hpp"
+#include "platform/galaxy/ILobbyListListener.hpp"
+#include "platform/galaxy/ILobbyMemberStateListener.hpp"
 #include "platform/galaxy/ILeaderboardsRetrieveListener.hpp"
 #include "platform/galaxy/IUserStatsAndAchievementsRetrieveListener.hpp"
 
@@ -240,6 +246,179 @@ void ScriptedBackend::setLeaderboardScore(const std::string& name, int32_t score
 std::string ScriptedBackend::getPersonaName() {
   if (!begin("GetPersonaName", "GetPersonaName") || !requireSignedIn()) return std::string();
   return personaName;
+}
+
+std::string ScriptedBackend::getFriendPersonaName(GalaxyId user) {
+  if (!begin("GetFriendPersonaName(" + std::to_string(user) + ")", "GetFriendPersonaName")) return std::string();
+  auto it = friendNames.find(user);
+  return it == friendNames.end() ? std::string() : it->second;
+}
+
+void ScriptedBackend::setRichPresence(const std::string& key, const std::optional<std::string>& value) {
+  if (!begin("SetRichPresence(" + key + ", " + (value ? *value : std::string("null")) + ")", "SetRichPresence") ||
+      !requireSignedIn())
+    return;
+  if (value)
+    presence_[key] = *value;
+  else
+    presence_.erase(key);
+}
+
+void ScriptedBackend::showOverlayInviteDialog(const std::string& connectionString) {
+  if (!begin("ShowOverlayInviteDialog(" + connectionString + ")", "ShowOverlayInviteDialog")) return;
+  if (overlayState != OverlayState::Initialized) return fail(Error::Type::InvalidState, "the overlay is not ready");
+  invites_.push_back(connectionString);
+}
+
+// --- lobbies ---------------------------------------------------------------------------------
+
+ScriptedBackend::Lobby* ScriptedBackend::findLobby(GalaxyId lobby) {
+  auto it = lobbies.find(lobby);
+  return it == lobbies.end() ? nullptr : &it->second;
+}
+
+void ScriptedBackend::queueGameJoinRequested(GalaxyId user, const std::string& connectionString) {
+  queue({"GameJoinRequested(" + connectionString + ")", ListenerType::GameJoinRequested, nullptr, nullptr,
+         as<IGameJoinRequestedListener>(
+             [user, connectionString](auto& l) { l.onGameJoinRequested(user, connectionString); })});
+}
+
+void ScriptedBackend::queueMemberState(GalaxyId lobby, GalaxyId member, LobbyMemberStateChange change) {
+  const int32_t code = static_cast<int32_t>(change);
+  queue({"LobbyMemberStateChanged(" + std::to_string(lobby) + ", " + std::to_string(member) + ", " +
+             std::to_string(code) + ")",
+         ListenerType::LobbyMemberState, nullptr,
+         [this, lobby, member, change] {
+           Lobby* l = findLobby(lobby);
+           if (!l) return;
+           auto& m = l->members;
+           if (change == LobbyMemberStateChange::Entered) {
+             if (std::find(m.begin(), m.end(), member) == m.end()) m.push_back(member);
+           } else {
+             m.erase(std::remove(m.begin(), m.end(), member), m.end());
+           }
+         },
+         as<ILobbyMemberStateListener>(
+             [lobby, member, change](auto& l) { l.onLobbyMemberStateChanged(lobby, member, change); })});
+}
+
+void ScriptedBackend::createLobby(LobbyType type, uint32_t maxMembers, bool joinable, LobbyTopologyType topology) {
+  const std::string record = "CreateLobby(type=" + std::to_string(static_cast<int32_t>(type)) +
+                             ", maxMembers=" + std::to_string(maxMembers) + ", joinable=" + boolText(joinable) +
+                             ", topology=" + std::to_string(static_cast<int32_t>(topology)) + ")";
+  if (!begin(record, "CreateLobby") || !requireSignedIn()) return;
+  const LobbyCreateResult result = createResult.value_or(LobbyCreateResult::Success);
+  const GalaxyId id = result == LobbyCreateResult::Success ? nextLobbyId++ : 0;
+  queue({"LobbyCreated(" + std::to_string(id) + ", " + std::to_string(static_cast<int32_t>(result)) + ")",
+         ListenerType::LobbyCreated, nullptr,
+         [this, id, type, maxMembers] {
+           if (!id) return;
+           Lobby l;
+           l.owner = userId;
+           l.type = type;
+           l.maxMembers = maxMembers;
+           l.members.push_back(userId);
+           lobbies[id] = l;
+         },
+         as<ILobbyCreatedListener>([id, result](auto& l) { l.onLobbyCreated(id, result); })});
+  if (result != LobbyCreateResult::Success) return;
+  queue({"LobbyEntered(" + std::to_string(id) + ", 0)", ListenerType::LobbyEntered, nullptr, nullptr,
+         as<ILobbyEnteredListener>([id](auto& l) { l.onLobbyEntered(id, LobbyEnterResult::Success); })});
+}
+
+void ScriptedBackend::requestLobbyList(bool allowFullLobbies) {
+  if (!begin("RequestLobbyList(allowFull=" + boolText(allowFullLobbies) + ")", "RequestLobbyList") ||
+      !requireSignedIn())
+    return;
+  const std::vector<GalaxyId> list = lobbyList;
+  const uint32_t count = static_cast<uint32_t>(list.size());
+  queue({"LobbyList(" + std::to_string(count) + ", 0)", ListenerType::LobbyList, nullptr,
+         [this, list] { lastList_ = list; },
+         as<ILobbyListListener>([count](auto& l) { l.onLobbyList(count, LobbyListResult::Success); })});
+}
+
+GalaxyId ScriptedBackend::getLobbyByIndex(uint32_t index) {
+  if (!begin("GetLobbyByIndex(" + std::to_string(index) + ")", "GetLobbyByIndex")) return 0;
+  if (index >= lastList_.size()) {
+    fail(Error::Type::InvalidArgument, "no lobby at that index");
+    return 0;
+  }
+  return lastList_[index];
+}
+
+void ScriptedBackend::joinLobby(GalaxyId lobby) {
+  if (!begin("JoinLobby(" + std::to_string(lobby) + ")", "JoinLobby") || !requireSignedIn()) return;
+  LobbyEnterResult result = enterResult.value_or(LobbyEnterResult::Success);
+  if (result == LobbyEnterResult::Success && !findLobby(lobby)) result = LobbyEnterResult::LobbyDoesNotExist;
+  queue({"LobbyEntered(" + std::to_string(lobby) + ", " + std::to_string(static_cast<int32_t>(result)) + ")",
+         ListenerType::LobbyEntered, nullptr,
+         [this, lobby, result] {
+           if (result != LobbyEnterResult::Success) return;
+           if (Lobby* l = findLobby(lobby))
+             if (std::find(l->members.begin(), l->members.end(), userId) == l->members.end())
+               l->members.push_back(userId);
+         },
+         as<ILobbyEnteredListener>([lobby, result](auto& l) { l.onLobbyEntered(lobby, result); })});
+}
+
+void ScriptedBackend::leaveLobby(GalaxyId lobby) {
+  if (!begin("LeaveLobby(" + std::to_string(lobby) + ")", "LeaveLobby")) return;
+  Lobby* l = findLobby(lobby);
+  if (!l) return fail(Error::Type::InvalidArgument, "no such lobby");
+  l->members.erase(std::remove(l->members.begin(), l->members.end(), userId), l->members.end());
+}
+
+uint32_t ScriptedBackend::getNumLobbyMembers(GalaxyId lobby) {
+  if (!begin("GetNumLobbyMembers(" + std::to_string(lobby) + ")", "GetNumLobbyMembers")) return 0;
+  Lobby* l = findLobby(lobby);
+  return l ? static_cast<uint32_t>(l->members.size()) : 0;
+}
+
+void ScriptedBackend::setLobbyType(GalaxyId lobby, LobbyType type) {
+  if (!begin("SetLobbyType(" + std::to_string(lobby) + ", " + std::to_string(static_cast<int32_t>(type)) + ")",
+             "SetLobbyType"))
+    return;
+  Lobby* l = findLobby(lobby);
+  if (!l) return fail(Error::Type::InvalidArgument, "no such lobby");
+  if (l->owner != userId) return fail(Error::Type::InvalidState, "only the owner changes the lobby type");
+  l->type = type;
+}
+
+void ScriptedBackend::requestLobbyData(GalaxyId lobby) {
+  if (!begin("RequestLobbyData(" + std::to_string(lobby) + ")", "RequestLobbyData")) return;
+  if (findLobby(lobby)) {
+    queue({"LobbyDataRetrieveSuccess(" + std::to_string(lobby) + ")", ListenerType::LobbyDataRetrieve, nullptr,
+           nullptr, as<ILobbyDataRetrieveListener>([lobby](auto& l) { l.onLobbyDataRetrieveSuccess(lobby); })});
+    return;
+  }
+  queue({"LobbyDataRetrieveFailure(" + std::to_string(lobby) + ")", ListenerType::LobbyDataRetrieve, nullptr, nullptr,
+         as<ILobbyDataRetrieveListener>([lobby](auto& l) { l.onLobbyDataRetrieveFailure(lobby, 1); })});
+}
+
+std::string ScriptedBackend::getLobbyData(GalaxyId lobby, const std::string& key) {
+  if (!begin("GetLobbyData(" + std::to_string(lobby) + ", " + key + ")", "GetLobbyData")) return std::string();
+  Lobby* l = findLobby(lobby);
+  if (!l) return std::string();
+  auto it = l->data.find(key);
+  return it == l->data.end() ? std::string() : it->second;
+}
+
+void ScriptedBackend::setLobbyData(GalaxyId lobby, const std::string& key, const std::string& value) {
+  if (!begin("SetLobbyData(" + std::to_string(lobby) + ", " + key + ", " + value + ")", "SetLobbyData")) return;
+  Lobby* l = findLobby(lobby);
+  if (!l) return fail(Error::Type::InvalidArgument, "no such lobby");
+  l->data[key] = value;
+}
+
+GalaxyId ScriptedBackend::getLobbyOwner(GalaxyId lobby) {
+  if (!begin("GetLobbyOwner(" + std::to_string(lobby) + ")", "GetLobbyOwner")) return 0;
+  Lobby* l = findLobby(lobby);
+  return l ? l->owner : 0;
+}
+
+OverlayState ScriptedBackend::getOverlayState() {
+  if (!begin("GetOverlayState", "GetOverlayState")) return OverlayState::Undefined;
+  return overlayState;
 }
 
 }  // namespace platform::galaxy

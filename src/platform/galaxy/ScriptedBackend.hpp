@@ -25,6 +25,14 @@
 // leaderboards before setLeaderboardScore, non-empty names; a call that
 // fails a check records an error and has no effect.
 //
+// Lobbies: `lobbies` holds every lobby the service knows (tests add the
+// lobbies of other games there); a lobby this game creates gets the id
+// `nextLobbyId` (then counted up) with the signed-in user as owner and only
+// member. A lobby list request answers `lobbyList` (ids as listed, repeats
+// kept). `createResult` / `enterResult` script a failing creation or entry;
+// entering a lobby that is not in `lobbies` fails as not existing. The rich
+// presence and the invitations opened are kept (richPresence(), invites()).
+//
 // Listeners and per-call listeners must outlive the answers meant for them
 // or unregister first; an unregistered listener is never called.
 
@@ -39,6 +47,8 @@
 #include "platform/galaxy/Backend.hpp"
 #include "platform/galaxy/IFriends.hpp"
 #include "platform/galaxy/IListenerRegistrar.hpp"
+#include "platform/galaxy/IMatchmaking.hpp"
+#include "platform/galaxy/IUtils.hpp"
 #include "platform/galaxy/IStats.hpp"
 #include "platform/galaxy/IUser.hpp"
 
@@ -48,7 +58,9 @@ class ScriptedBackend : public Backend,
                         private IListenerRegistrar,
                         private IUser,
                         private IStats,
-                        private IFriends {
+                        private IFriends,
+                        private IMatchmaking,
+                        private IUtils {
  public:
   // --- the script ----------------------------------------------------------------
   bool failInit = false;
@@ -60,7 +72,24 @@ class ScriptedBackend : public Backend,
   std::string personaName = "Scripted Player";
   GalaxyId userId = 46988301556733953ull;
 
+  struct Lobby {
+    GalaxyId owner = 0;
+    LobbyType type = LobbyType::Public;
+    uint32_t maxMembers = 4;
+    std::vector<GalaxyId> members;
+    std::map<std::string, std::string> data;
+  };
+  std::map<GalaxyId, Lobby> lobbies;
+  std::vector<GalaxyId> lobbyList;
+  GalaxyId nextLobbyId = 7000000000000000001ull;
+  std::optional<LobbyCreateResult> createResult;
+  std::optional<LobbyEnterResult> enterResult;
+  OverlayState overlayState = OverlayState::Initialized;
+  std::map<GalaxyId, std::string> friendNames;
+
   // Queues an answer as if the service had sent it by itself.
+  void queueGameJoinRequested(GalaxyId user, const std::string& connectionString);
+  void queueMemberState(GalaxyId lobby, GalaxyId member, LobbyMemberStateChange change);
   void queueAuthSuccess();
   void queueAuthFailure(int32_t reason);
   void loseAuth();
@@ -78,6 +107,8 @@ class ScriptedBackend : public Backend,
   int32_t listenerCount() const { return static_cast<int32_t>(listeners_.size()); }
   // Achievements sent by storeStatsAndAchievements, in the order they were set.
   const std::vector<std::string>& storedAchievements() const { return stored_; }
+  const std::map<std::string, std::string>& richPresence() const { return presence_; }
+  const std::vector<std::string>& invites() const { return invites_; }
   // Leaderboard name -> the score held.
   const std::map<std::string, int32_t>& leaderboardScores() const { return scores_; }
 
@@ -88,6 +119,8 @@ class ScriptedBackend : public Backend,
   IUser& user() override { return *this; }
   IStats& stats() override { return *this; }
   IFriends& friends() override { return *this; }
+  IMatchmaking& matchmaking() override { return *this; }
+  IUtils& utils() override { return *this; }
   void processData() override;
   void shutdown() override;
 
@@ -119,6 +152,22 @@ class ScriptedBackend : public Backend,
   void requestLeaderboards(ILeaderboardsRetrieveListener* listener) override;
   void setLeaderboardScore(const std::string& name, int32_t score, bool forceUpdate) override;
   std::string getPersonaName() override;
+  std::string getFriendPersonaName(GalaxyId user) override;
+  void setRichPresence(const std::string& key, const std::optional<std::string>& value) override;
+  void showOverlayInviteDialog(const std::string& connectionString) override;
+  void createLobby(LobbyType type, uint32_t maxMembers, bool joinable, LobbyTopologyType topology) override;
+  void requestLobbyList(bool allowFullLobbies) override;
+  GalaxyId getLobbyByIndex(uint32_t index) override;
+  void joinLobby(GalaxyId lobby) override;
+  void leaveLobby(GalaxyId lobby) override;
+  uint32_t getNumLobbyMembers(GalaxyId lobby) override;
+  void setLobbyType(GalaxyId lobby, LobbyType type) override;
+  void requestLobbyData(GalaxyId lobby) override;
+  std::string getLobbyData(GalaxyId lobby, const std::string& key) override;
+  void setLobbyData(GalaxyId lobby, const std::string& key, const std::string& value) override;
+  GalaxyId getLobbyOwner(GalaxyId lobby) override;
+  OverlayState getOverlayState() override;
+  Lobby* findLobby(GalaxyId lobby);
 
   std::vector<std::string> calls_;
   std::optional<Error> error_;
@@ -132,6 +181,9 @@ class ScriptedBackend : public Backend,
   std::vector<std::string> unlocking_;  // set, not stored yet
   std::vector<std::string> stored_;
   std::map<std::string, int32_t> scores_;
+  std::vector<GalaxyId> lastList_;
+  std::map<std::string, std::string> presence_;
+  std::vector<std::string> invites_;
 };
 
 }  // namespace platform::galaxy

@@ -9,6 +9,8 @@ IListenerRegistrar& UnavailableBackend::listenerRegistrar() { return *this; }
 IUser& UnavailableBackend::user() { return *this; }
 IStats& UnavailableBackend::stats() { return *this; }
 IFriends& UnavailableBackend::friends() { return *this; }
+IMatchmaking& UnavailableBackend::matchmaking() { return *this; }
+IUtils& UnavailableBackend::utils() { return *this; }
 void UnavailableBackend::processData() { fail(); }
 void UnavailableBackend::shutdown() { fail(); }
 
@@ -33,6 +35,40 @@ void UnavailableBackend::setLeaderboardScore(const std::string&, int32_t, bool) 
 std::string UnavailableBackend::getPersonaName() {
   fail();
   return std::string();
+}
+
+std::string UnavailableBackend::getFriendPersonaName(GalaxyId) {
+  fail();
+  return std::string();
+}
+void UnavailableBackend::setRichPresence(const std::string&, const std::optional<std::string>&) { fail(); }
+void UnavailableBackend::showOverlayInviteDialog(const std::string&) { fail(); }
+void UnavailableBackend::createLobby(LobbyType, uint32_t, bool, LobbyTopologyType) { fail(); }
+void UnavailableBackend::requestLobbyList(bool) { fail(); }
+GalaxyId UnavailableBackend::getLobbyByIndex(uint32_t) {
+  fail();
+  return 0;
+}
+void UnavailableBackend::joinLobby(GalaxyId) { fail(); }
+void UnavailableBackend::leaveLobby(GalaxyId) { fail(); }
+uint32_t UnavailableBackend::getNumLobbyMembers(GalaxyId) {
+  fail();
+  return 0;
+}
+void UnavailableBackend::setLobbyType(GalaxyId, LobbyType) { fail(); }
+void UnavailableBackend::requestLobbyData(GalaxyId) { fail(); }
+std::string UnavailableBackend::getLobbyData(GalaxyId, const std::string&) {
+  fail();
+  return std::string();
+}
+void UnavailableBackend::setLobbyData(GalaxyId, const std::string&, const std::string&) { fail(); }
+GalaxyId UnavailableBackend::getLobbyOwner(GalaxyId) {
+  fail();
+  return 0;
+}
+OverlayState UnavailableBackend::getOverlayState() {
+  fail();
+  return OverlayState::NotSupported;
 }
 
 }  // namespace platform::galaxy

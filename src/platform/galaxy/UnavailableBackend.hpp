@@ -8,6 +8,8 @@
 #include "platform/galaxy/Backend.hpp"
 #include "platform/galaxy/IFriends.hpp"
 #include "platform/galaxy/IListenerRegistrar.hpp"
+#include "platform/galaxy/IMatchmaking.hpp"
+#include "platform/galaxy/IUtils.hpp"
 #include "platform/galaxy/IStats.hpp"
 #include "platform/galaxy/IUser.hpp"
 
@@ -17,7 +19,9 @@ class UnavailableBackend : public Backend,
                            private IListenerRegistrar,
                            private IUser,
                            private IStats,
-                           private IFriends {
+                           private IFriends,
+                           private IMatchmaking,
+                           private IUtils {
  public:
   static constexpr const char* kMessage = "GOG Galaxy is not part of this build";
 
@@ -27,6 +31,8 @@ class UnavailableBackend : public Backend,
   IUser& user() override;
   IStats& stats() override;
   IFriends& friends() override;
+  IMatchmaking& matchmaking() override;
+  IUtils& utils() override;
   void processData() override;
   void shutdown() override;
 
@@ -44,6 +50,21 @@ class UnavailableBackend : public Backend,
   void requestLeaderboards(ILeaderboardsRetrieveListener* listener) override;
   void setLeaderboardScore(const std::string& name, int32_t score, bool forceUpdate) override;
   std::string getPersonaName() override;
+  std::string getFriendPersonaName(GalaxyId user) override;
+  void setRichPresence(const std::string& key, const std::optional<std::string>& value) override;
+  void showOverlayInviteDialog(const std::string& connectionString) override;
+  void createLobby(LobbyType type, uint32_t maxMembers, bool joinable, LobbyTopologyType topology) override;
+  void requestLobbyList(bool allowFullLobbies) override;
+  GalaxyId getLobbyByIndex(uint32_t index) override;
+  void joinLobby(GalaxyId lobby) override;
+  void leaveLobby(GalaxyId lobby) override;
+  uint32_t getNumLobbyMembers(GalaxyId lobby) override;
+  void setLobbyType(GalaxyId lobby, LobbyType type) override;
+  void requestLobbyData(GalaxyId lobby) override;
+  std::string getLobbyData(GalaxyId lobby, const std::string& key) override;
+  void setLobbyData(GalaxyId lobby, const std::string& key, const std::string& value) override;
+  GalaxyId getLobbyOwner(GalaxyId lobby) override;
+  OverlayState getOverlayState() override;
 
   std::optional<Error> error_;
 };
