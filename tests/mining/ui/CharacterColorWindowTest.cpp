@@ -22,6 +22,7 @@
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvex/common/Random.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/TileOffset.hpp"
@@ -382,6 +383,8 @@ TEST_F(CharacterColorWindowTest, LeftAndRightMoveBetweenTheButtonsAndStepRows) {
 
 TEST_F(CharacterColorWindowTest, ClosingLeavesNothingAlive) {
   auto once = [&] {
+      // The same draw every round: each choice shown caches its text once.
+      CharacterColorWindow::rnd = orvex::common::Random::fromSeed(7);
     auto w = open(miner);
     rows(w)[0]->nextValue();
     w->random();
