@@ -13,7 +13,9 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
+#include "mining/ui/ChoiceOption.hpp"
 #include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -95,10 +97,10 @@ int32_t rowCount(const std::vector<Part>& parts) {
   return n;
 }
 
-double windowWidth() { return _CharacterColorWindow::ChoiceRow::WIDTH + 12 + 1.5 * T; }
+double windowWidth() { return OptionRenderer::WIDTH + 12 + 1.5 * T; }
 
 double windowHeight(int32_t rows) {
-  return _CharacterColorWindow::ChoiceRow::rowHeight() * rows + 12 + Prompt::buttonHeight();
+  return OptionRenderer::rowHeight() * rows + 12 + Prompt::buttonHeight();
 }
 
 rt::Ref<rt::Object> backgroundFor(const rt::Ref<PlayerInfo>& info) {
@@ -157,11 +159,11 @@ CharacterColorWindow::CharacterColorWindow(const rt::Ref<PlayerInfo>& info, cons
   this->offsets = copyOffsets(offsets);
   const std::vector<Part> parts = partsOf(info);
   const int32_t count = rowCount(parts);
-  const double rowH = _CharacterColorWindow::ChoiceRow::rowHeight();
+  const double rowH = OptionRenderer::rowHeight();
   const double W = windowWidth();
 
   sprite = rt::make<controls::ListSprite>(
-      rt::make<_CharacterColorWindow::Renderer>(rt::Ref<rt::Object>(this)), count, 1);
+      rt::make<OptionRenderer>(rt::Ref<rt::Object>(this)), count, 1);
   this->accept = accept;
   if (auto c = rt::as<orvexfl::ContainerSprite>(appContainer()))
     c->addDisplay(rt::Ref<platform::display::DisplayObject>(this), 2);
@@ -313,7 +315,7 @@ void CharacterColorWindow::random() {
   for (int32_t i = 0; i < options->length(); ++i)
     if (auto* u = _CharacterColorWindow::UpdateOption::of(options->get(i))) u->update(colors, offsets);
   for (int32_t i = 0; i < sprite->get_numChildren(); ++i)
-    if (auto row = rt::as<_CharacterColorWindow::ChoiceRow>(sprite->getChildAt(i))) row->update();
+    if (auto row = rt::as<ChoiceOption>(sprite->getChildAt(i))) row->update();
 }
 
 void CharacterColorWindow::tap(const rt::Ref<rt::Event>& event) {
@@ -434,31 +436,33 @@ void CharacterColorWindow::check(const rt::Dynamic& entry, const rt::Ref<rt::Fun
 
 namespace _CharacterColorWindow {
 
-// ---- values ----
+namespace {
 
-void ChoiceValue::makeName(const rt::String& nameRef, const rt::String& key) {
-  name = nameRef.isNull() ? nullptr : Lang::getTextFromTitle(nameRef);
-  if (!name) name = Lang::getText(rt::String("create.character"), key);
+rt::Ref<Mutable> labelOf(const rt::String& nameRef, const rt::String& key) {
+  rt::Ref<Mutable> m = nameRef.isNull() ? nullptr : Lang::getTextFromTitle(nameRef);
+  return m ? m : Lang::getText(rt::String("create.character"), key);
 }
 
-void ChoiceValue::setOption(int32_t i) {
-  const int32_t n = size();
-  if (n == 0) return;
-  if (i < 0)
-    i = n - 1;
-  else if (i >= n)
-    i -= n;
-  if (i < 0 || i >= n || i == getOption()) return;
-  idx = i;
-  changed();
+// The index i wrapped once into [0, n): any negative index is the last,
+// n or more counts from the start again.
+int32_t wrapOnce(int32_t i, int32_t n) {
+  if (i < 0) return n - 1;
+  if (i >= n) return i - n;
+  return i;
 }
+
+rt::Ref<Mutable> numberText(int32_t n) {
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(std::to_string(n))));
+}
+
+rt::Ref<Mutable> customText() { return Lang::getText(rt::String("colors"), rt::String("custom")); }
+
+}  // namespace
 
 ColorOption::ColorOption(const rt::String& name, const rt::String& id, const rt::String& type,
                          const rt::Ref<ColorInfo::List>& choices, int32_t value, const rt::Ref<rt::Function>& onChange)
-    : colors(choices ? choices : rt::make<ColorInfo::List>()), setColor(onChange) {
-  this->id = id;
-  this->type = type;
-  makeName(name, type);
+    : OptionValue(id), colors(choices ? choices : rt::make<ColorInfo::List>()), setColor(onChange), type(type) {
+  this->name = labelOf(name, type);
   idx = getIdx(value);
 }
 
@@ -468,11 +472,21 @@ int32_t ColorOption::getIdx(int32_t value) {
   return -1;
 }
 
-rt::String ColorOption::optionToString(int32_t i) {
-  if (i < 0 || i >= size()) return Lang::getText(rt::String("colors"), rt::String("custom"))->get().toString();
+void ColorOption::setOption(int32_t i) {
+  const int32_t n = colors->length();
+  if (n == 0) return;
+  i = wrapOnce(i, n);
+  if (i < 0 || i >= n || i == getOption()) return;
+  idx = i;
+  rt::Ref<ColorOption> keep(this);
+  if (setColor && colors->get(idx)) setColor->call(rt::Args({rt::Dynamic(id), rt::Dynamic(colors->get(idx)->color)}));
+}
+
+rt::Ref<Mutable> ColorOption::optionToString(int32_t i) {
+  if (i < 0 || i >= colors->length()) return customText();
   rt::Ref<ColorInfo> c = colors->get(i);
-  if (c && !c->id.isNull() && c->id.length() > 0) return Lang::getText(rt::String("colors"), c->id)->get().toString();
-  return rt::String(std::to_string((c ? c->i : i) + 1));
+  if (c && !c->id.isNull() && c->id.length() > 0) return Lang::getText(rt::String("colors"), c->id);
+  return numberText((c ? c->i : i) + 1);
 }
 
 void ColorOption::update(const rt::Ref<CharacterColorWindow::Colors>& colors,
@@ -481,19 +495,12 @@ void ColorOption::update(const rt::Ref<CharacterColorWindow::Colors>& colors,
   idx = getIdx(c ? *c : 0);
 }
 
-void ColorOption::changed() {
-  if (setColor && idx >= 0 && colors->get(idx))
-    setColor->call(rt::Args({rt::Dynamic(id), rt::Dynamic(colors->get(idx)->color)}));
-}
-
 OffsetOption::OffsetOption(const rt::String& name, const rt::String& id, const rt::String& type,
                            const rt::Ref<OffsetInfo::List>& choices, const rt::Ref<TileOffset>& value,
                            const rt::Ref<rt::Function>& onChange)
-    : offsets(choices ? choices : rt::make<OffsetInfo::List>()), setOffset(onChange) {
-  this->id = id;
-  this->type = type;
+    : OptionValue(id), offsets(choices ? choices : rt::make<OffsetInfo::List>()), setOffset(onChange), type(type) {
   // A colour part and an offset part of one id get different labels.
-  makeName(name, type == id ? rt::String(id.std() + "_style") : type);
+  this->name = labelOf(name, type == id ? rt::String(id.std() + "_style") : type);
   idx = getIdx(value);
 }
 
@@ -515,73 +522,29 @@ int32_t OffsetOption::getIdx(const rt::Ref<TileOffset>& value) {
   return -1;
 }
 
-rt::String OffsetOption::optionToString(int32_t i) {
-  if (i < 0 || i >= size()) return Lang::getText(rt::String("colors"), rt::String("custom"))->get().toString();
+void OffsetOption::setOption(int32_t i) {
+  const int32_t n = offsets->length();
+  if (n == 0) return;
+  i = wrapOnce(i, n);
+  if (i < 0 || i >= n || i == getOption()) return;
+  idx = i;
+  rt::Ref<OffsetOption> keep(this);
+  if (setOffset && offsets->get(idx))
+    setOffset->call(rt::Args({rt::Dynamic(id), rt::Dynamic(offsets->get(idx)->offset)}));
+}
+
+rt::Ref<Mutable> OffsetOption::optionToString(int32_t i) {
+  if (i < 0 || i >= offsets->length()) return customText();
   rt::Ref<OffsetInfo> e = offsets->get(i);
-  if (e && !e->id.isNull() && e->id.length() > 0) return Lang::getText(rt::String("offsets"), e->id)->get().toString();
-  if (e && e->offset && e->offset->hidden) return Lang::getText(rt::String("common"), rt::String("none"))->get().toString();
-  return rt::String(std::to_string((e ? e->i : i) + 1));
+  if (e && !e->id.isNull() && e->id.length() > 0) return Lang::getText(rt::String("offsets"), e->id);
+  if (e && e->offset && e->offset->hidden) return Lang::getText(rt::String("common"), rt::String("none"));
+  return numberText((e ? e->i : i) + 1);
 }
 
 void OffsetOption::update(const rt::Ref<CharacterColorWindow::Colors>&,
                           const rt::Ref<CharacterColorWindow::Offsets>& offsets) {
   const rt::Ref<TileOffset>* o = offsets ? offsets->find(id) : nullptr;
   idx = getIdx(o ? *o : nullptr);
-}
-
-void OffsetOption::changed() {
-  if (setOffset && idx >= 0 && offsets->get(idx))
-    setOffset->call(rt::Args({rt::Dynamic(id), rt::Dynamic(offsets->get(idx)->offset)}));
-}
-
-// ---- rows ----
-
-double ChoiceRow::rowHeight() { return Prompt::lineHeight(); }
-
-ChoiceRow::ChoiceRow(const rt::Ref<rt::Object>& handler, const rt::Ref<ChoiceValue>& value, double x, double y)
-    : StringButton(handler,
-                   value && value->getLabel() ? value->getLabel()
-                                              : rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(""))),
-                   value ? value->id : rt::String(), x, y, WIDTH, rowHeight(), 0, LABEL_WIDTH),
-      value(value) {
-  choice = rt::make<Mutable>();
-  update();
-  orvexfl::Window::addTextTo(rt::Ref<platform::display::DisplayObjectContainer>(this), choice, LABEL_WIDTH + 4, 0,
-                             0x000000, 1, WIDTH - LABEL_WIDTH - 8);
-}
-
-void ChoiceRow::update() {
-  if (value) choice->set(rt::Dynamic(rt::String("< " + value->optionToString(value->getOption()).std() + " >")));
-}
-
-bool ChoiceRow::step(int32_t by) {
-  if (!value) return false;
-  rt::Ref<ChoiceRow> keep(this);
-  const int32_t before = value->getOption();
-  value->setOption(before + by);
-  const bool changed = value->getOption() != before;
-  if (changed) update();
-  return changed;
-}
-
-bool ChoiceRow::prevValue() { return step(-1); }
-bool ChoiceRow::nextValue() { return step(1); }
-
-bool ChoiceRow::onClick() {
-  if (nextValue()) orvexfl::adv::sound::Sound::play(rt::String("move"));
-  return true;
-}
-
-Renderer::Renderer(const rt::Ref<rt::Object>& handler) : handler_(handler) {}
-
-rt::Ref<platform::display::DisplayObject> Renderer::create(const rt::Dynamic& data, double x, double y) {
-  rt::Ref<ChoiceValue> value = data.as<ChoiceValue>();
-  if (!value) return nullptr;
-  return rt::make<ChoiceRow>(controls::ItemHandler::weakly(handler_), value, x, y);
-}
-
-void Renderer::update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic&) {
-  if (auto r = rt::as<ChoiceRow>(row)) r->update();
 }
 
 }  // namespace _CharacterColorWindow
@@ -625,62 +588,42 @@ RT_REGISTER(mining::ui::_CharacterColorWindow::UpdateOption,
             "com.tamsinvoll.mining.ui._CharacterColorWindow.UpdateOption", rt::Object)
 void mining::ui::_CharacterColorWindow::UpdateOption::__reflect(rt::ClassBuilder<UpdateOption>&) {}
 
-RT_REGISTER(mining::ui::_CharacterColorWindow::ChoiceValue,
-            "com.tamsinvoll.mining.ui._CharacterColorWindow.ChoiceValue", rt::Object)
-void mining::ui::_CharacterColorWindow::ChoiceValue::__reflect(rt::ClassBuilder<ChoiceValue>& b) {
-  using V = ChoiceValue;
-  b.implements(UpdateOption::__staticClass())
-      .field("id", &V::id)
-      .field("idx", &V::idx)
-      .field("type", &V::type)
-      .field("name", &V::name)
-      .method("getOption", &V::getOption)
-      .method("setOption", &V::setOption)
-      .method("optionToString", &V::optionToString)
-      .method("getLabel", &V::getLabel)
-      .method("updateSettings", &V::updateSettings)
-      .method("update", &V::update);
-}
-
 RT_REGISTER(mining::ui::_CharacterColorWindow::ColorOption,
-            "com.tamsinvoll.mining.ui._CharacterColorWindow.ColorOption",
-            mining::ui::_CharacterColorWindow::ChoiceValue)
+            "com.tamsinvoll.mining.ui._CharacterColorWindow.ColorOption", mining::ui::OptionValue)
 void mining::ui::_CharacterColorWindow::ColorOption::__reflect(rt::ClassBuilder<ColorOption>& b) {
   using O = ColorOption;
   b.ctor<rt::String, rt::String, rt::String, rt::Ref<ColorInfo::List>, int32_t, rt::Ref<rt::Function>>()
+      .implements(UpdateOption::__staticClass())
+      .field("idx", &O::idx)
       .field("colors", &O::colors)
       .field("setColor", &O::setColor)
-      .method("getIdx", &O::getIdx);
+      .field("type", &O::type)
+      .field("name", &O::name)
+      .method("getOption", &O::getOption)
+      .method("setOption", &O::setOption)
+      .method("optionToString", &O::optionToString)
+      .method("getLabel", &O::getLabel)
+      .method("getIdx", &O::getIdx)
+      .method("update", &O::update);
 }
 
 RT_REGISTER(mining::ui::_CharacterColorWindow::OffsetOption,
-            "com.tamsinvoll.mining.ui._CharacterColorWindow.OffsetOption",
-            mining::ui::_CharacterColorWindow::ChoiceValue)
+            "com.tamsinvoll.mining.ui._CharacterColorWindow.OffsetOption", mining::ui::OptionValue)
 void mining::ui::_CharacterColorWindow::OffsetOption::__reflect(rt::ClassBuilder<OffsetOption>& b) {
   using O = OffsetOption;
   b.ctor<rt::String, rt::String, rt::String, rt::Ref<OffsetInfo::List>, rt::Ref<orvexfl::TileOffset>,
          rt::Ref<rt::Function>>()
+      .implements(UpdateOption::__staticClass())
+      .field("idx", &O::idx)
       .field("offsets", &O::offsets)
       .field("setOffset", &O::setOffset)
-      .method("getIdx", &O::getIdx);
+      .field("type", &O::type)
+      .field("name", &O::name)
+      .method("getOption", &O::getOption)
+      .method("setOption", &O::setOption)
+      .method("optionToString", &O::optionToString)
+      .method("getLabel", &O::getLabel)
+      .method("getIdx", &O::getIdx)
+      .method("update", &O::update);
 }
 
-RT_REGISTER(mining::ui::_CharacterColorWindow::ChoiceRow, "com.tamsinvoll.mining.ui._CharacterColorWindow.ChoiceRow",
-            mining::ui::StringButton)
-void mining::ui::_CharacterColorWindow::ChoiceRow::__reflect(rt::ClassBuilder<ChoiceRow>& b) {
-  using R = ChoiceRow;
-  b.ctor<rt::Ref<rt::Object>, rt::Ref<ChoiceValue>, double, double>()
-      .implements(mining::ui::AdjustOption::__staticClass())
-      .field("value", &R::value)
-      .field("choice", &R::choice)
-      .method("prevValue", &R::prevValue)
-      .method("nextValue", &R::nextValue)
-      .method("update", &R::update);
-}
-
-RT_REGISTER(mining::ui::_CharacterColorWindow::Renderer, "com.tamsinvoll.mining.ui._CharacterColorWindow.Renderer",
-            rt::Object)
-void mining::ui::_CharacterColorWindow::Renderer::__reflect(rt::ClassBuilder<Renderer>& b) {
-  b.ctor<rt::Ref<rt::Object>>();
-  controls::ListItemRenderer::reflectOn(b);
-}

@@ -26,19 +26,19 @@
 // The remembered block keeps a part without a style (a null offset): it is
 // written with the tile name "none" and read back as null.
 //
-// The rows hold the window weakly (their callbacks are self bindings); the
-// controller listener is a subscription that `destroy` clears.
+// The rows are the option lists' choice rows (OptionRenderer: ChoiceOption
+// over the values below); they hold the window weakly (their callbacks are
+// self bindings); the controller listener is a subscription that `destroy`
+// clears.
 
 #include <cstdint>
 
 #include "controls/ClickableWindow.hpp"
 #include "controls/ItemHandler.hpp"
-#include "controls/ListItemRenderer.hpp"
 #include "controls/ListSprite.hpp"
 #include "mining/ColorInfo.hpp"
 #include "mining/OffsetInfo.hpp"
-#include "mining/ui/AdjustOption.hpp"
-#include "mining/ui/StringButton.hpp"
+#include "mining/ui/OptionValue.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/LayerManager.hpp"
@@ -129,118 +129,53 @@ class UpdateOption {
   static void __reflect(rt::ClassBuilder<UpdateOption>& b);
 };
 
-// What a choice row needs of its value: the current index, choosing, the
-// text of a choice, the label and the count of choices.
-class ChoiceValue : public rt::Object, public UpdateOption {
+// The value behind one row of the window: the part id (`id`), the index of
+// the current choice (-1 when the value is none of them), the list's type
+// and the row label. Choosing wraps once into the list and tells the window.
+class ColorOption : public OptionValue, public UpdateOption {
  public:
-  RT_CLASS(ChoiceValue)
-  ChoiceValue() = default;
-  explicit ChoiceValue(rt::EmptyTag) {}
+  RT_CLASS(ColorOption)
+  // (name reference or null, part id, type, choices, current colour, the window's setColor).
+  ColorOption(const rt::String& name, const rt::String& id, const rt::String& type,
+              const rt::Ref<ColorInfo::List>& choices, int32_t value, const rt::Ref<rt::Function>& onChange);
+  explicit ColorOption(rt::EmptyTag e) : OptionValue(e) {}
 
-  // The part id.
-  rt::String id;
-  // Index of the current choice; -1 when the value is none of them.
   int32_t idx = -1;
+  rt::Ref<ColorInfo::List> colors;
+  rt::Ref<rt::Function> setColor;
   rt::String type;
   rt::Ref<orvex::common::mutables::Mutable> name;
 
-  virtual int32_t getOption() { return idx; }
-  // Wraps i once into [0, n) and, when that changes the index, takes it and
-  // tells the window.
-  virtual void setOption(int32_t i);
-  virtual rt::String optionToString(int32_t) { return rt::String(); }
-  virtual rt::Ref<orvex::common::mutables::Mutable> getLabel() { return name; }
-  virtual void updateSettings() {}
-  virtual int32_t size() { return 0; }
-  void update(const rt::Ref<CharacterColorWindow::Colors>&, const rt::Ref<CharacterColorWindow::Offsets>&) override {}
-
- protected:
-  virtual void changed() {}
-  void makeName(const rt::String& nameRef, const rt::String& key);
-};
-
-class ColorOption : public ChoiceValue {
- public:
-  RT_CLASS(ColorOption)
-  ColorOption(const rt::String& name, const rt::String& id, const rt::String& type,
-              const rt::Ref<ColorInfo::List>& choices, int32_t value, const rt::Ref<rt::Function>& onChange);
-  explicit ColorOption(rt::EmptyTag e) : ChoiceValue(e) {}
-
-  rt::Ref<ColorInfo::List> colors;
-  rt::Ref<rt::Function> setColor;
-
-  rt::String optionToString(int32_t i) override;
+  int32_t getOption() override { return idx; }
+  void setOption(int32_t i) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t i) override;
+  rt::Ref<orvex::common::mutables::Mutable> getLabel() override { return name; }
   int32_t getIdx(int32_t value);
   void update(const rt::Ref<CharacterColorWindow::Colors>& colors,
               const rt::Ref<CharacterColorWindow::Offsets>& offsets) override;
-  int32_t size() override { return colors ? colors->length() : 0; }
-
- protected:
-  void changed() override;
 };
 
-class OffsetOption : public ChoiceValue {
+class OffsetOption : public OptionValue, public UpdateOption {
  public:
   RT_CLASS(OffsetOption)
   OffsetOption(const rt::String& name, const rt::String& id, const rt::String& type,
                const rt::Ref<OffsetInfo::List>& choices, const rt::Ref<orvexfl::TileOffset>& value,
                const rt::Ref<rt::Function>& onChange);
-  explicit OffsetOption(rt::EmptyTag e) : ChoiceValue(e) {}
+  explicit OffsetOption(rt::EmptyTag e) : OptionValue(e) {}
 
+  int32_t idx = -1;
   rt::Ref<OffsetInfo::List> offsets;
   rt::Ref<rt::Function> setOffset;
+  rt::String type;
+  rt::Ref<orvex::common::mutables::Mutable> name;
 
-  rt::String optionToString(int32_t i) override;
+  int32_t getOption() override { return idx; }
+  void setOption(int32_t i) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t i) override;
+  rt::Ref<orvex::common::mutables::Mutable> getLabel() override { return name; }
   int32_t getIdx(const rt::Ref<orvexfl::TileOffset>& value);
   void update(const rt::Ref<CharacterColorWindow::Colors>& colors,
               const rt::Ref<CharacterColorWindow::Offsets>& offsets) override;
-  int32_t size() override { return offsets ? offsets->length() : 0; }
-
- protected:
-  void changed() override;
-};
-
-// One choice row: the part's label in the first 80 pixels, the current
-// choice's text after it. Left and right (and a click, which steps right)
-// change the choice; `update` redraws the text.
-class ChoiceRow : public StringButton, public AdjustOption {
- public:
-  RT_CLASS(ChoiceRow)
-  static constexpr double WIDTH = 170;
-  static constexpr double LABEL_WIDTH = 80;
-
-  ChoiceRow(const rt::Ref<rt::Object>& handler, const rt::Ref<ChoiceValue>& value, double x, double y);
-  explicit ChoiceRow(rt::EmptyTag e) : StringButton(e) {}
-
-  rt::Ref<ChoiceValue> value;
-  // The shown choice's text.
-  rt::Ref<orvex::common::mutables::Mutable> choice;
-
-  bool prevValue() override;
-  bool nextValue() override;
-  bool onClick() override;
-  void update();
-
-  static double rowHeight();
-
- private:
-  bool step(int32_t by);
-};
-
-// The rows' factory: a ChoiceRow for each value.
-class Renderer : public rt::Object, public controls::ListItemRenderer {
- public:
-  RT_CLASS(Renderer)
-  explicit Renderer(const rt::Ref<rt::Object>& handler);
-  explicit Renderer(rt::EmptyTag) {}
-
-  rt::Ref<platform::display::DisplayObject> create(const rt::Dynamic& data, double x, double y) override;
-  void update(const rt::Ref<platform::display::DisplayObject>& row, const rt::Dynamic& data) override;
-  double getWidth() override { return ChoiceRow::WIDTH; }
-  double getHeight(const rt::Dynamic&) override { return ChoiceRow::rowHeight(); }
-
- private:
-  rt::WeakRef<rt::Object> handler_;
 };
 
 }  // namespace _CharacterColorWindow

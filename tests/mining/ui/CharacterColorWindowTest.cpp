@@ -19,6 +19,8 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
+#include "mining/ui/ChoiceOption.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -37,7 +39,7 @@
 namespace {
 
 using mining::ui::CharacterColorWindow;
-using mining::ui::_CharacterColorWindow::ChoiceRow;
+using ChoiceRow = mining::ui::ChoiceOption;
 using mining::ui::_CharacterColorWindow::ColorOption;
 using mining::ui::_CharacterColorWindow::OffsetOption;
 using orvexfl::TileOffset;
@@ -119,7 +121,7 @@ class CharacterColorWindowTest : public playertest::LocalPlayerFixture {
     return out;
   }
   static std::string label(const rt::Ref<ChoiceRow>& r) { return r->value->getLabel()->get().toString().std(); }
-  static std::string shownChoice(const rt::Ref<ChoiceRow>& r) { return r->choice->get().toString().std(); }
+  static std::string shownChoice(const rt::Ref<ChoiceRow>& r) { return r->option->text->get().toString().std(); }
   static std::string text(const char* section, const char* id) {
     return orvex::common::Lang::getText(section, id)->get().toString().std();
   }
@@ -170,7 +172,7 @@ TEST_F(CharacterColorWindowTest, StepsWrapAndMatchTheCurrentValue) {
   auto skin = rows(w)[0];
   auto eyes = rows(w)[1];
   EXPECT_EQ(skin->value->getOption(), 1);
-  EXPECT_EQ(shownChoice(skin), "< " + text("colors", "tan") + " >");
+  EXPECT_EQ(shownChoice(skin), text("colors", "tan"));
   EXPECT_TRUE(skin->nextValue());
   EXPECT_EQ(*w->colors->find(rt::String("skin")), 0x5a3a22);
   EXPECT_TRUE(skin->nextValue());
@@ -183,7 +185,7 @@ TEST_F(CharacterColorWindowTest, StepsWrapAndMatchTheCurrentValue) {
   EXPECT_EQ(*w->colors->find(rt::String("skin")), 7);
   // A colour that is none of the choices shows "custom"; left gives the last.
   EXPECT_EQ(eyes->value->getOption(), -1);
-  EXPECT_EQ(shownChoice(eyes), "< " + text("colors", "custom") + " >");
+  EXPECT_EQ(shownChoice(eyes), text("colors", "custom"));
   EXPECT_TRUE(eyes->prevValue());
   EXPECT_EQ(eyes->value->getOption(), 2);
   w->close();
@@ -199,8 +201,8 @@ TEST_F(CharacterColorWindowTest, OffsetChoicesMatchByTileAndHiddenAndNameUnnamed
   auto o = rt::make<OffsetOption>(rt::String(), rt::String("cap"), rt::String("cap"), choices,
                                   rt::make<TileOffset>(rt::String("cap"), 3, false), nullptr);
   EXPECT_EQ(o->getOption(), 1);
-  EXPECT_EQ(o->optionToString(0), "1") << "an unnamed choice shows its index + 1";
-  EXPECT_EQ(o->optionToString(2).std(), text("common", "none")) << "an unnamed hidden choice";
+  EXPECT_EQ(o->optionToString(0)->get().toString().std(), "1") << "an unnamed choice shows its index + 1";
+  EXPECT_EQ(o->optionToString(2)->get().toString().std(), text("common", "none")) << "an unnamed hidden choice";
   EXPECT_EQ(o->getIdx(TileOffset::HIDDEN), 2);
   EXPECT_EQ(o->getIdx(rt::make<TileOffset>(rt::String("cap"), 3, true)), 2) << "hidden matches hidden only";
   EXPECT_EQ(o->getIdx(nullptr), -1);
@@ -280,7 +282,7 @@ TEST_F(CharacterColorWindowTest, RememberedLooksKeepStylelessPartsAndSurviveDama
 
 TEST_F(CharacterColorWindowTest, RandomDrawsEveryPartAndRedrawsTheRows) {
   auto w = open(miner, colors({{"skin", 0x123456}}));
-  ASSERT_EQ(shownChoice(rows(w)[0]), "< " + text("colors", "custom") + " >");
+  ASSERT_EQ(shownChoice(rows(w)[0]), text("colors", "custom"));
   for (int n = 0; n < 20; ++n) {
     w->random();
     const int32_t skin = *w->colors->find(rt::String("skin"));
@@ -291,9 +293,9 @@ TEST_F(CharacterColorWindowTest, RandomDrawsEveryPartAndRedrawsTheRows) {
     }
     EXPECT_TRUE((*w->offsets->find(rt::String("beard")))->hidden);
     for (const auto& r : rows(w))
-      EXPECT_EQ(shownChoice(r), "< " + r->value->optionToString(r->value->getOption()).std() + " >");
+      EXPECT_EQ(shownChoice(r), r->value->optionToString(r->value->getOption())->get().toString().std());
   }
-  EXPECT_NE(shownChoice(rows(w)[0]), "< " + text("colors", "custom") + " >");
+  EXPECT_NE(shownChoice(rows(w)[0]), text("colors", "custom"));
   w->close();
   frame(12);
 }
