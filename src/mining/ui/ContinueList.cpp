@@ -18,6 +18,12 @@ rt::Dynamic argAt(rt::Args a, size_t i) { return i < a.size() ? a[i] : rt::Dynam
 
 }  // namespace
 
+ContinueList::ContinueList(const rt::Ref<rt::Object>&, const rt::Ref<orvex::common::mutables::Mutable>&,
+                           const rt::Ref<rt::Function>& onLoad)
+    : onLoad(onLoad) {}
+
+void ContinueList::onSelect(int32_t slot) { choose(NewGameList::slotName(slot), onLoad); }
+
 void ContinueList::choose(const rt::String& name, const rt::Ref<rt::Function>& onLoad) {
   if (!NewGameList::holdsSave(name)) {
     NewGameList::load(name, onLoad);
@@ -58,7 +64,9 @@ void ContinueList::loadSave(const rt::String& name, const rt::Dynamic& colors, c
 RT_REGISTER(mining::ui::ContinueList, "com.tamsinvoll.mining.ui.ContinueList", rt::Object)
 void mining::ui::ContinueList::__reflect(rt::ClassBuilder<ContinueList>& b) {
   using C = ContinueList;
-  b.field("onLoad", &C::onLoad)
+  b.ctor<rt::Ref<rt::Object>, rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Function>>()
+      .field("onLoad", &C::onLoad)
+      .method("onSelect", &C::onSelect)
       .method("loadSave", &C::loadSave)
       .staticMethod("choose", &C::choose)
       .staticMethod("loadSlot", &C::loadSlot);

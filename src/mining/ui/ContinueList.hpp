@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Function.hpp"
@@ -25,7 +26,15 @@ class ContinueList : public rt::Object {
  public:
   RT_CLASS(ContinueList)
 
+  // (container, title or null for "continue" of section "common", onLoad or null).
+  ContinueList(const rt::Ref<rt::Object>& container, const rt::Ref<orvex::common::mutables::Mutable>& title,
+               const rt::Ref<rt::Function>& onLoad);
+  ContinueList() = default;
+
   rt::Ref<rt::Function> onLoad;
+
+  // What choosing the slot of index `slot` does.
+  void onSelect(int32_t slot);
 
   // What choosing the slot `name` does, for a list whose load callback is `onLoad`.
   static void choose(const rt::String& name, const rt::Ref<rt::Function>& onLoad);
