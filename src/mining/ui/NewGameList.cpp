@@ -36,6 +36,10 @@ rt::Dynamic argAt(rt::Args a, size_t i) { return i < a.size() ? a[i] : rt::Dynam
 
 }  // namespace
 
+NewGameList::NewGameList(const rt::Ref<rt::Object>&, double, double) {}
+
+void NewGameList::onSelect(int32_t slot) { choose(slotName(slot)); }
+
 rt::String NewGameList::slotName(int32_t slot) { return rt::String("slot" + std::to_string(slot)); }
 
 bool NewGameList::holdsSave(const rt::String& name) {
@@ -108,7 +112,9 @@ void NewGameList::fadeAndLoad(const rt::String& name, const rt::Dynamic& colors,
 RT_REGISTER(mining::ui::NewGameList, "com.tamsinvoll.mining.ui.NewGameList", rt::Object)
 void mining::ui::NewGameList::__reflect(rt::ClassBuilder<NewGameList>& b) {
   using N = NewGameList;
-  b.staticMethod("load", &N::load)
+  b.ctor<rt::Ref<rt::Object>, double, double>(rt::opt(0.5), rt::opt(0.5))
+      .method("onSelect", &N::onSelect)
+      .staticMethod("load", &N::load)
       .staticMethod("newGame", &N::newGame)
       .staticMethod("loadSave", &N::loadSave)
       .staticMethod("choose", &N::choose);

@@ -28,6 +28,13 @@ class NewGameList : public rt::Object {
  public:
   RT_CLASS(NewGameList)
 
+  // (container, x, y: the placement fractions, 0.5 each by default).
+  explicit NewGameList(const rt::Ref<rt::Object>& container, double x = 0.5, double y = 0.5);
+  NewGameList() = default;
+
+  // What choosing the slot of index `slot` does: choose("slot" + slot).
+  void onSelect(int32_t slot);
+
   // What choosing the slot `name` does: the overwrite prompt for a used
   // slot, then load(name, null).
   static void choose(const rt::String& name);
