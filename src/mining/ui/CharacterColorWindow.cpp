@@ -413,6 +413,11 @@ void CharacterColorWindow::check(const rt::Dynamic& entry, const rt::Ref<rt::Fun
     return;
   }
   rt::Ref<Player> player = record->get(rt::Atom("player")).as<Player>();
+  if (!player || !player->getInfo()) {
+    // No saved character to show: the game loads with its looks unchanged.
+    callK(k, rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
+    return;
+  }
   // The continuation runs exactly once: with the confirmed look (the window
   // then closes without a second call), or with three nulls on any other
   // close.
@@ -428,9 +433,7 @@ void CharacterColorWindow::check(const rt::Dynamic& entry, const rt::Ref<rt::Fun
     callK(c.get(0).as<rt::Function>(), rt::Dynamic(), rt::Dynamic(), rt::Dynamic());
     return rt::Dynamic();
   });
-  auto w = rt::make<CharacterColorWindow>(player ? player->getInfo() : nullptr, confirmed,
-                                          player ? player->colors : nullptr, player ? player->offsets : nullptr,
-                                          titleText());
+  auto w = rt::make<CharacterColorWindow>(player->getInfo(), confirmed, player->colors, player->offsets, titleText());
   w->onClose = closed;
 }
 

@@ -327,6 +327,13 @@ TEST_F(CharacterColorWindowTest, CheckOpensForOldSavesAndContinuesExactlyOnce) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(calls[0].colors.isNull());
   calls.clear();
+  // An old header without a saved player: nothing to show, the load goes on.
+  CharacterColorWindow::check(rt::Dynamic(), k(), rt::Dynamic(header(40, nullptr)));
+  frame(12);
+  EXPECT_FALSE(shown());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0].colors.isNull());
+  calls.clear();
   // An unreadable slot (false) falls to create, which without an entry does nothing.
   CharacterColorWindow::check(rt::Dynamic(), k(), rt::Dynamic(false));
   frame(12);
