@@ -18,13 +18,19 @@ rt::Dynamic argAt(rt::Args a, size_t i) { return i < a.size() ? a[i] : rt::Dynam
 
 }  // namespace
 
-ContinueList::ContinueList(const rt::Ref<rt::Object>&, const rt::Ref<orvex::common::mutables::Mutable>&,
-                           const rt::Ref<rt::Function>& onLoad)
-    : onLoad(onLoad) {}
+ContinueList::ContinueList(const rt::Ref<rt::Object>& container,
+                           const rt::Ref<orvex::common::mutables::Mutable>& title, const rt::Ref<rt::Function>& onLoad)
+    : network::CloudSaveList(
+          container, title ? title : orvex::common::Lang::getText(rt::String("common"), rt::String("continue")), true,
+          0.5, 0.5),
+      onLoad(onLoad) {}
 
-void ContinueList::onSelect(int32_t slot) { choose(NewGameList::slotName(slot), onLoad); }
+void ContinueList::onSelect(const rt::Dynamic& slot) {
+  rt::Ref<ContinueList> hold(this);
+  chooseSlot(slotName(slot.toInt()), onLoad);
+}
 
-void ContinueList::choose(const rt::String& name, const rt::Ref<rt::Function>& onLoad) {
+void ContinueList::chooseSlot(const rt::String& name, const rt::Ref<rt::Function>& onLoad) {
   if (!NewGameList::holdsSave(name)) {
     NewGameList::load(name, onLoad);
     return;
@@ -33,12 +39,7 @@ void ContinueList::choose(const rt::String& name, const rt::Ref<rt::Function>& o
   if (!header.as<rt::Anon>()) {
     // The bytes cannot be read (the reason is in the log): say so rather
     // than do nothing.
-    rt::Ref<orvexfl::ContainerSprite> c =
-        orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-    auto box = rt::make<Prompt>(rt::Ref<rt::Object>(c),
-                                orvex::common::Lang::getText(rt::String("common"), rt::String("save_corrupt")),
-                                nullptr);
-    if (c) c->addDisplay(box, 2);
+    showCorrupt();
     return;
   }
   auto k = rt::make<rt::CapturedFunction>(
@@ -61,13 +62,16 @@ void ContinueList::loadSave(const rt::String& name, const rt::Dynamic& colors, c
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::ContinueList, "com.tamsinvoll.mining.ui.ContinueList", rt::Object)
+RT_REGISTER(mining::ui::ContinueList, "com.tamsinvoll.mining.ui.ContinueList", mining::network::CloudSaveList)
 void mining::ui::ContinueList::__reflect(rt::ClassBuilder<ContinueList>& b) {
   using C = ContinueList;
-  b.ctor<rt::Ref<rt::Object>, rt::Ref<orvex::common::mutables::Mutable>, rt::Ref<rt::Function>>()
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
+     return C::make<C>(rt::arg(a, 0).as<rt::Object>(), rt::arg(a, 1).as<orvex::common::mutables::Mutable>(),
+                       rt::arg(a, 2).as<rt::Function>());
+   })
       .field("onLoad", &C::onLoad)
       .method("onSelect", &C::onSelect)
       .method("loadSave", &C::loadSave)
-      .staticMethod("choose", &C::choose)
+      .staticMethod("chooseSlot", &C::chooseSlot)
       .staticMethod("loadSlot", &C::loadSlot);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The save-slot list through which a stored game is resumed (the title
+// The save-slot list (the ten slots, with export and delete buttons) through
+// which a stored game is resumed (the title
 // screen's "continue", and the host dialog, which passes `onLoad`).
 // Choosing a slot:
 // - an empty slot starts the new-game sequence there
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 
+#include "mining/network/CloudSaveList.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
@@ -22,22 +24,23 @@
 
 namespace mining::ui {
 
-class ContinueList : public rt::Object {
+class ContinueList : public network::CloudSaveList {
  public:
   RT_CLASS(ContinueList)
 
-  // (container, title or null for "continue" of section "common", onLoad or null).
+  // (container, title or null for "continue" of section "common", onLoad or
+  // null): the ten slots with their export and delete buttons, centred.
+  // Made with BaseSaveList::make<ContinueList>(...); the caller adds it.
   ContinueList(const rt::Ref<rt::Object>& container, const rt::Ref<orvex::common::mutables::Mutable>& title,
                const rt::Ref<rt::Function>& onLoad);
-  ContinueList() = default;
 
   rt::Ref<rt::Function> onLoad;
 
-  // What choosing the slot of index `slot` does.
-  void onSelect(int32_t slot);
+  // A chosen slot: chooseSlot("slot" + slot, onLoad).
+  void onSelect(const rt::Dynamic& slot) override;
 
   // What choosing the slot `name` does, for a list whose load callback is `onLoad`.
-  static void choose(const rt::String& name, const rt::Ref<rt::Function>& onLoad);
+  static void chooseSlot(const rt::String& name, const rt::Ref<rt::Function>& onLoad);
   // Loads the slot behind the fade; the window argument is not used.
   static void loadSlot(const rt::String& name, const rt::Dynamic& colors, const rt::Dynamic& offsets,
                        const rt::Ref<rt::Function>& onLoad);

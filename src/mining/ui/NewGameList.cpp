@@ -36,17 +36,19 @@ rt::Dynamic argAt(rt::Args a, size_t i) { return i < a.size() ? a[i] : rt::Dynam
 
 }  // namespace
 
-NewGameList::NewGameList(const rt::Ref<rt::Object>&, double, double) {}
+NewGameList::NewGameList(const rt::Ref<rt::Object>& container, double x, double y)
+    : network::CloudSaveList(container, Lang::getText(rt::String("common"), rt::String("newgame")), true, x, y) {}
 
-void NewGameList::onSelect(int32_t slot) { choose(slotName(slot)); }
-
-rt::String NewGameList::slotName(int32_t slot) { return rt::String("slot" + std::to_string(slot)); }
+void NewGameList::onSelect(const rt::Dynamic& slot) {
+  rt::Ref<NewGameList> hold(this);
+  chooseSlot(slotName(slot.toInt()));
+}
 
 bool NewGameList::holdsSave(const rt::String& name) {
   return orvexfl::adv::AdvApp::saves && !orvexfl::adv::AdvApp::saves->get(name).isNull();
 }
 
-void NewGameList::choose(const rt::String& name) {
+void NewGameList::chooseSlot(const rt::String& name) {
   if (!holdsSave(name)) {
     load(name, nullptr);
     return;
@@ -109,13 +111,17 @@ void NewGameList::fadeAndLoad(const rt::String& name, const rt::Dynamic& colors,
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::NewGameList, "com.tamsinvoll.mining.ui.NewGameList", rt::Object)
+RT_REGISTER(mining::ui::NewGameList, "com.tamsinvoll.mining.ui.NewGameList", mining::network::CloudSaveList)
 void mining::ui::NewGameList::__reflect(rt::ClassBuilder<NewGameList>& b) {
   using N = NewGameList;
-  b.ctor<rt::Ref<rt::Object>, double, double>(rt::opt(0.5), rt::opt(0.5))
+  b.ctorRaw([](rt::Args a) -> rt::Ref<rt::Object> {
+     const rt::Dynamic& x = rt::arg(a, 1);
+     const rt::Dynamic& y = rt::arg(a, 2);
+     return N::make<N>(rt::arg(a, 0).as<rt::Object>(), x.isNull() ? 0.5 : x.toFloat(), y.isNull() ? 0.5 : y.toFloat());
+   })
       .method("onSelect", &N::onSelect)
       .staticMethod("load", &N::load)
       .staticMethod("newGame", &N::newGame)
       .staticMethod("loadSave", &N::loadSave)
-      .staticMethod("choose", &N::choose);
+      .staticMethod("chooseSlot", &N::chooseSlot);
 }

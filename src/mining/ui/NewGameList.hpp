@@ -1,5 +1,6 @@
 #pragma once
-// The save-slot list through which a new game is started, and the new-game
+// The save-slot list (the ten slots, with export and delete buttons) through
+// which a new game is started, and the new-game
 // sequence it begins (which the continue list also runs for an empty slot):
 //
 //   slot chosen -> "overwrite" prompt when the slot holds a save (declining
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 
+#include "mining/network/CloudSaveList.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Function.hpp"
@@ -24,27 +26,26 @@
 
 namespace mining::ui {
 
-class NewGameList : public rt::Object {
+class NewGameList : public network::CloudSaveList {
  public:
   RT_CLASS(NewGameList)
 
-  // (container, x, y: the placement fractions, 0.5 each by default).
+  // (container, x, y: the placement fractions, 0.5 each by default): the
+  // ten slots with their export and delete buttons, titled "newgame" of
+  // section "common". Made with BaseSaveList::make<NewGameList>(...).
   explicit NewGameList(const rt::Ref<rt::Object>& container, double x = 0.5, double y = 0.5);
-  NewGameList() = default;
 
-  // What choosing the slot of index `slot` does: choose("slot" + slot).
-  void onSelect(int32_t slot);
+  // A chosen slot: chooseSlot("slot" + slot).
+  void onSelect(const rt::Dynamic& slot) override;
 
   // What choosing the slot `name` does: the overwrite prompt for a used
   // slot, then load(name, null).
-  static void choose(const rt::String& name);
+  static void chooseSlot(const rt::String& name);
   static void load(const rt::String& name, const rt::Ref<rt::Function>& onLoad);
   static void newGame(const rt::String& name, const rt::Ref<rt::Function>& onLoad, const rt::Dynamic& entry);
   static void loadSave(const rt::Dynamic& entry, const rt::String& name, const rt::Ref<rt::Function>& onLoad,
                        const rt::Dynamic& colors, const rt::Dynamic& offsets, const rt::Dynamic& window);
 
-  // The slot name of an index: "slot" and the index.
-  static rt::String slotName(int32_t slot);
   // Whether the slot map holds a save under the name.
   static bool holdsSave(const rt::String& name);
   // Main.load behind a 60-frame fade; onLoad gets the loaded player, if any.

@@ -11,7 +11,10 @@
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
+#include "mining/network/CloudSaveList.hpp"
+#include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
+#include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ContinueList.hpp"
 #include "mining/ui/EntryList.hpp"
 #include "mining/ui/NewGameList.hpp"
@@ -88,7 +91,7 @@ class NewGameListTest : public minetest::MainFixture {
 TEST_F(NewGameListTest, OneEntryGoesStraightToTheLooksAndStartsInTheSlot) {
   oneEntry();
   ASSERT_FALSE(holds("slot4"));
-  NewGameList::choose(rt::String("slot4"));
+  NewGameList::chooseSlot(rt::String("slot4"));
   frame(12);
   EXPECT_FALSE(top<EntryList>()) << "a single entry needs no choice";
   auto looks = top<CharacterColorWindow>();
@@ -107,7 +110,7 @@ TEST_F(NewGameListTest, AUsedSlotAsksFirstAndKeepsItsSaveUntilTheStart) {
   oneEntry();
   Main::setSlot(rt::String("slot1"), junk(), false);
   // Declining the prompt, then cancelling the looks: the save stays.
-  NewGameList::choose(rt::String("slot1"));
+  NewGameList::chooseSlot(rt::String("slot1"));
   frame(12);
   auto prompt = top<Prompt>();
   ASSERT_TRUE(prompt);
@@ -115,7 +118,7 @@ TEST_F(NewGameListTest, AUsedSlotAsksFirstAndKeepsItsSaveUntilTheStart) {
   prompt->decline();
   frame(12);
   EXPECT_FALSE(top<CharacterColorWindow>());
-  NewGameList::choose(rt::String("slot1"));
+  NewGameList::chooseSlot(rt::String("slot1"));
   frame(12);
   top<Prompt>()->accept();
   frame(12);
@@ -127,7 +130,7 @@ TEST_F(NewGameListTest, AUsedSlotAsksFirstAndKeepsItsSaveUntilTheStart) {
   EXPECT_TRUE(holds("slot1"));
   EXPECT_FALSE(app->player);
   // Confirmed all the way: deleted just before the fade, and the game starts there.
-  NewGameList::choose(rt::String("slot1"));
+  NewGameList::chooseSlot(rt::String("slot1"));
   frame(12);
   top<Prompt>()->accept();
   frame(12);
@@ -192,7 +195,7 @@ TEST_F(NewGameListTest, TheContinueListLoadsStoredSlotsAndStartsEmptyOnes) {
   auto first = rt::as<Player>(app->player);
   ASSERT_TRUE(first);
   ASSERT_TRUE(Main::setSlot(rt::String("slot5"), Main::makeSave(rt::Dynamic(first), nullptr, rt::as<mining::world::Area>(first->area.lock())), false));
-  ContinueList::choose(rt::String("slot5"), onLoad());
+  ContinueList::chooseSlot(rt::String("slot5"), onLoad());
   EXPECT_FALSE(top<CharacterColorWindow>()) << "a save with its looks needs no window";
   fade();
   ASSERT_EQ(loaded.size(), 1u);
@@ -200,7 +203,7 @@ TEST_F(NewGameListTest, TheContinueListLoadsStoredSlotsAndStartsEmptyOnes) {
   EXPECT_NE(loaded[0].as<Player>(), first);
   // An empty slot starts a new game there, and its player reaches onLoad.
   loaded.clear();
-  ContinueList::choose(rt::String("slot6"), onLoad());
+  ContinueList::chooseSlot(rt::String("slot6"), onLoad());
   frame(12);
   top<CharacterColorWindow>()->ok();
   fade();
@@ -210,13 +213,19 @@ TEST_F(NewGameListTest, TheContinueListLoadsStoredSlotsAndStartsEmptyOnes) {
 
 TEST_F(NewGameListTest, ADamagedSlotSaysSoAndANullLoadCallsNothing) {
   Main::setSlot(rt::String("slot7"), junk(), false);
-  ContinueList::choose(rt::String("slot7"), onLoad());
+  auto list = mining::ui::BaseSaveList::make<ContinueList>(rt::Ref<rt::Object>(app->container), nullptr, onLoad());
+  app->container->addDisplay(list, 2);
   frame(12);
-  auto box = top<Prompt>();
+  list->choose(7);
+  frame(12);
+  auto box = top<mining::ui::DialogueBox>();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, orvex::common::Lang::getText("common", "save_corrupt"));
-  box->decline();
+  EXPECT_EQ(box->markup, orvex::common::Lang::getText("common", "save_corrupt")->get().toString());
+  box->close();
   fade();
+  EXPECT_TRUE(list->get_parent()) << "the list stays open";
+  list->close();
+  frame(12);
   EXPECT_TRUE(loaded.empty());
   EXPECT_TRUE(holds("slot7"));
   // A start that loads nothing (no entry at all) does not call onLoad.
@@ -224,6 +233,36 @@ TEST_F(NewGameListTest, ADamagedSlotSaysSoAndANullLoadCallsNothing) {
   NewGameList::fadeAndLoad(rt::String("slot8"), rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), onLoad());
   fade();
   EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(NewGameListTest, TheListsShowTheTenSlotsAndRefuseASyncingSlot) {
+  oneEntry();
+  auto list = mining::ui::BaseSaveList::make<NewGameList>(rt::Ref<rt::Object>(app->container));
+  app->container->addDisplay(list, 2);
+  frame(12);
+  EXPECT_TRUE(list->exportRenderer && list->deleteRenderer) << "with export and delete buttons";
+  // A slot being synchronised is not chosen.
+  mining::network::CloudSaveList::syncing = rt::make<rt::Array<int32_t>>();
+  mining::network::CloudSaveList::syncing->push(3);
+  list->choose(3);
+  frame(12);
+  EXPECT_FALSE(top<CharacterColorWindow>());
+  mining::network::CloudSaveList::syncing = nullptr;
+  list->choose(3);
+  frame(12);
+  auto looks = top<CharacterColorWindow>();
+  ASSERT_TRUE(looks);
+  looks->close();
+  frame(12);
+  EXPECT_TRUE(list->get_parent()) << "the list stays open behind what it opens";
+  list->close();
+  frame(12);
+  // The continue list's title: "continue" unless the opener gives one; by name as the host dialog makes it.
+  auto made = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.ContinueList")
+                  ->create(rt::Args({rt::Dynamic(rt::Ref<rt::Object>(app->container)), rt::Dynamic(), rt::Dynamic()}));
+  auto cont = rt::as<ContinueList>(made);
+  ASSERT_TRUE(cont);
+  EXPECT_TRUE(cont->isBuilt());
 }
 
 TEST_F(NewGameListTest, ClosingEachWindowLeavesNothingAlive) {
@@ -260,13 +299,16 @@ TEST_F(NewGameListTest, ClosingEachWindowLeavesNothingAlive) {
     testsupport::expectNoLiveGrowth(once, 3, 3, clear);
   }
   {
-    SCOPED_TRACE("damaged slot");
+    SCOPED_TRACE("continue list, damaged slot");
     auto once = [&] {
-      // The same draw every round: each choice shown caches its text once.
-      CharacterColorWindow::rnd = orvex::common::Random::fromSeed(7);
-      ContinueList::choose(rt::String("slot1"), nullptr);
+      auto list = mining::ui::BaseSaveList::make<ContinueList>(rt::Ref<rt::Object>(app->container), nullptr, nullptr);
+      app->container->addDisplay(list, 2);
       frame(12);
-      top<Prompt>()->decline();
+      list->choose(1);
+      frame(12);
+      top<mining::ui::DialogueBox>()->close();
+      frame(12);
+      list->close();
       frame(12);
     };
     testsupport::expectNoLiveGrowth(once, 3, 3, clear);
@@ -276,7 +318,7 @@ TEST_F(NewGameListTest, ClosingEachWindowLeavesNothingAlive) {
     auto once = [&] {
       // The same draw every round: each choice shown caches its text once.
       CharacterColorWindow::rnd = orvex::common::Random::fromSeed(7);
-      NewGameList::choose(rt::String("slot1"));
+      NewGameList::chooseSlot(rt::String("slot1"));
       frame(12);
       top<Prompt>()->accept();
       frame(12);
