@@ -57,7 +57,6 @@ class NPCEventHandlerWindowsTest : public npctest::CommandFixtureB {
   static void clearRecords() {
     mining::ui::XmlWindow::opened = nullptr;
     mining::ui::MapWindow::opened = nullptr;
-    mining::ui::CharacterColorWindow::opened = nullptr;
     mining::world::ItemObject::collected = nullptr;
   }
 
@@ -226,7 +225,6 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
 
 TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
   mining::ui::MapWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::MapWindow>>>();
-  mining::ui::CharacterColorWindow::opened = rt::make<rt::Array<rt::Ref<mining::ui::CharacterColorWindow>>>();
   auto vars = scriptVars();
   vars->set(rt::String("t"), rt::Dynamic(orvex::common::Lang::getTextFromTitle(rt::String(">>Live"))));
   vars->set(rt::String("plain"), rt::Dynamic(rt::String("no text")));
@@ -255,8 +253,10 @@ TEST_F(NPCEventHandlerWindowsTest, TitlesOfThePanelsAndTheirDefaults) {
   closeWindow(contacts);
   model_test::settle(contacts);
   EXPECT_EQ(classOf(topOf(2)), "com.tamsinvoll.mining.ui.CharacterColorWindow");
-  closeWindow(topOf(2));
-  EXPECT_EQ(text(mining::ui::CharacterColorWindow::opened->get(0)->title), langText("create.character", "title"));
+  auto looks = topOf(2);
+  // The title tab is the window's last text.
+  EXPECT_EQ(text(lastText(looks)), langText("create.character", "title"));
+  closeWindow(looks);
 }
 
 TEST_F(NPCEventHandlerWindowsTest, TheMapNeedsAnAreaAndCentresOnThePlayer) {
@@ -442,7 +442,7 @@ TEST_F(NPCEventHandlerWindowsTest, TheLooksChangeOnlyWhenConfirmed) {
     w->colors->set(rt::String("hair"), 7);
     EXPECT_EQ(who->colors->get(rt::String("hair")), 1) << "the window edits a copy";
     if (confirm)
-      w->confirm();
+      w->ok();
     else
       w->close();
     EXPECT_EQ(who->colors->get(rt::String("hair")), confirm ? 7 : 1);
