@@ -113,8 +113,15 @@ void Main::importSaveText(const rt::String& text) {
   const rt::ClassInfo* options = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.Options");
   bool found = false;
   if (options) {
-    rt::Dynamic arg(text);
-    rt::Reflect::callField(rt::Dynamic(options->value()), rt::Atom("importFile"), rt::Args(&arg, 1), &found);
+    try {
+      rt::Dynamic arg(text);
+      rt::Reflect::callField(rt::Dynamic(options->value()), rt::Atom("importFile"), rt::Args(&arg, 1), &found);
+    } catch (...) {
+      // A file the import cannot take is the player's input, not a fault of the game.
+      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+      dropMessage("options", "import_fail");
+      return;
+    }
   }
   if (!found) {
     RT_TRACE(rt::Dynamic(rt::String("The save import is not available yet: Options.importFile is missing")));
