@@ -199,9 +199,9 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
       .staticField("maxEntryBytes", &M::maxEntryBytes)
       .staticField("maxTotalBytes", &M::maxTotalBytes)
       .staticField("maxCompressedBytes", &M::maxCompressedBytes)
-      .staticField("onDropMessage", &M::onDropMessage)
-      .staticField("onReplacePrompt", &M::onReplacePrompt)
-      .staticField("onImportSave", &M::onImportSave)
+      .staticField("maxImportBytes", &M::maxImportBytes)
+      .staticMethod("readImportText", &M::readImportText)
+      .staticMethod("importSaveText", &M::importSaveText)
       .staticMethod("dropFile", &M::dropFile)
       .staticMethod("importZip", &M::importZip)
       .staticMethod("doImportMod", &M::doImportMod);

@@ -494,8 +494,11 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
 
   // ==== dropped-files ====
   // Dropped files: a ".zip" on the title screen is installed as a mod, any
-  // other file goes to the save import; messages are logged until the
-  // dialogues come.
+  // other file (at most maxImportBytes) goes to the save import of the
+  // options screen; elsewhere a drop only answers "import_save". Messages
+  // are dialogues on layer 2 of the application's container, named
+  // "<section>.<key>"; an imported mod of the same id asks "replace_mod" in a
+  // prompt there (declining keeps the imported mod and imports nothing).
   static constexpr const char* IMPORT_FOLDER = "import/";
   // The folder imported mods are installed below ("import/" in the working folder).
   static rt::String importRoot;
@@ -505,7 +508,15 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static int64_t maxEntryBytes;
   static int64_t maxTotalBytes;
   static int64_t maxCompressedBytes;
+  // The largest save file a drop or an import reads (64 MiB).
+  static int64_t maxImportBytes;
   static void dropFile(const rt::String& path);
+  // The whole file as text; throws when it cannot be read or is larger than
+  // maxImportBytes (the caller answers "import_fail").
+  static rt::String readImportText(const rt::String& path);
+  // Hands an exported save's text to the options screen's import
+  // (Options.importFile); "import_fail" while there is none.
+  static void importSaveText(const rt::String& text);
   static void importZip(const rt::String& path);
   // The archive's entries {fileName, rawName, dataSize, compressed, link,
   // archive, index}, listed without reading their contents (a `ZipArchive`
@@ -522,13 +533,8 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::String safeEntryName(const rt::Ref<rt::Anon>& entry);
   // Installs the entries into `folder` (null: a new folder); true on success.
   static bool doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, const rt::String& folder);
-  // Messages of the drop handling: (section, key, text).
-  static rt::Ref<rt::Function> onDropMessage;
-  // Asks whether to replace an imported mod: (text, accept, decline); declining,
-  // or no prompt at all, keeps the imported mod and imports nothing.
-  static rt::Ref<rt::Function> onReplacePrompt;
-  // The save import of the options screen: (text); null logs and stops.
-  static rt::Ref<rt::Function> onImportSave;
+  // Shows the dialogue of a drop message: `text`, or the language text of
+  // section and key when it is null.
   static void dropMessage(const rt::String& section, const rt::String& key, const rt::String& text = rt::String());
   // ==== end dropped-files ====
 

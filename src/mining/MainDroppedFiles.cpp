@@ -1,15 +1,22 @@
 // Dropped files: mod archives read from memory and installed below the
-// import folder, other files handed to the save import.
+// import folder, other files handed to the save import; the answers are
+// dialogues and the replace question a prompt on the container's layer 2.
 #include "mining/Main.hpp"
 
 #include "mining/MainInternal.hpp"
 #include "mining/ZipArchive.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/File.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
@@ -36,10 +43,8 @@ int64_t Main::maxArchiveBytes = int64_t{256} << 20;
 int64_t Main::maxEntryBytes = int64_t{64} << 20;
 int64_t Main::maxTotalBytes = int64_t{512} << 20;
 int64_t Main::maxCompressedBytes = int64_t{256} << 20;
+int64_t Main::maxImportBytes = int64_t{64} << 20;
 rt::String Main::importRoot = rt::String(IMPORT_FOLDER);
-rt::Ref<rt::Function> Main::onDropMessage;
-rt::Ref<rt::Function> Main::onReplacePrompt;
-rt::Ref<rt::Function> Main::onImportSave;
 
 namespace {
 
@@ -58,15 +63,70 @@ bool hasContents(const rt::Ref<rt::Anon>& e) {
   return !e->get(rt::Atom("data")).isNull() || e->get(rt::Atom("archive")).as<ZipArchive>();
 }
 
+// A text spliced into markup shows as it is: "[" opens a tag, "[[" is a
+// plain "[".
+std::string plainInMarkup(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    out += c;
+    if (c == '[') out += '[';
+  }
+  return out;
+}
+
+// The current string of a language text, or "section.key" when there is none.
+rt::String langText(const rt::String& section, const rt::String& key) {
+  rt::Ref<orvex::common::MutableString> t = orvex::common::Lang::getText(section, key);
+  rt::String line = t ? textOf(t->get()) : rt::String();
+  if (line.isNull() || line.view().empty()) line = rt::String(section.std() + "." + key.std());
+  return line;
+}
+
+// Adds a window to layer 2 of the application's container (when there is one).
+void showOnLayer2(const rt::Ref<platform::display::DisplayObject>& window) {
+  if (rt::Ref<orvexfl::ContainerSprite> box = Main::getContainer()) box->addDisplay(window, 2);
+}
+
 }  // namespace
 
 void Main::dropMessage(const rt::String& section, const rt::String& key, const rt::String& text) {
-  if (onDropMessage) {
-    rt::callFunction(rt::Dynamic(onDropMessage), {rt::Dynamic(section), rt::Dynamic(key), rt::Dynamic(text)});
-    return;
+  const rt::String line = text.isNull() ? langText(section, key) : text;
+  rt::Ref<orvexfl::ContainerSprite> box = getContainer();
+  auto dialogue = rt::make<ui::DialogueBox>(rt::Ref<rt::Object>(box), line, nullptr, rt::Dynamic());
+  // Tests and the log tell the messages apart by section and key.
+  dialogue->set_name(rt::String(section.std() + "." + key.std()));
+  showOnLayer2(dialogue);
+}
+
+rt::String Main::readImportText(const rt::String& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(std::string(path.view()), ec);
+  if (ec) rt::throwString("Cannot read " + std::string(path.view()));
+  if (static_cast<int64_t>(size) > maxImportBytes)
+    rt::throwString("File too large to import (" + std::to_string(size) + " bytes): " + std::string(path.view()));
+  return platform::File::getContent(path);
+}
+
+void Main::importSaveText(const rt::String& text) {
+  // The options screen's import: header check, slot choice or its message.
+  const rt::ClassInfo* options = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.Options");
+  bool found = false;
+  if (options) {
+    try {
+      rt::Dynamic arg(text);
+      rt::Reflect::callField(rt::Dynamic(options->value()), rt::Atom("importFile"), rt::Args(&arg, 1), &found);
+    } catch (...) {
+      // A file the import cannot take is the player's input, not a fault of the game.
+      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+      dropMessage("options", "import_fail");
+      return;
+    }
   }
-  RT_TRACE(rt::Dynamic(rt::String(std::string(section.view()) + "/" + std::string(key.view()) +
-                                  (text.isNull() ? std::string() : ": " + std::string(text.view())))));
+  if (!found) {
+    RT_TRACE(rt::Dynamic(rt::String("The save import is not available yet: Options.importFile is missing")));
+    dropMessage("options", "import_fail");
+  }
 }
 
 void Main::dropFile(const rt::String& path) {
@@ -81,23 +141,18 @@ void Main::dropFile(const rt::String& path) {
       return rt::Dynamic();
     });
   } else {
+    // Read now (the file may be gone once the windows have closed), at most
+    // maxImportBytes: an export is a few megabytes of text.
     rt::String text;
     try {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(std::string(path.view()), ec);
-      if (ec) rt::throwString("Cannot read " + std::string(path.view()));
-      if (static_cast<int64_t>(size) > maxArchiveBytes) rt::throwString("File too large: " + std::string(path.view()));
-      text = platform::File::getContent(path);
+      text = readImportText(path);
     } catch (...) {
       orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
       dropMessage("options", "import_fail");
       return;
     }
     action = rt::nativeFunction([text](rt::Args) {
-      if (onImportSave)
-        rt::callFunction(rt::Dynamic(onImportSave), {rt::Dynamic(text)});
-      else
-        dropMessage("options", "import_save", rt::String("no save import available"));
+      importSaveText(text);
       return rt::Dynamic();
     });
   }
@@ -211,12 +266,11 @@ void Main::importZip(const rt::String& path) {
       // copy of a mod whose name is taken would be refused by the loader (or
       // take the name from the first, depending on the folders' order).
       rt::Ref<rt::Function> decline = rt::nativeFunction([](rt::Args) { return rt::Dynamic(); });
-      rt::Ref<orvex::common::MutableString> ask = orvex::common::Lang::getText("modio", "replace_mod");
-      if (onReplacePrompt)
-        rt::callFunction(rt::Dynamic(onReplacePrompt),
-                         {ask ? ask->getValue() : rt::Dynamic(), rt::Dynamic(accept), rt::Dynamic(decline)});
-      else
-        RT_TRACE(rt::Dynamic(rt::String("The mod " + name.std() + " is imported already: not replaced.")));
+      rt::Ref<orvex::common::mutables::Mutable> ask = orvex::common::Lang::getText("modio", "replace_mod");
+      if (!ask) ask = rt::make<orvex::common::mutables::Static>(rt::Dynamic(langText("modio", "replace_mod")));
+      auto prompt = rt::make<ui::Prompt>(rt::Ref<rt::Object>(getContainer()), ask, accept, decline);
+      prompt->set_name(rt::String("modio.replace_mod"));
+      showOnLayer2(prompt);
       return;
     }
     doImportMod(entries, rt::String());
@@ -296,9 +350,11 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
     return false;
   }
   rt::Ref<orvex::common::MutableString> done = orvex::common::Lang::getText("modio", "import_mod");
-  rt::String text = done ? textOf(done->getValue()) : rt::String();
+  rt::String text = done ? textOf(done->get()) : rt::String();
   if (text.isNull() || text.view().empty()) text = rt::String("{modname}");
-  dropMessage("modio", "import_mod", text.replace(rt::String("{modname}"), mod->name));
+  // The name comes from the archive: it is shown as text, never read as markup.
+  const rt::String name = rt::String(plainInMarkup(mod->name.isNull() ? std::string_view() : mod->name.view()));
+  dropMessage("modio", "import_mod", text.replace(rt::String("{modname}"), name));
   return true;
 }
 

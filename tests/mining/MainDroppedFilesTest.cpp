@@ -1,8 +1,10 @@
 // Dropped files: mod archives installed below the import folder, refused
-// entry names, damaged and oversized archives, replacing an imported mod.
+// entry names, damaged and oversized archives, replacing an imported mod,
+// the dialogues and the prompt that answer, the save file's size cap.
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,7 +12,13 @@
 #include "mining/ZipArchive.hpp"
 #include "mining/support/SaveTest.hpp"
 #include "mining/support/ZipWriter.hpp"
+#include "mining/support/WindowLayer.hpp"
+#include "mining/support/WindowSteps.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/Prompt.hpp"
 #include "mining/ui/TitleScreen.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/FontManager.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
@@ -114,11 +122,39 @@ class MainDroppedFilesTest : public SaveTest {
     auto roots = rt::make<rt::Array<rt::String>>();
     roots->push(rt::String((dir_ / "import").string()));
     ModHandler::modRoots = roots;
-    auto list = messages_;
-    Main::onDropMessage = rt::nativeFunction([list](rt::Args a) {
-      list->push_back(a[0].toString().std() + "/" + a[1].toString().std() + (a[2].isNull() ? "" : ": " + a[2].toString().std()));
-      return rt::Dynamic();
-    });
+    // The prompt lays its text out: the real font instead of the fixture's empty one.
+    orvex::common::Lang::fontCache->remove(rt::String("data/fonts/font.fnt"));
+    rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached(rt::String("data/fonts/font.fnt"));
+    ASSERT_TRUE(font);
+    orvex::text::FontManager::defaultFont = rt::make<orvex::common::mutables::Static>(rt::Dynamic(font));
+    looks_.emplace();
+  }
+  void TearDown() override {
+    looks_.reset();
+    SaveTest::TearDown();
+  }
+  // Takes the dialogues and prompts shown so far away.
+  static void clearMessages() {
+    auto c = orvexfl::Application::instance->container;
+    if (c->get_numChildren() < 3) return;
+    rt::cast<platform::display::DisplayObjectContainer>(c->getChildAt(2))->removeChildren();
+  }
+  // The last dialogue on layer 2, as "<section>/<key>", followed by ": " and
+  // its text when that is a text of its own (the fixture loads no language
+  // texts, so a keyed text shows as "<section>.<key>"); "" for none.
+  static std::string last() {
+    auto boxes = minetest::windowsOnLevel2<mining::ui::DialogueBox>();
+    if (boxes.empty()) return std::string();
+    const std::string name = boxes.back()->get_name().std();
+    const std::string text = boxes.back()->markup.std();
+    std::string out = name;
+    if (const size_t dot = out.find('.'); dot != std::string::npos) out[dot] = '/';
+    return text == name ? out : out + ": " + text;
+  }
+  std::optional<model_test::PlainButtonLooks> looks_;
+  static rt::Ref<mining::ui::Prompt> replacePrompt() {
+    auto prompts = minetest::windowsOnLevel2<mining::ui::Prompt>();
+    return prompts.empty() ? nullptr : prompts.back();
   }
   std::string zipFile(const ZipWriter& z, const char* name = "drop.zip") {
     const fs::path p = dir_ / name;
@@ -132,10 +168,9 @@ class MainDroppedFilesTest : public SaveTest {
     return p.string();
   }
   void drop(const ZipWriter& z) {
-    messages_->clear();
+    clearMessages();
     Main::importZip(rt::String(zipFile(z)));
   }
-  std::string last() const { return messages_->empty() ? std::string() : messages_->back(); }
   // The mod folders below the import folder (temporary folders are hidden).
   std::vector<fs::path> folders() const {
     std::vector<fs::path> out;
@@ -151,7 +186,6 @@ class MainDroppedFilesTest : public SaveTest {
     z.add("mod.xml", std::string("<mod><name>") + name + "</name><init></init></mod>");
     return z;
   }
-  std::shared_ptr<std::vector<std::string>> messages_ = std::make_shared<std::vector<std::string>>();
 };
 
 TEST_F(MainDroppedFilesTest, InstallsAModIntoANewFolderOfEightHexDigits) {
@@ -212,7 +246,7 @@ TEST_F(MainDroppedFilesTest, ArchivesWithoutAUsableDescriptionAreBadMods) {
   }
   const fs::path junk = dir_ / "junk.zip";
   std::ofstream(junk) << "not an archive";
-  messages_->clear();
+  clearMessages();
   Main::importZip(rt::String(junk.string()));
   EXPECT_EQ(last(), "modio/bad_mod");
   EXPECT_TRUE(folders().empty());
@@ -286,7 +320,7 @@ TEST_F(MainDroppedFilesTest, EntriesSharingBytesOrRunningPastTheEndAreRefused) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
     EXPECT_THROW(Main::readZip(rt::io::Bytes::ofData(data, bytes->size())), rt::Throw);
     saveTrace().clear();
-    messages_->clear();
+    clearMessages();
     Main::importZip(rt::String(path));
     EXPECT_EQ(last(), "modio/bad_mod");
     EXPECT_TRUE(traced("Bad archive " + path + ": " + reason)) << (saveTrace().empty() ? "" : saveTrace().front());
@@ -323,7 +357,7 @@ TEST_F(MainDroppedFilesTest, DirectoriesOfTooManyRecordsOrTooLongNamesAreRefused
               std::string("Bad archive x.zip: ") + reason);
     const std::string path = zipFile(*bytes);
     saveTrace().clear();
-    messages_->clear();
+    clearMessages();
     Main::importZip(rt::String(path));
     EXPECT_EQ(last(), "modio/bad_mod");
     EXPECT_TRUE(traced("Bad archive " + path + ": " + reason));
@@ -358,7 +392,7 @@ TEST_F(MainDroppedFilesTest, AWellFormedArchiveWithManyEntriesImports) {
       const rt::Ref<rt::io::Bytes> got = Main::entryBytes(e);
       EXPECT_EQ(got ? got->toString().std() : std::string(), text(i)) << path(i);
     }
-    messages_->clear();
+    clearMessages();
     Main::importZip(rt::String(zipFile(std::string(bytes.begin(), bytes.end()))));
     EXPECT_EQ(last(), "modio/import_mod: Many");
     std::vector<fs::path> made = folders();
@@ -376,16 +410,20 @@ TEST_F(MainDroppedFilesTest, AnImportedModOfTheSameIdIsReplacedOnlyWhenAccepted)
   const fs::path original = folders()[0];
   ZipWriter second = mod("my mod");
   second.add("new.txt", "new");
-  std::string asked;
-  for (bool accept : {true, false}) {
-    Main::onReplacePrompt = rt::nativeFunction([accept, &asked](rt::Args a) {
-      asked = "asked";
-      rt::callFunction(accept ? a[1] : a[2], {});
-      return rt::Dynamic();
-    });
-    asked.clear();
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
     drop(second);
-    EXPECT_EQ(asked, "asked");
+    // The question waits for an answer; nothing is installed until then.
+    rt::Ref<mining::ui::Prompt> asked = replacePrompt();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->get_name().std(), "modio.replace_mod");
+    ASSERT_EQ(asked->buttons->length(), 2) << "Yes and No";
+    EXPECT_EQ(last(), "");
+    EXPECT_TRUE(fs::exists(original / "old.txt"));
+    if (accept)
+      asked->accept();
+    else
+      asked->decline();
     // Declining imports nothing and says nothing.
     EXPECT_EQ(last(), accept ? "modio/import_mod: my mod" : "");
   }
@@ -402,45 +440,84 @@ TEST_F(MainDroppedFilesTest, AFailedReplaceKeepsTheOldFolder) {
   drop(first);
   ASSERT_EQ(folders().size(), 1u);
   const fs::path original = folders()[0];
-  Main::onReplacePrompt = rt::nativeFunction([](rt::Args a) {
-    rt::callFunction(a[1], {});
-    return rt::Dynamic();
-  });
   ZipWriter clash = mod("Keep");
   clash.add("a", "file").add("a/b", "needs a to be a folder");
   drop(clash);
+  ASSERT_TRUE(replacePrompt());
+  replacePrompt()->accept();
   EXPECT_EQ(last(), "modio/import_fail");
   EXPECT_EQ(read(original / "old.txt"), "old");
   EXPECT_EQ(folders().size(), 1u);
 }
 
 TEST_F(MainDroppedFilesTest, OutsideTheTitleScreenADropOnlyAnswers) {
-  messages_->clear();
+  clearMessages();
   Main::dropFile(rt::String(zipFile(mod("Any"))));
   EXPECT_EQ(last(), "options/import_save");
   EXPECT_TRUE(folders().empty());
 }
 
-TEST_F(MainDroppedFilesTest, OnTheTitleScreenOnlyANameEndingInZipIsAnArchive) {
-  ASSERT_TRUE(Main::getContainer());
-  auto layer = rt::make<platform::display::Sprite>();
-  layer->addChild(rt::make<mining::ui::TitleScreen>());
-  Main::getContainer()->addChildAt(layer, 0);
-  ASSERT_TRUE(Main::isTitleScreen());
-  auto imported = std::make_shared<std::vector<std::string>>();
-  Main::onImportSave = rt::nativeFunction([imported](rt::Args a) {
-    imported->push_back(a[0].toString().std());
-    return rt::Dynamic();
-  });
-  const fs::path save = dir_ / "game.ZIP";
-  std::ofstream(save) << "U0FWRQ==";
-  Main::dropFile(rt::String(save.string()));
-  ASSERT_EQ(imported->size(), 1u);
-  EXPECT_EQ((*imported)[0], "U0FWRQ==");
-  messages_->clear();
+// A mod's name comes from the archive: the dialogue shows it as it is,
+// never as markup.
+TEST_F(MainDroppedFilesTest, TheModsNameIsShownAsTextNotMarkup) {
+  drop(mod("[b]Bold[/b] Mod"));
+  EXPECT_EQ(last(), "modio/import_mod: [[b]Bold[[/b] Mod");
+}
+
+class MainDroppedFilesOnTitleTest : public MainDroppedFilesTest {
+ protected:
+  void SetUp() override {
+    MainDroppedFilesTest::SetUp();
+    ASSERT_TRUE(Main::getContainer());
+    auto layer = rt::make<platform::display::Sprite>();
+    layer->addChild(rt::make<mining::ui::TitleScreen>());
+    Main::getContainer()->addChildAt(layer, 0);
+    ASSERT_TRUE(Main::isTitleScreen());
+  }
+  std::string save(const char* name, const std::string& text) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  // Whether the save import was reached: it answers in a dialogue of its
+  // own, and this fixture has no readable save, so never "import_mod".
+  bool reachedImport() const { return traced("The save import is not available yet: Options.importFile is missing") ||
+                                       !minetest::windowsOnLevel2<mining::ui::DialogueBox>().empty(); }
+};
+
+TEST_F(MainDroppedFilesOnTitleTest, OnlyANameEndingInZipIsAnArchive) {
+  clearMessages();
+  saveTrace().clear();
+  Main::dropFile(rt::String(save("game.ZIP", "U0FWRQ==")));
+  EXPECT_TRUE(reachedImport());
+  EXPECT_NE(last(), "modio/bad_mod") << "not read as an archive";
+  EXPECT_TRUE(folders().empty());
+  clearMessages();
   Main::dropFile(rt::String(zipFile(mod("Dropped"))));
   EXPECT_EQ(last(), "modio/import_mod: Dropped");
-  EXPECT_EQ(imported->size(), 1u);
+}
+
+// A save file larger than the cap is not read at all: "import_fail".
+TEST_F(MainDroppedFilesOnTitleTest, ASaveFileOverTheCapFailsToImport) {
+  Main::maxImportBytes = 16;
+  for (auto [size, refused] : {std::pair{16, false}, std::pair{17, true}}) {
+    SCOPED_TRACE(size);
+    clearMessages();
+    saveTrace().clear();
+    const std::string path = save("big.csav", std::string(static_cast<size_t>(size), 'A'));
+    EXPECT_EQ(refused, failure([&] { Main::readImportText(rt::String(path)); }).rfind("File too large to import", 0) == 0);
+    Main::dropFile(rt::String(path));
+    if (refused) {
+      EXPECT_EQ(last(), "options/import_fail");
+      EXPECT_FALSE(traced("The save import is not available yet: Options.importFile is missing"));
+    } else {
+      EXPECT_TRUE(reachedImport());
+    }
+  }
+  EXPECT_EQ(Main::maxImportBytes, 16);
+  clearMessages();
+  Main::dropFile(rt::String((dir_ / "missing.csav").string()));
+  EXPECT_EQ(last(), "options/import_fail");
 }
 
 }  // namespace
