@@ -424,7 +424,7 @@ TEST_F(MainDroppedFilesTest, OutsideTheTitleScreenADropOnlyAnswers) {
 TEST_F(MainDroppedFilesTest, OnTheTitleScreenOnlyANameEndingInZipIsAnArchive) {
   ASSERT_TRUE(Main::getContainer());
   auto layer = rt::make<platform::display::Sprite>();
-  layer->addChild(rt::make<mining::ui::TitleScreen>());
+  layer->addChild(rt::make<mining::ui::TitleScreen>(rt::EmptyTag{}));  // a blank screen marks it
   Main::getContainer()->addChildAt(layer, 0);
   ASSERT_TRUE(Main::isTitleScreen());
   auto imported = std::make_shared<std::vector<std::string>>();

@@ -1,7 +1,9 @@
 #include "mining/ui/TitleScreen.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/mods/ModList.hpp"
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/MultiplayerLogin.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -22,12 +24,10 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/MapBase.hpp"
 #include "runtime/io/Utf8.hpp"
 
 #include <cmath>
@@ -49,23 +49,6 @@ rt::Ref<rt::Array<rt::String>> list(std::initializer_list<const char*> keys) {
 }
 
 void trace(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
-
-// The cloud-save service as a value, for its members that come with the
-// cloud-save subsystem.
-rt::Dynamic cloud() { return rt::Dynamic(network::CloudSaves::__staticClass().value()); }
-
-bool cloudLoggedIn() {
-  bool found = false;
-  const rt::Dynamic v = rt::ByName::callInterim(cloud(), rt::Atom("isLoggedIn"), {}, &found);
-  return found && v.isBool() && v.toBool();
-}
-
-// Whether the service's map of slots waiting for sync has a key.
-bool cloudHasPending() {
-  rt::Dynamic sync = rt::ByName::interimField(cloud(), rt::Atom("sync"));
-  if (auto map = sync.as<rt::MapBase>()) return map->sizeDyn() > 0;
-  return false;
-}
 
 // The version as parts: digits between the dots, letters dropped; empty when
 // a part holds anything else.
@@ -179,10 +162,11 @@ TitleScreen::TitleScreen() {
 void TitleScreen::init(const rt::Ref<rt::Event>& event) {
   controls::ClickableSprite::init(event);
   sync_.clear();
+  network::CloudSaves::init();
   const rt::Ref<rt::Function> listener = rt::self(this, &TitleScreen::updateSync);
   if (network::CloudSaves::dispatcher)
     sync_.emplace_back(network::CloudSaves::dispatcher, rt::Atom("needs_sync"), listener);
-  if (auto user = rt::ByName::interimField(cloud(), rt::Atom("username")).as<rt::EventDispatcher>())
+  if (rt::Ref<rt::EventDispatcher> user = network::CloudSaves::username)
     sync_.emplace_back(user, rt::Atom("updated"), listener);
   updateSync(rt::Dynamic());
 }
@@ -228,7 +212,7 @@ void TitleScreen::onSelect(const rt::Dynamic& item) {
       if (!slot.isNull()) Main::startGame(slot);
     }
   } else if (key == "multiplayer.multiplayer") {
-    openWindow("com.tamsinvoll.mining.network.MultiplayerLogin", {});
+    if (box) box->addDisplay(rt::make<network::MultiplayerLogin>(rt::Ref<rt::Object>(box)), 2);
   } else if (key == "exit") {
     Main::quitGame();
   } else if (key == "options") {
@@ -244,7 +228,7 @@ void TitleScreen::onSelect(const rt::Dynamic& item) {
     });
     box->addDisplay(rt::make<AchievementWindow>(rt::Ref<rt::Object>(box), has), 2);
   } else if (key == "mods") {
-    openWindow("com.tamsinvoll.mining.ui.ModList", {});
+    if (box) box->addDisplay(rt::make<mods::ModList>(rt::Ref<rt::Object>(box)), 2);
   } else if (key == "forums") {
     if (!platform::System::openURL(FORUMS_URL)) trace("The forum page could not be opened");
   }
@@ -255,13 +239,15 @@ void TitleScreen::onHover(const rt::Dynamic&) {}
 bool TitleScreen::isEnabled(const rt::Dynamic&) { return true; }
 
 void TitleScreen::updateSync(const rt::Dynamic&) {
-  if (unsynced) unsynced->set_visible(cloudLoggedIn() && cloudHasPending());
+  network::CloudSaves::init();
+  const auto& sync = network::CloudSaves::sync;
+  if (unsynced) unsynced->set_visible(network::CloudSaves::isLoggedIn() && sync && sync->size() > 0);
 }
 
 void TitleScreen::sync_now() {
   if (!unsynced || !unsynced->get_visible()) return;
   orvexfl::adv::AdvApp::closeWindows(rt::fn([]() {
-    rt::ByName::callInterim(cloud(), rt::Atom("syncAll"), {rt::Dynamic(true)});
+    network::CloudSaves::syncAll(true);
     auto box = Main::getContainer();
     const rt::ClassInfo* cls = rt::ClassInfo::byName("com.tamsinvoll.mining.network.SyncList");
     if (!box || !cls) {
@@ -287,9 +273,7 @@ void TitleScreen::getUpdate(const rt::String& url) {
         detached->checkVersion(data);
       }
     });
-    bool found = false;
-    rt::ByName::callInterim(cloud(), rt::Atom("send"), {rt::Dynamic(url), rt::Dynamic(done)}, &found);
-    if (!found) trace("The version service cannot be asked: no request service");
+    network::CloudSaves::send(url, done);
   } catch (...) {
     // No request: no notice, and none is retried in this run.
   }

@@ -93,13 +93,14 @@ TEST_F(CreditsTest, HoldingDownRunsFiveTimesAsFastAndUpRunsBackToTheStart) {
   const double start = c->scroller->get_y();
   EXPECT_EQ(start, 160 - 16);  // just below the band of the backdrop
   EXPECT_EQ(c->text->get_x(), Credits::MARGIN);
+  // The frames' share of the way from the start to the text's end past the band.
+  const double step = (start + c->text->textHeight() + 13) / Credits::time;
   frame(10);
-  const double step = (start - c->scroller->get_y()) / 10;
-  ASSERT_GT(step, 0);
+  EXPECT_NEAR(start - c->scroller->get_y(), 10 * step, 1);
   key(KEY_DOWN, true);
   const double before = c->scroller->get_y();
   frame(10);
-  EXPECT_NEAR(before - c->scroller->get_y(), 50 * step, 1e-6);
+  EXPECT_NEAR(before - c->scroller->get_y(), 50 * step, 1);
   key(KEY_DOWN, false);
   key(KEY_UP, true);
   frame(200);  // backwards, and never before the start

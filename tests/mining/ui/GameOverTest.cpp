@@ -73,7 +73,7 @@ TEST_F(GameOverTest, PictureAndTwoButtonsAlongTheBottom) {
   for (int32_t i = 0; i < 2; ++i) {
     auto b = over->buttons->get(i);
     EXPECT_EQ(over->get_x() + b->get_x(), i == 0 ? 47 : 130);
-    EXPECT_EQ(b->get_width(), 80);
+    EXPECT_EQ(b->_bounds->width, 80);
     EXPECT_EQ(over->get_y() + b->get_y() + h, 142);  // 2 pixels above the bottom
   }
   EXPECT_EQ(over->buttons->get(0)->getLabel()->get().toString().std(), "Retry");

@@ -10,6 +10,8 @@
 
 #include "mining/MainFixture.hpp"
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/ScriptedCloudTransport.hpp"
+#include "runtime/MainThread.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/Options.hpp"
@@ -106,12 +108,6 @@ class TitleScreenTest : public minetest::MainFixture {
       orvexfl::adv::ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<orvexfl::adv::ModInfo>>>();
     orvexfl::adv::ModHandler::modInfo->set(orvexfl::adv::ModHandler::modKey(rt::String("core")), info);
   }
-  int asks() const {
-    int n = 0;
-    for (const std::string& l : lines)
-      if (l.find("version service") != std::string::npos) ++n;
-    return n;
-  }
   static void press(int32_t code) {
     auto stage = platform::Lib::stage();
     using platform::events::KeyboardEvent;
@@ -204,6 +200,7 @@ TEST_F(TitleScreenTest, CancelAndTheItemsOpenTheirWindows) {
   EXPECT_TRUE(rt::as<mining::ui::Options>(onLayer(2)));
   t->onSelect(rt::Dynamic(rt::String("options.achievements")));
   EXPECT_TRUE(rt::as<mining::ui::AchievementWindow>(onLayer(2)));
+  frame(20);  // both windows have slid in
   // The credits come once the open windows are closed, and can be skipped here.
   t->onSelect(rt::Dynamic(rt::String("credits")));
   frame(40);
@@ -218,14 +215,28 @@ TEST_F(TitleScreenTest, CancelAndTheItemsOpenTheirWindows) {
   EXPECT_TRUE(t->isEnabled(rt::Dynamic(rt::String("mods"))));
 }
 
-TEST_F(TitleScreenTest, SignedOutTheSyncButtonStaysHiddenAndDoesNothing) {
+TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
+  using mining::network::CloudSaves;
   auto t = title();
   ASSERT_TRUE(t);
-  mining::network::CloudSaves::updateSlot(rt::String("slot1"), rt::io::Bytes::ofData({1}));
+  // Signed out: a changed slot shows nothing, and the hidden button does nothing.
+  CloudSaves::updateSlot(rt::String("slot1"), rt::io::Bytes::ofData({1}));
   EXPECT_FALSE(t->unsynced->get_visible());
   t->sync_now();
   frame(40);
-  EXPECT_TRUE(Main::isTitleScreen());
+  EXPECT_TRUE(CloudSaves::sync->size() > 0);
+  // Signing in shows it at once; syncing clears the waiting slots.
+  CloudSaves::username->set(rt::Dynamic(rt::String("ann")));
+  EXPECT_TRUE(t->unsynced->get_visible());
+  t->sync_now();
+  frame(40);
+  EXPECT_EQ(CloudSaves::sync->size(), 0);
+  EXPECT_FALSE(t->unsynced->get_visible());
+  // A slot changed while signed in shows it again; signing out hides it.
+  CloudSaves::updateSlot(rt::String("slot2"), rt::io::Bytes::ofData({2}));
+  EXPECT_TRUE(t->unsynced->get_visible());
+  CloudSaves::username->set(rt::Dynamic(rt::String("")));
+  EXPECT_FALSE(t->unsynced->get_visible());
 }
 
 TEST_F(TitleScreenTest, OnlyANewerDottedVersionCounts) {
@@ -254,25 +265,31 @@ TEST_F(TitleScreenTest, TheVersionRepliesAndTheNotice) {
     bool notice;
   } cases[] = {
       {R"({"latest": "1.5"})", "1.5", true},
-      {R"({"latest": "1.4b"})", "", false},   // equal once letters are dropped
-      {R"({"latest": "1.3"})", "", false},    // older
-      {R"({"latest": 2})", "2", true},        // a number is read as its text
-      {R"({"other": "9"})", "", false},       // no "latest": no update
+      {R"({"latest": "1.4b"})", "", false},  // equal once letters are dropped
+      {R"({"latest": "1.3"})", "", false},   // older
+      {R"({"latest": 2})", "2", true},       // a number is read as its text
+      {R"({"other": "9"})", "", false},      // no "latest": no update
       {R"({"latest": null})", "", false},
       {R"(["latest"])", "", false},
       {"not json", "", false},
       {nullptr, "", false},
   };
-  core("1.4a", nullptr);
   auto t = title();
   ASSERT_TRUE(t);
+  core("1.4a", "http://versions.example/latest.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply ? c.reply : "failed");
-    TitleScreen::cur_version = rt::String("");
-    auto screen = rt::make<TitleScreen>();
-    screen->checkVersion(c.reply ? rt::Dynamic(rt::String(c.reply)) : rt::Dynamic());
+    auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+    if (c.reply) transport->reply(rt::String(c.reply));
+    else transport->fail(rt::String("offline"));
+    mining::network::CloudSaves::useTransport(transport);
+    TitleScreen::cur_version = rt::String();  // a new run
+    Main::titleScreen();
+    rt::MainThread::drain();
+    ASSERT_EQ(transport->requests->length(), 1);
+    EXPECT_EQ(transport->urlAt(0).std(), "http://versions.example/latest.json");
     EXPECT_EQ(TitleScreen::cur_version.std(), c.cur);
-    EXPECT_EQ(static_cast<bool>(screen->notice), c.notice);
+    EXPECT_EQ(static_cast<bool>(shown()->notice), c.notice);
   }
   // The notice: the template's text with the version, 68 pixels above the menu in the middle.
   TitleScreen::cur_version = rt::String("");
@@ -285,29 +302,45 @@ TEST_F(TitleScreenTest, TheVersionRepliesAndTheNotice) {
 }
 
 TEST_F(TitleScreenTest, OneCheckPerRunAndLaterScreensShowTheNoticeAtOnce) {
-  captureTrace();
-  core("1.0", "http://127.0.0.1:9/version");
-  auto t = title();
-  ASSERT_TRUE(t);
-  EXPECT_EQ(TitleScreen::cur_version.std(), "");  // asked once
-  const int first = asks();
-  EXPECT_FALSE(t->notice);
-  t->checkVersion(rt::Dynamic(rt::String(R"({"latest": "1.1"})")));
+  ASSERT_TRUE(title());
+  core("1.0", "http://versions.example/latest.json");
+  auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+  transport->reply(rt::String(R"({"latest": "1.1"})"));
+  mining::network::CloudSaves::useTransport(transport);
+  TitleScreen::cur_version = rt::String();  // the first title screen of a run with a version service
+  Main::titleScreen();
+  rt::Ref<TitleScreen> t = shown();
+  rt::MainThread::drain();  // the reply arrives, as the frame loop hands it over
+  EXPECT_EQ(transport->requests->length(), 1);
+  EXPECT_EQ(TitleScreen::cur_version.std(), "1.1");
   EXPECT_TRUE(t->notice);
   Main::titleScreen();
+  frame(2);
   ASSERT_TRUE(shown());
-  EXPECT_TRUE(shown()->notice);  // shown at once
-  EXPECT_EQ(asks(), first);      // and not asked again
-  // After a check that found nothing newer, later screens show nothing and ask nothing.
-  TitleScreen::cur_version = rt::String("");
+  EXPECT_TRUE(shown()->notice);                    // shown at once
+  EXPECT_EQ(transport->requests->length(), 1);     // and not asked again
+  // A reply for a title screen that has gone still tells the later ones.
+  TitleScreen::cur_version = rt::String();
+  transport->reply(rt::String(R"({"latest": "1.2"})"));
+  Main::titleScreen();
+  Main::titleScreen();
+  rt::MainThread::drain();
+  EXPECT_EQ(TitleScreen::cur_version.std(), "1.2");
+  EXPECT_EQ(transport->requests->length(), 2);
+  // After a failed check later screens show nothing and ask nothing.
+  TitleScreen::cur_version = rt::String();
+  transport->fail(rt::String("offline"));
+  Main::titleScreen();
+  rt::MainThread::drain();
   Main::titleScreen();
   EXPECT_FALSE(shown()->notice);
-  EXPECT_EQ(asks(), first);
+  EXPECT_EQ(transport->requests->length(), 3);
   // A core data without a version service asks nothing.
   TitleScreen::cur_version = rt::String();
   core("1.0", nullptr);
   Main::titleScreen();
   EXPECT_TRUE(TitleScreen::cur_version.isNull());
+  EXPECT_EQ(transport->requests->length(), 3);
 }
 
 TEST_F(TitleScreenTest, WithoutTheNewGameListNewGameStartsInTheFirstFreeSlot) {
