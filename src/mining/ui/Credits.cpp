@@ -45,9 +45,9 @@ std::string entry(const std::string& role, const std::string& portrait, const st
 rt::String builtInPrefix() {
   const std::string sep = "\n\n\n";
   return rt::String(entry("Design and code", "npc_keeper anim=keeper.idle", "The Cragmere developers") + sep +
-                    entry("World and tiles", "npc_body anim=npc.idle flip", "The tile workshop") + sep +
+                    entry("World and tiles", "npc_keeper anim=keeper.walk flip", "The tile workshop") + sep +
                     entry("Music and sound", "npc_keeper anim=keeper.talk flip", "The sound bench") + sep +
-                    entry("Words", "npc_body anim=npc.talk", "The language desk") + sep +
+                    entry("Words", "npc_keeper anim=keeper.talk", "The language desk") + sep +
                     entry("Testing", "npc_keeper anim=keeper.listen", "Everyone who dug too deep"));
 }
 
