@@ -32,7 +32,7 @@ inline constexpr int kNewGameOffset = 0;
 // this continues the slot last played at once. The game runs from
 // kContinueOffset frames after the legacy start's frame 140.
 inline constexpr const char* kContinueKeys = "140 key down Right\n142 key up Right\n150 key down Return\n153 key up Return\n";
-inline constexpr const char* kContinuePad = "140 pad down dpright\n142 pad up dpright\n150 pad down a\n153 pad up a\n";
+inline constexpr const char* kContinuePad = "140 pad axis leftx 1\n144 pad axis leftx 0\n150 pad down a\n153 pad up a\n";
 inline constexpr int kContinueOffset = 10;
 
 // Ending the program from the title screen shown at frame `t`: the focus
