@@ -71,5 +71,7 @@ void mining::ui::Options::__reflect(rt::ClassBuilder<Options>& b) {
       .field("entries", &O::entries)
       .method("resume", &O::resume)
       .method("saveAndQuit", &O::saveAndQuit)
-      .staticMethod("updateSettings", &O::updateSettings);
+      .staticMethod("updateSettings", &O::updateSettings)
+      .staticField("saveFilters", &O::saveFilters)
+      .staticMethod("saveFile", &O::saveFile);
 }

@@ -13,6 +13,7 @@
 
 #include "controls/ClickableWindow.hpp"
 #include "mining/ui/MenuButton.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::ui {
@@ -47,6 +48,15 @@ class Options : public controls::ClickableWindow {
 
   // The window's background for its entries.
   static rt::Ref<rt::Object> background();
+
+  // Writing a save slot to a file (OptionsExport.cpp). saveFilters is the
+  // file filter of both file dialogs: {count: 1, descriptions:
+  // ["Cragmere Save Files (*.csav)"], extensions: ["*.csav"]}. saveFile(slot)
+  // asks for a file in the save dialog and writes the slot's Base64 text to
+  // it (".csav" appended when missing); an empty slot or a failure shows
+  // "export_fail", a cancelled dialog nothing.
+  static rt::Ref<rt::Anon> saveFilters;
+  static void saveFile(int32_t slot);
 };
 
 }  // namespace mining::ui
