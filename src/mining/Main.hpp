@@ -37,6 +37,9 @@
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 
+namespace orvexfl::adv {
+class ModInfo;
+}
 namespace orvex::renderer {
 class Color;
 }
@@ -255,6 +258,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // "send_bug_report") when the core data and the prompt's images are
   // intact, else tells that loading failed (warning "load_fail", no action).
   static void promptSendReport(const rt::Ref<rt::Function>& upload);
+  // The core data's description: under the key "core", else the one read
+  // from the core data's folder; null when there is none.
+  static rt::Ref<orvexfl::adv::ModInfo> coreModInfo();
 
   // A lobby join request ("-connect " and the lobby): passed to the lobby
   // service at once when the GOG Galaxy user is signed in, else when the

@@ -110,9 +110,7 @@ void loadCredits(const rt::Ref<rt::Xml>& x, const String&) {
   if (text.isNull() || text.length() == 0) return;
   int32_t time = 0;
   if (!intValue(x->get(String("time")), time)) time = 0;
-  if (x->exists(String("title")))
-    text = String("[color=000066]") + x->get(String("title")) + String("[/color]\n\n") + text;
-  ui::Credits::addSegment(text, time);
+  ui::Credits::addSegment(text, time, x->exists(String("title")) ? x->get(String("title")) : String());
 }
 
 void loadChat(const rt::Ref<rt::Xml>& x, const String&) {

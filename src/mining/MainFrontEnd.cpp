@@ -24,6 +24,7 @@
 #include "orvexfl/SolidDrawableFactory.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/sound/FadeMusic.hpp"
 #include "orvexfl/transition/Modal.hpp"
 #include "platform/Application.hpp"
@@ -219,21 +220,24 @@ bool Main::isTitleScreen() {
   return static_cast<bool>(rt::as<ui::TitleScreen>(layer->getChildAt(0)));
 }
 
-void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
-  auto m = current();
-  if (!m || !m->fullRes) return;
-  m->addChild(m->fullRes);
-  // The core data's description: under the key "core", else (the core data
-  // is named after the game) the description read from the core folder.
+rt::Ref<orvexfl::adv::ModInfo> Main::coreModInfo() {
   rt::Ref<orvexfl::adv::ModInfo> core =
       ModHandler::modInfo ? ModHandler::modInfo->get(ModHandler::modKey(String("core"))) : nullptr;
-  if (!core && ModHandler::mods) {
+  if (!core && ModHandler::mods && !ModHandler::coreFile.isNull()) {
     const std::string folder = ModHandler::coreFile.std().substr(0, ModHandler::coreFile.std().rfind('/') + 1);
     for (int32_t i = 0; i < ModHandler::mods->length() && !core; ++i) {
       rt::Ref<orvexfl::adv::ModInfo> mod = ModHandler::mods->get(i);
       if (mod && !mod->path.isNull() && mod->path.std().rfind(folder, 0) == 0) core = mod;
     }
   }
+  return core;
+}
+
+void Main::promptSendReport(const rt::Ref<rt::Function>& upload) {
+  auto m = current();
+  if (!m || !m->fullRes) return;
+  m->addChild(m->fullRes);
+  rt::Ref<orvexfl::adv::ModInfo> core = coreModInfo();
   bool intact = core && !core->error;
   if (intact) {
     for (const char* image : {"data/ui/achievement_bg.png", TITLE_IMAGE}) {

@@ -40,14 +40,13 @@ std::vector<uint8_t> bytesIn(const rt::Ref<rt::Anon>& d, const char* name) {
 class DamagedSavesProgramTest : public testsupport::ProgramFolderTest {};
 
 TEST_F(DamagedSavesProgramTest, ACutSavesStoreKeepsTheSlotsBeforeTheCutAndTheNextSaveKeepsThem) {
-  // Run 1: "New game" on the title menu (slot0), the in-game menu's "Save and
-  // quit", then "Quit" on the title menu.
-  writeFile(dir_ / "play.txt",
-            "140 key down Return\n143 key up Return\n"
-            "250 key down Escape\n252 key up Escape\n270 key down Down\n272 key up Down\n"
-            "280 key down Return\n282 key up Return\n"
-            "320 key down Down\n322 key up Down\n330 key down Down\n332 key up Down\n"
-            "340 key down Return\n342 key up Return\n");
+  // Run 1: a new game (slot0), the in-game menu's "Save and quit", then
+  // "exit" on the title screen.
+  writeFile(dir_ / "play.txt", front_end::migrate(std::string("140 key down Return\n143 key up Return\n"
+                                                             "250 key down Escape\n252 key up Escape\n"
+                                                             "270 key down Down\n272 key up Down\n"
+                                                             "280 key down Return\n282 key up Return\n") +
+                                                 front_end::exitFromTitle(320)));
   ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}), 0);
   const fs::path folder = home_ / "cragmere";
   const platform::SharedObject::Reading played = platform::SharedObject::read(readFile(folder / "saves.store"));
@@ -66,10 +65,12 @@ TEST_F(DamagedSavesProgramTest, ACutSavesStoreKeepsTheSlotsBeforeTheCutAndTheNex
   settings.data->set(rt::Atom("last_slot"), rt::Dynamic(rt::String("slot1")));
   writeFile(folder / "settings.store", platform::SharedObject::encode(settings.data));
 
-  // Run 2: "Continue" (the first entry while a game is saved); the run ends by
-  // its frame count, and leaving saves the game again.
-  writeFile(dir_ / "continue.txt", "140 key down Return\n143 key up Return\n");
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "220"}), 0);
+  // Run 2: "continue" on the title screen; the run ends by its frame count,
+  // and leaving saves the game again.
+  writeFile(dir_ / "continue.txt", front_end::kContinueKeys);
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames",
+                         std::to_string(220 + front_end::kContinueOffset)}),
+            0);
   const std::string log = this->log();
   EXPECT_NE(log.find("Warning: local store \"saves\" is damaged"), std::string::npos);
   EXPECT_NE(log.find("lost: \"slot2\""), std::string::npos);

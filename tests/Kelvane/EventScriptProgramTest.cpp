@@ -27,24 +27,24 @@ namespace fs = std::filesystem;
 class EventScriptProgramTest : public testsupport::ProgramFolderTest {
  protected:
   int run(const std::string& input, int frames) {
-    std::ofstream(dir_ / "input.txt") << input;
-    return runHeadless({"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames", std::to_string(frames)});
+    std::ofstream(dir_ / "input.txt") << front_end::migrate(input);
+    return runHeadless({"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
+                        std::to_string(front_end::frames(input, frames))});
   }
 };
 
 TEST_F(EventScriptProgramTest, TheTrailheadQuestGivesAnItemRaisesAMarkerLetsTheMinerPlaceASignAndTeleports) {
   // New game (the splash holds input for 120 frames), and once the new game
   // is on the screen a short walk west (about ten tiles) and a dig there;
-  // then "Save and quit" and "Quit".
-  ASSERT_EQ(run("140 key down Return\n143 key up Return\n"
+  // then "Save and quit" and "exit" on the title screen.
+  ASSERT_EQ(run(std::string("140 key down Return\n143 key up Return\n")+
                 "300 key down Left\n330 key up Left\n"
                 "350 key down Down\n380 key up Down\n"
                 "# the blueprint cursor opens on the miner: confirm the sign where it is\n"
                 "410 key down Return\n412 key up Return\n"
                 "440 key down Escape\n442 key up Escape\n460 key down Down\n462 key up Down\n"
-                "470 key down Return\n472 key up Return\n"
-                "510 key down Down\n512 key up Down\n520 key down Down\n522 key up Down\n"
-                "530 key down Return\n532 key up Return\n",
+                "470 key down Return\n472 key up Return\n" +
+                    front_end::exitFromTitle(510),
                 5000),
             0);
 

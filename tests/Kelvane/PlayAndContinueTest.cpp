@@ -2,14 +2,15 @@
 // and driven by input files (--input) on a fixed random seed (--seed):
 //  1. New game from the title menu (keyboard), walk right, dig the grass
 //     below, climb out, walk on, turn round, put a block down with hotkey 1,
-//     Escape, "Save and quit", then "Quit" on the title menu: exit code 0.
-//  2. "Continue" on the title menu (gamepad): the world as it was left; the
+//     Escape, "Save and quit", then "exit" on the title screen: exit code 0.
+//  2. "continue" on the title screen (gamepad): the world as it was left; the
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
 // and placed cells are as left, the inventory is the same. The picture of
-// the continued world, the title menu and the in-game menu with the focus
-// moved by the gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1
-// writes them).
+// the continued world and the in-game menu with the focus moved by the
+// gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
+// New games and continuing go through the title screen as front_end
+// (FrontEndStart.hpp) says.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,18 +79,17 @@ class PlayAndContinueTest : public testsupport::ProgramFolderTest {
 TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   // Run 1: the splash holds the input for its 120 frames; the title menu's
   // first entry is "New game" while no game is saved.
-  write(dir_ / "play.txt",
-        "140 key down Return\n143 key up Return\n"
+  write(dir_ / "play.txt", front_end::migrate(
+        std::string("140 key down Return\n143 key up Return\n") +
         "# walk right, dig the grass below, climb out and walk on\n"
         "200 key down Right\n215 key up Right\n230 key down Down\n290 key up Down\n"
         "300 key down Up\n306 key down Right\n326 key up Right\n330 key up Up\n"
         "# turn round and put a block of soil down with hotkey 1\n"
         "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n"
-        "# the in-game menu: Save and quit, then Quit on the title menu\n"
+        "# the in-game menu: Save and quit, then exit on the title screen\n"
         "380 key down Escape\n382 key up Escape\n400 key down Down\n402 key up Down\n"
-        "410 key down Return\n412 key up Return\n"
-        "450 key down Down\n452 key up Down\n460 key down Down\n462 key up Down\n"
-        "470 key down Return\n472 key up Return\n");
+        "410 key down Return\n412 key up Return\n" +
+            front_end::exitFromTitle(450)));
   // A frame count far past the script: the program must end by its Quit entry.
   ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}), 0);
   const Saved first = readSave();
@@ -105,11 +105,12 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   EXPECT_NE(air.find('d'), std::string::npos) << "a block stands on the ground row: " << air;
   EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the grass: " << ground;
 
-  // Run 2: "Continue" is the first entry now; the gamepad's A chooses it.
-  // The run ends by its frame count, which leaves the game and saves it.
-  write(dir_ / "continue.txt", "140 pad down a\n143 pad up a\n");
+  // Run 2: "Continue" chosen with the gamepad. The run ends by its frame
+  // count, which leaves the game and saves it.
+  write(dir_ / "continue.txt", front_end::kContinuePad);
   const fs::path shot = dir_ / "continued.png";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "220",
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames",
+                         std::to_string(220 + front_end::kContinueOffset),
                         "--screenshot", shot.string()}),
             0);
   const Saved second = readSave();
@@ -122,31 +123,16 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/continued.png", 8, 400);
 }
 
-TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
-  // A saved game puts "Continue" first; the pad's down moves the focus to "New game".
-  write(dir_ / "play.txt",
-        "140 key down Return\n143 key up Return\n"
-        "250 key down Escape\n252 key up Escape\n270 key down Down\n272 key up Down\n"
-        "280 key down Return\n282 key up Return\n"
-        "330 pad down dpdown\n333 pad up dpdown\n");
-  const fs::path shot = dir_ / "title.png";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
-                        shot.string()}),
-            0);
-  rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
-  testsupport::compareWithGolden(picture, "tests/Kelvane/golden/title_menu.png", 8, 200);
-}
-
 TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
   // New game with the pad's A, then B opens the in-game menu and the left
   // stick moves its focus down to "Save and quit" (the d-pad's down is the
   // inventory in play).
-  write(dir_ / "play.txt",
+  write(dir_ / "play.txt", front_end::migrate(
         "140 pad down a\n143 pad up a\n"
         "250 pad down b\n253 pad up b\n"
-        "280 pad axis lefty 1\n284 pad axis lefty 0\n");
+        "280 pad axis lefty 1\n284 pad axis lefty 0\n"));
   const fs::path shot = dir_ / "menu.png";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "300", "--screenshot",
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", std::to_string(300 + front_end::kNewGameOffset), "--screenshot",
                         shot.string()}),
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
@@ -157,11 +143,11 @@ TEST_F(PlayAndContinueTest, WalkingEastFromTheStartReachesTheHomestead) {
   // New game, then the pad's left stick walks the miner east past the pond
   // into the homestead, between the dragon furnace beside its pole and the
   // farmstead's barn.
-  write(dir_ / "play.txt",
+  write(dir_ / "play.txt", front_end::migrate(
         "140 pad down a\n143 pad up a\n"
-        "200 pad axis leftx 1\n345 pad axis leftx 0\n");
+        "200 pad axis leftx 1\n345 pad axis leftx 0\n"));
   const fs::path shot = dir_ / "homestead.png";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", std::to_string(360 + front_end::kNewGameOffset), "--screenshot",
                         shot.string()}),
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));

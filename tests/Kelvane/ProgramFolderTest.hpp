@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Kelvane/EngineReset.hpp"
+#include "Kelvane/FrontEndStart.hpp"
 #include "mining/Main.hpp"
 #include "mining/MyAchievements.hpp"
 #include "mining/Player.hpp"
@@ -69,13 +70,15 @@ class ProgramFolderTest : public ::testing::Test {
   }
 
   // A run on a fresh data home driven by this input, ending by its frame count (which leaves the game and
-  // saves it); `shot`, when given, receives the last frame. Every such run starts the same new game.
+  // saves it); `shot`, when given, receives the last frame. Every such run starts the same new game: an input
+  // beginning with the legacy start is moved onto the real one (front_end::migrate).
   int runWithInput(const std::string& input, int frames, const std::filesystem::path& shot = {}) {
     std::filesystem::remove_all(home_);
     std::filesystem::create_directories(home_);
-    std::ofstream(dir_ / "input.txt") << input;
+    // Written as if the game began at the legacy start; the real start and the shift are front_end's.
+    std::ofstream(dir_ / "input.txt") << front_end::migrate(input);
     std::vector<std::string> args = {"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-                                     std::to_string(frames)};
+                                     std::to_string(front_end::frames(input, frames))};
     if (!shot.empty()) {
       args.push_back("--screenshot");
       args.push_back(shot.string());

@@ -202,9 +202,11 @@ TEST_F(VehicleProgramTest, TheRigIsBuiltRefuelledDrivenAndParkedAndComesBackFrom
   EXPECT_EQ(first.health, 60);
   EXPECT_EQ(first.slots, 2);
 
-  // "Continue" (the pad's A) loads that game; leaving saves it again, and the rig is as it was.
-  std::ofstream(dir_ / "continue.txt") << "140 pad down a\n143 pad up a\n";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "240"}), 0);
+  // "continue" by the pad loads that game; leaving saves it again, and the rig is as it was.
+  std::ofstream(dir_ / "continue.txt") << front_end::kContinuePad;
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames",
+                           std::to_string(240 + front_end::kContinueOffset)}),
+              0);
   expectCleanLog();
   const testsupport::SavedGame again = readLastSave();
   ASSERT_TRUE(again.area);
@@ -246,8 +248,10 @@ TEST_F(VehicleProgramTest, TheRiderLeavesTheCabinThroughItsHatchAndComesBackFrom
     EXPECT_NEAR(game.player->xPos, rig->xPos, 16) << "the rider stands beside it";
     EXPECT_EQ(game.player->yTile, rig->yTile);
 
-    std::ofstream(dir_ / "continue.txt") << "140 pad down a\n143 pad up a\n";
-    ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames", "240"}), 0);
+    std::ofstream(dir_ / "continue.txt") << front_end::kContinuePad;
+    ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames",
+                           std::to_string(240 + front_end::kContinueOffset)}),
+              0);
     expectCleanLog();
     const testsupport::SavedGame again = readLastSave();
     ASSERT_TRUE(again.area);

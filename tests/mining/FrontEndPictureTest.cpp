@@ -1,9 +1,10 @@
 // Pictures of the front end against goldens (golden/title_screen.png,
-// golden/splash.png): the title menu with its second entry highlighted, and
-// the splash half faded out over it. The game's 256 x 144 screen is drawn at
+// golden/splash.png): the title screen with the focus moved down onto
+// "options", and the splash half faded out over it. The game's 256 x 144 screen is drawn at
 // pixel scale 1 and read back in tiles of the test window's size.
 // The splash shows the core data's title picture (data/ui/title_full.jpg,
-// 512 x 288, so it is scaled by one half).
+// 512 x 288, so it is scaled by one half), the title screen its picture with
+// the logo (data/ui/title.png, also at half scale).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ TEST_F(FrontEndPictureTest, TheTitleMenuWithItsFocus) {
   orvexfl::adv::AdvApp::settings = nullptr;
   start(true);
   frame(Main::SPLASH_HOLD + Main::SPLASH_FADE + 1);
-  press(40);  // down: "New game" highlighted
+  press(40);  // down: the focus from "newgame" onto "options"
   frame(1);
   testsupport::compareWithGolden(shoot(), "tests/mining/golden/title_screen.png");
 }

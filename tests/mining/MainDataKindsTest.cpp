@@ -124,19 +124,19 @@ TEST_F(MainDataKindsTest, Credits) {
   load("<credits time='2'>   </credits>");
   load("<credits/>");
   EXPECT_FALSE(mining::ui::Credits::segments);
-  EXPECT_EQ(mining::ui::Credits::duration, 1000);
+  EXPECT_EQ(mining::ui::Credits::time, 1000);
   load("<credits time='5' title='Art'>Ann &amp; Bo\\nCy</credits>");
   load("<credits time='x'>Thanks</credits>");
   ASSERT_TRUE(mining::ui::Credits::segments);
   ASSERT_EQ(mining::ui::Credits::segments->length(), 2);
   EXPECT_EQ(mining::ui::Credits::segments->get(0).std(), "[color=000066]Art[/color]\n\nAnn & Bo\nCy");
   EXPECT_EQ(mining::ui::Credits::segments->get(1).std(), "Thanks");
-  EXPECT_EQ(mining::ui::Credits::duration, 1300);
+  EXPECT_EQ(mining::ui::Credits::time, 1300);
   // An element where the text belongs is the data's error.
   EXPECT_ANY_THROW(load("<credits><b/></credits>"));
   Main::resetEntries();
   EXPECT_FALSE(mining::ui::Credits::segments);
-  EXPECT_EQ(mining::ui::Credits::duration, 1000);
+  EXPECT_EQ(mining::ui::Credits::time, 1000);
 }
 
 TEST_F(MainDataKindsTest, ChatReplacements) {

@@ -470,7 +470,7 @@ class MainDroppedFilesOnTitleTest : public MainDroppedFilesTest {
     MainDroppedFilesTest::SetUp();
     ASSERT_TRUE(Main::getContainer());
     auto layer = rt::make<platform::display::Sprite>();
-    layer->addChild(rt::make<mining::ui::TitleScreen>());
+    layer->addChild(rt::make<mining::ui::TitleScreen>(rt::EmptyTag{}));  // a blank screen marks it
     Main::getContainer()->addChildAt(layer, 0);
     ASSERT_TRUE(Main::isTitleScreen());
   }

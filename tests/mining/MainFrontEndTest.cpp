@@ -175,19 +175,19 @@ TEST_F(MainFrontEndTest, TheFlowBetweenTheScreens) {
   EXPECT_NE(screen(0).get(), first.get());
   EXPECT_EQ(app->container->get_numChildren(), 1);
 
-  // The credits roll over the title and hand their value on; "cancel" ends them.
-  const rt::Dynamic value(rt::String("from the script"));
-  Main::showCredits(nullptr, value);
-  auto credits = rt::as<mining::ui::Credits>(screen(3));
-  ASSERT_TRUE(credits);
-  EXPECT_EQ(credits->value, value);
+  // The credits roll over the title and run the value handed on when they
+  // close; "cancel" ends them on the title screen.
+  int closed = 0;
+  Main::showCredits(nullptr, rt::Dynamic(rt::fn([&closed]() { ++closed; })));
+  ASSERT_TRUE(rt::as<mining::ui::Credits>(screen(3)));
   EXPECT_TRUE(Main::isTitleScreen());
   press(27);  // Escape
   EXPECT_FALSE(screen(3));
+  EXPECT_EQ(closed, 1);
   // Left alone they end after their length.
   Main::showCredits(nullptr, rt::Dynamic());
   ASSERT_TRUE(screen(3));
-  frame(mining::ui::Credits::duration + 1);
+  frame(mining::ui::Credits::time + 1);
   EXPECT_FALSE(screen(3));
 
   // Game over in a single-player game: the game ends.
@@ -199,9 +199,9 @@ TEST_F(MainFrontEndTest, TheFlowBetweenTheScreens) {
   EXPECT_FALSE(app->state);
   EXPECT_EQ(mining::world::Object::__current_id, 0);
   EXPECT_EQ(mining::world::Area::__current_id, 0);
-  EXPECT_FALSE(over->entry(rt::String("continue")));  // no slot to go back to
-  ASSERT_TRUE(over->entry(rt::String("to_title")));
-  over->toTitle();
+  EXPECT_EQ(over->player.get(), me.get());  // the dead player's looks go into a retry
+  over->onSelect(rt::String("title"));
+  frame(mining::ui::GameOver::FADE + 1);  // behind the fade
   EXPECT_TRUE(Main::isTitleScreen());
 
   // Game over in a session: the player and the session stay.
@@ -214,26 +214,6 @@ TEST_F(MainFrontEndTest, TheFlowBetweenTheScreens) {
   EXPECT_EQ(over->player.get(), me.get());
   EXPECT_TRUE(Server::instance);
   EXPECT_EQ(mining::world::Object::__current_id, 5);
-  EXPECT_FALSE(over->entry(rt::String("continue")));
-}
-
-TEST_F(MainFrontEndTest, GameOverContinuesTheSlotTheGameCameFrom) {
-  start();
-  std::vector<std::string> asked;
-  Main::loadSlot = rt::nativeFunction([&asked](rt::Args a) {
-    asked.push_back(a[0].toString().std());
-    return rt::Dynamic(true);
-  });
-  Main::setSlot(rt::String("slot4"), rt::io::Bytes::ofData({1, 2, 3}), false);
-  Main::slot = rt::String("slot4");
-  inGame();
-  Main::gameOver();
-  auto over = rt::as<mining::ui::GameOver>(screen(0));
-  ASSERT_TRUE(over);
-  frame(2);
-  EXPECT_EQ(over->selectedKey().std(), "continue");
-  press(13);  // Enter
-  EXPECT_EQ(asked, (std::vector<std::string>{"slot4"}));
 }
 
 TEST_F(MainFrontEndTest, ExitGameLeavesNoGameBehind) {

@@ -3,6 +3,7 @@
 // slot (also within a second of an earlier save), and a refused save keeps
 // the game running.
 #include "mining/support/SaveTest.hpp"
+#include "mining/support/WindowSteps.hpp"
 
 #include "mining/ui/TitleScreen.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -39,6 +40,7 @@ class MainLeavingTest : public SaveTest {
 };
 
 TEST_F(MainLeavingTest, EverySavePointWritesTheSlot) {
+  model_test::PlainButtonLooks looks;  // the title screen's buttons, without the game's skin
   enum Way { CONSOLE, SAVE_AND_QUIT, EXIT };
   for (Way way : {CONSOLE, SAVE_AND_QUIT, EXIT}) {
     SCOPED_TRACE(way);

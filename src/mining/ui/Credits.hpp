@@ -1,53 +1,93 @@
 #pragma once
-// The credits roll, on layer 3 of the application container: the texts of
-// the data ("credits" elements, `segments`, in data order; the game's name
-// when there are none) one below the other on a black screen, rising from
-// below the screen until the last has left it over `duration` frames, then
-// the roll takes itself off. "select" or "cancel" ends it at once. Whatever
-// lies below (the title screen) shows again afterwards.
-// The further value given with the roll is kept in `value`; `onComplete`
-// (when set) runs once when the roll ends, and then the value too when it
-// is a function (the caller's continuation).
-// Interim: plain text only (no markup, pictures or per-segment timing).
+// The credits roll, on layer 3 of the application container: one block of
+// markup text (the built-in roles with their portraits and names, then the
+// segments the data adds, then the closing block) scrolling upward through a
+// band clipped to the gradient backdrop while the music "credits" plays.
+//
+// Holding "down" runs the roll five times as fast, holding "up" runs it
+// backwards (never before its start). When the text has scrolled out, the
+// settings key "complete_credits" is set and the store written at once, the
+// music fades back to what played before and the roll closes, running its
+// close callback (the constructor's `onClose`, a function or null) once.
+// Select and cancel end the roll early, unmarked, but only on the title
+// screen or once the credits have been watched to the end: credits that an
+// event script starts in a game cannot be skipped the first time.
+//
+// `addSegment` (the data kind "credits") appends a segment and lengthens the
+// scroll by 60 frames per second of its time (negative times count as 0);
+// `reset` (before a data reload) drops them all.
 
-#include "controls/ClickableSprite.hpp"
+#include "lerp/LerpSprite.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "orvexfl/transition/Transition.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::ui {
 
-class Credits : public controls::ClickableSprite {
+
+
+class Credits : public orvexfl::transition::Transition {
  public:
   RT_CLASS(Credits)
 
-  static constexpr double LINE_GAP = 12;
+  static constexpr const char* HEADING_COLOR = "000066";
+  static constexpr double MARGIN = 32;
+  static constexpr int32_t START_TIME = 1000;
+  static constexpr int32_t FRAMES_PER_SECOND = 60;
+  static constexpr const char* GRADIENT = "data/ui/gradient.png";
+  static constexpr const char* SETTING = "complete_credits";
 
-  // `container` is the application container the roll covers.
-  Credits(const rt::Ref<rt::Object>& container, const rt::Dynamic& value);
+  // `container` is the container whose width the roll spans; `onClose` a
+  // function of no arguments or null.
+  Credits(const rt::Ref<rt::Object>& container, const rt::Dynamic& onClose);
+  explicit Credits(rt::EmptyTag) {}
 
-  rt::Dynamic value;
-  rt::Ref<rt::Function> onComplete;
-  // The sprite holding the texts, which rises.
-  rt::Ref<lerps::LerpSprite> roll;
+  // The music to return to at the end; null when none was known.
+  rt::String bgm;
+  // The moving sprite holding the text, and the text block.
+  rt::Ref<lerps::LerpSprite> scroller;
+  rt::Ref<MyFormattedText> text;
 
-  // Takes the roll off its parent and runs onComplete (once).
-  void finish();
-  // Joins the controller one above the open windows' priority, so the roll
-  // hears "select" and "cancel" before the screen it covers.
-  void init(const rt::Ref<rt::Event>& event) override;
-  void onCancel() override;
+  // The scroll has reached its end: marks the credits as watched, then closes.
+  void onEnd();
+  // Restores the music and closes the roll.
+  void _onEnd();
+  // Select, and cancel through the transition base.
   void onEmptySelect() override;
-  bool canSelect(const rt::Ref<rt::Object>& clickable) override;
 
-  // The texts in data order; null until the first.
+  // The built-in credits and the closing block (markup).
+  static rt::String prefix;
+  static rt::String postfix;
+  // The added segments in order; null until the first.
   static rt::Ref<rt::Array<rt::String>> segments;
-  // The roll's length in frames.
-  static int32_t duration;
-  // Appends a text and adds 60 frames per unit of time to the length.
-  static void addSegment(const rt::String& text, int32_t time);
-  // No segments, length 1000.
+  // The frames the scroll takes.
+  static int32_t time;
+
+  static void addSegment(const rt::String& text, int32_t time, const rt::String& title = rt::String());
   static void reset();
+  // The whole markup of a roll: prefix, each segment after three line
+  // breaks, postfix.
+  static rt::String fullText();
+  // Whether the settings record the credits as watched to the end.
+  static bool watched();
 };
+
+namespace _Credits {
+
+// The scroller: steps its keyframes by five times the frame's delta while
+// "down" is held, and backwards while "up" is held.
+class CreditsLerpSprite : public lerps::LerpSprite {
+ public:
+  RT_CLASS(CreditsLerpSprite)
+  CreditsLerpSprite() = default;
+
+  void advanceFrame(double delta) override;
+  // Whether the controller holds the action (either of its bindings).
+  static bool held(const rt::String& action);
+};
+
+}  // namespace _Credits
 
 }  // namespace mining::ui

@@ -1,46 +1,96 @@
 #pragma once
-// The title menu screen, on layer 0 of the application container: the
-// game's name over a column of entries, driven by the controller's actions
-// (up / down move, select activates; keyboard and gamepad alike) or the
-// pointer, the selected entry highlighted.
-//  - "Continue" (shown only when a slot holds a save): continues the slot
-//    Main.newestSlot names;
-//  - "New game": a new game in the first free slot (Main.freeSlot); with
-//    every slot in use it tells so ("title" / "slots_full") and stays;
-//  - "Quit": ends the program (Main.quitGame).
-// Main.isTitleScreen looks for this class.
-// Interim: no slot lists (choosing, importing, exporting or deleting a
-// slot), character creation, options, mods, credits entry, version check or
-// cloud-sync state.
+// The title screen, on layer 0 of the application container: the title
+// picture, a grid of eight text buttons along the bottom (four columns;
+// ITEMS_MP while multiplayer is allowed, else ITEMS), the core data's version
+// at the right above the grid, a sync-now button with a red "unsynced" label
+// while signed-in cloud saves wait for upload, and, when the version service
+// knows a newer version than the core data's, an out-of-date notice.
+//
+// Each item opens its window on layer 2 of the application container (the
+// continue list, the new-game list, the options menu, the multiplayer
+// dialogue, the achievements, the mod list), starts the credits after
+// closing the open windows, opens the forum page or ends the program.
+// Cancel opens the options menu. The screen is placed at the top-left
+// corner of its grid; its other children are placed from there.
+//
+// The version check runs once per run (`cur_version`: null before it, ""
+// while it runs or when nothing newer is known, else the newer version, which
+// every later title screen shows without asking again). The reply is a JSON
+// object whose "latest" names the latest version; letters are dropped and the
+// dotted numbers compared part by part, so only a newer version counts. The
+// reply's text reaches the notice only as the template's parameter value,
+// with markup escaped.
 
 #include "controls/ClickableSprite.hpp"
-#include "mining/ui/MenuButton.hpp"
+#include "controls/ItemHandler.hpp"
+#include "controls/ListSprite.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining::ui {
 
-class TitleScreen : public controls::ClickableSprite {
+
+
+class TitleScreen : public controls::ClickableSprite, public controls::ItemHandler {
  public:
   RT_CLASS(TitleScreen)
 
-  static constexpr int32_t BACKGROUND = 0x0E1620;
-  static constexpr int32_t TITLE_COLOR = 0xFFCC66;
+  static constexpr double BUTTON_WIDTH = 63;
+  static constexpr int32_t COLUMNS = 4;
+  static constexpr double SPACING = 1;
+  static constexpr double SCREEN_W = 256;
+  static constexpr double SCREEN_H = 144;
+  static constexpr const char* IMAGE = "data/ui/title.png";
+  // Longest version text a notice shows.
+  static constexpr int32_t VERSION_MAX = 32;
 
   TitleScreen();
-  // A blank screen without entries (creation by name without construction).
   explicit TitleScreen(rt::EmptyTag) {}
 
-  // The entries, top to bottom.
-  rt::Ref<rt::Array<rt::Ref<MenuButton>>> entries;
+  // The sync-now button (with the "unsynced" label as its child).
+  rt::Ref<TextButton> unsynced;
+  // The menu grid and its item keys.
+  rt::Ref<controls::ListSprite> grid;
+  rt::Ref<rt::Array<rt::String>> items;
+  // The out-of-date notice once shown, else null.
+  rt::Ref<platform::display::Sprite> notice;
 
-  // The entry of that text key, or null.
-  rt::Ref<MenuButton> entry(const rt::String& key);
-  // The selected entry's key, or null.
-  rt::String selectedKey();
+  static rt::String cur_version;
+  static rt::Ref<rt::Array<rt::String>> ITEMS_MP;
+  static rt::Ref<rt::Array<rt::String>> ITEMS;
+  // The community forum page "forums" opens.
+  static rt::String FORUMS_URL;
 
-  void continueGame();
-  void newGame();
-  void quit();
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void onCancel() override;
+
+  // ItemHandler.
+  void onSelect(const rt::Dynamic& item) override;
+  void onHover(const rt::Dynamic& item) override;
+  bool isEnabled(const rt::Dynamic& item) override;
+
+  void updateSync(const rt::Dynamic& event);
+  void sync_now();
+  void getUpdate(const rt::String& url);
+  void checkVersion(const rt::Dynamic& data);
+  void showUpdate();
+
+  // The core data's version ("0.0.0" without a core description).
+  static rt::String coreVersion();
+  // Whether the remote version is newer than the local one: letters dropped,
+  // dotted parts compared as numbers (a missing part counts as 0); false when
+  // either has a part that is not a number.
+  static bool isNewer(const rt::String& remote, const rt::String& local);
+  // A version text as it may stand in markup: control characters dropped,
+  // at most VERSION_MAX characters, "[" doubled.
+  static rt::String escapeVersion(const rt::String& version);
+
+ private:
+  void openWindow(const char* className, std::initializer_list<rt::Dynamic> extra);
+  std::vector<rt::Subscription> sync_;
 };
 
 }  // namespace mining::ui

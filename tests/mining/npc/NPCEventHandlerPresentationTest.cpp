@@ -218,7 +218,7 @@ TEST_F(NPCEventHandlerPresentationTest, CreditsRollAndTheScriptGoesOnWhenTheyEnd
   EXPECT_TRUE(notes.empty());
   auto credits = lastOn<mining::ui::Credits>(3);
   ASSERT_TRUE(credits);
-  credits->finish();
+  credits->onEnd();
   EXPECT_EQ(notes, std::vector<std::string>{"after credits"});
   EXPECT_FALSE(credits->get_parent());
 }

@@ -1,14 +1,24 @@
-// The title menu on a started game application: its entries by the saves
-// present, moving and activating with the keyboard and with a gamepad
-// through the controller, the slot each entry asks for, a full set of slots,
-// a failed start, and quitting the program.
+// The title screen on a started game application: the menu grid with and
+// without multiplayer, its place, moving and choosing with the keyboard and a
+// gamepad, cancel, the windows the items open, the sync-now button, the
+// version check with its replies and the notice a later screen shows without
+// asking again, and quitting the program.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/network/ScriptedCloudTransport.hpp"
+#include "runtime/MainThread.hpp"
+#include "mining/ui/AchievementWindow.hpp"
+#include "mining/ui/Credits.hpp"
+#include "mining/ui/Options.hpp"
+#include "mining/ui/TextButton.hpp"
 #include "mining/ui/TitleScreen.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
@@ -66,10 +76,37 @@ class TitleScreenTest : public minetest::MainFixture {
     auto layer = rt::as<platform::display::DisplayObjectContainer>(Main::getContainer()->getChildAt(0));
     return layer && layer->get_numChildren() > 0 ? rt::as<TitleScreen>(layer->getChildAt(0)) : nullptr;
   }
-  static std::vector<std::string> keys(const rt::Ref<TitleScreen>& t) {
+  // The grid's buttons' labels, row by row.
+  static std::vector<std::string> labels(const rt::Ref<TitleScreen>& t) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < t->entries->length(); ++i) out.push_back(t->entries->get(i)->key.std());
+    for (int32_t i = 0; i < t->grid->get_numChildren(); ++i)
+      if (auto b = rt::as<mining::ui::TextButton>(t->grid->getChildAt(i)))
+        out.push_back(b->getLabel()->get().toString().std());
     return out;
+  }
+  static rt::Ref<mining::ui::TextButton> button(const rt::Ref<TitleScreen>& t, int32_t i) {
+    return rt::as<mining::ui::TextButton>(t->grid->getChildAt(i));
+  }
+  // The label of the selected control, or "".
+  static std::string selected(const rt::Ref<TitleScreen>& t) {
+    auto b = rt::as<mining::ui::TextButton>(t->clickables->selected);
+    return b ? b->getLabel()->get().toString().std() : "";
+  }
+  // The first display of a layer of the container, or null.
+  static rt::Ref<platform::display::DisplayObject> onLayer(int32_t layer) {
+    auto box = Main::getContainer();
+    if (!box || box->get_numChildren() <= layer) return nullptr;
+    auto l = rt::as<platform::display::DisplayObjectContainer>(box->getChildAt(layer));
+    return l && l->get_numChildren() > 0 ? l->getChildAt(l->get_numChildren() - 1) : nullptr;
+  }
+  // A core data description of that version asking the version service at `check` (none when null).
+  static void core(const char* version, const char* check) {
+    auto info = rt::make<orvexfl::adv::ModInfo>(rt::EmptyTag{});
+    info->version = version ? rt::String(version) : rt::String();
+    info->versionCheck = check ? rt::String(check) : rt::String();
+    if (!orvexfl::adv::ModHandler::modInfo)
+      orvexfl::adv::ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<orvexfl::adv::ModInfo>>>();
+    orvexfl::adv::ModHandler::modInfo->set(orvexfl::adv::ModHandler::modKey(rt::String("core")), info);
   }
   static void press(int32_t code) {
     auto stage = platform::Lib::stage();
@@ -99,113 +136,220 @@ class TitleScreenTest : public minetest::MainFixture {
   rt::TraceFn previous_ = nullptr;
 };
 
-TEST_F(TitleScreenTest, EntriesFollowTheSavesAndEachAsksForItsSlot) {
+TEST_F(TitleScreenTest, TheMenuGridFollowsTheMultiplayerChoice) {
   struct Case {
-    std::vector<const char*> slots;
-    const char* last;  // the settings' last slot, or null
-    std::vector<std::string> entries;
-    std::string continues;  // the slot Continue asks for
-    std::string fresh;      // the slot New game asks for
+    bool multiplayer;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {true, {"New game", "Continue", "Multiplayer", "Exit", "Options", "Credits", "Achievements", "Mods"}},
+      {false, {"New game", "Continue", "Options", "Exit", "Forums", "Credits", "Achievements", "Mods"}},
   };
-  const std::vector<Case> cases = {
-      {{}, nullptr, {"new_game", "quit"}, "", "slot0"},
-      {{"slot0"}, nullptr, {"continue", "new_game", "quit"}, "slot0", "slot1"},
-      {{"slot0", "slot3"}, "slot3", {"continue", "new_game", "quit"}, "slot3", "slot1"},
-      // The last slot was deleted since: the first stored one is continued.
-      {{"slot2"}, "slot5", {"continue", "new_game", "quit"}, "slot2", "slot0"},
-  };
+  auto t = title();
+  ASSERT_TRUE(t);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.entries.size());
-    TearDown();
-    SetUp();
-    asked.clear();
-    for (const char* s : c.slots) stored({s});
-    if (!AdvApp::settings) AdvApp::openStores(rt::String(Main::PRODUCT));
-    if (c.last) {
-      AdvApp::settings->data->set(rt::Atom(Main::LAST_SLOT), rt::Dynamic(rt::String(c.last)));
-      AdvApp::settings->flush();
-    }
-    auto t = title();
+    SCOPED_TRACE(c.multiplayer);
+    Main::allowMultiplayer = c.multiplayer;
+    Main::titleScreen();
+    t = shown();
     ASSERT_TRUE(t);
-    EXPECT_EQ(keys(t), c.entries);
-    if (!c.continues.empty()) {
-      t->continueGame();
-      ASSERT_EQ(asked.size(), 1u);
-      EXPECT_EQ(asked.back(), c.continues);
+    EXPECT_EQ(labels(t), c.labels);
+    const double cell = std::floor(mining::ui::TextButton::getHeight() + 0.5) + 1;
+    EXPECT_EQ(t->get_x(), 1);
+    EXPECT_EQ(t->get_y() + 2 * cell, 144);  // the grid's bottom is the screen's
+    for (int32_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(button(t, i)->get_x(), 64 * (i % 4));
+      EXPECT_EQ(button(t, i)->get_y(), cell * (i / 4));
     }
-    asked.clear();
-    t->newGame();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked.back(), c.fresh);
-    EXPECT_EQ(lastSlot(), c.fresh);  // a started game is the one Continue resumes next
+    // The sync-now button: drawn above the grid's middle, hidden while signed out.
+    EXPECT_EQ(t->unsynced->get_x(), 98);
+    EXPECT_EQ(t->unsynced->get_y(), -20);
+    EXPECT_FALSE(t->unsynced->get_visible());
   }
+  Main::allowMultiplayer = true;
 }
 
-TEST_F(TitleScreenTest, TheKeyboardMovesTheHighlightAndStartsTheSelectedEntry) {
+TEST_F(TitleScreenTest, TheKeyboardAndAGamepadMoveTheFocus) {
   auto t = title();
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->selectedKey().std(), "new_game");
-  EXPECT_FALSE(t->entry(rt::String("new_game"))->bg->get_visible());  // the highlight face shows
+  frame(2);
+  EXPECT_EQ(selected(t), "New game");
   press(KEY_DOWN);
-  EXPECT_EQ(t->selectedKey().std(), "quit");
-  EXPECT_TRUE(t->entry(rt::String("quit"))->hover->get_visible());
-  EXPECT_FALSE(t->entry(rt::String("new_game"))->hover->get_visible());
-  press(KEY_DOWN);  // wraps
-  EXPECT_EQ(t->selectedKey().std(), "new_game");
+  EXPECT_EQ(selected(t), "Options");
+  press(39);  // right
+  EXPECT_EQ(selected(t), "Credits");
   press(KEY_UP);
-  press(KEY_UP);
-  EXPECT_EQ(t->selectedKey().std(), "new_game");
-  press(KEY_ENTER);
-  EXPECT_EQ(asked, (std::vector<std::string>{"slot0"}));
-}
-
-TEST_F(TitleScreenTest, AGamepadDrivesTheMenuThroughTheController) {
-  stored({"slot0"});
-  auto t = title();
-  ASSERT_TRUE(t);
-  EXPECT_EQ(t->selectedKey().std(), "continue");
+  EXPECT_EQ(selected(t), "Continue");
+  // The gamepad's pad reaches the same grid through the controller.
   auto pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
   pad->__axis(1, 0.9);  // left stick down
   pad->__axis(1, 0.0);
-  EXPECT_EQ(t->selectedKey().std(), "new_game");
-  pad->__axis(1, 0.9);
-  pad->__axis(1, 0.0);
-  EXPECT_EQ(t->selectedKey().std(), "quit");
-  pad->__axis(1, -0.9);  // up
-  pad->__axis(1, 0.0);
-  pad->__button(0, true);  // A: select
-  pad->__button(0, false);
-  EXPECT_EQ(asked, (std::vector<std::string>{"slot1"}));
+  EXPECT_EQ(selected(t), "Credits");
+  pad->__axis(0, 0.9);  // right
+  pad->__axis(0, 0.0);
+  EXPECT_EQ(selected(t), "Achievements");
 }
 
-TEST_F(TitleScreenTest, EverySlotInUseStartsNothing) {
-  for (int i = 0; i < Main::SLOT_COUNT; ++i) stored({("slot" + std::to_string(i)).c_str()});
+TEST_F(TitleScreenTest, CancelAndTheItemsOpenTheirWindows) {
   auto t = title();
   ASSERT_TRUE(t);
-  EXPECT_TRUE(Main::freeSlot().isNull());
-  t->newGame();
-  EXPECT_TRUE(asked.empty());
-  EXPECT_TRUE(Main::isTitleScreen());
+  t->onCancel();
+  EXPECT_TRUE(rt::as<mining::ui::Options>(onLayer(2)));
+  Main::titleScreen();
+  t = shown();
+  t->onSelect(rt::Dynamic(rt::String("options")));
+  EXPECT_TRUE(rt::as<mining::ui::Options>(onLayer(2)));
+  t->onSelect(rt::Dynamic(rt::String("options.achievements")));
+  EXPECT_TRUE(rt::as<mining::ui::AchievementWindow>(onLayer(2)));
+  frame(20);  // both windows have slid in
+  // The credits come once the open windows are closed, and can be skipped here.
+  t->onSelect(rt::Dynamic(rt::String("credits")));
+  frame(40);
+  auto credits = rt::as<mining::ui::Credits>(onLayer(3));
+  ASSERT_TRUE(credits);
+  EXPECT_FALSE(rt::as<mining::ui::Options>(onLayer(2)));
+  press(KEY_ENTER);
+  EXPECT_FALSE(credits->get_parent());
+  // Unknown items do nothing; every item is enabled.
+  t->onSelect(rt::Dynamic(rt::String("nothing")));
+  t->onSelect(rt::Dynamic(7));
+  EXPECT_TRUE(t->isEnabled(rt::Dynamic(rt::String("mods"))));
 }
 
-TEST_F(TitleScreenTest, AFailedStartIsLoggedAndTheTitleComesBack) {
-  Main::loadSlot = rt::nativeFunction([](rt::Args) -> rt::Dynamic { rt::throwString("broken slot"); });
-  start(true);
-  captureTrace();
-  rt::Ref<TitleScreen> before = shown();
-  ASSERT_TRUE(before);
-  before->newGame();
-  EXPECT_TRUE(traced("The game of slot slot0 could not be started: broken slot"));
-  rt::Ref<TitleScreen> after = shown();
-  ASSERT_TRUE(after);
-  EXPECT_NE(after.get(), before.get());
-  EXPECT_EQ(lastSlot(), "");  // nothing started: Continue is not pointed at it
-  // A load that gives no game also returns to the title.
-  lines.clear();
-  Main::loadSlot = rt::nativeFunction([](rt::Args) { return rt::Dynamic(); });
-  after->newGame();
-  EXPECT_TRUE(traced("The game of slot slot0 could not be started"));
-  EXPECT_TRUE(Main::isTitleScreen());
+TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
+  using mining::network::CloudSaves;
+  auto t = title();
+  ASSERT_TRUE(t);
+  // Signed out: a changed slot shows nothing, and the hidden button does nothing.
+  CloudSaves::updateSlot(rt::String("slot1"), rt::io::Bytes::ofData({1}));
+  EXPECT_FALSE(t->unsynced->get_visible());
+  t->sync_now();
+  frame(40);
+  EXPECT_TRUE(CloudSaves::sync->size() > 0);
+  // Signing in shows it at once; syncing clears the waiting slots.
+  CloudSaves::username->set(rt::Dynamic(rt::String("ann")));
+  EXPECT_TRUE(t->unsynced->get_visible());
+  t->sync_now();
+  frame(40);
+  EXPECT_EQ(CloudSaves::sync->size(), 0);
+  EXPECT_FALSE(t->unsynced->get_visible());
+  // A slot changed while signed in shows it again; signing out hides it.
+  CloudSaves::updateSlot(rt::String("slot2"), rt::io::Bytes::ofData({2}));
+  EXPECT_TRUE(t->unsynced->get_visible());
+  CloudSaves::username->set(rt::Dynamic(rt::String("")));
+  EXPECT_FALSE(t->unsynced->get_visible());
+}
+
+TEST_F(TitleScreenTest, OnlyANewerDottedVersionCounts) {
+  struct Case {
+    const char* remote;
+    const char* local;
+    bool newer;
+  } cases[] = {
+      {"1.4b", "1.4a", false}, {"1.3", "1.4", false},   {"1.5", "1.4", true},     {"1.10", "1.9", true},
+      {"2", "1.9.9", true},    {"1.4.0", "1.4", false}, {"1.4.1", "1.4", true},   {"", "1.0", false},
+      {"null", "1.0", false},  {"1..2", "1.0", false},  {"1.2 [b]", "1.0", false}, {"v1.2", "1.1", true},
+      {"99999999999999999999", "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.remote) + " over " + c.local);
+    EXPECT_EQ(TitleScreen::isNewer(rt::String(c.remote), rt::String(c.local)), c.newer);
+  }
+  EXPECT_EQ(TitleScreen::escapeVersion(rt::String("1.5[b]x\n\x01")).std(), "1.5[[b]x");
+  EXPECT_EQ(TitleScreen::escapeVersion(rt::String(std::string(80, '9'))).length(), TitleScreen::VERSION_MAX);
+}
+
+TEST_F(TitleScreenTest, TheVersionRepliesAndTheNotice) {
+  struct Case {
+    const char* reply;  // null: the request failed
+    const char* cur;    // cur_version afterwards
+    bool notice;
+  } cases[] = {
+      {R"({"latest": "1.5"})", "1.5", true},
+      {R"({"latest": "1.4b"})", "", false},  // equal once letters are dropped
+      {R"({"latest": "1.3"})", "", false},   // older
+      {R"({"latest": 2})", "2", true},       // a number is read as its text
+      {R"({"other": "9"})", "", false},      // no "latest": no update
+      {R"({"latest": null})", "", false},
+      {R"(["latest"])", "", false},
+      {"not json", "", false},
+      {nullptr, "", false},
+  };
+  auto t = title();
+  ASSERT_TRUE(t);
+  core("1.4a", "http://versions.example/latest.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply ? c.reply : "failed");
+    auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+    if (c.reply) transport->reply(rt::String(c.reply));
+    else transport->fail(rt::String("offline"));
+    mining::network::CloudSaves::useTransport(transport);
+    TitleScreen::cur_version = rt::String();  // a new run
+    Main::titleScreen();
+    rt::MainThread::drain();
+    ASSERT_EQ(transport->requests->length(), 1);
+    EXPECT_EQ(transport->urlAt(0).std(), "http://versions.example/latest.json");
+    EXPECT_EQ(TitleScreen::cur_version.std(), c.cur);
+    EXPECT_EQ(static_cast<bool>(shown()->notice), c.notice);
+  }
+  // The notice: the template's text with the version, 68 pixels above the menu in the middle.
+  TitleScreen::cur_version = rt::String("");
+  auto screen = rt::make<TitleScreen>();
+  screen->checkVersion(rt::Dynamic(rt::String(R"({"latest": "2.0rc"})")));
+  ASSERT_TRUE(screen->notice);
+  EXPECT_EQ(screen->notice->get_x(), 127);
+  EXPECT_EQ(screen->notice->get_y(), -68);
+  EXPECT_EQ(screen->getChildAt(screen->get_numChildren() - 1).get(), screen->notice.get());
+}
+
+TEST_F(TitleScreenTest, OneCheckPerRunAndLaterScreensShowTheNoticeAtOnce) {
+  ASSERT_TRUE(title());
+  core("1.0", "http://versions.example/latest.json");
+  auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+  transport->reply(rt::String(R"({"latest": "1.1"})"));
+  mining::network::CloudSaves::useTransport(transport);
+  TitleScreen::cur_version = rt::String();  // the first title screen of a run with a version service
+  Main::titleScreen();
+  rt::Ref<TitleScreen> t = shown();
+  rt::MainThread::drain();  // the reply arrives, as the frame loop hands it over
+  EXPECT_EQ(transport->requests->length(), 1);
+  EXPECT_EQ(TitleScreen::cur_version.std(), "1.1");
+  EXPECT_TRUE(t->notice);
+  Main::titleScreen();
+  frame(2);
+  ASSERT_TRUE(shown());
+  EXPECT_TRUE(shown()->notice);                    // shown at once
+  EXPECT_EQ(transport->requests->length(), 1);     // and not asked again
+  // A reply for a title screen that has gone still tells the later ones.
+  TitleScreen::cur_version = rt::String();
+  transport->reply(rt::String(R"({"latest": "1.2"})"));
+  Main::titleScreen();
+  Main::titleScreen();
+  rt::MainThread::drain();
+  EXPECT_EQ(TitleScreen::cur_version.std(), "1.2");
+  EXPECT_EQ(transport->requests->length(), 2);
+  // After a failed check later screens show nothing and ask nothing.
+  TitleScreen::cur_version = rt::String();
+  transport->fail(rt::String("offline"));
+  Main::titleScreen();
+  rt::MainThread::drain();
+  Main::titleScreen();
+  EXPECT_FALSE(shown()->notice);
+  EXPECT_EQ(transport->requests->length(), 3);
+  // A core data without a version service asks nothing.
+  TitleScreen::cur_version = rt::String();
+  core("1.0", nullptr);
+  Main::titleScreen();
+  EXPECT_TRUE(TitleScreen::cur_version.isNull());
+  EXPECT_EQ(transport->requests->length(), 3);
+}
+
+TEST_F(TitleScreenTest, WithoutTheNewGameListNewGameStartsInTheFirstFreeSlot) {
+  if (rt::ClassInfo::byName("com.tamsinvoll.mining.ui.NewGameList")) GTEST_SKIP() << "the new-game list is there";
+  stored({"slot0"});
+  auto t = title();
+  ASSERT_TRUE(t);
+  t->onSelect(rt::Dynamic(rt::String("newgame")));
+  EXPECT_EQ(asked, (std::vector<std::string>{"slot1"}));
 }
 
 TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
@@ -227,12 +371,15 @@ TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
   EXPECT_LE(after, live);  // what earlier tests left may go meanwhile
 }
 
-TEST_F(TitleScreenTest, QuitEndsTheProgramWithCodeZero) {
+TEST_F(TitleScreenTest, ExitEndsTheProgramWithCodeZero) {
   auto program = rt::make<platform::Application>(platform::WindowConfig(), true);
   auto t = title();
   ASSERT_TRUE(t);
-  press(KEY_DOWN);
-  ASSERT_EQ(t->selectedKey().std(), "quit");
+  frame(2);
+  press(39);  // right
+  press(39);
+  press(39);
+  ASSERT_EQ(selected(t), "Exit");
   press(KEY_ENTER);
   EXPECT_TRUE(program->get_exiting());
   EXPECT_EQ(program->finish(), 0);
