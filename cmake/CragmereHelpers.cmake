@@ -27,3 +27,18 @@ function(cragmere_placeholder_source out name)
        @ONLY)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
+
+# cragmere_add_suite_tests(<target> <prefix> <timeout>)
+# Registers the Google Test program <target> with ctest one test suite per test (see SuiteTests.cmake) instead
+# of one test per test. The listing runs when ctest starts, like gtest_discover_tests' PRE_TEST mode.
+function(cragmere_add_suite_tests target prefix timeout)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(_suite_exe \"$<TARGET_FILE:${target}>\")
+set(_suite_prefix \"${prefix}\")
+set(_suite_dir \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(_suite_timeout ${timeout})
+include(\"${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()

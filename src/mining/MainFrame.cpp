@@ -13,6 +13,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/Options.hpp"
+#include "mining/ui/Settings.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -149,6 +150,8 @@ void Main::updateSettings(const rt::Ref<rt::Object>& data) {
   if (!AdvApp::settings) return;
   AdvApp::settings->data = rt::as<rt::Anon>(data);
   ui::Options::updateSettings();
+  // The gameplay and interface statics follow the replaced settings too.
+  ui::Settings::reapplyOptions();
   if (controls::Controller::instance && controls::Controller::instance->handler)
     controls::Controller::instance->handler->updateSettings();
   if (orvexfl::achievement::Achievements::instance) orvexfl::achievement::Achievements::instance->updateSettings();

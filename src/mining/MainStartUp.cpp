@@ -19,6 +19,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryList.hpp"
 #include "mining/ui/NotificationQueue.hpp"
+#include "mining/ui/Settings.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -177,37 +178,7 @@ void Main::setStaticOf(const char* className, const char* field, const Dynamic& 
   rt::make<rt::ClassValue>(c)->__set(rt::Atom(field), value, false);
 }
 
-void Main::readOptions(const rt::Ref<rt::Object>& data) {
-  if (!data) return;
-  const Dynamic record(data);
-  auto has = [&](const char* key) { return rt::Reflect::hasField(record, rt::Atom(key)); };
-  auto value = [&](const char* key) { return rt::ByName::scriptField(record, rt::Atom(key)); };
-  auto boolean = [&](const char* key) { return value(key).toInt() != 0; };
-  if (has("text_speed")) orvexfl::RevealText::TEXT_SPEED = value("text_speed").toFloat();
-  if (has("notify_away")) npc::NPC::NOTIFY_AWAY = boolean("notify_away");
-  if (has("auto_heal")) Player::AUTO_HEAL = boolean("auto_heal");
-  if (has("auto_stamina")) Player::AUTO_STAMINA = boolean("auto_stamina");
-  if (has("mine_walkways")) world::Area::MINE_WALKWAYS = boolean("mine_walkways");
-  if (has("blueprint_all")) ui::InventoryList::BLUEPRINT_ALL = boolean("blueprint_all");
-  if (has("notifications")) ui::NotificationQueue::OPTIONS = value("notifications").toInt();
-  if (has("max_overweight")) renderer::PlayerRenderer::max_overweight = value("max_overweight").toInt();
-  if (has("move_all")) Player::MOVE_ALL = boolean("move_all");
-  if (has("fade_ui")) ui::GUI::FADE = value("fade_ui").toFloat();
-  if (has("no_count")) NO_COUNT = boolean("no_count");
-  if (has("allow_flash")) ALLOW_FLASH = boolean("allow_flash");
-  if (has("warn_toss")) Player::WARN_TOSS = boolean("warn_toss");
-  if (has("item_discover")) Player::ITEM_DISCOVER = boolean("item_discover");
-  if (has("blueprint_place")) Player::BLUEPRINT_PLACE = boolean("blueprint_place");
-  if (has("talk_quest")) Player::TALK_QUEST = boolean("talk_quest");
-  if (has("auto_collect")) {
-    const Dynamic v = value("auto_collect");
-    const int32_t n = v.isBool() ? (v.toBool() ? 0 : -1) : v.toInt();
-    Player::AUTO_COLLECT = n;
-  }
-  if (has("hotkey_switch")) Player::HOTKEY_SWITCH = boolean("hotkey_switch");
-  if (has("storehouse_priority"))
-    Player::STOREHOUSE_PRIORITY = boolean("storehouse_priority");
-}
+void Main::readOptions(const rt::Ref<rt::Object>& data) { ui::Settings::readOptions(data); }
 
 void Main::installSkins() {
   label_factory = rt::make<ui::LabelFactory>(false);

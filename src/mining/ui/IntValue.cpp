@@ -5,16 +5,16 @@
 
 namespace mining::ui {
 
-IntValue::IntValue(const rt::String& label, int32_t min, int32_t max) : label(label), min(min), max(max) {}
+IntValue::IntValue(const rt::String& id, int32_t start, int32_t max) : id(id), start(start), max(max) {}
 
-int32_t IntValue::getValue() { rt::throwString(rt::kAbstractMethod); }
+int32_t IntValue::getValue() { RT_ABSTRACT(); }
 
-void IntValue::setValue(int32_t) { rt::throwString(rt::kAbstractMethod); }
+void IntValue::setValue(int32_t) { RT_ABSTRACT(); }
 
 rt::Ref<platform::display::DisplayObject> IntValue::getIcon() { return nullptr; }
 
 rt::Ref<orvex::common::mutables::Mutable> IntValue::getLabel() {
-  return orvex::common::Lang::getText(rt::String("options"), label);
+  return orvex::common::Lang::getText(rt::String("options"), id);
 }
 
 }  // namespace mining::ui
@@ -23,8 +23,8 @@ RT_REGISTER(mining::ui::IntValue, "com.tamsinvoll.mining.ui.IntValue", rt::Objec
 void mining::ui::IntValue::__reflect(rt::ClassBuilder<IntValue>& b) {
   using V = IntValue;
   b.ctor<rt::String, int32_t, int32_t>()
-      .field("label", &V::label)
-      .field("min", &V::min)
+      .field("id", &V::id)
+      .field("start", &V::start)
       .field("max", &V::max)
       .method("getValue", &V::getValue)
       .method("setValue", &V::setValue)

@@ -1,33 +1,45 @@
 #pragma once
-// The row factory of option lists. An IntValue becomes a point row
-// (_OptionRenderer.PointOption); any other entry becomes a plain label
-// button 170 wide whose label is the entry's text in section "options" and
-// whose click reports the entry to the handler. Rows are one default-font
-// line high (rounded half up) and 170 wide.
+// The row renderer of every options list (the options menu, the gameplay
+// and interface lists, the appearance window, the skill window). The row
+// follows the class of the entry, first match winning:
+//   IntValue   -> _OptionRenderer.PointOption (label, Points bar)
+//   FloatValue -> _OptionRenderer.SliderOption (label, Slider)
+//   OptionValue-> ChoiceOption (label, choice text between "<" and ">")
+//   BoolValue  -> _OptionRenderer.CheckboxOption (check box, label)
+//   otherwise  -> a plain StringButton 170 wide, centred, labelled with the
+//                 entry's text in section "options", reporting the entry's
+//                 text to onSelect (the menus' command entries).
+// Every row is a StringButton reporting the value's `id` to the handler's
+// onSelect / onHover (null when the hover leaves); rows never write
+// settings: every change goes through the value's setter, and every row
+// shows what the value's getter reads back afterwards.
+//
+// Rows are 170 wide and h high, h the default font's line height rounded
+// half up. Slider, point and choice rows have a right-aligned label in the
+// first 80 pixels and their control from x 84 to 170; they implement
+// AdjustOption (left / right on the selected row steps it). Check-box rows:
+// a B x B white box at (1, 1), B = h - 3, a (B-4) square check at (3, 3)
+// shown while the value is true, the label left-aligned from B + 4, 166 - B
+// wide; a click toggles and tells the handler nothing.
+//
+// Slider steps are 1/16, clamped to [0, 1]; point steps are one, clamped
+// into [start, max]. The value's icon (getIcon) lies under the label at
+// x 0 (addIcon).
 //
 // The handler (an ItemHandler, usually the window listing the rows) is held
 // weakly: the window owns its renderer and, through the list, the rows.
-//
-// A point row is a StringButton: a right-aligned label in the first 80
-// pixels, the value's icon under the label at x 0, and from x 84 a bar of
-// `max` pips, 4 pixels each and 8 high: pips up to `min` in the look of
-// points already held, up to the value in the look of points added, the
-// rest empty. prevValue / nextValue ask the value for one less or one more
-// (held within [min, max]), read the value back and redraw the bar when it
-// changed; the answer tells whether it changed. `_setValue(n)` does the same
-// for a count picked directly. Rows report the value's `label` to the
-// handler's onSelect and onHover (null when the hover leaves).
-//
-// Kept small: the bar is drawn in flat colours and does not take pointer
-// picks; other option kinds (check boxes, sliders, choices) are not made.
 
 #include <cstdint>
 
 #include "controls/ListItemRenderer.hpp"
+#include "controls/Slider.hpp"
 #include "mining/ui/AdjustOption.hpp"
+#include "mining/ui/BoolValue.hpp"
+#include "mining/ui/FloatValue.hpp"
 #include "mining/ui/IntValue.hpp"
+#include "mining/ui/Points.hpp"
 #include "mining/ui/StringButton.hpp"
-#include "platform/display/Sprite.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -38,6 +50,10 @@ class OptionRenderer : public rt::Object, public controls::ListItemRenderer {
   RT_CLASS(OptionRenderer)
 
   static constexpr double WIDTH = 170;
+  static constexpr double LABEL_WIDTH = 80;
+  static constexpr double CONTROL_X = 84;
+  static constexpr double CONTROL_WIDTH = 86;
+  static constexpr double SLIDER_STEP = 0.0625;
 
   explicit OptionRenderer(const rt::Ref<rt::Object>& handler);
   explicit OptionRenderer(rt::EmptyTag) {}
@@ -60,31 +76,57 @@ class OptionRenderer : public rt::Object, public controls::ListItemRenderer {
 
 namespace _OptionRenderer {
 
+class CheckboxOption : public StringButton {
+ public:
+  RT_CLASS(CheckboxOption)
+
+  CheckboxOption(const rt::Ref<rt::Object>& handler, const rt::Ref<BoolValue>& value, double x, double y);
+  explicit CheckboxOption(rt::EmptyTag e) : StringButton(e) {}
+
+  rt::Ref<BoolValue> value;
+  // The check square, shown while the value is true.
+  rt::Ref<platform::display::DisplayObject> check;
+
+  // Toggles the value and shows what it holds afterwards; the handler is not told.
+  bool onClick() override;
+};
+
+class SliderOption : public StringButton, public AdjustOption {
+ public:
+  RT_CLASS(SliderOption)
+
+  SliderOption(const rt::Ref<rt::Object>& handler, const rt::Ref<FloatValue>& value, double x, double y);
+  explicit SliderOption(rt::EmptyTag e) : StringButton(e) {}
+
+  rt::Ref<controls::Slider> slider;
+  rt::Ref<FloatValue> value;
+
+  bool prevValue() override;
+  bool nextValue() override;
+  // The slider's "value_changed": its value goes to the FloatValue.
+  void updateValue(const rt::Ref<rt::Event>& event);
+
+ private:
+  bool step(double delta);
+};
+
 class PointOption : public StringButton, public AdjustOption {
  public:
   RT_CLASS(PointOption)
 
-  static constexpr int32_t HELD_COLOR = 0x8c7a52;
-  static constexpr int32_t ADDED_COLOR = 0xe2ba20;
-  static constexpr int32_t EMPTY_COLOR = 0x3a3a48;
-
   PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntValue>& value, double x, double y);
   explicit PointOption(rt::EmptyTag e) : StringButton(e) {}
 
-  // The pip bar.
-  rt::Ref<platform::display::Sprite> points;
+  rt::Ref<Points> points;
   rt::Ref<IntValue> value;
-  // The count the bar shows.
-  int32_t shown = -1;
 
   bool prevValue() override;
   bool nextValue() override;
+  // The bar's callback: a count picked by pointer.
   void _setValue(int32_t count);
-  // Redraws the bar for `count`.
-  void drawPoints(int32_t count);
 
  private:
-  bool step(int32_t wanted);
+  bool pick(int32_t count);
 };
 
 }  // namespace _OptionRenderer

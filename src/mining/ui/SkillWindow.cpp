@@ -193,7 +193,7 @@ int32_t SkillWindow::usedPoints() {
     if (!e.value) continue;
     rt::Ref<Skill> skill = e.value->skill();
     if (!skill) continue;
-    used += static_cast<int64_t>(cost(skill, e.value->value)) - cost(skill, e.value->min);
+    used += static_cast<int64_t>(cost(skill, e.value->value)) - cost(skill, e.value->start);
   }
   return static_cast<int32_t>(std::clamp<int64_t>(used, INT32_MIN, INT32_MAX));
 }
@@ -280,12 +280,12 @@ namespace _SkillWindow {
 SkillOption::SkillOption(const rt::Ref<rt::Object>& player, const rt::String& id, const rt::Ref<SkillWindow>& wnd)
     : IntValue(id, 0, 0), wnd_(wnd) {
   auto p = rt::as<Player>(player);
-  min = (p && p->skills) ? p->skills->get(id) : 0;
+  start = (p && p->skills) ? p->skills->get(id) : 0;
   max = maxLevel(p, id);
-  value = min;
+  value = start;
 }
 
-rt::Ref<Skill> SkillOption::skill() const { return skillOf(label); }
+rt::Ref<Skill> SkillOption::skill() const { return skillOf(id); }
 
 int32_t SkillOption::getValue() { return value; }
 
@@ -328,7 +328,7 @@ rt::Ref<Mutable> SkillOption::getLabel() {
   if (!s) return Lang::getText(rt::String("quests"), rt::String("unknown_reqs"));
   if (!s->name.isNull())
     if (rt::Ref<Mutable> m = Lang::getTextFromTitle(s->name)) return m;
-  return Lang::getText(rt::String("skill"), label);
+  return Lang::getText(rt::String("skill"), id);
 }
 
 }  // namespace _SkillWindow

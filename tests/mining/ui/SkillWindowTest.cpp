@@ -127,7 +127,7 @@ TEST_F(SkillWindowTest, RaisingIsHeldToWhatThePointsPayWithAWarning) {
   auto w = open(p);
   auto m = row(w, "mining");
   ASSERT_TRUE(m);
-  EXPECT_EQ(m->min, 0);
+  EXPECT_EQ(m->start, 0);
   EXPECT_EQ(m->max, 5);
   m->setValue(5);  // 40 points asked, 10 held: level 2 (7) is the most
   EXPECT_EQ(m->value, 2);
@@ -188,7 +188,7 @@ TEST_F(SkillWindowTest, LevelsAboveThePointsStayAndShowNoNegative) {
   p->skills->set(rt::String("mining"), 4);  // 26 of 10
   auto w = open(p);
   EXPECT_EQ(pointsText(w), "0/10");
-  EXPECT_EQ(row(w, "mining")->min, 4);
+  EXPECT_EQ(row(w, "mining")->start, 4);
   EXPECT_FALSE(rows(w)[1]->nextValue());
   w->close();
   frame(12);

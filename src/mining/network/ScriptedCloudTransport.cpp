@@ -1,0 +1,70 @@
+#include "mining/network/ScriptedCloudTransport.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "runtime/Function.hpp"
+#include "runtime/MainThread.hpp"
+
+namespace mining::network {
+
+ScriptedCloudTransport::ScriptedCloudTransport() : requests(rt::make<rt::Array<rt::Ref<rt::Anon>>>()) {}
+
+void ScriptedCloudTransport::reply(const rt::String& body, const rt::String& setCookie) {
+  CloudReply r;
+  r.ok = true;
+  r.body = body.isNull() ? rt::String("") : body;
+  r.setCookie = setCookie;
+  answers_.push_back(std::move(r));
+}
+
+void ScriptedCloudTransport::fail(const rt::String& message) {
+  CloudReply r;
+  r.error = message.isNull() ? rt::String("Request failed") : message;
+  answers_.push_back(std::move(r));
+}
+
+rt::String ScriptedCloudTransport::urlAt(int32_t index) const {
+  if (!requests || index < 0 || index >= requests->length()) return rt::String();
+  return requests->get(index)->get(rt::Atom("url")).toStringOrNull();
+}
+
+void ScriptedCloudTransport::send(const CloudRequest& request, Done done) {
+  rt::Ref<rt::Anon> record = rt::make<rt::Anon>();
+  record->set(rt::Atom("url"), rt::Dynamic(request.url));
+  record->set(rt::Atom("data"), rt::Dynamic(request.data));
+  record->set(rt::Atom("cookie"), rt::Dynamic(request.cookie));
+  record->set(rt::Atom("async"), rt::Dynamic(request.async));
+  requests->push(record);
+  CloudReply answer;
+  if (answers_.empty()) {
+    answer.error = rt::String(NO_REPLY);
+  } else {
+    answer = std::move(answers_.front());
+    answers_.pop_front();
+  }
+  if (!request.async) {
+    done(answer);
+    return;
+  }
+  auto pendingDone = std::make_shared<Done>(std::move(done));
+  rt::MainThread::post(rt::nativeFunction([pendingDone, answer](rt::Args) {
+    (*pendingDone)(answer);
+    return rt::Dynamic();
+  }));
+}
+
+}  // namespace mining::network
+
+RT_REGISTER(mining::network::ScriptedCloudTransport, "com.tamsinvoll.mining.network.ScriptedCloudTransport",
+            mining::network::CloudTransport)
+void mining::network::ScriptedCloudTransport::__reflect(
+    rt::ClassBuilder<mining::network::ScriptedCloudTransport>& b) {
+  using T = mining::network::ScriptedCloudTransport;
+  b.ctor<>()
+      .field("requests", &T::requests)
+      .method("reply", &T::reply, rt::opt(rt::String()))
+      .method("fail", &T::fail)
+      .method("pending", &T::pending)
+      .method("urlAt", &T::urlAt);
+}
