@@ -8,6 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/gog/GoGNetwork.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/GameplayOptions.hpp"
 #include "mining/ui/InventoryWindow.hpp"
@@ -182,8 +183,7 @@ void Options::onSelect(const rt::Dynamic& item) {
   } else if (key == "export") {
     showByName("com.tamsinvoll.mining.ui.ExportList", {});
   } else if (key == "multiplayer.invite") {
-    if (const rt::ClassInfo* gog = rt::ClassInfo::byName("com.tamsinvoll.mining.network.gog.GoGNetwork"))
-      rt::ByName::callInterim(rt::Dynamic(gog->value()), rt::Atom("inviteFriends"));
+    network::gog::GoGNetwork::inviteFriends();
   } else if (key == "title") {
     if (Main::time() - Main::lastSaveTime < TITLE_SAVE_SECONDS) {
       titleScreen();
@@ -200,12 +200,7 @@ void Options::onHover(const rt::Dynamic&) {}
 
 bool Options::isEnabled(const rt::Dynamic&) { return true; }
 
-bool Options::canInvite() {
-  // The lobby service answers when it is part of the program; without it
-  // there is no lobby whose friends could be invited.
-  const rt::ClassInfo* gog = rt::ClassInfo::byName("com.tamsinvoll.mining.network.gog.GoGNetwork");
-  return gog && rt::ByName::callInterim(rt::Dynamic(gog->value()), rt::Atom("canInvite")).toBool();
-}
+bool Options::canInvite() { return network::gog::GoGNetwork::canInvite(); }
 
 void Options::showMessage(const char* id) {
   rt::Ref<orvexfl::ContainerSprite> box = container();
@@ -346,10 +341,15 @@ void Language::updateSettings() {
 int32_t Language::getColor(int32_t index) {
   const rt::String id = languageAt(index);
   if (id.isNull()) return 0;
+  // The core data's record: under the id "core", else the first mod the
+  // loader read, which is always the core data (it keeps its own name).
+  using orvexfl::adv::ModHandler;
+  rt::Ref<orvexfl::adv::ModInfo> coreInfo;
+  if (ModHandler::modInfo)
+    if (const auto* info = ModHandler::modInfo->find(rt::String("core")); info) coreInfo = *info;
+  if (!coreInfo && ModHandler::mods && ModHandler::mods->length() > 0) coreInfo = ModHandler::mods->get(0);
   std::string core = "0.0.0";
-  if (orvexfl::adv::ModHandler::modInfo)
-    if (const auto* info = orvexfl::adv::ModHandler::modInfo->find(rt::String("core")); info && *info)
-      core = (*info)->version.isNull() ? std::string() : (*info)->version.std();
+  if (coreInfo) core = coreInfo->version.isNull() ? std::string() : coreInfo->version.std();
   std::string stripped;
   for (char c : core)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) stripped += c;

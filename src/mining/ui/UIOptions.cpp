@@ -56,6 +56,7 @@ UIOptions::UIOptions(const rt::Ref<rt::Object>& parent)
   for (int32_t i = 0; i < ITEMS->length(); ++i) addItem(ITEMS->get(i));
   details = rt::make<StringDetails>(DETAILS_WIDTH);
   details->set_x(DETAILS_RIGHT - DETAILS_WIDTH);
+  details->set_visible(false);  // empty until a row is hovered
   addChild(details);
 }
 

@@ -3,6 +3,7 @@
 // and the flush when it closes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,13 @@
 #include "mining/support/OptionWindows.hpp"
 #include "mining/ui/AutoCollect.hpp"
 #include "mining/ui/GameplayOptions.hpp"
+#include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/StorehousePriority.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
-#include "support/WindowSteps.hpp"
+#include "mining/support/WindowSteps.hpp"
 
 using mining::Main;
 using mining::Player;
@@ -55,9 +57,17 @@ TEST_F(GameplayOptionsTest, TheListShowsItsOptionsAndDescribesTheHoveredOne) {
   EXPECT_EQ(w->get_x(), 3);
   EXPECT_TRUE(optiontest::shows(w, orvex::common::Lang::getText(rt::String("options"), rt::String("gameplay"))));
   EXPECT_EQ(w->details->get_x(), 180);
-  EXPECT_FALSE(w->details->get_visible());
-  w->onHover(rt::Dynamic(rt::String("auto_heal")));
+  // The first row is selected as the window opens: its description shows.
+  auto describes = [](const char* id) {
+    return orvex::common::Lang::getText(rt::String("option.descriptions"), rt::String(id))->get().toString();
+  };
+  EXPECT_EQ(w->details->info, describes("max_overweight"));
   EXPECT_TRUE(w->details->get_visible());
+  w->onHover(rt::Dynamic(rt::String("auto_heal")));
+  EXPECT_EQ(w->details->info, describes("auto_heal"));
+  EXPECT_TRUE(w->details->get_visible());
+  const double rows = 11 * mining::ui::OptionRenderer::rowHeight() + 8;
+  EXPECT_EQ(w->details->get_y(), std::floor((rows - w->details->_height) * 0.5 + 0.5));
   EXPECT_GT(w->details->_height, 0);
   w->onHover(rt::Dynamic(rt::String("no such option")));
   EXPECT_FALSE(w->details->get_visible());
@@ -146,7 +156,9 @@ TEST_F(GameplayOptionsTest, LeftAndRightStepSlidersAndChoicesButPassCheckBoxes) 
   for (const char* id : {"auto_heal", "back"}) {
     ASSERT_TRUE(optiontest::select(w, id));
     const bool heal = Player::AUTO_HEAL;
-    EXPECT_FALSE(optiontest::tap("right")) << id;
+    auto e = rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("right"));
+    w->tap(e);
+    EXPECT_FALSE(e->isImmediatePropagationStopped()) << id;
     EXPECT_EQ(Player::AUTO_HEAL, heal) << id;
   }
 }

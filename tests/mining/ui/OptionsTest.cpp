@@ -34,7 +34,7 @@
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Xml.hpp"
 #include "support/LiveCensus.hpp"
-#include "support/WindowSteps.hpp"
+#include "mining/support/WindowSteps.hpp"
 
 using mining::DifficultyMode;
 using mining::Main;
@@ -228,8 +228,9 @@ TEST_F(OptionsTest, UpdateSettingsAppliesTheStoredLanguageAndFullScreenOnly) {
 
 TEST_F(OptionsTest, ALanguageOfAnotherDataVersionIsTintedRed) {
   auto language = item<mining::ui::_Options::Language>(5);
-  auto core = orvexfl::adv::ModHandler::modInfo->get(rt::String("core"));
-  ASSERT_TRUE(core);
+  ASSERT_TRUE(orvexfl::adv::ModHandler::mods && orvexfl::adv::ModHandler::mods->length() > 0);
+  auto core = orvexfl::adv::ModHandler::mods->get(0);  // the core data, read first
+  ASSERT_EQ(core->version.std(), "0.1");
   const int32_t en = Lang::languageIds->indexOf(rt::String("en"));
   const rt::String kept = Lang::getLang(rt::String("en"))->version;
   struct Case {
@@ -243,24 +244,35 @@ TEST_F(OptionsTest, ALanguageOfAnotherDataVersionIsTintedRed) {
     EXPECT_EQ(language->getColor(en), c.tint) << c.core << " " << c.lang;
   }
   Lang::getLang(rt::String("en"))->version = kept;
-  orvexfl::adv::ModHandler::modInfo = nullptr;  // no core record: "0.0.0"
+  orvexfl::adv::ModHandler::modInfo = nullptr;  // no mods at all: "0.0.0"
+  orvexfl::adv::ModHandler::mods = nullptr;
   EXPECT_EQ(language->getColor(en), 0x990000);
 }
 
 TEST_F(OptionsTest, LeftAndRightStepTheSelectedOptionRowOnly) {
-  auto menu = open(false);
   SoundManager::setBGMVol(0.5, false);
+  auto menu = open(false);
   ASSERT_TRUE(optiontest::select(menu, "music"));
   EXPECT_TRUE(optiontest::tap("right"));
   EXPECT_DOUBLE_EQ(SoundManager::getBGMVol(), 0.5625);
   EXPECT_DOUBLE_EQ(stored("bgm_vol").toFloat(), 0.5625);
   EXPECT_TRUE(optiontest::select(menu, "music"));  // the selection did not move
-  SoundManager::setBGMVol(0, false);
-  EXPECT_TRUE(optiontest::tap("left"));  // nothing to lower, still stopped
-  EXPECT_DOUBLE_EQ(SoundManager::getBGMVol(), 0);
+  EXPECT_TRUE(optiontest::tap("left"));
+  EXPECT_TRUE(optiontest::tap("left"));
+  EXPECT_DOUBLE_EQ(SoundManager::getBGMVol(), 0.4375);
+  menu->close();
+  model_test::settle(menu);
 
+  SoundManager::setBGMVol(0, false);
+  menu = open(false);
+  ASSERT_TRUE(optiontest::select(menu, "music"));
+  EXPECT_TRUE(optiontest::tap("left"));  // nothing to lower: stopped all the same
+  EXPECT_DOUBLE_EQ(SoundManager::getBGMVol(), 0);
+  // The buttons leave left and right to the window's own navigation.
   ASSERT_TRUE(optiontest::select(menu, "gameplay"));
-  EXPECT_FALSE(optiontest::tap("left"));  // the window's own navigation hears it
+  auto e = rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("left"));
+  menu->tap(e);
+  EXPECT_FALSE(e->isImmediatePropagationStopped());
 }
 
 TEST_F(OptionsTest, TheButtonsOpenTheirWindowsAboveTheMenu) {

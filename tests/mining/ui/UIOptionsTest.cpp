@@ -18,7 +18,7 @@
 #include "orvexfl/RevealText.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
-#include "support/WindowSteps.hpp"
+#include "mining/support/WindowSteps.hpp"
 
 using mining::Main;
 using mining::Player;
@@ -135,7 +135,9 @@ TEST_F(UIOptionsTest, LeftAndRightStepTheChoiceButPassTheCheckBoxes) {
   EXPECT_TRUE(optiontest::tap("right"));
   EXPECT_EQ(NotificationQueue::OPTIONS, 3);
   ASSERT_TRUE(optiontest::select(w, "move_all"));
-  EXPECT_FALSE(optiontest::tap("left"));
+  auto e = rt::make<controls::CEvent>(controls::Controller::TAP, rt::String("left"));
+  w->tap(e);
+  EXPECT_FALSE(e->isImmediatePropagationStopped());
 }
 
 }  // namespace
