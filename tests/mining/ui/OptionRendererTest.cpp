@@ -25,6 +25,8 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/TEvent.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
@@ -296,6 +298,42 @@ TEST_F(OptionRendererTest, PointRowsStepWithinTheBoundsAndFollowTheSetter) {
   r->onHover(true);
   r->onHover(false);
   EXPECT_EQ(handler->calls, (std::vector<std::string>{"select volume", "hover volume", "hover null"}));
+}
+
+TEST_F(OptionRendererTest, PointerPicksOnTheBarReachTheValueClampedIntoItsBounds) {
+  auto value = rt::make<Volume>();  // start 1, max 5, refuses 5
+  auto r = row<PointOption>(value, 10, 20);
+  mining::Main::getContainer()->addDisplay(r, 2);
+  auto touch = [&](rt::Atom type, double lx) {
+    auto p = r->points->localToGlobal(rt::make<platform::geom::Point>(lx, 4));
+    orvexfl::TouchAdapter::instance->dispatchEvent(rt::make<orvexfl::events::TEvent>(type, 0, p->x, p->y, 0));
+  };
+  // (event, bar x, what the setter is asked, the value and the bar after)
+  const struct {
+    rt::Atom type;
+    double lx;
+    int32_t asked, value;
+  } picks[] = {
+      {orvexfl::TouchAdapter::TOUCH_DOWN, 14, 4, 4},   // pip 4
+      {orvexfl::TouchAdapter::TOUCH_MOVE, 19, 5, 4},   // pip 5: refused
+      {orvexfl::TouchAdapter::TOUCH_MOVE, 40, 5, 4},   // past the end: held at max
+      {orvexfl::TouchAdapter::TOUCH_MOVE, -20, 1, 1},  // past the start: held at start
+      {orvexfl::TouchAdapter::TOUCH_MOVE, 9, 3, 3},
+  };
+  for (const auto& p : picks) {
+    value->asked.clear();
+    touch(p.type, p.lx);
+    EXPECT_EQ(value->asked, (std::vector<int32_t>{p.asked})) << p.lx;
+    EXPECT_EQ(value->v, p.value) << p.lx;
+    EXPECT_EQ(r->points->current, p.value) << p.lx;
+  }
+  touch(orvexfl::TouchAdapter::TOUCH_UP, 9);
+  EXPECT_FALSE(r->points->pressed);
+  // A press on the last filled pip takes it back.
+  touch(orvexfl::TouchAdapter::TOUCH_DOWN, 11);
+  EXPECT_EQ(value->v, 2);
+  touch(orvexfl::TouchAdapter::TOUCH_UP, 11);
+  r->get_parent()->removeChild(r);
 }
 
 TEST_F(OptionRendererTest, ChoiceRowsStepThroughTheValueAndRedrawFromIt) {

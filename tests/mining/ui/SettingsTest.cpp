@@ -5,6 +5,8 @@
 // statics in step with the store.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/io/Bytes.hpp"
 
 namespace {
@@ -271,6 +274,30 @@ TEST_F(SettingsTest, MissingKeysLeaveStaticsAtStartUpButReplacedSettingsResetThe
   Settings::clear();
   Settings::reapplyOptions();
   expectStaticsAtMissing("after a clear");
+}
+
+std::vector<std::string> traced;
+
+TEST_F(SettingsTest, AFlushThatFailsIsLoggedAndTheValuesStayInMemory) {
+  start();
+  Settings::setInt(rt::String("notifications"), 3);
+  // The store's folder replaced by a plain file: the flush cannot write.
+  const std::filesystem::path folder = std::filesystem::path(Settings::store()->filePath()).parent_path();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::FILE* f = std::fopen(folder.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  traced.clear();
+  rt::TraceFn before = rt::Trace::setFunction([](const rt::Dynamic& v, const rt::PosInfos&) {
+    traced.push_back(v.toString().std());
+  });
+  EXPECT_NO_THROW(Settings::flush());
+  rt::Trace::setFunction(before);
+  ASSERT_EQ(traced.size(), 1u);
+  EXPECT_EQ(traced[0].rfind("Warning: the settings could not be saved: ", 0), 0u) << traced[0];
+  EXPECT_EQ(Settings::getInt(rt::String("notifications")), 3);
+  std::filesystem::remove(folder, ec);
 }
 
 }  // namespace
