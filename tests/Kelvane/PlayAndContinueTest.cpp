@@ -1,8 +1,9 @@
 // The game program as a player meets it, started twice on one storage folder
 // and driven by input files (--input) on a fixed random seed (--seed):
 //  1. New game from the title menu (keyboard), walk right, dig the grass
-//     below, climb out, walk on, turn round, put a block down with hotkey 1,
-//     Escape, "Save and quit", then "Quit" on the title menu: exit code 0.
+//     below, climb out, walk on, turn round, put a block down with hotkey 1;
+//     the run ends by its frame count, and leaving saves the game: exit
+//     code 0.
 //  2. "Continue" on the title menu (gamepad): the world as it was left; the
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
@@ -84,14 +85,8 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
         "200 key down Right\n215 key up Right\n230 key down Down\n290 key up Down\n"
         "300 key down Up\n306 key down Right\n326 key up Right\n330 key up Up\n"
         "# turn round and put a block of soil down with hotkey 1\n"
-        "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n"
-        "# the in-game menu: Save and quit, then Quit on the title menu\n"
-        "380 key down Escape\n382 key up Escape\n400 key down Down\n402 key up Down\n"
-        "410 key down Return\n412 key up Return\n"
-        "450 key down Down\n452 key up Down\n460 key down Down\n462 key up Down\n"
-        "470 key down Return\n472 key up Return\n");
-  // A frame count far past the script: the program must end by its Quit entry.
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}), 0);
+        "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n");
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "400"}), 0);
   const Saved first = readSave();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(first.location, "meadow");
@@ -123,14 +118,13 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
 }
 
 TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
-  // A saved game puts "Continue" first; the pad's down moves the focus to "New game".
-  write(dir_ / "play.txt",
-        "140 key down Return\n143 key up Return\n"
-        "250 key down Escape\n252 key up Escape\n270 key down Down\n272 key up Down\n"
-        "280 key down Return\n282 key up Return\n"
-        "330 pad down dpdown\n333 pad up dpdown\n");
+  // A saved game (a new game left by the end of the run) puts "Continue"
+  // first; the pad's down moves the focus to "New game".
+  write(dir_ / "play.txt", "140 key down Return\n143 key up Return\n");
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "250"}), 0);
+  write(dir_ / "title.txt", "170 pad down dpdown\n173 pad up dpdown\n");
   const fs::path shot = dir_ / "title.png";
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "360", "--screenshot",
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "title.txt").string(), "--frames", "200", "--screenshot",
                         shot.string()}),
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
@@ -139,8 +133,8 @@ TEST_F(PlayAndContinueTest, TheTitleMenuFollowsTheGamepadWithItsFocusShown) {
 
 TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
   // New game with the pad's A, then B opens the in-game menu and the left
-  // stick moves its focus down to "Save and quit" (the d-pad's down is the
-  // inventory in play).
+  // stick moves its focus down to the effects volume (the d-pad's down is
+  // the inventory in play).
   write(dir_ / "play.txt",
         "140 pad down a\n143 pad up a\n"
         "250 pad down b\n253 pad up b\n"
