@@ -157,7 +157,6 @@ void mining::Main::__reflect(rt::ClassBuilder<mining::Main>& b) {
   // ==== end reflect save-format ====
   // ==== reflect slots ====
   b.staticField("slot", &M::slot)
-      .staticField("onSaveMessage", &M::onSaveMessage)
       .staticMethod("setSlot", &M::setSlot, rt::opt(true))
       .staticMethod("getSlotHeader", &M::getSlotHeader)
       .staticMethod("delete", &M::remove)

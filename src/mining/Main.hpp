@@ -379,6 +379,21 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // The header record, true for an empty slot, false for an unreadable one
   // (also for a slot lost with a damaged store, which is logged).
   static rt::Dynamic getSlotHeader(const rt::String& slot);
+  // While one is alive, getSlotHeader reads each slot's header once and
+  // answers the same value again as long as the slot keeps the same bytes
+  // (a slot list asks per row and per icon button). Scopes nest.
+  // getSlotHeader without the scope's memory.
+  static rt::Dynamic readSlotHeader(const rt::String& slot);
+  class SlotHeaderScope {
+   public:
+    SlotHeaderScope();
+    ~SlotHeaderScope();
+    SlotHeaderScope(const SlotHeaderScope&) = delete;
+    SlotHeaderScope& operator=(const SlotHeaderScope&) = delete;
+    // How many headers have been read from bytes so far (all of the
+    // program's run): what the memory saves shows in this count.
+    static uint64_t reads();
+  };
   // Whether the slot's save was lost when the "saves" store opened damaged
   // (and nothing has been stored into the slot since).
   static bool slotLost(const rt::String& slot);
@@ -394,9 +409,6 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::Ref<rt::Anon> checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version);
   // The player's save command.
   static void save(const rt::Dynamic& player);
-  // Where the save command's messages and sounds go (popups and sounds come
-  // with the interface; until then they are logged): (section, key).
-  static rt::Ref<rt::Function> onSaveMessage;
   // ==== end slots ====
 
   // ==== loading ====

@@ -13,6 +13,10 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/adv/sound/Sound.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -23,6 +27,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace mining {
@@ -32,16 +37,27 @@ using rt::Dynamic;
 using rt::String;
 
 rt::String Main::slot;
-rt::Ref<rt::Function> Main::onSaveMessage;
 
 namespace {
 
-void saveMessage(const char* section, const char* key) {
-  if (Main::onSaveMessage) {
-    rt::callFunction(rt::Dynamic(Main::onSaveMessage), {rt::Dynamic(rt::String(section)), rt::Dynamic(rt::String(key))});
+// A popup of a "common" text at the centre of the 256 x 144 view, on the
+// UI layer, or on `layer` when it is given. Without a running application
+// (no display) the text only goes to the log.
+void popup(const char* key, int32_t layer = -1) {
+  rt::Ref<AdvApp> app = rt::as<AdvApp>(orvexfl::Application::instance);
+  if (!app || !app->container) {
+    RT_TRACE(rt::Dynamic(rt::String(std::string("common/") + key)));
     return;
   }
-  RT_TRACE(rt::Dynamic(rt::String(std::string(section) + "/" + key)));
+  auto shown = rt::make<orvexfl::ui::Popup>(128, 72, 0, orvex::common::Lang::getText(rt::String("common"),
+                                                                                     rt::String(key)));
+  if (layer >= 0) app->container->addDisplay(shown, layer);
+}
+
+// The "game_saved" sound when the data has one (played at its registered volume).
+void savedSound() {
+  const rt::String id("game_saved");
+  if (!orvexfl::adv::sound::Sound::getFile(id).isNull()) orvexfl::adv::sound::Sound::play(id);
 }
 
 rt::Ref<rt::io::Bytes> slotBytes(const rt::String& slot) {
@@ -83,7 +99,45 @@ bool Main::slotLost(const rt::String& name) {
   return false;
 }
 
+namespace {
+
+// The headers read inside the open SlotHeaderScopes: slot name -> (the
+// bytes read, the answer).
+struct HeaderCache {
+  int depth = 0;
+  uint64_t reads = 0;
+  std::unordered_map<std::string, std::pair<rt::Ref<rt::io::Bytes>, rt::Dynamic>> read;
+};
+
+HeaderCache& headerCache() {
+  static HeaderCache cache;
+  return cache;
+}
+
+}  // namespace
+
+Main::SlotHeaderScope::SlotHeaderScope() { ++headerCache().depth; }
+
+Main::SlotHeaderScope::~SlotHeaderScope() {
+  HeaderCache& c = headerCache();
+  if (--c.depth == 0) c.read.clear();
+}
+
 rt::Dynamic Main::getSlotHeader(const rt::String& name) {
+  HeaderCache& cache = headerCache();
+  if (cache.depth == 0 || name.isNull()) return readSlotHeader(name);
+  rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
+  auto it = cache.read.find(name.std());
+  if (it != cache.read.end() && it->second.first == bytes) return it->second.second;
+  rt::Dynamic header = readSlotHeader(name);
+  cache.read[name.std()] = {bytes, header};
+  return header;
+}
+
+uint64_t Main::SlotHeaderScope::reads() { return headerCache().reads; }
+
+rt::Dynamic Main::readSlotHeader(const rt::String& name) {
+  ++headerCache().reads;
   rt::Ref<rt::io::Bytes> bytes = slotBytes(name);
   if (slotLost(name)) {
     // Not an empty slot: its save went with the damaged part of the store.
@@ -124,7 +178,7 @@ bool Main::remove(const rt::String& name) {
 
 void Main::deleteSave(const rt::String& name, bool showMessage) {
   if (!remove(name)) return;
-  if (showMessage) saveMessage("common", "del_save");
+  if (showMessage) popup("del_save");
   network::CloudSaves::updateSlot(name, nullptr);
 }
 
@@ -187,8 +241,8 @@ void Main::save(const rt::Dynamic& player) {
     return;
   }
   if (!setSlot(slot, bytes, true)) return;
-  saveMessage("common", "save");
-  saveMessage("sound", "game_saved");
+  popup("save", 3);
+  savedSound();
 }
 
 namespace {

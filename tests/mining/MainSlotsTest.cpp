@@ -3,6 +3,10 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/support/SaveTest.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "platform/File.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Serializer.hpp"
@@ -23,15 +27,6 @@ using orvexfl::adv::AdvApp;
 
 class MainSlotsTest : public SaveTest {
  protected:
-  void SetUp() override {
-    SaveTest::SetUp();
-    messages_ = rt::make<rt::Array<rt::String>>();
-    auto list = messages_;
-    Main::onSaveMessage = rt::nativeFunction([list](rt::Args a) {
-      list->push(rt::String(a[0].toString().std() + "/" + a[1].toString().std()));
-      return rt::Dynamic();
-    });
-  }
   static rt::Ref<rt::io::Bytes> goodSave(const char* location = "cave") {
     SaveShape s;
     s.realPlayers = true;
@@ -46,12 +41,23 @@ class MainSlotsTest : public SaveTest {
     AdvApp::_saves = store;
     return store->data && !store->data->get(rt::Atom(slot)).isNull();
   }
-  bool said(const char* message) const {
-    for (const rt::String& m : messages_->items())
-      if (m.std() == message) return true;
+  // Whether a popup shows the "common" text `key`, on `layer` when given.
+  bool said(const char* key, int32_t layer = -1) const {
+    const std::string text =
+        orvex::common::Lang::getText(rt::String("common"), rt::String(key))->getValue().toString().std();
+    auto c = orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+    for (int32_t l = 0; c && l < c->get_numChildren(); ++l) {
+      if (layer >= 0 && l != layer) continue;
+      auto level = rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(l));
+      for (int32_t i = 0; level && i < level->get_numChildren(); ++i) {
+        auto p = rt::as<orvexfl::ui::Popup>(level->getChildAt(i));
+        for (int32_t j = 0; p && j < p->get_numChildren(); ++j)
+          if (auto t = rt::as<orvexfl::TextSprite>(p->getChildAt(j)))
+            if (t->text && t->text->get().toString().std() == text) return true;
+      }
+    }
     return false;
   }
-  rt::Ref<rt::Array<rt::String>> messages_;
 };
 
 TEST_F(MainSlotsTest, SetSlotStoresInMemoryAndOnDiskAndMarksForSyncing) {
@@ -72,7 +78,7 @@ TEST_F(MainSlotsTest, AFailedFlushWarnsAndSkipsTheCloudAndThePopup) {
   platform::File::setReplaceHook(nullptr);
   EXPECT_TRUE(traced("was not stored"));
   EXPECT_FALSE(CloudSaves::needsSync(rt::String("slot0")));
-  EXPECT_FALSE(said("common/save"));
+  EXPECT_FALSE(said("save"));
   EXPECT_FALSE(stored("slot0"));
 }
 
@@ -115,10 +121,10 @@ TEST_F(MainSlotsTest, DeletingTellsTheCloudOnlyWhenTheStoreHadTheSlot) {
   AdvApp::saves->set(rt::String("memory_only"), rt::Dynamic(goodSave()));
   Main::deleteSave(rt::String("memory_only"), true);
   EXPECT_FALSE(AdvApp::saves->exists(rt::String("memory_only")));
-  EXPECT_FALSE(said("common/del_save"));
+  EXPECT_FALSE(said("del_save"));
   EXPECT_FALSE(CloudSaves::needsSync(rt::String("memory_only")));
   Main::deleteSave(rt::String("slot0"), true);
-  EXPECT_TRUE(said("common/del_save"));
+  EXPECT_TRUE(said("del_save"));
   EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot0")));
   EXPECT_FALSE(stored("slot0"));
   EXPECT_FALSE(Main::remove(rt::String("slot0")));
@@ -182,8 +188,7 @@ TEST_F(MainSlotsTest, TheSaveCommandStoresOncePerSecondAndNotWhileRiding) {
   Main::lastSaveTime = 0;
   Main::save(rt::Dynamic(p));
   ASSERT_TRUE(AdvApp::saves->exists(rt::String("slot2")));
-  EXPECT_TRUE(said("common/save"));
-  EXPECT_TRUE(said("sound/game_saved"));
+  EXPECT_TRUE(said("save", 3));
   EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot2")));
   Main::setSlot(rt::String("slot2"), rt::io::Bytes::ofData({1, 2}), false);
   Main::save(rt::Dynamic(p));  // within the second: not stored again

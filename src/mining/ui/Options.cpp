@@ -10,7 +10,9 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/gog/GoGNetwork.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameplayOptions.hpp"
+#include "mining/ui/ImportList.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/OptionSettings.hpp"
@@ -27,6 +29,7 @@
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/transition/FadeOut.hpp"
 #include "platform/File.hpp"
+#include "platform/FileDialogs.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
@@ -34,6 +37,7 @@
 #include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "controls/Controller.hpp"
 
 namespace mining::ui {
@@ -68,8 +72,9 @@ void show(const rt::Ref<platform::display::DisplayObject>& window) {
   if (rt::Ref<orvexfl::ContainerSprite> box = container()) box->addDisplay(window, 2);
 }
 
-// A window of a class that may not be part of the program yet, made on the
-// container with `args` after it; nothing when the class is missing.
+// A window of a class that may not be part of the program yet (the controls
+// screen), made by name on the container with `args` after it; nothing when
+// the class is missing. Once it is, the call becomes a direct one.
 void showByName(const char* name, std::vector<rt::Dynamic> args) {
   const rt::ClassInfo* info = rt::ClassInfo::byName(name);
   rt::Ref<orvexfl::ContainerSprite> box = container();
@@ -103,7 +108,12 @@ class WindowedWhileOpen {
     if (wasFull_) setDisplayState(platform::display::Stage::NORMAL);
   }
   ~WindowedWhileOpen() {
-    if (wasFull_) setDisplayState(platform::display::Stage::FULL_SCREEN_INTERACTIVE);
+    if (!wasFull_) return;
+    try {
+      setDisplayState(platform::display::Stage::FULL_SCREEN_INTERACTIVE);
+    } catch (...) {
+      RT_TRACE(rt::Dynamic(rt::String("Warning: full screen could not be restored after the file dialog")));
+    }
   }
   WindowedWhileOpen(const WindowedWhileOpen&) = delete;
   WindowedWhileOpen& operator=(const WindowedWhileOpen&) = delete;
@@ -112,11 +122,20 @@ class WindowedWhileOpen {
   bool wasFull_;
 };
 
-// The file chosen in the open-file dialog, or null when the player cancels
-// or picks several files.
+// The file chosen in the open-file dialog, or null when the player cancels.
 rt::String chooseImportFile() {
-  // No open-file dialog is part of the program yet: that reads as a cancel.
-  return rt::String();
+  platform::FileDialogs::Filter filter;
+  if (const rt::Ref<rt::Anon>& record = Options::saveFilters) {
+    auto texts = [](const rt::Dynamic& v, std::vector<std::string>& out) {
+      if (auto a = v.as<rt::DynArray>())
+        for (const rt::Dynamic& e : a->items()) out.push_back(e.toString().std());
+    };
+    texts(record->get(rt::Atom("descriptions")), filter.descriptions);
+    texts(record->get(rt::Atom("extensions")), filter.extensions);
+  }
+  const rt::String title = Lang::getText(rt::String("options"), rt::String("file_import"))->get().toString();
+  return platform::FileDialogs::openFile(title, rt::String("Select an exported save file to import."), rt::String(),
+                                         filter);
 }
 
 int32_t rowsFor(bool inGame) {
@@ -181,7 +200,7 @@ void Options::onSelect(const rt::Dynamic& item) {
   } else if (key == "import") {
     selectImport();
   } else if (key == "export") {
-    showByName("com.tamsinvoll.mining.ui.ExportList", {});
+    show(rt::make<ExportList>(on));
   } else if (key == "multiplayer.invite") {
     network::gog::GoGNetwork::inviteFriends();
   } else if (key == "title") {
@@ -252,8 +271,8 @@ void Options::importFile(const rt::String& text) {
     showMessage("import_fail");
     return;
   }
-  showByName("com.tamsinvoll.mining.ui.ImportList",
-             {result->get(rt::Atom("data")), result->get(rt::Atom("header"))});
+  show(rt::make<ImportList>(rt::Ref<rt::Object>(container()), result->get(rt::Atom("data")).as<rt::io::Bytes>(),
+                            result->get(rt::Atom("header")).as<rt::Anon>()));
 }
 
 namespace _Options {
@@ -377,7 +396,9 @@ void mining::ui::Options::__reflect(rt::ClassBuilder<Options>& b) {
       .staticMethod("importFile", &O::importFile)
       .staticMethod("selectImport", &O::selectImport)
       .staticMethod("titleScreen", &O::titleScreen)
-      .staticMethod("updateSettings", &O::updateSettings);
+      .staticMethod("updateSettings", &O::updateSettings)
+      .staticField("saveFilters", &O::saveFilters)
+      .staticMethod("saveFile", &O::saveFile);
 }
 
 #define OPTIONS_CHOICE(Name)                                                                                  \

@@ -44,6 +44,7 @@
 #include "controls/ListWindow.hpp"
 #include "mining/ui/FloatValue.hpp"
 #include "mining/ui/OptionValue.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
@@ -75,6 +76,16 @@ class Options : public controls::ListWindow, public controls::ItemHandler {
   bool isEnabled(const rt::Dynamic& item) override;
 
   static void updateSettings();
+
+  // Writing a save slot to a file (OptionsExport.cpp). saveFilters is the
+  // file filter of both file dialogs: {count: 1, descriptions:
+  // ["Cragmere Save Files (*.csav)"], extensions: ["*.csav"]}. saveFile(slot)
+  // asks for a file in the save dialog and writes the slot's Base64 text to
+  // it (".csav" appended when missing); an empty slot or a failure shows
+  // "export_fail", a cancelled dialog nothing.
+  static rt::Ref<rt::Anon> saveFilters;
+  static void saveFile(int32_t slot);
+
   static void selectImport();
   static void importFile(const rt::String& text);
   static void titleScreen();

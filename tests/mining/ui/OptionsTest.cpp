@@ -6,7 +6,9 @@
 // closes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "mining/Player.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/DialogueBox.hpp"
+#include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameplayOptions.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -28,6 +31,7 @@
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "platform/Lib.hpp"
+#include "platform/ScriptedFileDialogs.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/display/Stage.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
@@ -286,6 +290,8 @@ TEST_F(OptionsTest, TheButtonsOpenTheirWindowsAboveTheMenu) {
   EXPECT_FALSE(optiontest::topOn<mining::ui::GameplayOptions>(2));
   menu->onSelect(rt::Dynamic(rt::String("ui")));
   EXPECT_TRUE(optiontest::topOn<mining::ui::UIOptions>(2));
+  menu->onSelect(rt::Dynamic(rt::String("export")));
+  EXPECT_TRUE(optiontest::topOn<mining::ui::ExportList>(2));
   EXPECT_TRUE(menu->get_parent());  // the menu stays beneath
   for (const char* id : {"music", "language", "nothing"}) menu->onSelect(rt::Dynamic(rt::String(id)));
   EXPECT_TRUE(menu->get_parent());
@@ -322,6 +328,52 @@ TEST_F(OptionsTest, AnUnreadableImportIsAnsweredWithImportFail) {
     EXPECT_EQ(box->markup, text("options", "import_fail")->get().toString()) << bad;
     box->get_parent()->removeChild(box);
   }
+}
+
+TEST_F(OptionsTest, TheImportDialogLeavesFullScreenAndComesBackHoweverItEnds) {
+  auto dialogs = platform::ScriptedFileDialogs::install();
+  auto stage = platform::Lib::stage();
+  std::vector<std::string> statesWhileOpen;
+  dialogs->onShow = [&](const platform::FileDialogs::Request&) {
+    statesWhileOpen.push_back(stage->get_displayState().std());
+  };
+  const std::filesystem::path junk = home / "junk.CSAV", huge = home / "huge.csav";
+  std::ofstream(junk) << "no export in here";
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, Options::MAX_IMPORT_BYTES + 1);  // sparse: never read
+  struct Case {
+    const char* name;
+    std::function<void()> answer;
+    bool fails;
+  } cases[] = {{"cancel", [&] { dialogs->answerCancel(); }, false},
+               {"dialog failure", [&] { dialogs->answerFail("no dialog"); }, true},
+               {"unreadable file", [&] { dialogs->answerPath(junk.string()); }, true},
+               {"file too large", [&] { dialogs->answerPath(huge.string()); }, true},
+               {"missing file", [&] { dialogs->answerPath((home / "gone.csav").string()); }, true}};
+  for (const Case& c : cases) {
+    for (bool full : {true, false}) {
+      stage->set_displayState(
+          rt::String(full ? platform::display::Stage::FULL_SCREEN_INTERACTIVE : platform::display::Stage::NORMAL));
+      c.answer();
+      statesWhileOpen.clear();
+      Options::selectImport();
+      ASSERT_EQ(statesWhileOpen, std::vector<std::string>{platform::display::Stage::NORMAL}) << c.name;
+      EXPECT_EQ(stage->get_displayState().std(), full ? platform::display::Stage::FULL_SCREEN_INTERACTIVE
+                                                       : platform::display::Stage::NORMAL)
+          << c.name;
+      auto box = optiontest::topOn<mining::ui::DialogueBox>(2);
+      EXPECT_EQ(static_cast<bool>(box), c.fails) << c.name;
+      if (box) {
+        EXPECT_EQ(box->markup, text("options", "import_fail")->get().toString()) << c.name;
+        box->get_parent()->removeChild(box);
+      }
+    }
+  }
+  ASSERT_FALSE(dialogs->requests.empty());
+  EXPECT_FALSE(dialogs->requests[0].save);
+  EXPECT_EQ(dialogs->requests[0].title, text("options", "file_import")->get().toString());
+  EXPECT_EQ(dialogs->requests[0].filter.extensions, std::vector<std::string>{"*.csav"});
+  dialogs->uninstall();
 }
 
 TEST_F(OptionsTest, ClosedMenusLeaveNothingAlive) {
