@@ -28,12 +28,11 @@
 // Stored form of "controls": the keyboard record, then the gamepad record,
 // each written by ControlSettings.save. Loading starts from two empty tables
 // and validates each record read through the listener's validateControls.
-// Nothing stored gives the listener's defaults for both devices. A record
-// that cannot be read (empty, truncated, an unknown key class, a bad value)
-// resets that device's table to an empty one filled with that device's
-// defaults, and so every device after it (it cannot be read any more); a
-// device read before it keeps what was read. Nothing is reported and the
-// stored value is left as it is until the next save.
+// Nothing stored gives the listener's defaults for both devices. When a
+// record cannot be read (empty, truncated, an unknown key class, a bad
+// value) the input cannot be followed further: both devices get their
+// defaults laid over whatever was read before the failure. Nothing is
+// reported and the stored value is left as it is until the next save.
 
 #include <cstdint>
 

@@ -55,9 +55,13 @@ void KeyRenderer::update(const rt::Ref<rt::Event>&) {
 void KeyRenderer::drawFrom(const rt::Ref<ControlSettings>& settings) {
   rt::Dynamic bound;
   if (settings && settings->key_map) bound = settings->key_map->getKey(rt::Dynamic(key));
+  drawKey(bound.as<orvexfl::bindings::AbstractKey>());
+}
+
+void KeyRenderer::drawKey(const rt::Ref<orvexfl::bindings::AbstractKey>& bound) {
   beginDraw(platform::display::Tilesheet::TILE_TRANS_2x2, orvexfl::TextSprite::SMOOTH);
-  if (rt::Ref<orvexfl::bindings::AbstractKey> k = bound.as<orvexfl::bindings::AbstractKey>()) {
-    k->draw(rt::Ref<orvexfl::TileLayer>(this), tx, ty);
+  if (bound) {
+    bound->draw(rt::Ref<orvexfl::TileLayer>(this), tx, ty);
   } else {
     orvexfl::bindings::KeyboardKey::drawText(rt::Ref<orvexfl::TileLayer>(this),
                                              orvex::common::Lang::getText(rt::String("common"), rt::String("none")),
@@ -79,5 +83,6 @@ void controls::KeyRenderer::__reflect(rt::ClassBuilder<KeyRenderer>& b) {
       .method("destroy", &R::destroy)
       .method("update", &R::update)
       .method("drawFrom", &R::drawFrom)
+      .method("drawKey", &R::drawKey)
       .staticValue("CONTROLS_CHANGED", rt::Dynamic(rt::String("controls_changed")));
 }

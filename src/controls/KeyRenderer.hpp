@@ -43,6 +43,8 @@ class KeyRenderer : public orvexfl::TileLayer {
 
   // Draws the binding of `key` in the given settings (null: "none").
   void drawFrom(const rt::Ref<orvexfl::bindings::ControlSettings>& settings);
+  // Draws the given key (null: "none").
+  void drawKey(const rt::Ref<orvexfl::bindings::AbstractKey>& bound);
 
   // The controller's handler (Controller.instance.handler), or null.
   static rt::Ref<rt::EventDispatcher> controlHandler();

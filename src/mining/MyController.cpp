@@ -1,5 +1,9 @@
 #include "mining/MyController.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "orvex/common/HashMap.hpp"
 #include "orvexfl/controls/AxisKey.hpp"
 #include "orvexfl/controls/ControllerKey.hpp"
@@ -28,6 +32,17 @@ bool actionBound(const Settings& s, const char* action) {
 }
 
 bool keyFree(const Settings& s, const rt::Ref<AbstractKey>& key) { return s->key_map->get(rt::Dynamic(key)).isNull(); }
+
+// The repairs of old records give an action a key only while that key is
+// free: a key the player gave to another action stays with it.
+void bindIfFree(const Settings& s, const rt::Ref<AbstractKey>& key, const rt::String& action) {
+  if (!s->key_map->getKey(rt::Dynamic(action)).isNull()) return;
+  if (keyFree(s, key)) controls::Controller::bind(s, key, action);
+}
+
+void bindIfFree(const Settings& s, const rt::Ref<AbstractKey>& key, const char* action) {
+  bindIfFree(s, key, rt::String(action));
+}
 
 void bindDigits(const Settings& s, int32_t from, int32_t to) {
   for (int32_t i = from; i <= to; ++i)
@@ -100,19 +115,32 @@ void MyController::fixAltGamepad(const Settings& s) {
 void MyController::validateControls(int32_t device, const Settings& s) {
   Controller::validateControls(device, s);
   const bool pad = device != 0;
-  if (!pad && !actionBound(s, "chat")) bind(s, keyboard(KEY_TAB), "chat");
-  if (!actionBound(s, "walk")) bind(s, pad ? button(PAD_LEFT) : keyboard(KEY_SHIFT), "walk");
+  if (!pad && !actionBound(s, "chat")) bindIfFree(s, keyboard(KEY_TAB), "chat");
+  if (!actionBound(s, "walk")) bindIfFree(s, pad ? button(PAD_LEFT) : keyboard(KEY_SHIFT), "walk");
   if (!actionBound(s, "equipment")) {
+    // A record from before the equipment action: every action still without
+    // a key gets its default, where that key is free.
+    auto defaults = rt::make<ControlSettings>();
     if (pad)
-      defaultGamepad(s);
+      defaultGamepad(defaults);
     else
-      defaultKeyboard(s);
+      defaultKeyboard(defaults);
+    std::vector<std::pair<rt::Dynamic, rt::Dynamic>> entries;
+    defaults->key_map->forEach([&](const rt::Dynamic& k, const rt::Dynamic& v) { entries.emplace_back(k, v); });
+    for (const auto& [k, v] : entries) {
+      const rt::String action = v.toStringOrNull();
+      if (!action.isNull() && s->key_map->getKey(v).isNull()) bindIfFree(s, k.as<AbstractKey>(), action);
+    }
   }
   if (!actionBound(s, "hotkey5")) {
-    if (pad)
-      bindRightStick(s);
-    else
-      bindDigits(s, 5, 8);
+    if (pad) {
+      bindIfFree(s, axis(3, false), "hotkey5");
+      bindIfFree(s, axis(3, true), "hotkey6");
+      bindIfFree(s, axis(2, false), "hotkey7");
+      bindIfFree(s, axis(2, true), "hotkey8");
+    } else {
+      for (int32_t i = 5; i <= 8; ++i) bindIfFree(s, keyboard('0' + i), rt::String("hotkey" + std::to_string(i)));
+    }
   }
 }
 

@@ -23,10 +23,12 @@
 // fixAltGamepad: a free start (6) becomes select_alt, a free back (4)
 // cancel_alt.
 // validateControls(device, record), device 0 the keyboard: repairs records
-// written by older versions: a keyboard record without chat gains Tab; a
-// record without walk gains Shift (keyboard) or d-pad left (gamepad); a
-// record without equipment gets every default of its device; a record
-// without hotkey5 gains hotkey5..8 (digits 5..8, or the right stick).
+// written by older versions, giving an action a key only while that key is
+// bound to nothing (a key the player gave to another action stays there): a
+// keyboard record without chat gains Tab; a record without walk gains Shift
+// (keyboard) or d-pad left (gamepad); a record without equipment gives every
+// action still without a key its default of the device; a record without
+// hotkey5 gains hotkey5..8 (digits 5..8, or the right stick).
 
 #include "controls/Controller.hpp"
 #include "runtime/ClassBuilder.hpp"

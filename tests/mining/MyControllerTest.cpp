@@ -174,4 +174,33 @@ TEST_F(MyControllerTest, ARecordWithoutEquipmentGetsEveryDefaultOfItsDevice) {
   EXPECT_EQ(keysOf(gp, "chat"), 0);
 }
 
+TEST_F(MyControllerTest, RepairsNeverTakeAKeyThePlayerGaveAnotherAction) {
+  MyController::layout = 0;
+  auto kb = rt::make<ControlSettings>();
+  c->defaultKeyboard(kb);
+  // Tab, Shift, the digit 5 and E given to other actions: chat, walk,
+  // hotkey5 and equipment are left without a key.
+  MyController::bind(kb, key(9), rt::String("inventory"));
+  MyController::bind(kb, key(16), rt::String("quest"));
+  MyController::bind(kb, key('5'), rt::String("mute"));
+  MyController::bind(kb, key('E'), rt::String("attack"));
+  MyController::bind(kb, key('K'), rt::String("defend"));
+  c->validateControls(0, kb);
+  EXPECT_EQ(actionOf(kb, key(9)), "inventory");
+  EXPECT_EQ(actionOf(kb, key(16)), "quest");
+  EXPECT_EQ(actionOf(kb, key('5')), "mute");
+  EXPECT_EQ(actionOf(kb, key('E')), "attack");
+  EXPECT_EQ(actionOf(kb, key('K')), "defend");  // no reset of the page
+  EXPECT_EQ(keysOf(kb, "chat"), 0);
+  EXPECT_EQ(keysOf(kb, "walk"), 0);
+  EXPECT_EQ(keysOf(kb, "equipment"), 0);
+  // The other digits were free: hotkey5 had a key missing, the rest keep theirs.
+  EXPECT_EQ(keysOf(kb, "hotkey5"), 0);
+  EXPECT_EQ(actionOf(kb, key('6')), "hotkey6");
+  // Actions still without a key get their default where it is free: the
+  // old Q of quest and V of inventory were freed by the rebinds.
+  EXPECT_EQ(actionOf(kb, key('V')), "-");
+  EXPECT_EQ(actionOf(kb, key('Q')), "-");
+}
+
 }  // namespace
