@@ -9,6 +9,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/gog/GoGNetwork.hpp"
+#include "mining/ui/Controls.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameplayOptions.hpp"
@@ -34,8 +35,6 @@
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "controls/Controller.hpp"
@@ -70,17 +69,6 @@ rt::Ref<orvexfl::ContainerSprite> container() {
 void show(const rt::Ref<platform::display::DisplayObject>& window) {
   if (!window) return;
   if (rt::Ref<orvexfl::ContainerSprite> box = container()) box->addDisplay(window, 2);
-}
-
-// A window of a class that may not be part of the program yet (the controls
-// screen), made by name on the container with `args` after it; nothing when
-// the class is missing. Once it is, the call becomes a direct one.
-void showByName(const char* name, std::vector<rt::Dynamic> args) {
-  const rt::ClassInfo* info = rt::ClassInfo::byName(name);
-  rt::Ref<orvexfl::ContainerSprite> box = container();
-  if (!info || !info->canCreate() || !box) return;
-  args.insert(args.begin(), rt::Dynamic(rt::Ref<rt::Object>(box)));
-  show(rt::as<platform::display::DisplayObject>(info->create(rt::Args(args))));
 }
 
 rt::Ref<Mutable> noYes(int32_t index) {
@@ -196,7 +184,7 @@ void Options::onSelect(const rt::Dynamic& item) {
   } else if (key == "ui") {
     show(rt::make<UIOptions>(on));
   } else if (key == "controls") {
-    showByName("com.tamsinvoll.mining.ui.Controls", {});
+    show(rt::make<Controls>(on));
   } else if (key == "import") {
     selectImport();
   } else if (key == "export") {

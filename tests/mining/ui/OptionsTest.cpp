@@ -16,6 +16,7 @@
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/ui/Controls.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameplayOptions.hpp"
@@ -292,6 +293,8 @@ TEST_F(OptionsTest, TheButtonsOpenTheirWindowsAboveTheMenu) {
   EXPECT_TRUE(optiontest::topOn<mining::ui::UIOptions>(2));
   menu->onSelect(rt::Dynamic(rt::String("export")));
   EXPECT_TRUE(optiontest::topOn<mining::ui::ExportList>(2));
+  menu->onSelect(rt::Dynamic(rt::String("controls")));
+  EXPECT_TRUE(optiontest::topOn<mining::ui::Controls>(2));
   EXPECT_TRUE(menu->get_parent());  // the menu stays beneath
   for (const char* id : {"music", "language", "nothing"}) menu->onSelect(rt::Dynamic(rt::String(id)));
   EXPECT_TRUE(menu->get_parent());
