@@ -120,11 +120,14 @@ rt::Ref<DifficultyMode> DifficultyMode::getCurrent() {
 }
 
 void DifficultyMode::setCurrent(const rt::Ref<DifficultyMode>& mode) {
-  if (mode == current) return;
-  current = mode;
-  if (orvexfl::adv::AdvApp::settings && orvexfl::adv::AdvApp::settings->data)
-    orvexfl::adv::AdvApp::settings->data->set(rt::String("difficulty"),
-                                              mode ? rt::Dynamic(mode->id) : rt::Dynamic());
+  if (mode != current) {
+    current = mode;
+    if (orvexfl::adv::AdvApp::settings && orvexfl::adv::AdvApp::settings->data)
+      orvexfl::adv::AdvApp::settings->data->set(rt::String("difficulty"),
+                                                mode ? rt::Dynamic(mode->id) : rt::Dynamic());
+  }
+  // A running game plays the local player's own mode, which may differ from
+  // the one last chosen: choosing that one again must still reach the player.
   rt::Ref<Player> p = localPlayer();
   if (p && p->difficulty != mode) {
     p->difficulty = mode;

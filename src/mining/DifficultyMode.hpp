@@ -2,6 +2,10 @@
 // A difficulty mode: factors and exponents for attack damage, skill points,
 // carrying capacity and the overweight penalty, plus the shield-block limit
 // and the eating cooldown. The modes are a static registry; one is current.
+// setCurrent(mode) makes a new choice current and stores its id under the
+// setting "difficulty" (a choice already current writes nothing); in a
+// running game it also gives the local player that mode when the player
+// plays another one, and recomputes the player's weight limits.
 
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"

@@ -1,8 +1,9 @@
 // The game program as a player meets it, started twice on one storage folder
 // and driven by input files (--input) on a fixed random seed (--seed):
 //  1. New game from the title menu (keyboard), walk right, dig the grass
-//     below, climb out, walk on, turn round, put a block down with hotkey 1,
-//     Escape, "Save and quit", then "exit" on the title screen: exit code 0.
+//     below, climb out, walk on, turn round, put a block down with hotkey 1;
+//     the run ends by its frame count, and leaving saves the game: exit
+//     code 0.
 //  2. "continue" on the title screen (gamepad): the world as it was left; the
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
@@ -85,13 +86,10 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
         "200 key down Right\n215 key up Right\n230 key down Down\n290 key up Down\n"
         "300 key down Up\n306 key down Right\n326 key up Right\n330 key up Up\n"
         "# turn round and put a block of soil down with hotkey 1\n"
-        "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n"
-        "# the in-game menu: Save and quit, then exit on the title screen\n"
-        "380 key down Escape\n382 key up Escape\n400 key down Down\n402 key up Down\n"
-        "410 key down Return\n412 key up Return\n" +
-            front_end::exitFromTitle(450)));
-  // A frame count far past the script: the program must end by its Quit entry.
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames", "5000"}), 0);
+        "340 key down Left\n342 key up Left\n350 key down 1\n352 key up 1\n"));
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
+                         std::to_string(400 + front_end::kNewGameOffset)}),
+            0);
   const Saved first = readSave();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(first.location, "meadow");
@@ -125,8 +123,8 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
 
 TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
   // New game with the pad's A, then B opens the in-game menu and the left
-  // stick moves its focus down to "Save and quit" (the d-pad's down is the
-  // inventory in play).
+  // stick moves its focus down to the effects volume (the d-pad's down is
+  // the inventory in play).
   write(dir_ / "play.txt", front_end::migrate(
         "140 pad down a\n143 pad up a\n"
         "250 pad down b\n253 pad up b\n"

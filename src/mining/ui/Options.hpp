@@ -1,53 +1,81 @@
 #pragma once
-// The in-game menu ("cancel" during a game opens it on layer 2) and the
-// re-application of the gameplay options. A modal window: while it is open
-// it counts as an open window, so a single-player world pauses. Entries:
-// "Resume" closes it; "Save and quit" saves the game into its slot and goes
-// back to the title screen (Main.saveAndQuit; when the save is refused, for
-// example while riding a vehicle, the game goes on and its warning shows).
-// "cancel" closes it again once it has slid in (the press that opened it
-// does not close it).
-// Interim: no options: no gameplay, interface, sound or control settings,
-// no save export or import, no difficulty choice. updateSettings re-reads
-// the gameplay options from the settings store (Main.readOptions).
+// The options menu, opened from the title screen (in-game flag false) and
+// from a running game (true: the player's menu, "cancel" with no window open,
+// the event-script window "options"). The opener adds it to layer 2.
+//
+// A one-column list of option rows and buttons (rows made by OptionRenderer):
+//   music, sfx        sliders: the music and effects volumes (stored at once)
+//   mute              choice no/yes (label of section "controls")
+//   fullscreen        choice no/yes: toggles the window's full screen
+//   difficulty        choice among the difficulty modes, in their list order;
+//                     "custom" (section "colors") while the mode in force is
+//                     none of them
+//   language          choice among the languages, by display name; a language
+//                     written for another data version is tinted dark red
+//   gameplay, ui, controls   open those windows on the application container
+//   title screen:     import (a ".csav" file chosen in the open-file dialog),
+//                     export (the export slot list)
+//   running game:     multiplayer.invite (only while friends can be invited,
+//                     decided when the menu is built), title (back to the
+//                     title screen: at once within 10 seconds of a save or
+//                     load, else after the "quitgame" prompt)
+//   back              closes the menu
+// The title is "paused" in a single-player game, else "options". Every option
+// changes the game and writes its settings key the moment its row changes;
+// the store is flushed when the menu leaves the stage. "left" and "right" on
+// a slider or choice row step it (the "move" sound when the value changed)
+// and go no further; on the buttons they are the window's own navigation.
+// Windows the menu opens go on layer 2 of the application container, above
+// the menu, which stays open beneath them.
+//
+// updateSettings() (after the settings record was replaced or cleared)
+// applies the stored language and full-screen state: each option value's
+// own updateSettings, in list order.
+//
+// Import: selectImport leaves full screen for the open-file dialog and comes
+// back to it however the dialog ends; the chosen file must end in ".csav"
+// (in any case) and hold at most MAX_IMPORT_BYTES, its text then goes to
+// importFile, which hands a readable export to the import slot list and
+// answers anything else with the message "import_fail" (section "options").
 
-#include "controls/ClickableWindow.hpp"
-#include "mining/ui/MenuButton.hpp"
+#include <cstdint>
+
+#include "controls/ItemHandler.hpp"
+#include "controls/ListWindow.hpp"
+#include "mining/ui/FloatValue.hpp"
+#include "mining/ui/OptionValue.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining::ui {
 
-class Options : public controls::ClickableWindow {
+class Options : public controls::ListWindow, public controls::ItemHandler {
  public:
   RT_CLASS(Options)
 
-  static constexpr double WIDTH = 120;
-  static constexpr int32_t BACKGROUND = 0x101820;
-  static constexpr int32_t BORDER = 0x8898A8;
+  // The largest exported save file an import reads.
+  static constexpr int64_t MAX_IMPORT_BYTES = 64ll * 1024 * 1024;
+  static constexpr double TITLE_SAVE_SECONDS = 10;
+  static constexpr int32_t FADE_FRAMES = 60;
 
-  // `container` is the application container; `inGame` is true when opened
-  // during play.
-  Options(const rt::Ref<rt::Object>& container, bool inGame);
+  // `parent` is the container the menu is laid out in; `inGame` is true when
+  // it is opened from a running game.
+  Options(const rt::Ref<rt::Object>& parent, bool inGame);
 
-  bool inGame = true;
-  // Slid in and answering "cancel".
-  bool opened = false;
-  rt::Ref<rt::Array<rt::Ref<MenuButton>>> entries;
+  // The six options, then "gameplay", "ui", "controls" and "back".
+  static rt::Ref<rt::DynArray> ITEMS;
 
-  rt::Ref<MenuButton> entry(const rt::String& key);
-  rt::String selectedKey();
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void tap(const rt::Ref<rt::Event>& event);
 
-  void onOpened() override;
-  void onCancel() override;
-  void resume();
-  void saveAndQuit();
+  void onSelect(const rt::Dynamic& item) override;
+  void onHover(const rt::Dynamic& item) override;
+  bool isEnabled(const rt::Dynamic& item) override;
 
-  // Applies every gameplay option of the settings store.
   static void updateSettings();
-
-  // The window's background for its entries.
-  static rt::Ref<rt::Object> background();
 
   // Writing a save slot to a file (OptionsExport.cpp). saveFilters is the
   // file filter of both file dialogs: {count: 1, descriptions:
@@ -57,6 +85,93 @@ class Options : public controls::ClickableWindow {
   // "export_fail", a cancelled dialog nothing.
   static rt::Ref<rt::Anon> saveFilters;
   static void saveFile(int32_t slot);
+
+  static void selectImport();
+  static void importFile(const rt::String& text);
+  static void titleScreen();
+
+  // Whether the friends of a GOG Galaxy lobby can be invited now.
+  static bool canInvite();
+  // Shows the message of `id` (section "options") on layer 2.
+  static void showMessage(const char* id);
+
+ private:
+  rt::Subscription tap_;
 };
+
+namespace _Options {
+
+class MusicVol : public FloatValue {
+ public:
+  RT_CLASS(MusicVol)
+  MusicVol();
+  explicit MusicVol(rt::EmptyTag e) : FloatValue(e) {}
+  double getValue() override;
+  void setValue(double value) override;
+};
+
+class SFXVol : public FloatValue {
+ public:
+  RT_CLASS(SFXVol)
+  SFXVol();
+  explicit SFXVol(rt::EmptyTag e) : FloatValue(e) {}
+  double getValue() override;
+  void setValue(double value) override;
+};
+
+// Two-state choices: any index other than the current one switches.
+class Mute : public OptionValue {
+ public:
+  RT_CLASS(Mute)
+  Mute();
+  explicit Mute(rt::EmptyTag e) : OptionValue(e) {}
+  int32_t getOption() override;
+  void setOption(int32_t index) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t index) override;
+  rt::Ref<orvex::common::mutables::Mutable> getLabel() override;
+};
+
+class Fullscreen : public OptionValue {
+ public:
+  RT_CLASS(Fullscreen)
+  Fullscreen();
+  explicit Fullscreen(rt::EmptyTag e) : OptionValue(e) {}
+  int32_t getOption() override;
+  void setOption(int32_t index) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t index) override;
+  // Full screen exactly when the setting "fullscreen" holds true.
+  void updateSettings() override;
+};
+
+// List-backed choices: an index is wrapped into the list, and only one that
+// differs from the current choice changes anything.
+class Difficulty : public OptionValue {
+ public:
+  RT_CLASS(Difficulty)
+  Difficulty();
+  explicit Difficulty(rt::EmptyTag e) : OptionValue(e) {}
+  int32_t getOption() override;
+  void setOption(int32_t index) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t index) override;
+};
+
+class Language : public OptionValue {
+ public:
+  RT_CLASS(Language)
+  Language();
+  explicit Language(rt::EmptyTag e) : OptionValue(e) {}
+  int32_t getOption() override;
+  void setOption(int32_t index) override;
+  rt::Ref<orvex::common::mutables::Mutable> optionToString(int32_t index) override;
+  // The stored language, else the first of the list.
+  void updateSettings() override;
+  // 0, or dark red for a language whose version is not the core data's
+  // (its letters removed).
+  int32_t getColor(int32_t index) override;
+
+  static constexpr int32_t OUTDATED = 0x990000;
+};
+
+}  // namespace _Options
 
 }  // namespace mining::ui

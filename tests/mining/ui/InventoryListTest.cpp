@@ -18,12 +18,12 @@
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/Main.hpp"
-#include "mining/ui/BlueprintAll.hpp"
 #include "mining/ui/InventoryList.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ListButton.hpp"
+#include "mining/ui/UIOptions.hpp"
 #include "runtime/Function.hpp"
 
 namespace {

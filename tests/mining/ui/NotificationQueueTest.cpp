@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
-#include "mining/ui/HideNotifications.hpp"
 #include "mining/ui/NotificationQueue.hpp"
+#include "mining/ui/UIOptions.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/SharedObject.hpp"
@@ -67,23 +67,23 @@ TEST_F(NotificationQueueTest, TheOptionsLowBitHidesTheQueue) {
 
 TEST_F(NotificationQueueTest, TheInterfaceOptionWrapsWritesTheQueueAndStoresTheSetting) {
   if (!orvexfl::adv::AdvApp::settings) orvexfl::adv::AdvApp::openStores(rt::String(mining::Main::PRODUCT));
-  auto option = rt::make<mining::ui::HideNotifications>();
+  auto option = rt::make<mining::ui::_UIOptions::HideNotifications>();
   struct Case {
     int32_t set, want;
   } cases[] = {{3, 3}, {7, 7}, {8, 0}, {-1, 7}, {13, 5}};
   for (const Case& c : cases) {
-    option->setValue(c.set);
-    EXPECT_EQ(option->getValue(), c.want) << c.set;
+    option->setOption(c.set);
+    EXPECT_EQ(option->getOption(), c.want) << c.set;
     EXPECT_EQ(NotificationQueue::OPTIONS, c.want) << c.set;
     EXPECT_EQ(orvexfl::adv::AdvApp::settings->data->get(rt::Atom("notifications")).toInt(), c.want) << c.set;
   }
-  option->setValue(7);
-  option->step(1);
-  EXPECT_EQ(option->getValue(), 0);
-  option->step(-1);
-  EXPECT_EQ(option->getValue(), 7);
-  EXPECT_EQ(option->getName(1)->get().toString().std(), "Hide notifications");  // the game's own text
-  option->setValue(0);
+  option->setOption(7);
+  option->setOption(option->getOption() + 1);
+  EXPECT_EQ(option->getOption(), 0);
+  option->setOption(option->getOption() - 1);
+  EXPECT_EQ(option->getOption(), 7);
+  EXPECT_EQ(option->optionToString(1)->get().toString().std(), "Hide notifications");  // the game's own text
+  option->setOption(0);
 }
 
 TEST_F(NotificationQueueTest, NoticesStackUpwardsAndLive120Frames) {
