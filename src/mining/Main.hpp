@@ -266,8 +266,8 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // service at once when the GOG Galaxy user is signed in, else when the
   // sign-in succeeds.
   static void requestJoin(const rt::String& request);
-  // Hands a join request to the lobby service. The lobby service is not
-  // built yet: the request is kept in `joinRequests` and logged.
+  // Hands a join request to the lobby service (`GoGNetwork.OnGameJoinRequested`);
+  // each request is also kept in `joinRequests`.
   static void joinLobby(const rt::String& request);
   static rt::Ref<rt::Array<rt::String>> joinRequests;
 

@@ -2,6 +2,7 @@
 // import folder, other files handed to the save import; the answers are
 // dialogues and the replace question a prompt on the container's layer 2.
 #include "mining/Main.hpp"
+#include "mining/ui/Options.hpp"
 
 #include "mining/MainInternal.hpp"
 #include "mining/ZipArchive.hpp"
@@ -110,21 +111,11 @@ rt::String Main::readImportText(const rt::String& path) {
 
 void Main::importSaveText(const rt::String& text) {
   // The options screen's import: header check, slot choice or its message.
-  const rt::ClassInfo* options = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.Options");
-  bool found = false;
-  if (options) {
-    try {
-      rt::Dynamic arg(text);
-      rt::Reflect::callField(rt::Dynamic(options->value()), rt::Atom("importFile"), rt::Args(&arg, 1), &found);
-    } catch (...) {
-      // A file the import cannot take is the player's input, not a fault of the game.
-      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
-      dropMessage("options", "import_fail");
-      return;
-    }
-  }
-  if (!found) {
-    RT_TRACE(rt::Dynamic(rt::String("The save import is not available yet: Options.importFile is missing")));
+  try {
+    ui::Options::importFile(text);
+  } catch (...) {
+    // A file the import cannot take is the player's input, not a fault of the game.
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
     dropMessage("options", "import_fail");
   }
 }

@@ -2,6 +2,7 @@
 // the game-over screen, leaving a running game, clearing the screen, and the
 // menus' ways into and out of a game (slots, saving when leaving, quitting).
 #include "mining/Main.hpp"
+#include "gog/GoGNetwork.hpp"
 
 #include "gog/GoGAPI.hpp"
 #include "lerp/AlphaKeyframe.hpp"
@@ -273,7 +274,7 @@ void Main::requestJoin(const String& request) {
 void Main::joinLobby(const String& request) {
   if (!joinRequests) joinRequests = rt::make<rt::Array<String>>();
   joinRequests->push(request);
-  trace("Joining a lobby is not available yet: " + loggable(request));
+  gog::GoGNetwork::OnGameJoinRequested(request);
 }
 
 // ---- slots, starting, saving and quitting ------------------------------------------

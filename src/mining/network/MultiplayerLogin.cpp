@@ -1,5 +1,7 @@
 #include "mining/network/MultiplayerLogin.hpp"
 
+#include "mining/ui/ContinueList.hpp"
+
 #include <utility>
 
 #include "gog/GoGAPI.hpp"
@@ -92,18 +94,14 @@ void MultiplayerLogin::join() {
 void MultiplayerLogin::host() {
   upateName();
   record("host");
-  const rt::ClassInfo* list = rt::ClassInfo::byName("com.tamsinvoll.mining.ui.ContinueList");
   rt::Ref<orvexfl::ContainerSprite> box =
       orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  if (!list || !list->canCreate() || !box) {
-    RT_TRACE(rt::Dynamic(rt::String("Hosting is not available yet: no save list to host from")));
-    return;
-  }
-  rt::Dynamic args[] = {rt::Dynamic(rt::Ref<rt::Object>(box)),
-                        rt::Dynamic(orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("save"))),
-                        rt::Dynamic(rt::self(this, &MultiplayerLogin::onHost))};
-  saveList = list->create(rt::Args(args, 3));
-  if (auto shown = rt::as<platform::display::DisplayObject>(saveList)) box->addDisplay(shown, 2);
+  if (!box) return;
+  auto list = ui::BaseSaveList::make<ui::ContinueList>(
+      rt::Ref<rt::Object>(box), orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("save")),
+      rt::Ref<rt::Function>(rt::self(this, &MultiplayerLogin::onHost)));
+  saveList = list;
+  box->addDisplay(list, 2);
   record("host_list");
 }
 

@@ -50,12 +50,8 @@ void ImportList::load(const rt::String& name) {
     self->loadSave(name, rt::arg(a, 0), rt::arg(a, 1), rt::arg(a, 2));
     return rt::Dynamic();
   });
-  // The appearance window decides whether an old save needs a look first;
-  // until it has its check, the import goes on at once.
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(CharacterColorWindow::__staticClass().value()), rt::Atom("check"),
-                          {rt::Dynamic(), rt::Dynamic(next), rt::Dynamic(header)}, &found);
-  if (!found) next->call(rt::Args());
+  // The appearance window decides whether an old save needs a look first.
+  CharacterColorWindow::check(rt::Dynamic(), next, rt::Dynamic(header));
 }
 
 void ImportList::loadSave(const rt::String& name, const rt::Dynamic& colors, const rt::Dynamic& offsets,

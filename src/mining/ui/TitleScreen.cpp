@@ -1,5 +1,8 @@
 #include "mining/ui/TitleScreen.hpp"
 
+#include "mining/ui/ContinueList.hpp"
+#include "mining/ui/NewGameList.hpp"
+
 #include "mining/Main.hpp"
 #include "mining/mods/ModList.hpp"
 #include "mining/network/CloudSaves.hpp"
@@ -178,39 +181,13 @@ void TitleScreen::destroy(const rt::Ref<rt::Event>& event) {
 
 void TitleScreen::onCancel() { onSelect(rt::Dynamic(rt::String("options"))); }
 
-void TitleScreen::openWindow(const char* className, std::initializer_list<rt::Dynamic> extra) {
-  auto box = Main::getContainer();
-  if (!box) return;
-  const rt::ClassInfo* cls = rt::ClassInfo::byName(className);
-  if (!cls) {
-    trace(std::string("The window ") + className + " is not available yet");
-    return;
-  }
-  std::vector<rt::Dynamic> args{rt::Dynamic(rt::Ref<rt::Object>(box))};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto window = rt::as<platform::display::DisplayObject>(cls->create(rt::Args(args.data(), args.size())));
-  if (window) box->addDisplay(window, 2);
-}
-
 void TitleScreen::onSelect(const rt::Dynamic& item) {
   const std::string key = item.isString() ? item.toString().std() : std::string();
   auto box = Main::getContainer();
   if (key == "newgame") {
-    if (rt::ClassInfo::byName("com.tamsinvoll.mining.ui.NewGameList")) {
-      openWindow("com.tamsinvoll.mining.ui.NewGameList", {});
-    } else {
-      // Until the new-game list is there: a new game in the first free slot.
-      const rt::String slot = Main::freeSlot();
-      if (!slot.isNull()) Main::startGame(slot);
-    }
+    if (box) box->addDisplay(BaseSaveList::make<NewGameList>(rt::Ref<rt::Object>(box)), 2);
   } else if (key == "continue") {
-    if (rt::ClassInfo::byName("com.tamsinvoll.mining.ui.ContinueList")) {
-      openWindow("com.tamsinvoll.mining.ui.ContinueList", {rt::Dynamic(), rt::Dynamic()});
-    } else {
-      // Until the continue list is there: the slot last played, else the first holding a save.
-      const rt::String slot = Main::newestSlot();
-      if (!slot.isNull()) Main::startGame(slot);
-    }
+    if (box) box->addDisplay(BaseSaveList::make<ContinueList>(rt::Ref<rt::Object>(box), nullptr, nullptr), 2);
   } else if (key == "multiplayer.multiplayer") {
     if (box) box->addDisplay(rt::make<network::MultiplayerLogin>(rt::Ref<rt::Object>(box)), 2);
   } else if (key == "exit") {

@@ -89,7 +89,6 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   static rt::String escapeVersion(const rt::String& version);
 
  private:
-  void openWindow(const char* className, std::initializer_list<rt::Dynamic> extra);
   std::vector<rt::Subscription> sync_;
 };
 
