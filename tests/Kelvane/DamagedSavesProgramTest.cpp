@@ -54,7 +54,7 @@ TEST_F(DamagedSavesProgramTest, ACutSavesStoreKeepsTheSlotsBeforeTheCutAndTheNex
   const std::vector<uint8_t> save = bytesIn(played.data, "slot0");
   ASSERT_FALSE(save.empty());
 
-  // Three slots, the last one cut in the middle of its bytes; "Continue" names the middle one.
+  // Three slots, the last one cut in the middle of its bytes; the last played is the middle one.
   auto slots = rt::make<rt::Anon>();
   for (const char* name : {"slot0", "slot1", "slot2"}) slots->set(rt::Atom(name), rt::Dynamic(rt::io::Bytes::ofData(save)));
   const std::string whole = platform::SharedObject::encode(slots);
@@ -65,9 +65,12 @@ TEST_F(DamagedSavesProgramTest, ACutSavesStoreKeepsTheSlotsBeforeTheCutAndTheNex
   settings.data->set(rt::Atom("last_slot"), rt::Dynamic(rt::String("slot1")));
   writeFile(folder / "settings.store", platform::SharedObject::encode(settings.data));
 
-  // Run 2: "continue" on the title screen; the run ends by its frame count,
-  // and leaving saves the game again.
-  writeFile(dir_ / "continue.txt", front_end::kContinueKeys);
+  // Run 2: "continue" on the title screen, the middle slot chosen in the
+  // continue list (one step down from the first); the run ends by its frame
+  // count, and leaving saves the game again.
+  writeFile(dir_ / "continue.txt",
+            "140 key down Right\n142 key up Right\n150 key down Return\n153 key up Return\n"
+            "165 key down Down\n167 key up Down\n175 key down Return\n178 key up Return\n");
   ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "continue.txt").string(), "--frames",
                          std::to_string(220 + front_end::kContinueOffset)}),
             0);

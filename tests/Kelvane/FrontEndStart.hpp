@@ -20,20 +20,42 @@ inline constexpr const char* kLegacyStartKeys = "140 key down Return\n143 key up
 inline constexpr const char* kLegacyStartPad = "140 pad down a\n143 pad up a\n";
 
 // The new game from the title screen: "newgame" (the item focused when the
-// title screen opens) confirmed; with no new-game list yet this starts the
-// game in the first free slot at once.
-inline constexpr const char* kNewGameKeys = "140 key down Return\n143 key up Return\n";
-inline constexpr const char* kNewGamePad = "140 pad down a\n143 pad up a\n";
-// Frames the real start takes beyond the legacy one.
-inline constexpr int kNewGameOffset = 0;
+// title screen opens) confirmed opens the new-game list with its first slot
+// focused; confirming that empty slot opens the appearance window (the core
+// data has one new-game entry, so there is no entry list); eight steps down
+// reach its "ok", confirmed at frame 210; the game is loaded when the
+// 60-frame fade to black has run. Keyboard and gamepad (the left stick: the
+// d-pad is not a menu direction here).
+inline std::string newGameScript(bool pad) {
+  auto press = [pad](int t) {
+    return pad ? std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"
+               : std::to_string(t) + " key down Return\n" + std::to_string(t + 3) + " key up Return\n";
+  };
+  std::string s = press(140) + press(165);
+  for (int i = 0; i < 8; ++i) {
+    const int t = 175 + 4 * i;
+    s += pad ? std::to_string(t) + " pad axis lefty 1\n" + std::to_string(t + 2) + " pad axis lefty 0\n"
+             : std::to_string(t) + " key down Down\n" + std::to_string(t + 2) + " key up Down\n";
+  }
+  return s + press(210);
+}
+inline const std::string kNewGameKeys = newGameScript(false);
+inline const std::string kNewGamePad = newGameScript(true);
+// Frames the real start takes beyond the legacy one: the confirm at 210
+// instead of 140, and the fade before the load.
+inline constexpr int kNewGameOffset = 130;
 
 // Continuing the saved game from the title screen ("continue", the second
-// item): the focus moved right, then confirmed; with no continue list yet
-// this continues the slot last played at once. The game runs from
-// kContinueOffset frames after the legacy start's frame 140.
-inline constexpr const char* kContinueKeys = "140 key down Right\n142 key up Right\n150 key down Return\n153 key up Return\n";
-inline constexpr const char* kContinuePad = "140 pad axis leftx 1\n144 pad axis leftx 0\n150 pad down a\n153 pad up a\n";
-inline constexpr int kContinueOffset = 10;
+// item): the focus moved right and confirmed, which opens the continue list
+// with its first slot (the game saved there) focused; confirming it fades to
+// black and loads the game. The game runs from kContinueOffset frames after
+// the legacy start's frame 140.
+inline const std::string kContinueKeys =
+    "140 key down Right\n142 key up Right\n150 key down Return\n153 key up Return\n"
+    "175 key down Return\n178 key up Return\n";
+inline const std::string kContinuePad =
+    "140 pad axis leftx 1\n144 pad axis leftx 0\n150 pad down a\n153 pad up a\n175 pad down a\n178 pad up a\n";
+inline constexpr int kContinueOffset = 95;
 
 // Ending the program from the title screen shown at frame `t`: the focus
 // moved right three times onto "exit", then confirmed.

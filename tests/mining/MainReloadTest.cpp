@@ -148,7 +148,7 @@ std::string digest() {
   registry(out, "bars", ui::StatusBars::barDefs);
   out << "[fuelColor] " << ui::StatusBars::fuelColor << "\n";
   out << "[fishing] " << describe(effects::Fishing::default_xml) << "\n";
-  out << "[credits] " << ui::Credits::duration << "\n";
+  out << "[credits] " << ui::Credits::time << "\n";
   if (ui::Credits::segments)
     for (int32_t i = 0; i < ui::Credits::segments->length(); ++i) out << "  " << ui::Credits::segments->get(i).std() << "\n";
   out << "[chat]\n";
@@ -339,7 +339,7 @@ TEST_F(MainReloadTest, ResetEntriesEmptiesEveryRegistryButTheBuiltIns) {
   // What only a load sets goes too, so a data set without it starts clean.
   EXPECT_FALSE(effects::Fishing::hasDefault());
   EXPECT_EQ(ui::StatusBars::fuelColor, 0);
-  EXPECT_EQ(ui::Credits::duration, 1000);
+  EXPECT_EQ(ui::Credits::time, ui::Credits::START_TIME);
 }
 
 TEST_F(MainReloadTest, ResetAllComesBackAsAFirstStart) {
