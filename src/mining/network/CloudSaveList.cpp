@@ -1,20 +1,15 @@
 #include "mining/network/CloudSaveList.hpp"
 
-namespace mining::network {
+#include "mining/network/CloudSaves.hpp"
 
-rt::Ref<rt::Array<int32_t>> CloudSaveList::syncing;
+namespace mining::network {
 
 CloudSaveList::CloudSaveList(const rt::Ref<rt::Object>& container,
                              const rt::Ref<orvex::common::mutables::Mutable>& title, bool withButtons, double alignX,
                              double alignY)
     : ui::BaseSaveList(container, title, withButtons, alignX, alignY) {}
 
-bool CloudSaveList::isSlotSyncing(int32_t slot) {
-  if (!syncing) return false;
-  for (int32_t s : syncing->items())
-    if (s == slot) return true;
-  return false;
-}
+bool CloudSaveList::isSlotSyncing(int32_t slot) { return CloudSaves::isSlotSyncing(slot); }
 
 bool CloudSaveList::isEnabled(const rt::Dynamic& slot) { return !isSlotSyncing(slot.toInt()); }
 
@@ -31,7 +26,6 @@ void mining::network::CloudSaveList::__reflect(rt::ClassBuilder<CloudSaveList>& 
      return C::make<C>(rt::arg(a, 0).as<rt::Object>(), rt::arg(a, 1).as<orvex::common::mutables::Mutable>(),
                        rt::arg(a, 2).toBool(), ax.isNull() ? 0.5 : ax.toFloat(), ay.isNull() ? 0.5 : ay.toFloat());
    })
-      .staticField("syncing", &C::syncing)
       .staticMethod("isSlotSyncing", &C::isSlotSyncing)
       .method("isEnabled", &C::isEnabled)
       .method("canChoose", &C::canChoose);

@@ -6,8 +6,8 @@
 // list can load, overwrite or export a slot while its transfer runs.
 //
 // Interim: the cloud service does not synchronise slots yet; the slots in
-// `syncing` stand for those being synchronised (null: none), and there is
-// no login line.
+// `CloudSaves.syncing` stand for those being synchronised, and there is no
+// login line.
 
 #include <cstdint>
 
@@ -23,8 +23,7 @@ class CloudSaveList : public ui::BaseSaveList {
   CloudSaveList(const rt::Ref<rt::Object>& container, const rt::Ref<orvex::common::mutables::Mutable>& title,
                 bool withButtons, double alignX = 0.5, double alignY = 0.5);
 
-  // The slot indices being synchronised, or null.
-  static rt::Ref<rt::Array<int32_t>> syncing;
+  // Whether the cloud service is synchronising the slot (`CloudSaves.isSlotSyncing`).
   static bool isSlotSyncing(int32_t slot);
 
   bool isEnabled(const rt::Dynamic& slot) override;

@@ -75,7 +75,14 @@ bool CloudSaves::isLoggedIn() {
 
 bool CloudSaves::hasUnsynced() { return isLoggedIn() && sync && sync->size() > 0; }
 
-bool CloudSaves::isSlotSyncing(int32_t) { return false; }
+rt::Ref<rt::Array<int32_t>> CloudSaves::syncing;
+
+bool CloudSaves::isSlotSyncing(int32_t slot) {
+  if (!syncing) return false;
+  for (int32_t s : syncing->items())
+    if (s == slot) return true;
+  return false;
+}
 
 void CloudSaves::syncAll(bool) {
   init();
@@ -154,6 +161,7 @@ void mining::network::CloudSaves::__reflect(rt::ClassBuilder<mining::network::Cl
       .staticMethod("logout", &C::logout)
       .staticMethod("isLoggedIn", &C::isLoggedIn)
       .staticMethod("hasUnsynced", &C::hasUnsynced)
+      .staticField("syncing", &C::syncing)
       .staticMethod("isSlotSyncing", &C::isSlotSyncing)
       .staticMethod("syncAll", &C::syncAll, rt::opt(false))
       .staticMethod("send", &C::send, rt::opt(rt::String()), rt::opt(true))

@@ -22,7 +22,8 @@
 // whether it holds one. There is no sign-in yet, so only a test sets it.
 // `syncAll` does nothing while signed out (the flags stay); signed in, it
 // clears the flags and announces "needs_sync" (no transfer yet).
-// `isSlotSyncing` is false: there is no transfer queue.
+// `isSlotSyncing` tells whether a slot is in `syncing` (the slots whose
+// transfer is under way; null: none). No transfer fills it yet, only tests.
 //
 // The statics are made by `init` (idempotent; every operation here calls
 // it): callers that read `sync`, `username` or `dispatcher` directly call
@@ -71,6 +72,7 @@ class CloudSaves : public rt::Object {
   // Signed in with at least one flagged slot: what the title screen's
   // sync-now button shows.
   static bool hasUnsynced();
+  static rt::Ref<rt::Array<int32_t>> syncing;
   static bool isSlotSyncing(int32_t slot);
   static void syncAll(bool now);
 

@@ -8,7 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
-#include "mining/network/gog/GoGNetwork.hpp"
+#include "gog/GoGNetwork.hpp"
 #include "mining/ui/Controls.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ExportList.hpp"
@@ -190,7 +190,7 @@ void Options::onSelect(const rt::Dynamic& item) {
   } else if (key == "export") {
     show(rt::make<ExportList>(on));
   } else if (key == "multiplayer.invite") {
-    network::gog::GoGNetwork::inviteFriends();
+    ::gog::GoGNetwork::inviteFriends();
   } else if (key == "title") {
     if (Main::time() - Main::lastSaveTime < TITLE_SAVE_SECONDS) {
       titleScreen();
@@ -207,7 +207,7 @@ void Options::onHover(const rt::Dynamic&) {}
 
 bool Options::isEnabled(const rt::Dynamic&) { return true; }
 
-bool Options::canInvite() { return network::gog::GoGNetwork::canInvite(); }
+bool Options::canInvite() { return ::gog::GoGNetwork::canInvite(); }
 
 void Options::showMessage(const char* id) {
   rt::Ref<orvexfl::ContainerSprite> box = container();

@@ -5,6 +5,8 @@
 // window closes.
 #include <gtest/gtest.h>
 
+#include "mining/network/CloudSaves.hpp"
+
 #include <string>
 #include <vector>
 
@@ -242,12 +244,12 @@ TEST_F(NewGameListTest, TheListsShowTheTenSlotsAndRefuseASyncingSlot) {
   frame(12);
   EXPECT_TRUE(list->exportRenderer && list->deleteRenderer) << "with export and delete buttons";
   // A slot being synchronised is not chosen.
-  mining::network::CloudSaveList::syncing = rt::make<rt::Array<int32_t>>();
-  mining::network::CloudSaveList::syncing->push(3);
+  mining::network::CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
+  mining::network::CloudSaves::syncing->push(3);
   list->choose(3);
   frame(12);
   EXPECT_FALSE(top<CharacterColorWindow>());
-  mining::network::CloudSaveList::syncing = nullptr;
+  mining::network::CloudSaves::syncing = nullptr;
   list->choose(3);
   frame(12);
   auto looks = top<CharacterColorWindow>();

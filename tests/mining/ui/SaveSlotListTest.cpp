@@ -6,6 +6,8 @@
 // leaves nothing alive once closed.
 #include <gtest/gtest.h>
 
+#include "mining/network/CloudSaves.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +50,7 @@ namespace savelisttest {
 using mining::Main;
 using mining::network::CloudSaveButton;
 using mining::network::CloudSaveList;
+using mining::network::CloudSaves;
 using mining::ui::AbstractSaveButton;
 using mining::ui::BaseSaveList;
 using mining::ui::ExportList;
@@ -96,7 +99,7 @@ class SaveSlotListTest : public minetest::MainFixture {
   void TearDown() override {
     dialogs->uninstall();
     dialogs = nullptr;
-    CloudSaveList::syncing = nullptr;
+    CloudSaves::syncing = nullptr;
     MainFixture::TearDown();
   }
 
@@ -284,8 +287,8 @@ TEST_F(SaveSlotListTest, ChoicesAndHoversReachTheListAndDisabledSlotsDimButStill
 }
 
 TEST_F(SaveSlotListTest, ASlotBeingSynchronisedIsDimmedAndCannotBeChosen) {
-  CloudSaveList::syncing = rt::make<rt::Array<int32_t>>();
-  CloudSaveList::syncing->push(5);
+  CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
+  CloudSaves::syncing->push(5);
   auto l = BaseSaveList::make<RecordingList>(false);
   auto buttons = cells<CloudSaveButton>(l);
   EXPECT_DOUBLE_EQ(buttons[5]->inner->get_alpha(), 0.5);
@@ -399,8 +402,8 @@ TEST_F(SaveSlotListTest, FullScreenIsLeftForTheDialogAndRestoredOnEveryWayOut) {
 TEST_F(SaveSlotListTest, TheExportListOffersReadableSlotsAndClosesAfterEveryChoice) {
   store(0, save(5));
   storeDamaged(1);
-  CloudSaveList::syncing = rt::make<rt::Array<int32_t>>();
-  CloudSaveList::syncing->push(0);
+  CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
+  CloudSaves::syncing->push(0);
   auto l = show(BaseSaveList::make<ExportList>(rt::Ref<rt::Object>(Main::getContainer())));
   auto buttons = cells<CloudSaveButton>(l);
   EXPECT_DOUBLE_EQ(buttons[0]->inner->get_alpha(), 0.5);  // syncing
@@ -408,7 +411,7 @@ TEST_F(SaveSlotListTest, TheExportListOffersReadableSlotsAndClosesAfterEveryChoi
   EXPECT_DOUBLE_EQ(buttons[2]->inner->get_alpha(), 0.5);  // empty
   EXPECT_TRUE(icons(l).empty());
 
-  CloudSaveList::syncing = nullptr;
+  CloudSaves::syncing = nullptr;
   dialogs->answerPath((dir / "out").string());
   cells<CloudSaveButton>(l)[0]->onClick();
   frame(12);

@@ -13,7 +13,9 @@
 #include "mining/network/ScriptedCloudTransport.hpp"
 #include "runtime/MainThread.hpp"
 #include "mining/ui/AchievementWindow.hpp"
+#include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Credits.hpp"
+#include "mining/ui/NewGameList.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/TitleScreen.hpp"
@@ -343,13 +345,16 @@ TEST_F(TitleScreenTest, OneCheckPerRunAndLaterScreensShowTheNoticeAtOnce) {
   EXPECT_EQ(transport->requests->length(), 3);
 }
 
-TEST_F(TitleScreenTest, WithoutTheNewGameListNewGameStartsInTheFirstFreeSlot) {
-  if (rt::ClassInfo::byName("com.tamsinvoll.mining.ui.NewGameList")) GTEST_SKIP() << "the new-game list is there";
+TEST_F(TitleScreenTest, NewGameAndContinueOpenTheirSlotListsAboveTheTitle) {
   stored({"slot0"});
   auto t = title();
   ASSERT_TRUE(t);
   t->onSelect(rt::Dynamic(rt::String("newgame")));
-  EXPECT_EQ(asked, (std::vector<std::string>{"slot1"}));
+  EXPECT_TRUE(rt::as<mining::ui::NewGameList>(onLayer(2)));
+  t->onSelect(rt::Dynamic(rt::String("continue")));
+  EXPECT_TRUE(rt::as<mining::ui::ContinueList>(onLayer(2)));
+  // Choosing only opens the lists: nothing is loaded yet.
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(TitleScreenTest, TitleScreensShownAgainLeaveNothingBehind) {
