@@ -44,50 +44,7 @@ rt::Ref<rt::DynArray> makeItems() {
 
 rt::Ref<rt::DynArray> GameplayOptions::ITEMS = makeItems();
 
-GameplayOptions::GameplayOptions(const rt::Ref<rt::Object>& parent)
-    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr), ITEMS->length(), 1, true,
-                           true, false, 0, 0.5, 8) {
-  // The rows report to this window; the renderer reaches it weakly.
-  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this));
-  set_x(3);
-  const rt::Ref<platform::display::DisplayObjectContainer> self(this);
-  InventoryWindow::addLabel(self, orvex::common::Lang::getText(rt::String("options"), rt::String("gameplay")),
-                            controls::ListWindow::widthFor(sprite->renderer, 1), 0, TAB_WIDTH);
-  for (int32_t i = 0; i < ITEMS->length(); ++i) addItem(ITEMS->get(i));
-  details = rt::make<StringDetails>(DETAILS_WIDTH);
-  details->set_x(DETAILS_RIGHT - DETAILS_WIDTH);
-  details->set_visible(false);  // empty until a row is hovered
-  addChild(details);
-}
-
-void GameplayOptions::init(const rt::Ref<rt::Event>& event) {
-  controls::ListWindow::init(event);
-  tap_.clear();
-  if (controls::Controller::instance)
-    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP,
-                            rt::self(this, &GameplayOptions::tap), false, orvexfl::WindowCount::window_ct + 1);
-}
-
-void GameplayOptions::destroy(const rt::Ref<rt::Event>& event) {
-  controls::ListWindow::destroy(event);
-  tap_.clear();
-  if (event && orvexfl::adv::AdvApp::settings) orvexfl::adv::AdvApp::settings->flush();
-}
-
-void GameplayOptions::tap(const rt::Ref<rt::Event>& event) {
-  rt::Ref<GameplayOptions> keep(this);
-  option_settings::stepSelected(clickables, event);
-}
-
-void GameplayOptions::onSelect(const rt::Dynamic& item) {
-  if (!item.isNull() && item.toString() == rt::String("back")) close();
-}
-
-void GameplayOptions::onHover(const rt::Dynamic& item) {
-  option_settings::describe(details, item, ITEMS->length());
-}
-
-bool GameplayOptions::isEnabled(const rt::Dynamic&) { return true; }
+GameplayOptions::GameplayOptions(const rt::Ref<rt::Object>& parent) : OptionListWindow(parent, ITEMS, "gameplay") {}
 
 namespace _GameplayOptions {
 
@@ -133,19 +90,10 @@ void AllowFlash::setValue(bool value) {
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::GameplayOptions, "com.tamsinvoll.mining.ui.GameplayOptions", controls::ListWindow)
+RT_REGISTER(mining::ui::GameplayOptions, "com.tamsinvoll.mining.ui.GameplayOptions", mining::ui::OptionListWindow)
 void mining::ui::GameplayOptions::__reflect(rt::ClassBuilder<GameplayOptions>& b) {
   using W = GameplayOptions;
-  b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ItemHandler::__staticClass())
-      .field("details", &W::details)
-      .method("tap", &W::tap)
-      .method("init", &W::init)
-      .method("destroy", &W::destroy)
-      .method("onHover", &W::onHover)
-      .method("onSelect", &W::onSelect)
-      .method("isEnabled", &W::isEnabled)
-      .staticField("ITEMS", &W::ITEMS);
+  b.ctor<rt::Ref<rt::Object>>().staticField("ITEMS", &W::ITEMS);
 }
 
 #define GAMEPLAY_BOOL(Name)                                                                                  \

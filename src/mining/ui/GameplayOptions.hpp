@@ -32,42 +32,21 @@
 
 #include <cstdint>
 
-#include "controls/ItemHandler.hpp"
-#include "controls/ListWindow.hpp"
 #include "mining/ui/BoolValue.hpp"
 #include "mining/ui/FloatValue.hpp"
-#include "mining/ui/StringDetails.hpp"
+#include "mining/ui/OptionListWindow.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Subscription.hpp"
 
 namespace mining::ui {
 
-class GameplayOptions : public controls::ListWindow, public controls::ItemHandler {
+class GameplayOptions : public OptionListWindow {
  public:
   RT_CLASS(GameplayOptions)
-
-  // The description pane's width and the x of its right edge.
-  static constexpr int32_t DETAILS_WIDTH = 70;
-  static constexpr double DETAILS_RIGHT = 250;
-  static constexpr int32_t TAB_WIDTH = 120;
 
   explicit GameplayOptions(const rt::Ref<rt::Object>& parent);
 
   static rt::Ref<rt::DynArray> ITEMS;
-
-  rt::Ref<StringDetails> details;
-
-  void init(const rt::Ref<rt::Event>& event) override;
-  void destroy(const rt::Ref<rt::Event>& event) override;
-  void tap(const rt::Ref<rt::Event>& event);
-
-  void onSelect(const rt::Dynamic& item) override;
-  void onHover(const rt::Dynamic& item) override;
-  bool isEnabled(const rt::Dynamic& item) override;
-
- private:
-  rt::Subscription tap_;
 };
 
 namespace _GameplayOptions {

@@ -44,48 +44,7 @@ const char* const kNotificationNames[_UIOptions::HideNotifications::VALUES] = {
 
 rt::Ref<rt::DynArray> UIOptions::ITEMS = makeItems();
 
-UIOptions::UIOptions(const rt::Ref<rt::Object>& parent)
-    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr), ITEMS->length(), 1, true,
-                           true, false, 0, 0.5, 8) {
-  // The rows report to this window; the renderer reaches it weakly.
-  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this));
-  set_x(3);
-  const rt::Ref<platform::display::DisplayObjectContainer> self(this);
-  InventoryWindow::addLabel(self, orvex::common::Lang::getText(rt::String("options"), rt::String("ui")),
-                            controls::ListWindow::widthFor(sprite->renderer, 1), 0, TAB_WIDTH);
-  for (int32_t i = 0; i < ITEMS->length(); ++i) addItem(ITEMS->get(i));
-  details = rt::make<StringDetails>(DETAILS_WIDTH);
-  details->set_x(DETAILS_RIGHT - DETAILS_WIDTH);
-  details->set_visible(false);  // empty until a row is hovered
-  addChild(details);
-}
-
-void UIOptions::init(const rt::Ref<rt::Event>& event) {
-  controls::ListWindow::init(event);
-  tap_.clear();
-  if (controls::Controller::instance)
-    tap_ = rt::Subscription(controls::Controller::instance, controls::Controller::TAP,
-                            rt::self(this, &UIOptions::tap), false, orvexfl::WindowCount::window_ct + 1);
-}
-
-void UIOptions::destroy(const rt::Ref<rt::Event>& event) {
-  controls::ListWindow::destroy(event);
-  tap_.clear();
-  if (event && orvexfl::adv::AdvApp::settings) orvexfl::adv::AdvApp::settings->flush();
-}
-
-void UIOptions::tap(const rt::Ref<rt::Event>& event) {
-  rt::Ref<UIOptions> keep(this);
-  option_settings::stepSelected(clickables, event);
-}
-
-void UIOptions::onSelect(const rt::Dynamic& item) {
-  if (!item.isNull() && item.toString() == rt::String("back")) close();
-}
-
-void UIOptions::onHover(const rt::Dynamic& item) { option_settings::describe(details, item, ITEMS->length()); }
-
-bool UIOptions::isEnabled(const rt::Dynamic&) { return true; }
+UIOptions::UIOptions(const rt::Ref<rt::Object>& parent) : OptionListWindow(parent, ITEMS, "ui") {}
 
 namespace _UIOptions {
 
@@ -169,19 +128,10 @@ void FadeUI::setValue(double value) { GUI::setFade(value); }
 
 }  // namespace mining::ui
 
-RT_REGISTER(mining::ui::UIOptions, "com.tamsinvoll.mining.ui.UIOptions", controls::ListWindow)
+RT_REGISTER(mining::ui::UIOptions, "com.tamsinvoll.mining.ui.UIOptions", mining::ui::OptionListWindow)
 void mining::ui::UIOptions::__reflect(rt::ClassBuilder<UIOptions>& b) {
   using W = UIOptions;
-  b.ctor<rt::Ref<rt::Object>>()
-      .implements(controls::ItemHandler::__staticClass())
-      .field("details", &W::details)
-      .method("tap", &W::tap)
-      .method("init", &W::init)
-      .method("destroy", &W::destroy)
-      .method("onHover", &W::onHover)
-      .method("onSelect", &W::onSelect)
-      .method("isEnabled", &W::isEnabled)
-      .staticField("ITEMS", &W::ITEMS);
+  b.ctor<rt::Ref<rt::Object>>().staticField("ITEMS", &W::ITEMS);
 }
 
 #define UI_BOOL(Name)                                                                                       \

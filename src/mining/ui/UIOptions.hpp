@@ -21,42 +21,22 @@
 
 #include <cstdint>
 
-#include "controls/ItemHandler.hpp"
-#include "controls/ListWindow.hpp"
 #include "mining/ui/BoolValue.hpp"
 #include "mining/ui/FloatValue.hpp"
+#include "mining/ui/OptionListWindow.hpp"
 #include "mining/ui/OptionValue.hpp"
-#include "mining/ui/StringDetails.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
-#include "runtime/Subscription.hpp"
 
 namespace mining::ui {
 
-class UIOptions : public controls::ListWindow, public controls::ItemHandler {
+class UIOptions : public OptionListWindow {
  public:
   RT_CLASS(UIOptions)
-
-  static constexpr int32_t DETAILS_WIDTH = 70;
-  static constexpr double DETAILS_RIGHT = 250;
-  static constexpr int32_t TAB_WIDTH = 120;
 
   explicit UIOptions(const rt::Ref<rt::Object>& parent);
 
   static rt::Ref<rt::DynArray> ITEMS;
-
-  rt::Ref<StringDetails> details;
-
-  void init(const rt::Ref<rt::Event>& event) override;
-  void destroy(const rt::Ref<rt::Event>& event) override;
-  void tap(const rt::Ref<rt::Event>& event);
-
-  void onSelect(const rt::Dynamic& item) override;
-  void onHover(const rt::Dynamic& item) override;
-  bool isEnabled(const rt::Dynamic& item) override;
-
- private:
-  rt::Subscription tap_;
 };
 
 namespace _UIOptions {
