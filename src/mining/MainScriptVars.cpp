@@ -3,6 +3,7 @@
 // loader's (definition lookups, classes, constants, Main's statics and the
 // small functions below), and the binding of the local player into a map.
 #include "mining/Main.hpp"
+#include "orvex/common/Json.hpp"
 
 #include "controls/Controller.hpp"
 #include "mining/MainInternal.hpp"
@@ -70,152 +71,11 @@ constexpr const char* MAIN = "com.tamsinvoll.mining.Main";
 
 // ---- JSON ----------------------------------------------------------------------------------
 
-// Nesting deeper than this is refused: a script's text must not exhaust the stack.
+// Values nested deeper than this are not written: a script's value must not exhaust the stack.
+// (Reading is orvex::common::Json's, with its own limit.)
 constexpr int kJsonDepth = 256;
 // Longer text than this is refused: shared parts are written once per use.
 constexpr size_t kJsonMaxText = 16u << 20;
-
-struct JsonReader {
-  std::string_view s;
-  size_t i = 0;
-  [[noreturn]] void fail(const char* what) {
-    rt::throwString(std::string("Invalid JSON: ") + what + " at " + std::to_string(i));
-  }
-  void blank() {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  }
-  bool eat(char c) {
-    blank();
-    if (i < s.size() && s[i] == c) {
-      ++i;
-      return true;
-    }
-    return false;
-  }
-  void word(const char* w) {
-    const size_t n = std::char_traits<char>::length(w);
-    if (s.substr(i, n) != w) fail("unexpected text");
-    i += n;
-  }
-  static void utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  uint32_t hex4() {
-    if (i + 4 > s.size()) fail("short escape");
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = s[i++];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else fail("bad escape");
-    }
-    return v;
-  }
-  std::string text() {
-    std::string out;
-    while (true) {
-      if (i >= s.size()) fail("unterminated string");
-      const char c = s[i++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) fail("control character in string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (i >= s.size()) fail("unterminated string");
-      switch (s[i++]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          uint32_t cp = hex4();
-          if (cp >= 0xD800 && cp < 0xDC00 && s.substr(i, 2) == "\\u") {
-            i += 2;
-            const uint32_t lo = hex4();
-            if (lo >= 0xDC00 && lo < 0xE000) cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            else cp = 0xFFFD;
-          } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = 0xFFFD;
-          }
-          utf8(out, cp);
-          break;
-        }
-        default: fail("bad escape");
-      }
-    }
-  }
-  Dynamic value(int depth) {
-    if (depth > kJsonDepth) fail("nested too deeply");
-    blank();
-    if (i >= s.size()) fail("unexpected end");
-    const char c = s[i];
-    if (c == '{') {
-      ++i;
-      auto o = rt::make<rt::Anon>();
-      if (eat('}')) return Dynamic(o);
-      do {
-        if (!eat('"')) fail("expected a key");
-        const std::string key = text();
-        if (!eat(':')) fail("expected ':'");
-        o->set(rt::Atom(String(key)), value(depth + 1));
-      } while (eat(','));
-      if (!eat('}')) fail("expected '}'");
-      return Dynamic(o);
-    }
-    if (c == '[') {
-      ++i;
-      auto a = rt::make<rt::Array<Dynamic>>();
-      if (eat(']')) return Dynamic(a);
-      do a->push(value(depth + 1));
-      while (eat(','));
-      if (!eat(']')) fail("expected ']'");
-      return Dynamic(a);
-    }
-    if (c == '"') {
-      ++i;
-      return Dynamic(String(text()));
-    }
-    if (c == 't') return word("true"), Dynamic(true);
-    if (c == 'f') return word("false"), Dynamic(false);
-    if (c == 'n') return word("null"), Dynamic();
-    const size_t start = i;
-    if (s[i] == '-') ++i;
-    bool frac = false;
-    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.' || s[i] == 'e' || s[i] == 'E' ||
-                            ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E')))) {
-      if (s[i] == '.' || s[i] == 'e' || s[i] == 'E') frac = true;
-      ++i;
-    }
-    if (i == start || (i == start + 1 && s[start] == '-')) fail("unexpected character");
-    const std::string num(s.substr(start, i - start));
-    char* end = nullptr;
-    const double d = std::strtod(num.c_str(), &end);
-    if (!end || *end) fail("bad number");
-    if (!frac && d >= -2147483648.0 && d <= 2147483647.0) return Dynamic(static_cast<int32_t>(d));
-    return Dynamic(d);
-  }
-};
 
 void quote(std::string& out, std::string_view t) {
   out += '"';
@@ -466,11 +326,7 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
   set("parseJson", Dynamic(fn([](rt::Args a) {
         const String text = rt::arg(a, 0).toStringOrNull();
         if (text.isNull()) rt::throwString("Invalid JSON: no text");
-        JsonReader r{text.view()};
-        Dynamic v = r.value(0);
-        r.blank();
-        if (r.i != r.s.size()) r.fail("text after the value");
-        return v;
+        return orvex::common::Json::parse(text);
       }, 1)));
   set("stringifyJson", Dynamic(fn([](rt::Args a) {
         JsonWriter w;
