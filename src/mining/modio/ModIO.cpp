@@ -6,13 +6,12 @@ namespace mining::modio {
 
 bool ModIO::bridgeAvailable = false;
 rt::Ref<ModIO> ModIO::instance;
-rt::Ref<orvex::common::mutables::Mutable> ModIO::username;
+rt::Ref<orvex::common::mutables::Mutable> ModIO::username = rt::make<orvex::common::mutables::Mutable>();
 int32_t ModIO::created = 0;
 
 ModIO::ModIO() {
   if (instance) rt::throwString(ONE_INSTANCE);
   ++created;
-  if (!username) username = rt::make<orvex::common::mutables::Mutable>();
   // No bridge library: the session has no instance.
   if (!bridgeAvailable) return;
 }
