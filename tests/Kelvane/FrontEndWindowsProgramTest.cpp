@@ -1,0 +1,51 @@
+// The windows of the front end in the game program, against goldens with the
+// focus shown, each reached from the title screen by the keyboard and by a
+// gamepad: the new-game list, the appearance window of a new game and the
+// controls screen of the options (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Kelvane/ProgramFolderTest.hpp"
+
+namespace {
+
+// The scripts begin at frame 141: a script beginning with the confirm at frame 140 is taken for the start of a
+// new game and moved onto the whole new-game sequence (front_end::migrate).
+class FrontEndWindowsProgramTest : public testsupport::ProgramFolderTest {};
+
+// `n` steps down from frame `t`, `every` frames apart, by the keyboard's Down or the left stick.
+std::string down(int t, int n, bool pad, int every = 4) {
+  std::string s;
+  for (int i = 0; i < n; ++i, t += every)
+    s += pad ? std::to_string(t) + " pad axis lefty 1\n" + std::to_string(t + 2) + " pad axis lefty 0\n"
+             : std::to_string(t) + " key down Down\n" + std::to_string(t + 2) + " key up Down\n";
+  return s;
+}
+
+std::string confirm(int t, bool pad) {
+  return pad ? std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"
+             : std::to_string(t) + " key down Return\n" + std::to_string(t + 3) + " key up Return\n";
+}
+
+TEST_F(FrontEndWindowsProgramTest, TheNewGameListAndTheAppearanceWindowFollowTheKeyboardAndAGamepad) {
+  expectRunsLookAsGoldens({
+      // "newgame" chosen: the ten slots, the focus moved from the first onto the second.
+      {"new_game_list", confirm(141, false) + down(161, 2, false), 176},
+      // The first slot chosen: the appearance window, eight steps down onto "ok".
+      {"appearance", confirm(141, false) + confirm(166, false) + down(176, 8, false), 210},
+      {"appearance_pad", confirm(141, true) + confirm(166, true) + down(176, 8, true), 210},
+  });
+}
+
+TEST_F(FrontEndWindowsProgramTest, TheControlsScreenOpensFromTheOptionsByTheKeyboardAndAGamepad) {
+  // Cancel on the title screen opens the options; eight steps down reach "controls".
+  expectRunsLookAsGoldens({
+      {"controls_screen", "140 key down Escape\n143 key up Escape\n" + down(160, 8, false, 6) + confirm(220, false),
+       260},
+      {"controls_screen_pad", "140 key down Escape\n143 key up Escape\n" + down(160, 8, true, 6) + confirm(220, true),
+       260},
+  });
+}
+
+}  // namespace
