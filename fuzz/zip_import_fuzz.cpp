@@ -114,15 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return rt::Dynamic();
   });
   mining::Main::importRoot = rt::String((dir / "import").string() + "/");
-  int messages = 0;
-  mining::Main::onDropMessage = rt::nativeFunction([&messages](rt::Args) {
-    ++messages;
-    return rt::Dynamic();
-  });
-  mining::Main::onReplacePrompt = rt::nativeFunction([](rt::Args a) {
-    rt::callFunction(a[1], {});
-    return rt::Dynamic();
-  });
+  const int32_t answersBefore = mining::Main::dropAnswers;
   try {
     const auto entries = mining::Main::readZip(rt::io::Bytes::ofData(data, size));
     rt::Ref<mining::ZipArchive> archive;
@@ -135,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const rt::Throw&) {
   }
   mining::Main::importZip(rt::String((dir / "drop.zip").string()));
-  if (messages < 1) std::abort();
+  if (mining::Main::dropAnswers == answersBefore) std::abort();  // every import answers
   for (const auto& e : fs::directory_iterator(dir / "import"))
     if (e.path().filename().string().starts_with(".")) std::abort();  // a temporary folder was left
   for (const auto& e : fs::directory_iterator(dir))

@@ -541,6 +541,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static bool doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, const rt::String& folder);
   // Shows the dialogue of a drop message: `text`, or the language text of
   // section and key when it is null.
+  // Drop answers given so far (each dialogue of a drop counts one; without an application the answer is
+  // logged instead).
+  static int32_t dropAnswers;
   static void dropMessage(const rt::String& section, const rt::String& key, const rt::String& text = rt::String());
   // ==== end dropped-files ====
 

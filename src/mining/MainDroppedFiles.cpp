@@ -91,9 +91,16 @@ void showOnLayer2(const rt::Ref<platform::display::DisplayObject>& window) {
 
 }  // namespace
 
+int32_t Main::dropAnswers = 0;
+
 void Main::dropMessage(const rt::String& section, const rt::String& key, const rt::String& text) {
   const rt::String line = text.isNull() ? langText(section, key) : text;
+  ++dropAnswers;
   rt::Ref<orvexfl::ContainerSprite> box = getContainer();
+  if (!box) {
+    main_detail::trace(section.std() + "." + key.std() + ": " + line.std());
+    return;
+  }
   auto dialogue = rt::make<ui::DialogueBox>(rt::Ref<rt::Object>(box), line, nullptr, rt::Dynamic());
   // Tests and the log tell the messages apart by section and key.
   dialogue->set_name(rt::String(section.std() + "." + key.std()));
