@@ -400,7 +400,13 @@ TEST_F(CharacterColorWindowTest, ClosingLeavesNothingAlive) {
     press("right");
     w->ok();
     frame(12);
-    CharacterColorWindow::check(rt::Dynamic(), k(), rt::Dynamic(header(40, local(miner))));
+    // A new player draws its looks from the clock; the same looks every
+    // round keep the texts the window shows (and caches) the same.
+    auto p = local(miner);
+    auto looks = mining::Player::getDefaults(miner, orvex::common::Random::fromSeed(3));
+    p->colors = looks->get(rt::Atom("colors")).as<CharacterColorWindow::Colors>();
+    p->offsets = looks->get(rt::Atom("offsets")).as<CharacterColorWindow::Offsets>();
+    CharacterColorWindow::check(rt::Dynamic(), k(), rt::Dynamic(header(40, p)));
     frame(12);
     if (auto s = shown()) s->close();
     frame(12);
