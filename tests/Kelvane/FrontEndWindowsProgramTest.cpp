@@ -1,7 +1,8 @@
 // The windows of the front end in the game program, against goldens with the
 // focus shown, each reached from the title screen by the keyboard and by a
-// gamepad: the new-game list, the appearance window of a new game and the
-// controls screen of the options (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens).
+// gamepad: the new-game list, the appearance window of a new game, the
+// options menu with its gameplay and interface lists, and the controls screen
+// of the options (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +46,22 @@ TEST_F(FrontEndWindowsProgramTest, TheControlsScreenOpensFromTheOptionsByTheKeyb
        260},
       {"controls_screen_pad", "140 key down Escape\n143 key up Escape\n" + down(160, 8, true, 6) + confirm(220, true),
        260},
+  });
+}
+
+TEST_F(FrontEndWindowsProgramTest, TheOptionsAndTheirListsFitTheScreenByTheKeyboardAndAGamepad) {
+  expectRunsLookAsGoldens({
+      // Cancel opens the options; five steps down onto "language" and right: the menu is in German at once.
+      {"options_language", "140 key down Escape\n143 key up Escape\n" + down(160, 5, false, 6) +
+                               "195 key down Right\n197 key up Right\n",
+       215},
+      // The left stick down onto "options" and confirmed; six steps down onto "gameplay", confirmed.
+      {"gameplay_options_pad", "141 pad axis lefty 1\n143 pad axis lefty 0\n" + confirm(150, true) +
+                                   down(170, 6, true, 6) + confirm(215, true),
+       250},
+      // Seven steps down onto "ui", confirmed: the interface list.
+      {"interface_options", "140 key down Escape\n143 key up Escape\n" + down(160, 7, false, 6) + confirm(210, false),
+       250},
   });
 }
 

@@ -29,19 +29,22 @@ rt::Ref<Mutable> arrow(const char* text) { return rt::make<orvex::common::mutabl
 
 }  // namespace
 
-ChoiceOption::ChoiceOption(const rt::Ref<rt::Object>& handler, const rt::Ref<OptionValue>& value, double x, double y)
+ChoiceOption::ChoiceOption(const rt::Ref<rt::Object>& handler, const rt::Ref<OptionValue>& value, double x, double y,
+                           double rowHeight)
     : StringButton(handler, labelOf(value), value ? value->id : rt::String(), x, y, OptionRenderer::LABEL_WIDTH,
-                   OptionRenderer::rowHeight(), 2, OptionRenderer::LABEL_WIDTH),
+                   OptionRenderer::heightOr(rowHeight), 2, OptionRenderer::LABEL_WIDTH),
       value(value) {
   OptionRenderer::addIcon(rt::Ref<StringButton>(this), value ? value->getIcon() : nullptr);
-  const double h = OptionRenderer::rowHeight();
+  const double h = OptionRenderer::heightOr(rowHeight);
+  const double line = OptionRenderer::rowHeight();
   const double size = value ? value->getSize() : 1;
   const int32_t k = value ? value->getOption() : 0;
   option = rt::make<orvexfl::TextSprite>(value ? value->optionToString(k) : nullptr,
                                          rt::make<orvex::text::CharacterPlacer>(OptionRenderer::CONTROL_WIDTH, 1),
                                          value ? value->getColor(k) : 0, size, nullptr);
   option->set_x(OptionRenderer::CONTROL_X);
-  option->set_y(std::floor((1 - size) * h * 0.5 + 0.5));
+  // Centred in the row like the label: a line of `size` times the font's.
+  option->set_y(std::floor((h - size * line) * 0.5 + 0.5));
   addChild(option);
   // One pair of drawables serves both arrows: each button makes its own sprites from them.
   orvexfl::ButtonFactory& skin = LabelFactory::skin();

@@ -32,7 +32,9 @@ class ChoiceOption : public StringButton, public AdjustOption {
  public:
   RT_CLASS(ChoiceOption)
 
-  ChoiceOption(const rt::Ref<rt::Object>& handler, const rt::Ref<OptionValue>& value, double x, double y);
+  // `h`: the row's height, 0 for OptionRenderer::rowHeight().
+  ChoiceOption(const rt::Ref<rt::Object>& handler, const rt::Ref<OptionValue>& value, double x, double y,
+               double h = 0);
   explicit ChoiceOption(rt::EmptyTag e) : StringButton(e) {}
 
   rt::Ref<orvexfl::TextSprite> option;

@@ -14,11 +14,15 @@ namespace mining::ui {
 
 OptionListWindow::OptionListWindow(const rt::Ref<rt::Object>& parent, const rt::Ref<rt::DynArray>& items,
                                    const char* titleKey)
-    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr), items->length(), 1, true,
-                           true, false, 0, 0.5, 8),
+    : OptionListWindow(parent, items, titleKey, OptionRenderer::fit(parent, items->length(), 0.5, 8)) {}
+
+OptionListWindow::OptionListWindow(const rt::Ref<rt::Object>& parent, const rt::Ref<rt::DynArray>& items,
+                                   const char* titleKey, OptionRenderer::Fit layout)
+    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr, layout.rowHeight),
+                           items->length(), 1, true, true, false, 0, 0.5, layout.offsetY),
       items_(items) {
   // The rows report to this window; the renderer reaches it weakly.
-  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this));
+  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this), layout.rowHeight);
   set_x(3);
   const rt::Ref<platform::display::DisplayObjectContainer> self(this);
   InventoryWindow::addLabel(self, orvex::common::Lang::getText(rt::String("options"), rt::String(titleKey)),

@@ -9,12 +9,14 @@
 // value changed) and are stopped there; on a check box or "back" they pass.
 // The window listens to the controller's "tap" one above the open windows'
 // priority while it is on the stage. The settings store is flushed when the
-// window leaves the stage.
+// window leaves the stage. Rows and offset follow OptionRenderer::fit, so a
+// long list and its tab stay on a low screen.
 
 #include <cstdint>
 
 #include "controls/ItemHandler.hpp"
 #include "controls/ListWindow.hpp"
+#include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/StringDetails.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -45,6 +47,9 @@ class OptionListWindow : public controls::ListWindow, public controls::ItemHandl
   bool isEnabled(const rt::Dynamic& item) override;
 
  private:
+  OptionListWindow(const rt::Ref<rt::Object>& parent, const rt::Ref<rt::DynArray>& items, const char* titleKey,
+                   OptionRenderer::Fit layout);
+
   rt::Ref<rt::DynArray> items_;
   rt::Subscription tap_;
 };

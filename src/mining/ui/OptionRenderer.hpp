@@ -15,7 +15,8 @@
 // shows what the value's getter reads back afterwards.
 //
 // Rows are 170 wide and h high, h the default font's line height rounded
-// half up. Slider, point and choice rows have a right-aligned label in the
+// half up, or the height the renderer was made with (a menu that would
+// overflow its screen at a full line a row asks for lower rows). Slider, point and choice rows have a right-aligned label in the
 // first 80 pixels and their control from x 84 to 170; they implement
 // AdjustOption (left / right on the selected row steps it). Check-box rows:
 // a B x B white box at (1, 1), B = h - 3, a (B-4) square check at (3, 3)
@@ -55,7 +56,8 @@ class OptionRenderer : public rt::Object, public controls::ListItemRenderer {
   static constexpr double CONTROL_WIDTH = 86;
   static constexpr double SLIDER_STEP = 0.0625;
 
-  explicit OptionRenderer(const rt::Ref<rt::Object>& handler);
+  // `height` 0 (or less) gives rows of rowHeight().
+  explicit OptionRenderer(const rt::Ref<rt::Object>& handler, double height = 0);
   explicit OptionRenderer(rt::EmptyTag) {}
 
   rt::Ref<rt::Object> get_handler() const { return handler_.lock(); }
@@ -69,9 +71,27 @@ class OptionRenderer : public rt::Object, public controls::ListItemRenderer {
   static void addIcon(const rt::Ref<StringButton>& button, const rt::Ref<platform::display::DisplayObject>& icon);
   // The row height: the default font's line height rounded half up.
   static double rowHeight();
+  // `h` when it is above 0, else rowHeight(): the rows' own height argument.
+  static double heightOr(double h) { return h > 0 ? h : rowHeight(); }
+
+  // How a list window of `rows` option rows with a title tab (the 16-pixel
+  // panel of InventoryWindow::addLabel, rising 15 pixels above the window)
+  // fits `container`'s height when placed at `yAlign` of the free space
+  // plus `offsetY`. When it fits with rows of rowHeight(), the row height
+  // is 0 (the default) and the offset `offsetY`. Otherwise (twelve rows of
+  // a 12-pixel font do not fit 144 pixels) the rows are as high as still
+  // fits, at least rowHeight() - 3 so that the labels' ink stays in its
+  // row, and the offset moves the window down as far as the tab needs but
+  // no further than keeps the last row on screen.
+  struct Fit {
+    double rowHeight;
+    int32_t offsetY;
+  };
+  static Fit fit(const rt::Ref<rt::Object>& container, int32_t rows, double yAlign, int32_t offsetY);
 
  private:
   rt::WeakRef<rt::Object> handler_;
+  double height_ = 0;
 };
 
 namespace _OptionRenderer {
@@ -80,7 +100,8 @@ class CheckboxOption : public StringButton {
  public:
   RT_CLASS(CheckboxOption)
 
-  CheckboxOption(const rt::Ref<rt::Object>& handler, const rt::Ref<BoolValue>& value, double x, double y);
+  CheckboxOption(const rt::Ref<rt::Object>& handler, const rt::Ref<BoolValue>& value, double x, double y,
+                 double h = 0);
   explicit CheckboxOption(rt::EmptyTag e) : StringButton(e) {}
 
   rt::Ref<BoolValue> value;
@@ -95,7 +116,8 @@ class SliderOption : public StringButton, public AdjustOption {
  public:
   RT_CLASS(SliderOption)
 
-  SliderOption(const rt::Ref<rt::Object>& handler, const rt::Ref<FloatValue>& value, double x, double y);
+  SliderOption(const rt::Ref<rt::Object>& handler, const rt::Ref<FloatValue>& value, double x, double y,
+               double h = 0);
   explicit SliderOption(rt::EmptyTag e) : StringButton(e) {}
 
   rt::Ref<controls::Slider> slider;
@@ -114,7 +136,8 @@ class PointOption : public StringButton, public AdjustOption {
  public:
   RT_CLASS(PointOption)
 
-  PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntValue>& value, double x, double y);
+  PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntValue>& value, double x, double y,
+              double h = 0);
   explicit PointOption(rt::EmptyTag e) : StringButton(e) {}
 
   rt::Ref<Points> points;

@@ -25,18 +25,18 @@ rt::String idOf(const rt::Ref<V>& value) {
   return value ? value->id : rt::String();
 }
 
-double checkSize() { return OptionRenderer::rowHeight() - 3; }
+double checkSize(double h) { return h - 3; }
 
 }  // namespace
 
 // --- check box --------------------------------------------------------------------------
 
 CheckboxOption::CheckboxOption(const rt::Ref<rt::Object>& handler, const rt::Ref<BoolValue>& value, double x,
-                               double y)
-    : StringButton(handler, labelOf(value), idOf(value), x, y, OptionRenderer::WIDTH, OptionRenderer::rowHeight(),
-                   0, 166 - checkSize()),
+                               double y, double h)
+    : StringButton(handler, labelOf(value), idOf(value), x, y, OptionRenderer::WIDTH, OptionRenderer::heightOr(h),
+                   0, 166 - checkSize(OptionRenderer::heightOr(h))),
       value(value) {
-  const double b = checkSize();
+  const double b = checkSize(OptionRenderer::heightOr(h));
   if (__text) __text->set_x(__text->get_x() + b + 4);
   addChild(rt::make<orvexfl::SolidDrawable>(0xFFFFFF, b, b, 1)->create(1, 1));
   check = rt::make<orvexfl::SolidDrawable>(0x000000, b - 4, b - 4)->create(3, 3);
@@ -54,15 +54,16 @@ bool CheckboxOption::onClick() {
 
 // --- slider -----------------------------------------------------------------------------
 
-SliderOption::SliderOption(const rt::Ref<rt::Object>& handler, const rt::Ref<FloatValue>& value, double x, double y)
+SliderOption::SliderOption(const rt::Ref<rt::Object>& handler, const rt::Ref<FloatValue>& value, double x, double y,
+                           double h)
     : StringButton(handler, labelOf(value), idOf(value), x, y, OptionRenderer::LABEL_WIDTH,
-                   OptionRenderer::rowHeight(), 2, OptionRenderer::LABEL_WIDTH),
+                   OptionRenderer::heightOr(h), 2, OptionRenderer::LABEL_WIDTH),
       value(value) {
   OptionRenderer::addIcon(rt::Ref<StringButton>(this), value ? value->getIcon() : nullptr);
   slider = rt::make<controls::Slider>(OptionRenderer::CONTROL_WIDTH, value ? value->getValue() : 0);
   slider->addEventListener(controls::Slider::VALUE_CHANGED, rt::self(this, &SliderOption::updateValue));
   slider->set_x(OptionRenderer::CONTROL_X);
-  slider->set_y(std::floor((OptionRenderer::rowHeight() - controls::Slider::look().getHeight()) * 0.5));
+  slider->set_y(std::floor((OptionRenderer::heightOr(h) - controls::Slider::look().getHeight()) * 0.5));
   addChild(slider);
 }
 
@@ -85,15 +86,16 @@ bool SliderOption::nextValue() { return step(OptionRenderer::SLIDER_STEP); }
 
 // --- points -----------------------------------------------------------------------------
 
-PointOption::PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntValue>& value, double x, double y)
+PointOption::PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntValue>& value, double x, double y,
+                         double h)
     : StringButton(handler, labelOf(value), idOf(value), x, y, OptionRenderer::LABEL_WIDTH,
-                   OptionRenderer::rowHeight(), 2, OptionRenderer::LABEL_WIDTH),
+                   OptionRenderer::heightOr(h), 2, OptionRenderer::LABEL_WIDTH),
       value(value) {
   OptionRenderer::addIcon(rt::Ref<StringButton>(this), value ? value->getIcon() : nullptr);
   points = rt::make<Points>(value ? value->start : 0, value ? value->max : 0, value ? value->getValue() : 0,
                             rt::self(this, &PointOption::_setValue));
   points->set_x(OptionRenderer::CONTROL_X);
-  points->set_y(std::floor((OptionRenderer::rowHeight() - Points::HEIGHT) * 0.5));
+  points->set_y(std::floor((OptionRenderer::heightOr(h) - Points::HEIGHT) * 0.5));
   addChild(points);
 }
 

@@ -135,10 +135,13 @@ int32_t rowsFor(bool inGame) {
 rt::Ref<rt::DynArray> Options::ITEMS = makeItems();
 
 Options::Options(const rt::Ref<rt::Object>& parent, bool inGame)
-    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr), rowsFor(inGame), 1, true,
-                           true, false, 0.5, 0.3, 8) {
+    : Options(parent, inGame, OptionRenderer::fit(parent, rowsFor(inGame), 0.3, 8)) {}
+
+Options::Options(const rt::Ref<rt::Object>& parent, bool inGame, OptionRenderer::Fit layout)
+    : controls::ListWindow(parent, Main::window_factory, rt::make<OptionRenderer>(nullptr, layout.rowHeight),
+                           rowsFor(inGame), 1, true, true, false, 0.5, 0.3, layout.offsetY) {
   // The rows report to this menu; the renderer reaches it weakly.
-  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this));
+  sprite->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this), layout.rowHeight);
   const bool single = inGame && !network::Server::instance && !network::Client::instance;
   const rt::Ref<platform::display::DisplayObjectContainer> self(this);
   InventoryWindow::addLabel(self, Lang::getText(rt::String("options"), rt::String(single ? "paused" : "options")),

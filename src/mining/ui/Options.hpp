@@ -20,7 +20,9 @@
 //                     title screen: at once within 10 seconds of a save or
 //                     load, else after the "quitgame" prompt)
 //   back              closes the menu
-// The title is "paused" in a single-player game, else "options". Every option
+// The title is "paused" in a single-player game, else "options". The rows
+// and the menu's offset follow OptionRenderer::fit, so that the menu and its
+// title tab stay on a low screen. Every option
 // changes the game and writes its settings key the moment its row changes;
 // the store is flushed when the menu leaves the stage. "left" and "right" on
 // a slider or choice row step it (the "move" sound when the value changed)
@@ -43,6 +45,7 @@
 #include "controls/ItemHandler.hpp"
 #include "controls/ListWindow.hpp"
 #include "mining/ui/FloatValue.hpp"
+#include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/OptionValue.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
@@ -96,6 +99,8 @@ class Options : public controls::ListWindow, public controls::ItemHandler {
   static void showMessage(const char* id);
 
  private:
+  Options(const rt::Ref<rt::Object>& parent, bool inGame, OptionRenderer::Fit layout);
+
   rt::Subscription tap_;
 };
 

@@ -207,6 +207,43 @@ TEST_F(OptionRendererTest, EachKindGetsItsRowPlacedWhereTheListAsks) {
   plain->onClick();
 }
 
+// Rows keep the font's line when a list and its tab fit; else they are as
+// high as fits (never below the line less 3) and the offset clears the tab
+// without pushing the last row off.
+TEST_F(OptionRendererTest, ListsThatWouldOverflowTheirContainerGetLowerRows) {
+  ASSERT_EQ(h, 12);
+  struct Case {
+    double height;
+    int32_t rows;
+    double yAlign;
+    double row;
+    int32_t offset;
+  };
+  for (const Case& c : std::vector<Case>{{288, 12, 0.3, 0, 8},   // fits: the defaults
+                                         {144, 10, 0.5, 0, 8},   // 10 rows, 8 and the tab: 143
+                                         {144, 12, 0.3, 10, 10}, // top 5: down 10 to clear the tab
+                                         {144, 11, 0.3, 11, 10}, // 129 high: 10 down ends at 144
+                                         {144, 11, 0.5, 11, 7},  // centred, 8 down would cut the last line
+                                         {100, 12, 0.3, 9, -11}, // at the floor the last row wins
+                                         {0, 12, 0.3, 0, 8}}) {  // no container height: the defaults
+    SCOPED_TRACE(std::to_string(c.height) + " high, " + std::to_string(c.rows) + " rows");
+    rt::Ref<rt::Object> box;
+    if (c.height > 0) box = rt::make<orvexfl::ContainerSprite>(256, c.height);
+    const OptionRenderer::Fit f = OptionRenderer::fit(box, c.rows, c.yAlign, 8);
+    EXPECT_EQ(f.rowHeight, c.row);
+    EXPECT_EQ(f.offsetY, c.offset);
+  }
+  // A renderer of lower rows makes every kind of row that high.
+  auto low = rt::make<OptionRenderer>(handler, 10);
+  EXPECT_EQ(low->getHeight(rt::Dynamic()), 10);
+  for (const rt::Dynamic& v : {rt::Dynamic(rt::make<Fraction>()), rt::Dynamic(rt::make<Pick>("x", 2, true)),
+                               rt::Dynamic(rt::make<Flag>()), rt::Dynamic(rt::String("back"))}) {
+    auto b = rt::as<StringButton>(low->create(v, 0, 0));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->getPos()->height, 10);
+  }
+}
+
 TEST_F(OptionRendererTest, CheckBoxTogglesShowsWhatTheValueHoldsAndTellsNoOne) {
   auto value = rt::make<Flag>();
   auto r = row<CheckboxOption>(value);

@@ -20,12 +20,14 @@
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameplayOptions.hpp"
+#include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/UIOptions.hpp"
 #include "mining/support/OptionWindows.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
@@ -107,6 +109,36 @@ TEST_F(OptionsTest, TheTitleScreenAndTheGameListTheirEntriesUnderTheirTitles) {
   auto hosting = open(true);
   EXPECT_TRUE(optiontest::shows(hosting, text("options", "options")));
   EXPECT_FALSE(optiontest::shows(hosting, text("options", "paused")));
+}
+
+// Twelve rows a font line high and the title tab are taller than the
+// 144-pixel screen: the rows shrink and the menu moves down, so that the tab
+// and the last row are both on screen, on the title screen and in a game;
+// the gameplay list (eleven rows) fits as well.
+TEST_F(OptionsTest, TheMenuAndItsTitleTabFitTheScreen) {
+  const double screen = Main::getContainer()->getHeight();
+  ASSERT_EQ(screen, 144);
+  auto onScreen = [&](const rt::Ref<controls::ListWindow>& w, std::size_t rows) {
+    const auto shown = optiontest::rowsOf(w);
+    ASSERT_EQ(shown.size(), rows);
+    const double h = shown[1]->get_y() - shown[0]->get_y();
+    EXPECT_LT(h, mining::ui::OptionRenderer::rowHeight());
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i]->get_y() - shown[i - 1]->get_y(), h);
+    EXPECT_GE(w->get_y() - 15, 0) << "the title tab is cut";
+    EXPECT_LE(w->get_y() + orvexfl::Drawable::heightOf(w->bg), screen) << "the last row is cut";
+    EXPECT_LE(w->get_y() + 4 + shown.size() * h, screen);
+  };
+  for (bool inGame : {false, true}) {
+    SCOPED_TRACE(inGame ? "in a game" : "on the title screen");
+    auto menu = open(inGame);
+    onScreen(menu, inGame ? 11 : 12);
+    menu->close();
+    model_test::settle(menu);
+  }
+  auto gameplay = rt::make<mining::ui::GameplayOptions>(rt::Ref<rt::Object>(Main::getContainer()));
+  Main::getContainer()->addDisplay(gameplay, 2);
+  model_test::settle(gameplay);
+  onScreen(gameplay, 11);
 }
 
 TEST_F(OptionsTest, TheLanguageRowWrapsSwitchesAndStoresTheLanguage) {
