@@ -22,8 +22,8 @@ inline constexpr const char* kLegacyStartPad = "140 pad down a\n143 pad up a\n";
 // The new game from the title screen: "newgame" (the item focused when the
 // title screen opens) confirmed opens the new-game list with its first slot
 // focused; confirming that empty slot opens the appearance window (the core
-// data has one new-game entry, so there is no entry list); eight steps down
-// reach its "ok", confirmed at frame 210; the game is loaded when the
+// data has one new-game entry, so there is no entry list) with its first row
+// focused; seven steps down reach its "ok", confirmed at frame 210; the game is loaded when the
 // 60-frame fade to black has run. Keyboard and gamepad (the left stick: the
 // d-pad is not a menu direction here).
 inline std::string newGameScript(bool pad) {
@@ -32,7 +32,7 @@ inline std::string newGameScript(bool pad) {
                : std::to_string(t) + " key down Return\n" + std::to_string(t + 3) + " key up Return\n";
   };
   std::string s = press(140) + press(165);
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const int t = 175 + 4 * i;
     s += pad ? std::to_string(t) + " pad axis lefty 1\n" + std::to_string(t + 2) + " pad axis lefty 0\n"
              : std::to_string(t) + " key down Down\n" + std::to_string(t + 2) + " key up Down\n";

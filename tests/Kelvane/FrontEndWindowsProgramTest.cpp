@@ -33,9 +33,9 @@ TEST_F(FrontEndWindowsProgramTest, TheNewGameListAndTheAppearanceWindowFollowThe
   expectRunsLookAsGoldens({
       // "newgame" chosen: the ten slots, the focus moved from the first onto the second.
       {"new_game_list", confirm(141, false) + down(161, 2, false), 176},
-      // The first slot chosen: the appearance window, eight steps down onto "ok".
-      {"appearance", confirm(141, false) + confirm(166, false) + down(176, 8, false), 210},
-      {"appearance_pad", confirm(141, true) + confirm(166, true) + down(176, 8, true), 210},
+      // The first slot chosen: the appearance window, its first row focused, seven steps down onto "ok".
+      {"appearance", confirm(141, false) + confirm(166, false) + down(176, 7, false), 210},
+      {"appearance_pad", confirm(141, true) + confirm(166, true) + down(176, 7, true), 210},
   });
 }
 

@@ -225,6 +225,9 @@ CharacterColorWindow::CharacterColorWindow(const rt::Ref<PlayerInfo>& info, cons
   okButton = okB;
   randomButton = randomB;
   cancelButton = cancelB;
+  // The window joined the stage, where its handler makes the first selection, before it had rows or buttons:
+  // the first row takes the focus now, so that the keyboard and the gamepad start on it.
+  if (clickables->isInit && !clickables->selected) clickables->moveSelection(1, 0);
 }
 
 void CharacterColorWindow::init(const rt::Ref<rt::Event>& event) {

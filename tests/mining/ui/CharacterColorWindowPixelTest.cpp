@@ -39,7 +39,9 @@ TEST_F(CharacterColorWindowPixelTest, TheMinersLooksWithTheFocusOnARow) {
   auto w = rt::make<CharacterColorWindow>(miner, nullptr, colors, offsets,
                                           orvex::common::Lang::getText("create.character", "title"));
   Data::frame(30);  // slid in
-  tap("down");
+  // The first row has the focus from the start: the keyboard and gamepad begin on it.
+  ASSERT_TRUE(w->clickables->selected);
+  EXPECT_EQ(w->clickables->selected.get(), w->sprite->getChildAt(0).get());
   tap("right");
   Data::frame(2);
   ASSERT_TRUE(w->clickables->selected);
