@@ -8,8 +8,9 @@
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
 // and placed cells are as left, the inventory is the same. The picture of
-// the continued world and the in-game menu with the focus moved by the
-// gamepad are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
+// the continued world, the in-game menu with the focus moved by the
+// gamepad, and the saved game in the continue list (keyboard) and the export
+// list (gamepad) are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
 // New games and continuing go through the title screen as front_end
 // (FrontEndStart.hpp) says.
 #include <gtest/gtest.h>
@@ -135,6 +136,31 @@ TEST_F(PlayAndContinueTest, TheInGameMenuOpensFromTheGamepadWithItsFocusShown) {
             0);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/in_game_menu.png", 8, 200);
+}
+
+TEST_F(PlayAndContinueTest, TheSavedGameShowsInTheContinueListAndTheExportList) {
+  // A new game, left at once: the save is in the first slot.
+  write(dir_ / "play.txt", front_end::migrate("140 key down Return\n143 key up Return\n"));
+  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
+                         std::to_string(200 + front_end::kNewGameOffset)}),
+            0);
+  auto shotOf = [&](const char* name, const std::string& input, int frames) {
+    SCOPED_TRACE(name);
+    write(dir_ / "front.txt", input);
+    const fs::path shot = dir_ / (std::string(name) + ".png");
+    ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "front.txt").string(), "--frames",
+                           std::to_string(frames), "--screenshot", shot.string()}),
+              0);
+    testsupport::compareWithGolden(platform::display::BitmapData::fromFile(rt::String(shot.string())),
+                                   std::string("tests/Kelvane/golden/") + name + ".png", 8, 200);
+  };
+  // "continue" by the keyboard: the list of slots, the saved one first with its preview, focused.
+  shotOf("continue_list", "140 key down Right\n142 key up Right\n150 key down Return\n153 key up Return\n", 175);
+  // By the gamepad: "options", then ten steps down onto "export", confirmed: the slots to export.
+  std::string pad = "140 pad axis lefty 1\n143 pad axis lefty 0\n150 pad down a\n153 pad up a\n";
+  for (int i = 0, t = 170; i < 10; ++i, t += 6)
+    pad += std::to_string(t) + " pad axis lefty 1\n" + std::to_string(t + 2) + " pad axis lefty 0\n";
+  shotOf("export_list_pad", pad + "235 pad down a\n238 pad up a\n", 265);
 }
 
 TEST_F(PlayAndContinueTest, WalkingEastFromTheStartReachesTheHomestead) {

@@ -94,6 +94,7 @@ void AbstractSaveButton::setHeader(const rt::Ref<platform::display::DisplayObjec
   if (!p || !p->info || !orvexfl::LayerManager::layers || !orvexfl::LayerManager::layers->exists(p->info->layers))
     return;
   p->change_vanity(rt::Dynamic());
+  previewPlayer = p;
   auto preview = rt::make<renderer::StaticPlayerRenderer>(p, 15);
   rt::Ref<item::Item> held = equipped(p, "weapon");
   if (!held) held = equipped(p, "pickaxe");
@@ -112,6 +113,7 @@ RT_REGISTER(mining::ui::AbstractSaveButton, "com.tamsinvoll.mining.ui.AbstractSa
 void mining::ui::AbstractSaveButton::__reflect(rt::ClassBuilder<AbstractSaveButton>& b) {
   using C = AbstractSaveButton;
   b.ctor<double, double>()
+      .field("previewPlayer", &C::previewPlayer)
       .method("setHeader", &C::setHeader)
       .staticMethod("makeTime", &C::makeTime);
 }

@@ -10,6 +10,9 @@
 // player whose definition and layer set are loaded, a small animated
 // preview of that player holding its weapon, else its pickaxe. Text lines
 // are black, centred in 106 pixels from x 24; the preview stands at (16, L).
+// The button keeps the previewed player (read from the header) alive: its
+// renderer holds the player weakly, and a list built before it joins the
+// stage still has to dress the preview when it gets there.
 //
 // makeTime(seconds): "[<days>d ]hh:mm:ss", days never padded nor capped.
 
@@ -32,6 +35,9 @@ class AbstractSaveButton : public controls::Button {
   explicit AbstractSaveButton(rt::EmptyTag) {}
 
   void setHeader(const rt::Ref<platform::display::DisplayObjectContainer>& container, const rt::Dynamic& header);
+
+  // The player (a mining::Player) the preview shows, or null.
+  rt::Ref<rt::Object> previewPlayer;
 
   static rt::String makeTime(int32_t seconds);
   // L: the default font's line height rounded to the nearest whole number.

@@ -141,7 +141,9 @@ rt::Ref<controls::Button> BaseSaveList::createIconButton(double x, double y, con
     // (the background drawable stays, so it shows in both states).
     const double ix = std::floor((ICON_WIDTH - tile->getWidth()) * 0.5);
     const double iy = std::floor((h - tile->getHeight()) * 0.5);
-    rt::Ref<platform::display::DisplayObject> still = tiles::Tile::makeIcon(rt::Dynamic(tile), ix, iy);
+    // makeIcon places in tiles, not pixels.
+    rt::Ref<platform::display::DisplayObject> still =
+        tiles::Tile::makeIcon(rt::Dynamic(tile), ix / tiles::Tile::SIZE, iy / tiles::Tile::SIZE);
     button->bg = still;
     button->addChildAt(still, 0);
     auto anim = rt::make<_SaveList::MyStaticPlayAnimation>(tile, icon, 10, true);

@@ -1,8 +1,8 @@
 // The appearance window of the core miner on the GL renderer (Mesa under
 // Xvfb): its seven rows (skin, eyes, hair and beard colours, shirt, hair
 // style, mouth), the mirrored double-size preview to their left, the title
-// tab and OK, random and cancel below, with the keyboard's focus moved down
-// onto the skin row and stepped right once (tan to dark).
+// tab and OK, random and cancel below, with the focus on the skin row (where
+// the window opens it) stepped right once (tan to dark).
 // The whole 256 x 144 container, drawn at 3/8 scale, is compared with
 // golden/character_color_window.png (CRAGMERE_UPDATE_GOLDEN=1 writes it anew).
 #include <gtest/gtest.h>

@@ -5,6 +5,10 @@
 // dialogs, the export and import lists, and that a list of ten previews
 // leaves nothing alive once closed.
 #include <gtest/gtest.h>
+#include "runtime/CycleCollector.hpp"
+#include "mining/Player.hpp"
+#include <cmath>
+#include "platform/geom/Rectangle.hpp"
 
 #include "mining/network/CloudSaves.hpp"
 
@@ -218,6 +222,13 @@ TEST_F(SaveSlotListTest, RowsShowReadableEmptyAndDamagedSlotsWithTheirIcons) {
   EXPECT_FALSE(iconShown(iconButtons[3]));
   EXPECT_FALSE(iconShown(iconButtons[4]));  // slot 2 damaged: delete only
   EXPECT_TRUE(iconShown(iconButtons[5]));
+  // The still icon is centred on its 20-pixel button, like its animation.
+  for (int i : {0, 1}) {
+    rt::Ref<platform::geom::Rectangle> at = iconButtons[i]->getChildAt(0)->getBounds(iconButtons[i]);
+    EXPECT_DOUBLE_EQ(at->x, 2) << "icon " << i;
+    EXPECT_DOUBLE_EQ(at->y, std::floor((mining::ui::AbstractSaveButton::rowHeight() - 16) * 0.5)) << "icon " << i;
+    EXPECT_DOUBLE_EQ(at->width, 16);
+  }
   // The shown icon's animation waits in the hover look, at its first frame.
   auto hoverLook = rt::as<platform::display::DisplayObjectContainer>(iconButtons[0]->hover);
   ASSERT_TRUE(hoverLook);
@@ -233,6 +244,24 @@ TEST_F(SaveSlotListTest, RowsShowReadableEmptyAndDamagedSlotsWithTheirIcons) {
   iconButtons[0]->onHover(false);
   frame(1);
   EXPECT_DOUBLE_EQ(anim->frame, 0);
+}
+
+// A list built before it joins the stage (as the title screen builds the
+// continue list) still dresses its previews when it gets there: the button
+// keeps the header's player alive, which the preview holds only weakly.
+TEST_F(SaveSlotListTest, APreviewBuiltOffStageStillHasItsPlayerOnStage) {
+  store(0, save(10));
+  auto l = BaseSaveList::make<RecordingList>(true);
+  rt::collectCycles();
+  rt::collectCycles();
+  show(l);
+  auto button = cells<CloudSaveButton>(l).at(0);
+  rt::Ref<mining::renderer::StaticPlayerRenderer> preview;
+  for (int32_t i = 0; i < button->inner->get_numChildren(); ++i)
+    if (auto r = rt::as<mining::renderer::StaticPlayerRenderer>(button->inner->getChildAt(i))) preview = r;
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview->get_player());
+  EXPECT_EQ(rt::Ref<rt::Object>(preview->get_player()), button->previewPlayer);
 }
 
 TEST_F(SaveSlotListTest, AListWithoutButtonsHasOneColumnAndNoIconRenderers) {
