@@ -105,9 +105,6 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Installs the widget skins, in this order: label_factory, icon_factory,
   // Application.button_factory, window_factory, Scrollbar.ui, Slider.ui.
   static void installSkins();
-  // Sets the static `field` of the class named `className` to `value`; a
-  // class that is not there logs and is skipped.
-  static void setStaticOf(const char* className, const char* field, const rt::Dynamic& value);
 
   // The running application object, or null.
   static rt::Ref<Main> current();

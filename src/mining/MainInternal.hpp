@@ -30,21 +30,6 @@ namespace mining::main_detail {
 
 inline void trace(const std::string& line) { RT_TRACE(rt::Dynamic(rt::String(line))); }
 
-// A class of a later part of the game, reached by name so that this class
-// does not wait for it; null when it is not there.
-inline const rt::ClassInfo* laterClass(const char* name) { return rt::ClassInfo::byName(name); }
-
-// Calls the static `method` of the class named `cls`; a class or method
-// that is not there is logged and gives null.
-inline rt::Dynamic callStaticOf(const char* cls, const char* method, std::initializer_list<rt::Dynamic> args) {
-  const rt::ClassInfo* c = laterClass(cls);
-  if (!c || !c->findStatic(rt::Atom(method))) {
-    trace(std::string("Not available yet: ") + cls + "." + method);
-    return rt::Dynamic();
-  }
-  return rt::ByName::callInterim(rt::Dynamic(rt::make<rt::ClassValue>(c)), rt::Atom(method), args);
-}
-
 inline rt::Ref<rt::Function> fn(std::function<rt::Dynamic(rt::Args)> body, int arity = -1) {
   return rt::nativeFunction(std::move(body), arity);
 }

@@ -67,8 +67,6 @@ using orvexfl::adv::ModHandler;
 using rt::Dynamic;
 using rt::String;
 using main_detail::trace;
-using main_detail::laterClass;
-using main_detail::callStaticOf;
 using main_detail::fn;
 using main_detail::intValue;
 
@@ -170,15 +168,6 @@ void Main::inflateSlots() {
       // Not deflated (an older slot): it keeps its bytes.
     }
   }
-}
-
-void Main::setStaticOf(const char* className, const char* field, const Dynamic& value) {
-  const rt::ClassInfo* c = laterClass(className);
-  if (!c || !c->findStatic(rt::Atom(field))) {
-    trace(std::string("Not available yet: ") + className + "." + field);
-    return;
-  }
-  rt::make<rt::ClassValue>(c)->__set(rt::Atom(field), value, false);
 }
 
 void Main::readOptions(const rt::Ref<rt::Object>& data) { ui::Settings::readOptions(data); }
