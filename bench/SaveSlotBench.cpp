@@ -12,23 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchPlayer.hpp"
 #include "NoiseBytes.hpp"
 #include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/PlayerInfo.hpp"
-#include "mining/State.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Generate.hpp"
-#include "mining/world/ObjectInfo.hpp"
-#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/File.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
-#include "runtime/Xml.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
 namespace benchsave {
@@ -48,28 +43,12 @@ void BM_MakeSaveAndSetSlotVsAtomicWrite(benchmark::State& state) {
   platform::SharedObject::closeAll();
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Save Bench"));
-  // The area the player stands in, defined as the game's data defines it.
-  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
-                                                          rt::String("")));
-  // The game's own player, of a type defined as the game's data defines one.
-  auto type = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<player id=\"hero\" health=\"10\" stamina=\"20\" oxygen=\"30\"/>")),
-      rt::String("")));
-  mining::world::ObjectInfo::loadInfo(type);
-  rt::Ref<mining::Player> player = rt::as<mining::Player>(type->create(rt::Dynamic(32), rt::Dynamic(-16)));
-  player->location = rt::String("cave");
-  player->areas = rt::make<mining::world::Areas>();
+  // The game's own player, of a type defined as the game's data defines one, in an area whose record is the
+  // save's size.
+  rt::Ref<rt::io::BytesOutput> record;
+  rt::Ref<mining::Player> player = benchsupport::benchPlayer(
+      benchsave::kSaveBytes, "<player id=\"hero\" health=\"10\" stamina=\"20\" oxygen=\"30\"/>", "", &record);
   rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));
-  // Enough filled chunks for an area record of the save's size.
-  auto record = rt::make<rt::io::BytesOutput>();
-  for (int32_t cy = 0; record->length() < static_cast<int32_t>(benchsave::kSaveBytes); ++cy) {
-    for (int32_t cx = 0; cx < 64; ++cx)
-      for (int32_t c = 0; c < 256; ++c) cave->setTile(cx * 16 + (c & 15), cy * 16 + (c >> 4), -1, (c * 7919) ^ cy);
-    record = rt::make<rt::io::BytesOutput>();
-    cave->write(record);
-  }
-  player->set_area(cave);
-  player->state = rt::make<mining::State>();
 
   std::vector<uint8_t> all;
   for (int i = 1; i < 10; ++i) {

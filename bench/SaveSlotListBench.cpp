@@ -15,23 +15,18 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchPlayer.hpp"
 #include "GameSession.hpp"
 #include "Require.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/PlayerInfo.hpp"
-#include "mining/State.hpp"
 #include "mining/network/CloudSaveList.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
-#include "mining/world/Generate.hpp"
-#include "mining/world/ObjectInfo.hpp"
-#include "orvexfl/XmlPath.hpp"
 #include "platform/File.hpp"
 #include "platform/ScriptedFileDialogs.hpp"
 #include "runtime/Anon.hpp"
-#include "runtime/Xml.hpp"
 #include "runtime/io/Base64.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -52,30 +47,13 @@ void benchslots::BenchSlotList::__reflect(rt::ClassBuilder<BenchSlotList>&) {}
 
 namespace {
 
-// The game's own player of a bench type in the live area "cave"; with
-// `tiles` the area holds filled chunks until its record is that large.
+// The game's own player of a bench type drawn with the core look; with
+// `tiles` its area holds filled chunks until its record is that large.
 rt::Ref<mining::Player> benchPlayer(size_t tiles) {
-  mining::world::Generate::set(rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<area id=\"cave\"/>")),
-                                                          rt::String("")));
-  auto type = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
-      rt::Xml::parseElement(rt::String("<player id=\"hero\" health=\"10\" stamina=\"20\" oxygen=\"30\" "
-                                       "layers=\"miner_layers\"><slot id=\"pickaxe\" priority=\"10\"/></player>")),
-      rt::String("data/core/")));
-  mining::world::ObjectInfo::loadInfo(type);
-  rt::Ref<mining::Player> player = rt::as<mining::Player>(type->create(rt::Dynamic(32), rt::Dynamic(-16)));
-  player->location = rt::String("cave");
-  player->areas = rt::make<mining::world::Areas>();
-  rt::Ref<mining::world::Area> cave = player->areas->get(rt::String("cave"));
-  auto record = rt::make<rt::io::BytesOutput>();
-  for (int32_t cy = 0; record->length() < static_cast<int32_t>(tiles); ++cy) {
-    for (int32_t cx = 0; cx < 64; ++cx)
-      for (int32_t c = 0; c < 256; ++c) cave->setTile(cx * 16 + (c & 15), cy * 16 + (c >> 4), -1, (c * 7919) ^ cy);
-    record = rt::make<rt::io::BytesOutput>();
-    cave->write(record);
-  }
-  player->set_area(cave);
-  player->state = rt::make<mining::State>();
-  return player;
+  return benchsupport::benchPlayer(tiles,
+                                   "<player id=\"hero\" health=\"10\" stamina=\"20\" oxygen=\"30\" "
+                                   "layers=\"miner_layers\"><slot id=\"pickaxe\" priority=\"10\"/></player>",
+                                   "data/core/");
 }
 
 void BM_SlotListOfTenPreviews(benchmark::State& state) {

@@ -463,6 +463,14 @@ rt::Ref<Mutable> numberText(int32_t n) {
 
 rt::Ref<Mutable> customText() { return Lang::getText(rt::String("colors"), rt::String("custom")); }
 
+// The choice a row asks for with index `i` among `n` (wrapped once), or -1
+// when there is none or it is the `current` one: nothing is to change.
+int32_t chosenIndex(int32_t i, int32_t n, int32_t current) {
+  if (n == 0) return -1;
+  i = wrapOnce(i, n);
+  return i < 0 || i >= n || i == current ? -1 : i;
+}
+
 }  // namespace
 
 ColorOption::ColorOption(const rt::String& name, const rt::String& id, const rt::String& type,
@@ -479,11 +487,9 @@ int32_t ColorOption::getIdx(int32_t value) {
 }
 
 void ColorOption::setOption(int32_t i) {
-  const int32_t n = colors->length();
-  if (n == 0) return;
-  i = wrapOnce(i, n);
-  if (i < 0 || i >= n || i == getOption()) return;
-  idx = i;
+  const int32_t next = chosenIndex(i, colors->length(), getOption());
+  if (next < 0) return;
+  idx = next;
   rt::Ref<ColorOption> keep(this);
   if (setColor && colors->get(idx)) setColor->call(rt::Args({rt::Dynamic(id), rt::Dynamic(colors->get(idx)->color)}));
 }
@@ -529,11 +535,9 @@ int32_t OffsetOption::getIdx(const rt::Ref<TileOffset>& value) {
 }
 
 void OffsetOption::setOption(int32_t i) {
-  const int32_t n = offsets->length();
-  if (n == 0) return;
-  i = wrapOnce(i, n);
-  if (i < 0 || i >= n || i == getOption()) return;
-  idx = i;
+  const int32_t next = chosenIndex(i, offsets->length(), getOption());
+  if (next < 0) return;
+  idx = next;
   rt::Ref<OffsetOption> keep(this);
   if (setOffset && offsets->get(idx))
     setOffset->call(rt::Args({rt::Dynamic(id), rt::Dynamic(offsets->get(idx)->offset)}));
