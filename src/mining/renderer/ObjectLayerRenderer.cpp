@@ -1,5 +1,7 @@
 #include "mining/renderer/ObjectLayerRenderer.hpp"
 
+#include "runtime/CapturedFunction.hpp"
+
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
@@ -29,11 +31,15 @@ bool alphaRuns(const DisplayObject& s) {
 }
 
 // A function that takes the sprite out of the parent it has when it runs.
+// The sprite's own fade calls this, so the sprite is captured where the
+// cycle collector sees it: a fade that never ends (its sprite left the frame
+// hub) must not keep the sprite alive in a cycle nothing can break.
 rt::Ref<rt::Function> removeLater(const rt::Ref<DisplayObject>& sprite) {
-  return rt::nativeFunction([sprite](rt::Args) -> rt::Dynamic {
-    orvexfl::OrvexFL::remove(sprite);
-    return rt::Dynamic();
-  });
+  return rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(sprite)},
+                                        [](const rt::DynArray& c, rt::Args) -> rt::Dynamic {
+                                          orvexfl::OrvexFL::remove(c.get(0).as<DisplayObject>());
+                                          return rt::Dynamic();
+                                        });
 }
 
 }  // namespace
@@ -145,11 +151,17 @@ void ObjectLayerRenderer::rem_object(const rt::Ref<world::RemoveEvent>& event) {
     return;
   }
   const bool flag = orvexfl::TouchAdapter::__is_action_key;
-  rt::Ref<ObjectLayerRenderer> self(this);
-  r->lerp(rt::make<lerps::AlphaKeyframe>(1), 10, rt::nativeFunction([self, event, o, r, flag](rt::Args) {
-            self->kill(event, o, r, flag);
-            return rt::Dynamic();
-          }));
+  // Traced captures, as above: the object holds the sprite whose fade holds this call.
+  r->lerp(rt::make<lerps::AlphaKeyframe>(1), 10,
+          rt::make<rt::CapturedFunction>(
+              std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<ObjectLayerRenderer>(this)), rt::Dynamic(event),
+                                                 rt::Dynamic(o), rt::Dynamic(r)},
+              [flag](const rt::DynArray& c, rt::Args) {
+                if (auto self = c.get(0).as<ObjectLayerRenderer>())
+                  self->kill(c.get(1).as<world::RemoveEvent>(), c.get(2).as<world::Object>(),
+                             c.get(3).as<lerps::LerpSpriteBase>(), flag);
+                return rt::Dynamic();
+              }));
 }
 
 void ObjectLayerRenderer::kill(const rt::Ref<world::RemoveEvent>& event, const rt::Ref<world::Object>& o,

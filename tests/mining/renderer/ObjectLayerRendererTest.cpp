@@ -11,6 +11,7 @@
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RemoveEvent.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "support/LiveCensus.hpp"
 
 namespace {
 
@@ -79,6 +80,23 @@ TEST_F(ObjectLayerRendererTest, ARemovedObjectFadesOutOver10Frames) {
   EXPECT_LT(sprite->get_alpha(), 1);
   hubFrame();
   EXPECT_FALSE(sprite->parentRaw());
+}
+
+// Leaving an area while an object there still fades out (a teleport takes
+// the view off the stage at once): once the view is dropped, nothing of it
+// stays alive, whether or not the fade ever ended.
+TEST_F(ObjectLayerRendererTest, AViewLeftWhileASpriteFadesLeavesNothingAlive) {
+  testsupport::expectNoLiveGrowth(
+      [&] {
+        auto other = ascii_area::AsciiArea{{"#"}}.build();
+        auto view = shown(other);
+        auto o = box(other, 0, 0, 3);
+        other->removeObject(o);
+        hubFrame(2);
+        platform::Lib::stage()->removeChild(view);
+        hubFrame(12);
+      },
+      2);
 }
 
 TEST_F(ObjectLayerRendererTest, AKilledObjectTurnsOpaqueThenDiesWithTheRemovalsFlag) {
