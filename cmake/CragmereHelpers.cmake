@@ -28,16 +28,22 @@ function(cragmere_placeholder_source out name)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# cragmere_add_suite_tests(<target> <prefix> <timeout>)
+# cragmere_add_suite_tests(<target> <prefix> <timeout> [<group tests>])
 # Registers the Google Test program <target> with ctest one test suite per test (see SuiteTests.cmake) instead
-# of one test per test. The listing runs when ctest starts, like gtest_discover_tests' PRE_TEST mode.
+# of one test per test, small consecutive suites sharing a test until it holds <group tests> tests (default 1:
+# every suite alone). The listing runs when ctest starts, like gtest_discover_tests' PRE_TEST mode.
 function(cragmere_add_suite_tests target prefix timeout)
+  set(group 1)
+  if(ARGC GREATER 3)
+    set(group "${ARGV3}")
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(_suite_exe \"$<TARGET_FILE:${target}>\")
 set(_suite_prefix \"${prefix}\")
 set(_suite_dir \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(_suite_timeout ${timeout})
+set(_suite_group_tests ${group})
 include(\"${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
