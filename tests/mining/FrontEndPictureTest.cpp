@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mining/MainFixture.hpp"
+#include "mining/support/ScreenPicture.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "orvexfl/Asset.hpp"
 #include "orvexfl/Assets.hpp"
@@ -33,52 +33,7 @@ using mining::Main;
 
 namespace {
 
-using rendertest::Screen;
-
-class FrontEndPictureTest : public minetest::MainFixture {
- protected:
-  static constexpr int SCREEN_W = 256, SCREEN_H = 144;
-
-  void SetUp() override {
-    MainFixture::SetUp();
-    platform::System::setArgs(std::vector<rt::String>{rt::String("-pScale"), rt::String("1")});
-    Screen::SetUpTestSuite();
-    screen.SetUp();
-  }
-  void TearDown() override {
-    orvexfl::Assets::reset();
-    MainFixture::TearDown();
-    screen.TearDown();
-  }
-
-  // The game's screen (the container and fullRes) at scale 1, read back
-  // window by window.
-  rt::Ref<platform::display::BitmapData> shoot() {
-    auto shot = rt::make<platform::display::BitmapData>(SCREEN_W, SCREEN_H, false, static_cast<int32_t>(0xFF000000));
-    std::vector<rt::Ref<platform::display::DisplayObject>> layers = {app->container, app->fullRes};
-    if (app->top) app->top->set_visible(false);
-    for (int ty = 0; ty < SCREEN_H; ty += Screen::H)
-      for (int tx = 0; tx < SCREEN_W; tx += Screen::W) {
-        for (const auto& l : layers) {
-          l->set_scaleX(1);
-          l->set_scaleY(1);
-          l->set_x(-tx);
-          l->set_y(-ty);
-        }
-        screen.renderer->render(*platform::Lib::stage());
-        rt::Ref<platform::display::BitmapData> part = screen.renderer->readPixels();
-        for (int y = 0; y < Screen::H && ty + y < SCREEN_H; ++y)
-          for (int x = 0; x < Screen::W && tx + x < SCREEN_W; ++x) shot->setPixel32(tx + x, ty + y, part->getPixel32(x, y));
-      }
-    return shot;
-  }
-  static void press(int32_t code) {
-    using platform::events::KeyboardEvent;
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
-  Screen screen;
-};
+class FrontEndPictureTest : public minetest::ScreenPictureFixture {};
 
 TEST_F(FrontEndPictureTest, TheTitleMenuWithItsFocus) {
   if (IsSkipped()) return;

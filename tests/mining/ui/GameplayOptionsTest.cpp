@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/support/OptionListFixture.hpp"
 #include "mining/support/OptionWindows.hpp"
 #include "mining/ui/AutoCollect.hpp"
 #include "mining/ui/GameplayOptions.hpp"
@@ -27,26 +27,7 @@ using mining::ui::GameplayOptions;
 
 namespace {
 
-class GameplayOptionsTest : public minetest::MainFixture {
- protected:
-  void SetUp() override {
-    MainFixture::SetUp();
-    start();
-  }
-  rt::Ref<GameplayOptions> open() {
-    auto box = Main::getContainer();
-    auto w = rt::make<GameplayOptions>(rt::Ref<rt::Object>(box));
-    box->addDisplay(w, 2);
-    model_test::settle(w);
-    return w;
-  }
-  static rt::Ref<rt::Anon> data() { return orvexfl::adv::AdvApp::settings->data; }
-  static rt::Dynamic stored(const char* key) { return data()->get(rt::Atom(key)); }
-  template <class T>
-  static rt::Ref<T> item(int32_t i) {
-    return GameplayOptions::ITEMS->get(i).as<T>();
-  }
-};
+class GameplayOptionsTest : public optiontest::OptionListFixture<GameplayOptions> {};
 
 TEST_F(GameplayOptionsTest, TheListShowsItsOptionsAndDescribesTheHoveredOne) {
   auto w = open();

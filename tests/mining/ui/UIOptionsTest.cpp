@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/support/OptionListFixture.hpp"
 #include "mining/support/OptionWindows.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryList.hpp"
@@ -27,26 +27,7 @@ using mining::ui::UIOptions;
 
 namespace {
 
-class UIOptionsTest : public minetest::MainFixture {
- protected:
-  void SetUp() override {
-    MainFixture::SetUp();
-    start();
-  }
-  rt::Ref<UIOptions> open() {
-    auto box = Main::getContainer();
-    auto w = rt::make<UIOptions>(rt::Ref<rt::Object>(box));
-    box->addDisplay(w, 2);
-    model_test::settle(w);
-    return w;
-  }
-  static rt::Ref<rt::Anon> data() { return orvexfl::adv::AdvApp::settings->data; }
-  static rt::Dynamic stored(const char* key) { return data()->get(rt::Atom(key)); }
-  template <class T>
-  static rt::Ref<T> item(int32_t i) {
-    return UIOptions::ITEMS->get(i).as<T>();
-  }
-};
+class UIOptionsTest : public optiontest::OptionListFixture<UIOptions> {};
 
 TEST_F(UIOptionsTest, TheListShowsItsOptionsUnderItsTitle) {
   auto w = open();
