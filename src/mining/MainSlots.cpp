@@ -166,7 +166,9 @@ bool Main::remove(const rt::String& name) {
     return true;
   }
   if (!_saves || !_saves->data || _saves->data->get(rt::Atom(name)).isNull()) return false;
-  _saves->data->set(rt::Atom(name), rt::Dynamic());
+  // The key goes, not just its value: a null entry would be read back as a
+  // slot on the next start.
+  _saves->data->remove(rt::Atom(name));
   try {
     _saves->flush();
   } catch (...) {

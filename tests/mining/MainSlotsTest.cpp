@@ -291,6 +291,34 @@ TEST_F(MainSlotsTest, DeletingALostSlotMakesItEmpty) {
   EXPECT_TRUE(stored("slot0"));
 }
 
+// A deleted slot is empty after a restart: no entry comes back, so the lists
+// show no delete icon and importing into it asks nothing. A store written
+// while deleting left a null entry reads that slot as empty too.
+TEST_F(MainSlotsTest, ADeletedSlotStaysEmptyAfterARestart) {
+  const struct {
+    const char* what;
+    bool nullEntryOnDisk;
+  } cases[] = {{"deleted in this run", false}, {"null entry left by an earlier run", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Main::setSlot(rt::String("slot0"), goodSave(), false));
+    ASSERT_TRUE(Main::setSlot(rt::String("slot1"), goodSave(), false));
+    if (c.nullEntryOnDisk) {
+      AdvApp::_saves->data->set(rt::Atom("slot1"), rt::Dynamic());
+      AdvApp::_saves->flush();
+    } else {
+      Main::deleteSave(rt::String("slot1"), false);
+    }
+    platform::SharedObject::closeAll();
+    AdvApp::openStores(rt::String("Cragmere"));
+    EXPECT_FALSE(AdvApp::saves->exists(rt::String("slot1")));
+    EXPECT_EQ(Main::getSlotHeader(rt::String("slot1")), rt::Dynamic(true));
+    EXPECT_TRUE(AdvApp::saves->exists(rt::String("slot0")));
+    if (!c.nullEntryOnDisk) EXPECT_FALSE(AdvApp::_saves->data->has(rt::Atom("slot1")));
+    Main::deleteSave(rt::String("slot0"), false);
+  }
+}
+
 TEST_F(MainSlotsTest, AJoinedGameAsksTheHostToSave) {
   auto state = rt::make<mining::State>();
   app->state = state;

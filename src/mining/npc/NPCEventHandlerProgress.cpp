@@ -26,6 +26,8 @@
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Function.hpp"
 
+#include <string>
+
 namespace mining::npc {
 
 using namespace commands_c;
@@ -69,12 +71,12 @@ bool NPCEventHandler::_cmdComplete(const rt::Xml& x) {
 
 bool NPCEventHandler::_cmdDisplayAction(const rt::Xml& x) {
   if (!x.isElement() && x.nodeType() != rt::Xml::Document)
-    rt::throwString(rt::String("Bad node type, expected Element or Document but found ") +
-                    rt::Xml::typeName(x.nodeType()));
+    rt::throwString(rt::String("Bad node type, expected Element or Document but found " +
+                               std::to_string(x.nodeType())));
   rt::Ref<rt::Xml> child = x.firstChild();
   if (!child) return false;
   if (child->isElement() || child->nodeType() == rt::Xml::Document)
-    rt::throwString(rt::String("Bad node type, unexpected ") + rt::Xml::typeName(child->nodeType()));
+    rt::throwString(rt::String("Bad node type, unexpected " + std::to_string(child->nodeType())));
   guarded(child->get_nodeValue(), locals);
   return false;
 }

@@ -3,6 +3,7 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include <cmath>
+#include <string>
 #include <optional>
 #include <utility>
 
@@ -32,9 +33,11 @@ using handler_detail::attrOf;
 
 namespace handler_detail {
 
+// The command dispatcher names a wrong node by its type's number (1 for text),
+// as the structure and tooltip readers do.
 void requireElement(const rt::Xml& x) {
   if (!x.isElement())
-    rt::throwString(rt::String("Bad node type, expected Element but found ") + rt::Xml::typeName(x.nodeType()));
+    rt::throwString(rt::String("Bad node type, expected Element but found " + std::to_string(x.nodeType())));
 }
 
 int32_t tileOf(double pixel) { return rt::floatToInt(std::floor(pixel / 16 + 0.5)); }

@@ -295,9 +295,9 @@ void CharacterColorWindow::ok() {
 
 rt::Ref<orvex::common::Random> CharacterColorWindow::generator() {
   if (!rnd) {
-    int32_t s0 = rt::floatToInt(std::floor(Main::time() + 0.5));
-    if (s0 == 0) s0 = 1;
-    rnd = orvex::common::Random::fromSeed(s0);
+    // Seconds since 1970, rounded; a zero seed is made safe by fromSeed after
+    // the chain of draws, not before it.
+    rnd = orvex::common::Random::fromSeed(rt::floatToInt(std::floor(Main::time() + 0.5)));
   }
   return rnd;
 }

@@ -401,7 +401,10 @@ void AdvApp::openStores(const rt::String& title) {
   _saves = platform::SharedObject::getLocal(rt::String("saves"), folder);
   auto slots = rt::make<rt::DynStringMap>();
   if (_saves->data)
-    for (const auto& [key, value] : _saves->data->entries()) slots->set(key.str(), value);
+    for (const auto& [key, value] : _saves->data->entries())
+      // Stores written before deleting removed the key hold a null entry for
+      // a deleted slot: that slot is empty.
+      if (!value.isNull()) slots->set(key.str(), value);
   saves = slots;
 }
 

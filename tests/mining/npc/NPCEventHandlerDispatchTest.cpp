@@ -73,7 +73,9 @@ TEST_F(NPCEventHandlerDispatchTest, TheCatchAllTracesAndGoesOn) {
   ASSERT_TRUE(text);
   auto h = handler("<s/>");
   EXPECT_FALSE(h->_handleNode(*text));
-  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Bad node type, expected Element but found "));
+  // The text node's type is named by its number.
+  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Bad node type, expected Element but found 1"));
+  EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("Bad node type, expected Element but found PCData"));
 
   // A failure inside a branch (here the engine's hook) ends the element only.
   auto broken = handler("<s><odd/><action>note('next')</action></s>");

@@ -117,7 +117,7 @@ TEST_F(NPCEventHandlerProgressTest, DisplayActionRunsItsTextAndRefusesAnElementC
       "<displayAction><action>note('inner')</action></displayAction><action>note('next')</action>",
       vars);
   EXPECT_EQ(notes, (std::vector<std::string>{"shown & done", "next"}));
-  EXPECT_TRUE(loggedPrefix("Bad node type, unexpected "));
+  EXPECT_TRUE(loggedPrefix("Bad node type, unexpected 0"));
 }
 
 TEST_F(NPCEventHandlerProgressTest, AppendAreaGoesOnWhenItsRunEndsAtOnce) {

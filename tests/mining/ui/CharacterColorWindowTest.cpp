@@ -417,4 +417,27 @@ TEST_F(CharacterColorWindowTest, ClosingLeavesNothingAlive) {
   testsupport::expectNoLiveGrowth(once, 3);
 }
 
+// The shared generator is seeded from the clock's seconds, rounded: under half
+// a second gives seed 0, which the seeding makes safe after its chain.
+TEST_F(CharacterColorWindowTest, TheGeneratorIsSeededFromTheRoundedClock) {
+  static double now = 0;
+  const auto old = mining::Main::clock;
+  mining::Main::clock = [] { return now; };
+  const struct {
+    double clock;
+    int32_t seed;
+  } cases[] = {{0.3, 0}, {0.6, 1}, {1234.4, 1234}, {1234.5, 1235}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clock);
+    now = c.clock;
+    CharacterColorWindow::rnd = nullptr;
+    auto got = CharacterColorWindow::generator();
+    auto want = orvex::common::Random::fromSeed(c.seed);
+    EXPECT_EQ(got->state0, want->state0);
+    EXPECT_EQ(got->state1, want->state1);
+  }
+  mining::Main::clock = old;
+  CharacterColorWindow::rnd = nullptr;
+}
+
 }  // namespace
