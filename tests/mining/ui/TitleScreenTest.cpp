@@ -22,6 +22,8 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "Version.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
@@ -239,6 +241,47 @@ TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
   EXPECT_TRUE(t->unsynced->get_visible());
   CloudSaves::username->set(rt::Dynamic(rt::String("")));
   EXPECT_FALSE(t->unsynced->get_visible());
+}
+
+// The version line names the core data's version, and the program's own
+// version when there is no core description or it names none.
+TEST_F(TitleScreenTest, TheVersionLineFallsBackToTheProgramsVersion) {
+  ASSERT_TRUE(title());
+  auto lineOf = [](const rt::Ref<TitleScreen>& t) {
+    auto text = t && t->versionLine && t->versionLine->get_numChildren() > 0
+                    ? rt::as<orvexfl::TextSprite>(t->versionLine->getChildAt(0))
+                    : nullptr;
+    return text ? text->text->get().toString().std() : std::string("(no line)");
+  };
+  auto modInfo = orvexfl::adv::ModHandler::modInfo;
+  auto mods = orvexfl::adv::ModHandler::mods;
+  struct Case {
+    const char* name;
+    bool described;
+    const char* version;
+    std::string shown;
+  } cases[] = {
+      {"no core description", false, nullptr, KELVANE_VERSION},
+      {"a core description without a version", true, nullptr, KELVANE_VERSION},
+      {"a core description with an empty version", true, "", KELVANE_VERSION},
+      {"a core description with a version", true, "1.4a", "1.4a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.described) {
+      orvexfl::adv::ModHandler::modInfo = modInfo;
+      orvexfl::adv::ModHandler::mods = mods;
+      core(c.version, nullptr);
+    } else {
+      orvexfl::adv::ModHandler::modInfo = nullptr;
+      orvexfl::adv::ModHandler::mods = nullptr;
+    }
+    EXPECT_EQ(TitleScreen::coreVersion().std(), c.shown);
+    Main::titleScreen();
+    EXPECT_EQ(lineOf(shown()), c.shown);
+  }
+  orvexfl::adv::ModHandler::modInfo = modInfo;
+  orvexfl::adv::ModHandler::mods = mods;
 }
 
 TEST_F(TitleScreenTest, OnlyANewerDottedVersionCounts) {
