@@ -22,6 +22,7 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "Version.hpp"
 #include "platform/Application.hpp"
@@ -170,6 +171,47 @@ TEST_F(TitleScreenTest, TheMenuGridFollowsTheMultiplayerChoice) {
     EXPECT_FALSE(t->unsynced->get_visible());
   }
   Main::allowMultiplayer = true;
+}
+
+// Every label of the menu and of the sync-now button stays on its button in
+// every language the data ships, on a screen made in that language and on
+// one that was on screen when the language changed.
+TEST_F(TitleScreenTest, EveryLabelFitsItsButtonInEveryLanguage) {
+  auto t = title();
+  ASSERT_TRUE(t);
+  auto expectInside = [](const rt::Ref<mining::ui::TextButton>& b) {
+    ASSERT_TRUE(b && b->text);
+    const std::string name = b->getLabel()->get().toString().std();
+    SCOPED_TRACE(name);
+    b->text->draw();
+    auto r = b->text->getRectangle();
+    const double sx = b->text->get_scaleX(), sy = b->text->get_scaleY();
+    const double left = b->text->get_x() + sx * r->x.toFloat(), right = left + sx * r->width.toFloat();
+    const double top = b->text->get_y() + sy * r->y.toFloat(), bottom = top + sy * r->height.toFloat();
+    const double w = b->getPos()->width, h = b->getPos()->height;
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, w);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, h);
+  };
+  const rt::String before = orvex::common::Lang::lang ? orvex::common::Lang::lang->name : rt::String();
+  ASSERT_GE(orvex::common::Lang::languageCount(), 2);
+  for (int32_t i = 0; i < orvex::common::Lang::languageCount(); ++i) {
+    const rt::String id = orvex::common::Lang::getLanguage(i);
+    SCOPED_TRACE(id.std());
+    rt::Ref<TitleScreen> earlier = shown();
+    orvex::common::Lang::setLang(id);
+    for (bool fresh : {false, true}) {
+      SCOPED_TRACE(fresh ? "made in the language" : "on screen when it changed");
+      if (fresh) Main::titleScreen();
+      rt::Ref<TitleScreen> s = fresh ? shown() : earlier;
+      ASSERT_TRUE(s);
+      for (int32_t k = 0; k < s->grid->get_numChildren(); ++k)
+        if (auto b = rt::as<mining::ui::TextButton>(s->grid->getChildAt(k))) expectInside(b);
+      expectInside(s->unsynced);
+    }
+  }
+  orvex::common::Lang::setLang(before);
 }
 
 TEST_F(TitleScreenTest, TheKeyboardAndAGamepadMoveTheFocus) {
