@@ -98,7 +98,7 @@ bool startCameraOnSprite(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& fr
   if (p->vehicle) {
     if (fromVehicleSprite) return false;
     auto sprite = rt::as<world::vehicle::VehicleRenderer>(p->vehicle->renderer);
-    if (!sprite) return false;
+    if (!sprite || !sprite->get_stage()) return false;
     sprite->updateScroll(true);
     return true;
   }
