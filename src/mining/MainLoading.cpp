@@ -11,7 +11,6 @@
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/familiar/FamiliarHandler.hpp"
-#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/Client.hpp"
@@ -20,11 +19,13 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
+#include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/ui/MoveTooltip.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
@@ -89,16 +90,22 @@ rt::Ref<orvexfl::IXml> definitionView(const Dynamic& info) {
   return nullptr;
 }
 
-// Whether the camera may centre on the player: false only when the
-// definition of the pickaxe worn names a flag the player's state lacks.
-bool pickaxeAllowsCentre(const rt::Ref<Player>& p) {
-  if (!p || !p->equipment) return true;
-  rt::Ref<item::EquipmentSlots::Cell> cell = p->equipment->get(String("pickaxe"));
-  rt::Ref<item::Item> pick = cell ? cell->value.as<item::Item>() : nullptr;
-  if (!pick || !pick->info || !pick->info->xml) return true;
-  const String flag = pick->info->xml->get(String("flag"));
-  if (flag.isNull()) return true;
-  return p->state && p->state->flags && p->state->flags->exists(flag);
+// Puts the camera where the follow rule of the local player's sprite (or
+// of the sprite of the vehicle it rides) settles it, at once; false when
+// there is no such sprite yet, or the area is entered from another vehicle
+// sprite (whose facing and camera offset the caller applies).
+bool startCameraOnSprite(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& fromVehicleSprite) {
+  if (p->vehicle) {
+    if (fromVehicleSprite) return false;
+    auto sprite = rt::as<world::vehicle::VehicleRenderer>(p->vehicle->renderer);
+    if (!sprite || !sprite->get_stage()) return false;
+    sprite->updateScroll(true);
+    return true;
+  }
+  auto sprite = rt::as<renderer::PlayerObjectRenderer>(p->renderer);
+  if (!sprite || !sprite->get_stage()) return false;
+  sprite->updateScroll(true);
+  return true;
 }
 
 // A field of an interim neighbour read by name, or the fallback.
@@ -385,11 +392,16 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   // with its own light) find the darkness pass in place and add their light.
   c->addDisplay(r, 0);
 
-  // The camera: on the vehicle ridden, else the player, moved by the
-  // vehicle sprite's camera offset when the switch comes from one.
-  if (p) {
+  // The camera starts where the frame's follow rule settles it, at once:
+  // the ridden vehicle's sprite or the player's sprite centres the view as
+  // it does every frame, so the area does not open with the view gliding
+  // onto the player. Without such a sprite (or when the switch comes from
+  // another vehicle sprite, whose camera offset applies) the same point is
+  // taken from the body.
+  if (p && !startCameraOnSprite(p, vehicleRenderer)) {
     rt::Ref<world::BaseObject> body = p->vehicle ? rt::Ref<world::BaseObject>(p->vehicle) : rt::Ref<world::BaseObject>(p);
     auto [x, y] = centreOf(body);
+    if (!p->vehicle) y += p->_offsetY;
     if (vehicleRenderer) {
       rt::Ref<platform::display::DisplayObject> sprite = rt::as<platform::display::DisplayObject>(vehicleRenderer);
       const double s = getGameScale();
@@ -400,7 +412,7 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
       x -= d * (numberField(vehicleRenderer, "camX", 0) + offset);
       y += numberField(vehicleRenderer, "camY", 0);
     }
-    r->centerOn(x, y, pickaxeAllowsCentre(p));
+    r->centerOn(x, y, p->vehicle ? true : p->cameraCentered(), true);
   }
 
   rt::Ref<renderer::Parallax> sky = addBG(nullptr, c, r);

@@ -111,20 +111,32 @@ double TextSprite::draw(const rt::Ref<rt::Function>& charHook) {
   placer->reset();
   rt::Ref<Font> f = font ? rt::Dynamic(font->get()).as<Font>() : nullptr;
   if (!f) return 0;
+  const rt::String s = text ? text->get().toString() : rt::String("");
+  // A text too wide for fitWidth is drawn smaller, centred on the line it
+  // would have filled: `dy` is in the sprite's own (scaled) pixels.
+  double drawn = scale;
+  double dy = 0;
+  if (fitWidth > 0 && scale > 0) {
+    const double natural = CharacterPlacer::getWidth(s, f, 1);
+    if (natural * scale > fitWidth) {
+      drawn = fitWidth / natural;
+      dy = f->lineHeight * (scale - drawn) * 0.5 / drawn;
+    }
+  }
+  drawnScale = drawn;
   const double width = placer->width;
-  placer->width = width / scale;
+  placer->width = width / drawn;
   struct Restore {
     CharacterPlacer& p;
     double w;
     ~Restore() { p.width = w; }
   } restore{*placer, width};
-  const rt::String s = text ? text->get().toString() : rt::String("");
   rt::Ref<TextSprite> self(this);
   rt::Ref<rt::Function> onPlaced = rt::fn([self](rt::Ref<Placed> c, int32_t n) { self->updateChars(c, n); });
-  const double w = drawText(f, g, s, 0, 0, placer, onPlaced, charHook, bounds);
-  set_scaleY(scale);
-  set_scaleX(scale);
-  return w * scale;
+  const double w = drawText(f, g, s, 0, dy, placer, onPlaced, charHook, bounds);
+  set_scaleY(drawn);
+  set_scaleX(drawn);
+  return w * drawn;
 }
 
 double TextSprite::drawText(const rt::Ref<Font>& font, const rt::Ref<platform::display::Graphics>& graphics,
@@ -295,6 +307,8 @@ void orvexfl::TextSprite::__reflect(rt::ClassBuilder<TextSprite>& b) {
       .field("placer", &T::placer)
       .field("font", &T::font)
       .field("bounds", &T::bounds)
+      .field("fitWidth", &T::fitWidth)
+      .field("drawnScale", &T::drawnScale)
       .method("init", &T::init)
       .method("destroy", &T::destroy)
       .method("draw", &T::draw)

@@ -13,9 +13,14 @@
 // FontManager.defaultFont.
 //
 // draw(charHook): clears the graphics, resets the placer, lays the text out
-// with the placer's width divided by `scale` (so the width is in unscaled
-// text pixels; it is restored afterwards), draws, and sets both scales to
-// `scale`. Without a current font value nothing is drawn and 0 returned.
+// with the placer's width divided by the drawing scale (so the width is in
+// unscaled text pixels; it is restored afterwards), draws, and sets both
+// scales to the drawing scale. That is `scale`, unless `fitWidth` is above 0
+// and the text's advance width at `scale` exceeds it: then the text is drawn
+// at the scale that makes it exactly `fitWidth` wide, moved down by half the
+// line height it gave up, so it stays centred on the line it would have
+// filled (`drawnScale` tells the scale used). Without a current font value
+// nothing is drawn and 0 returned.
 //
 // Statics shared by every text (main thread only): `data` / `ct`, the tile
 // records of the last drawCharacters (x, y, tile, and a 2 x 2 transform
@@ -74,6 +79,10 @@ class TextSprite : public platform::display::Sprite, public Bounded {
   rt::Ref<orvex::text::CharacterPlacer> placer;
   rt::Ref<Mutable> font;
   rt::Ref<orvex::display::Rectangle2D> bounds;
+  // The widest the text may be drawn, in the parent's pixels; 0: any width.
+  double fitWidth = 0;
+  // The scale of the latest drawing (`scale`, or less to keep within fitWidth).
+  double drawnScale = 1;
 
   static bool SMOOTH;
   static rt::Ref<rt::Array<double>> data;

@@ -318,6 +318,40 @@ TEST_F(MainLoadingTest, ThePlayersLightJoinsTheDarknessPassOfTheShownArea) {
   EXPECT_EQ(lightParent(), mining::renderer::DarkLight::instance.get());
 }
 
+// Entering an area puts the camera where the player's own follow settles it:
+// the follow applied again moves nothing, starts no glide, and the view stays
+// put over the next frames (the player standing still).
+TEST_F(MainLoadingTest, EnteringAnAreaStartsTheCameraWhereThePlayersFollowSettlesIt) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  areatest::AreaFixture::defineArea(R"(<area id="hall" x="0" y="0" width="40" height="40"/>)");
+  struct Case {
+    const char* name;
+    bool switchArea;
+  };
+  for (const Case c : {Case{"a new game", false}, Case{"a switch to an area far below", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.switchArea) {
+      rt::Ref<Area> hall = p->areas->get(rt::String("hall"));
+      ASSERT_TRUE(hall);
+      p->location = rt::String("hall");
+      p->setPosition(20 * tiles::Tile::SIZE, 30 * tiles::Tile::SIZE, true);
+      Main::setArea(1, hall);
+    }
+    rt::Ref<mining::renderer::AreaRenderer> camera = shownRenderer();
+    auto sprite = rt::as<mining::renderer::PlayerObjectRenderer>(p->renderer);
+    ASSERT_TRUE(camera && sprite);
+    const double x = camera->get_x(), y = camera->get_y();
+    EXPECT_FALSE(camera->tracks && camera->tracks->tracks && camera->tracks->tracks->size() > 0);
+    sprite->updateScroll(false);
+    EXPECT_EQ(camera->get_x(), x);
+    EXPECT_EQ(camera->get_y(), y);
+    EXPECT_FALSE(camera->tracks && camera->tracks->tracks && camera->tracks->tracks->size() > 0);
+    // The view holds the sprite at its middle.
+    EXPECT_EQ(y, std::floor(72 * mining::renderer::AreaRenderer::gameScale() - sprite->get_y() + 0.5));
+  }
+}
+
 TEST_F(MainLoadingTest, AFailedAreaSwitchPutsTheActionFlagBack) {
   rt::Ref<Player> p = newGame();
   ASSERT_TRUE(p);

@@ -188,6 +188,36 @@ TEST_F(TextSpriteTest, ScaleDividesTheLayoutWidthAndIsRestored) {
   EXPECT_LE(s->getRectangle()->width.toFloat(), 100);
 }
 
+// A text wider than fitWidth is drawn at the scale that makes it that wide,
+// moved down by half the line height it gave up (12-pixel lines here); a
+// text that fits, or no fitWidth, keeps its scale.
+TEST_F(TextSpriteTest, AFitWidthShrinksOnlyATextTooWideAndKeepsItOnItsLine) {
+  struct Case {
+    const char* name;
+    double scale, fitWidth;
+    double drawn, width, firstY;
+  } cases[] = {
+      {"no fit width", 1, 0, 1, 36, 0},
+      {"fits", 1, 40, 1, 36, 0},
+      {"exactly as wide", 1, 36, 1, 36, 0},
+      {"twice too wide", 1, 18, 0.5, 18, 6},       // 12 x (1 - 0.5) / 2, in the halved pixels
+      {"too wide at scale 2", 2, 36, 1, 36, 6},    // 12 x (2 - 1) / 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = sprite("ABCD", 0, c.scale);
+    s->fitWidth = c.fitWidth;
+    EXPECT_DOUBLE_EQ(s->draw(), c.width);
+    EXPECT_DOUBLE_EQ(s->drawnScale, c.drawn);
+    EXPECT_DOUBLE_EQ(s->get_scaleX(), c.drawn);
+    EXPECT_DOUBLE_EQ(s->get_scaleY(), c.drawn);
+    EXPECT_DOUBLE_EQ(s->scale, c.scale);  // the asked scale is kept for the next text
+    const std::vector<double> tiles = tileValues(*s);
+    ASSERT_EQ(tiles.size(), 12u);
+    EXPECT_DOUBLE_EQ(tiles[1], c.firstY);
+  }
+}
+
 TEST_F(TextSpriteTest, NoFontValueDrawsNothing) {
   auto s = rt::make<TextSprite>(value(rt::Dynamic(rt::String("AB"))), rt::make<CharacterPlacer>(0), 0xFFFFFF, 3.0,
                                 rt::make<Mutable>());

@@ -25,9 +25,8 @@ Achievement::Achievement(const rt::Ref<AchievementInfo>& def) : info(def) {
   joinQueue();
 }
 
-void Achievement::show() {
+void Achievement::appear() {
   orvexfl::adv::sound::Sound::play(rt::String("achievement"));  // nothing when the sound is not defined
-  NextSprite::show();
 }
 
 void Achievement::addDetails(const rt::Ref<AchievementInfo>& info,

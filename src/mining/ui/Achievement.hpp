@@ -3,8 +3,8 @@
 // strip "data/ui/achievement_bg.png" (210 wide), the achievement's animated
 // icon, its name and its description; drawn at half scale. It takes its turn
 // in the one banner queue (NextSprite) with the item-found banners, and plays
-// the "achievement" sound when it shows (at that sound's volume, 1 without
-// one; silent when no such sound is defined).
+// the "achievement" sound when it comes into view (at that sound's volume, 1
+// without one; silent when no such sound is defined).
 //
 // addDetails draws the icon, name and description rows of an achievement
 // into any container: the icon at (x, y), the name (the observable text of
@@ -37,7 +37,8 @@ class Achievement : public NextSprite {
   // The banner on screen (the head of the banner queue), or null.
   static rt::Ref<NextSprite> current;
 
-  void show() override;
+  // Plays the sound as the banner comes into view.
+  void appear() override;
 
   static void addDetails(const rt::Ref<AchievementInfo>& info,
                          const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double x, double y,

@@ -59,12 +59,11 @@ void ItemFound::addDetails(const rt::Ref<item::ItemInfo>& info, const rt::Ref<pl
   target->addChild(label);
 }
 
-void ItemFound::show() {
+void ItemFound::appear() {
   if (onScreen) onScreen->push(item);
   const rt::String file = orvexfl::adv::sound::Sound::getFile(rt::String(SOUND));
   if (!file.isNull())
     orvexfl::adv::sound::SoundManager::playSFX(file, false, orvexfl::adv::sound::Sound::getVolume(rt::String(SOUND)));
-  NextSprite::show();
 }
 
 }  // namespace mining::ui

@@ -4,12 +4,13 @@
 // red (text scale 2 for names of at most 12 characters, else 1), over the
 // banner background. It takes its turn in the one banner queue with the
 // achievement banners (NextSprite): made while another banner shows, it goes
-// right behind that one, ahead of banners already waiting. Coming on screen
-// it plays the "item_found" sound (nothing when none is registered).
+// right behind that one, ahead of banners already waiting. Coming into view
+// (after any open window has closed) it plays the "item_found" sound
+// (nothing when none is registered).
 //
 // While a test asks for it (sets `shown` or `onScreen` to an empty array),
 // every banner made appends its item to `shown`, oldest first, and every
-// banner that comes on screen to `onScreen`; both are null in a running game.
+// banner that comes into view to `onScreen`; both are null in a running game.
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/NextSprite.hpp"
@@ -33,8 +34,8 @@ class ItemFound : public NextSprite {
   // The item type announced.
   rt::Ref<item::ItemInfo> item;
 
-  // Plays the sound, then comes on screen.
-  void show() override;
+  // Plays the sound as the banner comes into view.
+  void appear() override;
 
   // Icon at (x, y + 6), heading at (x + 38, y), name at (x + 38, y + 10).
   static void addDetails(const rt::Ref<item::ItemInfo>& item, const rt::Ref<platform::display::Sprite>& target,

@@ -5,6 +5,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/WindowCount.hpp"
 
 namespace mining::ui {
 
@@ -30,6 +31,23 @@ void NextSprite::show() {
   if (rt::Ref<orvexfl::Application> app = orvexfl::Application::instance; app && app->container)
     app->container->addDisplay(self, LAYER);
   Achievement::current = self;
+  standClear();
+}
+
+void NextSprite::appear() {}
+
+bool NextSprite::standClear() {
+  const bool clear = orvexfl::WindowCount::window_ct == 0;
+  if (get_visible() != clear) set_visible(clear);
+  if (clear && !appeared_) {
+    appeared_ = true;
+    appear();
+  }
+  return clear;
+}
+
+void NextSprite::handle_frame(const rt::Ref<rt::Event>& event) {
+  if (standClear()) LerpSprite::handle_frame(event);
 }
 
 void NextSprite::hold() {
@@ -63,6 +81,7 @@ void mining::ui::NextSprite::__reflect(rt::ClassBuilder<NextSprite>& b) {
   b.ctor<>()
       .field("next", &T::next)
       .method("show", &T::show)
+      .method("appear", &T::appear)
       .method("hold", &T::hold)
       .method("fade_out", &T::fade_out)
       .method("remove", &T::remove);

@@ -15,6 +15,14 @@
 // makes it current; leaving the stage clears `current` when it is this one.
 // The keyframes advance only while the banner is on the stage, so the fade-in
 // starts when it is shown.
+//
+// Banners stand clear of open windows: while a modal window is open (the
+// open-window count above 0) the banner on screen is hidden and its time
+// stands still, so it neither covers the window's heading nor runs out
+// unseen; it goes on where it stopped once the windows have closed. A banner
+// whose turn comes while a window is open waits hidden the same way. The
+// virtual `appear` runs once, when the banner first comes into view (the
+// subclasses play their sound there).
 
 #include "lerp/LerpSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -36,7 +44,13 @@ class NextSprite : public lerps::LerpSprite {
   rt::Ref<NextSprite> next;
 
   void destroy(const rt::Ref<rt::Event>& event) override;
+  // Steps the timeline only while no window is open; hidden meanwhile.
+  void handle_frame(const rt::Ref<rt::Event>& event) override;
   virtual void show();
+  // The banner comes into view for the first time; nothing here.
+  virtual void appear();
+  // Whether `appear` has run.
+  bool appeared() const { return appeared_; }
 
   // The steps of the timeline, each the completion of the step before.
   void hold();
@@ -46,6 +60,11 @@ class NextSprite : public lerps::LerpSprite {
  protected:
   // Shows the banner now, or queues it right behind the one on screen.
   void joinQueue();
+
+ private:
+  // Shows or hides the banner by the open windows; true when it may be seen.
+  bool standClear();
+  bool appeared_ = false;
 };
 
 }  // namespace mining::ui

@@ -4,6 +4,8 @@
 #include "orvexfl/ButtonFactory.hpp"
 #include "runtime/Throw.hpp"
 
+#include <algorithm>
+
 namespace mining::ui {
 
 using orvex::common::mutables::Mutable;
@@ -22,6 +24,7 @@ TextButton::TextButton(double x, double y, const rt::Ref<Mutable>& label, const 
     : controls::Button(x, y, buttonSkin().createBG(widthOr40(width), -1), buttonSkin().createHover(widthOr40(width), -1),
                        label, 0, scale) {
   if (label && get_numChildren() > 0) text = rt::as<orvexfl::TextSprite>(getChildAt(get_numChildren() - 1));
+  if (text) text->fitWidth = std::max(1.0, _bounds->width - 2 * LABEL_MARGIN);
   onClickFunc = onClick;
 }
 

@@ -6,6 +6,10 @@
 // sprite (`text`, kept for callers that restyle it), running a plain function
 // of no arguments when clicked.
 //
+// A label wider than the button less LABEL_MARGIN on each side is drawn
+// smaller, so that it fits (the text sprite's fitWidth): a long word in any
+// language stays on its button, also after a change of language.
+//
 // Besides: `press` runs the click as a pick would, `moveBy` moves the sprite
 // together with its selection rectangle and `setText` relabels the button.
 
@@ -21,6 +25,8 @@ class TextButton : public controls::Button {
   RT_CLASS(TextButton)
 
   static constexpr double DEFAULT_WIDTH = 40;
+  // Pixels kept free of the label at each side of the button.
+  static constexpr double LABEL_MARGIN = 2;
 
   // (x, y, label, onClick, width = -1 (40), scale = 1).
   TextButton(double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& label,

@@ -32,6 +32,7 @@
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
+#include "Version.hpp"
 
 #include <cmath>
 #include <string>
@@ -129,13 +130,13 @@ TitleScreen::TitleScreen() {
   }
 
   // The version line, right-aligned 4 pixels from the screen's right edge.
-  auto version = rt::make<platform::display::Sprite>();
-  Tooltip::draw(version, rt::make<orvex::common::mutables::Static>(rt::Dynamic(coreVersion())), 0xFFFFFF, VERSION_BG,
+  versionLine = rt::make<platform::display::Sprite>();
+  Tooltip::draw(versionLine, rt::make<orvex::common::mutables::Static>(rt::Dynamic(coreVersion())), 0xFFFFFF, VERSION_BG,
                 nullptr, 2);
-  version->set_x(SCREEN_W - x - 4);
-  version->set_y(-12);
+  versionLine->set_x(SCREEN_W - x - 4);
+  versionLine->set_y(-12);
   addChild(grid);
-  addChild(version);
+  addChild(versionLine);
 
   // The sync-now button: registered while it stands right of the grid, so
   // the navigation files it as a column of its own, then moved above it.
@@ -290,7 +291,10 @@ void TitleScreen::showUpdate() {
 
 rt::String TitleScreen::coreVersion() {
   rt::Ref<orvexfl::adv::ModInfo> core = Main::coreModInfo();
-  return core && !core->version.isNull() ? core->version : rt::String("0.0.0");
+  // Without a core description (or a version in it) the line names the
+  // program's own version rather than a made-up one.
+  return core && !core->version.isNull() && core->version.length() > 0 ? core->version
+                                                                        : rt::String(KELVANE_VERSION);
 }
 
 bool TitleScreen::isNewer(const rt::String& remote, const rt::String& local) {
@@ -328,6 +332,7 @@ void mining::ui::TitleScreen::__reflect(rt::ClassBuilder<TitleScreen>& b) {
       .field("unsynced", &T::unsynced)
       .field("grid", &T::grid)
       .field("items", &T::items)
+      .field("versionLine", &T::versionLine)
       .field("notice", &T::notice)
       .method("onSelect", &T::onSelect)
       .method("onHover", &T::onHover)

@@ -54,6 +54,8 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   // The menu grid and its item keys.
   rt::Ref<controls::ListSprite> grid;
   rt::Ref<rt::Array<rt::String>> items;
+  // The version line (coreVersion() drawn as a tooltip).
+  rt::Ref<platform::display::Sprite> versionLine;
   // The out-of-date notice once shown, else null.
   rt::Ref<platform::display::Sprite> notice;
 
@@ -78,7 +80,8 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   void checkVersion(const rt::Dynamic& data);
   void showUpdate();
 
-  // The core data's version ("0.0.0" without a core description).
+  // The core data's version; the program's version (KELVANE_VERSION) when
+  // there is no core description or it names no version.
   static rt::String coreVersion();
   // Whether the remote version is newer than the local one: letters dropped,
   // dotted parts compared as numbers (a missing part counts as 0); false when

@@ -19,6 +19,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "mining/State.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/Xml.hpp"
@@ -99,6 +100,49 @@ TEST_F(NextSpriteTest, WaitingBannersShowNewestFirstAcrossKinds) {
     EXPECT_EQ(order, (std::vector<NextSprite*>{a.get(), d.get(), b.get()}));
     EXPECT_FALSE(Achievement::current);
   }
+}
+
+// While a window is open a banner stands aside: the one on screen is hidden
+// with its time stopped and goes on where it stopped; one whose turn comes
+// meanwhile waits unseen (and unheard) until the windows have closed.
+TEST_F(NextSpriteTest, BannersStandClearOfOpenWindows) {
+  struct Restore {
+    int32_t count = orvexfl::WindowCount::window_ct;
+    ~Restore() { orvexfl::WindowCount::window_ct = count; }
+  } restore;
+  auto framesUntilGone = [this](const rt::Ref<NextSprite>& b) {
+    int n = 0;
+    for (; b->get_parent() && n < 1000; ++n) frame();
+    return n;
+  };
+  // On screen when a window opens, 30 frames into its 160.
+  rt::Ref<Achievement> a = rt::make<Achievement>(def("a"));
+  frame(30);
+  EXPECT_TRUE(a->get_visible());
+  orvexfl::WindowCount::window_ct = orvexfl::WindowCount::SHARE;
+  frame(300);
+  EXPECT_FALSE(a->get_visible());
+  EXPECT_EQ(Achievement::current.get(), a.get());
+  EXPECT_DOUBLE_EQ(a->get_alpha(), 1);
+  orvexfl::WindowCount::window_ct = 0;
+  EXPECT_EQ(framesUntilGone(a), 130);
+  EXPECT_FALSE(Achievement::current);
+
+  // Its turn coming while a window is open: shown only once it has closed.
+  mining::ui::ItemFound::onScreen = rt::make<rt::Array<rt::Ref<mining::item::ItemInfo>>>();
+  orvexfl::WindowCount::window_ct = orvexfl::WindowCount::SHARE;
+  auto gem = rt::make<mining::item::ItemInfo>(rt::String("found_gem"));
+  rt::Ref<NextSprite> b = rt::make<mining::ui::ItemFound>(gem);
+  frame(300);
+  EXPECT_EQ(Achievement::current.get(), b.get());
+  EXPECT_FALSE(b->get_visible());
+  EXPECT_DOUBLE_EQ(b->get_alpha(), 0);
+  EXPECT_EQ(mining::ui::ItemFound::onScreen->length(), 0);
+  orvexfl::WindowCount::window_ct = 0;
+  EXPECT_EQ(framesUntilGone(b), 160);
+  ASSERT_EQ(mining::ui::ItemFound::onScreen->length(), 1);
+  EXPECT_EQ(mining::ui::ItemFound::onScreen->get(0).get(), gem.get());
+  mining::ui::ItemFound::onScreen = nullptr;
 }
 
 TEST_F(NextSpriteTest, TheNameFollowsItsTextAndTheDescriptionKeepsItsString) {

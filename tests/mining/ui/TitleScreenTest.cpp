@@ -22,6 +22,9 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "Version.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
@@ -170,6 +173,47 @@ TEST_F(TitleScreenTest, TheMenuGridFollowsTheMultiplayerChoice) {
   Main::allowMultiplayer = true;
 }
 
+// Every label of the menu and of the sync-now button stays on its button in
+// every language the data ships, on a screen made in that language and on
+// one that was on screen when the language changed.
+TEST_F(TitleScreenTest, EveryLabelFitsItsButtonInEveryLanguage) {
+  auto t = title();
+  ASSERT_TRUE(t);
+  auto expectInside = [](const rt::Ref<mining::ui::TextButton>& b) {
+    ASSERT_TRUE(b && b->text);
+    const std::string name = b->getLabel()->get().toString().std();
+    SCOPED_TRACE(name);
+    b->text->draw();
+    auto r = b->text->getRectangle();
+    const double sx = b->text->get_scaleX(), sy = b->text->get_scaleY();
+    const double left = b->text->get_x() + sx * r->x.toFloat(), right = left + sx * r->width.toFloat();
+    const double top = b->text->get_y() + sy * r->y.toFloat(), bottom = top + sy * r->height.toFloat();
+    const double w = b->getPos()->width, h = b->getPos()->height;
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, w);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, h);
+  };
+  const rt::String before = orvex::common::Lang::lang ? orvex::common::Lang::lang->name : rt::String();
+  ASSERT_GE(orvex::common::Lang::languageCount(), 2);
+  for (int32_t i = 0; i < orvex::common::Lang::languageCount(); ++i) {
+    const rt::String id = orvex::common::Lang::getLanguage(i);
+    SCOPED_TRACE(id.std());
+    rt::Ref<TitleScreen> earlier = shown();
+    orvex::common::Lang::setLang(id);
+    for (bool fresh : {false, true}) {
+      SCOPED_TRACE(fresh ? "made in the language" : "on screen when it changed");
+      if (fresh) Main::titleScreen();
+      rt::Ref<TitleScreen> s = fresh ? shown() : earlier;
+      ASSERT_TRUE(s);
+      for (int32_t k = 0; k < s->grid->get_numChildren(); ++k)
+        if (auto b = rt::as<mining::ui::TextButton>(s->grid->getChildAt(k))) expectInside(b);
+      expectInside(s->unsynced);
+    }
+  }
+  orvex::common::Lang::setLang(before);
+}
+
 TEST_F(TitleScreenTest, TheKeyboardAndAGamepadMoveTheFocus) {
   auto t = title();
   ASSERT_TRUE(t);
@@ -239,6 +283,47 @@ TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
   EXPECT_TRUE(t->unsynced->get_visible());
   CloudSaves::username->set(rt::Dynamic(rt::String("")));
   EXPECT_FALSE(t->unsynced->get_visible());
+}
+
+// The version line names the core data's version, and the program's own
+// version when there is no core description or it names none.
+TEST_F(TitleScreenTest, TheVersionLineFallsBackToTheProgramsVersion) {
+  ASSERT_TRUE(title());
+  auto lineOf = [](const rt::Ref<TitleScreen>& t) {
+    auto text = t && t->versionLine && t->versionLine->get_numChildren() > 0
+                    ? rt::as<orvexfl::TextSprite>(t->versionLine->getChildAt(0))
+                    : nullptr;
+    return text ? text->text->get().toString().std() : std::string("(no line)");
+  };
+  auto modInfo = orvexfl::adv::ModHandler::modInfo;
+  auto mods = orvexfl::adv::ModHandler::mods;
+  struct Case {
+    const char* name;
+    bool described;
+    const char* version;
+    std::string shown;
+  } cases[] = {
+      {"no core description", false, nullptr, KELVANE_VERSION},
+      {"a core description without a version", true, nullptr, KELVANE_VERSION},
+      {"a core description with an empty version", true, "", KELVANE_VERSION},
+      {"a core description with a version", true, "1.4a", "1.4a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.described) {
+      orvexfl::adv::ModHandler::modInfo = modInfo;
+      orvexfl::adv::ModHandler::mods = mods;
+      core(c.version, nullptr);
+    } else {
+      orvexfl::adv::ModHandler::modInfo = nullptr;
+      orvexfl::adv::ModHandler::mods = nullptr;
+    }
+    EXPECT_EQ(TitleScreen::coreVersion().std(), c.shown);
+    Main::titleScreen();
+    EXPECT_EQ(lineOf(shown()), c.shown);
+  }
+  orvexfl::adv::ModHandler::modInfo = modInfo;
+  orvexfl::adv::ModHandler::mods = mods;
 }
 
 TEST_F(TitleScreenTest, OnlyANewerDottedVersionCounts) {
