@@ -32,7 +32,6 @@
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
-#include "Version.hpp"
 
 #include <cmath>
 #include <string>
@@ -152,7 +151,7 @@ TitleScreen::TitleScreen() {
   unsynced->addChild(label);
 
   // The version check, once per run.
-  rt::Ref<orvexfl::adv::ModInfo> core = Main::coreModInfo();
+  rt::Ref<orvexfl::adv::ModInfo> core = coreRecord();
   if (core && !core->versionCheck.isNull()) {
     if (cur_version.isNull()) {
       cur_version = rt::String("");
@@ -289,12 +288,14 @@ void TitleScreen::showUpdate() {
   addChild(notice);
 }
 
+rt::Ref<orvexfl::adv::ModInfo> TitleScreen::coreRecord() {
+  using orvexfl::adv::ModHandler;
+  return ModHandler::modInfo ? ModHandler::modInfo->get(ModHandler::modKey(rt::String("core"))) : nullptr;
+}
+
 rt::String TitleScreen::coreVersion() {
-  rt::Ref<orvexfl::adv::ModInfo> core = Main::coreModInfo();
-  // Without a core description (or a version in it) the line names the
-  // program's own version rather than a made-up one.
-  return core && !core->version.isNull() && core->version.length() > 0 ? core->version
-                                                                        : rt::String(KELVANE_VERSION);
+  rt::Ref<orvexfl::adv::ModInfo> core = coreRecord();
+  return core && !core->version.isNull() ? core->version : rt::String("0.0.0");
 }
 
 bool TitleScreen::isNewer(const rt::String& remote, const rt::String& local) {

@@ -24,7 +24,6 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
-#include "Version.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
@@ -287,7 +286,9 @@ TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
 
 // The version line names the core data's version, and the program's own
 // version when there is no core description or it names none.
-TEST_F(TitleScreenTest, TheVersionLineFallsBackToTheProgramsVersion) {
+// The version line names the record with id "core"; without one (also when
+// the core folder's description goes by another id) it reads "0.0.0".
+TEST_F(TitleScreenTest, TheVersionLineNamesTheCoreRecordsVersion) {
   ASSERT_TRUE(title());
   auto lineOf = [](const rt::Ref<TitleScreen>& t) {
     auto text = t && t->versionLine && t->versionLine->get_numChildren() > 0
@@ -297,16 +298,18 @@ TEST_F(TitleScreenTest, TheVersionLineFallsBackToTheProgramsVersion) {
   };
   auto modInfo = orvexfl::adv::ModHandler::modInfo;
   auto mods = orvexfl::adv::ModHandler::mods;
+  auto coreFile = orvexfl::adv::ModHandler::coreFile;
   struct Case {
     const char* name;
     bool described;
+    bool otherIdInCoreFolder;
     const char* version;
     std::string shown;
   } cases[] = {
-      {"no core description", false, nullptr, KELVANE_VERSION},
-      {"a core description without a version", true, nullptr, KELVANE_VERSION},
-      {"a core description with an empty version", true, "", KELVANE_VERSION},
-      {"a core description with a version", true, "1.4a", "1.4a"},
+      {"no core record", false, false, nullptr, "0.0.0"},
+      {"the core folder's description under another id", false, true, "2.0", "0.0.0"},
+      {"a core record without a version", true, false, nullptr, "0.0.0"},
+      {"a core record with a version", true, false, "1.4a", "1.4a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,9 +321,20 @@ TEST_F(TitleScreenTest, TheVersionLineFallsBackToTheProgramsVersion) {
       orvexfl::adv::ModHandler::modInfo = nullptr;
       orvexfl::adv::ModHandler::mods = nullptr;
     }
+    if (c.otherIdInCoreFolder) {
+      auto other = rt::make<orvexfl::adv::ModInfo>(rt::EmptyTag{});
+      other->version = rt::String(c.version);
+      other->path = rt::String("data/core/mod.xml");
+      orvexfl::adv::ModHandler::coreFile = rt::String("data/core/mod.xml");
+      orvexfl::adv::ModHandler::mods = rt::make<rt::Array<rt::Ref<orvexfl::adv::ModInfo>>>();
+      orvexfl::adv::ModHandler::mods->push(other);
+      // The shell still finds the core folder's description by its path.
+      ASSERT_EQ(Main::coreModInfo().get(), other.get());
+    }
     EXPECT_EQ(TitleScreen::coreVersion().std(), c.shown);
     Main::titleScreen();
     EXPECT_EQ(lineOf(shown()), c.shown);
+    orvexfl::adv::ModHandler::coreFile = coreFile;
   }
   orvexfl::adv::ModHandler::modInfo = modInfo;
   orvexfl::adv::ModHandler::mods = mods;
