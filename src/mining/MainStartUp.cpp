@@ -19,6 +19,7 @@
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/npc/Quest.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryList.hpp"
 #include "mining/ui/NotificationQueue.hpp"
@@ -190,8 +191,11 @@ void Main::construct() {
       return Dynamic();
     }, 1);
     orvexfl::OrvexFL::isPaused = fn([](rt::Args) { return Dynamic(isPaused()); }, 0);
-    // 6: recipes resolve their created items after every data load.
+    // 6: recipes settle the item requirements read before their items and
+    // resolve their created items after every data load.
     static const rt::Ref<rt::Function> fixCreates = fn([](rt::Args) {
+      item::Recipe::settleRequirements();
+      npc::Quest::settleRequirements();
       item::Recipe::fixCreates();
       return Dynamic();
     }, 1);

@@ -132,9 +132,13 @@ void CropInfo::loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool isAnimal) {
   auto crop = rt::make<CropInfo>(xml, isAnimal);
   set(crop->id, crop);
   if (isAnimal) return;
+  // The latest definition always builds the structure: planted crops are
+  // saved and sent under the crop's id and read back through the structure
+  // registry, whether the data ships the seed or it is generated, and a
+  // redefinition of the crop replaces the earlier builder.
+  structure::StructureInfo::set(crop->id, crop);
   const rt::String seedId = crop->id + rt::String("_seed");
   if (ItemInfo::exists(seedId)) return;
-  structure::StructureInfo::set(crop->id, crop);
   // The seed is an item of its own: one that cannot be read is reported and
   // left out, and the crop stays registered.
   try {

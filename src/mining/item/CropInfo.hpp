@@ -12,11 +12,12 @@
 //
 // Every "farmable" child with an "item" becomes a `FarmInfo`. A crop is
 // also a structure definition (`structure`, seven tiles wide whatever the
-// element says): registering a crop whose "<id>_seed" item does not exist
-// yet makes the definition the builder of the structure id in the structure
-// registry (planting builds a `Crop` structure, made by its registered class
-// name) and generates the seed item whose "plant" action names the crop. A
-// seed that cannot be read is logged and left out; the crop stays.
+// element says): registering a crop makes the definition the builder of the
+// structure id in the structure registry (planting builds a `Crop`
+// structure, made by its registered class name; a redefinition takes over)
+// and, when its "<id>_seed" item does not exist yet, generates the seed item
+// whose "plant" action names the crop. A seed that cannot be read is logged
+// and left out; the crop stays.
 //
 // A definition is an entry of the item lists (`Iconable`: name, icon,
 // element; `addInfo` draws its products) and, for crops, a structure
@@ -67,8 +68,9 @@ class CropInfo : public rt::Object, public structure::Buildable, public Iconable
   // Stores a definition under id; a taken id logs "Overwrite Crop: " + id.
   static void set(const rt::String& id, const rt::Ref<mining::item::CropInfo>& entry);
   static void reset();
-  // Reads and registers a definition; for a crop without its "_seed" item,
-  // also registers it as the structure's builder and generates the seed.
+  // Reads and registers a definition; a crop also becomes the structure's
+  // builder ("Overwrite Structure: " + id when it replaces one) and, without
+  // its "_seed" item, gets a generated seed.
   static void loadCrop(const rt::Ref<orvexfl::IXml>& xml, bool isAnimal);
 
   // Draws the title text `titleKey` (section "structure") and one row per

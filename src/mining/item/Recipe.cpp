@@ -131,7 +131,7 @@ void Recipe::loadRequirements() {
     if (!child) continue;
     const rt::String kind = child->nodeName();
     if (kind == kType || kind == kParameter) continue;
-    if (rt::Ref<npc::Requirement> r = npc::Requirement::fromXML(child)) requires_->push(r);
+    if (rt::Ref<npc::Requirement> r = npc::Requirement::fromDefinition(child)) requires_->push(r);
   }
 }
 
@@ -201,6 +201,16 @@ void Recipe::fixCreates() {
     if (wasMissing && made.item) made.value = createdValue(recipe->xml, made.item);
   }
   Registry::changed();
+}
+
+void Recipe::settleRequirements() {
+  if (!recipe_order) return;
+  // The offer order holds every registered recipe, uncraft recipes among
+  // them (they share the item records of their recipe).
+  int32_t dropped = 0;
+  for (const rt::Ref<Recipe>& recipe : recipe_order->items())
+    if (recipe) dropped += npc::Requirement::settleAll(recipe->requires_);
+  if (dropped > 0) Registry::changed();
 }
 
 rt::Ref<Recipe> Recipe::get(const rt::String& id) {
@@ -360,6 +370,7 @@ void mining::item::Recipe::__reflect(rt::ClassBuilder<Recipe>& b) {
       .staticMethod("loadRecipe", &R::loadRecipe)
       .staticMethod("reset", &R::reset)
       .staticMethod("fixCreates", &R::fixCreates)
+      .staticMethod("settleRequirements", &R::settleRequirements)
       .staticMethod("get", &R::get)
       .staticMethod("_get", &R::_get)
       .staticMethod("exists", &R::exists)

@@ -110,6 +110,11 @@ class Recipe : public rt::Object, public InfoItem {
   // longer registered is reported ("No Item found: ") and leaves the entry
   // without an item.
   static void fixCreates();
+  // Settles the item requirements that a data load read before their items
+  // were registered (after each data load, before anything is offered): an
+  // item registered since counts, one still missing is logged
+  // ("No item: ") and its requirement leaves the recipe.
+  static void settleRequirements();
 
   // The recipe of that id; a non-empty id that is not registered logs
   // "No Recipe found: " + id and raises the missing-data flag.

@@ -89,6 +89,12 @@ bool Quest::exists(const rt::String& id) { return quests && !id.isNull() && ques
 
 void Quest::reset() { Registry::reset(quests); }
 
+void Quest::settleRequirements() {
+  if (!quests) return;
+  for (const rt::Ref<Quest>& quest : quests->values())
+    if (quest) Requirement::settleAll(quest->requires_);
+}
+
 // --- texts -----------------------------------------------------------------------------------
 
 rt::Ref<orvex::common::mutables::Mutable> Quest::getText(const rt::String& attribute, const rt::String& section) {

@@ -64,6 +64,9 @@ class Quest : public rt::Object {
   static rt::Ref<Quest> _get(const rt::String& id);
   static bool exists(const rt::String& id);
   static void reset();
+  // After a data load: drops the recipe records shared with the quest that
+  // their recipe gave up (`Recipe::settleRequirements`).
+  static void settleRequirements();
 
   rt::Ref<orvex::common::mutables::Mutable> getName();
   rt::Ref<orvex::common::mutables::Mutable> getDesc();

@@ -18,6 +18,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/LoadBudget.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Trace.hpp"
@@ -109,6 +110,15 @@ Requirement::Requirement(rt::String type, rt::String name, rt::String id, int32_
 // --- reading ---------------------------------------------------------------------------------
 
 rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars) {
+  return read(xml, vars, false);
+}
+
+rt::Ref<Requirement> Requirement::fromDefinition(const rt::Ref<orvexfl::IXml>& xml) {
+  return read(xml, nullptr, orvexfl::events::LoadBudget::current() != nullptr);
+}
+
+rt::Ref<Requirement> Requirement::read(const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars,
+                                       bool awaitItems) {
   // Attribute names built once: every blueprint read back from a saved area
   // parses its requirements again, so this runs once per requirement element.
   static const rt::String kId("id"), kAlternate("alternate"), kDefineLater("defineLater"), kCount("count"),
@@ -118,16 +128,27 @@ rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<orvexfl::IXml>& xml, con
   rt::String id = xml->get(kId);
   rt::String alternate = xml->get(kAlternate);
   if (vars) id = NPCEventHandler::evalString(id, vars);
+  bool awaiting = false;
   if (xml->get(kDefineLater) != kTrue) {
     if (kind == kDig) {
       if (!isTile(id)) return nullptr;
       if (!isTile(alternate)) alternate = rt::String();
     } else if (kind == kItem) {
+      // An item a later part of the load may still register is checked
+      // again when the load ends (`settle`).
       if (!isItem(id)) {
-        RT_TRACE(rt::Dynamic(rt::String("No item: ") + (id.isNull() ? rt::String("null") : id)));
-        return nullptr;
+        if (!awaitItems || id.isNull() || id.empty()) {
+          RT_TRACE(rt::Dynamic(rt::String("No item: ") + (id.isNull() ? rt::String("null") : id)));
+          return nullptr;
+        }
+        awaiting = true;
       }
-      if (!isItem(alternate)) alternate = rt::String();
+      if (!isItem(alternate)) {
+        if (awaitItems && !alternate.isNull() && !alternate.empty())
+          awaiting = true;
+        else
+          alternate = rt::String();
+      }
     } else if (kind == kKill) {
       if (!isObject(id)) return nullptr;
       if (!isObject(alternate)) alternate = rt::String();
@@ -143,7 +164,27 @@ rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<orvexfl::IXml>& xml, con
                                  xml->get(kHidden) == kTrue);
   r->alternate = alternate;
   r->xml = xml;
+  r->awaitingItem = awaiting;
   return r;
+}
+
+bool Requirement::settle() {
+  if (!awaitingItem) return !missingItem;
+  awaitingItem = false;
+  if (!isItem(alternate)) alternate = rt::String();
+  if (!isItem(id)) {
+    missingItem = true;
+    RT_TRACE(rt::Dynamic(rt::String("No item: ") + id));
+  }
+  return !missingItem;
+}
+
+int32_t Requirement::settleAll(const rt::Ref<rt::Array<rt::Ref<Requirement>>>& list) {
+  if (!list) return 0;
+  auto& items = list->items();
+  const size_t before = items.size();
+  std::erase_if(items, [](const rt::Ref<Requirement>& r) { return r && !r->settle(); });
+  return static_cast<int32_t>(before - items.size());
 }
 
 rt::Ref<Requirement> Requirement::fromXML(const rt::Ref<rt::Xml>& xml, const rt::Ref<rt::DynStringMap>& vars) {

@@ -25,6 +25,7 @@
 #include "mining/item/Iconable.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
@@ -51,6 +52,11 @@ class Requirement : public rt::Object, public item::Iconable {
   int32_t count = 1;     // the amount required
   bool hidden = false;   // "hidden" is "true": lists do not reveal it
   rt::Ref<orvexfl::IXml> xml;  // the element read, null for createItem
+  // Not seen by scripts: the item (or alternate) was not registered yet
+  // when a load read the record (see fromDefinition); the item was still
+  // missing when the load ended, so the record is given up.
+  bool awaitingItem = false;
+  bool missingItem = false;
 
   // Reads one element. With `vars` "id" is evaluated as a text and "count"
   // as an integer expression; without, "count" is parsed (0 when it is not
@@ -62,6 +68,18 @@ class Requirement : public rt::Object, public item::Iconable {
   static rt::Ref<Requirement> fromXML(const rt::Ref<orvexfl::IXml>& xml,
                                       const rt::Ref<rt::DynStringMap>& vars = nullptr);
   static rt::Ref<Requirement> fromXML(const rt::Ref<rt::Xml>& xml, const rt::Ref<rt::DynStringMap>& vars = nullptr);
+  // Reads a requirement of a definition (a recipe) without variables. While
+  // a data load is under way, an "item" naming an item (or an alternate)
+  // that is not registered yet is kept unlogged, awaiting the end of the
+  // load: a later mod or file of the same load may still define it. The
+  // owner calls `settle` then. Outside a load it reads as fromXML.
+  static rt::Ref<Requirement> fromDefinition(const rt::Ref<orvexfl::IXml>& xml);
+  // Checks again what the record awaited when the load ends: an alternate
+  // still unknown is dropped, an item still unknown logs "No item: " + id
+  // (once) and the record is given up. True while the record stands.
+  bool settle();
+  // Removes from the list every record `settle` gives up; how many.
+  static int32_t settleAll(const rt::Ref<rt::Array<rt::Ref<Requirement>>>& list);
   // An "item" record of the definition (fuel and repair costs); a null
   // definition is logged and gives null.
   static rt::Ref<Requirement> createItem(const rt::Ref<item::ItemInfo>& info, int32_t count = 1, bool hidden = false);
@@ -98,6 +116,10 @@ class Requirement : public rt::Object, public item::Iconable {
   rt::Dynamic getName() override;
   rt::Dynamic createIcon() override;
   rt::Dynamic getElement() override;
+
+ private:
+  static rt::Ref<Requirement> read(const rt::Ref<orvexfl::IXml>& xml, const rt::Ref<rt::DynStringMap>& vars,
+                                   bool awaitItems);
 };
 
 }  // namespace mining::npc

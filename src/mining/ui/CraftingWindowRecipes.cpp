@@ -117,7 +117,10 @@ rt::Ref<rt::Object> CraftingWindow::getRecipes(const rt::Ref<rt::Object>& player
       const rt::String id = child->get(kId);
       if (id.isNull()) return;
       if (child->exists(kAvailable) && !Recipe::evalAvailable(child->get(kAvailable), vars)) return;
-      if (rt::Ref<Recipe> r = Recipe::get(id)) out->push(r);
+      // Listed by id, a recipe still answers to its own "available" script,
+      // as it does when listed by type: a flag-gated recipe stays hidden.
+      rt::Ref<Recipe> r = Recipe::get(id);
+      if (r && r->isAvailable(vars)) out->push(r);
     });
   }
   return out->iterator();

@@ -9,7 +9,9 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/support/CropsFixture.hpp"
+#include "mining/structure/Crop.hpp"
 #include "mining/structure/StructureInfo.hpp"
+#include "mining/structure/support/StructureRecords.hpp"
 #include "mining/structure/support/ScriptedRandom.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -23,7 +25,9 @@ using mining::Main;
 using mining::item::CropInfo;
 using mining::item::FarmInfo;
 using mining::item::ItemInfo;
+using mining::structure::Crop;
 using mining::structure::StructureInfo;
+using model_test::RecordWriter;
 
 namespace {
 
@@ -159,24 +163,53 @@ TEST_F(CropInfoTest, SeedValuesWithQuotesReadBackExactly) {
   EXPECT_TRUE(CropInfo::exists(rt::String("farmer's")));
 }
 
-TEST_F(CropInfoTest, ACropWhoseSeedExistsIsNeitherBuilderNorGivenASeed) {
-  item("<item id='wheat_seed' cost='7'/>");
-  auto wheat = crop("<crop id='wheat'/>");
+// A crop whose data ships its seed keeps that seed and still builds its
+// structure: its planted crops are saved under the crop's id and read back
+// through the structure registry.
+TEST_F(CropInfoTest, ACropWhoseSeedExistsBuildsItsStructureAndKeepsTheSeed) {
+  item("<item id='wheat_seed' cost='7'><action id='plant' crop='wheat'/></item>");
+  auto wheat = crop("<crop id='wheat'><farmable item='grain' time='5'/></crop>");
   EXPECT_TRUE(CropInfo::exists(rt::String("wheat")));
-  EXPECT_FALSE(StructureInfo::exists(rt::String("wheat")));
+  EXPECT_EQ(StructureInfo::_get(rt::String("wheat")).get(), static_cast<rt::Object*>(wheat.get()));
   EXPECT_EQ(ItemInfo::_get(rt::String("wheat_seed"))->cost, 7);
+
+  rt::Ref<Crop> planted = rt::cast<Crop>(wheat->createCrop(48, 32));
+  planted->slot->items->get(0)->growth = 321;
+  RecordWriter saved;
+  saved.bytes = structuretest::save(planted);
+  saved.end();
+  auto back = structuretest::load(saved, Main::SAVE_VERSION);
+  ASSERT_EQ(back.size(), 1u);
+  auto crop = rt::as<Crop>(back[0]);
+  ASSERT_TRUE(crop);
+  EXPECT_EQ(crop->slot->info, wheat);
+  EXPECT_EQ(crop->xPos, 48);
+  EXPECT_EQ(crop->slot->items->get(0)->growth, 321);
+  EXPECT_EQ(count("No Structure found: wheat"), 0u);
 }
 
-// The first registration made the seed, so a second one of the id keeps the
-// first definition as the structure's builder.
-TEST_F(CropInfoTest, ASecondDefinitionWinsTheRegistryAndTheFirstStaysBuilder) {
-  auto first = crop("<crop id='wheat' cost='10'/>");
-  auto second = crop("<crop id='wheat' cost='20'/>");
+// A second definition of the id (a mod redefining a core crop) takes over
+// the structure registry too: what is planted or read back from then on is
+// built by the new definition. The seed the first one generated stays.
+TEST_F(CropInfoTest, ASecondDefinitionWinsTheRegistryAndBecomesTheBuilder) {
+  auto first = crop("<crop id='wheat' cost='10'><farmable item='grain'/></crop>");
+  auto second = crop("<crop id='wheat' cost='20'><farmable item='grain'/><farmable item='straw'/></crop>");
   EXPECT_EQ(count("Overwrite Crop: wheat"), 1u);
-  EXPECT_EQ(count("Overwrite Structure: wheat"), 0u);
+  EXPECT_EQ(count("Overwrite Structure: wheat"), 1u);
   EXPECT_EQ(CropInfo::_get(rt::String("wheat")), second);
-  EXPECT_EQ(StructureInfo::_get(rt::String("wheat")).get(), static_cast<rt::Object*>(first.get()));
+  EXPECT_EQ(StructureInfo::_get(rt::String("wheat")).get(), static_cast<rt::Object*>(second.get()));
   EXPECT_EQ(ItemInfo::_get(rt::String("wheat_seed"))->cost, 10);
+
+  mining::structure::Buildable* builder = mining::structure::Buildable::of(StructureInfo::get(rt::String("wheat")));
+  ASSERT_TRUE(builder);
+  std::vector<rt::Ref<mining::structure::Structure>> got;
+  builder->load(nullptr, Main::SAVE_VERSION, 0, 0,
+                rt::Dynamic(rt::fn([&](rt::Ref<mining::structure::Structure> s) { got.push_back(s); })), rt::Dynamic());
+  ASSERT_EQ(got.size(), 1u);
+  auto planted = rt::as<Crop>(got[0]);
+  ASSERT_TRUE(planted);
+  EXPECT_EQ(planted->slot->info, second);
+  EXPECT_EQ(planted->slot->items->length(), 2);
 }
 
 TEST_F(CropInfoTest, LookupsReportMissingIdsButNotEmptyOnes) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/npc/Quest.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/support/CoreArt.hpp"
 #include "mining/support/EquipFixture.hpp"
@@ -16,6 +20,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Xml.hpp"
@@ -100,6 +105,78 @@ TEST_F(RequirementTest, ReadingChecksTheRegistriesOfItemsKillsAndTiles) {
     EXPECT_EQ(r->count, c.count);
     EXPECT_TRUE(r->xml);
   }
+}
+
+// A mod whose recipes come before its items: the data load reads every
+// item requirement of a recipe and settles it when the load ends, so an
+// item defined later in the same load counts and one never defined is
+// logged once, then and there, and leaves the recipe (and the quest that
+// shares the recipe's requirements).
+TEST_F(RequirementTest, RecipeItemsDefinedLaterInTheSameLoadCountWhenTheLoadEnds) {
+  using mining::item::Recipe;
+  const std::filesystem::path root = home / "mods";
+  std::filesystem::create_directories(root / "late");
+  std::ofstream(root / "late" / "mod.xml")
+      << "<mod><name>Late Items</name><init><include id='recipes.xml'/><include id='items.xml'/></init></mod>";
+  std::ofstream(root / "late" / "recipes.xml") << R"(<data>
+    <recipe id='r_before' creates='ore'><item id='ore' count='2'/></recipe>
+    <recipe id='r_later' creates='ore'><item id='late_gem' count='3'/></recipe>
+    <recipe id='r_never' creates='ore'><item id='ghost_ore'/><flag id='met'/></recipe>
+    <recipe id='r_alternates' creates='ore'>
+      <item id='ore' alternate='late_gem'/><item id='ore' alternate='ghost_alt'/>
+    </recipe>
+    <recipe id='r_define_later' creates='ore'><item id='ghost_later' defineLater='true'/></recipe>
+    <quest id='q_never' recipe='r_never'/>
+  </data>)";
+  std::ofstream(root / "late" / "items.xml") << "<data><item id='late_gem' type='material'/></data>";
+  orvexfl::adv::ModHandler::modRoots =
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String(root.string())});
+  logged.clear();
+  orvexfl::adv::ModHandler::loadMods(
+      rt::make<rt::Array<rt::String>>(std::vector<rt::String>{rt::String((root / "late" / "mod.xml").string())}),
+      orvexfl::adv::ModHandler::createActionMap());
+  ASSERT_TRUE(mining::item::ItemInfo::exists(rt::String("late_gem")));
+
+  // "id:alternate:count" of each requirement, in order.
+  auto requirements = [](const rt::Ref<rt::Array<rt::Ref<Requirement>>>& list) {
+    std::vector<std::string> out;
+    for (const rt::Ref<Requirement>& r : list->items())
+      out.push_back(r->type.std() + " " + r->id.std() + ":" + (r->alternate.isNull() ? "-" : r->alternate.std()) +
+                    ":" + std::to_string(r->count));
+    return out;
+  };
+  struct Case {
+    const char* recipe;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"r_before", {"item ore:-:2"}},
+      {"r_later", {"item late_gem:-:3"}},
+      {"r_never", {"flag met:-:1"}},
+      {"r_alternates", {"item ore:late_gem:1", "item ore:-:1"}},
+      {"r_define_later", {"item ghost_later:-:1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recipe);
+    rt::Ref<Recipe> r = Recipe::_get(rt::String(c.recipe));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(requirements(r->requires_), c.kept);
+  }
+  auto count = [this](const std::string& line) {
+    return std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.ends_with(line); });
+  };
+  EXPECT_EQ(count("No item: ghost_ore"), 1);
+  EXPECT_EQ(count("No item: late_gem"), 0);
+  EXPECT_EQ(count("No item: ghost_alt"), 0);
+  EXPECT_EQ(count("No item: ghost_later"), 0);
+  rt::Ref<mining::npc::Quest> quest = mining::npc::Quest::_get(rt::String("q_never"));
+  ASSERT_TRUE(quest);
+  EXPECT_EQ(requirements(quest->requires_), std::vector<std::string>{"flag met:-:1"});
+
+  // Outside a load the item is checked at once, as before.
+  logged.clear();
+  EXPECT_FALSE(Requirement::fromDefinition(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='ghost_ore'/>")), rt::String(""))));
+  EXPECT_EQ(count("No item: ghost_ore"), 1);
 }
 
 TEST_F(RequirementTest, VariablesEvaluateTheIdAndTheCountButNotTheAlternate) {

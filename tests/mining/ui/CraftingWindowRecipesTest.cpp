@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "mining/Iteration.hpp"
+#include "mining/Player.hpp"
+#include "mining/State.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
@@ -67,6 +69,39 @@ TEST_F(CraftingWindowRecipesTest, ChildrenListByTypeOrByIdInOrder) {
   EXPECT_EQ(traced("No Recipe found: gone"), 1u);
   EXPECT_EQ(listed(station, "other"), std::vector<std::string>{"x"});
   EXPECT_TRUE(listed("<structure id='empty'/>").empty());
+}
+
+TEST_F(CraftingWindowRecipesTest, ARecipeListedByIdAnswersToItsOwnAvailability) {
+  auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  auto unlocked = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  unlocked->state->setFlag(rt::String("master_smith"), true);
+  struct Case {
+    const char* available;  // the recipe's own script; null for none
+    rt::Ref<mining::Player> who;
+    bool offered;
+    size_t errors;  // "Script Error: " lines logged
+  } cases[] = {
+      {nullptr, player, true, 0},
+      {"true", player, true, 0},
+      {"1", player, false, 0},  // only the Boolean true admits
+      {"false", player, false, 0},
+      {"getFlag('master_smith')", player, false, 0},
+      {"getFlag('master_smith')", unlocked, true, 0},
+      {"no.such.thing", player, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.available ? c.available : "(none)");
+    Recipe::reset();
+    model_test::traces().clear();
+    load(std::string("<recipe id='hammer'") + (c.available ? std::string(" available=\"") + c.available + "\"" : "") +
+         "><item id='ore'/></recipe>");
+    std::vector<std::string> ids;
+    rt::Dynamic it(
+        CraftingWindow::getRecipes(c.who, model_test::view("<structure id='anvil'><recipe id='hammer'/></structure>")));
+    while (mining::Iteration::hasNext(it)) ids.push_back(mining::Iteration::next(it).as<Recipe>()->id.std());
+    EXPECT_EQ(ids, c.offered ? std::vector<std::string>{"hammer"} : std::vector<std::string>{});
+    EXPECT_EQ(traced("Script Error: "), c.errors);
+  }
 }
 
 TEST_F(CraftingWindowRecipesTest, FuelIsTheFirstListedFuelRecipeOfTheItem) {
