@@ -42,8 +42,10 @@ void PowerplantObject::enter_frame(double delta) {
     frames += delta;
     if (frames >= POWER_STEP) {
       frames -= POWER_STEP;
-      // A cost of 0 or less burns nothing (a negative one would feed the plant).
-      if (health > 0 && cost > 0) useFuel(std::min(health, cost));
+      // Every step with fuel left announces its burn, also a burn of nothing
+      // (a cost of 0, or one that did not parse); a negative cost burns
+      // nothing too instead of feeding the plant.
+      if (health > 0) useFuel(std::clamp(cost, 0, health));
       update();
     }
   }

@@ -6,9 +6,10 @@
 // once `getArea` answers null. Its definition's `type` is "powerplant".
 //
 // While on, every 200 time units it burns its definition's "powerCost"
-// (1 when absent, 0 when not a number; never more than it holds, and
-// nothing at all for a cost of 0 or less), besides the running cost of its
-// base every 60. Its fuel window always has the switch button and takes no
+// (1 when absent, 0 when not a number; never more than it holds, nothing
+// for a cost of 0 or less), announcing the burn with "update_fuel" (0 when
+// it burnt nothing) as long as it had fuel, and refreshes its animation and
+// light; besides, the running cost of its base every 60. Its fuel window always has the switch button and takes no
 // fuel recipes of its own.
 //
 // Record: the fuel-burning object's (fuel, switch); the power step's time
