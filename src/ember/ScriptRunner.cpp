@@ -43,11 +43,15 @@ std::string shortened(std::string s) {
   return s;
 }
 
-void report(const rt::String& source, const std::string& what) {
+std::string reportLine(const rt::String& source, const std::string& what) {
   std::string line = source.isNull() ? std::string("script") : source.std();
   line += ": ";
   line += what;
-  RT_TRACE(rt::Dynamic(rt::String(line)));
+  return line;
+}
+
+void report(const rt::String& source, const std::string& what) {
+  RT_TRACE(rt::Dynamic(rt::String(reportLine(source, what))));
 }
 
 // The trace text of a failure caught from a run (with no budget installed).
@@ -97,6 +101,15 @@ rt::Dynamic ScriptRunner::run(Interp& interp, const rt::String& script, const rt
 
 rt::Dynamic ScriptRunner::run(Interp& interp, const rt::Ref<Expr>& tree, const rt::String& source,
                               const rt::Ref<Scope>& locals) {
+  std::string failure;
+  rt::Dynamic result = tryRun(interp, tree, source, failure, locals);
+  if (!failure.empty()) RT_TRACE(rt::Dynamic(rt::String(failure)));
+  return result;
+}
+
+rt::Dynamic ScriptRunner::tryRun(Interp& interp, const rt::Ref<Expr>& tree, const rt::String& source,
+                                 std::string& failureLine, const rt::Ref<Scope>& locals) {
+  failureLine.clear();
   const int64_t steps = stepsPerRun, memory = memoryPerRun;
   std::exception_ptr failure;
   rt::Dynamic result;
@@ -112,7 +125,7 @@ rt::Dynamic ScriptRunner::run(Interp& interp, const rt::Ref<Expr>& tree, const r
     // The result stays, but what it holds is no longer this run's concern.
   }
   if (!failure) return result;
-  report(source, describe(failure, steps, memory));
+  failureLine = reportLine(source, describe(failure, steps, memory));
   return rt::Dynamic();
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
@@ -43,6 +44,11 @@ class ScriptRunner {
   // Runs a tree parsed before (see parse); the same bounds and reporting.
   static rt::Dynamic run(Interp& interp, const rt::Ref<Expr>& tree, const rt::String& source,
                          const rt::Ref<Scope>& locals = nullptr);
+  // Runs a tree like run() but leaves the reporting to the caller: after a
+  // failure `failure` holds the trace line run() would have written (empty
+  // after a run that worked), and nothing is written.
+  static rt::Dynamic tryRun(Interp& interp, const rt::Ref<Expr>& tree, const rt::String& source,
+                            std::string& failure, const rt::Ref<Scope>& locals = nullptr);
   // The parse tree of a script, from the cache when it was parsed before;
   // a parse failure is thrown (run() logs it instead).
   static rt::Ref<Expr> parse(const rt::String& script);

@@ -132,9 +132,10 @@ void Market::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
     const double v = rt::Std::parseFloat(p);
     if (std::isfinite(v)) price = v;
   }
-  // Stocked when it first joins an area, so that a market read from a
-  // record runs no restock (its record holds its stock).
-  stockPending_ = true;
+  // A new market is stocked at once (a joined game waits for the host's
+  // stock); one made to be filled from a record takes the record's stock
+  // and countdown instead, without a restock.
+  if (!madeForRecord_) restock();
 }
 
 rt::Ref<rt::IntMap<bool>> Market::getTypes(const rt::Ref<orvexfl::IXml>& element) {
@@ -155,7 +156,6 @@ rt::Ref<rt::IntMap<bool>> Market::getTypes(const rt::Ref<orvexfl::IXml>& element
 }
 
 void Market::restock() {
-  stockPending_ = false;
   if (network::Client::instance) {
     restock_ct = CLIENT_RESTOCK;
     return;
@@ -215,7 +215,6 @@ void Market::addedToArea(const rt::Ref<rt::Object>& a, bool built) {
     d->removeEventListener(kTick, tickListener_);
     d->addEventListener(kTick, tickListener_);
   }
-  if (stockPending_) restock();
 }
 
 void Market::removedFromArea(const rt::Ref<rt::Object>& a) {
@@ -340,8 +339,6 @@ void Market::write(const rt::Ref<rt::io::Output>& out) {
 }
 
 void Market::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& extra) {
-  // The record holds the stock: no restock when it joins its area.
-  stockPending_ = false;
   Structure::read(in, version, extra);
   try {
     restock_ct = in->readUInt16();

@@ -11,8 +11,8 @@
 // restock the player is told once that the stock is about to change.
 //
 // Only the hosting game restocks; a joined game waits for the host's stock
-// (countdown 1000) and applies what the "restock" event sends it. A market
-// is stocked when it first joins an area; a market read from a record keeps
+// (countdown 1000) and applies what the "restock" event sends it. A new
+// market is stocked by its construction; a market read from a record keeps
 // the stock and countdown of its record instead (no restock on load).
 //
 // Record: the structure payload (the inventory, the custom name with
@@ -86,9 +86,6 @@ class Market : public Structure {
   void onDismantle(const rt::Ref<rt::Object>& player) override;
 
  private:
-  // Not stocked yet: the first joining of an area stocks it, unless a
-  // record gave it its stock first.
-  bool stockPending_ = false;
   rt::Ref<rt::Function> tickListener_;
 };
 

@@ -25,6 +25,7 @@ RT_REGISTER(mining::structure::Structure, "com.tamsinvoll.mining.structure.Struc
 void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure::Structure>& b) {
   using S = mining::structure::Structure;
   b.construct<rt::Ref<StructureInfo>, int32_t, int32_t>()
+      .implements(mining::structure::IPowered::__staticClass())
       .field("info", &S::info)
       .field("xPos", &S::xPos)
       .field("yPos", &S::yPos)

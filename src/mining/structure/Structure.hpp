@@ -30,10 +30,12 @@
 
 #include "ember/Expr.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/structure/IPowered.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Light.hpp"
 #include "orvex/pack/Boundable.hpp"
+#include "orvexfl/events/FailureFold.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -55,7 +57,7 @@ class ContainerSprite;
 
 namespace mining::structure {
 
-class Structure : public orvex::pack::Boundable {
+class Structure : public orvex::pack::Boundable, public IPowered {
  public:
   RT_CLASS(Structure)
   Structure() = default;
@@ -126,7 +128,7 @@ class Structure : public orvex::pack::Boundable {
   virtual void removedFromArea(const rt::Ref<rt::Object>& area);
   virtual void onOver(const rt::Ref<rt::Object>& player);
   virtual void onOut(const rt::Ref<rt::Object>& player);
-  virtual bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr);
+  bool isPowered(const rt::Ref<rt::DynArray>& visited = nullptr) override;
   virtual void _onOperate(const rt::Ref<rt::Object>& player);
   virtual rt::Ref<rt::Object> makeWindow(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& player);
   virtual void onOperate(const rt::Ref<rt::Object>& player);
@@ -173,6 +175,8 @@ class Structure : public orvex::pack::Boundable {
   // (virtual after the slot-ordered operations, for the area's stand-ins).
   virtual void removeBy(const rt::Ref<rt::Object>& player);
   rt::Ref<rt::Object> getArea() const { return area.lock(); }
+  // IPowered: the area it stands in.
+  rt::Ref<rt::Object> getPowerArea() override { return area.lock(); }
   rt::Ref<rt::Object> get_area() const { return area.lock(); }
   rt::Dynamic get_toHarvest() const;
   void set_toHarvest(const rt::Dynamic& value);
@@ -188,14 +192,23 @@ class Structure : public orvex::pack::Boundable {
   void __recycleId();
   static rt::Ref<Structure> getById(int32_t id, const rt::Ref<Structure>& fallback = nullptr);
   static void resetIds();
-  // Whether a powered thing (structure or world object) is in an area.
+  // Whether a powered thing (an IPowered: structure or power plant) is in
+  // an area; false for anything else.
   static bool exists(const rt::Dynamic& powered);
+  // Set by StructureInfo::load only while it makes a structure that the
+  // record it reads is about to fill; that structure's construction takes
+  // it over (madeForRecord_) and clears it.
+  static bool __forRecord;
 
   // ---- script events, ticks, idle ----
   void runEvent(const rt::String& name, const rt::Ref<rt::Object>& player = nullptr,
                 const rt::Ref<rt::Function>& onComplete = nullptr, const rt::Ref<rt::Object>& area = nullptr,
                 const rt::String& key = rt::String(), const rt::Dynamic& value = rt::Dynamic());
   rt::Ref<rt::DynStringMap> getVars(const rt::Ref<rt::Object>& player);
+  // Runs the "onTick" script (host only). A failure is written once, naming
+  // the definition and the id; its repeats are counted while it stays in
+  // its area, and the count is written when it leaves (or its definition
+  // changes).
   void tickHandler(const rt::Ref<rt::Event>& event);
   bool isIdle();
   void checkIdle(const rt::Ref<rt::Object>& sprite);
@@ -255,7 +268,8 @@ class Structure : public orvex::pack::Boundable {
   // own. A failing "generatePower" is written as a script error and makes no
   // power.
   // Links are one-way and kept only while it uses power: never itself, each
-  // once, in the order linked.
+  // once, in the order linked, and only what carries power (an IPowered:
+  // a structure or a power plant); anything else is refused with a warning.
   void addConnection(const rt::Dynamic& powered);
   void removeConnection(const rt::Dynamic& powered);
   // Drops the links to things no longer in an area.
@@ -367,10 +381,17 @@ class Structure : public orvex::pack::Boundable {
 
  protected:
   void record(const char* hook, const rt::Ref<rt::Object>& player);
+  // Made to be filled from a record: what a kind would draw at construction
+  // (a market's stock) is left to the record.
+  bool madeForRecord_ = false;
 
  private:
   // The "tick" listener as registered on the area (a weak self binding).
   rt::Ref<rt::Function> tickListener_;
+  // The failures of the tick script while it stands in an area.
+  orvexfl::events::FailureFold tickFailures_;
+  // Where a tick script failure happened, for its trace line.
+  rt::String tickSource() const;
   void attachPower(const rt::Ref<rt::Object>& area);
   void detachPower();
 };

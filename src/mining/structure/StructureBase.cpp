@@ -12,8 +12,6 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/structure/PowerHandler.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/BaseObject.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
@@ -23,6 +21,7 @@
 #include "orvex/common/Lang.hpp"
 #include "runtime/Throw.hpp"
 #include <cmath>
+#include <utility>
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Event.hpp"
@@ -37,6 +36,7 @@ const rt::Atom Structure::SEND_TO_BACK("send_to_back");
 const rt::Atom Structure::NOTIFY_NPC("notify_npc");
 rt::Ref<rt::DynArray> Structure::powerList = rt::make<rt::DynArray>();
 int32_t Structure::__current_id = 0;
+bool Structure::__forRecord = false;
 rt::Ref<rt::IntMap<rt::Dynamic>> Structure::__structures = rt::make<rt::IntMap<rt::Dynamic>>();
 rt::Ref<rt::EventDispatcher> Structure::__structure_ids = rt::make<rt::EventDispatcher>();
 rt::Ref<rt::DynArray> Structure::__calls;
@@ -79,6 +79,7 @@ rt::String onTickText(const rt::Ref<orvexfl::IXml>& xml) {
 Structure::Structure(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
 
 void Structure::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
+  madeForRecord_ = std::exchange(__forRecord, false);
   __id = -1;
   info = std::move(i);
   xPos = x;
@@ -230,6 +231,8 @@ void Structure::removedFromArea(const rt::Ref<rt::Object>& a) {
   if (powerHandler) detachPower();
   if (tickListener_)
     if (auto d = rt::as<rt::EventDispatcher>(a)) d->removeEventListener(kTick, tickListener_);
+  // No more ticks here: how often the tick script failed is told now.
+  tickFailures_.flush();
 }
 
 void Structure::upgradeFrom(const rt::Ref<Structure>& old) {
@@ -350,12 +353,6 @@ void Structure::resetIds() {
   __current_id = 0;
 }
 
-bool Structure::exists(const rt::Dynamic& powered) {
-  if (powered.isNull()) return false;
-  if (auto s = powered.as<Structure>()) return s->getArea() != nullptr;
-  // Power plants and other world objects are in the world while they are in an area.
-  if (auto o = powered.as<world::BaseObject>()) return o->getArea() != nullptr;
-  return !rt::ByName::callScript(powered, rt::Atom("getArea"), {}).isNull();
-}
+bool Structure::exists(const rt::Dynamic& powered) { return IPowered::exists(powered); }
 
 }  // namespace mining::structure

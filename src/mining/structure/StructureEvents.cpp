@@ -2,6 +2,8 @@
 
 #include "mining/structure/Structure.hpp"
 
+#include <string>
+
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
@@ -81,11 +83,26 @@ void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   v->set(kFrames, rt::Dynamic(delta));
   rt::Ref<ember::Interp>& interp = tickInterp();
-  ember::VariablesScope scope(interp, v);
-  // Bounded like every data script; a failure ends this tick (the runner
-  // notes it in the log) and the script runs again next frame.
-  static const rt::String kSource("onTick");
-  ember::ScriptRunner::run(*interp, onTick, kSource);
+  std::string failure;
+  {
+    ember::VariablesScope scope(interp, v);
+    // Bounded like every data script; a failure ends this tick and the
+    // script runs again next frame.
+    ember::ScriptRunner::tryRun(*interp, onTick, tickSource(), failure);
+  }
+  if (failure.empty()) return;
+  // Written the first time only: a script failing every frame would fill
+  // the log. Its repeats are counted until it leaves the area.
+  static const std::string kKey("onTick");
+  if (!tickFailures_.repeat(rt::Ref<rt::Object>(onTick), kKey, failure)) RT_TRACE(rt::Dynamic(rt::String(failure)));
+}
+
+rt::String Structure::tickSource() const {
+  const rt::String id = infoId();
+  std::string s = "structure '" + (id.isNull() ? std::string("?") : id.std()) + "' (";
+  s += __id >= 0 ? "id " + std::to_string(__id) : std::string("no id");
+  s += "), onTick";
+  return rt::String(s);
 }
 
 rt::String Structure::getIdle() {

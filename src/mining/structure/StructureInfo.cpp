@@ -220,7 +220,17 @@ rt::Ref<Structure> StructureInfo::build(const rt::Ref<rt::Object>& player, const
 
 void StructureInfo::load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y,
                          const rt::Dynamic& onLoaded, const rt::Dynamic& extra) {
-  rt::Ref<Structure> s = create(x, y);
+  // With a record to read, the structure made is told so at construction
+  // (and only that one: the flag is cleared whatever happens).
+  Structure::__forRecord = input != nullptr;
+  rt::Ref<Structure> s;
+  try {
+    s = create(x, y);
+  } catch (...) {
+    Structure::__forRecord = false;
+    throw;
+  }
+  Structure::__forRecord = false;
   if (!s) rt::throwString("Definition " + id.std() + " made no structure");
   if (input) s->read(input, version, extra);
   s->onLoad(input, version);

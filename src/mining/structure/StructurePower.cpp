@@ -12,9 +12,8 @@
 #include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/PowerplantObject.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/ByName.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/RunBudget.hpp"
 
 namespace mining::structure {
@@ -22,15 +21,6 @@ namespace mining::structure {
 namespace {
 
 using orvexfl::events::EventHandler;
-
-// Whether a linked thing is powered, asked with the walk's list. Structures
-// and power plants are asked directly; anything else a script linked is
-// asked by name (no "isPowered" there: not powered).
-bool poweredOf(const rt::Dynamic& c, const rt::Ref<rt::DynArray>& visited) {
-  if (auto s = c.as<Structure>()) return s->isPowered(visited);
-  if (auto plant = c.as<world::PowerplantObject>()) return plant->isPowered(visited);
-  return rt::ByName::callScript(c, rt::Atom("isPowered"), {rt::Dynamic(visited)}).toBool();
-}
 
 // The list of a power test started without one. The outermost test uses the
 // shared `powerList` (no allocation on the frequent path); a test started
@@ -133,7 +123,8 @@ bool Structure::isPowered(const rt::Ref<rt::DynArray>& visited) {
       }
       if (seen->indexOf(c) >= 0) continue;
       seen->push(c);
-      if (poweredOf(c, seen)) return true;
+      // Only what is in the world is linked (exists held above).
+      if (IPowered::of(c)->isPowered(seen)) return true;
     }
     if (!gone) return false;
     // Something linked has left the world: drop every such link and ask
@@ -144,6 +135,12 @@ bool Structure::isPowered(const rt::Ref<rt::DynArray>& visited) {
 
 void Structure::addConnection(const rt::Dynamic& powered) {
   if (!usePower || powered.isNull() || powered.as<rt::Object>().get() == this) return;
+  if (!IPowered::of(powered)) {
+    // A script handing over something that carries no power: the links stay as they are.
+    RT_TRACE(rt::Dynamic(rt::String("Warning: structure " + infoId().std() + " links only what carries power; " +
+                                    powered.toString().std() + " is not linked")));
+    return;
+  }
   if (!connected) {
     connected = rt::make<rt::DynArray>();
   } else if (connected->indexOf(powered) >= 0) {

@@ -42,8 +42,10 @@ void PowerplantObject::enter_frame(double delta) {
     frames += delta;
     if (frames >= POWER_STEP) {
       frames -= POWER_STEP;
-      // A cost of 0 or less burns nothing (a negative one would feed the plant).
-      if (health > 0 && cost > 0) useFuel(std::min(health, cost));
+      // Every step with fuel left announces its burn, also a burn of nothing
+      // (a cost of 0, or one that did not parse); a negative cost burns
+      // nothing too instead of feeding the plant.
+      if (health > 0) useFuel(std::clamp(cost, 0, health));
       update();
     }
   }
@@ -51,6 +53,8 @@ void PowerplantObject::enter_frame(double delta) {
 }
 
 bool PowerplantObject::isPowered(const rt::Ref<rt::DynArray>&) { return on && (getMaxFuel() == 0 || health > 0); }
+
+rt::Ref<rt::Object> PowerplantObject::getPowerArea() { return getArea(); }
 
 void PowerplantObject::doOperate(const rt::Ref<rt::Object>& player) { openFuelWindow(player, nullptr, true); }
 
@@ -61,12 +65,13 @@ RT_REGISTER(mining::world::PowerplantObject, "com.tamsinvoll.mining.world.Powerp
 void mining::world::PowerplantObject::__reflect(rt::ClassBuilder<mining::world::PowerplantObject>& b) {
   using P = mining::world::PowerplantObject;
   b.construct<rt::Ref<mining::world::ObjectInfo>, double, double>()
+      .implements(mining::structure::IPowered::__staticClass())
       .field("powerHandler", &P::powerHandler)
       .field("cost", &P::cost)
       .field("frames", &P::frames)
       .method("addedToArea", &P::addedToArea)
       .method("removedFromArea", &P::removedFromArea)
       .method("doOperate", &P::doOperate)
-      .method("enter_frame", &P::enter_frame)
-      .method("isPowered", &P::isPowered, rt::opt(rt::Dynamic()));
+      .method("enter_frame", &P::enter_frame);
+  mining::structure::IPowered::bindOperations(b);
 }

@@ -17,6 +17,7 @@
 #include "orvexfl/LogItem.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlDual.hpp"
+#include "orvexfl/events/FailureFold.hpp"
 #include "orvexfl/events/MapBoundFunction.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/events/RepeatNode.hpp"
@@ -53,56 +54,26 @@ constexpr int64_t kXmlParseSteps = 12;
 constexpr int64_t kXmlBytesPerStep = 16;
 
 // Repeats of one failure at one place (the same text from the same
-// element) while a run is on are folded as the developer console folds
-// repeated traces: the first is written in full, the later ones are counted
-// into a console log item made of its first line (LogItem::fold), and at the
-// end of the outermost run each item counted more than once is written
-// with the console's count (" (xN)") and the rest of the report. Up to
-// kFoldedPlaces failures are followed at once; others are written as they
-// come.
-constexpr size_t kFoldedPlaces = 64;
-
-struct FailureFold {
-  struct Seen {
-    std::string message;     // the report as written
-    rt::Ref<rt::Xml> place;  // its element
-    rt::Ref<LogItem> item;   // its first line, with the count of repeats
-  };
+// element) while a run is on are folded (FailureFold): the first is written
+// in full, the later ones are counted, and at the end of the outermost run
+// each one counted more than once is written with the console's count
+// (" (xN)") and the rest of the report.
+struct RunFailures {
   int32_t runs = 0;                  // handleNext calls open
   const rt::Xml* element = nullptr;  // the element running now
-  std::vector<Seen> seen;
+  FailureFold seen;
 
-  // Writes the counts and forgets what was seen.
-  void flush() {
-    std::vector<Seen> done;
-    done.swap(seen);
-    for (const Seen& f : done) {
-      if (f.item->repeats <= 1 || f.item->lines->length() == 0) continue;
-      const size_t cut = f.message.find('\n');
-      std::string line = f.item->lines->get(0).std();
-      if (cut != std::string::npos) line += f.message.substr(cut);
-      RT_TRACE(Dynamic(String(line)));
-    }
-  }
+  void flush() { seen.flush(); }
   // True when the report repeats one seen in this run at the same element
-  // (it is counted); otherwise it is remembered and must be written.
+  // (it is counted); otherwise it must be written.
   bool repeat(const std::string& text) {
     if (runs <= 0 || !element) return false;
-    for (Seen& f : seen)
-      if (f.place.get() == element && f.message == text) {
-        f.item->fold();
-        return true;
-      }
-    if (seen.size() < kFoldedPlaces) {
-      auto item = rt::make<LogItem>(String(text.substr(0, text.find('\n'))), DeveloperConsole::ERROR_COLOR);
-      seen.push_back(Seen{text, rt::Ref<rt::Xml>(const_cast<rt::Xml*>(element)), std::move(item)});
-    }
-    return false;
+    return seen.repeat(rt::Ref<rt::Object>(const_cast<rt::Xml*>(element)), text, text);
   }
 };
 
-FailureFold& fold() {
-  static FailureFold f;
+RunFailures& fold() {
+  static RunFailures f;
   return f;
 }
 
@@ -112,7 +83,7 @@ class RunMark {
  public:
   RunMark() : saved_(fold().element) { ++fold().runs; }
   ~RunMark() {
-    FailureFold& f = fold();
+    RunFailures& f = fold();
     f.element = saved_;
     if (--f.runs > 0) return;
     try {

@@ -56,7 +56,7 @@ class MarketTest : public ModelFixture {
                               "</structure>");
     return rt::cast<Market>(info->create(x, y));
   }
-  // The market placed in the area (which stocks it).
+  // The market, stocked at its making, placed in the area.
   rt::Ref<Market> placed(const std::string& attrs, const std::string& inner = "") {
     rt::Ref<Market> m = market(attrs, inner);
     area->addStructure(m, nullptr);
@@ -102,21 +102,61 @@ TEST_F(MarketTest, ARestockDrawsEveryEntryAndTheSelections) {
       "<select count='2'><item id='copper' min='1' max='1'/><item id='tonic' min='1' max='1'/>"
       "<item id='arrow' min='1' max='1'/><item id='gem' min='1' max='1'/><item id='bread' min='1' max='1'/></select>"
       "<select count='9'><item id='arrow' min='4' max='4'/></select>";
-  rt::Ref<Market> m = market("restock='1500'", stock);
-  EXPECT_EQ(m->inventory->getItems()->hasNext(), false);  // stocked when placed
-  int32_t said = 0;
-  m->addEventListener(Market::RESTOCK, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
   // The shuffle of five swaps from the end: draws 0, 0, 0, 0 put the
   // entries in the order tonic, arrow, gem, bread, copper.
   random.queue({0.5, 0, 0, 0, 0});
-  area->addStructure(m, nullptr);
-  EXPECT_EQ(said, 1);
+  rt::Ref<Market> m = market("restock='1500'", stock);
   EXPECT_EQ(m->restock_ct, 1500);
   EXPECT_EQ(count(m, "bread"), 2);
   EXPECT_EQ(count(m, "gem"), 0);  // conditional: stocked when opened
   EXPECT_EQ(count(m, "tonic") + count(m, "arrow") + count(m, "copper") + count(m, "gem"), 2 + 4);
   EXPECT_EQ(count(m, "tonic"), 1);
   EXPECT_EQ(count(m, "arrow"), 1 + 4);  // a count above the group's size stocks all of it
+
+  // Every restock announces itself.
+  int32_t said = 0;
+  m->addEventListener(Market::RESTOCK, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
+  m->restock();
+  EXPECT_EQ(said, 1);
+}
+
+TEST_F(MarketTest, ANewMarketIsStockedAtOnceAndOneReadFromARecordIsNot) {
+  const std::string bread = "<item id='bread' min='3' max='3'/>";
+  // Stocked by its making, before it stands in any area.
+  rt::Ref<Market> m = market("restock='300'", bread);
+  EXPECT_EQ(count(m, "bread"), 3);
+  EXPECT_EQ(m->restock_ct, 300);
+  int32_t said = 0;
+  m->addEventListener(Market::RESTOCK, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
+  area->addStructure(m, nullptr);  // joining the area stocks nothing again
+  EXPECT_EQ(said, 0);
+
+  // Read from a record: the record's stock and countdown, nothing drawn or
+  // run, not even when it joins its area.
+  m->inventory->addItems(item("bread"), -2);
+  m->restock_ct = 77;
+  RecordWriter w;
+  w.bytes = save(m);
+  w.end();
+  const size_t drawsBefore = random.draws;
+  auto got = load(w, 81);
+  ASSERT_EQ(got.size(), 1u);
+  rt::Ref<Market> back = rt::cast<Market>(got[0]);
+  EXPECT_EQ(random.draws, drawsBefore);
+  back->addEventListener(Market::RESTOCK, rt::fn([&](rt::Ref<rt::Event>) { ++said; }));
+  area->addStructure(back, nullptr);
+  EXPECT_EQ(count(back, "bread"), 1);
+  EXPECT_EQ(back->restock_ct, 77);
+  EXPECT_EQ(said, 0);
+  EXPECT_EQ(random.draws, drawsBefore);
+  // Only that one: the next market made is stocked again.
+  EXPECT_EQ(count(market("", bread), "bread"), 3);
+
+  // A joined game's new market waits, empty, for the host's stock.
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  rt::Ref<Market> joined = market("restock='300'", bread);
+  EXPECT_EQ(count(joined, "bread"), 0);
+  EXPECT_EQ(joined->restock_ct, Market::CLIENT_RESTOCK);
 }
 
 TEST_F(MarketTest, ScriptErrorsAreTracedAndCountAsNothing) {

@@ -18,12 +18,30 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/ByName.hpp"
+#include "runtime/Std.hpp"
+#include "runtime/WeakRef.hpp"
 
 using mining::structure::Structure;
 using mining::world::Area;
 using objects_test::structureInfo;
 
 namespace {
+
+// Something of its own that carries power: the power test knows it only
+// through IPowered.
+class Feed : public rt::Object, public mining::structure::IPowered {
+ public:
+  RT_CLASS(Feed)
+  bool on = true;
+  rt::WeakRef<rt::Object> where;
+  int asked = 0;
+  bool isPowered(const rt::Ref<rt::DynArray>&) override {
+    ++asked;
+    return on;
+  }
+  rt::Ref<rt::Object> getPowerArea() override { return where.lock(); }
+};
 
 class StructurePowerTest : public areatest::AreaFixture {
  protected:
@@ -190,6 +208,53 @@ TEST_F(StructurePowerTest, APowerPlantPowersWhatIsLinkedToItWhileItStands) {
   EXPECT_TRUE(lamp->isPowered());
 }
 
+TEST_F(StructurePowerTest, AnythingPoweredIsAskedThroughItsInterfaceAndNothingElseIsLinked) {
+  auto lamp = make("lamp", R"(powered="true")", 0);
+  dark->addStructure(lamp, nullptr);
+  auto feed = rt::make<Feed>();
+  feed->where = rt::Ref<rt::Object>(dark);
+  lamp->addConnection(rt::Dynamic(feed));
+  EXPECT_TRUE(lamp->isPowered());
+  feed->on = false;
+  EXPECT_FALSE(lamp->isPowered());
+  EXPECT_EQ(feed->asked, 2);
+  // Out of the world: dropped without being asked.
+  feed->where = nullptr;
+  EXPECT_FALSE(lamp->isPowered());
+  EXPECT_EQ(feed->asked, 2);
+  EXPECT_EQ(lamp->connected->length(), 0);
+  EXPECT_FALSE(Structure::exists(rt::Dynamic(feed)));
+
+  // What carries no power is refused, with a warning, and the links stay.
+  lamp->addConnection(rt::Dynamic(feed));
+  feed->where = rt::Ref<rt::Object>(dark);
+  auto plain = rt::make<rt::Object>();
+  lamp->addConnection(rt::Dynamic(plain));
+  lamp->addConnection(rt::Dynamic(rt::String("mains")));
+  ASSERT_EQ(lamp->connected->length(), 1);
+  EXPECT_EQ(lamp->connected->get(0).as<Feed>(), feed);
+  EXPECT_TRUE(loggedPrefix("Warning: structure lamp links only what carries power"));
+  EXPECT_FALSE(Structure::exists(rt::Dynamic(plain)));
+}
+
+TEST_F(StructurePowerTest, StructuresAndPowerPlantsAreIPoweredForScripts) {
+  auto item = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='dynamo' object='powerplant'/>")), rt::String("")));
+  auto plant = rt::create<mining::world::PowerplantObject>(
+      rt::make<mining::world::ItemObjectInfo>(item, rt::String(), rt::String()), 64, 0);
+  auto lamp = make("lamp", R"(powered="true")", 0);
+  const rt::Dynamic iface(mining::structure::IPowered::__staticClass().value());
+  EXPECT_TRUE(rt::Std::is(rt::Dynamic(lamp), iface));
+  EXPECT_TRUE(rt::Std::is(rt::Dynamic(plant), iface));
+  EXPECT_FALSE(rt::Std::is(rt::Dynamic(dark), iface));
+  // Its two operations by name.
+  dark->addObject(plant);
+  EXPECT_EQ(rt::ByName::callScript(rt::Dynamic(plant), rt::Atom("getArea")).as<Area>(), dark);
+  EXPECT_TRUE(rt::ByName::callScript(rt::Dynamic(plant), rt::Atom("isPowered")).toBool());
+  dark->removeObject(plant);
+  EXPECT_TRUE(rt::ByName::callScript(rt::Dynamic(plant), rt::Atom("getArea")).isNull());
+}
+
 TEST_F(StructurePowerTest, TheLinkListKeepsEachOnceAndOnlyWhileItUsesPower) {
   auto lamp = make("lamp", R"(powered="true")", 0);
   auto post = make("post", R"(powered="true")", 1);
@@ -231,3 +296,6 @@ TEST_F(StructurePowerTest, ExitsAreRecordedOnlyForRoomsAndAnOddTailIsIgnored) {
 }
 
 }  // namespace
+
+RT_REGISTER(Feed, "tests.mining.structure.Feed", rt::Object)
+void Feed::__reflect(rt::ClassBuilder<Feed>& b) { b.implements(mining::structure::IPowered::__staticClass()); }

@@ -116,6 +116,39 @@ TEST_F(StructureTest, OnlyATickScriptListensAndSetInfoKeepsOneListener) {
   EXPECT_EQ(ticks(), 0);
 }
 
+TEST_F(StructureTest, AFailingTickScriptIsWrittenOnceNamingTheStructureAndItsRepeatsCounted) {
+  auto mill = structureInfo(R"(<structure id="mill" width="16" height="16"><onTick>missing(frames)</onTick></structure>)");
+  auto a = mill->create(0, 0);
+  auto b = mill->create(32, 0);
+  a->__loadId(7);
+  b->__loadId(9);
+  area->addStructure(a, nullptr);
+  area->addStructure(b, nullptr);
+  traces().clear();
+  auto failures = [] {
+    std::vector<std::string> out;
+    for (const std::string& l : traces())
+      if (l.find("onTick") != std::string::npos) out.push_back(l);
+    return out;
+  };
+  for (int i = 0; i < 50; ++i) area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 1));
+  // One line per structure, naming its definition and id.
+  std::vector<std::string> lines = failures();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("structure 'mill' (id 7), onTick: script failed: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("structure 'mill' (id 9), onTick: script failed: ", 0), 0u) << lines[1];
+
+  // Leaving the area tells how often it failed, with the console's count.
+  area->removeStructure(a);
+  lines = failures();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], lines[0] + " (x50)");
+  // Back in an area, a new failure is written again.
+  area->addStructure(a, nullptr);
+  area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 1));
+  EXPECT_EQ(failures().size(), 4u);
+}
+
 TEST_F(StructureTest, SetInfoMakesOrDropsTheInventory) {
   auto bare = structureInfo(R"(<structure id="bare" width="16" height="16"/>)");
   auto box = structureInfo(R"(<structure id="box" width="16" height="16" includeInventory="true"/>)");

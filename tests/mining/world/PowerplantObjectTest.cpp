@@ -12,6 +12,7 @@
 #include "mining/world/support/ObjectFakes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
 using mining::structure::Structure;
 using mining::world::PowerplantObject;
@@ -76,17 +77,30 @@ TEST_F(PowerplantObjectTest, EveryTwoHundredUnitsOnItBurnsItsCost) {
   EXPECT_EQ(p->getFuel(), 48);
 }
 
-TEST_F(PowerplantObjectTest, ACostOfNothingOrLessBurnsNothing) {
+TEST_F(PowerplantObjectTest, AStepThatBurnsNothingStillAnnouncesItAndRefreshesTheLook) {
   for (const char* attrs :
        {"durability='100' powerCost='0'", "durability='100' powerCost='-4'", "durability='100' powerCost='x'"}) {
     SCOPED_TRACE(attrs);
     rt::Ref<PowerplantObject> o = placed<PowerplantObject>(generator(attrs), 10);
+    auto anim = rt::cast<tiles::render::PlayAnimation>(o->getRenderer());
+    ASSERT_TRUE(anim);
+    anim->loop = false;  // something else played meanwhile
     changes.clear();
     watchFuel(o);
-    tick(200);
-    EXPECT_EQ(o->getFuel(), 10);
+    tick(199);
     EXPECT_TRUE(changes.empty());
+    tick(1);
+    EXPECT_EQ(o->getFuel(), 10);
+    EXPECT_EQ(changes, std::vector<int32_t>{0});
+    EXPECT_TRUE(anim->loop);  // the "on" cycle again
+    field->removeObject(o);
   }
+  // Without fuel a step announces nothing.
+  rt::Ref<PowerplantObject> empty = placed<PowerplantObject>(generator("durability='100' powerCost='0'"), 0);
+  changes.clear();
+  watchFuel(empty);
+  tick(200);
+  EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(PowerplantObjectTest, ItFeedsWhatStandsBesideItWhileOnWithFuel) {
