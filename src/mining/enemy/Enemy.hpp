@@ -177,6 +177,9 @@ class Enemy : public world::RideableObject {
   virtual int32_t attemptCatch(double power, int32_t bonus, const rt::Ref<world::Element>& element);
   // The roll's formula with the uniform number `r` in [0, 1).
   int32_t catchRoll(double power, int32_t bonus, const rt::Ref<world::Element>& element, double r);
+  // The definition's "capture" difficulty: 1 when absent or no number; 0
+  // makes every roll a sure catch, made without drawing a random number.
+  double catchDifficulty() const;
   virtual bool canTouchTrap(const rt::Ref<world::TrapObject>& trap);
   // Springs `trap` when the enemy can touch it.
   bool checkTrap(const rt::Ref<world::TrapObject>& trap);

@@ -31,20 +31,25 @@ int32_t Enemy::attemptCatch(double power, int32_t bonus, const rt::Ref<world::El
   if (power == 0) return 0;
   rt::Ref<EnemyInfo> def = getInfo();
   if (!def || !def->getCapture(power, element)) return 0;
+  // A sure catch draws no number, so the game's random sequence goes on as
+  // if no roll had been made.
+  if (catchDifficulty() == 0) return CATCH_ROUNDS;
   const double r = random ? random->call({}).toFloat() : rt::Math::random();
   return catchRoll(power, bonus, element, r);
+}
+
+double Enemy::catchDifficulty() const {
+  if (!info || !info->xml || !info->xml->exists(rt::String("capture"))) return 1;
+  const double c = rt::parseFloat(info->xml->get(rt::String("capture")).view());
+  // A "capture" that is no number counts as the default difficulty.
+  return std::isnan(c) ? 1 : c;
 }
 
 int32_t Enemy::catchRoll(double power, int32_t bonus, const rt::Ref<world::Element>& element, double r) {
   if (power == 0) return 0;
   double p = std::fabs(power) + bonus;
-  double c = 1;
-  if (info && info->xml && info->xml->exists(rt::String("capture"))) {
-    c = rt::parseFloat(info->xml->get(rt::String("capture")).view());
-    if (c == 0) return CATCH_ROUNDS;
-    // A "capture" that is no number counts as the default difficulty.
-    if (std::isnan(c)) c = 1;
-  }
+  const double c = catchDifficulty();
+  if (c == 0) return CATCH_ROUNDS;
   // A strength of 0 or less (a negative bonus) catches nothing rather than
   // dividing by zero.
   if (!(p > 0)) return 0;

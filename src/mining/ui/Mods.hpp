@@ -21,8 +21,10 @@ class Mods : public platform::display::Sprite {
   explicit Mods(rt::EmptyTag) {}
   static rt::Ref<Mods> create(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& container);
 
-  // The gold tint of stat icons.
-  static constexpr double GOLD_R = 347.0 / 242, GOLD_G = 307.0 / 242, GOLD_B = 153.0 / 242;
+  // The gold tint of stat icons, as exact literals (a gray of 121 becomes
+  // about 173, 153 and 76). The green one is not 307/242: that quotient lies
+  // one bit above the literal.
+  static constexpr double GOLD_R = 1.4338842975206612, GOLD_G = 1.268595041322314, GOLD_B = 0.6322314049586777;
 
   rt::Ref<rt::Array<rt::Ref<Mod>>> mods;
 

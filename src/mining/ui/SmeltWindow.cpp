@@ -5,7 +5,7 @@
 #include "controls/CloseButton.hpp"
 #include "controls/CompoundClickableColumns.hpp"
 #include "controls/ListItemRenderer.hpp"
-#include "controls/scroll/DefaultScrollUI.hpp"
+#include "controls/scroll/Scrollbar.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
@@ -57,11 +57,12 @@ rt::Ref<Mutable> titleText(const rt::Dynamic& title) {
 }
 
 // The width of a one-renderer scrolling list: its columns times the row
-// width, plus the installed scroll bar's look, less the 3 pixels it overlaps.
+// width, plus the width of the installed scroll bar look (the one the list's
+// own bar is drawn with), less the 3 pixels it overlaps.
 double listWidth(const rt::Ref<controls::ScrollList>& list) {
   if (!list || !list->renderer) return 0;
-  static rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::make<controls::scroll::DefaultScrollUI>();
-  return list->cols * controls::ListItemRenderer::widthOf(list->renderer) + bar->getWidth() - 3;
+  const double rows = list->cols * controls::ListItemRenderer::widthOf(list->renderer);
+  return rows + controls::scroll::Scrollbar::uiWidth() - 3;
 }
 
 // The maximum fuel of the queue's fuel source (0 without one).

@@ -130,9 +130,14 @@ void TrapObject::doOperate(const rt::Ref<rt::Object>& who) {
   // rather than destroying what it holds.
   rt::Ref<Player> player = rt::as<Player>(who);
   if (!player) return;
-  if (getCapture() != 0) dispatchEvent(rt::make<rt::Event>(REMOVE_ENEMY));
+  const bool caught = getCapture() != 0;
+  if (caught) dispatchEvent(rt::make<rt::Event>(REMOVE_ENEMY));
   rt::Ref<item::ItemInfo> type = held->item;
-  const int32_t value = std::max(0, intAttr(type->xml, "durability") - intAttr(type->xml, "captureDurability"));
+  // A catch comes out worn down to its "captureDurability" (all of its
+  // "durability" without one); a damage trap's loot is new, as the same loot
+  // dropped into the world would be.
+  const int32_t value =
+      caught ? std::max(0, intAttr(type->xml, "durability") - intAttr(type->xml, "captureDurability")) : 0;
   player->addItems(type, held->count, value);
   a->objects->destroyObject(rt::Ref<orvex::pack::Boundable>(this), nullptr, nullptr);
   player->onPositionChanged();

@@ -74,7 +74,8 @@ class TrapObject : public ItemObject {
   rt::Dynamic getAction(const rt::Ref<rt::Object>& player) override;
   void write(const rt::Ref<rt::io::Output>& out) override;
   void read(const rt::Ref<rt::io::Input>& in, int32_t version) override;
-  // Collects the trap, or what it holds.
+  // Collects the trap, or what it holds: a capture trap's catch with the
+  // wear max(0, "durability" - "captureDurability"), a damage trap's loot new.
   void doOperate(const rt::Ref<rt::Object>& player) override;
 
   // ---- the definition's values ----

@@ -1,6 +1,7 @@
 // The enemy's side of traps and kills: the capture roll, loot tables walked
 // by LootIterator, and the scripted enemy double other tests stand on.
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "mining/Iteration.hpp"
 #include "mining/world/Element.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Math.hpp"
 
 using namespace model_test;
 using enemytest::ScriptedEnemy;
@@ -99,6 +101,24 @@ TEST_F(EnemyTrapsTest, AttemptCatchNeedsACatchAndDrawsTheInjectedRandom) {
   EXPECT_EQ(unknown->attemptCatch(1, 0, nullptr), 0);
   EXPECT_EQ(draws, 1);
   EXPECT_TRUE(traced("No Item found: nosuch"));
+}
+
+TEST_F(EnemyTrapsTest, ASureCatchLeavesTheRandomSequenceAlone) {
+  Enemy::random = nullptr;
+  rt::Math::seed(41);
+  const double r1 = rt::Math::random();
+  rt::Math::random();
+  const double r3 = rt::Math::random();
+  rt::Math::seed(41);
+  auto sure = ScriptedEnemy::make("wolf", 10, 0, 0, "trapped='pelt' capture='0'");
+  EXPECT_EQ(sure->attemptCatch(1, 0, nullptr), Enemy::CATCH_ROUNDS);
+  EXPECT_EQ(sure->attemptCatch(-2, 3, nullptr), Enemy::CATCH_ROUNDS);
+  EXPECT_EQ(rt::Math::random(), r1);
+  // A roll that is not sure draws exactly one number.
+  auto rolled = ScriptedEnemy::make("fox", 10, 0, 0, "trapped='pelt'");
+  rolled->attemptCatch(1, 0, nullptr);
+  EXPECT_EQ(rt::Math::random(), r3);
+  rt::Math::seed(std::random_device()());  // later tests draw unseeded numbers again
 }
 
 TEST_F(EnemyTrapsTest, LootDrawsOneEntryPerTableAndSkipsEmptyOnes) {

@@ -39,8 +39,10 @@ class ModTest : public hudtest::HudGear {
 };
 
 TEST_F(ModTest, TheIconIsGoldForABuffAndRedForADebuffExactly) {
-  // 347/242, 307/242 and 153/242, to the last bit.
-  const std::array<double, 3> gold = {347.0 / 242, 307.0 / 242, 153.0 / 242};
+  // The gold multipliers' literals, to the last bit (the green one is not
+  // the quotient 307/242, which is one bit higher).
+  const std::array<double, 3> gold = {1.4338842975206612, 1.268595041322314, 0.6322314049586777};
+  ASSERT_NE(gold[1], 307.0 / 242);
   const std::array<double, 3> red = {1, 0.2, 0.2};
   rt::Ref<Mod> health = entry(0);
   EXPECT_EQ(tint(health), gold);  // as the row gave it

@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "controls/CloseButton.hpp"
+#include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
+#include "controls/scroll/Scrollbar.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/item/SmeltItem.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/Fuel.hpp"
+#include "mining/ui/ScrollbarUI.hpp"
 #include "mining/ui/SmeltItemRenderer.hpp"
 #include "mining/ui/SmeltList.hpp"
 #include "mining/ui/details/SmeltRecipeDetails.hpp"
@@ -54,13 +57,22 @@ class SmeltWindowTest : public smelttest::SmeltFixture {
 
 TEST_F(SmeltWindowTest, ListsPanelsGaugeAndCloseButtonStandSideBySide) {
   bars("a");
-  const double bar = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  // The game's scroll look is 7 wide, one more than the fallback look: the
+  // window measures its lists with the installed one.
+  struct LookGuard {
+    rt::Ref<rt::Object> saved = controls::scroll::Scrollbar::ui;
+    ~LookGuard() { controls::scroll::Scrollbar::ui = saved; }
+  } guard;
+  controls::scroll::Scrollbar::ui = rt::make<mining::ui::ScrollbarUI>();
+  const double bar = controls::scroll::Scrollbar::uiWidth();
+  ASSERT_NE(bar, rt::make<controls::scroll::DefaultScrollUI>()->getWidth());
   for (int maxFuel : {100, 0}) {
     SCOPED_TRACE(maxFuel);
     holder->maxFuel = maxFuel;
     rt::Ref<SmeltWindow> w = open(station({"a"}), false);
     const double rw = w->recipeWidth(), sw = w->queueWidth(), rh = w->recipeHeight(), sh = w->queueHeight();
-    EXPECT_EQ(sw, 92 + bar - 3);
+    EXPECT_EQ(sw, 89 + bar);
+    EXPECT_EQ(rw, controls::ListItemRenderer::widthOf(w->recipeList->renderer) * w->recipeList->cols + bar - 3);
     EXPECT_EQ(sh, 70);
     EXPECT_EQ(w->recipeList->get_x(), 4);
     EXPECT_EQ(w->recipeList->get_y(), 4);
@@ -72,6 +84,26 @@ TEST_F(SmeltWindowTest, ListsPanelsGaugeAndCloseButtonStandSideBySide) {
     EXPECT_EQ(bg->drawables->length(), maxFuel > 0 ? 3 : 2);
     EXPECT_EQ(bg->width, rw + sw + 16);
     EXPECT_EQ(bg->height, rh + 8);
+    // Each panel's size and offset: behind the recipes, behind the queue, and
+    // (a station that burns fuel) under the queue for the gauge.
+    struct Panel {
+      double w, h, x, y;
+    };
+    std::vector<Panel> panels = {{rw + 8, rh + 8, 0, 0}, {sw + 9, sh + 8, rw + 7, 0}};
+    if (maxFuel > 0) panels.push_back({sw + 9, rh - sh + 1, rw + 7, sh + 7});
+    for (int32_t i = 0; i < bg->drawables->length() && i < static_cast<int32_t>(panels.size()); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(orvexfl::Drawable::widthOf(bg->drawables->get(i)), panels[i].w);
+      EXPECT_EQ(orvexfl::Drawable::heightOf(bg->drawables->get(i)), panels[i].h);
+      EXPECT_EQ(bg->points->get(i)->x, panels[i].x);
+      EXPECT_EQ(bg->points->get(i)->y, panels[i].y);
+    }
+    // Both scroll bars end one pixel inside the right edge of their panel.
+    for (const auto& [list, panel] : {std::pair{rt::Ref<controls::ScrollList>(w->recipeList), panels[0]},
+                                      std::pair{rt::Ref<controls::ScrollList>(w->smeltList), panels[1]}}) {
+      ASSERT_TRUE(list->scrollbar);
+      EXPECT_EQ(list->get_x() + list->scrollbar->get_x() + bar, panel.x + panel.w - 1);
+    }
     rt::Ref<controls::CloseButton> close = child<controls::CloseButton>(w);
     ASSERT_TRUE(close);
     EXPECT_EQ(close->get_x(), rw + sw + 16);

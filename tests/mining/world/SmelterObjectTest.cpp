@@ -3,7 +3,7 @@
 // plays no part, the item bubble, the processing window, the refund on
 // picking up, and the queue inside the record.
 
-#include "controls/scroll/DefaultScrollUI.hpp"
+#include "controls/scroll/Scrollbar.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Recipe.hpp"
@@ -173,7 +173,9 @@ TEST_F(SmelterObjectTest, OperatingOpensTheProcessingWindow) {
   // The collect button stands right of both (empty) lists of the window.
   ASSERT_EQ(mining::world::ItemObject::collected->length(), 1);
   rt::Ref<rt::Anon> collect = mining::world::ItemObject::collected->get(0);
-  const double scrollWidth = rt::make<controls::scroll::DefaultScrollUI>()->getWidth();
+  // The lists are measured with the installed scroll look (the game's, 7 wide).
+  const double scrollWidth = controls::scroll::Scrollbar::uiWidth();
+  EXPECT_EQ(scrollWidth, 7);
   EXPECT_EQ(w->queueWidth(), 92 + scrollWidth - 3);
   EXPECT_EQ(collect->get("width").toFloat(), w->recipeWidth() + w->queueWidth() + 16);
   EXPECT_EQ(collect->get("height").toFloat(), w->recipeHeight() + 8);

@@ -59,6 +59,7 @@ class TrapObjectTest : public playertest::LocalPlayerFixture {
              R"(<item id="dud" type="tool" object="trap" damage="0"/>)",
              R"(<item id="cage" type="material" durability="10" captureDurability="4"/>)",
              R"(<item id="tight_cage" type="material" durability="10" captureDurability="12"/>)",
+             R"(<item id="hide" type="material" durability="8"/>)",
              R"(<item id="pelt" type="material"/>)", R"(<item id="gem" type="material"/>)",
              R"(<item id="ore" type="material"/>)",
              R"(<item id="wisp_jar" type="material"><familiar tile="nosuch_tile"/></item>)",
@@ -477,24 +478,35 @@ TEST_F(TrapObjectTest, ATrapLeavingItsAreaLetsItsCatchEscape) {
   EXPECT_FALSE(t->enemy);
 }
 
-TEST_F(TrapObjectTest, CollectingAHeldCatchKeepsItsDurabilityLessTheCaptureWear) {
+TEST_F(TrapObjectTest, CollectingWearsACatchByItsCaptureDurabilityAndLeavesLootNew) {
   struct Case {
+    const char* trap;
     const char* id;
     int value;
   };
-  for (const Case& c : {Case{"cage", 6}, Case{"tight_cage", 0}}) {
-    rt::Ref<TrapObject> t = trap("snare");
+  const Case cases[] = {
+      {"snare", "cage", 6},        // a catch: durability 10 less captureDurability 4
+      {"snare", "tight_cage", 0},  // ... never below 0
+      {"snare", "hide", 8},        // a catch without captureDurability: all of its durability
+      {"spikes", "hide", 0},       // a damage trap's loot is new, as dropped loot is
+      {"spikes", "cage", 0},       // ... captureDurability included
+  };
+  for (const Case& c : cases) {
+    rt::Ref<TrapObject> t = trap(c.trap);
     listen(t);
     ASSERT_TRUE(t->setHeld(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::get(rt::String(c.id)), 1)));
     const int exp = me->experience;
+    rt::Ref<mining::item::ItemData> before = me->getInv(true)->getItem(mining::item::ItemInfo::get(rt::String(c.id)));
+    const int had = before ? before->getValueCount(c.value, rt::String()) : 0;
     t->doOperate(me);
     EXPECT_FALSE(inField(t));
     EXPECT_EQ(me->experience, exp + 5);
-    EXPECT_EQ(events, (std::vector<std::string>{"remove_enemy"}));
+    EXPECT_EQ(events, (c.trap == std::string("snare") ? std::vector<std::string>{"remove_enemy"}
+                                                       : std::vector<std::string>{}));
     events.clear();
     rt::Ref<mining::item::ItemData> got = me->getInv(true)->getItem(mining::item::ItemInfo::get(rt::String(c.id)));
-    ASSERT_TRUE(got) << c.id;
-    EXPECT_EQ(got->getValueCount(c.value, rt::String()), 1) << c.id;
+    ASSERT_TRUE(got) << c.trap << " " << c.id;
+    EXPECT_EQ(got->getValueCount(c.value, rt::String()), had + 1) << c.trap << " " << c.id;
   }
   EXPECT_FALSE(trap("snare")->setHeld(nullptr));
   // Only a player takes a catch: anything else leaves it in the trap.
