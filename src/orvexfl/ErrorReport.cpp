@@ -223,6 +223,7 @@ void ErrorReport::post(const rt::String& text, const rt::Ref<rt::Function>& onSe
   auto r = rt::make<platform::net::HttpRequest>(url);
   r->setPostData(text);
   r->cnxTimeout = CONNECT_TIMEOUT;
+  r->maxReplyBytes = platform::net::HttpRequest::kSmallReply;  // the service's answer is a short text
   r->setHeader("Accept-Encoding", "gzip, deflate");
   r->onData = onSent ? onSent : rt::fn([](rt::String) {});
   r->onError = onFailed ? onFailed : rt::fn([](rt::String) {});

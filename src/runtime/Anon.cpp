@@ -20,13 +20,35 @@ Anon::Anon(std::initializer_list<std::pair<Atom, Dynamic>> fields) : Anon() {
 }
 
 Anon::~Anon() {
+  if (loose_)
+    for (const auto& f : fields_) drop(f.first);
   RunBudget::releaseMemory(RunBudget::heapBytes(sizeof(Anon)) + static_cast<int64_t>(fields_.size()) * kFieldBytes);
+}
+
+void Anon::hold(Atom name) {
+  if (name.interned()) return;
+  name.data()->retain();
+  ++loose_;
+}
+
+void Anon::drop(Atom name) {
+  if (name.interned()) return;
+  --loose_;
+  name.data()->release();
 }
 
 int Anon::indexOf(Atom name) const {
   RunBudget::chargeWork(static_cast<int64_t>(fields_.size()));  // a search through a huge record is work
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].first == name) return static_cast<int>(i);
+  // A loose name equals a field of the same text, interned or loose.
+  if (loose_ == 0 && name.interned()) return -1;
+  const std::string_view text = name.view();
+  const bool anyKey = !name.interned();  // else only loose keys can match
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const Atom k = fields_[i].first;
+    if ((anyKey || !k.interned()) && k.view() == text) return static_cast<int>(i);
+  }
   return -1;
 }
 
@@ -39,16 +61,37 @@ void Anon::set(Atom name, const Dynamic& v) {
   int i = indexOf(name);
   if (i < 0) {
     RunBudget::chargeMemory(kFieldBytes);
+    hold(name);
     fields_.emplace_back(name, v);
+    return;
   }
-  else
-    fields_[static_cast<size_t>(i)].second = v;
+  auto& f = fields_[static_cast<size_t>(i)];
+  if (!f.first.interned() && name.interned()) {
+    // The name has become an atom: the field takes it, later lookups match by pointer.
+    drop(f.first);
+    f.first = name;
+  }
+  f.second = v;
+}
+
+void Anon::addForeign(std::string_view name, const Dynamic& v) {
+  Atom a = Atom::known(name);
+  RunBudget::chargeMemory(kFieldBytes);
+  if (a.valid()) {
+    fields_.emplace_back(a, v);
+    return;
+  }
+  StringData* d = StringData::alloc(name);  // the record's count
+  fields_.emplace_back(Atom::fromData(d), v);
+  ++loose_;
 }
 
 bool Anon::remove(Atom name) {
   int i = indexOf(name);
   if (i < 0) return false;
+  const Atom gone = fields_[static_cast<size_t>(i)].first;
   fields_.erase(fields_.begin() + i);
+  drop(gone);
   return true;
 }
 

@@ -34,9 +34,17 @@ const StringData* Atom::intern(std::string_view text) {
   return d;
 }
 
+Atom Atom::known(std::string_view text) {
+  AtomTable& t = table();
+  std::shared_lock lock(t.mutex);
+  auto it = t.names.find(text);
+  return it != t.names.end() ? fromData(it->second) : Atom();
+}
+
 String Atom::str() const noexcept {
   if (!d_) return String("");
-  return String::fromData(const_cast<StringData*>(d_));  // immortal: no count to take
+  d_->retain();  // nothing for interned (immortal) data
+  return String::fromData(const_cast<StringData*>(d_));
 }
 
 }  // namespace rt

@@ -11,6 +11,7 @@
 #include "runtime/EnumInfo.hpp"
 #include "runtime/EnumMap.hpp"
 #include "runtime/EnumValue.hpp"
+#include "runtime/ForeignRecord.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/ObjectMap.hpp"
 #include "runtime/StringMap.hpp"
@@ -435,10 +436,10 @@ class Reader {
   // "{" at p_: a record or a tagged value.
   Dynamic object(int depth) {
     expect('{');
-    auto rec = make<Anon>();
+    ForeignRecord fields;  // stored names are not interned (see ForeignRecord)
     if (peek('}')) {
       ++p_;
-      return rec;
+      return fields.record;
     }
     bool first = true;
     for (;;) {
@@ -458,12 +459,11 @@ class Reader {
         }
       }
       expect(':');
-      Atom name{std::string_view(k)};
-      if (rec->has(name)) {
+      if (fields.find(k) >= 0) {
         p_ = keyAt;
         fail("repeated field name");
       }
-      rec->set(name, value(depth + 1));
+      fields.set(k, value(depth + 1));
       first = false;
       ws();
       if (p_ < s_.size() && s_[p_] == ',') {
@@ -471,7 +471,7 @@ class Reader {
         continue;
       }
       expect('}');
-      return rec;
+      return fields.record;
     }
   }
 
@@ -633,7 +633,8 @@ class Reader {
     ws();
     at = p_;
     std::string ctor = string();
-    int32_t index = ei->indexOf(Atom(std::string_view(ctor)));
+    const Atom known = Atom::known(ctor);  // a constructor's name is interned by its enum
+    int32_t index = known.valid() ? ei->indexOf(known) : -1;
     if (index < 0) {
       p_ = at;
       fail("enum " + name + " has no constructor " + ctor);

@@ -35,7 +35,9 @@
 //
 // Failures throw strings: "Cannot serialize: <reason>" and
 // "Invalid serialized data: <reason> at <byte offset>". The reader accepts
-// JSON white space between tokens; the writer never produces any.
+// JSON white space between tokens; the writer never produces any. Record
+// names read are not interned unless the game knows them already
+// (rt::ForeignRecord), so a stored text's names go with its records.
 
 #include <cstdint>
 #include <functional>

@@ -329,3 +329,26 @@ TEST(SerializerTest, SelfContainingAndTooDeepValuesAreRefused) {
   }
   EXPECT_TRUE(startsWith(thrownText([&] { Serializer::serialize(deep); }), kCannotSerialize));
 }
+
+TEST(SerializerTest, StoredRecordNamesAreNotInterned) {
+  std::string text = "{";
+  for (int i = 0; i < 300; ++i) text += (i ? ",\"" : "\"") + std::string("ser_test_name_") + std::to_string(i) + "\":" + std::to_string(i);
+  text += ",\"x\":{\"ser_test_inner\":true}}";
+  {
+    auto rec = Serializer::unserialize(text).as<Anon>();
+    ASSERT_TRUE(rec);
+    ASSERT_EQ(rec->size(), 301u);
+    EXPECT_EQ(rec->entries()[299].first.view(), "ser_test_name_299");
+    EXPECT_EQ(rec->get(Atom("ser_test_name_7")).toInt(), 7);
+    EXPECT_EQ(Serializer::serialize(Dynamic(rec)).std(), text) << "the names write back as they were read";
+  }
+  for (int i = 0; i < 300; ++i)
+    if (i != 7)  // the lookup above interned that one
+      ASSERT_FALSE(Atom::known("ser_test_name_" + std::to_string(i)).valid()) << "name " << i << " was interned";
+  EXPECT_FALSE(Atom::known("ser_test_inner").valid());
+  // A repeated name is still refused, also past the small-record search.
+  std::string repeated = "{";
+  for (int i = 0; i < 40; ++i) repeated += "\"r" + std::to_string(i) + "\":0,";
+  repeated += "\"r5\":1}";
+  EXPECT_TRUE(startsWith(thrownText([&] { Serializer::unserialize(repeated); }), kInvalidSerializedData));
+}

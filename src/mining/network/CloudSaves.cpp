@@ -121,7 +121,7 @@ rt::String CloudSaves::sessionCookie(const rt::String& setCookie) {
 void CloudSaves::useTransport(const rt::Ref<CloudTransport>& t) { transport = t; }
 
 void CloudSaves::send(const rt::String& url, const rt::Ref<rt::Function>& onComplete, const rt::String& data,
-                      bool async) {
+                      bool async, int32_t maxReply) {
   if (!transport) transport = rt::make<HttpCloudTransport>();
   CloudRequest request;
   request.url = url;
@@ -129,6 +129,7 @@ void CloudSaves::send(const rt::String& url, const rt::Ref<rt::Function>& onComp
   request.cookie = cookies;
   request.async = async;
   request.timeout = TIMEOUT;
+  request.maxReply = maxReply;
   const rt::String shown = loggable(url);
   auto answered = std::make_shared<bool>(false);
   rt::Ref<rt::Function> complete = onComplete;
@@ -164,7 +165,7 @@ void mining::network::CloudSaves::__reflect(rt::ClassBuilder<mining::network::Cl
       .staticField("syncing", &C::syncing)
       .staticMethod("isSlotSyncing", &C::isSlotSyncing)
       .staticMethod("syncAll", &C::syncAll, rt::opt(false))
-      .staticMethod("send", &C::send, rt::opt(rt::String()), rt::opt(true))
+      .staticMethod("send", &C::send, rt::opt(rt::String()), rt::opt(true), rt::opt(CloudRequest::SMALL_REPLY))
       .staticMethod("useTransport", &C::useTransport)
       .staticMethod("loggable", &C::loggable)
       .staticMethod("sessionCookie", &C::sessionCookie)

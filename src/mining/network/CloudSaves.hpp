@@ -12,7 +12,8 @@
 // is held. Asynchronous (the default) it returns at once with a 30-second
 // connect and read time-out, and `onComplete` runs on the main thread from
 // the frame loop with the reply text, or with null when the request failed
-// (no connection, time-out, an HTTP error); nothing is retried. A reply's
+// (no connection, time-out, an HTTP error, a reply body over `maxReply`:
+// 64 KiB unless the caller names more); nothing is retried. A reply's
 // "Set-Cookie" naming "PHPSESSID" replaces `cookies`. A reply of "0" is
 // logged as refused, a failure with its reason; the logged address never
 // shows the value of its "pass" parameter. `onComplete` runs exactly once.
@@ -76,8 +77,10 @@ class CloudSaves : public rt::Object {
   static bool isSlotSyncing(int32_t slot);
   static void syncAll(bool now);
 
+  // `maxReply`: the longest reply body taken (CloudRequest::SMALL_REPLY for
+  // service answers such as the version check; TRANSFER_REPLY for save data).
   static void send(const rt::String& url, const rt::Ref<rt::Function>& onComplete, const rt::String& data = rt::String(),
-                   bool async = true);
+                   bool async = true, int32_t maxReply = CloudRequest::SMALL_REPLY);
   // Installs a transport; null goes back to the HTTP one.
   static void useTransport(const rt::Ref<CloudTransport>& t);
   // The address as it may be logged: the value of "pass" left out.

@@ -3,7 +3,8 @@
 // `CloudSaves.send` builds the request (address, post data, session cookie,
 // asynchronous or not) and the transport ends it in exactly one reply:
 // the body and the reply's "Set-Cookie" header, or a failure with its
-// message (no connection, time-out, an HTTP status outside 2xx).
+// message (no connection, time-out, an HTTP status outside 2xx, a body
+// longer than the request's `maxReply`).
 //
 // An asynchronous request returns at once and its reply runs on the main
 // thread from the frame loop (rt::MainThread::drain); a synchronous one
@@ -27,6 +28,12 @@ struct CloudRequest {
   rt::String cookie;      // the "Cookie" header's value; null for none
   bool async = true;      // false: the reply runs before send returns
   double timeout = 30;    // connect and read time-out of an asynchronous request, seconds
+  // The longest reply body taken, decoded; a longer one fails ("Reply too
+  // large"). Service answers are small; cloud-save transfers name TRANSFER_REPLY.
+  int32_t maxReply = SMALL_REPLY;
+
+  static constexpr int32_t SMALL_REPLY = 64 << 10;
+  static constexpr int32_t TRANSFER_REPLY = 256 << 20;
 };
 
 struct CloudReply {

@@ -1,5 +1,6 @@
 #include "mining/network/HttpCloudTransport.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,7 @@ namespace mining::network {
 void HttpCloudTransport::send(const CloudRequest& request, Done done) {
   auto http = rt::make<platform::net::HttpRequest>(request.url);
   if (!request.cookie.isNull()) http->setHeader(rt::String("Cookie"), request.cookie);
+  http->maxReplyBytes = static_cast<size_t>(std::max(0, request.maxReply));
   const bool post = !request.data.isNull();
   if (post) http->setPostData(request.data);
   // One reply only, whatever the client reports after it.

@@ -8,6 +8,9 @@
 // connect and read time-out as the request says (30 s), "Accept-Encoding:
 // gzip, deflate", a gzip or deflate body inflated before it is handed on;
 // the reply is posted to the main thread and runs from the frame loop.
+// The reply body is capped at the request's `maxReply` as it arrives and
+// again once inflated, so an oversized or endless reply fails on the worker
+// and never reaches the main thread.
 // Synchronous ones run on the calling thread with the client's default
 // time-outs. A reply outside 2xx, or none, is a failure with its message.
 

@@ -1,5 +1,6 @@
 #include "mining/network/ScriptedCloudTransport.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -35,6 +36,7 @@ void ScriptedCloudTransport::send(const CloudRequest& request, Done done) {
   record->set(rt::Atom("data"), rt::Dynamic(request.data));
   record->set(rt::Atom("cookie"), rt::Dynamic(request.cookie));
   record->set(rt::Atom("async"), rt::Dynamic(request.async));
+  record->set(rt::Atom("maxReply"), rt::Dynamic(request.maxReply));
   requests->push(record);
   CloudReply answer;
   if (answers_.empty()) {
@@ -42,6 +44,10 @@ void ScriptedCloudTransport::send(const CloudRequest& request, Done done) {
   } else {
     answer = std::move(answers_.front());
     answers_.pop_front();
+    if (answer.ok && answer.body.view().size() > static_cast<size_t>(std::max(0, request.maxReply))) {
+      answer = CloudReply();  // as the HTTP client refuses it
+      answer.error = rt::String(TOO_LARGE);
+    }
   }
   if (!request.async) {
     done(answer);

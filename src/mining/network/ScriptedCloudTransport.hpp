@@ -15,7 +15,8 @@
 // An asynchronous request's answer is posted to the main thread and runs at
 // the next drain (the frame loop's, or the test's); a synchronous one runs
 // before send returns. `requests` lists what was sent, oldest first, as
-// records {url, data, cookie, async}.
+// records {url, data, cookie, async, maxReply}. A queued reply longer than
+// the request's maxReply fails ("Reply too large") as the HTTP client would.
 
 #include <deque>
 
@@ -30,6 +31,8 @@ class ScriptedCloudTransport : public CloudTransport {
   RT_CLASS(ScriptedCloudTransport)
 
   static constexpr const char* NO_REPLY = "No scripted reply";
+  // A queued reply longer than the request's maxReply fails with this, as over HTTP.
+  static constexpr const char* TOO_LARGE = "Reply too large";
 
   ScriptedCloudTransport();
 

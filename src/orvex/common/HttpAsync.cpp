@@ -1,5 +1,7 @@
 #include "orvex/common/HttpAsync.hpp"
 
+#include <algorithm>
+
 #include "orvex/common/Thread.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Throw.hpp"
@@ -99,15 +101,18 @@ void HttpAsync::dispatchData(rt::Ref<rt::Function> f, rt::Ref<rt::io::Bytes> dat
       int64_t declared = 0;
       if (!length.isNull() && parseLength(length.view(), declared) && declared != static_cast<int64_t>(data->size()))
         rt::throwString(kIncompleteData);
+      // The decoded body is held to the request's own cap too, so a small
+      // compressed reply cannot unfold past what the caller takes.
+      const size_t cap = std::min(kMaxDecompressed, http->maxReplyBytes);
       std::string_view enc = encoding.view();
       while (!enc.empty() && (enc.front() == ' ' || enc.front() == '\t')) enc.remove_prefix(1);
       while (!enc.empty() && (enc.back() == ' ' || enc.back() == '\t')) enc.remove_suffix(1);
       if (platform::net::HttpResponse::sameName(enc, "deflate")) {
         data = rt::io::Bytes::ofData(
-            rt::io::Zlib::inflate(data->ptr(), data->size(), rt::io::Zlib::Format::Zlib, kMaxDecompressed));
+            rt::io::Zlib::inflate(data->ptr(), data->size(), rt::io::Zlib::Format::Zlib, cap));
       } else if (platform::net::HttpResponse::sameName(enc, "gzip")) {
         data = rt::io::Bytes::ofData(
-            rt::io::Zlib::inflate(data->ptr(), data->size(), rt::io::Zlib::Format::Gzip, kMaxDecompressed));
+            rt::io::Zlib::inflate(data->ptr(), data->size(), rt::io::Zlib::Format::Gzip, cap));
       }
     }
     value = asBytes ? rt::Dynamic(data) : rt::Dynamic(rt::io::Utf8::decode(data->ptr(), data->size()));

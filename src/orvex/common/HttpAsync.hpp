@@ -14,7 +14,8 @@
 // request and prepares the delivery (dispatchData, dispatch). A reply with a
 // "Content-Encoding" of "deflate" (zlib stream) or "gzip" must be as long as
 // its "Content-Length" says ("Incomplete data sent!" otherwise; a length that
-// is not a number is ignored) and is inflated, at most 64 MiB; the body stays
+// is not a number is ignored) and is inflated, at most 64 MiB and at most the
+// request's maxReplyBytes; the body stays
 // bytes until this is done and is decoded as UTF-8 last. Any failure on the
 // worker, foreseen or not, becomes the error callback's message; the first
 // outcome wins, so the request ends in exactly one callback.

@@ -6,7 +6,7 @@
 
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
-#include "runtime/Atom.hpp"
+#include "runtime/ForeignRecord.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/io/Utf8.hpp"
 
@@ -55,11 +55,11 @@ class Reader {
 
   rt::Dynamic object(int depth) {
     ++i_;
-    auto record = rt::make<rt::Anon>();
+    rt::ForeignRecord fields;
     blanks();
     if (i_ < s_.size() && s_[i_] == '}') {
       ++i_;
-      return rt::Dynamic(record);
+      return rt::Dynamic(fields.record);
     }
     for (;;) {
       blanks();
@@ -68,7 +68,7 @@ class Reader {
       blanks();
       if (i_ >= s_.size() || s_[i_] != ':') fail("expected ':'");
       ++i_;
-      record->set(rt::Atom(rt::String(name)), value(depth + 1));
+      fields.set(name, value(depth + 1));
       blanks();
       if (i_ < s_.size() && s_[i_] == ',') {
         ++i_;
@@ -76,7 +76,7 @@ class Reader {
       }
       if (i_ < s_.size() && s_[i_] == '}') {
         ++i_;
-        return rt::Dynamic(record);
+        return rt::Dynamic(fields.record);
       }
       fail("expected ',' or '}'");
     }

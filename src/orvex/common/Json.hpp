@@ -7,6 +7,8 @@
 // null. Anything else (trailing text, a bad escape, control characters in a
 // string, leading zeros, nesting deeper than MAX_DEPTH) throws
 // "Invalid JSON: <reason> at <byte offset>". A null text throws too.
+// Field names are not interned: a name the game does not know already is
+// held by its record alone (rt::ForeignRecord), so a reply's names go with it.
 
 #include <cstdint>
 

@@ -79,7 +79,11 @@ class HttpRequest : public rt::Object {
   // --- C++ only ----------------------------------------------------------
   // Authorities for https (null: the system's).
   std::shared_ptr<const TlsTrust> trust;
+  // The longest reply body taken (after a content coding is undone, see
+  // HttpAsync); a longer one ends in onError ("Reply too large"). Small
+  // service answers use kSmallReply; only bulk transfers keep the default.
   size_t maxReplyBytes = HttpClient::kDefaultMaxBody;
+  static constexpr size_t kSmallReply = size_t(64) << 10;
   const HttpResponse& response() const { return response_; }
 
   // "name=value&..." with both sides percent-encoded (UTF-8, unreserved kept).

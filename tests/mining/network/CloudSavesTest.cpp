@@ -223,5 +223,49 @@ TEST_F(CloudSavesTest, OverHttpOnTheLoopbackAddress) {
   EXPECT_EQ(*got_, std::vector<std::string>{"null"});
 }
 
+// Each request names the longest reply it takes: service answers 64 KiB
+// unless the caller names more (save transfers); a longer body fails on the
+// worker, over HTTP as over the scripted transport, and the completion gets null.
+TEST_F(CloudSavesTest, RepliesLongerThanTheRequestTakesAreRefused) {
+  struct Case {
+    const char* what;
+    size_t size;      // of the reply body
+    int32_t maxReply; // 0: the default
+    bool taken;
+  } cases[] = {
+      {"small answer at the cap", CloudRequest::SMALL_REPLY, 0, true},
+      {"small answer over the cap", CloudRequest::SMALL_REPLY + 1, 0, false},
+      {"a transfer names more", 200000, CloudRequest::TRANSFER_REPLY, true},
+  };
+  for (bool http : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (http ? " over HTTP" : " scripted"));
+      got_->clear();
+      traceLines().clear();
+      const std::string body(c.size, 'v');
+      std::unique_ptr<testnet::LoopbackServer> server;
+      std::string url = "http://versions.example/latest.json";
+      if (http) {
+        server = std::make_unique<testnet::LoopbackServer>(testnet::reply(
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+        url = server->url("/latest.json");
+        CloudSaves::useTransport(nullptr);
+      } else {
+        transport = rt::make<ScriptedCloudTransport>();
+        transport->reply(rt::String(body));
+        CloudSaves::useTransport(transport);
+      }
+      if (c.maxReply) CloudSaves::send(rt::String(url), recorder(), rt::String(), true, c.maxReply);
+      else CloudSaves::send(rt::String(url), recorder());
+      ASSERT_TRUE(waitFor([&] { return !got_->empty(); }));
+      ASSERT_EQ(got_->size(), 1u);
+      EXPECT_TRUE(got_->front() == (c.taken ? body : std::string("null"))) << got_->front().size() << " bytes";
+      EXPECT_EQ(traced("Unable to send request '" + url + "': Reply too large"), !c.taken);
+      if (!http) EXPECT_EQ(transport->requests->get(0)->get(rt::Atom("maxReply")).toInt(),
+                           c.maxReply ? c.maxReply : CloudRequest::SMALL_REPLY);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mining::network

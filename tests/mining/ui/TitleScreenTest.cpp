@@ -5,12 +5,16 @@
 // asking again, and quitting the program.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mining/MainFixture.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/network/ScriptedCloudTransport.hpp"
+#include "platform/net/LoopbackServer.hpp"
 #include "runtime/MainThread.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/ContinueList.hpp"
@@ -442,6 +446,68 @@ TEST_F(TitleScreenTest, OneCheckPerRunAndLaterScreensShowTheNoticeAtOnce) {
   Main::titleScreen();
   EXPECT_TRUE(TitleScreen::cur_version.isNull());
   EXPECT_EQ(transport->requests->length(), 3);
+}
+
+// Version services that send too much, on 127.0.0.1: a body that says it is
+// far longer than a service's answer may be, one that never ends, and a
+// record of very many names. Sent in parts, a reply waits after its first
+// 16 KiB until the title screen has shown a frame. Each is refused on the
+// worker; no notice shows and none of the names is interned.
+TEST_F(TitleScreenTest, OversizedVersionRepliesAreRefusedWhileFramesGoOn) {
+  std::string manyKeys = "{";
+  for (int i = 0; manyKeys.size() <= 80000; ++i) manyKeys += "\"title_test_key_" + std::to_string(i) + "\":0,";
+  manyKeys += "\"latest\":\"9.9\"}";
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  struct Case {
+    const char* what;
+    std::string head;  // the reply's head
+    std::string body;  // empty: endless
+    bool inParts;      // false: refused from its head alone
+  } cases[] = {
+      {"oversized", ok + "Content-Length: 250000000\r\n\r\n", std::string(1 << 20, '9'), false},
+      {"endless", ok + "\r\n", "", true},
+      {"many-keyed", ok + "\r\n", manyKeys, true},  // ends with the connection
+  };
+  ASSERT_TRUE(title());
+  captureTrace();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.clear();
+    std::atomic<bool> sending{false}, framed{false};
+    testnet::LoopbackServer server([&](int fd, const testnet::ReceivedRequest&, testnet::LoopbackServer& s) {
+      const std::string piece = c.body.empty() ? std::string(16 << 10, '{') : c.body.substr(0, 16 << 10);
+      testnet::LoopbackServer::sendAll(fd, c.head + piece);
+      sending = true;
+      for (int i = 0; i < 500 && !framed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!c.body.empty()) {
+        testnet::LoopbackServer::sendAll(fd, c.body.substr(piece.size()));
+      } else {
+        // Endless: until the client hangs up (at most 64 MiB, or the server stops).
+        for (size_t sent = 0; sent < (size_t(64) << 20) && !s.waitForStop(0); sent += piece.size())
+          if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) <= 0) break;
+      }
+    });
+    core("1.0", server.url("/latest.json").c_str());
+    mining::network::CloudSaves::useTransport(nullptr);
+    TitleScreen::cur_version = rt::String();
+    Main::titleScreen();
+    int framesWhileSending = 0;
+    for (int i = 0; i < 2000 && !traced("Unable to send request"); ++i) {
+      frame(1);
+      rt::MainThread::drain();
+      if (sending && !framed) {
+        ++framesWhileSending;
+        framed = true;  // lets the server send the rest
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    framed = true;
+    if (c.inParts) EXPECT_EQ(framesWhileSending, 1) << "no frame ran while the reply came in";
+    EXPECT_TRUE(traced("Reply too large"));
+    EXPECT_EQ(TitleScreen::cur_version.std(), "");
+    EXPECT_FALSE(shown()->notice);
+  }
+  EXPECT_FALSE(rt::Atom::known("title_test_key_1").valid());
 }
 
 TEST_F(TitleScreenTest, NewGameAndContinueOpenTheirSlotListsAboveTheTitle) {

@@ -142,6 +142,26 @@ TEST_F(HttpAsyncTest, DecompressionIsCapped) {
   EXPECT_EQ(out.calls, std::vector<std::string>{"error:Decompressed data too large"});
 }
 
+// A request with a small cap takes no more once inflated either: a few
+// compressed bytes cannot unfold past it.
+TEST_F(HttpAsyncTest, DecompressionStopsAtTheRequestsOwnCap) {
+  struct Case {
+    size_t size;  // of the inflated body
+    bool taken;
+  } cases[] = {{1000, true}, {1001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string body(c.size, 'a');
+    LoopbackServer server(testnet::reply(replyWith("Content-Encoding: gzip\r\n", gzipOf(body))));
+    Outcome out;
+    auto r = request(server.url(), out);
+    r->maxReplyBytes = 1000;
+    rt::make<HttpAsync>(r, false);
+    runFrames(out);
+    EXPECT_EQ(out.calls, std::vector<std::string>{c.taken ? "data:" + body : "error:Decompressed data too large"});
+  }
+}
+
 TEST_F(HttpAsyncTest, TimeOutReachesErrorCallback) {
   LoopbackServer server([](int, const testnet::ReceivedRequest&, LoopbackServer& s) { s.waitForStop(10); });
   Outcome out;
