@@ -163,6 +163,8 @@ rt::Ref<orvex::common::Node> DefaultNPCIdle::getSleepPos(const rt::Ref<NPCRender
   if (!n) return nullptr;
   const rt::String script = attr(n, kSleepPos);
   if (!script.isNull()) {
+    // A job whose rule failed asks it no more.
+    if (failed) return nullptr;
     bool threw = false;
     const rt::Dynamic v = runScript(*this, script, threw);
     // A failed job sleeps nowhere: it stands idle.
@@ -294,6 +296,8 @@ void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_
     s->addItem(n, item, count);
     return;
   }
+  // A job whose rule failed stores nowhere else either.
+  if (failed) return;
   rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(a->vehicle);
   if (!v) return;
   rt::Ref<item::Inventory> hold = v->getBaseInventory().as<item::Inventory>();
