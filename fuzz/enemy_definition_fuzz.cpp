@@ -18,10 +18,9 @@
 #include "mining/world/Element.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
-
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
@@ -55,5 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 64 && loot->hasNext(); ++i) (void)loot->next();
   } catch (const rt::Throw&) {
   }
+  // The enemy made names itself in its script variables ("this"), a cycle
+  // the game's frame loop collects; the fuzzer collects after each input
+  // instead, so the leak check sees only what nothing can free.
+  rt::collectCycles();
   return 0;
 }

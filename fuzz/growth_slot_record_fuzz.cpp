@@ -28,8 +28,6 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 rt::Ref<orvexfl::IXml> view(const char* text) {

@@ -43,8 +43,6 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 using mining::world::ItemObjectInfo;

@@ -211,6 +211,12 @@ void DefaultNPCIdle::reportFailure(const char* step) {
       "NPC job failed: " + id + " (" + __class()->name().std() + ", " + step + "): " + error.std())));
 }
 
+void DefaultNPCIdle::reportScriptFailure(const rt::String& script) {
+  failed = true;
+  orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
+  orvexfl::events::EventHandler::reportFailure(script);
+}
+
 bool DefaultNPCIdle::playIdle(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<DefaultNPCIdle> self(this);
   rt::Ref<NPC> n = getNPC();

@@ -43,7 +43,8 @@
 // yourself.
 //
 // A job whose step throws is reported once with its NPC's definition id and
-// stands idle from then on (`failed`). The job holds its NPC weakly (the NPC
+// stands idle from then on (`failed`); so does a job one of whose scripts
+// fails (`reportScriptFailure`). The job holds its NPC weakly (the NPC
 // owns the job). Main thread only.
 
 #include <cstdint>
@@ -227,6 +228,12 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   bool failed = false;
   // Reports the exception being handled and marks the job failed.
   void reportFailure(const char* step);
+  // Reports the failure of one of the job's scripts being handled as the
+  // event scripts report theirs ("Script Error: ", the error, a line break
+  // and the escaped script; repeats folded the same way) and marks the job
+  // failed: a script that fails once would fail on every run, so the job
+  // stands idle instead of logging it again and again.
+  void reportScriptFailure(const rt::String& script);
 
   // The NPC's tile (pixel position / 16, rounded), from its position.
   void npcTile(int32_t& nx, int32_t& ny) const;

@@ -20,8 +20,6 @@
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
-#include "orvex/common/Lang.hpp"
-#include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -53,18 +51,16 @@ const rt::String kForceNPCWander("forceNPCWander");
 constexpr int32_t kRespawnFrames = 300;
 
 // Runs a definition script with the job's variables; a failure is reported
-// with the script and `failed` is set.
-rt::Dynamic runScript(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars, bool& failed) {
-  failed = false;
+// as a failure of the job (which then stands idle) and `threw` is set.
+rt::Dynamic runScript(DefaultNPCIdle& job, const rt::String& script, bool& threw) {
+  threw = false;
   try {
-    return orvexfl::events::EventHandler::_execute(script, vars);
+    return orvexfl::events::EventHandler::_execute(script, job.getVars());
   } catch (const rt::LimitExceeded&) {
     throw;
   } catch (...) {
-    failed = true;
-    orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Script Error: ") +
-                                                          rt::currentExceptionValue().toString() + rt::String("\n") +
-                                                          orvex::common::Lang::escape(script)));
+    threw = true;
+    job.reportScriptFailure(script);
     return rt::Dynamic();
   }
 }
@@ -167,8 +163,12 @@ rt::Ref<orvex::common::Node> DefaultNPCIdle::getSleepPos(const rt::Ref<NPCRender
   if (!n) return nullptr;
   const rt::String script = attr(n, kSleepPos);
   if (!script.isNull()) {
-    bool failed = false;
-    const rt::Dynamic v = runScript(script, getVars(), failed);
+    // A job whose rule failed asks it no more.
+    if (failed) return nullptr;
+    bool threw = false;
+    const rt::Dynamic v = runScript(*this, script, threw);
+    // A failed job sleeps nowhere: it stands idle.
+    if (threw) return nullptr;
     if (rt::Ref<rt::DynArray> arr = v.as<rt::DynArray>()) {
       const int32_t x = arr->length() > 0 ? arr->get(0).toInt() : 0;
       const int32_t y = arr->length() > 1 ? arr->get(1).toInt() : 0;
@@ -190,6 +190,7 @@ bool DefaultNPCIdle::goToSleep(const rt::Ref<NPCRenderer>& renderer) {
   rt::Ref<NPC> n = getNPC();
   if (!n) return true;
   rt::Ref<orvex::common::Node> p = getSleepPos(renderer);
+  if (failed) return true;
   int32_t nx, ny;
   npcTile(nx, ny);
   if (!p || (p->x == nx && p->y == ny)) {
@@ -236,9 +237,11 @@ bool DefaultNPCIdle::isId(const rt::String& id, const rt::Dynamic& s) {
 
 bool DefaultNPCIdle::canStore() {
   if (store.isNull()) return true;
-  bool failed = false;
-  const rt::Dynamic v = runScript(store, getVars(), failed);
+  // A job whose rule failed asks it no more.
   if (failed) return false;
+  bool threw = false;
+  const rt::Dynamic v = runScript(*this, store, threw);
+  if (threw) return false;
   return v.isBool() && v.toBool();
 }
 
@@ -259,6 +262,8 @@ bool DefaultNPCIdle::finishPath(const rt::Ref<NPCRenderer>& renderer) {
         if (renderer) renderer->update();
         return true;
       }
+      // A rule that failed refuses nothing: the NPC keeps its load.
+      if (failed) return true;
       if (!canStore()) {
         // "storeIf" refuses the load here: it is discarded.
         n->inventory->clear();
@@ -291,6 +296,8 @@ void DefaultNPCIdle::addToStorehouse(const rt::Ref<item::ItemInfo>& item, int32_
     s->addItem(n, item, count);
     return;
   }
+  // A job whose rule failed stores nowhere else either.
+  if (failed) return;
   rt::Ref<world::vehicle::Vehicle> v = rt::as<world::vehicle::Vehicle>(a->vehicle);
   if (!v) return;
   rt::Ref<item::Inventory> hold = v->getBaseInventory().as<item::Inventory>();

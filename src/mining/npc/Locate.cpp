@@ -48,9 +48,9 @@ using orvexfl::events::EventHandler;
 constexpr int32_t kWholeAreaLeft = -1000000;
 constexpr int32_t kWholeAreaRight = 1000000;
 
-// The text of the first child element `name`, escaped as texts of the data
-// are; null when there is no such element. An element that holds no text
-// first (nothing, or an element) throws.
+// The text of the first child element `name` as written; null when there is
+// no such element. An element that holds no text first (nothing, or an
+// element) throws.
 rt::String scriptText(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) {
   if (!xml) return rt::String();
   const rt::Dynamic it = xml->elementsNamed(name);
@@ -60,9 +60,7 @@ rt::String scriptText(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name)
   rt::Ref<rt::Xml> first = e->firstChild();
   if (!first) rt::throwString("<" + name.std() + "> holds no script");
   if (first->isElement()) rt::throwString("<" + name.std() + "> holds an element where its script should be");
-  const rt::String value = first->get_nodeValue();
-  if (value.isNull()) return rt::String();
-  return orvex::common::Lang::escape(value);
+  return first->get_nodeValue();
 }
 
 rt::Ref<ember::Expr> parseText(const rt::String& text) {
@@ -71,13 +69,15 @@ rt::Ref<ember::Expr> parseText(const rt::String& text) {
   return parser->parseString(text);
 }
 
-// The text or null; a script that cannot be read or parsed is traced.
+// The text as written (the failure reports escape it as the event scripts
+// do) or null; the tree is that of the escaped text, as texts of the data
+// are read. A script that cannot be read or parsed is traced.
 rt::String readScript(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name, rt::Ref<ember::Expr>& tree) {
   tree = nullptr;
   try {
     const rt::String text = scriptText(xml, name);
     if (text.isNull()) return text;
-    tree = parseText(text);
+    tree = parseText(orvex::common::Lang::escape(text));
     return text;
   } catch (const rt::LimitExceeded&) {
     throw;
@@ -117,10 +117,15 @@ rt::Ref<ember::Expr> Locate::parse(const rt::Ref<orvexfl::IXml>& xml, const rt::
   return tree;
 }
 
-rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& failed) {
-  failed = false;
+rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& threw) {
+  threw = false;
   rt::Ref<NPC> n = getNPC();
   if (!script || !n) return rt::Dynamic();
+  // A failed job runs none of its scripts again.
+  if (failed) {
+    threw = true;
+    return rt::Dynamic();
+  }
   auto& interp = EventHandler::interp;
   if (!interp) interp = rt::make<ember::Interp>(EventHandler::createVariables());
   rt::Ref<ember::Interp> held = interp;
@@ -131,11 +136,12 @@ rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& te
   try {
     return held->execute(script);
   } catch (...) {
-    failed = true;
+    threw = true;
     if (trace) {
-      const rt::String error = rt::currentExceptionValue().toString();
-      orvex::common::Utils::printExceptionTrace(
-          rt::Dynamic(rt::String("Script Error: " + error.std() + "\n" + (text.isNull() ? "" : text.std()))));
+      // The report is charged to an outer run only: this run's own allowance
+      // may be what ran out.
+      rt::RunBudget::Use report(outer);
+      reportScriptFailure(text);
     }
     return rt::Dynamic();
   }
@@ -166,10 +172,12 @@ bool Locate::_playIdle(const rt::Ref<NPCRenderer>& r) {
     struct Off {
       ~Off() { orvexfl::TouchAdapter::__is_action_key = false; }
     } off;
-    bool failed = false;
-    rt::Ref<rt::Array<int32_t>> found = toInts(run(getLocation, getLocationText_, true, failed));
-    if (!failed && found && found->length() > 1) loc = found;
+    bool threw = false;
+    rt::Ref<rt::Array<int32_t>> found = toInts(run(getLocation, getLocationText_, true, threw));
+    if (!threw && found && found->length() > 1) loc = found;
   }
+  // A failing location script leaves the job standing idle.
+  if (failed) return true;
   if (loc) {
     if (atLocation() || !pathfind(loc->get(0), loc->get(1))) {
       loc = nullptr;
@@ -187,27 +195,28 @@ bool Locate::finishPath(const rt::Ref<NPCRenderer>& r) {
   loc = nullptr;
   if (!handleLocation || !r) return playIdle(r);
   const rt::String before = r->animation;
-  bool failed = false;
-  run(handleLocation, handleLocationText_, true, failed);
-  if (!failed && r->animation != before) return false;
+  bool threw = false;
+  run(handleLocation, handleLocationText_, true, threw);
+  if (failed) return true;
+  if (r->animation != before) return false;
   return playIdle(r);
 }
 
 bool Locate::fakeFinishPath(const rt::Ref<NPCRenderer>& r) {
   if (!remoteHandleLocation || !r) return true;
   const rt::String before = r->animation;
-  bool failed = false;
-  run(remoteHandleLocation, remoteHandleLocationText_, false, failed);
-  if (failed) return true;
+  bool threw = false;
+  run(remoteHandleLocation, remoteHandleLocationText_, false, threw);
+  if (threw) return true;
   return r->animation == before;
 }
 
 bool Locate::isAwake() {
   if (DefaultNPCIdle::isAwake()) return true;
   if (!canSleep) return false;
-  bool failed = false;
-  const rt::Dynamic v = run(canSleep, canSleepText_, true, failed);
-  return !failed && v.isBool() && !v.toBool();
+  bool threw = false;
+  const rt::Dynamic v = run(canSleep, canSleepText_, true, threw);
+  return !threw && v.isBool() && !v.toBool();
 }
 
 void Locate::handleAway(const rt::Ref<NPC>&, double) {}

@@ -13,9 +13,11 @@
 // The scripts are parsed once, when the job is made (one that does not parse
 // is traced and counts as absent), and run on the shared interpreter with
 // the NPC's own variables (`NPC.vars`); the interpreter's variables are put
-// back afterwards, also after an error. Errors are traced as "Script Error: "
-// with the error and the script text, except those of
-// "remoteHandleLocation", which are ignored.
+// back afterwards, also after an error. An error is reported as the event
+// scripts report theirs ("Script Error: ", the error and the script text,
+// repeats folded) and the job then stands idle like any failed job (a script
+// that fails once fails on every step); errors of "remoteHandleLocation"
+// are ignored.
 //
 // Locations in a looping area are compared the way the path search sees
 // them: a column past the seam names the column it wraps to.
@@ -64,12 +66,13 @@ class Locate : public DefaultNPCIdle {
   void handleAway(const rt::Ref<NPC>& npc, double delta) override;
 
  private:
-  // Runs one script with the NPC's variables. `failed` tells whether it
-  // raised an error; `trace` reports one with the script's text.
-  rt::Dynamic run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& failed);
+  // Runs one script with the NPC's variables. `threw` tells whether it
+  // raised an error; with `trace` an error is reported with the script's
+  // text and the job fails (it stands idle from then on).
+  rt::Dynamic run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& threw);
   // Whether the NPC stands on the tile of `loc`.
   bool atLocation();
-  // The script texts, for the error reports.
+  // The script texts as written, for the error reports.
   rt::String getLocationText_, handleLocationText_, canSleepText_, remoteHandleLocationText_;
 };
 

@@ -238,6 +238,8 @@ TEST_F(AwayTest, AtTheEndOfAPathTheLoadGoesIntoAStorehouseOnly) {
       {"another structure: the job goes on", false, nullptr, 0, 3},
       {"storeIf false discards the load", false, "false", 0, 0},
       {"storeIf false at a storehouse discards it too", true, "false", 0, 0},
+      {"a failing storeIf keeps the load", false, "broken(", 0, 3},
+      {"a failing storeIf at a storehouse keeps it too", true, "broken(", 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,6 +259,35 @@ TEST_F(AwayTest, AtTheEndOfAPathTheLoadGoesIntoAStorehouseOnly) {
     EXPECT_EQ(s->inventory->getItemCount(bread), c.stored);
     EXPECT_EQ(npc->inventory->getItemCount(bread), c.carried);
     EXPECT_EQ(notified.size(), c.stored ? 1u : 0u);
+  }
+}
+
+// A rule that fails would fail every time it is asked: it is reported once
+// and the job stands idle from then on, whichever rule it was.
+TEST_F(AwayTest, AFailingRuleIsReportedOnceAndTheJobStandsIdle) {
+  struct Case {
+    const char* attrs;
+    const char* inner;
+  };
+  for (const Case& c : {Case{"idle='defaultNPCIdle' sleepPos='nothing.x'", ""},
+                        Case{"", "<idle class='defaultNPCIdle' storeIf='nothing.x'/>"}}) {
+    SCOPED_TRACE(std::string(c.attrs) + c.inner);
+    clearTraces();
+    rt::Ref<Area> area = ground().build();
+    build<mining::structure::Storehouse>(
+        area, "<structure id='store' storehouse='true' includeInventory='true' width='16' height='16'/>", 3);
+    worker(area, 3, c.attrs, c.inner);
+    ASSERT_TRUE(job);
+    for (int i = 0; i < 20; ++i) {
+      (void)job->getSleepPos(r);
+      (void)job->canStore();
+      job->handleAway(npc, 1000);
+    }
+    size_t reports = 0;
+    for (const std::string& l : areatest::logLines()) reports += l.rfind("Script Error: ", 0) == 0;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_TRUE(job->failed);
+    EXPECT_TRUE(job->handleIdle(r));
   }
 }
 

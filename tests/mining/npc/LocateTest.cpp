@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ember/Interp.hpp"
+#include "mining/Main.hpp"
 #include "mining/npc/Locate.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCInfo.hpp"
@@ -286,5 +287,71 @@ TEST_F(LocateTest, WithoutALocationItWandersTheWholeAreaWhenAllowed) {
     area->removeObject(npc);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A script that fails every time it runs. Asked step after step, it is
+// reported once and the job then stands idle: it starts nothing (no walk,
+// no wandering) and runs none of its scripts again.
+struct FailingCase {
+  const char* name;
+  const char* inner;  // the definition's scripts
+  // One step of the job that reaches the failing script.
+  bool (*step)(const rt::Ref<Locate>& job, const rt::Ref<mining::npc::NPCRenderer>& r);
+};
+// Cases print as their names.
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+
+class LocateFailingTable : public job_test::JobFixture, public ::testing::WithParamInterface<FailingCase> {};
+
+TEST_P(LocateFailingTable, IsReportedOnceAndTheJobStandsIdle) {
+  const FailingCase& c = GetParam();
+  rt::Ref<Area> area = AsciiArea{{"########", "#......#", "########"}}.build();
+  rt::Ref<NPC> npc = place(define("idle='locate' allowWander='true'", c.inner, "seeker"), area, 2, 1);
+  rt::Ref<Locate> job = rt::as<Locate>(npc->idle);
+  ASSERT_TRUE(job);
+  auto r = sprite(npc);
+  r->set_scaleX(1);
+  job_test::Recorder moves(npc, {"force_move_to", "move_to"});
+  clearTraces();
+  for (int i = 0; i < 40; ++i) c.step(job, r);
+  size_t reports = 0;
+  for (const std::string& l : areatest::logLines()) reports += l.rfind("Script Error: ", 0) == 0;
+  EXPECT_EQ(reports, 1u);
+  EXPECT_TRUE(job->failed);
+  EXPECT_TRUE(job->handleIdle(r));
+  EXPECT_FALSE(job->path);
+  EXPECT_EQ(moves.size(), 0u);
+  EXPECT_TRUE(npc->vars->get(rt::String("ran")).isNull()) << "a failed job runs no script";
+}
+
+bool idleStep(const rt::Ref<Locate>& job, const rt::Ref<mining::npc::NPCRenderer>& r) { return job->handleIdle(r); }
+bool arrival(const rt::Ref<Locate>& job, const rt::Ref<mining::npc::NPCRenderer>& r) {
+  job->loc = rt::make<rt::Array<int32_t>>();
+  job->loc->push(2);
+  job->loc->push(1);
+  return job->finishPath(r);
+}
+bool askedAtNight(const rt::Ref<Locate>& job, const rt::Ref<mining::npc::NPCRenderer>&) {
+  rt::Ref<mining::Main> app = mining::Main::running();
+  app->game_time = 22;
+  const bool awake = job->isAwake();
+  app->game_time = 12;
+  return awake;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, LocateFailingTable,
+    ::testing::Values(
+        FailingCase{"a_location_that_overflows_the_stack",
+                    "<getLocation>function deep(n) return deep(n + 1); deep(0)</getLocation>", &idleStep},
+        FailingCase{"a_location_that_reads_nothing", "<getLocation>nothing.x</getLocation>", &idleStep},
+        FailingCase{"an_arrival_that_fails",
+                    "<handleLocation>nothing.x</handleLocation><canSleep>ran = true; false</canSleep>", &arrival},
+        FailingCase{"a_sleep_rule_that_fails",
+                    "<canSleep>nothing.x</canSleep><getLocation>ran = true; [5, 1]</getLocation>", &askedAtNight}),
+    [](const ::testing::TestParamInfo<FailingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
+#include "runtime/Function.hpp"
 
 namespace {
 
@@ -70,6 +73,26 @@ TEST_F(VariablesTest, MapFunctionsStayBoundToTheirMap) {
   EXPECT_EQ(ex("exists('nothing')", other), rt::Dynamic(true));
   EXPECT_TRUE(EventHandler::exists(vars, rt::String("nothing")));
   EXPECT_THROW(EventHandler::exists(nullptr, rt::String("x")), rt::Throw);
+}
+
+// A variable map and its bound functions make no cycle: the map dies with
+// its last owner, with no cycle collection, and frees what it holds ("this").
+// A function kept after its map is gone works on no map.
+TEST_F(VariablesTest, AMapDiesWithItsLastOwner) {
+  auto held = rt::make<platform::display::Sprite>();
+  rt::WeakRef<platform::display::Sprite> heldWeak(held);
+  rt::Dynamic getVars, exists;
+  {
+    auto v = EventHandler::createVariables();
+    v->set(rt::String("this"), rt::Dynamic(held));
+    getVars = v->get(rt::String("getVars"));
+    exists = v->get(rt::String("exists"));
+    EXPECT_EQ(rt::callFunction(getVars, {}), rt::Dynamic(v));
+  }
+  held = nullptr;
+  EXPECT_FALSE(heldWeak.lock()) << "the map's value outlived the map";
+  EXPECT_TRUE(rt::callFunction(getVars, {}).isNull());
+  EXPECT_THROW(rt::callFunction(exists, {rt::Dynamic(rt::String("this"))}), rt::Throw);
 }
 
 TEST_F(VariablesTest, StandardEntries) {
