@@ -1,11 +1,13 @@
 #include "orvexfl/events/EventHandler.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ember/Limits.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/SafeReflect.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/StackGuard.hpp"
@@ -17,6 +19,8 @@
 #include "orvexfl/LogItem.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlDual.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/MapBoundFunction.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
 #include "orvexfl/events/RepeatNode.hpp"
@@ -140,7 +144,54 @@ std::string failureMessage(const String& script) {
 // folding, no charge: the run ends with it).
 void reportLimit(const String& script) {
   fold().flush();
+  // In play the run that owns the budget reports it, once per script.
+  if (ember::PlayBudget::running()) return;
   orvex::common::Utils::printExceptionTrace(Dynamic(String(failureMessage(script))));
+}
+
+// The mod whose folder holds `folder` (the longest match), or null.
+rt::Ref<adv::ModInfo> modOfFolder(const String& folder) {
+  if (folder.isNull() || !adv::ModHandler::mods) return nullptr;
+  const std::string f = folder.std();
+  rt::Ref<adv::ModInfo> best;
+  size_t bestLength = 0;
+  for (const rt::Ref<adv::ModInfo>& m : adv::ModHandler::mods->items()) {
+    if (!m || m->path.isNull()) continue;
+    std::string p = m->path.std();
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    const bool inside = f.compare(0, p.size(), p) == 0 && (f.size() == p.size() || f[p.size()] == '/');
+    if (inside && p.size() >= bestLength) {
+      best = m;
+      bestLength = p.size();
+    }
+  }
+  return best;
+}
+
+// How a stopped script is named in play: its mod, its file's folder and
+// its element with the elements above it up to one with an id
+// ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
+String playWhere(const String& folder, const rt::Xml* element, const String& script) {
+  std::string where;
+  if (rt::Ref<adv::ModInfo> mod = modOfFolder(folder)) where = "mod " + mod->name.std() + ", ";
+  where += folder.isNull() || folder.view().empty() ? std::string("(no folder)") : folder.std();
+  std::string chain;
+  static const String kId("id");
+  rt::Ref<rt::Xml> x(const_cast<rt::Xml*>(element));
+  for (int32_t depth = 0; x && x->isElement() && depth < 6; ++depth) {
+    std::string name = x->get_nodeName().std();
+    const bool named = x->exists(kId);
+    if (named) name += " '" + x->get(kId).std() + "'";
+    chain = chain.empty() ? name : name + " > " + chain;
+    if (named) break;
+    x = x->get_parent();
+  }
+  if (chain.empty()) {
+    std::string text = script.isNull() ? std::string() : script.std();
+    if (text.size() > 60) text = text.substr(0, 60) + "...";
+    chain = "script '" + text + "'";
+  }
+  return String(where + ", " + chain);
 }
 
 
@@ -166,10 +217,14 @@ class LoopBudget {
  public:
   LoopBudget()
       : own_(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun),
-        use_(rt::RunBudget::current() ? rt::RunBudget::current() : &own_) {}
+        owned_(rt::RunBudget::current() == nullptr),
+        use_(owned_ ? &own_ : rt::RunBudget::current()) {}
+  // The guard's own budget is a run in play (see ember::PlayBudget).
+  bool inPlay() const noexcept { return owned_ && ember::PlayBudget::active(); }
 
  private:
   rt::RunBudget own_;
+  bool owned_;
   rt::RunBudget::Use use_;
 };
 
@@ -306,18 +361,39 @@ void EventHandler::handleNext() {
   rt::Ref<EventHandler> hold(this);
   LoopBudget budget;
   RunMark mark;
-  for (;;) {
-    while (curHasNext()) {
-      rt::RunBudget::chargeSteps(kElementSteps);
-      node = takeNext();
-      rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
-      if (!x) rt::throwNullReference();
-      mark.running(x.get());
-      if (runNode(*x)) return;
+  const bool inPlay = budget.inPlay();
+  auto runElements = [&] {
+    for (;;) {
+      while (curHasNext()) {
+        rt::RunBudget::chargeSteps(kElementSteps);
+        node = takeNext();
+        rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
+        if (!x) rt::throwNullReference();
+        if (inPlay && ember::PlayBudget::tracking() &&
+            ember::PlayBudget::switchedOff(playWhere(node->path, x.get(), String())))
+          continue;
+        mark.running(x.get());
+        if (runNode(*x)) return;
+      }
+      if (!popBlock()) break;
     }
-    if (!popBlock()) break;
+    fireComplete();
+  };
+  if (!inPlay) {
+    runElements();
+    return;
   }
-  fireComplete();
+  // A run of its own in play: a script that spends its budget ends the
+  // run here (reported once; a script that keeps doing so is switched
+  // off and its element skipped from then on), and the frame goes on.
+  ember::PlayBudget::Run play;
+  try {
+    runElements();
+  } catch (const rt::LimitExceeded& e) {
+    ember::PlayBudget::stopped(playWhere(nodePath(), fold().element, String()), ember::PlayBudget::reason(e));
+    return;
+  }
+  if (ember::PlayBudget::tracking()) ember::PlayBudget::finished(playWhere(nodePath(), fold().element, String()));
 }
 
 bool EventHandler::runNode(const rt::Xml& x) {
@@ -660,17 +736,38 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
   if (!interp) interp = rt::make<ember::Interp>(createVariables());
   rt::Ref<ember::Interp> in = interp;
   LoopBudget budget;
-  rt::RunBudget::chargeSteps(kEvalSteps);
+  std::optional<ember::PlayBudget::Run> play;
+  String where;
+  if (budget.inPlay()) {
+    // An evaluation of its own in play (a condition or value the game asks
+    // for outside a run): named by the element being run, if any.
+    if (ember::PlayBudget::tracking()) {
+      where = playWhere(String(), fold().element, script);
+      if (ember::PlayBudget::switchedOff(where)) return Dynamic();
+    }
+    play.emplace();
+  }
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = vars;
   Dynamic result;
   try {
+    rt::RunBudget::chargeSteps(kEvalSteps);
     result = in->execute(tree, locals);
+  } catch (const rt::LimitExceeded& e) {
+    in->variables = previous;
+    if (!play) throw;
+    if (where.isNull()) where = playWhere(String(), fold().element, script);
+    ember::PlayBudget::stopped(where, ember::PlayBudget::reason(e));
+    return Dynamic();
   } catch (...) {
     in->variables = previous;
     throw;
   }
   in->variables = previous;
+  if (play && ember::PlayBudget::tracking()) {
+    if (where.isNull()) where = playWhere(String(), fold().element, script);
+    ember::PlayBudget::finished(where);
+  }
   return result;
 }
 
