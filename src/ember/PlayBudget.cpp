@@ -18,6 +18,7 @@ struct State {
   bool active = false;
   int64_t loadSteps = 0;  // ScriptRunner::stepsPerRun when play began
   int32_t running = 0;
+  rt::String blamed;  // the innermost script of the stop under way
   // Per script: its stops in a row (strikes or more: switched off), and
   // whether its stop has been reported.
   struct Count {
@@ -86,14 +87,30 @@ void PlayBudget::clear() { state().counts.clear(); }
 
 bool PlayBudget::running() noexcept { return state().running > 0; }
 
-PlayBudget::Run::Run() noexcept { ++state().running; }
+PlayBudget::Run::Run() noexcept {
+  State& s = state();
+  if (s.running++ == 0) s.blamed = rt::String();
+}
 
-PlayBudget::Run::~Run() { --state().running; }
+PlayBudget::Run::~Run() {
+  State& s = state();
+  if (--s.running == 0) s.blamed = rt::String();
+}
+
+void PlayBudget::blame(const rt::String& where) {
+  State& s = state();
+  if (s.running > 0 && s.blamed.isNull()) s.blamed = where;
+}
+
+bool PlayBudget::blamed() noexcept { return !state().blamed.isNull(); }
 
 bool PlayBudget::tracking() noexcept { return !state().counts.empty(); }
 
-void PlayBudget::stopped(const rt::String& where, const std::string& reason) {
-  State::Count& c = state().counts[where];
+void PlayBudget::stopped(const rt::String& owner, const std::string& reason) {
+  State& s = state();
+  const rt::String where = s.blamed.isNull() ? owner : s.blamed;
+  s.blamed = rt::String();
+  State::Count& c = s.counts[where];
   if (c.inARow >= strikes) return;
   ++c.inARow;
   if (!c.reported) {

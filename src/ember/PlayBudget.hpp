@@ -28,6 +28,8 @@
 #include <exception>
 #include <string>
 
+#include "ember/ScriptRunner.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/String.hpp"
 
 namespace ember {
@@ -76,10 +78,24 @@ class PlayBudget {
   };
   static bool running() noexcept;
   static void stopped(const rt::String& where, const std::string& reason);
+  // Names the script where a budget ran out, as the stop passes through a
+  // run nested in another (a condition asked inside a running script):
+  // the innermost one named is the one `stopped` reports and counts, not
+  // the run that owned the budget. Only while a Run is under way.
+  static void blame(const rt::String& where);
+  static bool blamed() noexcept;
   static void finished(const rt::String& where);
   // Some script has been stopped this session (only then is it worth
   // naming a finished run, or asking whether a script is switched off).
   static bool tracking() noexcept;
+  // A run that the game makes itself (not through ScriptRunner::run): with
+  // the installed budget, or else one of its own of ScriptRunner's figure.
+  // In play, a run of its own that its budget stops is reported and
+  // counted as above, and a switched-off script is not run. `where()` names
+  // the script (asked only when needed); `body()` runs it, and its other
+  // failures pass to the caller. Gives whether the body ran to its end.
+  template <class Where, class Body>
+  static bool guard(Where&& where, Body&& body);
   // The text of a budget that ran out, with the figure of the current
   // runs ("Step budget exhausted (100000 steps per run)").
   static std::string reason(const std::exception& limit);
@@ -87,5 +103,27 @@ class PlayBudget {
  private:
   PlayBudget() = delete;
 };
+
+template <class Where, class Body>
+bool PlayBudget::guard(Where&& where, Body&& body) {
+  rt::RunBudget* outer = rt::RunBudget::current();
+  const bool play = !outer && active();
+  if (play && tracking() && switchedOff(where())) return false;
+  rt::RunBudget own(ScriptRunner::stepsPerRun, ScriptRunner::memoryPerRun);
+  rt::RunBudget::Use use(outer ? outer : &own);
+  if (!play) {
+    body();
+    return true;
+  }
+  Run run;
+  try {
+    body();
+  } catch (const rt::LimitExceeded& e) {
+    stopped(where(), reason(e));
+    return false;
+  }
+  if (tracking()) finished(where());
+  return true;
+}
 
 }  // namespace ember

@@ -168,13 +168,17 @@ rt::Ref<adv::ModInfo> modOfFolder(const String& folder) {
   return best;
 }
 
+// The choice whose condition is being asked, while it is (in play only).
+struct Asking {
+  const rt::Xml* element;
+  String folder;
+};
+const Asking* asking = nullptr;
+
 // How a stopped script is named in play: its mod, its file's folder and
 // its element with the elements above it up to one with an id
 // ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
 String playWhere(const String& folder, const rt::Xml* element, const String& script) {
-  std::string where;
-  if (rt::Ref<adv::ModInfo> mod = modOfFolder(folder)) where = "mod " + mod->name.std() + ", ";
-  where += folder.isNull() || folder.view().empty() ? std::string("(no folder)") : folder.std();
   std::string chain;
   static const String kId("id");
   rt::Ref<rt::Xml> x(const_cast<rt::Xml*>(element));
@@ -191,7 +195,7 @@ String playWhere(const String& folder, const rt::Xml* element, const String& scr
     if (text.size() > 60) text = text.substr(0, 60) + "...";
     chain = "script '" + text + "'";
   }
-  return String(where + ", " + chain);
+  return EventHandler::scriptPlace(folder, String(chain));
 }
 
 
@@ -308,6 +312,26 @@ Dynamic defaultGetResource(rt::Args a) {
 
 }  // namespace
 
+String EventHandler::scriptPlace(const String& folder, const String& element) {
+  std::string where;
+  if (rt::Ref<adv::ModInfo> mod = modOfFolder(folder)) where = "mod " + mod->name.std() + ", ";
+  where += folder.isNull() || folder.view().empty() ? std::string("(no folder)") : folder.std();
+  where += ", ";
+  where += element.isNull() ? std::string("script") : element.std();
+  return String(where);
+}
+
+namespace {
+
+// How an evaluation of its own is named in play: by the choice being asked,
+// else by the element being run, else by its text.
+String evaluationWhere(const String& script) {
+  if (asking) return playWhere(asking->folder, asking->element, script);
+  return playWhere(String(), fold().element, script);
+}
+
+}  // namespace
+
 // --- statics ------------------------------------------------------------------------------------
 
 rt::Ref<ember::Parser> EventHandler::parser;
@@ -380,7 +404,17 @@ void EventHandler::handleNext() {
     fireComplete();
   };
   if (!inPlay) {
-    runElements();
+    if (!ember::PlayBudget::running()) {
+      runElements();
+      return;
+    }
+    // Nested in a run in play: a stop here is this script's doing.
+    try {
+      runElements();
+    } catch (const rt::LimitExceeded&) {
+      if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(nodePath(), fold().element, String()));
+      throw;
+    }
     return;
   }
   // A run of its own in play: a script that spends its budget ends the
@@ -630,12 +664,35 @@ bool EventHandler::function(const rt::Xml& x) {
 
 // --- selection -----------------------------------------------------------------------------------
 
+namespace {
+
+// A condition of a choice; in play, a stop in it names the choice's element
+// (an evaluation of its own takes its name from `asking`).
+bool testChoice(const Dynamic& item, const String& cond, const rt::Ref<rt::DynStringMap>& vars) {
+  if (!ember::PlayBudget::active()) return EventHandler::test(cond, vars);
+  auto* view = dynamic_cast<XmlPath*>(item.object());
+  const Asking ask{view ? view->xml.get() : dynamic_cast<rt::Xml*>(item.object()), view ? view->path : String()};
+  const Asking* saved = asking;
+  asking = &ask;
+  try {
+    const bool holds = EventHandler::test(cond, vars);
+    asking = saved;
+    return holds;
+  } catch (const rt::LimitExceeded&) {
+    asking = saved;
+    if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(ask.folder, ask.element, cond));
+    throw;
+  }
+}
+
+}  // namespace
+
 Dynamic EventHandler::choose(const Dynamic& iterator) {
   while (iterHasNext(iterator)) {
     Dynamic item = iterNext(iterator);
     bool present = false;
     const String cond = attrOf(item, "if", present);
-    if (!present || test(cond, vars)) return item;
+    if (!present || testChoice(item, cond, vars)) return item;
   }
   return Dynamic();
 }
@@ -646,7 +703,7 @@ rt::Ref<rt::DynArray> EventHandler::getAvailable(const Dynamic& iterator) {
     Dynamic item = iterNext(iterator);
     bool present = false;
     const String cond = attrOf(item, "if", present);
-    if (!present || test(cond, vars)) out->push(item);
+    if (!present || testChoice(item, cond, vars)) out->push(item);
   }
   return out;
 }
@@ -677,20 +734,48 @@ rt::Ref<rt::Xml> EventHandler::getFirst(const rt::Ref<rt::Array<String>>& names)
 
 rt::Ref<rt::Xml> EventHandler::_getFirst(const rt::Ref<rt::Array<String>>& names) {
   LoopBudget budget;
-  for (;;) {
-    while (curHasNext()) {
-      rt::RunBudget::chargeSteps(kElementSteps);
-      node = takeNext();
-      rt::Ref<rt::Xml> x = node->xml;
-      if (!x) rt::throwNullReference();
-      static const String kIf("if");
-      if (x->exists(kIf) && !test(x->get(kIf), vars)) continue;
-      requireElement(*x);
-      if (x->node().name() == std::string_view("stop")) return nullptr;
-      if (rt::Ref<rt::Xml> found = peekNode(*x, names)) return found;
+  const bool inPlay = budget.inPlay();
+  const rt::Xml* running = nullptr;
+  auto find = [&]() -> rt::Ref<rt::Xml> {
+    for (;;) {
+      while (curHasNext()) {
+        rt::RunBudget::chargeSteps(kElementSteps);
+        node = takeNext();
+        rt::Ref<rt::Xml> x = node->xml;
+        if (!x) rt::throwNullReference();
+        if (inPlay && ember::PlayBudget::tracking() &&
+            ember::PlayBudget::switchedOff(playWhere(node->path, x.get(), String())))
+          continue;
+        running = x.get();
+        static const String kIf("if");
+        if (x->exists(kIf) && !test(x->get(kIf), vars)) continue;
+        requireElement(*x);
+        if (x->node().name() == std::string_view("stop")) return nullptr;
+        if (rt::Ref<rt::Xml> found = peekNode(*x, names)) return found;
+      }
+      if (!popBlock()) return nullptr;
     }
-    if (!popBlock()) return nullptr;
+  };
+  if (!inPlay) {
+    if (!ember::PlayBudget::running()) return find();
+    try {
+      return find();
+    } catch (const rt::LimitExceeded&) {
+      if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(nodePath(), running, String()));
+      throw;
+    }
   }
+  // In play, as a run of handleNext: a stop ends the search with nothing found.
+  ember::PlayBudget::Run play;
+  rt::Ref<rt::Xml> found;
+  try {
+    found = find();
+  } catch (const rt::LimitExceeded& e) {
+    ember::PlayBudget::stopped(playWhere(nodePath(), running, String()), ember::PlayBudget::reason(e));
+    return nullptr;
+  }
+  if (ember::PlayBudget::tracking()) ember::PlayBudget::finished(playWhere(nodePath(), running, String()));
+  return found;
 }
 
 rt::Ref<rt::Xml> EventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::Array<String>>& names) {
@@ -742,7 +827,7 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
     // An evaluation of its own in play (a condition or value the game asks
     // for outside a run): named by the element being run, if any.
     if (ember::PlayBudget::tracking()) {
-      where = playWhere(String(), fold().element, script);
+      where = evaluationWhere(script);
       if (ember::PlayBudget::switchedOff(where)) return Dynamic();
     }
     play.emplace();
@@ -756,7 +841,7 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
   } catch (const rt::LimitExceeded& e) {
     in->variables = previous;
     if (!play) throw;
-    if (where.isNull()) where = playWhere(String(), fold().element, script);
+    if (where.isNull()) where = evaluationWhere(script);
     ember::PlayBudget::stopped(where, ember::PlayBudget::reason(e));
     return Dynamic();
   } catch (...) {
@@ -765,7 +850,7 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
   }
   in->variables = previous;
   if (play && ember::PlayBudget::tracking()) {
-    if (where.isNull()) where = playWhere(String(), fold().element, script);
+    if (where.isNull()) where = evaluationWhere(script);
     ember::PlayBudget::finished(where);
   }
   return result;

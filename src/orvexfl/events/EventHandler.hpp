@@ -153,6 +153,10 @@ class EventHandler : public rt::Object {
   static bool test(const rt::String& condition, const rt::Ref<rt::DynStringMap>& vars);
   // Reports a failed script: "Script Error: " + failure + "\n" + escaped script.
   static void reportFailure(const rt::String& script);
+  // How a script stopped in play is named (ember::PlayBudget): its mod (the
+  // one whose folder holds `folder`), the folder and the element
+  // ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
+  static rt::String scriptPlace(const rt::String& folder, const rt::String& element);
   // The path of the current node (null when there is none).
   rt::String nodePath() const;
 
