@@ -120,4 +120,34 @@ TEST_F(PlayBudgetTest, TheSettingIsBoundedAndAppliesInPlay) {
   ember::PlayBudget::setSteps(ember::PlayBudget::kDefaultSteps);
 }
 
+
+// The game's own runs (an object's frame script) share the same reports
+// and switch-off through guard; with a budget installed they draw on it
+// and leave the stop to its owner.
+TEST_F(PlayBudgetTest, GuardedRunsAreStoppedReportedAndSwitchedOffAlike) {
+  rt::Ref<ember::Expr> spin = ember::ScriptRunner::parse(rt::String("n++; while (true) {}"));
+  int asked = 0;
+  auto where = [&] {
+    ++asked;
+    return rt::String("mod Wolves, data/mods/wolves/, object 'totem' > onFrame");
+  };
+  ember::PlayBudget::begin();
+  TraceCapture trace;
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(ember::PlayBudget::guard(where, [&] { in->execute(spin); }));
+  EXPECT_EQ(n(), 3);
+  ASSERT_EQ(trace.lines().size(), 2u) << TraceCapture::joined();
+  EXPECT_EQ(trace.lines()[1].text,
+            "mod Wolves, data/mods/wolves/, object 'totem' > onFrame: switched off for this session: it ran out of "
+            "its budget 3 times in a row");
+  // A quiet run asks for no name while nothing has been stopped.
+  ember::PlayBudget::clear();
+  asked = 0;
+  EXPECT_TRUE(ember::PlayBudget::guard(where, [&] { in->execute(ember::ScriptRunner::parse(rt::String("n + 1"))); }));
+  EXPECT_EQ(asked, 0);
+  // Inside an installed budget the stop passes to its owner.
+  rt::RunBudget outer(1000, -1);
+  rt::RunBudget::Use use(&outer);
+  EXPECT_THROW(ember::PlayBudget::guard(where, [&] { in->execute(spin); }), rt::LimitExceeded);
+}
+
 }  // namespace

@@ -23,7 +23,12 @@
 // draws on that budget. Data therefore cannot hang loading: a run past the
 // budget ends with rt::LimitExceeded thrown to the caller of handleNext
 // (start, parse); a budget exhausted inside a command's script is reported
-// like a script error first.
+// like a script error first. In play (ember::PlayBudget) such a run, a
+// getFirst search and an evaluation of their own take the in-play figure
+// and do not throw: a stop ends the run there and is reported once, named
+// by the innermost element or choice it happened in (`scriptPlace`), and a
+// script stopped three times in a row is switched off (its element is
+// skipped from then on).
 //
 // Evaluation (`_execute`): the text passes through Lang.escape, is parsed
 // (trees come from ember::ScriptRunner's cache: the same trees and errors as
