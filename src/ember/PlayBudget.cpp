@@ -9,6 +9,10 @@
 
 namespace ember {
 
+// A plain `while (true) {}` spends 100,000 steps in about 20 ms in the debug
+// build, some ten times less optimised (bench/PlayBudgetBench.cpp times each
+// kind of runaway work against it); the game's own scripts stay well below
+// it (a new game's start and first walk stop none).
 int64_t PlayBudget::stepsPerRun = kDefaultSteps;
 int32_t PlayBudget::strikes = 3;
 

@@ -37,7 +37,7 @@ namespace ember {
 class PlayBudget {
  public:
   // Settings: steps of a run in play (the "script_steps" setting; see
-  // ScriptRunner.cpp for the measurement behind the default) and the
+  // PlayBudget.cpp for the measurement behind the default) and the
   // stops in a row that switch a script off.
   static int64_t stepsPerRun;
   static int32_t strikes;
