@@ -110,11 +110,14 @@ bool PlayBudget::blamed() noexcept { return !state().blamed.isNull(); }
 
 bool PlayBudget::tracking() noexcept { return !state().counts.empty(); }
 
-void PlayBudget::stopped(const rt::String& owner, const std::string& reason) {
+void PlayBudget::stopped(const rt::String& owner, const std::string& reason) { stopped(owner, reason, owner); }
+
+void PlayBudget::stopped(const rt::String& owner, const std::string& reason, const rt::String& ownerKey) {
   State& s = state();
   const rt::String where = s.blamed.isNull() ? owner : s.blamed;
+  const rt::String key = s.blamed.isNull() ? ownerKey : s.blamed;
   s.blamed = rt::String();
-  State::Count& c = s.counts[where];
+  State::Count& c = s.counts[key];
   if (c.inARow >= strikes) return;
   ++c.inARow;
   if (!c.reported) {

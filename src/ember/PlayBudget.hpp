@@ -78,6 +78,9 @@ class PlayBudget {
   };
   static bool running() noexcept;
   static void stopped(const rt::String& where, const std::string& reason);
+  // The same for a script counted under `key` but named `where` (runs of one
+  // source with different texts are different scripts).
+  static void stopped(const rt::String& where, const std::string& reason, const rt::String& key);
   // Names the script where a budget ran out, as the stop passes through a
   // run nested in another (a condition asked inside a running script):
   // the innermost one named is the one `stopped` reports and counts, not

@@ -1,5 +1,6 @@
 #include "ember/ScriptRunner.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -108,8 +109,12 @@ rt::Dynamic ScriptRunner::run(Interp& interp, const rt::Ref<Expr>& tree, const r
   // A run of its own in play is one frame's: a script that keeps spending
   // all of it is switched off (see PlayBudget).
   std::optional<PlayBudget::Run> play;
+  rt::String key;
   if (!outer && PlayBudget::active()) {
-    if (PlayBudget::tracking() && PlayBudget::switchedOff(source)) return rt::Dynamic();
+    // Callers name a kind of script (every structure's "onTick"): its texts
+    // are counted apart, so one mod's runaway switches off only its own.
+    key = rt::String(source.std() + "\n" + std::to_string(reinterpret_cast<uintptr_t>(tree.get())));
+    if (PlayBudget::tracking() && PlayBudget::switchedOff(key)) return rt::Dynamic();
     play.emplace();
   }
   std::exception_ptr failure;
@@ -132,11 +137,11 @@ rt::Dynamic ScriptRunner::run(Interp& interp, const rt::Ref<Expr>& tree, const r
     try {
       std::rethrow_exception(failure);
     } catch (const rt::LimitExceeded& e) {
-      PlayBudget::stopped(source, PlayBudget::reason(e));
+      PlayBudget::stopped(source, PlayBudget::reason(e), key);
     }
     return rt::Dynamic();
   }
-  if (play) PlayBudget::finished(source);
+  if (play) PlayBudget::finished(key);
   if (!failure) return result;
   report(source, describe(failure, steps, memory));
   return rt::Dynamic();

@@ -84,9 +84,9 @@ TEST_F(PlayBudgetTest, AScriptStoppedInARowIsReportedOnceThenSwitchedOff) {
     std::vector<std::string> lines;
     for (const auto& l : trace.lines()) lines.push_back(l.text);
     EXPECT_EQ(lines, c.lines);
-    // Another script is not touched.
+    // Other scripts are not touched, under another name or the same one.
     EXPECT_EQ(run("n + 1", "mod Wolves, data/mods/wolves/, enemy 'fox' > inRange").toInt(), c.ran + 1);
-    EXPECT_EQ(ember::PlayBudget::switchedOff(rt::String(kWhere.substr(0, kWhere.size() - 2))), c.play);
+    EXPECT_EQ(run("n + 2").toInt(), c.ran + 2);
     ember::PlayBudget::end();
   }
 }
@@ -99,7 +99,6 @@ TEST_F(PlayBudgetTest, ARunThatEndsInTimeClearsTheCount) {
   for (int i = 0; i < 7; ++i) run("n++; if (n % 3 != 0) while (true) {}");
   EXPECT_EQ(n(), 7);
   ASSERT_EQ(trace.lines().size(), 1u) << TraceCapture::joined();
-  EXPECT_FALSE(ember::PlayBudget::switchedOff(rt::String(kWhere.substr(0, kWhere.size() - 2))));
 }
 
 // The figure is a setting kept inside its bounds; set in play, it applies at once.
