@@ -3,11 +3,14 @@
 // its message) and records each static field's start-up value, which
 // rt::ClassInfo::resetAllStatics puts back between tests. It also sends
 // OpenAL Soft to its null output (unless the environment names another), so
-// tests that play sound need no sound card.
+// tests that play sound need no sound card. Every test starts outside play:
+// a test that ran frames has switched the script budget to its in-play
+// figure (ember::PlayBudget), which the next test must not inherit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "ember/PlayBudget.hpp"
 #include "runtime/ClassInfo.hpp"
 
 namespace {
@@ -21,5 +24,15 @@ class TestStart : public ::testing::Environment {
 };
 
 const auto* const kTestStart = ::testing::AddGlobalTestEnvironment(new TestStart);
+
+class OutsidePlay : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    ember::PlayBudget::end();
+    ember::PlayBudget::clear();
+  }
+};
+
+const bool kOutsidePlay = (::testing::UnitTest::GetInstance()->listeners().Append(new OutsidePlay), true);
 
 }  // namespace

@@ -1,16 +1,21 @@
 #include "ember/ScriptRunner.hpp"
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "ember/Parser.hpp"
+#include "ember/PlayBudget.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
 namespace ember {
 
+// The load figure: what a run takes until play begins (PlayBudget::begin
+// puts the in-play figure here).
 int64_t ScriptRunner::stepsPerRun = 10'000'000;
 int64_t ScriptRunner::memoryPerRun = int64_t{256} << 20;
 size_t ScriptRunner::cachedTrees = 256;
@@ -99,6 +104,8 @@ rt::Dynamic ScriptRunner::run(Interp& interp, const rt::String& script, const rt
   return run(interp, tree, source, locals);
 }
 
+int64_t ScriptRunner::loadStepsPerRun() { return PlayBudget::loadSteps(); }
+
 rt::Dynamic ScriptRunner::run(Interp& interp, const rt::Ref<Expr>& tree, const rt::String& source,
                               const rt::Ref<Scope>& locals) {
   std::string failure;
@@ -111,19 +118,43 @@ rt::Dynamic ScriptRunner::tryRun(Interp& interp, const rt::Ref<Expr>& tree, cons
                                  std::string& failureLine, const rt::Ref<Scope>& locals) {
   failureLine.clear();
   const int64_t steps = stepsPerRun, memory = memoryPerRun;
+  rt::RunBudget* outer = rt::RunBudget::current();
+  // A run of its own in play is one frame's: a script that keeps spending
+  // all of it is switched off (see PlayBudget).
+  std::optional<PlayBudget::Run> play;
+  rt::String key;
+  if (!outer && PlayBudget::active()) {
+    // Callers name a kind of script (every structure's "onTick"): its texts
+    // are counted apart, so one mod's runaway switches off only its own.
+    key = rt::String(source.std() + "\n" + std::to_string(reinterpret_cast<uintptr_t>(tree.get())));
+    if (PlayBudget::tracking() && PlayBudget::switchedOff(key)) return rt::Dynamic();
+    play.emplace();
+  }
   std::exception_ptr failure;
+  bool limit = false;
   rt::Dynamic result;
   {
     rt::RunBudget own(steps, memory);
-    rt::RunBudget* outer = rt::RunBudget::current();
     rt::RunBudget::Use use(outer ? outer : &own);
     try {
       result = interp.execute(tree, locals);
+    } catch (const rt::LimitExceeded&) {
+      failure = std::current_exception();
+      limit = true;
     } catch (...) {
       failure = std::current_exception();
     }
     // The result stays, but what it holds is no longer this run's concern.
   }
+  if (play && limit) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const rt::LimitExceeded& e) {
+      PlayBudget::stopped(source, PlayBudget::reason(e), key);
+    }
+    return rt::Dynamic();
+  }
+  if (play) PlayBudget::finished(key);
   if (!failure) return result;
   failureLine = reportLine(source, describe(failure, steps, memory));
   return rt::Dynamic();

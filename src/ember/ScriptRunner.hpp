@@ -33,7 +33,10 @@ namespace ember {
 class ScriptRunner {
  public:
   // Settings, read at the start of each run (defaults: 10,000,000 steps,
-  // 256 MiB, 256 cached parse trees).
+  // 256 MiB, 256 cached parse trees). Once loading has ended, stepsPerRun
+  // holds the in-play figure (PlayBudget): a run in play that owns its
+  // budget is one frame's, and a script that keeps spending all of it is
+  // reported once and switched off.
   static int64_t stepsPerRun;
   static int64_t memoryPerRun;
   static size_t cachedTrees;
@@ -52,6 +55,9 @@ class ScriptRunner {
   // The parse tree of a script, from the cache when it was parsed before;
   // a parse failure is thrown (run() logs it instead).
   static rt::Ref<Expr> parse(const rt::String& script);
+  // The steps of a run outside play: stepsPerRun, or what it held before
+  // play began (area generation makes a whole area in one run).
+  static int64_t loadStepsPerRun();
   // Drops the cached parse trees.
   static void clearCache();
   // How many scripts parse() has parsed (not found in the cache) so far.

@@ -1,7 +1,9 @@
 #include "orvexfl/OrvexFL.hpp"
 
+#include "ember/PlayBudget.hpp"
 #include "orvexfl/Container.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/events/LoadBudget.hpp"
 #include "platform/Lib.hpp"
 #include "runtime/Throw.hpp"
 
@@ -85,6 +87,9 @@ void OrvexFL::applyChanges() {
 // --- the frame ---------------------------------------------------------------------
 
 void OrvexFL::enter_frame(const rt::Ref<rt::Event>&) {
+  // Frames run once loading has ended: from now on a script run is one
+  // frame's (a reload later installs budgets of its own).
+  if (!ember::PlayBudget::active() && !events::LoadBudget::current()) ember::PlayBudget::begin();
   double t = static_cast<double>(platform::Lib::getTimer());
   double delta;
   if (lastTime < 0) {

@@ -345,4 +345,61 @@ TEST_F(HostileModsTest, StartUpEndsNamesEveryHostileModAndTouchesNothingOutside)
 #endif
 }
 
+
+// Scripts that run away in play: a mod per place a frame runs a script (a
+// table: a row per mod), all of them in one new game whose miner walks east
+// to the field beetle past the warden. Each runaway costs at most one frame's
+// budget a run (the in-play figure, not the load one) and is named once,
+// with its mod, folder and element; the game plays on to its last frame.
+struct RunawayMod {
+  const char* folder;  // under data/mods
+  const char* place;   // where a frame runs the script
+  const char* init;    // the mod's init block
+  const char* element;  // how the report names the script's element
+};
+
+std::vector<RunawayMod> runawayMods() {
+  return {
+      {"p_enemy", "an enemy's \"inRange\" script",
+       "<enemy id='field_beetle' type='surface' health='14' tile='field_beetle' fps='8' speed='0.6' range='4'>"
+       "<attack damage='3' range='0.5' cooldown='40'/><inRange range='40'><action>while (true) {}</action>"
+       "</inRange><loot id='beetle_shell'/></enemy>",
+       "enemy 'field_beetle' > inRange > action"},
+      {"q_operate", "an NPC's \"operate\" condition (asked for its quest mark every frame)",
+       "<npc id='warden' layers='npc_layers' speed='0' action='talk' fps='8' icon='npc_indicator' indicatorY='-10'>"
+       "<color id='skin'/><color id='hair'/><color id='shirt'/><operate>"
+       "<section if='{ while (true) {} true; }'><quest id='warden_copper'/></section></operate></npc>",
+       "npc 'warden' > operate > section"},
+  };
+}
+
+TEST_F(HostileModsTest, ScriptsThatRunAwayInPlayCostAFrameBudgetAndAreNamedOnce) {
+  const std::vector<RunawayMod> mods = runawayMods();
+  for (const RunawayMod& m : mods)
+    write(places_.local / m.folder / "mod.xml",
+          std::string("<mod><name>") + m.folder + "</name><init>" + m.init + "</init></mod>");
+  // A new game, then east to the beetle.
+  const std::string input = "140 key down Return\n143 key up Return\n200 key down Right\n480 key up Right\n";
+  write(dir_ / "input.txt", front_end::migrate(input));
+  const testsupport::ProgramRun run = testsupport::runProgram(
+      {"--headless", "--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
+       std::to_string(front_end::frames(input, 700))},
+      home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(10), places_.game.c_str());
+  const std::string text = log();
+  ASSERT_EQ(run.exitCode, 0) << "the program did not play to its last frame";
+  for (const RunawayMod& m : mods) {
+    SCOPED_TRACE(std::string(m.folder) + ": " + m.place);
+    const std::string where = std::string("mod ") + m.folder + ", data/mods/" + m.folder + "/";
+    const std::string stop = ": script stopped: Step budget exhausted (100000 steps per run)";
+    size_t count = 0;
+    for (size_t at = text.find(where); at != std::string::npos; at = text.find(where, at + 1)) ++count;
+    EXPECT_GE(count, 1u) << "the script is not named";
+    // Named once for its stop, and once more if it was switched off.
+    EXPECT_LE(count, 2u);
+    EXPECT_NE(text.find(where + ", " + m.element + stop), std::string::npos) << where + ", " + m.element + stop;
+  }
+  // No run took the load figure.
+  EXPECT_EQ(text.find("10000000 steps per run"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ember/PlayBudget.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -58,6 +59,7 @@ std::vector<Settings::Key> makeKeys() {
       {Settings::NOTIFY_AWAY, K::Bool, G::Option, T},
       {Settings::WARN_TOSS, K::Bool, G::Option, T},
       {Settings::MOVE_ALL, K::Bool, G::Option, F},
+      {Settings::SCRIPT_STEPS, K::Int, G::Option, Dynamic(static_cast<int32_t>(ember::PlayBudget::kDefaultSteps))},
       // Records stored as bytes.
       {Settings::CONTROLS, K::Bytes, G::Record, none, R::NonZero,
        "the controller's default keyboard and gamepad bindings"},
@@ -117,6 +119,7 @@ const Feed kFeeds[] = {
     {Settings::AUTO_COLLECT, [](const Dynamic& v) { Player::AUTO_COLLECT = v.toInt(); }},
     {Settings::HOTKEY_SWITCH, [](const Dynamic& v) { Player::HOTKEY_SWITCH = v.toBool(); }},
     {Settings::STOREHOUSE_PRIORITY, [](const Dynamic& v) { Player::STOREHOUSE_PRIORITY = v.toBool(); }},
+    {Settings::SCRIPT_STEPS, [](const Dynamic& v) { ember::PlayBudget::setSteps(v.toInt()); }},
 };
 
 // The named field of any record the store may be handed (its data, or a

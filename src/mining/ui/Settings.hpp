@@ -105,6 +105,8 @@ class Settings : public rt::Object {
   static constexpr const char* NOTIFY_AWAY = "notify_away";
   static constexpr const char* WARN_TOSS = "warn_toss";
   static constexpr const char* MOVE_ALL = "move_all";
+  // Steps a script run in play may take (ember::PlayBudget::stepsPerRun).
+  static constexpr const char* SCRIPT_STEPS = "script_steps";
   static constexpr const char* CONTROLS = "controls";
   static constexpr const char* ACHIEVEMENTS = "achievements";
   static constexpr const char* COLORS = "colors";

@@ -6,6 +6,7 @@
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
 #include "ember/VariablesScope.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -455,12 +456,16 @@ void BasicObject::enter_frame(double frames) {
   {
     rt::Ref<ember::Interp> interp = frameInterp();
     ember::VariablesScope scope(interp, vars);
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget* outer = rt::RunBudget::current();
-    rt::RunBudget::Use use(outer ? outer : &own);
     // A failing frame is skipped quietly; the script runs again next frame.
+    // One that keeps spending its whole budget is reported and switched off.
+    auto where = [this] {
+      const rt::Ref<orvexfl::IXml> xml = info ? info->xml : nullptr;
+      return orvexfl::events::EventHandler::scriptPlace(
+          xml ? xml->getPathForAttr(rt::String("id")) : rt::String(),
+          rt::String("object '" + (info ? info->id.std() : std::string()) + "' > onFrame"));
+    };
     try {
-      interp->execute(onFrame);
+      ember::PlayBudget::guard(where, [&] { interp->execute(onFrame); });
     } catch (...) {
     }
   }

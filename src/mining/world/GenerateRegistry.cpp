@@ -307,8 +307,9 @@ rt::Ref<Area> Generate::load(const rt::String& id, const rt::Dynamic& areas, con
     width = w.isNull() ? 0 : rt::parseInt(w.view()).value_or(0);
   }
   // The generation draws on the installed budget; without one it gets its
-  // own, and running out of that is the end of this generation only.
-  const int64_t stepLimit = ember::ScriptRunner::stepsPerRun, memoryLimit = ember::ScriptRunner::memoryPerRun;
+  // own (of the load figure even in play: an area is made in one go), and
+  // running out of that is the end of this generation only.
+  const int64_t stepLimit = ember::ScriptRunner::loadStepsPerRun(), memoryLimit = ember::ScriptRunner::memoryPerRun;
   rt::RunBudget own(stepLimit, memoryLimit);
   const bool owned = rt::RunBudget::current() == nullptr;
   rt::RunBudget::Use use(owned ? &own : rt::RunBudget::current());

@@ -1,11 +1,13 @@
 #include "orvexfl/events/EventHandler.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ember/Limits.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/SafeReflect.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/StackGuard.hpp"
@@ -17,6 +19,8 @@
 #include "orvexfl/LogItem.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlDual.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/FailureFold.hpp"
 #include "orvexfl/events/MapBoundFunction.hpp"
 #include "orvexfl/events/MapEventHandler.hpp"
@@ -111,7 +115,58 @@ std::string failureMessage(const String& script) {
 // folding, no charge: the run ends with it).
 void reportLimit(const String& script) {
   fold().flush();
+  // In play the run that owns the budget reports it, once per script.
+  if (ember::PlayBudget::running()) return;
   orvex::common::Utils::printExceptionTrace(Dynamic(String(failureMessage(script))));
+}
+
+// The mod whose folder holds `folder` (the longest match), or null.
+rt::Ref<adv::ModInfo> modOfFolder(const String& folder) {
+  if (folder.isNull() || !adv::ModHandler::mods) return nullptr;
+  const std::string f = folder.std();
+  rt::Ref<adv::ModInfo> best;
+  size_t bestLength = 0;
+  for (const rt::Ref<adv::ModInfo>& m : adv::ModHandler::mods->items()) {
+    if (!m || m->path.isNull()) continue;
+    std::string p = m->path.std();
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    const bool inside = f.compare(0, p.size(), p) == 0 && (f.size() == p.size() || f[p.size()] == '/');
+    if (inside && p.size() >= bestLength) {
+      best = m;
+      bestLength = p.size();
+    }
+  }
+  return best;
+}
+
+// The choice whose condition is being asked, while it is (in play only).
+struct Asking {
+  const rt::Xml* element;
+  String folder;
+};
+const Asking* asking = nullptr;
+
+// How a stopped script is named in play: its mod, its file's folder and
+// its element with the elements above it up to one with an id
+// ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
+String playWhere(const String& folder, const rt::Xml* element, const String& script) {
+  std::string chain;
+  static const String kId("id");
+  rt::Ref<rt::Xml> x(const_cast<rt::Xml*>(element));
+  for (int32_t depth = 0; x && x->isElement() && depth < 6; ++depth) {
+    std::string name = x->get_nodeName().std();
+    const bool named = x->exists(kId);
+    if (named) name += " '" + x->get(kId).std() + "'";
+    chain = chain.empty() ? name : name + " > " + chain;
+    if (named) break;
+    x = x->get_parent();
+  }
+  if (chain.empty()) {
+    std::string text = script.isNull() ? std::string() : script.std();
+    if (text.size() > 60) text = text.substr(0, 60) + "...";
+    chain = "script '" + text + "'";
+  }
+  return EventHandler::scriptPlace(folder, String(chain));
 }
 
 
@@ -137,10 +192,14 @@ class LoopBudget {
  public:
   LoopBudget()
       : own_(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun),
-        use_(rt::RunBudget::current() ? rt::RunBudget::current() : &own_) {}
+        owned_(rt::RunBudget::current() == nullptr),
+        use_(owned_ ? &own_ : rt::RunBudget::current()) {}
+  // The guard's own budget is a run in play (see ember::PlayBudget).
+  bool inPlay() const noexcept { return owned_ && ember::PlayBudget::active(); }
 
  private:
   rt::RunBudget own_;
+  bool owned_;
   rt::RunBudget::Use use_;
 };
 
@@ -224,6 +283,26 @@ Dynamic defaultGetResource(rt::Args a) {
 
 }  // namespace
 
+String EventHandler::scriptPlace(const String& folder, const String& element) {
+  std::string where;
+  if (rt::Ref<adv::ModInfo> mod = modOfFolder(folder)) where = "mod " + mod->name.std() + ", ";
+  where += folder.isNull() || folder.view().empty() ? std::string("(no folder)") : folder.std();
+  where += ", ";
+  where += element.isNull() ? std::string("script") : element.std();
+  return String(where);
+}
+
+namespace {
+
+// How an evaluation of its own is named in play: by the choice being asked,
+// else by the element being run, else by its text.
+String evaluationWhere(const String& script) {
+  if (asking) return playWhere(asking->folder, asking->element, script);
+  return playWhere(String(), fold().element, script);
+}
+
+}  // namespace
+
 // --- statics ------------------------------------------------------------------------------------
 
 rt::Ref<ember::Parser> EventHandler::parser;
@@ -277,18 +356,49 @@ void EventHandler::handleNext() {
   rt::Ref<EventHandler> hold(this);
   LoopBudget budget;
   RunMark mark;
-  for (;;) {
-    while (curHasNext()) {
-      rt::RunBudget::chargeSteps(kElementSteps);
-      node = takeNext();
-      rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
-      if (!x) rt::throwNullReference();
-      mark.running(x.get());
-      if (runNode(*x)) return;
+  const bool inPlay = budget.inPlay();
+  auto runElements = [&] {
+    for (;;) {
+      while (curHasNext()) {
+        rt::RunBudget::chargeSteps(kElementSteps);
+        node = takeNext();
+        rt::Ref<rt::Xml> x = node->xml;  // held: the command may replace node
+        if (!x) rt::throwNullReference();
+        if (inPlay && ember::PlayBudget::tracking() &&
+            ember::PlayBudget::switchedOff(playWhere(node->path, x.get(), String())))
+          continue;
+        mark.running(x.get());
+        if (runNode(*x)) return;
+      }
+      if (!popBlock()) break;
     }
-    if (!popBlock()) break;
+    fireComplete();
+  };
+  if (!inPlay) {
+    if (!ember::PlayBudget::running()) {
+      runElements();
+      return;
+    }
+    // Nested in a run in play: a stop here is this script's doing.
+    try {
+      runElements();
+    } catch (const rt::LimitExceeded&) {
+      if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(nodePath(), fold().element, String()));
+      throw;
+    }
+    return;
   }
-  fireComplete();
+  // A run of its own in play: a script that spends its budget ends the
+  // run here (reported once; a script that keeps doing so is switched
+  // off and its element skipped from then on), and the frame goes on.
+  ember::PlayBudget::Run play;
+  try {
+    runElements();
+  } catch (const rt::LimitExceeded& e) {
+    ember::PlayBudget::stopped(playWhere(nodePath(), fold().element, String()), ember::PlayBudget::reason(e));
+    return;
+  }
+  if (ember::PlayBudget::tracking()) ember::PlayBudget::finished(playWhere(nodePath(), fold().element, String()));
 }
 
 bool EventHandler::runNode(const rt::Xml& x) {
@@ -525,12 +635,35 @@ bool EventHandler::function(const rt::Xml& x) {
 
 // --- selection -----------------------------------------------------------------------------------
 
+namespace {
+
+// A condition of a choice; in play, a stop in it names the choice's element
+// (an evaluation of its own takes its name from `asking`).
+bool testChoice(const Dynamic& item, const String& cond, const rt::Ref<rt::DynStringMap>& vars) {
+  if (!ember::PlayBudget::active()) return EventHandler::test(cond, vars);
+  auto* view = dynamic_cast<XmlPath*>(item.object());
+  const Asking ask{view ? view->xml.get() : dynamic_cast<rt::Xml*>(item.object()), view ? view->path : String()};
+  const Asking* saved = asking;
+  asking = &ask;
+  try {
+    const bool holds = EventHandler::test(cond, vars);
+    asking = saved;
+    return holds;
+  } catch (const rt::LimitExceeded&) {
+    asking = saved;
+    if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(ask.folder, ask.element, cond));
+    throw;
+  }
+}
+
+}  // namespace
+
 Dynamic EventHandler::choose(const Dynamic& iterator) {
   while (iterHasNext(iterator)) {
     Dynamic item = iterNext(iterator);
     bool present = false;
     const String cond = attrOf(item, "if", present);
-    if (!present || test(cond, vars)) return item;
+    if (!present || testChoice(item, cond, vars)) return item;
   }
   return Dynamic();
 }
@@ -541,7 +674,7 @@ rt::Ref<rt::DynArray> EventHandler::getAvailable(const Dynamic& iterator) {
     Dynamic item = iterNext(iterator);
     bool present = false;
     const String cond = attrOf(item, "if", present);
-    if (!present || test(cond, vars)) out->push(item);
+    if (!present || testChoice(item, cond, vars)) out->push(item);
   }
   return out;
 }
@@ -572,20 +705,48 @@ rt::Ref<rt::Xml> EventHandler::getFirst(const rt::Ref<rt::Array<String>>& names)
 
 rt::Ref<rt::Xml> EventHandler::_getFirst(const rt::Ref<rt::Array<String>>& names) {
   LoopBudget budget;
-  for (;;) {
-    while (curHasNext()) {
-      rt::RunBudget::chargeSteps(kElementSteps);
-      node = takeNext();
-      rt::Ref<rt::Xml> x = node->xml;
-      if (!x) rt::throwNullReference();
-      static const String kIf("if");
-      if (x->exists(kIf) && !test(x->get(kIf), vars)) continue;
-      requireElement(*x);
-      if (x->node().name() == std::string_view("stop")) return nullptr;
-      if (rt::Ref<rt::Xml> found = peekNode(*x, names)) return found;
+  const bool inPlay = budget.inPlay();
+  const rt::Xml* running = nullptr;
+  auto find = [&]() -> rt::Ref<rt::Xml> {
+    for (;;) {
+      while (curHasNext()) {
+        rt::RunBudget::chargeSteps(kElementSteps);
+        node = takeNext();
+        rt::Ref<rt::Xml> x = node->xml;
+        if (!x) rt::throwNullReference();
+        if (inPlay && ember::PlayBudget::tracking() &&
+            ember::PlayBudget::switchedOff(playWhere(node->path, x.get(), String())))
+          continue;
+        running = x.get();
+        static const String kIf("if");
+        if (x->exists(kIf) && !test(x->get(kIf), vars)) continue;
+        requireElement(*x);
+        if (x->node().name() == std::string_view("stop")) return nullptr;
+        if (rt::Ref<rt::Xml> found = peekNode(*x, names)) return found;
+      }
+      if (!popBlock()) return nullptr;
     }
-    if (!popBlock()) return nullptr;
+  };
+  if (!inPlay) {
+    if (!ember::PlayBudget::running()) return find();
+    try {
+      return find();
+    } catch (const rt::LimitExceeded&) {
+      if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(nodePath(), running, String()));
+      throw;
+    }
   }
+  // In play, as a run of handleNext: a stop ends the search with nothing found.
+  ember::PlayBudget::Run play;
+  rt::Ref<rt::Xml> found;
+  try {
+    found = find();
+  } catch (const rt::LimitExceeded& e) {
+    ember::PlayBudget::stopped(playWhere(nodePath(), running, String()), ember::PlayBudget::reason(e));
+    return nullptr;
+  }
+  if (ember::PlayBudget::tracking()) ember::PlayBudget::finished(playWhere(nodePath(), running, String()));
+  return found;
 }
 
 rt::Ref<rt::Xml> EventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::Array<String>>& names) {
@@ -631,17 +792,38 @@ Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynString
   if (!interp) interp = rt::make<ember::Interp>(createVariables());
   rt::Ref<ember::Interp> in = interp;
   LoopBudget budget;
-  rt::RunBudget::chargeSteps(kEvalSteps);
+  std::optional<ember::PlayBudget::Run> play;
+  String where;
+  if (budget.inPlay()) {
+    // An evaluation of its own in play (a condition or value the game asks
+    // for outside a run): named by the element being run, if any.
+    if (ember::PlayBudget::tracking()) {
+      where = evaluationWhere(script);
+      if (ember::PlayBudget::switchedOff(where)) return Dynamic();
+    }
+    play.emplace();
+  }
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = vars;
   Dynamic result;
   try {
+    rt::RunBudget::chargeSteps(kEvalSteps);
     result = in->execute(tree, locals);
+  } catch (const rt::LimitExceeded& e) {
+    in->variables = previous;
+    if (!play) throw;
+    if (where.isNull()) where = evaluationWhere(script);
+    ember::PlayBudget::stopped(where, ember::PlayBudget::reason(e));
+    return Dynamic();
   } catch (...) {
     in->variables = previous;
     throw;
   }
   in->variables = previous;
+  if (play && ember::PlayBudget::tracking()) {
+    if (where.isNull()) where = evaluationWhere(script);
+    ember::PlayBudget::finished(where);
+  }
   return result;
 }
 

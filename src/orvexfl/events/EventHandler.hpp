@@ -23,7 +23,12 @@
 // draws on that budget. Data therefore cannot hang loading: a run past the
 // budget ends with rt::LimitExceeded thrown to the caller of handleNext
 // (start, parse); a budget exhausted inside a command's script is reported
-// like a script error first.
+// like a script error first. In play (ember::PlayBudget) such a run, a
+// getFirst search and an evaluation of their own take the in-play figure
+// and do not throw: a stop ends the run there and is reported once, named
+// by the innermost element or choice it happened in (`scriptPlace`), and a
+// script stopped three times in a row is switched off (its element is
+// skipped from then on).
 //
 // Evaluation (`_execute`): the text passes through Lang.escape, is parsed
 // (trees come from ember::ScriptRunner's cache: the same trees and errors as
@@ -153,6 +158,10 @@ class EventHandler : public rt::Object {
   static bool test(const rt::String& condition, const rt::Ref<rt::DynStringMap>& vars);
   // Reports a failed script: "Script Error: " + failure + "\n" + escaped script.
   static void reportFailure(const rt::String& script);
+  // How a script stopped in play is named (ember::PlayBudget): its mod (the
+  // one whose folder holds `folder`), the folder and the element
+  // ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
+  static rt::String scriptPlace(const rt::String& folder, const rt::String& element);
   // The path of the current node (null when there is none).
   rt::String nodePath() const;
 

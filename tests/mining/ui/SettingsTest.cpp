@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ember/PlayBudget.hpp"
 #include "mining/DifficultyMode.hpp"
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
@@ -60,12 +61,15 @@ const std::vector<std::pair<const char*, std::function<Dynamic()>>>& statics() {
       {"notify_away", [] { return Dynamic(mining::npc::NPC::NOTIFY_AWAY); }},
       {"warn_toss", [] { return Dynamic(Player::WARN_TOSS); }},
       {"move_all", [] { return Dynamic(Player::MOVE_ALL); }},
+      {"script_steps", [] { return Dynamic(static_cast<int32_t>(ember::PlayBudget::stepsPerRun)); }},
   };
   return table;
 }
 
 // A value of each option key other than its missing one.
 Dynamic otherThanMissing(const Settings::Key& k) {
+  // The script budget keeps to its bounds (at least some thousands of steps).
+  if (std::string(k.name) == "script_steps") return Dynamic(50'000);
   switch (k.kind) {
     case Settings::Kind::Bool: return Dynamic(!k.missing.toBool());
     case Settings::Kind::Int: return Dynamic(k.missing.toInt() == 1 ? -1 : 1);
@@ -111,6 +115,7 @@ TEST_F(SettingsTest, EveryKeyHasOneEntryWithItsKindAndMissingValue) {
       {"text_speed", Settings::Kind::Float, Dynamic(4.0)},   {"no_count", Settings::Kind::Bool, Dynamic(false)},
       {"fade_ui", Settings::Kind::Float, Dynamic(1.0)},      {"notify_away", Settings::Kind::Bool, Dynamic(true)},
       {"warn_toss", Settings::Kind::Bool, Dynamic(true)},    {"move_all", Settings::Kind::Bool, Dynamic(false)},
+      {"script_steps", Settings::Kind::Int, Dynamic(100'000)},
       {"controls", Settings::Kind::Bytes, Dynamic()},        {"achievements", Settings::Kind::Bytes, Dynamic()},
       {"colors", Settings::Kind::Bytes, Dynamic()},          {"complete_credits", Settings::Kind::Bool, Dynamic(false)},
       {"multiplayer", Settings::Kind::String, Dynamic()},    {"mp_host", Settings::Kind::String, Dynamic()},
@@ -134,7 +139,8 @@ TEST_F(SettingsTest, EveryKeyHasOneEntryWithItsKindAndMissingValue) {
             (std::vector<std::string>{"text_speed", "notify_away", "auto_heal", "auto_stamina", "mine_walkways",
                                       "blueprint_all", "notifications", "max_overweight", "move_all", "fade_ui",
                                       "no_count", "allow_flash", "warn_toss", "item_discover", "blueprint_place",
-                                      "talk_quest", "auto_collect", "hotkey_switch", "storehouse_priority"}));
+                                      "talk_quest", "auto_collect", "hotkey_switch", "storehouse_priority",
+                                      "script_steps"}));
 }
 
 TEST_F(SettingsTest, StoredValuesReadByTheirKeysRules) {
@@ -244,6 +250,7 @@ TEST_F(SettingsTest, StoredOptionsOverwriteTheirStaticsAtStartUp) {
     const Dynamic want = std::string(key) == "auto_collect" ? Dynamic(-1) : otherThanMissing(*k);
     EXPECT_TRUE(read() == want) << key << " is " << read().toString().std();
   }
+  ember::PlayBudget::setSteps(ember::PlayBudget::kDefaultSteps);
   // A difficulty the registry does not know gives the default mode.
   EXPECT_EQ(mining::DifficultyMode::current, mining::DifficultyMode::DEFAULT);
 }

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "orvexfl/Asset.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/EventsTestSupport.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -18,6 +21,8 @@ namespace {
 
 using eventstest::EventsTest;
 using eventstest::Notes;
+using orvexfl::adv::ModHandler;
+using orvexfl::adv::ModInfo;
 using orvexfl::events::EventHandler;
 
 using RunTest = EventsTest;
@@ -139,6 +144,56 @@ TEST_F(RunTest, TheRunBudgetEndsARunaway) {
   ember::ScriptRunner::stepsPerRun = steps;
   EXPECT_TRUE(traced("Script Error: Step budget exhausted"));
   EXPECT_TRUE(notes.empty());
+}
+
+// In play a run of its own has a frame's budget: a script that spends it
+// ends the run quietly with one line naming its mod, folder and element;
+// stopped three times in a row it is switched off with one more line, and
+// its element is skipped from then on (the rest of the script runs). A
+// condition that spends it does the same.
+TEST_F(RunTest, InPlayARunawayIsStoppedReportedOnceAndSwitchedOff) {
+  const int64_t steps = ember::ScriptRunner::stepsPerRun;
+  ember::ScriptRunner::stepsPerRun = 10'000'000;
+  ModHandler::mods = rt::make<rt::Array<rt::Ref<ModInfo>>>();
+  auto mod = rt::make<ModInfo>(rt::EmptyTag{});
+  mod->name = rt::String("Wolves");
+  mod->path = rt::String("data/mods/wolves");
+  ModHandler::mods->push(mod);
+  const std::string spend = "{ while (true) {} true; }";
+  const struct {
+    const char* name;
+    std::string script;
+    std::string where;
+  } cases[] = {
+      {"value", "<s><set id=\"a\" value=\"" + spend + "\"/><set id=\"b\" value=\"note('after')\"/></s>",
+       "mod Wolves, data/mods/wolves/den/, set 'a'"},
+      {"condition",
+       "<s><section><set id=\"x\" value=\"note('x')\" if=\"" + spend +
+           "\"/></section><set id=\"b\" value=\"note('after')\"/></s>",
+       "mod Wolves, data/mods/wolves/den/, set 'x'"},
+      {"action in a block", "<s><section><action>while (true) {}</action></section><set id=\"b\" value=\"note('after')\"/></s>",
+       "mod Wolves, data/mods/wolves/den/, s > section > action"},
+  };
+  ember::PlayBudget::begin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ember::PlayBudget::clear();
+    eventstest::traceLines().clear();
+    notes.clear();
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(handler(c.script, "data/mods/wolves/den/")->start());
+    EXPECT_TRUE(notes.empty());  // stopped runs neither go on nor complete
+    EXPECT_EQ(eventstest::traceLines(),
+              (std::vector<std::string>{
+                  c.where + ": script stopped: Step budget exhausted (100000 steps per run)",
+                  c.where + ": switched off for this session: it ran out of its budget 3 times in a row"}));
+    EXPECT_NO_THROW(handler(c.script, "data/mods/wolves/den/")->start());
+    EXPECT_EQ(notes, (Notes{"after", "complete"}));
+    EXPECT_EQ(eventstest::traceLines().size(), 2u);
+  }
+  ember::PlayBudget::end();
+  ember::PlayBudget::clear();
+  ModHandler::mods = nullptr;
+  ember::ScriptRunner::stepsPerRun = steps;
 }
 
 // A budget spent in a condition ends the run as one spent in a value does:
