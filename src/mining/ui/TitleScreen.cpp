@@ -151,7 +151,7 @@ TitleScreen::TitleScreen() {
   unsynced->addChild(label);
 
   // The version check, once per run.
-  rt::Ref<orvexfl::adv::ModInfo> core = coreRecord();
+  rt::Ref<orvexfl::adv::ModInfo> core = Main::coreModInfo();
   if (core && !core->versionCheck.isNull()) {
     if (cur_version.isNull()) {
       cur_version = rt::String("");
@@ -288,13 +288,8 @@ void TitleScreen::showUpdate() {
   addChild(notice);
 }
 
-rt::Ref<orvexfl::adv::ModInfo> TitleScreen::coreRecord() {
-  using orvexfl::adv::ModHandler;
-  return ModHandler::modInfo ? ModHandler::modInfo->get(ModHandler::modKey(rt::String("core"))) : nullptr;
-}
-
 rt::String TitleScreen::coreVersion() {
-  rt::Ref<orvexfl::adv::ModInfo> core = coreRecord();
+  rt::Ref<orvexfl::adv::ModInfo> core = Main::coreModInfo();
   return core && !core->version.isNull() ? core->version : rt::String("0.0.0");
 }
 

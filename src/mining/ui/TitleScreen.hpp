@@ -25,7 +25,6 @@
 #include "controls/ItemHandler.hpp"
 #include "controls/ListSprite.hpp"
 #include "mining/ui/TextButton.hpp"
-#include "orvexfl/adv/ModInfo.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
@@ -81,11 +80,9 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   void checkVersion(const rt::Dynamic& data);
   void showUpdate();
 
-  // The mod record with id "core", or null. The version line and the version
-  // check read only it: a description found by the core folder alone under
-  // another id is not the core's.
-  static rt::Ref<orvexfl::adv::ModInfo> coreRecord();
-  // The core record's version ("0.0.0" without a record or a version in it).
+  // The core data's version (its record, Main::coreModInfo: keyed "core" or
+  // the description in the core folder); "0.0.0" without a record or a
+  // version in it.
   static rt::String coreVersion();
   // Whether the remote version is newer than the local one: letters dropped,
   // dotted parts compared as numbers (a missing part counts as 0); false when

@@ -290,8 +290,9 @@ TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
 
 // The version line names the core data's version, and the program's own
 // version when there is no core description or it names none.
-// The version line names the record with id "core"; without one (also when
-// the core folder's description goes by another id) it reads "0.0.0".
+// The version line names the core data's version: its record under "core" or
+// the description in the core folder under its own name; "0.0.0" without one
+// or without a version in it.
 TEST_F(TitleScreenTest, TheVersionLineNamesTheCoreRecordsVersion) {
   ASSERT_TRUE(title());
   auto lineOf = [](const rt::Ref<TitleScreen>& t) {
@@ -311,7 +312,7 @@ TEST_F(TitleScreenTest, TheVersionLineNamesTheCoreRecordsVersion) {
     std::string shown;
   } cases[] = {
       {"no core record", false, false, nullptr, "0.0.0"},
-      {"the core folder's description under another id", false, true, "2.0", "0.0.0"},
+      {"the core folder's description under its own name", false, true, "2.0", "2.0"},
       {"a core record without a version", true, false, nullptr, "0.0.0"},
       {"a core record with a version", true, false, "1.4a", "1.4a"},
   };
