@@ -5,9 +5,10 @@
 //   a mod's condition or frame script does in a frame; the time is what one
 //   runaway adds to its frame (goal: well under a 20 ms frame, so that it
 //   stutters and goes on until it is switched off).
-// - BM_GameScripts/<budget|none>: short scripts of the kind the game's own
+// - BM_GameScripts/<budget|load|none>: short scripts of the kind the game's own
 //   data runs every frame (conditions on variables, small sums, a string,
 //   a call), run through ScriptRunner::run in play and, for comparison,
+//   through it before play (the load figure, no in-play bookkeeping) and
 //   straight on the interpreter with no budget installed (goal: the budget
 //   within 3% of none).
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "ember/Interp.hpp"
 #include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Trace.hpp"
 
@@ -51,7 +53,7 @@ const std::vector<const char*>& gameScripts() {
       "name == 'warden' || level >= 10",
       "'Level ' + level",
       "var s = 0; for (i in 0...8) s += i; s",
-      "Math.max(level, 3)",
+      "max(level, 3)",
   };
   return all;
 }
@@ -62,6 +64,8 @@ rt::Ref<ember::Interp> interp() {
   in->variables->set(rt::String("count"), rt::Dynamic(7));
   in->variables->set(rt::String("hasKey"), rt::Dynamic(true));
   in->variables->set(rt::String("name"), rt::Dynamic(rt::String("warden")));
+  // A native call, as the game's own bindings are.
+  in->variables->set(rt::String("max"), rt::Dynamic(rt::fn([](double x, double y) { return x > y ? x : y; })));
   return in;
 }
 
@@ -81,16 +85,18 @@ void BM_InPlayRunaway(benchmark::State& state, const Kind& kind) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * ember::PlayBudget::kDefaultSteps);
 }
 
-void BM_GameScripts(benchmark::State& state, bool budget) {
+enum class Runs { InPlay, Load, None };
+
+void BM_GameScripts(benchmark::State& state, Runs runs) {
   rt::Ref<ember::Interp> in = interp();
   std::vector<rt::Ref<ember::Expr>> trees;
   for (const char* s : gameScripts()) trees.push_back(ember::ScriptRunner::parse(rt::String(s)));
   const rt::String source("bench, game script");
   int64_t sum = 0;
-  ember::PlayBudget::begin();
+  if (runs == Runs::InPlay) ember::PlayBudget::begin();
   for (auto _ : state) {
     for (const rt::Ref<ember::Expr>& t : trees) {
-      const rt::Dynamic v = budget ? ember::ScriptRunner::run(*in, t, source) : in->execute(t);
+      const rt::Dynamic v = runs == Runs::None ? in->execute(t) : ember::ScriptRunner::run(*in, t, source);
       sum += v.isNull() ? 0 : 1;
     }
   }
@@ -106,8 +112,9 @@ void registerAll() {
     benchmark::RegisterBenchmark((std::string("BM_InPlayRunaway/") + k.name).c_str(),
                                  [&k](benchmark::State& s) { BM_InPlayRunaway(s, k); })
         ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_GameScripts/budget", [](benchmark::State& s) { BM_GameScripts(s, true); });
-  benchmark::RegisterBenchmark("BM_GameScripts/none", [](benchmark::State& s) { BM_GameScripts(s, false); });
+  benchmark::RegisterBenchmark("BM_GameScripts/budget", [](benchmark::State& s) { BM_GameScripts(s, Runs::InPlay); });
+  benchmark::RegisterBenchmark("BM_GameScripts/load", [](benchmark::State& s) { BM_GameScripts(s, Runs::Load); });
+  benchmark::RegisterBenchmark("BM_GameScripts/none", [](benchmark::State& s) { BM_GameScripts(s, Runs::None); });
 }
 
 const int registered = (registerAll(), 0);

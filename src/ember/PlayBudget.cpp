@@ -9,19 +9,19 @@
 
 namespace ember {
 
-// A plain `while (true) {}` spends 100,000 steps in about 20 ms in the debug
-// build, some ten times less optimised (bench/PlayBudgetBench.cpp times each
-// kind of runaway work against it); the game's own scripts stay well below
-// it (a new game's start and first walk stop none).
+// In the optimised build, a runaway of 100,000 steps took 1.2 ms (array
+// copies) to 11 ms (string building) (bench/PlayBudgetBench.cpp,
+// BM_InPlayRunaway): half of that keeps the worst kind near a third of a
+// 60 Hz frame, so a runaway stutters until it is switched off. The game's
+// own scripts stay well below it (a new game's start and first walk stop
+// none).
 int64_t PlayBudget::stepsPerRun = kDefaultSteps;
 int32_t PlayBudget::strikes = 3;
 
 namespace {
 
 struct State {
-  bool active = false;
   int64_t loadSteps = 0;  // ScriptRunner::stepsPerRun when play began
-  int32_t running = 0;
   rt::String blamed;  // the innermost script of the stop under way
   // Per script: its stops in a row (strikes or more: switched off), and
   // whether its stop has been reported.
@@ -29,7 +29,17 @@ struct State {
     int32_t inARow = 0;
     bool reported = false;
   };
-  std::unordered_map<rt::String, Count> counts;
+  struct Key {
+    rt::String where;
+    const void* tree;
+    bool operator==(const Key& o) const noexcept { return tree == o.tree && where == o.where; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const noexcept {
+      return std::hash<rt::String>()(k.where) ^ (std::hash<const void*>()(k.tree) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<Key, Count, KeyHash> counts;
 };
 
 State& state() {
@@ -54,70 +64,66 @@ int64_t bounded(int64_t steps, int64_t loadSteps) {
 
 void PlayBudget::begin() {
   State& s = state();
-  if (s.active) return;
-  s.active = true;
+  if (active_) return;
+  active_ = true;
   s.loadSteps = ScriptRunner::stepsPerRun;
   ScriptRunner::stepsPerRun = bounded(stepsPerRun, s.loadSteps);
 }
 
 void PlayBudget::end() {
   State& s = state();
-  if (!s.active) return;
-  s.active = false;
+  if (!active_) return;
+  active_ = false;
   ScriptRunner::stepsPerRun = s.loadSteps;
 }
 
-bool PlayBudget::active() noexcept { return state().active; }
 
 int64_t PlayBudget::loadSteps() noexcept {
   const State& s = state();
-  return s.active ? s.loadSteps : ScriptRunner::stepsPerRun;
+  return active_ ? s.loadSteps : ScriptRunner::stepsPerRun;
 }
 
 void PlayBudget::setSteps(int64_t steps) {
   State& s = state();
-  stepsPerRun = bounded(steps, s.active ? s.loadSteps : ScriptRunner::stepsPerRun);
-  if (s.active) ScriptRunner::stepsPerRun = stepsPerRun;
+  stepsPerRun = bounded(steps, active_ ? s.loadSteps : ScriptRunner::stepsPerRun);
+  if (active_) ScriptRunner::stepsPerRun = stepsPerRun;
 }
 
-bool PlayBudget::switchedOff(const rt::String& where) {
+bool PlayBudget::switchedOff(const rt::String& where, const void* tree) {
   const State& s = state();
   if (s.counts.empty()) return false;
-  auto it = s.counts.find(where);
+  auto it = s.counts.find(State::Key{where, tree});
   return it != s.counts.end() && it->second.inARow >= strikes;
 }
 
-void PlayBudget::clear() { state().counts.clear(); }
-
-bool PlayBudget::running() noexcept { return state().running > 0; }
-
-PlayBudget::Run::Run() noexcept {
-  State& s = state();
-  if (s.running++ == 0) s.blamed = rt::String();
+void PlayBudget::clear() {
+  state().counts.clear();
+  tracking_ = false;
 }
 
-PlayBudget::Run::~Run() {
-  State& s = state();
-  if (--s.running == 0) s.blamed = rt::String();
+void PlayBudget::forgetBlame() noexcept {
+  state().blamed = rt::String();
+  blamed_ = false;
 }
 
 void PlayBudget::blame(const rt::String& where) {
   State& s = state();
-  if (s.running > 0 && s.blamed.isNull()) s.blamed = where;
+  if (running_ > 0 && !blamed_ && !where.isNull()) {
+    s.blamed = where;
+    blamed_ = true;
+  }
 }
 
-bool PlayBudget::blamed() noexcept { return !state().blamed.isNull(); }
+void PlayBudget::stopped(const rt::String& owner, const std::string& reason) { stopped(owner, reason, nullptr); }
 
-bool PlayBudget::tracking() noexcept { return !state().counts.empty(); }
-
-void PlayBudget::stopped(const rt::String& owner, const std::string& reason) { stopped(owner, reason, owner); }
-
-void PlayBudget::stopped(const rt::String& owner, const std::string& reason, const rt::String& ownerKey) {
+void PlayBudget::stopped(const rt::String& owner, const std::string& reason, const void* tree) {
   State& s = state();
+  // A stop blamed on a nested script counts against that script.
   const rt::String where = s.blamed.isNull() ? owner : s.blamed;
-  const rt::String key = s.blamed.isNull() ? ownerKey : s.blamed;
-  s.blamed = rt::String();
-  State::Count& c = s.counts[key];
+  const void* const key = s.blamed.isNull() ? tree : nullptr;
+  forgetBlame();
+  State::Count& c = s.counts[State::Key{where, key}];
+  tracking_ = true;
   if (c.inARow >= strikes) return;
   ++c.inARow;
   if (!c.reported) {
@@ -129,10 +135,10 @@ void PlayBudget::stopped(const rt::String& owner, const std::string& reason, con
                      " times in a row");
 }
 
-void PlayBudget::finished(const rt::String& where) {
+void PlayBudget::finished(const rt::String& where, const void* tree) {
   State& s = state();
   if (s.counts.empty()) return;
-  auto it = s.counts.find(where);
+  auto it = s.counts.find(State::Key{where, tree});
   if (it != s.counts.end() && it->second.inARow < strikes) it->second.inARow = 0;
 }
 

@@ -16,7 +16,7 @@
 //   run and evaluation) make one, naming the script by its mod, file and
 //   element ("mod Wolves, data/mods/wolves/, enemy 'wolf', inRange").
 // - A run stopped by its budget is reported once per script ("<where>:
-//   script stopped: Step budget exhausted (100000 steps per run)"); a script
+//   script stopped: Step budget exhausted (50000 steps per run)"); a script
 //   stopped `strikes` times in a row is switched off for the rest of the
 //   session with one more line ("<where>: switched off for this session: it
 //   ran out of its budget 3 times in a row"), and its runs are skipped from
@@ -41,7 +41,7 @@ class PlayBudget {
   // stops in a row that switch a script off.
   static int64_t stepsPerRun;
   static int32_t strikes;
-  static constexpr int64_t kDefaultSteps = 100'000;
+  static constexpr int64_t kDefaultSteps = 50'000;
   // The fewest steps the setting may give a run: the game's own frame
   // scripts need some thousands.
   static constexpr int64_t kMinSteps = 10'000;
@@ -50,7 +50,7 @@ class PlayBudget {
   static void begin();
   // Back to the load figure (a reset of the engine, tests).
   static void end();
-  static bool active() noexcept;
+  static bool active() noexcept { return active_; }
   // The load figure: ScriptRunner::stepsPerRun, or what it held before play began.
   static int64_t loadSteps() noexcept;
 
@@ -58,8 +58,10 @@ class PlayBudget {
   // figure are brought inside), applied at once when play has begun.
   static void setSteps(int64_t steps);
 
-  // Whether the script named `where` has been switched off.
-  static bool switchedOff(const rt::String& where);
+  // Whether the script named `where` has been switched off. A `tree` tells
+  // apart runs that one caller names alike (every structure's "onTick"):
+  // runs of different parse trees are different scripts.
+  static bool switchedOff(const rt::String& where, const void* tree = nullptr);
   // Forgets every count and switch-off (a new session, tests).
   static void clear();
 
@@ -71,26 +73,29 @@ class PlayBudget {
   // inside it are left to it.
   class Run {
    public:
-    Run() noexcept;
-    ~Run();
+    Run() noexcept {
+      if (running_++ == 0 && blamed_) forgetBlame();
+    }
+    ~Run() {
+      if (--running_ == 0 && blamed_) forgetBlame();
+    }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
   };
-  static bool running() noexcept;
+  static bool running() noexcept { return running_ > 0; }
   static void stopped(const rt::String& where, const std::string& reason);
-  // The same for a script counted under `key` but named `where` (runs of one
-  // source with different texts are different scripts).
-  static void stopped(const rt::String& where, const std::string& reason, const rt::String& key);
+  // The same for a script told apart by its parse tree (see switchedOff).
+  static void stopped(const rt::String& where, const std::string& reason, const void* tree);
   // Names the script where a budget ran out, as the stop passes through a
   // run nested in another (a condition asked inside a running script):
   // the innermost one named is the one `stopped` reports and counts, not
   // the run that owned the budget. Only while a Run is under way.
   static void blame(const rt::String& where);
-  static bool blamed() noexcept;
-  static void finished(const rt::String& where);
+  static bool blamed() noexcept { return blamed_; }
+  static void finished(const rt::String& where, const void* tree = nullptr);
   // Some script has been stopped this session (only then is it worth
   // naming a finished run, or asking whether a script is switched off).
-  static bool tracking() noexcept;
+  static bool tracking() noexcept { return tracking_; }
   // A run that the game makes itself (not through ScriptRunner::run): with
   // the installed budget, or else one of its own of ScriptRunner's figure.
   // In play, a run of its own that its budget stops is reported and
@@ -100,11 +105,19 @@ class PlayBudget {
   template <class Where, class Body>
   static bool guard(Where&& where, Body&& body);
   // The text of a budget that ran out, with the figure of the current
-  // runs ("Step budget exhausted (100000 steps per run)").
+  // runs ("Step budget exhausted (50000 steps per run)").
   static std::string reason(const std::exception& limit);
 
  private:
   PlayBudget() = delete;
+  static void forgetBlame() noexcept;
+  // Asked around every run in play, so kept where a call can read them
+  // without one: play has begun; runs under way; a stop is being blamed
+  // on a nested script; some script has been stopped this session.
+  static inline bool active_ = false;
+  static inline int32_t running_ = 0;
+  static inline bool blamed_ = false;
+  static inline bool tracking_ = false;
 };
 
 template <class Where, class Body>

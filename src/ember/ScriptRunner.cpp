@@ -121,13 +121,11 @@ rt::Dynamic ScriptRunner::tryRun(Interp& interp, const rt::Ref<Expr>& tree, cons
   rt::RunBudget* outer = rt::RunBudget::current();
   // A run of its own in play is one frame's: a script that keeps spending
   // all of it is switched off (see PlayBudget).
+  // Callers name a kind of script (every structure's "onTick"): its parse
+  // trees are counted apart, so one mod's runaway switches off only its own.
   std::optional<PlayBudget::Run> play;
-  rt::String key;
   if (!outer && PlayBudget::active()) {
-    // Callers name a kind of script (every structure's "onTick"): its texts
-    // are counted apart, so one mod's runaway switches off only its own.
-    key = rt::String(source.std() + "\n" + std::to_string(reinterpret_cast<uintptr_t>(tree.get())));
-    if (PlayBudget::tracking() && PlayBudget::switchedOff(key)) return rt::Dynamic();
+    if (PlayBudget::tracking() && PlayBudget::switchedOff(source, tree.get())) return rt::Dynamic();
     play.emplace();
   }
   std::exception_ptr failure;
@@ -150,11 +148,11 @@ rt::Dynamic ScriptRunner::tryRun(Interp& interp, const rt::Ref<Expr>& tree, cons
     try {
       std::rethrow_exception(failure);
     } catch (const rt::LimitExceeded& e) {
-      PlayBudget::stopped(source, PlayBudget::reason(e), key);
+      PlayBudget::stopped(source, PlayBudget::reason(e), tree.get());
     }
     return rt::Dynamic();
   }
-  if (play) PlayBudget::finished(key);
+  if (play && PlayBudget::tracking()) PlayBudget::finished(source, tree.get());
   if (!failure) return result;
   failureLine = reportLine(source, describe(failure, steps, memory));
   return rt::Dynamic();

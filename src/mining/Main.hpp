@@ -64,8 +64,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // (16, 16), no smoothing, a framebuffer at PSCALE); `construct` runs the
   // remaining steps inside one guard whose failures go to the critical-error
   // hook (rethrown while none is installed):
-  //  4 the console's report prompt, 5 the pause test, 6 Recipe.fixCreates on
-  //  every data "reload", 7-8 damageFont / healFont, 12 the stored slots
+  //  4 the console's report prompt, 5 the pause test, 6 on every data
+  //  "reload": the recipe and quest item requirements settled (Recipe /
+  //  Quest.settleRequirements), then Recipe.fixCreates, 7-8 damageFont / healFont, 12 the stored slots
   //  inflated, 13 whole-pixel position keyframes, 15 the controller with its
   //  tap / press / release listeners and the achievements, 16 the data-kind
   //  and reset hooks, 17 the gameplay options, 18 the GOG Galaxy start,

@@ -41,6 +41,8 @@ class PlayBudgetTest : public ::testing::Test {
 };
 
 const std::string kWhere = "mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange: ";
+const std::string kInPlayStop =
+    "script stopped: Step budget exhausted (" + std::to_string(ember::PlayBudget::kDefaultSteps) + " steps per run)";
 
 TEST_F(PlayBudgetTest, InPlayARunTakesTheFrameFigureAndTheLoadFigureComesBack) {
   ember::PlayBudget::begin();
@@ -50,10 +52,10 @@ TEST_F(PlayBudgetTest, InPlayARunTakesTheFrameFigureAndTheLoadFigureComesBack) {
   EXPECT_TRUE(run("while (true) n++").isNull());
   // One pass charges a step or two: the run ended within the frame figure,
   // far below the load figure.
-  EXPECT_GT(n(), 30'000);
+  EXPECT_GT(n(), ember::PlayBudget::kDefaultSteps * 3 / 10);
   EXPECT_LE(n(), ember::PlayBudget::kDefaultSteps);
   ASSERT_EQ(trace.lines().size(), 1u) << TraceCapture::joined();
-  EXPECT_EQ(trace.lines()[0].text, kWhere + "script stopped: Step budget exhausted (100000 steps per run)");
+  EXPECT_EQ(trace.lines()[0].text, kWhere + kInPlayStop);
   ember::PlayBudget::end();
   EXPECT_EQ(ember::ScriptRunner::stepsPerRun, 300'000);
 }
@@ -69,7 +71,7 @@ TEST_F(PlayBudgetTest, AScriptStoppedInARowIsReportedOnceThenSwitchedOff) {
     std::vector<std::string> lines;
   } cases[] = {
       {true, 5, 3,
-       {kWhere + "script stopped: Step budget exhausted (100000 steps per run)",
+       {kWhere + kInPlayStop,
         kWhere + "switched off for this session: it ran out of its budget 3 times in a row"}},
       {false, 4, 4, std::vector<std::string>(4, kWhere + "script stopped: Step budget exhausted (300000 steps per run)")},
   };

@@ -93,7 +93,10 @@ int32_t AttackRenderer::_handleAttack(const rt::Ref<world::Area>& area, const rt
       // A "stop" in the script cancels the hit.
       // (Shared: a script that waits may stop after this hit was resolved.)
       rt::Ref<rt::Function> onStop = rt::fn([stopped]() { *stopped = true; });
-      Main::runEvent(kOnAttack, Main::getLocalPlayer(), rt::make<orvexfl::XmlPath>(attack->xml, rt::String("")),
+      // Run from the definition's folder: the base of the resources the
+      // script names, and how a stop in it is named.
+      const rt::String folder = attack->path.isNull() ? rt::String("") : attack->path;
+      Main::runEvent(kOnAttack, Main::getLocalPlayer(), rt::make<orvexfl::XmlPath>(attack->xml, folder),
                      rt::Dynamic(rt::Ref<rt::Object>(owner)), nullptr, vars, onStop);
       vars->remove(kObject);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The power network of one source: a structure whose definition generates
-// power, or a power-plant object. `update` finds every structure whose inner
+// The power network of one source, an IPowered: a structure whose
+// definition generates power, or a power-plant object. `update` finds every structure whose inner
 // bounds overlap the source's rectangle or a cable cell reached from it
 // through side-by-side cable cells, and links the source to each
 // (Structure.addConnection); the links of the previous run are undone first.

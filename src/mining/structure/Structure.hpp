@@ -210,6 +210,9 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   // its area, and the count is written when it leaves (or its definition
   // changes).
   void tickHandler(const rt::Ref<rt::Event>& event);
+  // Writes the count of the tick failures folded so far (its area stops
+  // ticking: it is stopped or dropped, with the structure still in it).
+  void flushTickFailures() { tickFailures_.flush(); }
   bool isIdle();
   void checkIdle(const rt::Ref<rt::Object>& sprite);
 
@@ -392,6 +395,9 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   orvexfl::events::FailureFold tickFailures_;
   // Where a tick script failure happened, for its trace line.
   rt::String tickSource() const;
+  // The tick script's place, by mod, folder and definition (shared by the
+  // structures of one definition: they run one script).
+  rt::String tickPlace() const;
   void attachPower(const rt::Ref<rt::Object>& area);
   void detachPower();
 };

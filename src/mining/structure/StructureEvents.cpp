@@ -2,6 +2,7 @@
 
 #include "mining/structure/Structure.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "ember/Interp.hpp"
@@ -88,9 +89,11 @@ void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
     ember::VariablesScope scope(interp, v);
     // Bounded like every data script; a failure ends this tick and the
     // script runs again next frame.
-    ember::ScriptRunner::tryRun(*interp, onTick, tickSource(), failure);
+    ember::ScriptRunner::tryRun(*interp, onTick, tickPlace(), failure);
   }
   if (failure.empty()) return;
+  // A failure names the structure itself: which one of the definition's.
+  failure = tickSource().std() + failure.substr(std::min(failure.size(), tickPlace().view().size()));
   // Written the first time only: a script failing every frame would fill
   // the log. Its repeats are counted until it leaves the area.
   static const std::string kKey("onTick");
@@ -103,6 +106,16 @@ rt::String Structure::tickSource() const {
   s += __id >= 0 ? "id " + std::to_string(__id) : std::string("no id");
   s += "), onTick";
   return rt::String(s);
+}
+
+rt::String Structure::tickPlace() const {
+  if (!info) return rt::String("structure '?' > onTick");
+  if (info->__tickPlace.isNull()) {
+    const rt::String folder = info->xml ? info->xml->getPathForAttr(rt::String("id")) : rt::String();
+    info->__tickPlace = orvexfl::events::EventHandler::scriptPlace(
+        folder, rt::String("structure '" + (info->id.isNull() ? std::string("?") : info->id.std()) + "' > onTick"));
+  }
+  return info->__tickPlace;
 }
 
 rt::String Structure::getIdle() {

@@ -62,6 +62,10 @@ class StructureInfo : public rt::Object, public Buildable {
   int32_t offsetX = 0;
   int32_t playerY = 0;
   rt::Ref<orvexfl::IXml> xml;
+  // How its "onTick" script is named when its budget stops it in play
+  // ("mod Mills, data/mods/mills/, structure 'mill' > onTick"): made on
+  // first use, as every tick of every such structure names it.
+  rt::String __tickPlace;
   // The class named by "type" (a class value), or null for plain structures.
   rt::Dynamic type;
   int32_t priority = 0;

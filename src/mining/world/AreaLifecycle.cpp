@@ -3,6 +3,7 @@
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/AreaInternal.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Object.hpp"
@@ -54,6 +55,11 @@ void Area::destroy() {
   if (!isInit) return;
   orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
   isInit = false;
+  // No more ticks: each structure's folded tick failures are told now, as
+  // when it leaves (an area dropped whole takes its structures with it).
+  if (structures && structures->objectList)
+    for (const rt::Ref<orvex::pack::Boundable>& b : structures->objectList->items())
+      if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(b)) s->flushTickFailures();
   dispatchEvent(rt::make<rt::Event>(rt::Atom(DESTROY)));
 }
 

@@ -72,17 +72,11 @@ rt::Ref<Areas> Areas::local() {
 Areas::Areas() : map(rt::make<rt::StringMap<rt::Ref<Area>>>()) {}
 
 void Areas::startArea(const rt::Ref<Area>& area) {
-  if (!area || area->isInit) return;
-  orvexfl::OrvexFL::addEnterFrame(rt::Ref<rt::Object>(area), true);
-  area->isInit = true;
-  area->dispatchEvent(rt::make<rt::Event>(rt::Atom(Area::INIT)));
+  if (area) area->init();
 }
 
 void Areas::stopArea(const rt::Ref<Area>& area) {
-  if (!area || !area->isInit) return;
-  orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(area));
-  area->isInit = false;
-  area->dispatchEvent(rt::make<rt::Event>(rt::Atom(Area::DESTROY)));
+  if (area) area->destroy();
 }
 
 void Areas::dispatchArea(const char* type, const rt::Ref<Area>& area) {

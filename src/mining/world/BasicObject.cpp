@@ -254,7 +254,11 @@ rt::Dynamic BasicObject::getAction(const rt::Ref<rt::Object>& player) {
       }
       bool pass = false;
       try {
-        pass = EventHandler::_execute(e->get(kIf), vars).toBool();
+        // Asked every frame the miner stands by: in play, a runaway names
+        // this tooltip.
+        const rt::String cond = e->get(kIf);
+        pass = EventHandler::askedAt(e.get(), def->xml->getPathForAttr(kId), cond,
+                                     [&] { return EventHandler::_execute(cond, vars).toBool(); });
       } catch (const rt::LimitExceeded&) {
         throw;
       } catch (...) {

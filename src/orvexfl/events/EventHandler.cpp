@@ -140,10 +140,7 @@ rt::Ref<adv::ModInfo> modOfFolder(const String& folder) {
 }
 
 // The choice whose condition is being asked, while it is (in play only).
-struct Asking {
-  const rt::Xml* element;
-  String folder;
-};
+using Asking = EventHandler::AskingPlace;
 const Asking* asking = nullptr;
 
 // How a stopped script is named in play: its mod, its file's folder and
@@ -637,23 +634,12 @@ bool EventHandler::function(const rt::Xml& x) {
 
 namespace {
 
-// A condition of a choice; in play, a stop in it names the choice's element
-// (an evaluation of its own takes its name from `asking`).
+// A condition of a choice; in play, a stop in it names the choice's element.
 bool testChoice(const Dynamic& item, const String& cond, const rt::Ref<rt::DynStringMap>& vars) {
   if (!ember::PlayBudget::active()) return EventHandler::test(cond, vars);
   auto* view = dynamic_cast<XmlPath*>(item.object());
-  const Asking ask{view ? view->xml.get() : dynamic_cast<rt::Xml*>(item.object()), view ? view->path : String()};
-  const Asking* saved = asking;
-  asking = &ask;
-  try {
-    const bool holds = EventHandler::test(cond, vars);
-    asking = saved;
-    return holds;
-  } catch (const rt::LimitExceeded&) {
-    asking = saved;
-    if (!ember::PlayBudget::blamed()) ember::PlayBudget::blame(playWhere(ask.folder, ask.element, cond));
-    throw;
-  }
+  return EventHandler::askedAt(view ? view->xml.get() : dynamic_cast<rt::Xml*>(item.object()),
+                               view ? view->path : String(), cond, [&] { return EventHandler::test(cond, vars); });
 }
 
 }  // namespace
@@ -782,6 +768,19 @@ rt::Ref<rt::Xml> EventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::Arra
 }
 
 // --- evaluation ----------------------------------------------------------------------------------
+
+const EventHandler::AskingPlace* EventHandler::swapAsking(const AskingPlace* place) noexcept {
+  return std::exchange(asking, place);
+}
+
+void EventHandler::blameAsking(const AskingPlace& place, const String& script) noexcept {
+  if (ember::PlayBudget::blamed()) return;
+  try {
+    ember::PlayBudget::blame(playWhere(place.folder, place.element, script));
+  } catch (...) {
+    // No name to give (out of memory): the owner's name stands.
+  }
+}
 
 Dynamic EventHandler::_execute(const String& script, const rt::Ref<rt::DynStringMap>& vars,
                                const rt::Ref<ember::Scope>& locals) {

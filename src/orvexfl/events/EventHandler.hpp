@@ -41,12 +41,14 @@
 
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/Scope.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/RunBudget.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Xml.hpp"
 
@@ -132,6 +134,14 @@ class EventHandler : public rt::Object {
   // a null, empty or blank text. Parse and run failures are thrown.
   static rt::Dynamic _execute(const rt::String& script, const rt::Ref<rt::DynStringMap>& vars,
                               const rt::Ref<ember::Scope>& locals = nullptr);
+  // Runs `ask` (an evaluation through _execute or test) as the condition or
+  // value of `element`, read from a file in `folder`: in play, a budget stop
+  // in it is named by that element ("mod Wolves, data/mods/wolves/, object
+  // 'sign' > tooltip"), as the choices the event scripts ask are. Outside
+  // play it only runs `ask`. Its value and failures pass through.
+  template <class Ask>
+  static auto askedAt(const rt::Xml* element, const rt::String& folder, const rt::String& script, Ask&& ask)
+      -> decltype(ask());
   // _execute without locals; a failure is reported ("Script Error: ...") and gives null.
   static rt::Dynamic eval(const rt::Ref<rt::DynStringMap>& vars, const rt::String& script);
   // Whether the map has the name (an entry holding null counts); a null map
@@ -167,6 +177,17 @@ class EventHandler : public rt::Object {
 
   RT_CLASS(EventHandler)
 
+  // The element whose condition is being asked, while it is (in play
+  // only): what askedAt and the choices install.
+  struct AskingPlace {
+    const rt::Xml* element;
+    rt::String folder;
+  };
+  // Installs `place` (or puts back the one it replaced) as the one asked.
+  static const AskingPlace* swapAsking(const AskingPlace* place) noexcept;
+  // A stop in the asking of `place`: blamed on it, unless one is already.
+  static void blameAsking(const AskingPlace& place, const rt::String& script) noexcept;
+
  protected:
   // A guarded evaluation for commands: the value, or null after a report.
   rt::Dynamic guarded(const rt::String& script, const rt::Ref<ember::Scope>& withLocals = nullptr);
@@ -186,5 +207,23 @@ class EventHandler : public rt::Object {
   bool curHasNext();
   bool popBlock();
 };
+
+template <class Ask>
+auto EventHandler::askedAt(const rt::Xml* element, const rt::String& folder, const rt::String& script, Ask&& ask)
+    -> decltype(ask()) {
+  if (!ember::PlayBudget::active()) return ask();
+  const AskingPlace place{element, folder};
+  struct Restore {
+    const AskingPlace* saved;
+    ~Restore() { swapAsking(saved); }
+  } restore{swapAsking(&place)};
+  try {
+    return ask();
+  } catch (const rt::LimitExceeded&) {
+    swapAsking(restore.saved);
+    blameAsking(place, script);
+    throw;
+  }
+}
 
 }  // namespace orvexfl::events

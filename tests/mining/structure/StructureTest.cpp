@@ -147,6 +147,13 @@ TEST_F(StructureTest, AFailingTickScriptIsWrittenOnceNamingTheStructureAndItsRep
   area->addStructure(a, nullptr);
   area->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), 1));
   EXPECT_EQ(failures().size(), 4u);
+  // An area that stops ticking with the other still in it (stopped, or
+  // dropped whole) tells that one's count as well.
+  area->init();
+  area->destroy();
+  lines = failures();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4], lines[1] + " (x51)");  // its 50 and the one tick since
 }
 
 TEST_F(StructureTest, SetInfoMakesOrDropsTheInventory) {

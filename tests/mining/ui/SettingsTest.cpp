@@ -69,7 +69,7 @@ const std::vector<std::pair<const char*, std::function<Dynamic()>>>& statics() {
 // A value of each option key other than its missing one.
 Dynamic otherThanMissing(const Settings::Key& k) {
   // The script budget keeps to its bounds (at least some thousands of steps).
-  if (std::string(k.name) == "script_steps") return Dynamic(50'000);
+  if (std::string(k.name) == "script_steps") return Dynamic(40'000);
   switch (k.kind) {
     case Settings::Kind::Bool: return Dynamic(!k.missing.toBool());
     case Settings::Kind::Int: return Dynamic(k.missing.toInt() == 1 ? -1 : 1);
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, EveryKeyHasOneEntryWithItsKindAndMissingValue) {
       {"text_speed", Settings::Kind::Float, Dynamic(4.0)},   {"no_count", Settings::Kind::Bool, Dynamic(false)},
       {"fade_ui", Settings::Kind::Float, Dynamic(1.0)},      {"notify_away", Settings::Kind::Bool, Dynamic(true)},
       {"warn_toss", Settings::Kind::Bool, Dynamic(true)},    {"move_all", Settings::Kind::Bool, Dynamic(false)},
-      {"script_steps", Settings::Kind::Int, Dynamic(100'000)},
+      {"script_steps", Settings::Kind::Int, Dynamic(50'000)},
       {"controls", Settings::Kind::Bytes, Dynamic()},        {"achievements", Settings::Kind::Bytes, Dynamic()},
       {"colors", Settings::Kind::Bytes, Dynamic()},          {"complete_credits", Settings::Kind::Bool, Dynamic(false)},
       {"multiplayer", Settings::Kind::String, Dynamic()},    {"mp_host", Settings::Kind::String, Dynamic()},

@@ -184,7 +184,8 @@ TEST_F(RunTest, InPlayARunawayIsStoppedReportedOnceAndSwitchedOff) {
     EXPECT_TRUE(notes.empty());  // stopped runs neither go on nor complete
     EXPECT_EQ(eventstest::traceLines(),
               (std::vector<std::string>{
-                  c.where + ": script stopped: Step budget exhausted (100000 steps per run)",
+                  c.where + ": script stopped: Step budget exhausted (" +
+                      std::to_string(ember::PlayBudget::kDefaultSteps) + " steps per run)",
                   c.where + ": switched off for this session: it ran out of its budget 3 times in a row"}));
     EXPECT_NO_THROW(handler(c.script, "data/mods/wolves/den/")->start());
     EXPECT_EQ(notes, (Notes{"after", "complete"}));
