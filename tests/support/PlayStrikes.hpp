@@ -8,12 +8,17 @@
 // in between clears the count.
 //
 // A test gives the place's name and `run(script)`, which makes one run of
-// the place with that script text and with `play_strikes::addTick(vars)`
-// in the variables the script sees ("tick()" counts). Where the place drops
-// a script that failed (a radar's function, an NPC's job), `run` makes a
-// fresh one each time. Example:
-//   play_strikes::expectStoppedAndSwitchedOff("mod M, data/mods/m/, structure 'kiln' > multiplier",
-//                                             [&](const std::string& script) { ... });
+// the place with that script text (always `kScript`) and with
+// `play_strikes::addTick(vars)` in the variables the script sees. Where the
+// place drops a script that failed (a radar's function, an NPC's job),
+// `run` makes a fresh one each time. Example:
+//   play_strikes::Mod mod("Forge", "data/mods/forge");
+//   play_strikes::expectStoppedAndSwitchedOff(
+//       "mod Forge, data/mods/forge/, structure 'kiln' > multiplier", [&](const std::string& script) {
+//         auto kiln = smelter("multiplier='" + script + "'");
+//         play_strikes::addTick(kiln->getVars(nullptr));
+//         EXPECT_EQ(kiln->getMultiplier(), 0);
+//       });
 
 #include <gtest/gtest.h>
 

@@ -54,11 +54,11 @@ class FilterFunction : public rt::Function {
       // In play a filter that spends its budget is reported by the guard
       // (and, stopped a few times in a row, switched off): it holds for none.
       bool holds = false;
-      ember::PlayBudget::guard([&] { return orvexfl::events::EventHandler::evaluationPlace(source_, self->nodePath()); },
-                               [&] {
-                                 const rt::Dynamic v = in->execute(tree);
-                                 holds = v.isBool() && v.toBool();
-                               });
+      auto where = [&] { return orvexfl::events::EventHandler::evaluationPlace(source_, self->nodePath()); };
+      ember::PlayBudget::guard(where, [&] {
+        const rt::Dynamic v = in->execute(tree);
+        holds = v.isBool() && v.toBool();
+      });
       return rt::Dynamic(holds);
     } catch (const rt::LimitExceeded&) {
       throw;

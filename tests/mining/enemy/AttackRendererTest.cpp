@@ -467,8 +467,8 @@ TEST_F(AttackEngineTest, InPlayAnOnFrameScriptThatNeverEndsIsStoppedReportedOnce
   if (!parser) parser = rt::make<ember::Parser>();
   play_strikes::Mod mod("Wolves", "data/mods/wolves");
   auto f = fighter(attacks(""));
-  f->self->info = rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(
-      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<enemy id='wolf'/>")), rt::String("data/mods/wolves/"))));
+  f->self->info = rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<enemy id='wolf'/>")), rt::String("data/mods/wolves/"))));
   play_strikes::addTick(f->vars);
   play_strikes::expectStoppedAndSwitchedOff("mod Wolves, data/mods/wolves/, enemy 'wolf' > onFrame",
                                             [&](const std::string& script) {

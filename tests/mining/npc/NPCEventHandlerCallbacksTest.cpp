@@ -106,7 +106,8 @@ TEST_F(NPCEventHandlerCallbacksTest, InPlayAFilterThatNeverEndsIsStoppedReported
   rt::Ref<rt::Function> filter = h->getAreaFilter(rt::String(play_strikes::kScript));
   play_strikes::expectStoppedAndSwitchedOff("(no folder), script '" + play_strikes::kScript + "'",
                                             [&](const std::string&) {
-                                              EXPECT_FALSE(rt::callFunction(rt::Dynamic(filter), {rt::Dynamic(1)}).toBool());
+                                              const rt::Dynamic held = rt::callFunction(rt::Dynamic(filter), {rt::Dynamic(1)});
+                                              EXPECT_FALSE(held.toBool());
                                             });
 }
 

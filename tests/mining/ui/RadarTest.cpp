@@ -200,8 +200,8 @@ TEST_F(RadarTest, InPlayAColourFunctionThatNeverEndsIsStoppedReportedOnceAndSwit
   // The command as a script of the folder runs it.
   auto command = [&](const std::string& element) {
     rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String("<s>" + element + "</s>"));
-    rt::make<mining::npc::NPCEventHandler>(rt::Dynamic(rt::make<orvexfl::ENode>(root->elements(), rt::String("data/core/"))),
-                                           player, rt::Dynamic(), nullptr, vars, rt::Dynamic())
+    auto node = rt::make<orvexfl::ENode>(root->elements(), rt::String("data/core/"));
+    rt::make<mining::npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(), nullptr, vars, rt::Dynamic())
         ->start();
   };
   // Not in the field: only the calls below ask for its colour.

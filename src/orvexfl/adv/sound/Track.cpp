@@ -77,7 +77,8 @@ bool Track::test(const rt::Ref<rt::DynStringMap>& vars) const {
   // data script. In play one that spends it is reported (once, by its
   // track) and, stopped a few times in a row, switched off: it fails.
   auto where = [this] {
-    return EventHandler::scriptPlace(folder, rt::String("track '" + (id.isNull() ? std::string() : id.std()) + "' > if"));
+    const std::string name = id.isNull() ? std::string() : id.std();
+    return EventHandler::scriptPlace(folder, rt::String("track '" + name + "' > if"));
   };
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = vars;
