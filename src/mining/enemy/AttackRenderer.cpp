@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/enemy/Attack.hpp"
@@ -182,10 +183,14 @@ void AttackRenderer::runOnFrame(double delta) {
   v->set(kFrames, rt::Dynamic(delta));
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = v;
+  // In play one that spends its budget is reported (once, by its fighter's
+  // definition) and, stopped a few times in a row, switched off.
+  auto where = [this] {
+    rt::Ref<world::Object> self = getSelf();
+    return EventHandler::scriptPlace(self && self->info ? self->info->xml : nullptr, rt::String("onFrame"));
+  };
   try {
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
-    in->execute(script);
+    ember::PlayBudget::guard(where, [&] { in->execute(script); });
   } catch (...) {
     // A failing onFrame script costs its fighter nothing else.
   }

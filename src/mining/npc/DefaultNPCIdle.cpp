@@ -212,9 +212,13 @@ void DefaultNPCIdle::reportFailure(const char* step) {
 }
 
 void DefaultNPCIdle::reportScriptFailure(const rt::String& script) {
+  standIdle();
+  orvexfl::events::EventHandler::reportFailure(script);
+}
+
+void DefaultNPCIdle::standIdle() {
   failed = true;
   orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this));
-  orvexfl::events::EventHandler::reportFailure(script);
 }
 
 bool DefaultNPCIdle::playIdle(const rt::Ref<NPCRenderer>& renderer) {

@@ -234,6 +234,9 @@ class DefaultNPCIdle : public rt::Object, public NPCIdle, public orvexfl::EnterF
   // failed: a script that fails once would fail on every run, so the job
   // stands idle instead of logging it again and again.
   void reportScriptFailure(const rt::String& script);
+  // Marks the job failed without a report (one made elsewhere, such as a
+  // script stopped by its in-play budget).
+  void standIdle();
 
   // The NPC's tile (pixel position / 16, rounded), from its position.
   void npcTile(int32_t& nx, int32_t& ny) const;

@@ -3,6 +3,7 @@
 #include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Iteration.hpp"
@@ -109,6 +110,14 @@ Locate::Locate(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) : 
   handleLocationText_ = readScript(source, rt::String("handleLocation"), handleLocation);
   canSleepText_ = readScript(source, rt::String("canSleep"), canSleep);
   remoteHandleLocationText_ = readScript(source, rt::String("remoteHandleLocation"), remoteHandleLocation);
+  // How its scripts are named when their budget runs out in play: the
+  // NPC's definition, then the job element when they come from one.
+  static const rt::String kId("id");
+  if (source) scriptFolder_ = source->getPathForAttr(kId);
+  std::string owner = "npc";
+  if (npc && npc->info && !npc->info->id.isNull()) owner += " '" + npc->info->id.std() + "'";
+  if (xml) owner += " > " + xml->nodeName().std();
+  scriptOwner_ = rt::String(owner);
 }
 
 rt::Ref<ember::Expr> Locate::parse(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) {
@@ -117,7 +126,8 @@ rt::Ref<ember::Expr> Locate::parse(const rt::Ref<orvexfl::IXml>& xml, const rt::
   return tree;
 }
 
-rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& threw) {
+rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const char* name, const rt::String& text, bool trace,
+                        bool& threw) {
   threw = false;
   rt::Ref<NPC> n = getNPC();
   if (!script || !n) return rt::Dynamic();
@@ -130,11 +140,13 @@ rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& te
   if (!interp) interp = rt::make<ember::Interp>(EventHandler::createVariables());
   rt::Ref<ember::Interp> held = interp;
   ember::VariablesScope scope(held, n->vars);
-  rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
   rt::RunBudget* outer = rt::RunBudget::current();
-  rt::RunBudget::Use use(outer ? outer : &own);
+  rt::Dynamic value;
+  auto where = [&] {
+    return EventHandler::scriptPlace(scriptFolder_, rt::String(scriptOwner_.std() + " > " + name));
+  };
   try {
-    return held->execute(script);
+    if (ember::PlayBudget::guard(where, [&] { value = held->execute(script); })) return value;
   } catch (...) {
     threw = true;
     if (trace) {
@@ -145,6 +157,12 @@ rt::Dynamic Locate::run(const rt::Ref<ember::Expr>& script, const rt::String& te
     }
     return rt::Dynamic();
   }
+  // In play its budget ran out (the guard reported it, once per script) or
+  // the script is switched off: the job stands idle as after any failure of
+  // its scripts, with no second report.
+  threw = true;
+  if (trace) standIdle();
+  return rt::Dynamic();
 }
 
 bool Locate::atLocation() {
@@ -173,7 +191,7 @@ bool Locate::_playIdle(const rt::Ref<NPCRenderer>& r) {
       ~Off() { orvexfl::TouchAdapter::__is_action_key = false; }
     } off;
     bool threw = false;
-    rt::Ref<rt::Array<int32_t>> found = toInts(run(getLocation, getLocationText_, true, threw));
+    rt::Ref<rt::Array<int32_t>> found = toInts(run(getLocation, "getLocation", getLocationText_, true, threw));
     if (!threw && found && found->length() > 1) loc = found;
   }
   // A failing location script leaves the job standing idle.
@@ -196,7 +214,7 @@ bool Locate::finishPath(const rt::Ref<NPCRenderer>& r) {
   if (!handleLocation || !r) return playIdle(r);
   const rt::String before = r->animation;
   bool threw = false;
-  run(handleLocation, handleLocationText_, true, threw);
+  run(handleLocation, "handleLocation", handleLocationText_, true, threw);
   if (failed) return true;
   if (r->animation != before) return false;
   return playIdle(r);
@@ -206,7 +224,7 @@ bool Locate::fakeFinishPath(const rt::Ref<NPCRenderer>& r) {
   if (!remoteHandleLocation || !r) return true;
   const rt::String before = r->animation;
   bool threw = false;
-  run(remoteHandleLocation, remoteHandleLocationText_, false, threw);
+  run(remoteHandleLocation, "remoteHandleLocation", remoteHandleLocationText_, false, threw);
   if (threw) return true;
   return r->animation == before;
 }
@@ -215,7 +233,7 @@ bool Locate::isAwake() {
   if (DefaultNPCIdle::isAwake()) return true;
   if (!canSleep) return false;
   bool threw = false;
-  const rt::Dynamic v = run(canSleep, canSleepText_, true, threw);
+  const rt::Dynamic v = run(canSleep, "canSleep", canSleepText_, true, threw);
   return !threw && v.isBool() && !v.toBool();
 }
 

@@ -17,7 +17,11 @@
 // scripts report theirs ("Script Error: ", the error and the script text,
 // repeats folded) and the job then stands idle like any failed job (a script
 // that fails once fails on every step); errors of "remoteHandleLocation"
-// are ignored.
+// are ignored. In play a script that runs out of its budget fails its job
+// the same way but is reported by ember::PlayBudget instead ("mod M,
+// <folder>, npc 'miner' > locate > getLocation: script stopped: ..."), once
+// per script; stopped in a few jobs in a row, it is switched off for the
+// session and the jobs that would run it stand idle at once.
 //
 // Locations in a looping area are compared the way the path search sees
 // them: a column past the seam names the column it wraps to.
@@ -69,11 +73,16 @@ class Locate : public DefaultNPCIdle {
   // Runs one script with the NPC's variables. `threw` tells whether it
   // raised an error; with `trace` an error is reported with the script's
   // text and the job fails (it stands idle from then on).
-  rt::Dynamic run(const rt::Ref<ember::Expr>& script, const rt::String& text, bool trace, bool& threw);
+  // In play a run that spends its budget is reported once per script by
+  // ember::PlayBudget, named by `name`, and fails the same way.
+  rt::Dynamic run(const rt::Ref<ember::Expr>& script, const char* name, const rt::String& text, bool trace,
+                  bool& threw);
   // Whether the NPC stands on the tile of `loc`.
   bool atLocation();
   // The script texts as written, for the error reports.
   rt::String getLocationText_, handleLocationText_, canSleepText_, remoteHandleLocationText_;
+  // The folder and owner ("npc 'miner' > locate") its scripts are named by in play.
+  rt::String scriptFolder_, scriptOwner_;
 };
 
 }  // namespace mining::npc

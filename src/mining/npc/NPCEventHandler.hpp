@@ -202,7 +202,9 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::String evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars,
                                const rt::String& prefix = rt::String(""), bool noneForNoValue = false);
   // A parsed expression evaluated with the variables in the shared
-  // interpreter, as text; any failure gives the fallback, silently.
+  // interpreter, as text; any failure gives the fallback, silently, but a
+  // run of its own in play that spends its budget is reported once under
+  // the fallback's text (ember::PlayBudget).
   static rt::String evalString2(const rt::Ref<ember::Expr>& expr, const rt::Ref<rt::DynStringMap>& vars,
                                 const rt::String& fallback);
   // The rectangle of an element's "x", "y", "width", "height" (each an

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Player.hpp"
@@ -48,12 +49,17 @@ class FilterFunction : public rt::Function {
     if (!self || !tree) rt::throwNullReference();
     self->vars->set(key_, rt::arg(a, 0));
     rt::Ref<ember::Interp> in = handler_detail::sharedInterpreter();
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
     try {
       ember::VariablesScope scope(in, self->vars);
-      const rt::Dynamic v = in->execute(tree);
-      return rt::Dynamic(v.isBool() && v.toBool());
+      // In play a filter that spends its budget is reported by the guard
+      // (and, stopped a few times in a row, switched off): it holds for none.
+      bool holds = false;
+      auto where = [&] { return orvexfl::events::EventHandler::evaluationPlace(source_, self->nodePath()); };
+      ember::PlayBudget::guard(where, [&] {
+        const rt::Dynamic v = in->execute(tree);
+        holds = v.isBool() && v.toBool();
+      });
+      return rt::Dynamic(holds);
     } catch (const rt::LimitExceeded&) {
       throw;
     } catch (...) {

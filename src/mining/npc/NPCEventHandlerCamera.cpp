@@ -166,6 +166,7 @@ bool NPCEventHandler::_cmdRadar(const rt::Xml& x) {
     RT_TRACE(rt::Dynamic(rt::String("Radar not shown: ") + e.value().toString()));
     return false;
   }
+  radar->folder = nodePath();
   ui::GUI::addStaticDisplay(radar, 2, true);
   return false;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ember/Interp.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Iteration.hpp"
@@ -323,11 +324,15 @@ rt::String NPCEventHandler::evalString2(const rt::Ref<ember::Expr>& expr, const 
                                         const rt::String& fallback) {
   if (!expr) return fallback;
   rt::Ref<ember::Interp> in = handler_detail::sharedInterpreter();
-  rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-  rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
   ember::VariablesScope scope(in, vars);
   try {
-    return in->execute(expr).toStringOrNull();
+    // In play an expression that spends its budget is reported by the guard
+    // under its text (the fallback) and gives the fallback.
+    rt::String text;
+    if (ember::PlayBudget::guard([&] { return orvexfl::events::EventHandler::evaluationPlace(fallback); },
+                                 [&] { text = in->execute(expr).toStringOrNull(); }))
+      return text;
+    return fallback;
   } catch (const rt::LimitExceeded&) {
     throw;
   } catch (...) {

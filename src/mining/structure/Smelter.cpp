@@ -9,6 +9,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
@@ -136,10 +137,11 @@ double Smelter::getMultiplier() {
   rt::Dynamic result;
   try {
     ember::VariablesScope scope(interp, v);
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget* outer = rt::RunBudget::current();
-    rt::RunBudget::Use use(outer ? outer : &own);
-    result = interp->execute(multiplier);
+    // In play a multiplier that spends its budget is reported by the guard
+    // (and, stopped a few times in a row, switched off): no speed.
+    if (!ember::PlayBudget::guard([this] { return scriptPlace("multiplier"); },
+                                  [&] { result = interp->execute(multiplier); }))
+      return 0;
   } catch (const rt::LimitExceeded& e) {
     if (rt::RunBudget::current()) throw;
     if (!multiplierFailed_)

@@ -18,8 +18,10 @@
 // "listItem" children (rows of the window), "fuelName".
 //
 // A multiplier expression that fails is logged once as a script error
-// (again only after it has worked in between) and gives speed 0; the
-// interpreter's variables are put back on every exit.
+// (again only after it has worked in between) and gives speed 0; in play
+// one that runs out of its budget is reported once with its place and,
+// stopped a few times in a row, switched off (ember::PlayBudget), speed 0
+// either way. The interpreter's variables are put back on every exit.
 //
 // Record: the fuel-burning structure's fields, then the queue record; a
 // queue record of a save before version 35 carries the fuel stock.

@@ -269,7 +269,8 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   // through a chain of links) is; each thing is asked once per test, so
   // cycles of links end. A test started without a list walks with one of its
   // own. A failing "generatePower" is written as a script error and makes no
-  // power.
+  // power; in play one that runs out of its budget is reported and, stopped
+  // a few times in a row, switched off (ember::PlayBudget), making none.
   // Links are one-way and kept only while it uses power: never itself, each
   // once, in the order linked, and only what carries power (an IPowered:
   // a structure or a power plant); anything else is refused with a warning.
@@ -368,6 +369,9 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   rt::String attr(const char* name) const;
   // The definition id, or null.
   rt::String infoId() const { return info ? info->id : rt::String(); }
+  // How the definition's script `element` is named when its budget runs out
+  // in play ("mod Forge, data/mods/forge/, structure 'kiln' > multiplier").
+  rt::String scriptPlace(const char* element) const;
 
   // ---- statics ----
   static const rt::Atom UPDATE_NAME;

@@ -92,6 +92,10 @@ rt::String Structure::attr(const char* n) const {
   return info && info->xml ? info->xml->get(rt::String(n)) : rt::String();
 }
 
+rt::String Structure::scriptPlace(const char* element) const {
+  return orvexfl::events::EventHandler::scriptPlace(info ? info->xml : nullptr, rt::String(element));
+}
+
 void Structure::_updateInfo() {
   usePower = attr("powered") == rt::String("true");
   if (!usePower) connected = nullptr;

@@ -8,13 +8,14 @@
 #include <optional>
 
 #include "ember/Interp.hpp"
+#include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/Trace.hpp"
 #include "runtime/RunBudget.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::structure {
 
@@ -64,14 +65,16 @@ bool Structure::generatesPower() {
   rt::RunBudget* outer = rt::RunBudget::current();
   std::exception_ptr failure;
   rt::Dynamic value;
+  bool ran = true;
   {
     // Bounded like every data script; inside another run it draws on that
-    // run's budget, whose end is that run's to report.
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget::Use use(outer ? outer : &own);
+    // run's budget, whose end is that run's to report. In play a run that
+    // spends its budget is reported by the guard, and one switched off is
+    // not run: either way it makes no power.
     ember::VariablesScope scope(interp, v);
     try {
-      value = interp->execute(generatePower, nullptr);
+      ran = ember::PlayBudget::guard([this] { return scriptPlace("generatePower"); },
+                                     [&] { value = interp->execute(generatePower, nullptr); });
     } catch (const rt::LimitExceeded&) {
       if (outer) throw;
       failure = std::current_exception();
@@ -79,6 +82,7 @@ bool Structure::generatesPower() {
       failure = std::current_exception();
     }
   }
+  if (!ran) return false;
   if (failure) {
     // A failing expression is written like every script error and makes no power.
     try {

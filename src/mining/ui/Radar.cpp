@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "ember/ScriptRunner.hpp"
+#include "ember/PlayBudget.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -210,14 +210,16 @@ rt::Ref<Radar> Radar::create(const rt::Ref<rt::Xml>& xml, const rt::Ref<rt::DynS
 std::optional<int32_t> Radar::callColour(rt::Ref<rt::Function>& fn, const char* what,
                                         std::initializer_list<rt::Dynamic> args) {
   rt::Ref<rt::Function> held = fn;
-  std::optional<rt::RunBudget> own;
-  std::optional<rt::RunBudget::Use> use;
-  if (!rt::RunBudget::current()) {
-    own.emplace(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    use.emplace(&*own);
-  }
+  const bool own = !rt::RunBudget::current();
+  std::optional<int32_t> colour;
+  // In play a call whose budget runs out is reported by the guard (a
+  // switched-off element is not called): dropped like a failing one.
+  auto where = [&] {
+    return orvexfl::events::EventHandler::scriptPlace(folder, rt::String("radar '" + nameOf(id).std() + "' > " + what));
+  };
   try {
-    return held->call(rt::Args(args.begin(), args.size())).toInt();
+    if (ember::PlayBudget::guard(where, [&] { colour = held->call(rt::Args(args.begin(), args.size())).toInt(); }))
+      return colour;
   } catch (const rt::LimitExceeded& e) {
     if (!own) throw;
     RT_TRACE(rt::Dynamic(rt::String("Radar ") + nameOf(id) + rt::String(": the \"") + rt::String(what) +

@@ -20,6 +20,10 @@
 // function is logged with the radar's id; either way the default rule
 // applies. A colour function that fails when called is traced once and
 // dropped, so the default rule takes over for the rest of the radar's life.
+// In play a call that runs out of its budget is dropped the same way, but
+// reported by ember::PlayBudget ("mod M, <folder>, radar '<id>' > objectId:
+// script stopped: ..."), which also switches the element off for the
+// session once its functions have been stopped a few times in a row.
 //
 // Colour indices (palette `dot`, 4 x 2 pixels, ids left to right, top row
 // first): 0 black, 1 red (hostile enemy), 2 green (any player), 3 yellow
@@ -85,6 +89,9 @@ class Radar : public tiles::render::PlayAnimation {
   int32_t _width = 0;
   int32_t _height = 0;
   rt::Ref<rt::Xml> xml;
+  // The folder of the script that made it (the "radar" command's): names
+  // its colour functions when their budget runs out in play.
+  rt::String folder;
   rt::Ref<RadarFloorRenderer> tiles;
   int32_t padding = 0;
   rt::Ref<rt::Function> structure;

@@ -8,7 +8,7 @@
 
 #include "ember/Expr.hpp"
 #include "ember/Interp.hpp"
-#include "ember/ScriptRunner.hpp"
+#include "ember/PlayBudget.hpp"
 #include "orvex/common/HeapOf.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
@@ -70,13 +70,15 @@ class TileName {
     if (!tree_) return raw_;
     if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
     rt::Ref<ember::Interp> in = EventHandler::interp;
-    rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-    rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
     rt::Ref<rt::DynStringMap> previous = in->variables;
     in->variables = vars_;
     rt::Dynamic result;
+    bool ran = true;
     try {
-      result = in->execute(tree_);
+      // In play a text that spends its budget is reported by the guard (and,
+      // stopped a few times in a row, switched off): its tiles stay unwritten.
+      ran = ember::PlayBudget::guard([this] { return EventHandler::evaluationPlace(raw_); },
+                                     [&] { result = in->execute(tree_); });
     } catch (const rt::LimitExceeded&) {
       in->variables = previous;
       throw;
@@ -85,7 +87,7 @@ class TileName {
       return raw_;
     }
     in->variables = previous;
-    return result.toStringOrNull();
+    return ran ? result.toStringOrNull() : rt::String();
   }
 
  private:

@@ -14,7 +14,9 @@
 // `floorWall`). With a variable map the tile names are script expressions,
 // parsed once and evaluated per tile (a text that does not parse, or fails
 // to evaluate, is the name itself; a bare name the map does not define is
-// taken as written without running anything).
+// taken as written without running anything). In play an evaluation with
+// no budget around it that runs out of the in-play one writes nothing and
+// is reported once under its text (ember::PlayBudget).
 //
 // Every random choice is drawn from `random` (no arguments, a number in
 // [0, 1); a draw outside that range is kept inside the list it picks from).

@@ -289,14 +289,26 @@ String EventHandler::scriptPlace(const String& folder, const String& element) {
   return String(where);
 }
 
+String EventHandler::scriptPlace(const rt::Ref<IXml>& definition, const String& element) {
+  if (!definition) return scriptPlace(String(), element);
+  static const String kId("id");
+  std::string owner = definition->nodeName().isNull() ? std::string("definition") : definition->nodeName().std();
+  const String id = definition->get(kId);
+  if (!id.isNull()) owner += " '" + id.std() + "'";
+  if (!element.isNull()) owner += " > " + element.std();
+  return scriptPlace(definition->getPathForAttr(kId), String(owner));
+}
+
+String EventHandler::evaluationPlace(const String& script, const String& folder) {
+  if (asking) return playWhere(asking->folder, asking->element, script);
+  return playWhere(folder, fold().element, script);
+}
+
 namespace {
 
 // How an evaluation of its own is named in play: by the choice being asked,
 // else by the element being run, else by its text.
-String evaluationWhere(const String& script) {
-  if (asking) return playWhere(asking->folder, asking->element, script);
-  return playWhere(String(), fold().element, script);
-}
+String evaluationWhere(const String& script) { return EventHandler::evaluationPlace(script); }
 
 }  // namespace
 

@@ -172,6 +172,14 @@ class EventHandler : public rt::Object {
   // one whose folder holds `folder`), the folder and the element
   // ("mod Wolves, data/mods/wolves/, enemy 'wolf' > inRange > action").
   static rt::String scriptPlace(const rt::String& folder, const rt::String& element);
+  // The same for a script of a definition (its folder from the definition's
+  // "id"): "mod Wolves, data/mods/wolves/, enemy 'wolf' > onFrame" for the
+  // element "onFrame" of <enemy id="wolf">.
+  static rt::String scriptPlace(const rt::Ref<IXml>& definition, const rt::String& element);
+  // How an evaluation the game asks for itself is named in play: by the
+  // choice being asked or the element being run, else as "script '<text>'"
+  // in `folder` (the name `_execute` gives its own evaluations).
+  static rt::String evaluationPlace(const rt::String& script, const rt::String& folder = rt::String());
   // The path of the current node (null when there is none).
   rt::String nodePath() const;
 

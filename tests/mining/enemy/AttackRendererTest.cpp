@@ -174,6 +174,9 @@ TEST_F(AttackRendererTest, TheAbstractOperationsThrowOnTheBase) {
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "support/PlayStrikes.hpp"
 
 namespace {
 
@@ -454,6 +457,24 @@ TEST_F(AttackEngineTest, TheOnFrameScriptRunsForTheOwnerWithTheFrameDelta) {
     EXPECT_EQ(notes, c.notes) << c.script << " " << c.owner;
     EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   }
+}
+
+// In play an onFrame script that never ends is stopped at the in-play
+// figure and reported once with its fighter's mod, folder and definition;
+// stopped three times in a row it is switched off and not run again.
+TEST_F(AttackEngineTest, InPlayAnOnFrameScriptThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  auto& parser = orvexfl::events::EventHandler::parser;
+  if (!parser) parser = rt::make<ember::Parser>();
+  play_strikes::Mod mod("Wolves", "data/mods/wolves");
+  auto f = fighter(attacks(""));
+  f->self->info = rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<enemy id='wolf'/>")), rt::String("data/mods/wolves/"))));
+  play_strikes::addTick(f->vars);
+  play_strikes::expectStoppedAndSwitchedOff("mod Wolves, data/mods/wolves/, enemy 'wolf' > onFrame",
+                                            [&](const std::string& script) {
+                                              f->onFrame = rt::Dynamic(parser->parseString(rt::String(script)));
+                                              f->advanceFrame(1);
+                                            });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ember/Interp.hpp"
 #include "mining/Main.hpp"
 #include "mining/npc/Locate.hpp"
+#include "support/PlayStrikes.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/npc/NPCRenderer.hpp"
@@ -59,6 +60,28 @@ class LocateTest : public areatest::AreaFixture {
   rt::Ref<Area> area;
   rt::Ref<NPC> npc;
 };
+
+// In play a script that never ends is stopped at the in-play figure and
+// fails its job as any failure of its scripts does (the job stands idle),
+// reported once with its mod, folder and element rather than as a script
+// error; stopped in three jobs in a row it is switched off, and the jobs
+// that would run it stand idle without running it.
+TEST_F(LocateTest, InPlayAScriptThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  play_strikes::Mod mod("Core", "data/core");
+  play_strikes::expectStoppedAndSwitchedOff(
+      "mod Core, data/core/, npc 'miner' > getLocation", [&](const std::string& script) {
+        auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(rt::make<orvexfl::XmlPath>(
+            rt::Xml::parseElement(rt::String("<npc id='miner'><getLocation>" + script + "</getLocation></npc>")),
+            rt::String("data/core/"))));
+        npc = rt::as<NPC>(info->create(rt::Dynamic(16), rt::Dynamic(16)));
+        ASSERT_TRUE(npc);
+        area->addObject(npc);
+        play_strikes::addTick(npc->vars);
+        auto job = rt::make<Locate>(npc, nullptr);
+        EXPECT_TRUE(job->_playIdle(renderer()));
+        EXPECT_EQ(job->failed, play_strikes::ticks() != 1);
+      });
+}
 
 // ---- parse ----
 

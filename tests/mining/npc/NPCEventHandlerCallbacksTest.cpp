@@ -33,6 +33,7 @@
 #include "runtime/XmlIterator.hpp"
 #include "runtime/Throw.hpp"
 #include "support/LiveCensus.hpp"
+#include "support/PlayStrikes.hpp"
 
 namespace {
 
@@ -93,6 +94,21 @@ TEST_F(NPCEventHandlerCallbacksTest, MenuEntriesSkipFalseConditionsAndSelectingS
   EXPECT_EQ(notes, std::vector<std::string>{"v 1"});
   EXPECT_EQ(h->vars->get(rt::String("value")).toInt(), 1) << "nothing puts the earlier value back";
   orvexfl::OrvexFL::remove(list);
+}
+
+// In play a filter that never ends is stopped at the in-play figure, holds
+// for nothing and is reported once (not as a script error), named by its
+// text (and the folder of the handler's current node: none here); stopped
+// three times in a row it is switched off and not run again.
+TEST_F(NPCEventHandlerCallbacksTest, InPlayAFilterThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  auto h = handler("<s/>");
+  play_strikes::addTick(h->vars);
+  rt::Ref<rt::Function> filter = h->getAreaFilter(rt::String(play_strikes::kScript));
+  play_strikes::expectStoppedAndSwitchedOff("(no folder), script '" + play_strikes::kScript + "'",
+                                            [&](const std::string&) {
+                                              const rt::Dynamic held = rt::callFunction(rt::Dynamic(filter), {rt::Dynamic(1)});
+                                              EXPECT_FALSE(held.toBool());
+                                            });
 }
 
 TEST_F(NPCEventHandlerCallbacksTest, FiltersStoreTheirArgumentAndAnswerOnlyTrue) {

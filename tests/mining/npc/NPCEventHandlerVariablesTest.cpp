@@ -14,6 +14,7 @@
 #include "mining/world/Areas.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "support/PlayStrikes.hpp"
 
 namespace {
 
@@ -159,6 +160,23 @@ TEST_F(NPCEventHandlerVariablesTest, TheSharedInterpretersVariablesComeBackAfter
                 .std(),
             "1");
   EXPECT_EQ(in->variables.get(), before.get());
+}
+
+// In play a tile expression that never ends is stopped at the in-play
+// figure and gives its fallback (the text it was read from, which names it
+// in the one report); stopped three times in a row it is switched off and
+// not run again.
+TEST_F(NPCEventHandlerVariablesTest, InPlayAnExpressionThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  auto vars = NPCEventHandler::createVariables(player);
+  play_strikes::addTick(vars);
+  auto parser = rt::make<ember::Parser>();
+  play_strikes::expectStoppedAndSwitchedOff(
+      "(no folder), script '" + play_strikes::kScript + "'", [&](const std::string& script) {
+        const rt::String text(script);
+        const rt::String name = NPCEventHandler::evalString2(parser->parseString(text), vars, text);
+        // Ended, it gives its value (null); stopped or switched off, the fallback.
+        EXPECT_EQ(name.isNull() ? std::string("null") : name.std(), play_strikes::ticks() == 1 ? "null" : script);
+      });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
+#include "support/PlayStrikes.hpp"
 #include "tiles/render/PlayAnimation.hpp"
 
 using namespace model_test;
@@ -143,6 +144,20 @@ TEST_F(SmelterTest, AFailingMultiplierIsLoggedOnceAndGivesNoSpeed) {
   rt::Ref<Smelter> broken = smelter("multiplier='1 +'");
   EXPECT_TRUE(traced("Script Error: "));
   EXPECT_EQ(broken->getMultiplier(), 0);
+}
+
+// In play a multiplier that never ends is stopped at the in-play figure and
+// reported once with its place (no "Script Error" line); stopped three times
+// in a row it is switched off and not run again. It gives no speed.
+TEST_F(SmelterTest, InPlayARunawayMultiplierIsStoppedReportedOnceAndSwitchedOff) {
+  play_strikes::Mod mod("Core", "data/core");
+  rt::Ref<Smelter> s;
+  play_strikes::expectStoppedAndSwitchedOff("mod Core, data/core/, structure 'furnace' > multiplier",
+                                            [&](const std::string& script) {
+                                              s = smelter("multiplier='" + script + "'");
+                                              play_strikes::addTick(s->getVars(nullptr));
+                                              EXPECT_EQ(s->getMultiplier(), 0);
+                                            });
 }
 
 TEST_F(SmelterTest, AStationWithoutCapacityRunsWithoutFuel) {

@@ -21,6 +21,7 @@
 #include "runtime/ByName.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/WeakRef.hpp"
+#include "support/PlayStrikes.hpp"
 
 using mining::structure::Structure;
 using mining::world::Area;
@@ -89,6 +90,19 @@ TEST_F(StructurePowerTest, OnlyABooleanTrueGeneratesAndAFailingExpressionIsAScri
   auto& interp = orvexfl::events::EventHandler::interp;
   ASSERT_TRUE(interp);
   EXPECT_NE(interp->variables.get(), broken->getVars(nullptr).get());
+}
+
+// In play a "generatePower" that never ends is stopped at the in-play
+// figure and reported once with its mod, folder and element; stopped three
+// times in a row it is switched off and not run again. It makes no power.
+TEST_F(StructurePowerTest, InPlayARunawayExpressionIsStoppedReportedOnceAndSwitchedOff) {
+  play_strikes::Mod mod("Core", "data/core");
+  play_strikes::expectStoppedAndSwitchedOff(
+      "mod Core, data/core/, structure 'spin' > generatePower", [&](const std::string& script) {
+        auto s = make("spin", "generatePower='" + script + "'");
+        play_strikes::addTick(s->getVars(nullptr));
+        EXPECT_FALSE(s->generatesPower());
+      });
 }
 
 TEST_F(StructurePowerTest, APoweredAreaPowersWhatStandsInIt) {

@@ -18,10 +18,12 @@
 #include "orvexfl/ScissorSprite.hpp"
 #include "mining/ui/RadarFixture.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
+#include "orvexfl/ENode.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Graphics.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "support/LiveCensus.hpp"
+#include "support/PlayStrikes.hpp"
 #include "support/ThrownText.hpp"
 
 namespace {
@@ -184,6 +186,37 @@ TEST_F(RadarTest, AColourFunctionThatFailsIsReportedOnceAndDroppedForTheDefaultR
   EXPECT_EQ(tracedCount("Radar shaky: the \"objectId\" function failed"), 1);
   EXPECT_FALSE(r->object);
   EXPECT_EQ(r->getObjectId(player), 2);
+}
+
+// In play a colour function that never ends is stopped at the in-play
+// figure, reported once with the radar command's mod, folder and element and
+// dropped like a failing one; stopped in three radars in a row, the element
+// is switched off for the session and its functions are not run again.
+TEST_F(RadarTest, InPlayAColourFunctionThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  show();
+  play_strikes::Mod mod("Core", "data/core");
+  auto vars = scriptVars();
+  play_strikes::addTick(vars);
+  // The command as a script of the folder runs it.
+  auto command = [&](const std::string& element) {
+    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String("<s>" + element + "</s>"));
+    auto node = rt::make<orvexfl::ENode>(root->elements(), rt::String("data/core/"));
+    rt::make<mining::npc::NPCEventHandler>(rt::Dynamic(node), player, rt::Dynamic(), nullptr, vars, rt::Dynamic())
+        ->start();
+  };
+  // Not in the field: only the calls below ask for its colour.
+  rt::Ref<mining::structure::Structure> alone =
+      rt::make<mining::structure::StructureInfo>(model_test::view("<structure id='hut' width='32' height='32'/>"))
+          ->create(0, 0);
+  play_strikes::expectStoppedAndSwitchedOff(
+      "mod Core, data/core/, radar 'mini' > structureId", [&](const std::string& script) {
+        command("<radar id='mini' tile='radar.frame' structureId='function(s) { " + script + "; return 5; }'/>");
+        rt::Ref<Radar> r = Radar::instance;
+        ASSERT_TRUE(r && r->structure);
+        const int32_t colour = r->getStructureId(alone);
+        EXPECT_EQ(colour, play_strikes::ticks() == 1 ? 5 : 3);
+        if (colour == 3) EXPECT_FALSE(r->structure);  // dropped: the default rule from now on
+      });
 }
 
 TEST_F(RadarTest, TheRedrawFloorsEdgesCeilsSizesAndDrawsOnlyColoursZeroToSeven) {

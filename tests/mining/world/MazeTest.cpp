@@ -13,6 +13,7 @@
 #include "mining/world/Maze.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "support/PlayStrikes.hpp"
 #include "tiles/Tile.hpp"
 
 namespace {
@@ -150,6 +151,20 @@ TEST_F(MazeTest, NamesMayBeExpressions) {
   // A wall name of null writes no wall; the unparsable floor is taken as written.
   EXPECT_EQ(at(0, 0, Area::BASE_LAYER), "");
   EXPECT_TRUE(logged("No Tile found: dirt("));
+}
+
+// In play a name expression that never ends is stopped at the in-play
+// figure (its tile stays unwritten) and reported once under its text;
+// stopped three times in a row it is switched off and not run again.
+TEST_F(MazeTest, InPlayANameThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  auto vars = orvexfl::events::EventHandler::createVariables();
+  play_strikes::addTick(vars);
+  play_strikes::expectStoppedAndSwitchedOff(
+      "(no folder), script '" + play_strikes::kScript + "'", [&](const std::string& script) {
+        // One cell without content: all wall, one name asked.
+        Maze::generate(area, rt::String("grass"), rt::String(script), rect(0, 0, 1, 1), random(), 1, vars);
+        EXPECT_EQ(at(0, 0, Area::BASE_LAYER), "");
+      });
 }
 
 TEST_F(MazeTest, DegenerateGridsWriteNothing) {

@@ -9,6 +9,7 @@
 #include "ember/PlayBudget.hpp"
 #include "ember/ScriptRunner.hpp"
 #include "orvexfl/Asset.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -16,6 +17,7 @@
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
+#include "support/PlayStrikes.hpp"
 
 namespace {
 
@@ -195,6 +197,29 @@ TEST_F(RunTest, InPlayARunawayIsStoppedReportedOnceAndSwitchedOff) {
   ember::PlayBudget::clear();
   ModHandler::mods = nullptr;
   ember::ScriptRunner::stepsPerRun = steps;
+}
+
+// A script of a definition is named by the definition's mod, folder, kind
+// and id, then the element; without an id or a definition, by what is left.
+TEST(ScriptPlaceTest, ADefinitionsScriptIsNamedByItsModFolderKindAndId) {
+  play_strikes::Mod mod("Wolves", "data/mods/wolves");
+  auto view = [](const char* xml, const char* folder) {
+    auto path = rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String(folder));
+    return rt::Ref<orvexfl::IXml>(path);
+  };
+  const struct {
+    rt::Ref<orvexfl::IXml> definition;
+    const char* element;
+    const char* where;
+  } cases[] = {
+      {view("<enemy id='wolf'/>", "data/mods/wolves/"), "onFrame",
+       "mod Wolves, data/mods/wolves/, enemy 'wolf' > onFrame"},
+      {view("<structure/>", "data/core/"), "multiplier", "data/core/, structure > multiplier"},
+      {view("<npc id='a'/>", "data/mods/wolves/den/"), nullptr, "mod Wolves, data/mods/wolves/den/, npc 'a'"},
+      {nullptr, "generatePower", "(no folder), generatePower"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EventHandler::scriptPlace(c.definition, c.element ? rt::String(c.element) : rt::String()).std(), c.where);
 }
 
 // A budget spent in a condition ends the run as one spent in a value does:

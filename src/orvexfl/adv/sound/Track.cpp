@@ -4,7 +4,7 @@
 
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
-#include "ember/ScriptRunner.hpp"
+#include "ember/PlayBudget.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/adv/sound/Music.hpp"
@@ -43,6 +43,7 @@ rt::Ref<Track> Track::fromXML(const rt::Ref<Music>& music, const rt::Ref<IXml>& 
   rt::String file = x.get(rt::String("path"));
   if (file.isNull()) file = id;
   auto t = rt::make<Track>(music, id, AdvApp::getResource(folder, file, false));
+  t->folder = folder;
   if (x.exists(rt::String("if"))) {
     const rt::String text = x.get(rt::String("if"));
     if (!text.isNull()) {
@@ -72,15 +73,21 @@ bool Track::test(const rt::Ref<rt::DynStringMap>& vars) const {
   if (!cond) return true;
   if (!EventHandler::interp) EventHandler::interp = rt::make<ember::Interp>(EventHandler::createVariables());
   rt::Ref<ember::Interp> in = EventHandler::interp;
-  // Conditions come from data: they run under the script budget like every data script.
-  rt::RunBudget own(ember::ScriptRunner::stepsPerRun, ember::ScriptRunner::memoryPerRun);
-  rt::RunBudget::Use use(rt::RunBudget::current() ? rt::RunBudget::current() : &own);
+  // Conditions come from data: they run under the script budget like every
+  // data script. In play one that spends it is reported (once, by its
+  // track) and, stopped a few times in a row, switched off: it fails.
+  auto where = [this] {
+    const std::string name = id.isNull() ? std::string() : id.std();
+    return EventHandler::scriptPlace(folder, rt::String("track '" + name + "' > if"));
+  };
   rt::Ref<rt::DynStringMap> previous = in->variables;
   in->variables = vars;
   bool holds = false;
   try {
-    const rt::Dynamic v = in->execute(cond);
-    holds = v.isBool() && v.rawBool();
+    ember::PlayBudget::guard(where, [&] {
+      const rt::Dynamic v = in->execute(cond);
+      holds = v.isBool() && v.rawBool();
+    });
   } catch (...) {
     holds = false;  // a failing condition counts as false, silently
   }

@@ -47,6 +47,9 @@ class Track : public rt::Object {
   rt::Ref<ember::Expr> cond;
   rt::Ref<orvex::common::Bounds2D_Int> bounds;
   int32_t fade = 0;
+  // The folder it was read from (fromXML): names its condition when that
+  // runs out of its budget in play.
+  rt::String folder;
 
   static rt::Ref<Track> fromXML(const rt::Ref<Music>& music, const rt::Ref<IXml>& element,
                                 const rt::String& folder);
@@ -55,7 +58,10 @@ class Track : public rt::Object {
 
   // Whether the tile point lies in the bounds widened by margin on every side.
   bool contains(double x, double y, int32_t margin) const;
-  // Whether the condition holds against the variables (errors: false).
+  // Whether the condition holds against the variables (errors: false; in
+  // play one that runs out of its budget is reported once, "mod M, <folder>,
+  // track '<id>' > if: script stopped: ...", and a few such stops in a row
+  // switch it off for the session: false from then on, see ember::PlayBudget).
   bool test(const rt::Ref<rt::DynStringMap>& vars) const;
 };
 

@@ -17,6 +17,7 @@
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
+#include "support/PlayStrikes.hpp"
 
 namespace orvexfl::adv::sound {
 namespace {
@@ -167,6 +168,19 @@ TEST_F(MusicTest, OnlyAConditionThatIsTrueChoosesItsTrack) {
   }
   EXPECT_TRUE(traces().empty());  // neither parse nor evaluation failures are reported
   EXPECT_EQ(game->varUpdates, n);
+}
+
+// In play a track condition that never ends is stopped at the in-play
+// figure (it fails: the next track is chosen) and reported once with its
+// mod, folder and track; stopped three times in a row it is switched off
+// and not run again.
+TEST_F(MusicTest, InPlayAConditionThatNeverEndsIsStoppedReportedOnceAndSwitchedOff) {
+  play_strikes::Mod mod("M", "data/mods/m");
+  play_strikes::addTick(game->playerVars);
+  load(("<music id='spin'><track id='cave' if='" + play_strikes::kScript + "'/><track id='else'/></music>").c_str());
+  play_strikes::expectStoppedAndSwitchedOff("mod M, data/mods/m/, track 'cave' > if", [&](const std::string&) {
+    EXPECT_EQ(chosen(Music::_get("spin")), "else");
+  });
 }
 
 TEST_F(MusicTest, AConditionThatChangesTheTracksOrChoosesAgainLeavesTheChoiceAlone) {
