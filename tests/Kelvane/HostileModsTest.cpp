@@ -382,9 +382,10 @@ std::vector<RunawayMod> runawayMods() {
 }
 
 // The second game: its miner stops at the meadow guide, the notice board and
-// the wayfinder stone east of the start, operating each with the action key,
-// then walks on east to the field beetle, which bites. The warden between
-// them stands and has a job.
+// the wayfinder stone east of the start and operates each with the action key
+// (the rows' mods make them run a script, open a window and put a radar on
+// the HUD), then walks on east to the field beetle, which bites. The warden
+// between them stands and has a job.
 const char* const kPostsThenBeetle =
     "140 key down Return\n143 key up Return\n"
     // onto the guide (column 3), then the action key
@@ -408,6 +409,11 @@ std::vector<RunawayMod> runawayModsAtThePosts() {
        "<object id='notice_board' tile='trail_sign' action='read_board'><operate><window id='u_window'/></operate>"
        "</object>",
        "window 'u_window' > text"},
+      {"v_hud", "a HUD radar's colour function, called for the objects it shows as the radar is put up",
+       "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
+       "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' "
+       "objectId='function(o) { while (true) {} return 6; }'/></operate></object>",
+       "radar 'v_radar'"},
       {"w_job", "an NPC's \"onIdle\" script, run by its job's idle step",
        "<npc id='warden' layers='npc_layers' speed='0' idle='wander' action='talk' fps='8' icon='npc_indicator' "
        "indicatorY='-10'><color id='skin'/><color id='hair'/><color id='shirt'/>"
@@ -421,8 +427,9 @@ std::vector<RunawayMod> runawayModsAtThePosts() {
 // the action tooltip's condition name no mod or folder ("structure
 // 'herb_rack' (no id), onTick", "(no folder), enemy 'field_beetle' > attack >
 // onAttack > action", "(no folder), script '...'"), and the radar's colour
-// function (called on every frame once the radar is up) is stopped by a
-// budget of its own and reported by the radar alone. The same second game.
+// function called on the frames after the radar is up is stopped by a
+// budget of its own and reported by the radar alone ("Radar v_radar: the
+// \"objectId\" function stopped, ..."). The same second game.
 std::vector<RunawayMod> runawayModsAwaitingTheirNames() {
   return {
       {"r_tick", "a structure's \"onTick\" script",
@@ -435,7 +442,7 @@ std::vector<RunawayMod> runawayModsAwaitingTheirNames() {
        "<attack damage='3' range='0.5' cooldown='40'><onAttack><action>while (true) {}</action></onAttack>"
        "</attack><loot id='beetle_shell'/></enemy>",
        "enemy 'field_beetle' > attack > onAttack > action"},
-      {"v_hud", "a HUD radar's colour function, called for its objects on every frame",
+      {"v_hud_frames", "a HUD radar's colour function, running away only in the frames after the radar is up",
        "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
        "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' objectId='{ var calls = 0; "
        "function(o) { calls++; if (calls > 100) { while (true) {} } return 6; }; }'/></operate></object>",
@@ -486,7 +493,7 @@ TEST_F(HostileModsTest, ScriptsThatRunAwayInPlayCostAFrameBudgetAndAreNamedOnce)
                           700);
 }
 
-TEST_F(HostileModsTest, ScriptsRunByTheActionKeyWindowsAndJobsCostAFrameBudgetAndAreNamedOnce) {
+TEST_F(HostileModsTest, OperatedObjectsWindowsHudAndJobsThatRunAwayCostAFrameBudgetAndAreNamedOnce) {
   expectRunawaysNamedOnce(runawayModsAtThePosts(), kPostsThenBeetle, kPostsThenBeetleFrames);
 }
 
