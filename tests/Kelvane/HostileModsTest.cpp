@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "ember/PlayBudget.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "support/RunProgram.hpp"
@@ -243,6 +244,8 @@ std::string replaced(std::string text, const std::string& key, const std::string
   return text;
 }
 
+struct RunawayMod;
+
 class HostileModsTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
@@ -278,6 +281,10 @@ class HostileModsTest : public testsupport::ProgramFolderTest {
     auto it = first;
     return *first == "home" && ++it != rel.end() && *it == "cragmere" && ++it != rel.end() && *it != ".modio";
   }
+
+  // The mods under data/mods, one game played by `input` (from the legacy
+  // start) for `frames` frames, and the checks of every row (below).
+  void expectRunawaysNamedOnce(const std::vector<RunawayMod>& mods, const std::string& input, int frames);
 
   Places places_;
 };
@@ -347,10 +354,10 @@ TEST_F(HostileModsTest, StartUpEndsNamesEveryHostileModAndTouchesNothingOutside)
 
 
 // Scripts that run away in play: a mod per place a frame runs a script (a
-// table: a row per mod), all of them in one new game whose miner walks east
-// to the field beetle past the warden. Each runaway costs at most one frame's
-// budget a run (the in-play figure, not the load one) and is named once,
-// with its mod, folder and element; the game plays on to its last frame.
+// table per game: a row per mod). Each runaway costs at most one frame's
+// budget a run (the in-play figure, not the load one) and is named once for
+// its stop (and once more when it is switched off), with its mod, folder and
+// element; the game plays on to its last frame.
 struct RunawayMod {
   const char* folder;  // under data/mods
   const char* place;   // where a frame runs the script
@@ -358,6 +365,7 @@ struct RunawayMod {
   const char* element;  // how the report names the script's element
 };
 
+// The first game: its miner walks east to the field beetle past the warden.
 std::vector<RunawayMod> runawayMods() {
   return {
       {"p_enemy", "an enemy's \"inRange\" script",
@@ -373,33 +381,126 @@ std::vector<RunawayMod> runawayMods() {
   };
 }
 
-TEST_F(HostileModsTest, ScriptsThatRunAwayInPlayCostAFrameBudgetAndAreNamedOnce) {
-  const std::vector<RunawayMod> mods = runawayMods();
+// The second game: its miner stops at the meadow guide, the notice board and
+// the wayfinder stone east of the start and operates each with the action key
+// (the rows' mods make them run a script, open a window and put a radar on
+// the HUD), then walks on east to the field beetle, which bites. The warden
+// between them stands and has a job.
+const char* const kPostsThenBeetle =
+    "140 key down Return\n143 key up Return\n"
+    // onto the guide (column 3), then the action key
+    "200 key down Right\n212 key up Right\n225 key down Return\n228 key up Return\n"
+    // onto the notice board (column 11)
+    "240 key down Right\n263 key up Right\n280 key down Return\n283 key up Return\n"
+    // onto the wayfinder stone (column 14)
+    "300 key down Right\n310 key up Right\n320 key down Return\n323 key up Return\n"
+    // east past the homestead to the beetle (column 90)
+    "340 key down Right\n620 key up Right\n";
+constexpr int kPostsThenBeetleFrames = 900;
+
+std::vector<RunawayMod> runawayModsAtThePosts() {
+  return {
+      {"t_event", "an object's \"operate\" script, run by the action key",
+       "<object id='meadow_guide' tile='placed_totem' action='ask_guide'><operate><action>while (true) {}</action>"
+       "</operate></object>",
+       "object 'meadow_guide' > operate > action"},
+      {"u_window", "a script of a window described in XML, run as the window is built",
+       "<window id='u_window' title='ui.paused' width='120' height='60'><text text='while (true) {}'/></window>"
+       "<object id='notice_board' tile='trail_sign' action='read_board'><operate><window id='u_window'/></operate>"
+       "</object>",
+       "window 'u_window' > text"},
+      {"v_hud", "a HUD radar's colour function, called for the objects it shows as the radar is put up",
+       "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
+       "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' "
+       "objectId='function(o) { while (true) {} return 6; }'/></operate></object>",
+       "radar 'v_radar'"},
+      {"w_job", "an NPC's \"onIdle\" script, run by its job's idle step",
+       "<npc id='warden' layers='npc_layers' speed='0' idle='wander' action='talk' fps='8' icon='npc_indicator' "
+       "indicatorY='-10'><color id='skin'/><color id='hair'/><color id='shirt'/>"
+       "<onIdle><action>while (true) {}</action></onIdle></npc>",
+       "npc 'warden' > onIdle > action"},
+  };
+}
+
+// Places whose runaway is stopped within the in-play budget but not yet
+// reported as the rows above want: the structure tick, the attack script and
+// the action tooltip's condition name no mod or folder ("structure
+// 'herb_rack' (no id), onTick", "(no folder), enemy 'field_beetle' > attack >
+// onAttack > action", "(no folder), script '...'"), and the radar's colour
+// function called on the frames after the radar is up is stopped by a
+// budget of its own and reported by the radar alone ("Radar v_radar: the
+// \"objectId\" function stopped, ..."). The same second game.
+std::vector<RunawayMod> runawayModsAwaitingTheirNames() {
+  return {
+      {"r_tick", "a structure's \"onTick\" script",
+       "<structure id='herb_rack' type='smelter' tile='smelter' animation='smelter' width='32' height='32' "
+       "max_fuel='0' collectComplete='false' speechY='-2'><recipe type='drying'/>"
+       "<onTick>while (true) {}</onTick></structure>",
+       "structure 'herb_rack' > onTick"},
+      {"s_attack", "an enemy attack's \"onAttack\" script, run as it bites",
+       "<enemy id='field_beetle' type='surface' health='14' tile='field_beetle' fps='8' speed='0.6' range='4'>"
+       "<attack damage='3' range='0.5' cooldown='40'><onAttack><action>while (true) {}</action></onAttack>"
+       "</attack><loot id='beetle_shell'/></enemy>",
+       "enemy 'field_beetle' > attack > onAttack > action"},
+      {"v_hud_frames", "a HUD radar's colour function, running away only in the frames after the radar is up",
+       "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
+       "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' objectId='{ var calls = 0; "
+       "function(o) { calls++; if (calls > 100) { while (true) {} } return 6; }; }'/></operate></object>",
+       "radar 'v_radar'"},
+      {"x_condition", "an object's action tooltip condition (asked while the miner stands by it)",
+       "<object id='storyteller_post' tile='trail_sign' action='hear_story'>"
+       "<tooltip if='{ while (true) {} true; }' id='hear_story'/></object>",
+       "tooltip 'hear_story'"},
+  };
+}
+
+// The stop line of a run that spent the in-play budget.
+std::string stopText() {
+  return ": script stopped: Step budget exhausted (" + std::to_string(ember::PlayBudget::kDefaultSteps) +
+         " steps per run)";
+}
+
+void HostileModsTest::expectRunawaysNamedOnce(const std::vector<RunawayMod>& mods, const std::string& input,
+                                              int frames) {
   for (const RunawayMod& m : mods)
     write(places_.local / m.folder / "mod.xml",
           std::string("<mod><name>") + m.folder + "</name><init>" + m.init + "</init></mod>");
-  // A new game, then east to the beetle.
-  const std::string input = "140 key down Return\n143 key up Return\n200 key down Right\n480 key up Right\n";
   write(dir_ / "input.txt", front_end::migrate(input));
   const testsupport::ProgramRun run = testsupport::runProgram(
       {"--headless", "--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-       std::to_string(front_end::frames(input, 700))},
+       std::to_string(front_end::frames(input, frames))},
       home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(10), places_.game.c_str());
   const std::string text = log();
   ASSERT_EQ(run.exitCode, 0) << "the program did not play to its last frame";
   for (const RunawayMod& m : mods) {
     SCOPED_TRACE(std::string(m.folder) + ": " + m.place);
     const std::string where = std::string("mod ") + m.folder + ", data/mods/" + m.folder + "/";
-    const std::string stop = ": script stopped: Step budget exhausted (100000 steps per run)";
     size_t count = 0;
     for (size_t at = text.find(where); at != std::string::npos; at = text.find(where, at + 1)) ++count;
     EXPECT_GE(count, 1u) << "the script is not named";
     // Named once for its stop, and once more if it was switched off.
     EXPECT_LE(count, 2u);
-    EXPECT_NE(text.find(where + ", " + m.element + stop), std::string::npos) << where + ", " + m.element + stop;
+    const std::string stop = where + ", " + m.element + stopText();
+    EXPECT_NE(text.find(stop), std::string::npos) << stop;
   }
   // No run took the load figure.
   EXPECT_EQ(text.find("10000000 steps per run"), std::string::npos);
+}
+
+TEST_F(HostileModsTest, ScriptsThatRunAwayInPlayCostAFrameBudgetAndAreNamedOnce) {
+  // A new game, then east to the beetle.
+  expectRunawaysNamedOnce(runawayMods(), "140 key down Return\n143 key up Return\n200 key down Right\n480 key up Right\n",
+                          700);
+}
+
+TEST_F(HostileModsTest, OperatedObjectsWindowsHudAndJobsThatRunAwayCostAFrameBudgetAndAreNamedOnce) {
+  expectRunawaysNamedOnce(runawayModsAtThePosts(), kPostsThenBeetle, kPostsThenBeetleFrames);
+}
+
+// Waits on those places naming their scripts by mod (and on the radar's
+// colour functions reporting through the in-play budget): enable it then.
+TEST_F(HostileModsTest, DISABLED_TicksAttacksHudAndTooltipConditionsThatRunAwayAreNamedOnce) {
+  expectRunawaysNamedOnce(runawayModsAwaitingTheirNames(), kPostsThenBeetle, kPostsThenBeetleFrames);
 }
 
 }  // namespace
