@@ -397,6 +397,14 @@ const char* const kPostsThenBeetle =
     // east past the homestead to the beetle (column 90)
     "340 key down Right\n620 key up Right\n";
 constexpr int kPostsThenBeetleFrames = 900;
+// The same walk with the action key only at the wayfinder stone: the guide
+// and the notice board of the core data would open their windows.
+const char* const kStoneThenBeetle =
+    "140 key down Return\n143 key up Return\n"
+    "200 key down Right\n212 key up Right\n"
+    "240 key down Right\n263 key up Right\n"
+    "300 key down Right\n310 key up Right\n320 key down Return\n323 key up Return\n"
+    "340 key down Right\n620 key up Right\n";
 
 std::vector<RunawayMod> runawayModsAtThePosts() {
   return {
@@ -413,7 +421,7 @@ std::vector<RunawayMod> runawayModsAtThePosts() {
        "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
        "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' "
        "objectId='function(o) { while (true) {} return 6; }'/></operate></object>",
-       "radar 'v_radar'"},
+       "radar 'v_radar' > objectId"},
       {"w_job", "an NPC's \"onIdle\" script, run by its job's idle step",
        "<npc id='warden' layers='npc_layers' speed='0' idle='wander' action='talk' fps='8' icon='npc_indicator' "
        "indicatorY='-10'><color id='skin'/><color id='hair'/><color id='shirt'/>"
@@ -422,15 +430,10 @@ std::vector<RunawayMod> runawayModsAtThePosts() {
   };
 }
 
-// Places whose runaway is stopped within the in-play budget but not yet
-// reported as the rows above want: the structure tick, the attack script and
-// the action tooltip's condition name no mod or folder ("structure
-// 'herb_rack' (no id), onTick", "(no folder), enemy 'field_beetle' > attack >
-// onAttack > action", "(no folder), script '...'"), and the radar's colour
-// function called on the frames after the radar is up is stopped by a
-// budget of its own and reported by the radar alone ("Radar v_radar: the
-// \"objectId\" function stopped, ..."). The same second game.
-std::vector<RunawayMod> runawayModsAwaitingTheirNames() {
+// More places of the same second game: a structure's tick, an attack's
+// script, a HUD radar's colour function called on the frames after the
+// radar is up, and an action tooltip's condition.
+std::vector<RunawayMod> runawayModsOfTicksAttacksAndConditions() {
   return {
       {"r_tick", "a structure's \"onTick\" script",
        "<structure id='herb_rack' type='smelter' tile='smelter' animation='smelter' width='32' height='32' "
@@ -446,7 +449,7 @@ std::vector<RunawayMod> runawayModsAwaitingTheirNames() {
        "<object id='wayfinder_stone' tile='trail_sign' action='consult_stone'><operate>"
        "<radar id='v_radar' tile='radar.frame' padding='4' centerOn='player' scale='4' objectId='{ var calls = 0; "
        "function(o) { calls++; if (calls > 100) { while (true) {} } return 6; }; }'/></operate></object>",
-       "radar 'v_radar'"},
+       "radar 'v_radar' > objectId"},
       {"x_condition", "an object's action tooltip condition (asked while the miner stands by it)",
        "<object id='storyteller_post' tile='trail_sign' action='hear_story'>"
        "<tooltip if='{ while (true) {} true; }' id='hear_story'/></object>",
@@ -477,7 +480,17 @@ void HostileModsTest::expectRunawaysNamedOnce(const std::vector<RunawayMod>& mod
     const std::string where = std::string("mod ") + m.folder + ", data/mods/" + m.folder + "/";
     size_t count = 0;
     for (size_t at = text.find(where); at != std::string::npos; at = text.find(where, at + 1)) ++count;
-    EXPECT_GE(count, 1u) << "the script is not named";
+    if (count == 0) {
+      // What the log says of the mod instead.
+      std::string said;
+      for (size_t at = text.find(m.folder); at != std::string::npos; at = text.find(m.folder, at + 1)) {
+        const size_t from = text.rfind('\n', at) + 1, to = text.find('\n', at);
+        said += text.substr(from, to - from) + "\n";
+        if (to == std::string::npos) break;
+        at = to;
+      }
+      ADD_FAILURE() << "the script is not named; the log says of it:\n" << said;
+    }
     // Named once for its stop, and once more if it was switched off.
     EXPECT_LE(count, 2u);
     const std::string stop = where + ", " + m.element + stopText();
@@ -497,10 +510,8 @@ TEST_F(HostileModsTest, OperatedObjectsWindowsHudAndJobsThatRunAwayCostAFrameBud
   expectRunawaysNamedOnce(runawayModsAtThePosts(), kPostsThenBeetle, kPostsThenBeetleFrames);
 }
 
-// Waits on those places naming their scripts by mod (and on the radar's
-// colour functions reporting through the in-play budget): enable it then.
-TEST_F(HostileModsTest, DISABLED_TicksAttacksHudAndTooltipConditionsThatRunAwayAreNamedOnce) {
-  expectRunawaysNamedOnce(runawayModsAwaitingTheirNames(), kPostsThenBeetle, kPostsThenBeetleFrames);
+TEST_F(HostileModsTest, TicksAttacksHudAndTooltipConditionsThatRunAwayAreNamedOnce) {
+  expectRunawaysNamedOnce(runawayModsOfTicksAttacksAndConditions(), kStoneThenBeetle, kPostsThenBeetleFrames);
 }
 
 }  // namespace

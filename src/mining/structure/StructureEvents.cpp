@@ -110,11 +110,7 @@ rt::String Structure::tickSource() const {
 
 rt::String Structure::tickPlace() const {
   if (!info) return rt::String("structure '?' > onTick");
-  if (info->__tickPlace.isNull()) {
-    const rt::String folder = info->xml ? info->xml->getPathForAttr(rt::String("id")) : rt::String();
-    info->__tickPlace = orvexfl::events::EventHandler::scriptPlace(
-        folder, rt::String("structure '" + (info->id.isNull() ? std::string("?") : info->id.std()) + "' > onTick"));
-  }
+  if (info->__tickPlace.isNull()) info->__tickPlace = scriptPlace("onTick");
   return info->__tickPlace;
 }
 
