@@ -34,10 +34,11 @@ class FrameJsonReader : public rt::Object {
   RT_CLASS(FrameJsonReader)
   using Done = std::function<void(const rt::Dynamic& value, const rt::String& error)>;
 
-  // Bytes of text read per frame. The worst reply the game reads this way (a
-  // service answer of 64 KiB, one record of distinct names) reads at about
-  // 8 MB/s unoptimised and far faster optimised, so a slice costs a frame
-  // well under 2 ms (bench/JsonReplyBench.cpp: BM_JsonReplySliced*).
+  // Bytes of text read per frame. The costliest replies per byte are lists
+  // of small records (60 MB/s optimised on the development machine, one of
+  // distinct names 100 MB/s): a slice costs about 0.25 ms optimised and
+  // 1.5 ms unoptimised, well under the 2 ms a frame can spare, and a 64 KiB
+  // service answer takes 4 frames (bench/JsonReplyBench.cpp, BM_JsonReplySliced*).
   static constexpr size_t SLICE_BYTES = 16 << 10;
 
   FrameJsonReader() = default;
