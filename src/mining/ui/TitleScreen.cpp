@@ -11,7 +11,6 @@
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/TextButtonRenderer.hpp"
-#include "orvex/common/Json.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -80,6 +79,7 @@ std::vector<long long> versionParts(const rt::String& version) {
 }  // namespace
 
 rt::String TitleScreen::cur_version;
+rt::WeakRef<TitleScreen> TitleScreen::showing_;
 rt::Ref<rt::Array<rt::String>> TitleScreen::ITEMS_MP = list(
     {"newgame", "continue", "multiplayer.multiplayer", "exit", "options", "credits", "options.achievements", "mods"});
 rt::Ref<rt::Array<rt::String>> TitleScreen::ITEMS =
@@ -164,6 +164,8 @@ TitleScreen::TitleScreen() {
 
 void TitleScreen::init(const rt::Ref<rt::Event>& event) {
   controls::ClickableSprite::init(event);
+  gone_ = false;
+  showing_ = rt::WeakRef<TitleScreen>(this);
   sync_.clear();
   network::CloudSaves::init();
   const rt::Ref<rt::Function> listener = rt::self(this, &TitleScreen::updateSync);
@@ -177,6 +179,9 @@ void TitleScreen::init(const rt::Ref<rt::Event>& event) {
 void TitleScreen::destroy(const rt::Ref<rt::Event>& event) {
   controls::ClickableSprite::destroy(event);
   sync_.clear();
+  gone_ = true;
+  if (showing_.lock().get() == this) showing_ = rt::WeakRef<TitleScreen>();
+  stopVersionReply();
 }
 
 void TitleScreen::onCancel() { onSelect(rt::Dynamic(rt::String("options"))); }
@@ -241,14 +246,12 @@ void TitleScreen::getUpdate(const rt::String& url) {
   try {
     const rt::WeakRef<TitleScreen> weak(this);
     auto done = rt::fn([weak](const rt::Dynamic& data) {
-      // A reply after the screen has gone still records the version for the
-      // next title screen.
-      if (rt::Ref<TitleScreen> self = weak.lock()) {
-        self->checkVersion(data);
-      } else {
-        auto detached = rt::make<TitleScreen>(rt::EmptyTag{});
-        detached->checkVersion(data);
-      }
+      // A reply after the screen has gone goes to the title screen showing
+      // now; with none, the next one asks again.
+      rt::Ref<TitleScreen> self = weak.lock();
+      if (!self || self->gone_) self = showing_.lock();
+      if (self) self->checkVersion(data);
+      else if (!cur_version.isNull() && cur_version.length() == 0) cur_version = rt::String();
     });
     network::CloudSaves::send(url, done);
   } catch (...) {
@@ -257,8 +260,19 @@ void TitleScreen::getUpdate(const rt::String& url) {
 }
 
 void TitleScreen::checkVersion(const rt::Dynamic& data) {
+  if (versionReply) versionReply->cancel();
+  versionReply = nullptr;
+  const rt::String text = data.toStringOrNull();
+  if (text.isNull()) return;  // a failed request: nothing to show
+  const rt::WeakRef<TitleScreen> weak(this);
+  versionReply = orvexfl::FrameJsonReader::start(text, [weak](const rt::Dynamic& reply, const rt::String& error) {
+    if (!error.isNull()) return;  // a reply that is not JSON: nothing to show
+    if (rt::Ref<TitleScreen> self = weak.lock()) self->useVersion(reply);
+  });
+}
+
+void TitleScreen::useVersion(const rt::Dynamic& reply) {
   try {
-    const rt::Dynamic reply = orvex::common::Json::parse(data.toStringOrNull());
     auto record = reply.as<rt::Anon>();
     if (!record || !record->has(rt::Atom("latest"))) return;
     const rt::Dynamic latest = record->get(rt::Atom("latest"));
@@ -268,8 +282,16 @@ void TitleScreen::checkVersion(const rt::Dynamic& data) {
     cur_version = remote;
     showUpdate();
   } catch (...) {
-    // A failed request or a reply that is not JSON: nothing to show.
+    // A reply that cannot be shown: nothing to show.
   }
+}
+
+void TitleScreen::stopVersionReply() {
+  if (versionReply && versionReply->reading()) {
+    versionReply->cancel();
+    if (!cur_version.isNull() && cur_version.length() == 0) cur_version = rt::String();
+  }
+  versionReply = nullptr;
 }
 
 void TitleScreen::showUpdate() {
@@ -330,6 +352,7 @@ void mining::ui::TitleScreen::__reflect(rt::ClassBuilder<TitleScreen>& b) {
       .field("items", &T::items)
       .field("versionLine", &T::versionLine)
       .field("notice", &T::notice)
+      .field("versionReply", &T::versionReply)
       .method("onSelect", &T::onSelect)
       .method("onHover", &T::onHover)
       .method("isEnabled", &T::isEnabled)

@@ -20,11 +20,18 @@
 // dotted numbers compared part by part, so only a newer version counts. The
 // reply's text reaches the notice only as the template's parameter value,
 // with markup escaped.
+//
+// The reply is read a slice per frame (orvexfl::FrameJsonReader), so a large
+// one does not hold up the title screen's frames. A reply whose screen has
+// gone is read by the title screen showing now; with none, or when the
+// screen goes away while it reads, the reading stops and `cur_version` goes
+// back to null, so the next title screen asks again.
 
 #include "controls/ClickableSprite.hpp"
 #include "controls/ItemHandler.hpp"
 #include "controls/ListSprite.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "orvexfl/FrameJsonReader.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
@@ -58,6 +65,8 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   rt::Ref<platform::display::Sprite> versionLine;
   // The out-of-date notice once shown, else null.
   rt::Ref<platform::display::Sprite> notice;
+  // The version reply being read (a slice per frame), or the last one read.
+  rt::Ref<orvexfl::FrameJsonReader> versionReply;
 
   static rt::String cur_version;
   static rt::Ref<rt::Array<rt::String>> ITEMS_MP;
@@ -77,6 +86,8 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   void updateSync(const rt::Dynamic& event);
   void sync_now();
   void getUpdate(const rt::String& url);
+  // Reads the version service's reply (a slice per frame; a short one at
+  // once) and shows the notice when it names a newer version.
   void checkVersion(const rt::Dynamic& data);
   void showUpdate();
 
@@ -93,7 +104,16 @@ class TitleScreen : public controls::ClickableSprite, public controls::ItemHandl
   static rt::String escapeVersion(const rt::String& version);
 
  private:
+  // What the read reply names: a newer "latest" becomes cur_version.
+  void useVersion(const rt::Dynamic& reply);
+  // Stops a reading still under way; the next title screen asks again.
+  void stopVersionReply();
+
   std::vector<rt::Subscription> sync_;
+  // Destroyed (off the stage) since the last init.
+  bool gone_ = false;
+  // The title screen on the stage, if any.
+  static rt::WeakRef<TitleScreen> showing_;
 };
 
 }  // namespace mining::ui

@@ -9,6 +9,7 @@
 // "Invalid JSON: <reason> at <byte offset>". A null text throws too.
 // Field names are not interned: a name the game does not know already is
 // held by its record alone (rt::ForeignRecord), so a reply's names go with it.
+// The reading itself is JsonReader's, which can also go a slice at a time.
 
 #include <cstdint>
 

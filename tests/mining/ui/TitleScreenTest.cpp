@@ -26,6 +26,8 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/FrameJsonReader.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/Application.hpp"
@@ -509,6 +511,90 @@ TEST_F(TitleScreenTest, OversizedVersionRepliesAreRefusedWhileFramesGoOn) {
     EXPECT_FALSE(shown()->notice);
   }
   EXPECT_FALSE(rt::Atom::known("title_test_key_1").valid());
+}
+
+// A reply of nearly the largest size a service answer may have: a list of
+// names, then "latest".
+std::string largeVersionReply(const char* latest) {
+  std::string reply = "{\"news\":[";
+  for (int i = 0; reply.size() + 60 < static_cast<size_t>(mining::network::CloudRequest::SMALL_REPLY); ++i)
+    reply += (i ? ",\"" : "\"") + std::string("title_slice_") + std::to_string(i) + "\"";
+  return reply + "],\"latest\":\"" + latest + "\"}";
+}
+
+// The reply is read a slice per frame: nothing shows until its last slice,
+// then the notice does.
+TEST_F(TitleScreenTest, ALargeVersionReplyIsReadOverFrames) {
+  const std::string reply = largeVersionReply("1.3");
+  const int slices = static_cast<int>((reply.size() + orvexfl::FrameJsonReader::SLICE_BYTES - 1) /
+                                      orvexfl::FrameJsonReader::SLICE_BYTES);
+  ASSERT_GE(slices, 3);
+  ASSERT_TRUE(title());
+  core("1.0", "http://versions.example/latest.json");
+  auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+  transport->reply(rt::String(reply));
+  mining::network::CloudSaves::useTransport(transport);
+  TitleScreen::cur_version = rt::String();
+  Main::titleScreen();
+  rt::Ref<TitleScreen> t = shown();
+  rt::MainThread::drain();  // the reply arrives and its first slice is read
+  int frames = 0;
+  for (; TitleScreen::cur_version.std() != "1.3" && frames < 1000; ++frames) {
+    EXPECT_FALSE(t->notice);
+    ASSERT_TRUE(t->versionReply && t->versionReply->reading());
+    frame(1);
+  }
+  EXPECT_EQ(frames, slices - 1);
+  EXPECT_TRUE(t->notice);
+  EXPECT_FALSE(t->versionReply->reading());
+  EXPECT_EQ(orvexfl::FrameJsonReader::readingCount(), 0);
+  EXPECT_EQ(transport->requests->length(), 1);
+}
+
+// A title screen that goes away while it reads stops reading: nothing is
+// left running, nothing shows later, and the next title screen asks again.
+// A reply that arrives when no title screen shows is dropped the same way.
+TEST_F(TitleScreenTest, ATitleScreenGoneWhileItReadsTheReplyLeavesNothingRunning) {
+  const std::string reply = largeVersionReply("1.3");
+  ASSERT_TRUE(title());
+  core("1.0", "http://versions.example/latest.json");
+  auto transport = rt::make<mining::network::ScriptedCloudTransport>();
+  transport->reply(rt::String(reply));
+  mining::network::CloudSaves::useTransport(transport);
+  TitleScreen::cur_version = rt::String();
+  Main::titleScreen();
+  rt::Ref<TitleScreen> t = shown();
+  rt::MainThread::drain();
+  frame(1);
+  ASSERT_TRUE(t->versionReply && t->versionReply->reading());
+  EXPECT_EQ(orvexfl::FrameJsonReader::readingCount(), 1);
+  orvexfl::OrvexFL::remove(t);
+  EXPECT_EQ(orvexfl::FrameJsonReader::readingCount(), 0);
+  EXPECT_FALSE(t->versionReply);
+  EXPECT_TRUE(TitleScreen::cur_version.isNull());
+  frame(40);
+  EXPECT_TRUE(TitleScreen::cur_version.isNull());
+  EXPECT_FALSE(t->notice);
+
+  // The next title screen asks again and reads the reply to its end.
+  transport->reply(rt::String(reply));
+  Main::titleScreen();
+  rt::MainThread::drain();
+  frame(40);
+  EXPECT_EQ(transport->requests->length(), 2);
+  EXPECT_EQ(TitleScreen::cur_version.std(), "1.3");
+  EXPECT_TRUE(shown()->notice);
+
+  // A reply for a title screen that has gone, with none showing.
+  TitleScreen::cur_version = rt::String();
+  transport->reply(rt::String(R"({"latest": "1.4"})"));
+  Main::titleScreen();
+  orvexfl::OrvexFL::remove(shown());
+  rt::MainThread::drain();
+  frame(2);
+  EXPECT_EQ(transport->requests->length(), 3);
+  EXPECT_TRUE(TitleScreen::cur_version.isNull());
+  EXPECT_EQ(orvexfl::FrameJsonReader::readingCount(), 0);
 }
 
 TEST_F(TitleScreenTest, NewGameAndContinueOpenTheirSlotListsAboveTheTitle) {
