@@ -118,6 +118,16 @@ class TitleScreenTest : public minetest::MainFixture {
       orvexfl::adv::ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<orvexfl::adv::ModInfo>>>();
     orvexfl::adv::ModHandler::modInfo->set(orvexfl::adv::ModHandler::modKey(rt::String("core")), info);
   }
+  // The title screen of core version 1.0, its version check answered with `reply`.
+  static rt::Ref<TitleScreen> showWithVersionReply(const rt::Ref<mining::network::ScriptedCloudTransport>& transport,
+                                                   const std::string& reply) {
+    core("1.0", "http://versions.example/latest.json");
+    transport->reply(rt::String(reply));
+    mining::network::CloudSaves::useTransport(transport);
+    TitleScreen::cur_version = rt::String();
+    Main::titleScreen();
+    return shown();
+  }
   static void press(int32_t code) {
     auto stage = platform::Lib::stage();
     using platform::events::KeyboardEvent;
@@ -530,13 +540,8 @@ TEST_F(TitleScreenTest, ALargeVersionReplyIsReadOverFrames) {
                                       orvexfl::FrameJsonReader::SLICE_BYTES);
   ASSERT_GE(slices, 3);
   ASSERT_TRUE(title());
-  core("1.0", "http://versions.example/latest.json");
   auto transport = rt::make<mining::network::ScriptedCloudTransport>();
-  transport->reply(rt::String(reply));
-  mining::network::CloudSaves::useTransport(transport);
-  TitleScreen::cur_version = rt::String();
-  Main::titleScreen();
-  rt::Ref<TitleScreen> t = shown();
+  rt::Ref<TitleScreen> t = showWithVersionReply(transport, reply);
   rt::MainThread::drain();  // the reply arrives and its first slice is read
   int frames = 0;
   for (; TitleScreen::cur_version.std() != "1.3" && frames < 1000; ++frames) {
@@ -557,13 +562,8 @@ TEST_F(TitleScreenTest, ALargeVersionReplyIsReadOverFrames) {
 TEST_F(TitleScreenTest, ATitleScreenGoneWhileItReadsTheReplyLeavesNothingRunning) {
   const std::string reply = largeVersionReply("1.3");
   ASSERT_TRUE(title());
-  core("1.0", "http://versions.example/latest.json");
   auto transport = rt::make<mining::network::ScriptedCloudTransport>();
-  transport->reply(rt::String(reply));
-  mining::network::CloudSaves::useTransport(transport);
-  TitleScreen::cur_version = rt::String();
-  Main::titleScreen();
-  rt::Ref<TitleScreen> t = shown();
+  rt::Ref<TitleScreen> t = showWithVersionReply(transport, reply);
   rt::MainThread::drain();
   frame(1);
   ASSERT_TRUE(t->versionReply && t->versionReply->reading());
