@@ -1,5 +1,6 @@
 #include "tiles/TileMap.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,75 @@ bool TileMap::update_autotile(int32_t, int32_t, int32_t, int32_t) { return true;
 bool TileMap::setTile(int32_t x, int32_t y, int32_t layer, int32_t value) {
   int32_t previous = 0;
   return writeCell(x, y, layer, value, previous);
+}
+
+int64_t TileMap::setTiles(std::span<const CellPos> cells, int32_t layer, int32_t value) {
+  if (cells.empty()) return 0;
+  int64_t changed = 0;
+  // With a listener every write has its events, in order, and a listener may
+  // change the map between two writes: cell by cell.
+  if (hasEventListener(ChunkEvent::CHUNK_UPDATE)) {
+    int32_t previous = 0;
+    for (const CellPos& c : cells) changed += writeCell(c.x, c.y, layer, value, previous) ? 1 : 0;
+    return changed;
+  }
+  // Nobody hears the writes, so they only change cells (and make chunks).
+  // The checks a first cell write would fail come first.
+  checkLayer(layer);
+  if (layer >= 0 && (value < -1 || value > 255))
+    rt::throwString(rt::String("Invalid tile value: " + std::to_string(value)));
+  uint32_t keep = 0, set = static_cast<uint32_t>(value);
+  if (layer >= 0) {
+    const uint32_t shift = 8u * static_cast<uint32_t>(layer);
+    keep = ~(0xFFu << shift);
+    set = (static_cast<uint32_t>(value + 1) & 0xFFu) << shift;
+  }
+  // Each chunk's cells are found once, on its first write (which makes a
+  // missing chunk then, as a write of that cell would): in a table over the
+  // list's box of chunks when that box is not much larger than the list,
+  // else through the last chunk used.
+  int32_t minCx = INT32_MAX, minCy = INT32_MAX, maxCx = INT32_MIN, maxCy = INT32_MIN;
+  for (const CellPos& c : cells) {
+    minCx = std::min(minCx, c.x >> 4);
+    maxCx = std::max(maxCx, c.x >> 4);
+    minCy = std::min(minCy, c.y >> 4);
+    maxCy = std::max(maxCy, c.y >> 4);
+  }
+  const int64_t columns = static_cast<int64_t>(maxCx) - minCx + 1, rows = static_cast<int64_t>(maxCy) - minCy + 1;
+  const bool table = columns * rows <= std::max<int64_t>(1024, static_cast<int64_t>(cells.size()) * 4);
+  // The chunks stay in the floor while this call runs (nothing else runs in
+  // between), so their cell lists can be held.
+  using Cells = std::vector<int32_t>;
+  std::vector<Cells*> found(table ? static_cast<size_t>(columns * rows) : 0, nullptr);
+  int32_t lastCx = 0, lastCy = 0;
+  Cells* last = nullptr;
+  auto cellsOf = [&](int32_t cx, int32_t cy) { return &floor->getChunk(cx, cy)->tiles->items(); };
+  for (const CellPos& c : cells) {
+    const int32_t cx = c.x >> 4, cy = c.y >> 4;
+    Cells* here = nullptr;
+    if (table) {
+      Cells*& slot = found[static_cast<size_t>((cy - minCy) * columns + (cx - minCx))];
+      if (!slot) slot = cellsOf(cx, cy);
+      here = slot;
+    } else {
+      if (!last || cx != lastCx || cy != lastCy) {
+        last = cellsOf(cx, cy);
+        lastCx = cx;
+        lastCy = cy;
+      }
+      here = last;
+    }
+    // A list cut short (by a script) grows back when a cell past its end is written.
+    const size_t n = static_cast<size_t>((c.x & 15) + ((c.y & 15) << 4));
+    if (here->size() <= n) here->resize(Chunk::CELLS);
+    int32_t& cell = (*here)[n];
+    const auto now = static_cast<int32_t>((static_cast<uint32_t>(cell) & keep) | set);
+    if (now != cell) {
+      cell = now;
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 bool TileMap::writeCell(int32_t x, int32_t y, int32_t layer, int32_t value, int32_t& previous) {

@@ -29,6 +29,7 @@
 // (no chunk, layer -1) is sent.
 
 #include <cstdint>
+#include <span>
 
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/StringMap.hpp"
@@ -61,6 +62,17 @@ class TileMap : public rt::EventDispatcher {
                           int32_t layer);
   virtual bool update_autotile(int32_t lx, int32_t ly, int32_t layer, int32_t value);
   virtual bool setTile(int32_t x, int32_t y, int32_t layer, int32_t value);
+
+  // One cell of a bulk write.
+  struct CellPos {
+    int32_t x, y;
+  };
+  // Writes `value` on `layer` of every listed cell, in list order, with the
+  // effects of `setTile` cell by cell (the same checks, chunks made in the
+  // same order and charged alike, the same bounds and events), but each
+  // chunk is looked up once per call instead of once per cell. Answers how
+  // many cells changed. An override keeps its own per-cell effects.
+  virtual int64_t setTiles(std::span<const CellPos> cells, int32_t layer, int32_t value);
   virtual void write(const rt::Ref<rt::io::Output>& o);
   virtual void read(const rt::Ref<rt::io::Input>& i);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/ByteRecords.hpp"
 #include "tiles/TileMap.hpp"
@@ -255,3 +256,125 @@ TEST_F(TileMapTest, WriteWarnsAbove255NamesAndRefusesMoreThan65535) {
 }
 
 }  // namespace
+
+namespace {
+
+using Cells = std::vector<TileMap::CellPos>;
+
+// The map's chunks in their insertion order (which the floor record keeps),
+// each with its cells, and the floor's bounds.
+std::string layoutOf(const TileMap& m) {
+  std::string s;
+  for (const auto& e : *m.floor->chunks) {
+    const tiles::Chunk& c = *e.value;
+    s += "[" + std::to_string(c.x) + "," + std::to_string(c.y) + ":";
+    for (const int32_t v : c.tiles->items()) s += std::to_string(v) + " ";
+    s += "]";
+  }
+  const auto& b = *m.floor->bounds;
+  return s + " bounds " + std::to_string(b.min_x) + "," + std::to_string(b.min_y) + "," + std::to_string(b.max_x) +
+         "," + std::to_string(b.max_y);
+}
+
+// A map with a few cells already set, so that some writes change nothing.
+rt::Ref<TileMap> startingMap() {
+  auto m = rt::make<TileMap>();
+  m->setTile(3, 4, 0, 2);
+  m->setTile(17, 2, 1, 5);
+  m->setTile(-20, -3, 0, 2);
+  return m;
+}
+
+// A row run of n cells from (x, y).
+Cells row(int32_t x, int32_t y, int32_t n) {
+  Cells c;
+  for (int32_t i = 0; i < n; ++i) c.push_back({x + i, y});
+  return c;
+}
+
+struct RunCase {
+  const char* name;
+  Cells cells;
+  int32_t layer, value;
+};
+
+std::vector<RunCase> runCases() {
+  Cells scattered;  // far apart: more chunks than the table holds, some twice
+  for (int32_t i = 0; i < 40; ++i) scattered.push_back({(i * 7919) % 9000 - 4500, (i * 104729) % 7000 - 3500});
+  scattered.push_back(scattered[3]);
+  Cells block;  // a rectangle across four chunks, column by column
+  for (int32_t x = 10; x < 22; ++x)
+    for (int32_t y = -3; y < 5; ++y) block.push_back({x, y});
+  return {
+      {"empty", {}, 0, 2},
+      {"inside one chunk", row(1, 4, 10), 0, 2},
+      {"across chunk edges", row(-5, 2, 60), 1, 7},
+      {"negative coordinates", row(-70, -33, 40), 0, 3},
+      {"a rectangle", block, 2, 0},
+      {"the whole cell", row(14, 15, 5), -1, 0x01020304},
+      {"clearing a layer", row(0, 4, 20), 0, -1},
+      {"scattered and repeated", scattered, 3, 9},
+  };
+}
+
+}  // namespace
+
+TEST_F(TileMapTest, ABulkWriteDoesWhatWritingTheCellsOneByOneDoes) {
+  for (const bool listening : {false, true}) {
+    for (const RunCase& c : runCases()) {
+      SCOPED_TRACE(std::string(c.name) + (listening ? ", heard" : ""));
+      rt::Ref<TileMap> bulk = startingMap(), single = startingMap();
+      std::vector<Heard> bulkHeard;
+      if (listening) listen(bulk);
+      rt::RunBudget bulkBudget(-1, 1 << 30), singleBudget(-1, 1 << 30);
+      int64_t changed = 0;
+      {
+        rt::RunBudget::Use use(&bulkBudget);
+        changed = bulk->setTiles(c.cells, c.layer, c.value);
+      }
+      bulkHeard.swap(heard);
+      if (listening) listen(single);
+      int64_t expected = 0;
+      {
+        rt::RunBudget::Use use(&singleBudget);
+        for (const auto& p : c.cells) expected += single->setTile(p.x, p.y, c.layer, c.value) ? 1 : 0;
+      }
+      EXPECT_EQ(changed, expected);
+      EXPECT_EQ(layoutOf(*bulk), layoutOf(*single));
+      EXPECT_EQ(bulkBudget.memory, singleBudget.memory);  // the same chunks charged
+      EXPECT_EQ(bulkHeard, heard);
+      heard.clear();
+    }
+  }
+}
+
+TEST_F(TileMapTest, ABulkWriteRefusesWhatASingleWriteRefusesBeforeWritingAnything) {
+  const Cells cells = row(0, 0, 20);
+  EXPECT_THROW(map->setTiles(cells, 0, 256), rt::Throw);
+  EXPECT_THROW(map->setTiles(cells, 4, 1), rt::Throw);
+  EXPECT_EQ(map->floor->chunks->size(), 0);
+  // An empty run refuses nothing, as no write is made.
+  EXPECT_EQ(map->setTiles({}, 4, 1000), 0);
+}
+
+TEST_F(TileMapTest, ABulkWriteStopsWhereTheBudgetRunsOutAsSingleWritesDo) {
+  // Room for about two new chunks: the run reaches a fourth.
+  const Cells cells = row(0, 0, 64);
+  const int64_t room = 2 * tiles::Chunk::CELLS * 4 + 100;
+  rt::Ref<TileMap> single = rt::make<TileMap>();
+  rt::RunBudget bulkBudget(-1, room), singleBudget(-1, room);
+  {
+    rt::RunBudget::Use use(&bulkBudget);
+    EXPECT_THROW(map->setTiles(cells, 0, 1), rt::LimitExceeded);
+  }
+  {
+    rt::RunBudget::Use use(&singleBudget);
+    auto oneByOne = [&] {
+      for (const auto& p : cells) single->setTile(p.x, p.y, 0, 1);
+    };
+    EXPECT_THROW(oneByOne(), rt::LimitExceeded);
+  }
+  EXPECT_LT(map->floor->chunks->size(), 4);
+  EXPECT_EQ(layoutOf(*map), layoutOf(*single));
+  EXPECT_EQ(bulkBudget.memory, singleBudget.memory);
+}
