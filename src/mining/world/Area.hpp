@@ -348,6 +348,15 @@ class Area : public tiles::TileMap {
   // live area (at the real column of a seam-copy cell) and "update_cables"
   // when the ore-layer tile turned from a cable into none or the reverse.
   bool setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) override;
+  // The same writes over a list of cells, in list order. When the writes
+  // are silent (`silentTileWrites`) the base bulk write does them, finding
+  // each chunk once; otherwise each goes through `setTile`.
+  int64_t setTiles(std::span<const CellPos> cells, int32_t layer, int32_t tile) override;
+  // Whether a tile write only changes its cell (and makes its chunk): nobody
+  // listens for "set_tile", "update_cables" or "chunk_update", the area does
+  // not loop (no seam copies) and is not live (no water consequences). Then
+  // the order of writes to distinct cells makes no difference.
+  bool silentTileWrites() const;
   // Autotiling: on the ore layer the ore tile decides; on the front and back
   // layers the back tile, else the front tile (one whose dig definition has
   // back="null" counts as none), else an empty cell; never on the flag layer.

@@ -134,6 +134,21 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   return changed;
 }
 
+bool Area::silentTileWrites() const {
+  static const rt::Atom updateCables(UPDATE_CABLES);
+  return !isInit && getLoop() <= 0 && !hasEventListener(setTileAtom()) && !hasEventListener(updateCables) &&
+         !hasEventListener(tiles::ChunkEvent::CHUNK_UPDATE);
+}
+
+int64_t Area::setTiles(std::span<const CellPos> cells, int32_t layer, int32_t tile) {
+  // Silent writes skip the cable check too: it only decides whether
+  // "update_cables" goes out.
+  if (silentTileWrites()) return TileMap::setTiles(cells, layer, tile);
+  int64_t changed = 0;
+  for (const CellPos& c : cells) changed += setTile(c.x, c.y, layer, tile) ? 1 : 0;
+  return changed;
+}
+
 bool Area::isNeighbor(const rt::Ref<tiles::Tile>& tile, const rt::Ref<tiles::TileData>& data, int32_t x, int32_t y,
                       int32_t layer) {
   if (!tile) rt::throwString(rt::kNullObjectReference);

@@ -138,6 +138,36 @@ inline void writeTile(Area& area, int32_t x, int32_t y, int32_t empty, int32_t l
   if (layer == Area::BASE_LAYER) area.setTile(x, y, Area::ORE_LAYER, -1);
 }
 
+// The front tile `id` over order positions [first, last) with their ore
+// cleared, for an area whose writes are silent: the same cells as writing
+// them one by one, in bulk writes of a block of positions at a time (the
+// front layer, then the ore layer: with nobody told, writes to distinct
+// layers need not alternate). A position that holds no node fails as the
+// writes one by one would, after the positions before it are written.
+void fillSilently(Area& area, const SortedArray& order, int32_t first, int32_t last, int32_t offX, int32_t offY,
+                  const rt::String& id) {
+  if (id.isNull()) return;  // no tile: nothing is written
+  const int32_t tile = area.addTileIndex(id);
+  constexpr int32_t kBlock = 8192;
+  std::vector<tiles::TileMap::CellPos> block;
+  block.reserve(static_cast<size_t>(std::min(kBlock, last - first)));
+  auto flush = [&] {
+    area.setTiles(block, Area::BASE_LAYER, tile);
+    area.setTiles(block, Area::ORE_LAYER, -1);
+    block.clear();
+  };
+  for (int32_t pos = first; pos < last; ++pos) {
+    int32_t x = 0, y = 0;
+    if (!order.nodeAt(pos, x, y)) {
+      flush();
+      rt::throwString(rt::kNullObjectReference);
+    }
+    block.push_back({x + offX, y + offY});
+    if (static_cast<int32_t>(block.size()) == kBlock) flush();
+  }
+  flush();
+}
+
 int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
   return id.isNull() ? -1 : area->addTileIndex(id);
 }
@@ -264,6 +294,10 @@ void Generate::addTiles(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& a
     });
   };
   if (count == 0) {
+    if (!vars && area && empty == 0 && area->silentTileWrites()) {
+      fillSilently(*area, *array, first, last, offX, offY, id);
+      return;
+    }
     for (int32_t pos = first; pos < last; ++pos) write(pos);
     return;
   }

@@ -359,3 +359,46 @@ TEST_F(AreaTilesTest, WaterOfASeamCopyWriteWorksOnTheRealColumn) {
 }
 
 }  // namespace
+
+// A bulk write over an area: silent (nobody listens, no loop, not live) it
+// only changes cells; otherwise every cell gets what setTile gives it, in
+// list order (events, seam copies, the cable check).
+TEST_F(AreaTilesTest, ABulkWriteDoesWhatSetTileDoesCellByCell) {
+  std::vector<tiles::TileMap::CellPos> run;
+  for (int32_t x = -20; x < 30; ++x) run.push_back({x, -3});
+  run.push_back({5, -3});  // a cell twice
+  run.push_back({96, 40});
+  struct Case {
+    const char* name;
+    int32_t loop, layer;
+    bool listening;
+    const char* tile;  // null: cleared
+  };
+  const Case cases[] = {
+      {"silent", -1, Area::BASE_LAYER, false, "stone"},
+      {"heard", -1, Area::BASE_LAYER, true, "dirt"},
+      {"looping", 100, Area::BASE_LAYER, false, "stone"},
+      {"cables heard", -1, Area::ORE_LAYER, true, "wire"},
+      {"cables cleared", -1, Area::ORE_LAYER, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bulk = area(c.loop), single = area(c.loop);
+    for (auto& a : {bulk, single}) a->setTile(0, -3, Area::ORE_LAYER, idx(a, "cable"));  // one cell had a cable
+    const int32_t tile = c.tile ? idx(bulk, c.tile) : -1;
+    if (c.listening) record(bulk);
+    EXPECT_EQ(bulk->silentTileWrites(), c.loop <= 0 && !c.listening);
+    const int64_t changed = bulk->setTiles(run, c.layer, tile);
+    const std::vector<std::string> heard = std::move(events);
+    events.clear();
+    if (c.listening) record(single);
+    int64_t expected = 0;
+    for (const auto& p : run) expected += single->setTile(p.x, p.y, c.layer, tile) ? 1 : 0;
+    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(heard, events);
+    for (int32_t y : {-3, 40})
+      for (int32_t x = -40; x < 140; ++x) ASSERT_EQ(bulk->cellAt(x, y), single->cellAt(x, y)) << x << "," << y;
+    EXPECT_EQ(bulk->floor->chunks->keys(), single->floor->chunks->keys());
+    events.clear();
+  }
+}
