@@ -53,16 +53,17 @@ struct World {
 };
 
 // An area 800 tiles wide: ground on row 20, a 2 x 2 structure every 4
-// columns and the objects standing on row 19.
+// columns and the objects standing on row 19. A structure's size and place
+// are in pixels (its place is the top of its bottom row).
 World build() {
   World w;
   w.area = rt::make<Area>(rt::String(), -1);
   tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
   const int32_t dirt = w.area->addTileIndex(rt::String("dirt")) + 1;
   for (int32_t x = 0; x < 800; ++x) w.area->tiles::TileMap::setTile(x, 20, -1, dirt | (dirt << 24));
-  auto hut = rt::make<mining::structure::StructureInfo>(view("<structure id='hut' width='2' height='2'/>"));
+  auto hut = rt::make<mining::structure::StructureInfo>(view("<structure id='hut' width='32' height='32'/>"));
   for (int32_t i = 0; i < 200; ++i)
-    w.area->__addStructure(rt::make<mining::structure::Structure>(hut, i * 4, 18), true);
+    w.area->__addStructure(rt::make<mining::structure::Structure>(hut, i * 64, 19 * 16), true);
   auto bushInfo = rt::make<mining::world::ObjectInfo>(rt::String("bush"), 1, view("<object/>"));
   auto blueprint = rt::make<mining::world::BlueprintInfo>();
   for (int32_t i = 0; i < 500; ++i) {
@@ -105,7 +106,7 @@ rt::Ref<mining::item::BlueprintPos> cursorFor(World& w, const char* structure) {
     return rt::Dynamic(held->canPlace(true, rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt(), rt::arg(a, 2).toBool()));
   });
   return rt::make<mining::item::BlueprintPos>(w.renderer, tiles::EmptyTile::get(), rt::String("single"), false, 3200,
-                                              19 * 16, info->width * 16, info->height * 16, 0.0, 0, canPlace, nullptr,
+                                              19 * 16, info->width, info->height, 0.0, 0, canPlace, nullptr,
                                               nullptr, nullptr, true, 1500, 144);
 }
 
@@ -127,13 +128,13 @@ void BM_BlueprintCursorMove(benchmark::State& state) {
   platform::Lib::reset();
   platform::Lib::createStage(256, 144);
   World w = build();
-  const double small = allocationsPerMove(w, "<structure id='post' width='1' height='1'/>");
-  const double large = allocationsPerMove(w, "<structure id='tower' width='4' height='4'/>");
+  const double small = allocationsPerMove(w, "<structure id='post' width='16' height='16'/>");
+  const double large = allocationsPerMove(w, "<structure id='tower' width='64' height='64'/>");
   // A 1 x 1 check visits 2 cells, a 4 x 4 one 20: what a move allocates
   // (its answer point, the constraint walk) must not grow with them.
   bench::require(state, large <= 4 && large <= small + 1,
                  "a larger footprint allocates more per move: the check allocates per cell");
-  auto cursor = cursorFor(w, "<structure id='tent' width='2' height='2'/>");
+  auto cursor = cursorFor(w, "<structure id='tent' width='32' height='32'/>");
   int32_t dir = 1;
   int64_t moves = 0;
   bool refusedSeen = false, validSeen = false;

@@ -20,9 +20,15 @@ namespace {
 constexpr int kLive = 100000;
 constexpr int kDeadCycles = 10000;
 
+// The main thread, with nothing left over from the benchmarks run before in
+// this process: a collection frees garbage whose last holders were freed by
+// the one before (a reference no traversal reports dies with its holder), so
+// collections run until one frees nothing and the next collection's figures
+// are this benchmark's own.
 void onMainThread() {
   MainThread::init();
-  collectCycles();
+  while (collectCycles() > 0) {
+  }
 }
 
 // 100,000 live containers: records and arrays under one root array, in

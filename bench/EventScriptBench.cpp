@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Require.hpp"
+#include "ember/PlayBudget.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Xml.hpp"
@@ -32,6 +33,10 @@ const rt::Ref<rt::Xml>& script() {
 }
 
 void BM_EventScript10000Commands(benchmark::State& state) {
+  // A script of this length is a loading one: it runs with the load figure,
+  // which a benchmark run before that stepped frames (and so began play) may
+  // have left switched to the in-play one.
+  ember::PlayBudget::end();
   const rt::Ref<rt::Xml>& root = script();
   rt::Ref<rt::DynStringMap> vars;
   for (auto _ : state) {

@@ -3,12 +3,13 @@
 // program makes it and put on the stage, a scratch data home, manual time and
 // no open window (the local player does nothing at all while one is, and the
 // shell's start-up opened some). `end` takes down the current HUD and puts
-// everything back.
+// everything back (the script budget's load figure too).
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "ember/PlayBudget.hpp"
 #include "mining/Main.hpp"
 #include "mining/ui/GUI.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -43,6 +44,9 @@ struct GameSession {
     }
     app = nullptr;
     rt::ClassInfo::resetAllStatics();
+    // The session's frames began play: back to the load figure, no script switched off.
+    ember::PlayBudget::end();
+    ember::PlayBudget::clear();
     platform::Lib::useSystemTime();
     platform::Lib::reset();
     platform::System::setDataHome("");

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSession.hpp"
@@ -59,7 +60,9 @@ void BM_RecipeFilterOverAList(benchmark::State& state) {
       total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       parses += ember::ScriptRunner::parses() - before;
     }
-    benchmark::DoNotOptimize(enabled);
+    // Read only: the in-out form of DoNotOptimize miscompiles under GCC with this
+    // benchmark library (the count read back afterwards was a stack address).
+    benchmark::DoNotOptimize(std::as_const(enabled));
     state.counters["ms_per_list"] = total / static_cast<double>(state.iterations());
     bench::require(state, enabled == static_cast<int64_t>(state.iterations()) * (kRecipes - 1),
                    "the filter did not pass every recipe but the skipped one");

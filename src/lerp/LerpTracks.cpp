@@ -36,9 +36,8 @@ void LerpTracks::__step(const rt::Ref<platform::display::DisplayObject>& obj, do
     // The finished track is kept for the next lerp of its kind (when nothing
     // else holds it), then leaves the map.
     if (const rt::Ref<LerpTrack>* t = map->find(key)) {
-      if (*t && finished_.size() < kKeptTracks && (*t)->refCount() == 1 && !(*t)->from && !(*t)->to &&
-          !(*t)->onComplete)
-        finished_.push_back(*t);
+      if (*t && kept_ < kKeptTracks && (*t)->refCount() == 1 && !(*t)->from && !(*t)->to && !(*t)->onComplete)
+        finished_[kept_++] = *t;
     }
     map->remove(key);
   }
@@ -60,12 +59,13 @@ void LerpTracks::__step(const rt::Ref<platform::display::DisplayObject>& obj, do
 }
 
 rt::Ref<LerpTrack> LerpTracks::takeFinished(const rt::ClassInfo& kind) {
-  for (size_t i = 0; i < finished_.size(); ++i) {
+  for (size_t i = 0; i < kept_; ++i) {
     LerpTrack* t = finished_[i].get();
     if (t && t->keyframe_class && t->keyframe_class->info() == &kind && t->refCount() == 1 && !t->from && !t->to &&
         !t->onComplete) {
       rt::Ref<LerpTrack> out = std::move(finished_[i]);
-      finished_.erase(finished_.begin() + static_cast<std::ptrdiff_t>(i));
+      for (size_t j = i + 1; j < kept_; ++j) finished_[j - 1] = std::move(finished_[j]);
+      finished_[--kept_] = nullptr;
       return out;
     }
   }

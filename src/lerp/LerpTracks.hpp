@@ -15,6 +15,8 @@
 // a step must not start another from inside its key walk (apply), only from
 // its callbacks.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "lerp/Tracks.hpp"
@@ -44,7 +46,12 @@ class LerpTracks : public Tracks {
 
  private:
   static constexpr size_t kKeptTracks = 4;
-  std::vector<rt::Ref<LerpTrack>> finished_;  // idle tracks only (no callback, no keyframes but `spare`)
+  // Idle tracks only (no callback, no keyframes but `spare`), the first
+  // `kept_` slots: a fixed keep, so keeping a track never allocates (a
+  // sprite's set is dropped when its last track ends and made anew by its
+  // next animation, so a growing list would allocate in the frames again).
+  std::array<rt::Ref<LerpTrack>, kKeptTracks> finished_;
+  size_t kept_ = 0;
 };
 
 }  // namespace lerps

@@ -4,7 +4,10 @@
 // and the facing announcement of the scaleX setter.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,24 @@ using lerps::test::LerpTest;
 using lerps::test::Manual;
 using lerps::test::thrown;
 using rt::Ref;
+
+// Counts the allocations of this test program (global operator new), so a
+// test can tell that a step allocated nothing. Every form of new and delete
+// goes to malloc and free, which keeps sanitizer builds consistent.
+namespace {
+std::atomic<int64_t> g_allocations{0};
+void* counted(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t size) { return counted(size); }
+void* operator new[](std::size_t size) { return counted(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -170,6 +191,24 @@ TEST_F(LerpTracksTest, ALegStartedFromItsCompletionReusesTheFinishedTrack) {
   t->tracks = set;  // the set that saw the track finish
   t->lerp(rt::make<XKeyframe>(8), 1);
   EXPECT_NE(t->tracks->tracks->find(keyOf(XKeyframe::__staticClass()))->get(), held.get());
+}
+
+// Fixed: the step that ends a sprite's last track kept the finished track
+// for reuse in a list that grew on the heap; the emptied set is dropped and
+// the next animation makes a new one, so every animation that ended
+// allocated in a frame. The keep is a fixed one now.
+TEST_F(LerpTracksTest, TheStepThatEndsTheLastTrackAllocatesNothing) {
+  auto s = rt::make<Manual>();
+  for (int round = 0; round < 4; ++round) {
+    s->lerp(rt::make<AlphaKeyframe>(round % 2 ? 0.0 : 1.0), 2);
+    s->advanceFrame(1);
+    const int64_t before = g_allocations.load();
+    s->advanceFrame(1);  // the track ends and is kept; the emptied set is dropped
+    const int64_t made = g_allocations.load() - before;
+    if (round > 0) EXPECT_EQ(made, 0) << "round " << round;  // round 0 warms the shared scratch
+    EXPECT_FALSE(s->tracks);
+    EXPECT_DOUBLE_EQ(s->get_alpha(), round % 2 ? 0.0 : 1.0);
+  }
 }
 
 // Fixed: the callbacks of one step are taken out of `complete` before the first
