@@ -1,13 +1,23 @@
-// Start-up of the game program itself (the optimised Kelvane, headless, on a
-// fixed seed) against the bare work of reading and parsing the same data
-// files in this process (every XML and font file parsed, every image
-// decoded), in the same run:
-//   StartUpToTitle   the program's processor time for its first frame (the
-//                    splash over the title menu), as `ratio` to the bare
-//                    read and parse (goal: at most 3);
+// Start-up of the game program itself (the optimised Kelvane, headless),
+// started the way a player starts it: from the game folder (the source
+// folder), on a storage folder of its own that it has not seen before, with
+// no other arguments than the headless run's. Measured in the same run:
+//   StartUpToTitle   the program's processor time from start to its first
+//                    frame (the splash over the title menu) and exit, as
+//                    `ratio` to the bare read and parse of the same data
+//                    files in this process (every XML and font file parsed,
+//                    every image decoded; goal: at most 3);
+//   StartUpVsEmptySdl  the same run as `ratio` to an SDL program that does
+//                    nothing but start SDL as the headless game does and end
+//                    (tools/EmptySdlProgram.cpp);
 //   NewGameToWorld   the processor time that choosing "New game" adds up to
 //                    the first frame of the world (the run with the choice
 //                    less the same run without it), as `ratio` to the same.
+// Each program is run once untimed first, so every timed run finds its
+// executable already read from disk, as the runs after the first do (a
+// player's second start; bench/startup-against.sh does the same): the first
+// start after a build also reads the 380 MB executable in, which costs some
+// 15 ms more processor time and changes from run to run.
 // The program's time is its own user and system time (wait4), so the
 // benchmark's own threads do not blur it.
 #include <benchmark/benchmark.h>
@@ -55,8 +65,15 @@ size_t readAndParseData() {
 
 // The processor seconds (user + system) of one headless run of the program; -1 when it failed.
 double programSeconds(std::vector<std::string> args, const fs::path& home) {
-  args.insert(args.begin(), {"--headless", "--seed", "1"});
+  args.insert(args.begin(), "--headless");
   const testsupport::ProgramRun run = testsupport::runProgram(args, home.string(), "/dev/null", std::chrono::minutes(5));
+  return run.exitCode == 0 ? run.cpuSeconds : -1;
+}
+
+// The processor seconds of one run of the empty SDL program; -1 when it failed.
+double emptySdlSeconds(const fs::path& home) {
+  const testsupport::ProgramRun run = testsupport::runProgram({}, home.string(), "/dev/null", std::chrono::minutes(1),
+                                                              nullptr, CRAGMERE_EMPTY_SDL_BINARY);
   return run.exitCode == 0 ? run.cpuSeconds : -1;
 }
 
@@ -67,7 +84,20 @@ fs::path freshHome(const char* name) {
   return home;
 }
 
+// One untimed run of the game program and of the empty SDL program, so the
+// timed runs do not pay for reading the executables in.
+bool warmUp() {
+  const fs::path home = freshHome("warm");
+  const bool ok = programSeconds({"--frames", "1"}, home) >= 0 && emptySdlSeconds(home) >= 0;
+  fs::remove_all(home);
+  return ok;
+}
+
 void StartUpToTitle(benchmark::State& state) {
+  if (!warmUp()) {
+    state.SkipWithError("the program did not start and end cleanly");
+    return;
+  }
   double program = 0, bare = 0;
   for (auto _ : state) {
     const fs::path home = freshHome("title");
@@ -88,6 +118,34 @@ void StartUpToTitle(benchmark::State& state) {
 }
 BENCHMARK(StartUpToTitle)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The first title frame and exit against the empty SDL program, the two run
+// in turns on fresh storage folders.
+void StartUpVsEmptySdl(benchmark::State& state) {
+  if (!warmUp()) {
+    state.SkipWithError("a program did not start and end cleanly");
+    return;
+  }
+  double program = 0, empty = 0;
+  for (auto _ : state) {
+    const fs::path a = freshHome("game"), b = freshHome("empty");
+    const double p = programSeconds({"--frames", "1"}, a);
+    const double e = emptySdlSeconds(b);
+    fs::remove_all(a);
+    fs::remove_all(b);
+    if (p < 0 || e < 0) {
+      state.SkipWithError("a program did not start and end cleanly");
+      return;
+    }
+    program += p;
+    empty += e;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["program_ms"] = 1000 * program / n;
+  state.counters["empty_sdl_ms"] = 1000 * empty / n;
+  state.counters["ratio"] = empty > 0 ? program / empty : 0;
+}
+BENCHMARK(StartUpVsEmptySdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 void NewGameToWorld(benchmark::State& state) {
   // The splash holds input for its 120 frames; "New game" is the first entry
   // of a fresh title menu. Frame 141 is the first frame of the world.
@@ -96,8 +154,9 @@ void NewGameToWorld(benchmark::State& state) {
   double added = 0, bare = 0;
   for (auto _ : state) {
     const fs::path a = freshHome("play"), b = freshHome("idle");
-    const double withGame = programSeconds({"--frames", "142", "--input", script.string()}, a);
-    const double without = programSeconds({"--frames", "142"}, b);
+    // A fixed seed, so every run makes the same world.
+    const double withGame = programSeconds({"--seed", "1", "--frames", "142", "--input", script.string()}, a);
+    const double without = programSeconds({"--seed", "1", "--frames", "142"}, b);
     if (withGame < 0 || without < 0) {
       state.SkipWithError("the program did not start and end cleanly");
       return;

@@ -3,7 +3,11 @@
 # headless frame, `Kelvane --headless --frames 1`, against the same run of an
 # earlier commit's program, measured side by side on this machine: the two
 # programs run in turns, each from its own source folder with a fresh
-# storage folder, and the means and their ratio are printed.
+# storage folder, and the means and their ratio are printed. Each program
+# first runs once untimed, so no timed run pays for reading its executable
+# in from disk (the first start after a build does, some 15 ms of processor
+# time more); bench/StartUpBench.cpp measures the same way, with the same
+# arguments.
 #
 # usage: bench/startup-against.sh [COMMIT [RUNS]]   (defaults: f7f54b9, 30)
 # The goal is a ratio of at most 1/3. The earlier program is built once into
@@ -49,6 +53,8 @@ one_run() {
 
 times="$(mktemp)"
 trap 'rm -f "$times"' EXIT
+one_run "$earlier" "$base_dir/src" >/dev/null
+one_run "$current" "$root" >/dev/null
 for ((i = 0; i < runs; ++i)); do
   echo "base $(one_run "$earlier" "$base_dir/src")" >>"$times"
   echo "now $(one_run "$current" "$root")" >>"$times"

@@ -6,7 +6,8 @@
 // (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
 // Waits until it ends, or kills it after `timeout`, and reports its exit code
 // (-1 when it did not end by itself), the processor time it used and its
-// peak resident memory.
+// peak resident memory. `program` names another executable to start the
+// same way (the start-up benchmark's empty SDL program).
 
 #include <fcntl.h>
 #include "support/Paths.hpp"
@@ -32,7 +33,8 @@ struct ProgramRun {
 };
 
 inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
-                             std::chrono::seconds timeout, const char* workDir = nullptr) {
+                             std::chrono::seconds timeout, const char* workDir = nullptr,
+                             const char* program = nullptr) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -41,7 +43,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   }
   env.push_back("CRAGMERE_DATA_HOME=" + home);
   env.push_back("ALSOFT_DRIVERS=null");
-  std::vector<std::string> argv{CRAGMERE_KELVANE_BINARY};
+  std::vector<std::string> argv{program ? program : CRAGMERE_KELVANE_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> a, e;
   for (auto& s : argv) a.push_back(s.data());

@@ -400,18 +400,34 @@ int32_t bisect(int32_t length, int32_t less, int32_t equal) {
   return first;
 }
 
+// The set bits of a 64-bit word, without relying on a population count
+// instruction (the build targets the base instruction set).
+uint32_t bitCount(uint64_t v) {
+  v -= (v >> 1) & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<uint32_t>((v * 0x0101010101010101ull) >> 56);
+}
+
 // The input positions of the keys in the order that inserting them one by
 // one, each at the position SortedArray.lower_bound gives for it, leaves
 // them: ascending, and within a run of equal keys wherever the bisections
-// put them. Done in O(n log n) without moving an array:
-// 1. When key i is inserted, the array holds i keys: `less` of them smaller
-//    (a Fenwick tree over the distinct keys counts them) and `equal` equal
-//    ones, so the bisection is simulated on those three numbers, and the
-//    key goes in at rank q = position - less within its run.
+// put them. Costs about one radix sort of the keys, without moving an array:
+// 1. When a key is inserted, the array holds its input position i keys:
+//    `less` of them smaller and `equal` equal ones, so its bisection is
+//    simulated on those three numbers, and it goes in at rank
+//    q = position - less within its run. The first key of a run has rank 0,
+//    and so has the second (the bisection can only stop on the one equal
+//    key there), so only the third key of a run on needs `less`.
 // 2. Other keys never change the order inside a run, so each run is laid
 //    out alone from its ranks: walked backwards, each key takes the q-th
 //    slot not taken by a later one (a Fenwick tree of free slots; small runs
 //    simply insert into a short vector).
+// The runs are visited in ascending key order; when a run is reached, the
+// keys of all smaller runs have been marked by input position, so `less`
+// for an input position is the number of marks before it (a bit per
+// position, with a Fenwick tree of counts over 512-position blocks: small
+// enough to stay in cache).
 std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
   const size_t n = keys.size();
   if (n == 0) return {};
@@ -424,86 +440,87 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
     hi = std::max(hi, k);
   }
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
-  std::vector<uint64_t> sorted(n), scratch(n);
-  for (size_t i = 0; i < n; ++i)
-    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
-  std::vector<uint32_t> count(2048);
-  for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
-    std::fill(count.begin(), count.end(), 0u);
-    for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
-    uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      const uint32_t here = c;
-      c = sum;
-      sum += here;
+  std::vector<uint64_t> sorted(n);
+  {
+    std::vector<uint64_t> scratch(n);
+    for (size_t i = 0; i < n; ++i)
+      sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
+    std::vector<uint32_t> count(2048);
+    for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
+      std::fill(count.begin(), count.end(), 0u);
+      for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
+      uint32_t sum = 0;
+      for (uint32_t& c : count) {
+        const uint32_t here = c;
+        c = sum;
+        sum += here;
+      }
+      for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
+      sorted.swap(scratch);
     }
-    for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
-    sorted.swap(scratch);
   }
-  std::vector<uint64_t>().swap(scratch);
+  auto member = [&](size_t k) { return static_cast<uint32_t>(sorted[k]); };
 
-  // The run of equal keys each position belongs to, and where each run starts.
-  std::vector<uint32_t> runOf(n), runStart;
-  for (size_t k = 0; k < n; ++k) {
-    if (k == 0 || (sorted[k] >> 32) != (sorted[k - 1] >> 32)) runStart.push_back(static_cast<uint32_t>(k));
-    runOf[static_cast<uint32_t>(sorted[k])] = static_cast<uint32_t>(runStart.size() - 1);
-  }
-  const size_t runs = runStart.size();
-  runStart.push_back(static_cast<uint32_t>(n));
+  // The input positions of the keys of the runs passed so far.
+  const size_t blocks = (n + 511) / 512;
+  std::vector<uint64_t> marked((n + 63) / 64, 0);
+  std::vector<uint32_t> inBlocks(blocks + 1, 0);  // Fenwick tree, node j at [j]
+  auto markedBefore = [&](uint32_t i) {
+    const uint32_t block = i >> 9, word = i >> 6;
+    uint32_t c = 0;
+    for (uint32_t j = block; j > 0; j &= j - 1) c += inBlocks[j];
+    for (uint32_t w = block << 3; w < word; ++w) c += bitCount(marked[w]);
+    if (i & 63) c += bitCount(marked[word] & ((uint64_t{1} << (i & 63)) - 1));
+    return c;
+  };
+  auto mark = [&](uint32_t i) {
+    marked[i >> 6] |= uint64_t{1} << (i & 63);
+    for (size_t j = (i >> 9) + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+  };
 
-  // The keys inserted so far, counted per run in two levels of Fenwick
-  // trees: one over blocks of 64 runs (small enough to stay in cache) and
-  // one inside each block, so a count touches few distant cache lines.
-  const size_t blocks = (runs + 63) / 64;
-  // Each key's rank within its run replaces its run in `runOf`, which is
-  // not read again.
-  std::vector<uint32_t> inRun(runs, 0), inBlocks(blocks + 1, 0), inBlock(blocks * 64, 0);
-  std::vector<uint32_t>& rank = runOf;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t g = runOf[i], block = g >> 6, offset = g & 63;
-    rank[i] = 0;
-    uint32_t* const tree = inBlock.data() + static_cast<size_t>(block) * 64;  // tree[j - 1] is node j
-    const uint32_t equal = inRun[g]++;
-    if (equal > 0) {
-      uint32_t less = 0;
-      for (size_t j = block; j > 0; j &= j - 1) less += inBlocks[j];
-      for (uint32_t j = offset; j > 0; j &= j - 1) less += tree[j - 1];
-      rank[i] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
-                                             static_cast<int32_t>(equal))) - less;
-    }
-    for (uint32_t j = offset + 1; j <= 64; j += j & (~j + 1)) ++tree[j - 1];
-    for (size_t j = block + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
-  }
-  std::vector<uint32_t>().swap(inRun);
-  std::vector<uint32_t>().swap(inBlock);
-
-  std::vector<uint32_t> out(n), shortRun, free;
-  auto member = [&](uint32_t k) { return static_cast<uint32_t>(sorted[k]); };
-  for (size_t g = 0; g < runs; ++g) {
-    const uint32_t b = runStart[g], e = runStart[g + 1], m = e - b;
+  std::vector<uint32_t> out(n), rank, shortRun, free;
+  for (size_t b = 0; b < n;) {
+    const uint64_t key = sorted[b] >> 32;
+    size_t e = b + 1;
+    while (e < n && (sorted[e] >> 32) == key) ++e;
+    const size_t m = e - b;
     if (m == 1) {
       out[b] = member(b);
-    } else if (m <= 64) {
-      shortRun.clear();
-      for (uint32_t k = b; k < e; ++k) shortRun.insert(shortRun.begin() + rank[member(k)], member(k));
-      std::copy(shortRun.begin(), shortRun.end(), out.begin() + b);
+    } else if (m == 2) {  // both at rank 0: the second goes before the first
+      out[b] = member(b + 1);
+      out[b + 1] = member(b);
     } else {
-      // free[j] (1-based) counts the free slots of its Fenwick range.
-      free.assign(m + 1, 0);
-      for (uint32_t j = 1; j <= m; ++j) free[j] = j & (~j + 1);
-      uint32_t top = 1;
-      while (top * 2 <= m) top *= 2;
-      for (uint32_t k = e; k-- > b;) {
-        uint32_t q = rank[member(k)], slot = 0;
-        for (uint32_t step = top; step > 0; step >>= 1)
-          if (slot + step <= m && free[slot + step] <= q) {
-            slot += step;
-            q -= free[slot];
-          }
-        out[b + slot] = member(k);
-        for (uint32_t j = slot + 1; j <= m; j += j & (~j + 1)) --free[j];
+      rank.assign(m, 0);
+      for (size_t k = 2; k < m; ++k) {
+        const uint32_t i = member(b + k), less = markedBefore(i);
+        rank[k] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
+                                               static_cast<int32_t>(k))) - less;
+      }
+      if (m <= 64) {
+        shortRun.clear();
+        for (size_t k = 0; k < m; ++k) shortRun.insert(shortRun.begin() + rank[k], member(b + k));
+        std::copy(shortRun.begin(), shortRun.end(), out.begin() + static_cast<std::ptrdiff_t>(b));
+      } else {
+        // free[j] (1-based) counts the free slots of its Fenwick range.
+        const auto slots = static_cast<uint32_t>(m);
+        free.assign(slots + 1, 0);
+        for (uint32_t j = 1; j <= slots; ++j) free[j] = j & (~j + 1);
+        uint32_t top = 1;
+        while (top * 2 <= slots) top *= 2;
+        for (size_t k = m; k-- > 0;) {
+          uint32_t q = rank[k], slot = 0;
+          for (uint32_t step = top; step > 0; step >>= 1)
+            if (slot + step <= slots && free[slot + step] <= q) {
+              slot += step;
+              q -= free[slot];
+            }
+          out[b + slot] = member(b + k);
+          for (uint32_t j = slot + 1; j <= slots; j += j & (~j + 1)) --free[j];
+        }
       }
     }
+    for (size_t k = b; k < e; ++k) mark(member(k));
+    b = e;
   }
   return out;
 }

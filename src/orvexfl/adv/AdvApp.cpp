@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ClickableHandler.hpp"
@@ -139,27 +142,53 @@ std::string anchorOf(const std::string& root, const std::vector<std::string_view
   return root;
 }
 
-// Whether `path` still lies inside `folder` once the symbolic links of both
-// are resolved (relative paths against the working folder). A path that
-// cannot be resolved counts as outside.
-bool realInside(const std::string& path, const std::string& folder) {
-  namespace fs = std::filesystem;
-  auto resolved = [](const std::string& p, fs::path& out) {
+// Paths with their symbolic links resolved (relative ones against the
+// working folder), each resolved once for as long as the resolver lives: a
+// check of one path against several folders walks the file system for each
+// spelling once, not once per comparison. It lives for one check only, so it
+// never answers from links that have changed since.
+class Resolved {
+ public:
+  // The resolved form of `p`; null when it cannot be resolved.
+  const std::filesystem::path* of(const std::string& p) {
+    for (const auto& [spelt, out] : known_)
+      if (spelt == p) return out ? &*out : nullptr;
+    namespace fs = std::filesystem;
+    std::optional<fs::path> out;
     std::error_code ec;
     // Absolute first: a path none of whose parts exists stays relative otherwise.
     const fs::path whole = fs::absolute(p.empty() ? fs::path(".") : fs::path(p), ec);
-    if (ec) return false;
-    out = fs::weakly_canonical(whole, ec);
-    if (ec) return false;
-    if (!out.has_filename() && out != out.root_path()) out = out.parent_path();
-    return true;
-  };
-  fs::path f, p;
-  if (!resolved(folder, f) || !resolved(path, p)) return false;
-  auto pi = p.begin();
-  for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi)
-    if (pi == p.end() || *pi != *fi) return false;
+    if (!ec) {
+      fs::path r = fs::weakly_canonical(whole, ec);
+      if (!ec) {
+        if (!r.has_filename() && r != r.root_path()) r = r.parent_path();
+        out = std::move(r);
+      }
+    }
+    known_.emplace_back(p, std::move(out));
+    return known_.back().second ? &*known_.back().second : nullptr;
+  }
+
+ private:
+  std::deque<std::pair<std::string, std::optional<std::filesystem::path>>> known_;
+};
+
+// Whether `path` still lies inside `folder` once the symbolic links of both
+// are resolved (relative paths against the working folder). A path that
+// cannot be resolved counts as outside.
+bool realInside(const std::string& path, const std::string& folder, Resolved& resolved) {
+  const std::filesystem::path* f = resolved.of(folder);
+  const std::filesystem::path* p = f ? resolved.of(path) : nullptr;
+  if (!f || !p) return false;
+  auto pi = p->begin();
+  for (auto fi = f->begin(); fi != f->end(); ++fi, ++pi)
+    if (pi == p->end() || *pi != *fi) return false;
   return true;
+}
+
+bool realInside(const std::string& path, const std::string& folder) {
+  Resolved resolved;
+  return realInside(path, folder, resolved);
 }
 
 // The folders the game itself reads from: the data folder, the roots the
@@ -184,7 +213,7 @@ std::vector<std::string> gameRoots() {
 // Whether a normalised path lies in one of the game's folders, also once
 // links are followed. The textual test picks the folder, so a path inside
 // resolves links against one folder only.
-bool inGameFolder(const std::string& path) {
+bool inGameFolder(const std::string& path, Resolved& resolved) {
   namespace fs = std::filesystem;
   // Absolute and normalised, without a closing "/".
   auto plainForm = [](const std::string& p, std::string& out) {
@@ -198,10 +227,10 @@ bool inGameFolder(const std::string& path) {
   if (!plainForm(path, whole)) return false;
   const std::vector<std::string> roots = gameRoots();
   for (const std::string& root : roots)
-    if (plainForm(root, folder) && within(whole, folder) && realInside(path, root)) return true;
+    if (plainForm(root, folder) && within(whole, folder) && realInside(path, root, resolved)) return true;
   // Spelt another way (a link in a folder's own name): compare resolved paths.
   for (const std::string& root : roots)
-    if (realInside(path, root)) return true;
+    if (realInside(path, root, resolved)) return true;
   return false;
 }
 
@@ -225,14 +254,15 @@ rt::String plain(const rt::String& root, const rt::String& path) {
   }
   const std::string anchor = anchorOf(rootNorm, rootSegs);
   // Textually inside, and still inside once links are followed.
-  if (!within(full, anchor) || !realInside(full, anchor)) {
+  Resolved resolved;
+  if (!within(full, anchor) || !realInside(full, anchor, resolved)) {
     warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);
     return rt::String();
   }
   // A root outside the game's folders (an absolute or other one a script
   // gave) is refused as a climb out of them would be. The empty root is the
   // working folder, the game's own folder, as before.
-  if (!rootNorm.empty() && !inGameFolder(full)) {
+  if (!rootNorm.empty() && !inGameFolder(full, resolved)) {
     warn("it climbs out of the game's folders", path);
     return rt::String();
   }

@@ -193,7 +193,7 @@ TEST_F(GenerateOrderTest, FillOrderMatchesSortedInsertionNodeForNode) {
   uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
   for (int32_t range : {1, 2, 3, 17, 400, 1 << 20}) {
-    for (int32_t count : {2, 7, 65, 300, 1500}) {
+    for (int32_t count : {2, 7, 65, 300, 1500, 5000}) {
       std::vector<rt::Ref<Node>> made;
       for (int i = 0; i < count; ++i)
         made.push_back(
