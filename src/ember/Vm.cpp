@@ -648,10 +648,19 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(CallName) {
     {
-      const Dynamic& fv = Exec::name(ip->n->a, *f);
+      const Node* name = ip->n->a;
+      const Dynamic* at;
+      if (ip->d < 0)
+        at = &Exec::name(name, *f);
+      else if (Cell* c = f->caps[ip->d].get())
+        at = &c->r;
+      else
+        at = &variable(name, *f);
+      const Dynamic& fv = *at;
       // A call of the running function itself (recursion) borrows it from
-      // where the name holds it: whatever holds the running call holds it
-      // through this one too, so it takes no count.
+      // where the name holds it (its cell or variable, which the callee may
+      // change): whatever holds the running call holds it through this one
+      // too, so it takes no count.
       if (ownCalls(in, baseCalls)) {
         ScriptFunction* running = in->vm_->top().fn;
         if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && StackGuard::ok()) [[likely]] {
