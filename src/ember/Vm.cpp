@@ -135,18 +135,19 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 [[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   VmStack& st = *in->vm_;
   VmStack::Call& c = st.top();
-  if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
+  const VmStack::Caller& back = c.caller;
+  if (in->undo_.size() > back.undoMark) in->rollback(back.undoMark);
   in->frame_ = c.frame.prev;
   if (c.swapVars)
     in->variables = std::move(c.savedVars);
   else if (in->variables.get() != c.entryVars)
     in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
-  in->depth = c.savedDepth;
+  in->depth = back.depth;
   --in->callDepth_;
-  in->inTry = c.entryTry;
-  const Instr* ret = c.ret;
+  in->inTry = back.inTry;
+  const Instr* ret = back.ret;
   p.f = c.frame.prev;
-  p.bc = c.callerBc;
+  p.bc = back.bc;
   st.pop(c, c.frame.code->nslots);
   st.popCall();
   return ret;
@@ -170,12 +171,8 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   VmStack::Call& c = st.pushCall();
   st.push(c, nb.nregs);
   c.bc = &nb;
-  c.callerBc = callerBc;
-  c.ret = ip;
+  c.caller = VmStack::Caller{callerBc, ip, in->undo_.size(), in->depth, in->inTry};
   c.fn = sf;
-  c.entryTry = in->inTry;
-  c.savedDepth = in->depth;
-  c.undoMark = in->undo_.size();
   c.entryVars = sf->variables_.get();
   c.swapVars = in->variables.get() != c.entryVars;
   if (c.swapVars) {
