@@ -10,16 +10,23 @@
 //   closures  100 closures held in an array, each called 2,000 times
 //   object    field reads and method calls on a bound game object
 //   string    building a string piece by piece
-// Counters: ember_ms (fastest run of the script, in processor time of the
-// running thread, as Lua's os.clock counts it: waiting for a processor on a
-// busy machine does not count), lua_ms (fastest of ten runs inside Lua), ratio = ember_ms / lua_ms (the goal: at most 1.3 for
-// each, at most 1.0 for their geometric mean), and luajit_ms / ratio_joff
-// the same against LuaJIT's interpreter (the main thread is marked first,
-// as the game program does); allocs_per_run, the heap
-// allocations of one run (the goal: none per call or loop pass, so a few
-// for the run whatever its length). Without lua5.4 installed the Lua
-// counters are left out. BM_EmberTree* run the same workloads on the
-// resolved tree (Interp.useBytecode off), the path before the bytecode.
+// Counters: ember_ms (fastest run of the script in this process, in
+// processor time of the running thread, as Lua's os.clock counts it: waiting
+// for a processor on a busy machine does not count) and allocs_per_run, the
+// heap allocations of one run (the goal: none per call or loop pass, so a
+// few for the run whatever its length). The comparison with Lua runs each
+// side in processes of its own, taking turns: this program started again as
+// `--ember-child=NAME` (EmberChild.hpp) and lua5.4 (and, where installed,
+// LuaJIT with its compiler off), each process running the workload once
+// untimed and once timed, for 3 to 9 rounds (no new round after 20 s).
+// ember_proc_ms and lua_ms are the medians of those processes, ratio =
+// ember_proc_ms / lua_ms (the goal: at most 1.3 for each, at most 1.0 for
+// their geometric mean), luajit_ms / ratio_joff the same against LuaJIT's
+// interpreter, rounds the rounds taken (the main thread is marked first, as
+// the game program does). Without lua5.4 installed the Lua counters are left
+// out. BM_EmberLuaGeomean gives the geometric mean of the eight ratios
+// (geomean_ratio). BM_EmberTree* run the same workloads on the resolved tree
+// (Interp.useBytecode off), the path before the bytecode.
 //
 // BM_EmberParse parses a generated script of about 1 MB and reports MB/s
 // (the goal: at least 40) and the number of nodes of its tree ("nodes"; the
@@ -40,15 +47,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "AllocationCount.hpp"
+#include "EmberChild.hpp"
 #include "Require.hpp"
 #include "ThreadClock.hpp"
 #include "ember/Expr.hpp"
@@ -179,41 +190,6 @@ const Workload kString{
     stringResult(),
 };
 
-// Seconds of the fastest of ten runs of the workload inside `program`, or a
-// negative value when it cannot be run. Cached per program and workload.
-double luaSeconds(const char* program, const Workload& w) {
-  if (!program) return -1;
-  static std::map<std::pair<std::string, const Workload*>, double> cache;
-  auto key = std::make_pair(std::string(program), &w);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  char path[] = "/tmp/ember_bench_XXXXXX.lua";
-  int fd = mkstemps(path, 4);
-  if (fd < 0) return -1;
-  std::string script = std::string(w.luaSetup) +
-                       "\nlocal best = math.huge\n"
-                       "for rep = 1, 10 do\n"
-                       "  local t = os.clock()\n  " +
-                       w.lua +
-                       "\n  local d = os.clock() - t\n"
-                       "  if d < best then best = d end\n"
-                       "end\n"
-                       "print(string.format('%.9f', best))\n";
-  bool ok = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
-  close(fd);
-  double seconds = -1;
-  if (ok) {
-    std::string cmd = std::string(program) + " " + path;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[64] = {0};
-      if (std::fgets(buf, sizeof buf, p)) seconds = std::atof(buf);
-      pclose(p);
-    }
-  }
-  std::remove(path);
-  cache[key] = seconds;
-  return seconds;
-}
-
 const char* luaProgram() {
 #ifdef CRAGMERE_LUA_PROGRAM
   return CRAGMERE_LUA_PROGRAM;
@@ -230,6 +206,146 @@ const char* luajitInterpreter() {
 #endif
 }
 
+// The workloads by the names their child processes are started with.
+struct NamedWorkload {
+  const char* name;
+  const Workload* workload;
+};
+const NamedWorkload kWorkloads[] = {
+    {"fib", &kFib},          {"sum", &kSum},           {"intLoops", &kIntLoops}, {"floatLoops", &kFloatLoops},
+    {"array", &kArray},      {"closures", &kClosures}, {"object", &kObject},     {"string", &kString},
+};
+
+const Workload* workloadNamed(const char* name) {
+  for (const NamedWorkload& n : kWorkloads)
+    if (std::strcmp(n.name, name) == 0) return n.workload;
+  return nullptr;
+}
+
+// The comparison's rounds: at least kMinRounds, at most kMaxRounds, and no
+// new round once kRoundSeconds of wall time have gone (so a slow machine
+// still finishes in bounded time).
+constexpr int kMinRounds = 3;
+constexpr int kMaxRounds = 9;
+constexpr double kRoundSeconds = 20.0;
+
+// The first line a command prints, as a number of seconds; negative when the
+// command fails or prints no number.
+double commandSeconds(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[64] = {0};
+  const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+  // Reads the rest, so the child never blocks on a full pipe.
+  char rest[256];
+  while (std::fgets(rest, sizeof rest, p)) {
+  }
+  const int status = pclose(p);
+  if (!got || status != 0) return -1;
+  char* end = nullptr;
+  const double v = std::strtod(buf, &end);
+  return end != buf && v > 0 ? v : -1;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// This benchmark program's own path, for starting its child runs.
+std::string selfPath() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// A Lua program for one process of the comparison: the setup, one untimed
+// run of the body, then one timed by os.clock (processor time), printed.
+std::string luaScript(const Workload& w) {
+  return std::string(w.luaSetup) +
+         "\nlocal took = 0\n"
+         "for rep = 1, 2 do\n"
+         "  local t = os.clock()\n  " +
+         w.lua +
+         "\n  took = os.clock() - t\n"
+         "end\n"
+         "print(string.format('%.9f', took))\n";
+}
+
+// The medians of one workload timed in separate processes: the script
+// interpreter (this program as a child), lua5.4 and, where installed,
+// LuaJIT's interpreter, each process running the workload once untimed and
+// once timed, the programs taking turns (who goes first alternates by
+// round). Negative figures where a program cannot run. Cached per workload
+// and path (Google Benchmark calls a benchmark function more than once).
+struct Comparison {
+  double emberSeconds = -1;
+  double luaSeconds = -1;
+  double luajitSeconds = -1;
+  int rounds = 0;
+};
+
+const Comparison& compare(const char* name, const Workload& w, bool bytecode) {
+  static std::map<std::pair<std::string, bool>, Comparison> cache;
+  const auto key = std::make_pair(std::string(name), bytecode);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  Comparison& c = cache[key];
+  const std::string self = selfPath();
+  if (self.empty()) return c;
+  const std::string emberCmd =
+      quoted(self) + " --ember-child=" + name + (bytecode ? "" : " --tree") + " 2>/dev/null";
+  std::string luaPath;
+  {
+    char path[] = "/tmp/ember_bench_XXXXXX.lua";
+    const int fd = mkstemps(path, 4);
+    if (fd >= 0) {
+      const std::string script = luaScript(w);
+      if (write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size())) luaPath = path;
+      close(fd);
+      if (luaPath.empty()) std::remove(path);
+    }
+  }
+  std::vector<std::string> cmds{emberCmd};
+  std::vector<std::vector<double>*> into;
+  std::vector<double> ember, lua, luajit;
+  into.push_back(&ember);
+  if (!luaPath.empty()) {
+    if (const char* p = luaProgram()) {
+      cmds.push_back(std::string(p) + " " + luaPath + " 2>/dev/null");
+      into.push_back(&lua);
+    }
+    if (const char* p = luajitInterpreter()) {
+      cmds.push_back(std::string(p) + " " + luaPath + " 2>/dev/null");
+      into.push_back(&luajit);
+    }
+  }
+  const auto began = std::chrono::steady_clock::now();
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (round >= kMinRounds && spent > kRoundSeconds) break;
+    for (size_t k = 0; k < cmds.size(); ++k) {
+      const size_t i = (k + static_cast<size_t>(round)) % cmds.size();
+      const double s = commandSeconds(cmds[i]);
+      if (s > 0) into[i]->push_back(s);
+    }
+    c.rounds = round + 1;
+  }
+  if (!luaPath.empty()) std::remove(luaPath.c_str());
+  c.emberSeconds = median(ember);
+  c.luaSeconds = median(lua);
+  c.luajitSeconds = median(luajit);
+  return c;
+}
+
+
 // Whether the last run's value and the object's hits are what `runs` runs of
 // the workload give.
 bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& mob, int64_t runs) {
@@ -240,7 +356,8 @@ bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& 
   return std::abs(v - w.result) <= 1e-9 * std::max(1.0, std::abs(w.result));
 }
 
-void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = true) {
+void runWorkload(benchmark::State& state, const char* name, bool bytecode = true) {
+  const Workload& w = *workloadNamed(name);
   // The game's program marks its main thread first thing; releases on the
   // main thread then take the cycle collector's short path, as they do in
   // the game.
@@ -267,19 +384,42 @@ void runWorkload(benchmark::State& state, const Workload& w, bool bytecode = tru
   bench::require(state, didWork(w, last, *mob, state.iterations()), "the script did not compute its result");
   state.counters["ember_ms"] = best * 1e3;
   state.counters["allocs_per_run"] = static_cast<double>(allocs);
-  double lua = luaSeconds(luaProgram(), w);
-  if (lua > 0) {
-    state.counters["lua_ms"] = lua * 1e3;
-    state.counters["ratio"] = best / lua;
+  const Comparison& c = compare(name, w, bytecode);
+  state.counters["rounds"] = c.rounds;
+  if (c.emberSeconds > 0) state.counters["ember_proc_ms"] = c.emberSeconds * 1e3;
+  if (c.emberSeconds > 0 && c.luaSeconds > 0) {
+    state.counters["lua_ms"] = c.luaSeconds * 1e3;
+    state.counters["ratio"] = c.emberSeconds / c.luaSeconds;
   } else {
-    state.SetLabel("lua5.4 not found");
+    state.SetLabel(luaProgram() ? "the comparison's processes did not run" : "lua5.4 not found");
   }
-  double jit = luaSeconds(luajitInterpreter(), w);
-  if (jit > 0) {
-    state.counters["luajit_ms"] = jit * 1e3;
-    state.counters["ratio_joff"] = best / jit;
+  if (c.emberSeconds > 0 && c.luajitSeconds > 0) {
+    state.counters["luajit_ms"] = c.luajitSeconds * 1e3;
+    state.counters["ratio_joff"] = c.emberSeconds / c.luajitSeconds;
   }
   interp->variables->clear();
+}
+
+// One workload as a process of the comparison runs it: set up as in
+// runWorkload, run once untimed and once timed; the processor seconds of the
+// timed run, or a negative value when the script did not do its work.
+double runOnce(const Workload& w, bool bytecode) {
+  rt::MainThread::init();
+  auto interp = rt::make<ember::Interp>();
+  interp->useBytecode = bytecode;
+  auto mob = rt::make<emberbench::Mob>();
+  interp->variables->set("mob", rt::Dynamic(mob));
+  auto parser = rt::make<ember::Parser>();
+  rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
+  rt::Dynamic v = interp->execute(tree);
+  v = rt::Dynamic();
+  const double t0 = bench::threadSeconds();
+  v = interp->execute(tree);
+  const double t1 = bench::threadSeconds();
+  const bool did = didWork(w, v, *mob, 2);
+  v = rt::Dynamic();
+  interp->variables->clear();
+  return did ? t1 - t0 : -1;
 }
 
 void runBudgeted(benchmark::State& state, const Workload& w) {
@@ -317,14 +457,14 @@ void runBudgeted(benchmark::State& state, const Workload& w) {
   interp->variables->clear();
 }
 
-void BM_EmberFib27(benchmark::State& s) { runWorkload(s, kFib); }
-void BM_EmberSumLoop(benchmark::State& s) { runWorkload(s, kSum); }
-void BM_EmberIntLoops(benchmark::State& s) { runWorkload(s, kIntLoops); }
-void BM_EmberFloatLoops(benchmark::State& s) { runWorkload(s, kFloatLoops); }
-void BM_EmberArray(benchmark::State& s) { runWorkload(s, kArray); }
-void BM_EmberClosures(benchmark::State& s) { runWorkload(s, kClosures); }
-void BM_EmberGameObject(benchmark::State& s) { runWorkload(s, kObject); }
-void BM_EmberStringBuild(benchmark::State& s) { runWorkload(s, kString); }
+void BM_EmberFib27(benchmark::State& s) { runWorkload(s, "fib"); }
+void BM_EmberSumLoop(benchmark::State& s) { runWorkload(s, "sum"); }
+void BM_EmberIntLoops(benchmark::State& s) { runWorkload(s, "intLoops"); }
+void BM_EmberFloatLoops(benchmark::State& s) { runWorkload(s, "floatLoops"); }
+void BM_EmberArray(benchmark::State& s) { runWorkload(s, "array"); }
+void BM_EmberClosures(benchmark::State& s) { runWorkload(s, "closures"); }
+void BM_EmberGameObject(benchmark::State& s) { runWorkload(s, "object"); }
+void BM_EmberStringBuild(benchmark::State& s) { runWorkload(s, "string"); }
 
 BENCHMARK(BM_EmberFib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberSumLoop)->Unit(benchmark::kMillisecond);
@@ -335,14 +475,38 @@ BENCHMARK(BM_EmberClosures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberGameObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberStringBuild)->Unit(benchmark::kMillisecond);
 
-void BM_EmberTreeFib27(benchmark::State& s) { runWorkload(s, kFib, false); }
-void BM_EmberTreeSumLoop(benchmark::State& s) { runWorkload(s, kSum, false); }
-void BM_EmberTreeIntLoops(benchmark::State& s) { runWorkload(s, kIntLoops, false); }
-void BM_EmberTreeFloatLoops(benchmark::State& s) { runWorkload(s, kFloatLoops, false); }
-void BM_EmberTreeArray(benchmark::State& s) { runWorkload(s, kArray, false); }
-void BM_EmberTreeClosures(benchmark::State& s) { runWorkload(s, kClosures, false); }
-void BM_EmberTreeGameObject(benchmark::State& s) { runWorkload(s, kObject, false); }
-void BM_EmberTreeStringBuild(benchmark::State& s) { runWorkload(s, kString, false); }
+// The geometric mean of the eight workloads' ratios against lua5.4 (the
+// goal: at most 1.0), from the same comparisons as the benchmarks above
+// (run here when those were filtered out).
+void BM_EmberLuaGeomean(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  double logSum = 0;
+  int n = 0;
+  for (const NamedWorkload& nw : kWorkloads) {
+    const Comparison& c = compare(nw.name, *nw.workload, true);
+    if (c.emberSeconds <= 0 || c.luaSeconds <= 0) continue;
+    logSum += std::log(c.emberSeconds / c.luaSeconds);
+    ++n;
+  }
+  if (n == 0) {
+    state.SetLabel(luaProgram() ? "the comparison's processes did not run" : "lua5.4 not found");
+    return;
+  }
+  state.counters["workloads"] = n;
+  state.counters["geomean_ratio"] = std::exp(logSum / n);
+}
+
+BENCHMARK(BM_EmberLuaGeomean)->Iterations(1);
+
+void BM_EmberTreeFib27(benchmark::State& s) { runWorkload(s, "fib", false); }
+void BM_EmberTreeSumLoop(benchmark::State& s) { runWorkload(s, "sum", false); }
+void BM_EmberTreeIntLoops(benchmark::State& s) { runWorkload(s, "intLoops", false); }
+void BM_EmberTreeFloatLoops(benchmark::State& s) { runWorkload(s, "floatLoops", false); }
+void BM_EmberTreeArray(benchmark::State& s) { runWorkload(s, "array", false); }
+void BM_EmberTreeClosures(benchmark::State& s) { runWorkload(s, "closures", false); }
+void BM_EmberTreeGameObject(benchmark::State& s) { runWorkload(s, "object", false); }
+void BM_EmberTreeStringBuild(benchmark::State& s) { runWorkload(s, "string", false); }
 
 BENCHMARK(BM_EmberTreeFib27)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberTreeSumLoop)->Unit(benchmark::kMillisecond);
@@ -427,3 +591,22 @@ void BM_EmberParse(benchmark::State& state) {
 BENCHMARK(BM_EmberParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int emberbench::runChildIfAsked(int argc, char** argv) {
+  constexpr const char* kFlag = "--ember-child=";
+  if (argc < 2 || std::strncmp(argv[1], kFlag, std::strlen(kFlag)) != 0) return -1;
+  const char* name = argv[1] + std::strlen(kFlag);
+  const bool tree = argc > 2 && std::strcmp(argv[2], "--tree") == 0;
+  const Workload* w = workloadNamed(name);
+  if (!w) {
+    std::fprintf(stderr, "no script workload named %s\n", name);
+    return 2;
+  }
+  const double seconds = runOnce(*w, !tree);
+  if (seconds < 0) {
+    std::fprintf(stderr, "the script %s did not compute its result\n", name);
+    return 3;
+  }
+  std::printf("%.9f\n", seconds);
+  return 0;
+}

@@ -54,7 +54,7 @@ enum class VmOp : uint8_t {
   ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot b (n's, declared since ForPrep) = R[a], jump to d
   Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
-  Call,      // R[a] = call of R[b+c] with the c values R[b..b+c-1]
+  Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
   Return,    // return V(a) (a == kNone: null)
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
@@ -73,6 +73,7 @@ enum class VmOp : uint8_t {
   JumpCmpEq, // jump to a when (V(b) == V(c)) == d
   JumpCmpNe, // jump to a when (V(b) != V(c)) == d
   AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
+  CallName,  // R[a] = call of the value of name n->a (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

@@ -416,8 +416,26 @@ class Builder {
         const auto count = static_cast<int32_t>(n->list.size());
         const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
-        value(n->a, base + count);
-        emit(VmOp::Call, dst >= 0 ? dst : base, base, count, 0, n);
+        // The callee, read after the arguments as the tree reads it: a
+        // local's slot is read where it is (it holds the function through
+        // the call: nothing the callee runs reaches the caller's slots); any
+        // other name (a captured cell, the variables) is read by CallName at
+        // the call, which
+        // borrows it where it is for a call of the running function itself
+        // (its holder holds it through the call) and copies it into
+        // R[base + count] otherwise; anything else is computed there.
+        const Node* callee = n->a;
+        if (callee->op == NodeOp::Name && !hasStop(callee) && callee->local >= 0) {
+          emit(VmOp::Call, dst >= 0 ? dst : base, base, count, callee->local, n);
+        } else if (callee->op == NodeOp::Name && !hasStop(callee)) {
+          // d: the captured cell the name is read from (as Captured reads
+          // it), or -1 for a name read as GetName reads it.
+          const bool captured = callee->name.slot < 0 && callee->name.cap >= 0;
+          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count, captured ? callee->name.cap : -1, n);
+        } else {
+          value(callee, base + count);
+          emit(VmOp::Call, dst >= 0 ? dst : base, base, count, base + count, n);
+        }
         foreign();
         break;
       }

@@ -37,16 +37,21 @@ int64_t leadingExponent(std::string_view digits) {
 }
 
 // The double nearest to a decimal text "digits[.digits][e[-]power]"; values
-// beyond the range of doubles give infinity or zero.
+// beyond the range of doubles give infinity or zero. Without a power the
+// digits convert where they stand; with one, a copy carries the power.
 double decimalValue(std::string_view digits, int64_t power, bool hasPower) {
-  std::string text(digits);
-  if (!text.empty() && text.back() == '.') text.pop_back();
+  std::string_view number = digits;
+  if (!number.empty() && number.back() == '.') number.remove_suffix(1);
+  std::string text;
   if (hasPower) {
+    text.reserve(number.size() + 24);
+    text.assign(number);
     text += 'e';
     text += std::to_string(power);
+    number = text;
   }
   double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
   (void)end;
   if (ec == std::errc::result_out_of_range)
     return leadingExponent(digits) + (hasPower ? power : 0) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
@@ -148,6 +153,19 @@ rt::String Tokenizer::readName(int32_t first) {
   return intern(name);
 }
 
+namespace {
+
+// The operators the tokenizer makes by fixed rules, interned once (interned
+// strings never go away).
+const rt::String& fixedOp(int which) {
+  static const rt::String ops[] = {rt::Atom("==").str(), rt::Atom("=>").str(), rt::Atom("=").str(),
+                                   rt::Atom("...").str()};
+  return ops[which];
+}
+enum FixedOp { kEquals = 0, kArrow = 1, kAssign = 2, kInterval = 3 };
+
+}  // namespace
+
 Token Tokenizer::rawToken() {
   using K = Token::Kind;
   for (;;) {
@@ -194,17 +212,17 @@ Token Tokenizer::rawToken() {
           return Token(Const::CString(readString(c)));
         case '=': {
           int32_t d = readChar();
-          if (d == '=') return Token::op(intern("=="));
-          if (d == '>') return Token::op(intern("=>"));
+          if (d == '=') return Token::op(fixedOp(kEquals));
+          if (d == '>') return Token::op(fixedOp(kArrow));
           putBack(d);
-          return Token::op(intern("="));
+          return Token::op(fixedOp(kAssign));
         }
         case '.': {
           int32_t d = readChar();
           if (d == '.') {
             int32_t e = readChar();
             if (e != '.') invalidChar(e);
-            return Token::op(intern("..."));
+            return Token::op(fixedOp(kInterval));
           }
           if (isDigit(d)) return fraction(d);
           putBack(d);
@@ -227,14 +245,8 @@ Token Tokenizer::rawToken() {
         default: {
           if (isDigit(c)) return number(c);
           if (isOp(c)) {
-            std::string op(1, static_cast<char>(c));
-            int32_t prev = -1;
-            int32_t d = readChar();
-            while (isOp(d) && prev != '=') {
-              op += static_cast<char>(d);
-              prev = d;
-              d = readChar();
-            }
+            int32_t d;
+            const std::string_view op = readOperator(c, d);
             if (op[0] == '/') {
               Token out;
               if (!comment(op, d, out)) return out;
@@ -252,7 +264,31 @@ Token Tokenizer::rawToken() {
   }
 }
 
-bool Tokenizer::comment(const std::string& op, int32_t c, Token& out) {
+std::string_view Tokenizer::readOperator(int32_t first, int32_t& next) {
+  // A run ends right after an "=" (the first character is never one).
+  if (pos_ > 0 && static_cast<unsigned char>(bytes_[pos_ - 1]) == first) {
+    // In place: the run is a view of the text.
+    const size_t begin = pos_ - 1;
+    int32_t prev = -1;
+    while (pos_ < size_ && prev != '=' && ops_[static_cast<unsigned char>(bytes_[pos_])])
+      prev = static_cast<unsigned char>(bytes_[pos_++]);
+    const size_t end = pos_;
+    next = readChar();
+    return std::string_view(bytes_ + begin, end - begin);
+  }
+  opRun_.assign(1, static_cast<char>(first));
+  int32_t prev = -1;
+  int32_t d = readChar();
+  while (isOp(d) && prev != '=') {
+    opRun_ += static_cast<char>(d);
+    prev = d;
+    d = readChar();
+  }
+  next = d;
+  return opRun_;
+}
+
+bool Tokenizer::comment(std::string_view op, int32_t c, Token& out) {
   if (op.size() >= 2 && op[1] == '/') {
     // Line comment: up to the next 10 or 13, which `token` then reads (and
     // counts); the end of the input simply ends it.
@@ -293,9 +329,17 @@ bool Tokenizer::comment(const std::string& op, int32_t c, Token& out) {
   return false;
 }
 
-// Digits after a leading point: the exact decimal value of "0." and the
-// digits, however many there are.
+// Digits after a leading point: the exact decimal value of the point and
+// the digits, however many there are (converted where they stand when the
+// point and the first digit are the two bytes just read).
 Token Tokenizer::fraction(int32_t firstDigit) {
+  if (pos_ > 1 && static_cast<unsigned char>(bytes_[pos_ - 1]) == firstDigit && bytes_[pos_ - 2] == '.') {
+    const size_t begin = pos_ - 2;
+    while (pos_ < size_ && isDigit(static_cast<unsigned char>(bytes_[pos_]))) ++pos_;
+    const size_t end = pos_;
+    putBack(readChar());
+    return Token(Const::CFloat(decimalValue(std::string_view(bytes_ + begin, end - begin), 0, false)));
+  }
   std::string digits("0.");
   digits += static_cast<char>(firstDigit);
   int32_t e = readChar();
@@ -310,15 +354,26 @@ Token Tokenizer::fraction(int32_t firstDigit) {
 Token Tokenizer::number(int32_t first) {
   // The digits as written (with the point once one is read); the value is
   // converted from this text at the end, so it is the nearest double to the
-  // decimal number whatever its length.
-  std::string digits(1, static_cast<char>(first));
+  // decimal number whatever its length. The text is a view of the script
+  // when `first` is the byte just read (it always is, unless the look-ahead
+  // was set from outside); otherwise `first` is joined to the digits read.
+  const bool inPlace = pos_ > 0 && static_cast<unsigned char>(bytes_[pos_ - 1]) == first;
+  const size_t begin = inPlace ? pos_ - 1 : pos_;
+  std::string joined;
+  auto digitsUpTo = [&](size_t end) -> std::string_view {
+    const std::string_view read(bytes_ + begin, end - begin);
+    if (inPlace) return read;
+    joined.assign(1, static_cast<char>(first));
+    joined += read;
+    return joined;
+  };
   bool nonZero = first != '0';
   bool point = false;
   int32_t fracDigits = 0;
   for (;;) {
+    const size_t end = pos_;  // the digits so far end here
     int32_t d = readChar();
     if (isDigit(d)) {
-      digits += static_cast<char>(d);
       if (d != '0') nonZero = true;
       if (point) ++fracDigits;
       continue;
@@ -326,18 +381,17 @@ Token Tokenizer::number(int32_t first) {
     if (d == '.') {
       if (!point) {
         point = true;
-        digits += '.';
         continue;
       }
       // A second point: "1..." is the integer 1 and the interval operator.
       if (fracDigits == 0 && readChar() == '.') {
-        push(Token::op(intern("...")));
-        digits.pop_back();
-        return Token(integerConst(digits));
+        push(Token::op(fixedOp(kInterval)));
+        return Token(integerConst(digitsUpTo(end - 1)));  // without the first point
       }
       invalidChar('.');
     }
     if (d == 'e' || d == 'E') {
+      const std::string_view digits = digitsUpTo(end);
       // The power is the next token, read by the full tokenizer (blanks and
       // comments may come first): an integer, or "-" and an integer.
       Nest nest(*this);
@@ -373,8 +427,8 @@ Token Tokenizer::number(int32_t first) {
       return Token(Const::CInt(static_cast<int32_t>(h)));
     }
     putBack(d);
-    if (point) return Token(Const::CFloat(decimalValue(digits, 0, false)));
-    return Token(integerConst(digits));
+    if (point) return Token(Const::CFloat(decimalValue(digitsUpTo(end), 0, false)));
+    return Token(integerConst(digitsUpTo(end)));
   }
 }
 

@@ -17,11 +17,17 @@
 // at 32 bits), and a leading point (".5"). Every decimal form is converted
 // from its digits exactly, whatever their number.
 //
+// The tokenizer views the text: names, operator runs and number texts are
+// read where they stand (names and operators interned from the view, numbers
+// converted from it), punctuation carries no text at all; only strings with
+// their escapes are copied.
+//
 // Errors are ember.Error values (Error.hpp), thrown; they carry no position.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ember/Limits.hpp"
@@ -134,7 +140,11 @@ class Tokenizer : public rt::Object {
   Token fraction(int32_t firstDigit);
   // Finishes an operator run that starts with "/": a comment (true: go on
   // reading) or the operator itself (false, `out` set).
-  bool comment(const std::string& op, int32_t c, Token& out);
+  bool comment(std::string_view op, int32_t c, Token& out);
+  // Reads the greedy operator run that starts with `first` (a view of the
+  // text, or of opRun_ when `first` is not the byte just read); `next` is
+  // the byte after it.
+  std::string_view readOperator(int32_t first, int32_t& next);
 
   rt::String text_;
   const char* bytes_ = nullptr;
@@ -143,6 +153,7 @@ class Tokenizer : public rt::Object {
   std::array<bool, 256> ops_{};
   std::array<bool, 256> idents_{};
   std::vector<Token> tokens_;
+  std::string opRun_;  // an operator run read outside the text (readOperator)
   std::array<const rt::StringData*, 2048> names_{};  // see intern
 };
 

@@ -135,21 +135,73 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 [[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
   VmStack& st = *in->vm_;
   VmStack::Call& c = st.top();
-  if (in->undo_.size() > c.undoMark) in->rollback(c.undoMark);
+  const VmStack::Caller& back = c.caller;
+  if (in->undo_.size() > back.undoMark) in->rollback(back.undoMark);
   in->frame_ = c.frame.prev;
   if (c.swapVars)
     in->variables = std::move(c.savedVars);
   else if (in->variables.get() != c.entryVars)
     in->variables = c.fn->variables_;  // the call replaced the map: put the caller's back
-  in->depth = c.savedDepth;
+  in->depth = back.depth;
   --in->callDepth_;
-  in->inTry = c.entryTry;
-  const Instr* ret = c.ret;
+  in->inTry = back.inTry;
+  const Instr* ret = back.ret;
   p.f = c.frame.prev;
-  p.bc = c.callerBc;
+  p.bc = back.bc;
   st.pop(c, c.frame.code->nslots);
   st.popCall();
   return ret;
+}
+
+// A call of compiled script code: a frame on the interpreter's own stack,
+// to be run by the dispatch loop, with the c arguments at `args` moved into
+// it. What Interp::callCompiled does on the way in, in the same order; the
+// caller's state the call puts back goes into the call's record. Yields the
+// callee's frame (the callee runs from here on: a failure from now on is
+// its own).
+[[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc,
+                                                     const Instr* ip, Dynamic* args) {
+  const Code* cd = sf->code_;
+  if (in->callDepth_ >= Limits::callDepth) in->overflow();
+  in->tick();
+  if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
+  VmStack& st = *in->vm_;
+  const Bytecode& nb = *cd->bytecode;
+  st.reserve(nb.nregs);
+  VmStack::Call& c = st.pushCall();
+  st.push(c, nb.nregs);
+  c.bc = &nb;
+  c.caller = VmStack::Caller{callerBc, ip, in->undo_.size(), in->depth, in->inTry};
+  c.fn = sf;
+  c.entryVars = sf->variables_.get();
+  c.swapVars = in->variables.get() != c.entryVars;
+  if (c.swapVars) {
+    c.savedVars = std::move(in->variables);
+    in->variables = sf->variables_;
+  }
+  ++in->callDepth_;
+  ++in->depth;
+  Frame& nf = c.frame;
+  nf.in = in;
+  nf.caps = sf->cells_.data();
+  nf.code = cd;
+  nf.program = sf->program_.get();
+  nf.base = nullptr;
+  nf.returned = false;
+  nf.prev = in->frame_;
+  in->frame_ = &nf;
+  // Arguments in order (a later argument of the same name wins), moved out
+  // of the caller's temporaries.
+  const int32_t count = ip->c;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t s = cd->argSlots[static_cast<size_t>(i)];
+    if (cd->cell[static_cast<size_t>(s)])
+      nf.slots[s] = Dynamic(rt::make<Cell>(std::move(args[i])));
+    else
+      nf.slots[s] = std::move(args[i]);
+    nf.active[s] = 1;
+  }
+  return &nf;
 }
 
 void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
@@ -250,9 +302,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
-          &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo,
+          &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::AddTo) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::CallName) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -591,77 +643,60 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     }
     VM_NEXT;
   }
-  VM_CASE(Call) {
-    if (!StackGuard::ok()) [[unlikely]]
-      in->overflow();
-    // The register holds the function through the call.
-    const Dynamic& fv = R[ip->b + ip->c];
-    if (fv.isNull()) {
-      R[ip->a] = Dynamic();
-      VM_NEXT;
-    }
-    if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
-      auto* sf = static_cast<ScriptFunction*>(o);
-      if (sf->interp_.get() == in) {
-        if (sf->vmArity_ == ip->c && in->useBytecode) {
-          const Code* cd = sf->code_;
-          // A call of compiled script code: a frame on the interpreter's
-          // own stack, run by this loop. What Interp::callCompiled does on
-          // the way in, in the same order.
-          if (in->callDepth_ >= Limits::callDepth) in->overflow();
-          in->tick();
-          if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
-          VmStack& st = *in->vm_;
-          const Bytecode& nb = *cd->bytecode;
-          st.reserve(nb.nregs);
-          VmStack::Call& c = st.pushCall();
-          st.push(c, nb.nregs);
-          c.bc = &nb;
-          c.callerBc = bc;
-          c.ret = ip;
-          c.fn = sf;
-          c.entryTry = in->inTry;
-          c.savedDepth = in->depth;
-          c.undoMark = in->undo_.size();
-          c.entryVars = sf->variables_.get();
-          c.swapVars = in->variables.get() != c.entryVars;
-          if (c.swapVars) {
-            c.savedVars = std::move(in->variables);
-            in->variables = sf->variables_;
-          }
-          ++in->callDepth_;
-          ++in->depth;
-          Frame& nf = c.frame;
-          nf.in = in;
-          nf.caps = sf->cells_.data();
-          nf.code = cd;
-          nf.program = sf->program_.get();
-          nf.base = nullptr;
-          nf.returned = false;
-          nf.prev = in->frame_;
-          in->frame_ = &nf;
-          // The callee runs from here on (a failure from now on is its own).
-          // Arguments in order (a later argument of the same name wins),
-          // moved out of the caller's temporaries.
-          const int32_t count = ip->c;
-          Dynamic* from = R + ip->b;
-          VM_ENTER(&nf, &nb);
+  VM_CASE(CallName) {
+    {
+      const Node* name = ip->n->a;
+      const Dynamic* at;
+      if (ip->d < 0)
+        at = &Exec::name(name, *f);
+      else if (Cell* c = f->caps[ip->d].get())
+        at = &c->r;
+      else
+        at = &variable(name, *f);
+      const Dynamic& fv = *at;
+      // A call of the running function itself (recursion) borrows it from
+      // where the name holds it (its cell or variable, which the callee may
+      // change): whatever holds the running call holds it through this one
+      // too, so it takes no count.
+      if (ownCalls(in, baseCalls)) {
+        ScriptFunction* running = in->vm_->top().fn;
+        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && StackGuard::ok()) [[likely]] {
+          Frame* nf = enterScript(in, running, bc, ip, R + ip->b);
+          VM_ENTER(nf, nf->code->bytecode);
           ip = code;
-          for (int32_t i = 0; i < count; ++i) {
-            const int32_t s = cd->argSlots[static_cast<size_t>(i)];
-            if (cd->cell[static_cast<size_t>(s)])
-              nf.slots[s] = Dynamic(rt::make<Cell>(std::move(from[i])));
-            else
-              nf.slots[s] = std::move(from[i]);
-            nf.active[s] = 1;
-          }
           VM_DISPATCH;
         }
-        R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+      }
+      R[ip->b + ip->c] = fv;
+    }
+    goto vm_call;
+  }
+  VM_CASE(Call) {
+  vm_call:
+    if (!StackGuard::ok()) [[unlikely]]
+      in->overflow();
+    {
+      // The register or slot holds the function through the call.
+      const Dynamic& fv = R[ip->op == VmOp::Call ? ip->d : ip->b + ip->c];
+      if (fv.isNull()) {
+        R[ip->a] = Dynamic();
         VM_NEXT;
       }
+      if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
+        auto* sf = static_cast<ScriptFunction*>(o);
+        if (sf->interp_.get() == in) {
+          if (sf->vmArity_ == ip->c && in->useBytecode) {
+            Frame* nf = enterScript(in, sf, bc, ip, R + ip->b);
+            VM_ENTER(nf, nf->code->bytecode);
+            ip = code;
+            VM_DISPATCH;
+          }
+          R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
+          VM_NEXT;
+        }
+      }
+      R[ip->a] = rt::callFunction(fv, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
     }
-    R[ip->a] = rt::callFunction(fv, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
     VM_NEXT;
   }
   VM_CASE(Return) {

@@ -20,6 +20,7 @@
 namespace ember {
 
 class Interp;
+class ScriptFunction;
 
 class Vm {
  public:
@@ -37,6 +38,8 @@ class Vm {
   };
   static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
   static const Instr* popCall(Interp* in, Pos& p) noexcept;
+  static Frame* enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc, const Instr* ip,
+                            rt::Dynamic* args);
   static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;
   static bool handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const rt::Dynamic& err, bool isThrow);
 };

@@ -31,18 +31,24 @@ class VmStack {
  public:
   // One running call: its frame, where it returns to, and the caller's
   // state it puts back.
+  // The caller's state a call puts back when it ends, taken in one block
+  // when it begins.
+  struct Caller {
+    const Bytecode* bc = nullptr;  // the caller's code
+    const Instr* ret = nullptr;    // the caller's call instruction
+    size_t undoMark = 0;           // the undo stack's height
+    int32_t depth = 0;             // Interp.depth
+    bool inTry = false;            // Interp.inTry
+  };
   struct Call {
     Frame frame;
     const Bytecode* bc = nullptr;          // the callee's code
-    const Bytecode* callerBc = nullptr;
-    const Instr* ret = nullptr;            // the caller's call instruction
-    ScriptFunction* fn = nullptr;          // held by the caller's register
+    Caller caller;
+    ScriptFunction* fn = nullptr;          // held by the caller (its register or slot, or, for a
+                                           // recursive call, whatever holds the running call)
     rt::Ref<rt::DynStringMap> savedVars;   // the caller's map, when the callee runs in its own
     const rt::DynStringMap* entryVars = nullptr;
     bool swapVars = false;
-    bool entryTry = false;                 // Interp.inTry when the call began
-    int32_t savedDepth = 0;
-    size_t undoMark = 0;
     size_t chunk = 0, used = 0, size = 0;  // the register top before the frame
   };
 

@@ -26,6 +26,80 @@ TEST(EmberTokenizer, Tokens) {
   for (const Case& c : cases) EXPECT_EQ(tokens(c.src), c.expected) << c.src;
 }
 
+// Every kind of token, each after a line feed, with the line counter after
+// the script (for an error, the line it is met on): names and keywords,
+// numbers of each form, strings with escapes, punctuation, operators (runs,
+// fixed ones and the interval), metadata, directives, comments and errors.
+TEST(EmberTokenizer, EveryTokenKind) {
+  struct Row {
+    std::string src;
+    std::string expected;
+    int32_t line;
+  };
+  const std::vector<Row> rows = {
+      {"\nname", "TId(name)", 2},
+      {"\n_a9 B", "TId(_a9) TId(B)", 2},
+      {"\nif else while function", "TId(if) TId(else) TId(while) TId(function)", 2},
+      {"\n7", "TConst(CInt(7))", 2},
+      {"\n123456789 1234567890", "TConst(CInt(123456789)) TConst(CInt(1234567890))", 2},
+      {"\n4294967296", "TConst(CFloat(4294967296))", 2},
+      {"\n0x7fffffff", "TConst(CInt(2147483647))", 2},
+      {"\n3.25 .125 4.", "TConst(CFloat(3.25)) TConst(CFloat(0.125)) TConst(CFloat(4))", 2},
+      {"\n6e2 2.5E-1", "TConst(CFloat(600)) TConst(CFloat(0.25))", 2},
+      {"\n1e\n2", "TConst(CFloat(100))", 3},  // the power may follow on the next line
+      {"\n3...4", "TConst(CInt(3)) TOp(...) TConst(CInt(4))", 2},
+      {"\n'a\\tb\\'c' \"d\\\"e\\\\\"", "TConst(CString(a\tb'c)) TConst(CString(d\"e\\))", 2},
+      {"\n'two\nlines'", "TConst(CString(two\nlines))", 3},
+      {"\n( ) { } [ ] , ; : ? .",
+       "TPOpen TPClose TBrOpen TBrClose TBkOpen TBkClose TComma TSemicolon TDoubleDot TQuestion TDot", 2},
+      {"\na+b-=c", "TId(a) TOp(+) TId(b) TOp(-=) TId(c)", 2},
+      {"\n= == => ...", "TOp(=) TOp(==) TOp(=>) TOp(...)", 2},
+      {"\n<=>", "TOp(<=) TOp(>)", 2},  // a run ends right after "="
+      {"\n@meta @:m", "TMeta(meta) TMeta(:m)", 2},
+      {"\n#name", "TPrepro(name)", 2},
+      {"\na // line\nb /* block\n\n */ c", "TId(a) TId(b) TId(c)", 5},
+      {"\na\r\n\tb", "TId(a) TId(b)", 3},
+      {"\n\n$", "!! EInvalidChar(36)", 3},
+      {"\n12x", "!! EInvalidChar(120)", 2},
+      {"\n1.2.3", "!! EInvalidChar(46)", 2},
+      {"\n'\\z'", "!! EInvalidChar(122)", 2},
+      {"\n\n'open\nstring", "!! EUnterminatedString", 3},  // the line it opens on
+      {"\n/* open\ncomment", "!! EUnterminatedComment", 2},
+  };
+  for (const Row& r : rows) {
+    auto p = makeParser();
+    EXPECT_EQ(tokens(*p, r.src), r.expected) << r.src;
+    EXPECT_EQ(p->line, r.line) << r.src;
+  }
+}
+
+// Operators and numbers read where they stand give the same tokens as when
+// their first character comes from a look-ahead set from outside.
+TEST(EmberTokenizer, LookAheadSetFromOutside) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"-=1", "TOp(-=) TConst(CInt(1))"},
+      {"*-a", "TOp(*-) TId(a)"},
+      {"5.5", "TConst(CFloat(5.5))"},
+      {"12345", "TConst(CInt(12345))"},
+      {"1...", "TConst(CInt(1)) TOp(...)"},
+      {"2e3", "TConst(CFloat(2000))"},
+      {"ab", "TId(ab)"},
+  };
+  for (const auto& [src, expected] : cases) {
+    // The first character given as the look-ahead of an empty text, and the
+    // rest as the text (the look-ahead is not its last byte read).
+    auto p = makeParser();
+    p->start(rt::String(src.substr(1)));
+    p->ch = static_cast<unsigned char>(src[0]);
+    std::string out;
+    for (Token t = p->token(); !t.is(Token::Kind::TEof); t = p->token()) {
+      if (!out.empty()) out += ' ';
+      out += t.toValue()->toString().std();
+    }
+    EXPECT_EQ(out, expected) << src;
+  }
+}
+
 TEST(EmberTokenizer, GreedyOperators) {
   const std::vector<Case> cases = {
       {"a=-1", "TId(a) TOp(=) TOp(-) TConst(CInt(1))"},

@@ -218,6 +218,33 @@ TEST(EmberVm, CallsAndFailuresThroughFrames) {
   });
 }
 
+// A call reads its callee where it is (a local's slot, a captured cell, the
+// variables), after the arguments, and a recursive call borrows the running
+// function: a function that changes or drops its own name while it recurses
+// finishes, and its next call is of the name's new value.
+TEST(EmberVm, CalleesAreReadWhereTheyAre) {
+  expectAll({
+      {"var f = function(x) return x * 2; var g = function(x) return x + 1; f(f = g) + f(1)", "String:<function>12"},
+      {"var f = function(x) return x * 2; var g = function(x) return x + 1; var r = f((f = g)(1)); r", "Int:3"},
+      {"var f = function(x) return x * 2; f = f(4); f", "Int:8"},
+      {"var s = 0; var fs = [function(x) return x + 1, function(x) return x * 3]; for (f in fs) s = f(s + 1); s",
+       "Int:9"},
+      {"function f(n) { if (n == 0) { f = null; return 1; } return f(n - 1) + 1; } var r = f(3); [r, f == null].join(',')",
+       "String:4,true"},
+      {"function f(n) { if (n == 2) f = function(m) return 100; if (n == 0) return 0; return f(n - 1) + 1; } f(4)",
+       "Int:103"},
+      {"var k = 5; function mk() return function(n) return if (n == 0) k else rec(n - 1); var rec = mk(); rec(3)",
+       "null"},  // "rec" was no local where the closure was made: the variables, where it is not
+      {"var k = 5; var rec = null; function mk() return function(n) return if (n == 0) k else rec(n - 1); rec = mk(); "
+       "rec(3)",
+       "Int:5"},
+      {"var n = null; n(1)", "null"},
+      {"function f(a, ?b) return if (b == null) a else a + b; function g(n) return if (n == 0) f(1) else g(n - 1); "
+       "g(3) + f(1, 2)",
+       "Int:4"},
+  });
+}
+
 // A run out of budget inside a try of a called function is not caught and
 // leaves no state behind.
 TEST(EmberVm, BudgetUnwindsThroughFramesAndHandlers) {
