@@ -8,6 +8,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/enemy/LootIterator.hpp"
@@ -58,6 +59,38 @@ bool isNight() {
 }
 
 double drawUniform() { return Hunt::random ? Hunt::random->call({}).toFloat() : rt::Math::random(); }
+
+// Whether an object the sprite would attack stands within `distance` pixels
+// of the NPC either side (the short way round a looping area), at the NPC's
+// height. The closest-object search looks ahead of the NPC only, within that
+// distance and height, and checks every tile on the way: when nothing here
+// holds, it can find no target, so the search is not made at all. Most
+// frames of a hunter meet no enemy near it. An NPC's sprite attacks enemies
+// only (`NPCRenderer::shouldAttack`), so nothing else is asked.
+bool targetNear(const world::Area& area, NPC& n, NPCRenderer& r, int32_t distance) {
+  if (!area.objects || !area.objects->objectList) return false;
+  // Object bounds are (xPos, yTop, _width, _height); read so, no bounds
+  // rectangle of any object changes here.
+  const double width = n._width, top = n.yTop(), bottom = top + n._height;
+  const double centre = n.xPos + width / 2;
+  const int32_t loop = area.getLoop();
+  const double loopWidth = loop > 0 ? 16.0 * loop : 0;
+  for (const auto& b : area.objects->objectList->items()) {
+    auto* e = dynamic_cast<enemy::Enemy*>(b.get());
+    if (!e || e == static_cast<world::Object*>(&n)) continue;
+    const rt::Ref<world::Object> o(e);
+    if (!r.canAttack(o)) continue;
+    const double y = o->yTop();
+    if (!(y < bottom + 1 && y + o->_height > top - 1)) continue;
+    double gap = std::fabs((o->xPos + o->_width / 2.0) - centre);
+    if (loopWidth > 0) {
+      gap = std::fmod(gap, loopWidth);
+      gap = std::min(gap, loopWidth - gap);
+    }
+    if (gap <= distance + (o->_width + width) / 2 + 1) return true;
+  }
+  return false;
+}
 }  // namespace
 
 rt::Ref<rt::Function> Hunt::random;
@@ -162,6 +195,8 @@ void Hunt::advanceFrame(const rt::Ref<NPCRenderer>& r, double) {
   const int32_t reach = r->getAttackRange();
   if (reach < 0) return;
 
+  rt::Ref<world::Area> area = n->getArea();
+  if (!area || !targetNear(*area, *n, *r, reach + 3 * 16)) return;
   rt::Ref<world::Blocker> found = n->getClosest(reach + 3 * 16, 1, true, rt::Dynamic(canAttackFn_));
   if (!found) return;
   rt::Ref<world::Object> target = found->object.as<world::Object>();
