@@ -2,17 +2,18 @@
 // as the program loads it, a new game started from it and the miner taken to
 // the hamlet (as the warden's path takes him), standing by its furnace with
 // the hamlet's villagers at work around him, each with the job, scripts and
-// sprite its definition gives. A frame is the program's frame without the
-// drawing: timers, the cycle collector's safe point and the stage's
-// "enterFrame" (the frame hub: area clock, jobs, sprites, player, HUD) on a
-// 20 ms clock.
+// sprite its definition gives (every sprite on the stage, not all of them in
+// the view). A frame is the program's frame less input and drawing (which a
+// headless run leaves out too): timers, the cycle collector's safe point and
+// the stage's "enterFrame" (the frame hub: area clock, jobs, sprites, player,
+// HUD) on a 20 ms clock.
 //
 // The hamlet is first played with its people taken away, then with them at
 // 4 times their number (28: each placement of the data repeated three tiles
 // apart, three more times), after a warm-up in which they settle into their
-// work, in the morning both times. The timed loop is the frame with the 28; "us_per_npc" is
-// (processor time of a frame with the 28 - of a frame with none) / 28.
-// Goal: at most 3 us per shown NPC a frame.
+// work, in the morning both times. The timed loop is the frame with the 28;
+// "us_per_npc" is (processor time of a frame with the 28 - of a frame with
+// none) / 28. Goal: at most 3 us per shown NPC a frame.
 // bench/hamlet-people.sh measures the same in the program itself.
 #include <benchmark/benchmark.h>
 
