@@ -12,12 +12,12 @@
 # villagers go to bed.
 #
 # usage: bench/hamlet-people.sh [FRAMES_IN_HAMLET [RUNS]]   (defaults: 18000, 5)
-# The optimised program must be built (build/rel/Kelvane). Prints the best
+# The optimised program must be built (build/rel/Kelvane; KELVANE=path runs another). Prints the best
 # (smallest) time of each variant over the runs and the figure per NPC.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-program="$root/build/rel/Kelvane"
+program="${KELVANE:-$root/build/rel/Kelvane}"
 stay="${1:-18000}"
 runs="${2:-5}"
 [[ -x "$program" ]] || { echo "hamlet-people: build build/rel/Kelvane first" >&2; exit 2; }
