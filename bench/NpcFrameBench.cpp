@@ -1,108 +1,123 @@
-// One frame of a shown area's people: 100 NPCs with the plain job base and 20
-// enemies, every sprite stepped once (job frame, attack engine, animation,
-// and, when an idle animation ends, the next idle step). The NPCs' idle
-// animations end and restart themselves during the measured frames. Goal: at
-// most 1 ms a frame and no allocation: "npc_allocations_per_frame" (the NPCs
-// alone) and "allocations_per_frame" (the whole frame, enemies included) must
-// both be 0, or the run fails.
+// What a shown NPC adds to a frame of the running game: the core data loaded
+// as the program loads it, a new game started from it and the miner taken to
+// the hamlet (as the warden's path takes him), standing by its furnace with
+// the hamlet's villagers at work around him, each with the job, scripts and
+// sprite its definition gives (every sprite on the stage, not all of them in
+// the view). A frame is the program's frame less input and drawing (which a
+// headless run leaves out too): timers, the cycle collector's safe point and
+// the stage's "enterFrame" (the frame hub: area clock, jobs, sprites, player,
+// HUD) on a 20 ms clock.
+//
+// The hamlet is first played with its people taken away, then with them at
+// 4 times their number (28: each placement of the data repeated three tiles
+// apart, three more times), after a warm-up in which they settle into their
+// work, in the morning both times. The timed loop is the frame with the 28;
+// "us_per_npc" is (processor time of a frame with the 28 - of a frame with
+// none) / 28. Goal: at most 3 us per shown NPC a frame.
+// bench/hamlet-people.sh measures the same in the program itself.
 #include <benchmark/benchmark.h>
-
-#include "AllocationCount.hpp"
-#include "Require.hpp"
 
 #include <vector>
 
-#include "mining/enemy/Enemy.hpp"
-#include "mining/enemy/EnemyInfo.hpp"
-#include "mining/enemy/EnemyRenderer.hpp"
+#include "GameSession.hpp"
+#include "Require.hpp"
+#include "ThreadClock.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/npc/NPC.hpp"
-#include "mining/npc/NPCInfo.hpp"
-#include "mining/npc/NPCRenderer.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/Generate.hpp"
-#include "orvexfl/XmlPath.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "platform/Lib.hpp"
-#include "runtime/ClassInfo.hpp"
-#include "runtime/Trace.hpp"
-#include "runtime/Xml.hpp"
-#include "tiles/Tile.hpp"
-#include "tiles/TileAnimation.hpp"
+#include "platform/Timer.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/CycleCollector.hpp"
 
 namespace {
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
-  return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
+constexpr int kTimes = 4;
+constexpr int kEmptyFrames = 3000;
+constexpr int kWarmFrames = 600;
+constexpr int kPeopleFrames = 6000;
+
+// One frame as the program steps it, less input and drawing.
+void programFrame() {
+  platform::Lib::advanceTime(20);
+  platform::Timer::fireDue(platform::Lib::getTimer());
+  rt::CycleCollector::maybeCollect();
+  platform::Lib::stage()->broadcastEnterFrame();
+}
+
+std::vector<rt::Ref<mining::npc::NPC>> peopleOf(const rt::Ref<mining::world::Area>& area) {
+  std::vector<rt::Ref<mining::npc::NPC>> out;
+  for (const auto& o : area->objects->objectList->items())
+    if (auto n = rt::as<mining::npc::NPC>(o)) out.push_back(n);
+  return out;
 }
 
 void BM_ShownPeopleFrame(benchmark::State& state) {
-  const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  platform::Lib::reset();
-  platform::Lib::useManualTime(0);
-  rt::ClassInfo::resetAllStatics();
-  for (const char* t : {"bench_npc_t", "bench_wolf_t"})
-    tiles::Tile::setTile(rt::String(t), rt::String(""),
-                         rt::Xml::parseElement(rt::String(std::string("<tile id='") + t + "'/>")));
-  // Idle animations of 12 frames at 15 frames a second: they end often.
-  for (const char* a : {"bench_npc.idle", "bench_npc.walk", "bench_npc.talk", "bench_wolf_t.idle",
-                        "bench_wolf_t.walk", "bench_wolf_t.hit"})
-    tiles::TileAnimation::setAnimation(rt::String(a),
-                                       rt::Xml::parseElement(rt::String("<animation count='3' length='1'/>")));
-  mining::world::Generate::set(view("<area id='bench_people'/>"));
-  auto area = rt::make<mining::world::Area>(rt::String("bench_people"));
-  area->init();
-  auto npcDef = rt::make<mining::npc::NPCInfo>(
-      view("<npc id='bench_npc' tile='bench_npc_t' fps='15' idle='defaultNPCIdle'/>"));
-  auto wolfDef = rt::make<mining::enemy::EnemyInfo>(
-      view("<enemy id='bench_wolf' tile='bench_wolf_t' health='20' width='16' height='16'/>"));
-  std::vector<rt::Ref<mining::npc::NPCRenderer>> npcs;
-  std::vector<rt::Ref<mining::enemy::EnemyRenderer>> enemies;
-  for (int i = 0; i < 100; ++i) {
-    auto n = rt::make<mining::npc::NPC>(rt::Ref<mining::world::ObjectInfo>(npcDef), 16 * (i % 50), 16 * (i / 50));
-    area->addObject(n);
-    auto r = rt::create<mining::npc::NPCRenderer>(n);
-    n->renderer = r;
-    r->playIdle();
-    npcs.push_back(r);
+  bench::GameSession session;
+  if (!bench::require(state, session.begin(), "no scratch data home")) return;
+  {
+    // A new game of the core data, then the warden's path to the hamlet and a walk to its furnace.
+    rt::Ref<mining::Player> me =
+        session.app->loadData(nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+    orvexfl::WindowCount::window_ct = 0;
+    if (me) me->teleport(rt::String("hamlet"), -6, rt::Dynamic(0), true);
+    rt::Ref<mining::world::Area> hamlet = me ? rt::as<mining::world::Area>(me->get_area()) : nullptr;
+    const bool there = hamlet && hamlet->id == rt::String("hamlet") && hamlet->renderer;
+    struct Placement {
+      rt::Ref<mining::world::ObjectInfo> info;
+      double x, y;
+    };
+    std::vector<Placement> placements;
+    if (there) {
+      // Morning, when nobody sleeps; the program's first frames settle the game.
+      mining::Main::__setGameTime(8);
+      for (int i = 0; i < 60; ++i) programFrame();
+      for (const auto& n : peopleOf(hamlet)) {
+        placements.push_back({n->info, static_cast<double>(n->xPos), static_cast<double>(n->yTile)});
+        hamlet->removeObject(n);
+      }
+    }
+    if (bench::require(state, there, "the new game did not reach the hamlet") &&
+        bench::require(state, placements.size() == 7, "the hamlet does not hold its 7 people")) {
+      for (int i = 0; i < 60; ++i) programFrame();
+      const double empty = bench::threadSecondsOf([] {
+                             for (int i = 0; i < kEmptyFrames; ++i) programFrame();
+                           }) / kEmptyFrames;
+      mining::Main::__setGameTime(8);
+      for (int k = 0; k < kTimes; ++k)
+        for (const Placement& p : placements)
+          if (rt::Ref<mining::world::Object> o = p.info->create(rt::Dynamic(p.x + 48.0 * k), rt::Dynamic(p.y)))
+            hamlet->addObject(o);
+      const std::vector<rt::Ref<mining::npc::NPC>> people = peopleOf(hamlet);
+      int shown = 0;
+      for (const auto& n : people) shown += n->renderer && n->renderer->get_stage() ? 1 : 0;
+      if (bench::require(state, shown == kTimes * 7, "not every NPC is shown with a sprite")) {
+        for (int i = 0; i < kWarmFrames; ++i) programFrame();
+        int64_t frames = 0;
+        const double t0 = bench::threadSeconds();
+        for (auto _ : state) {
+          programFrame();
+          ++frames;
+        }
+        const double full = (bench::threadSeconds() - t0) / static_cast<double>(frames);
+        const double perNpc = (full - empty) / shown * 1e6;
+        state.counters["npcs"] = shown;
+        state.counters["empty_frame_us"] = empty * 1e6;
+        state.counters["people_frame_us"] = full * 1e6;
+        state.counters["us_per_npc"] = perNpc;
+        bench::require(state, perNpc <= 3, "a shown NPC costs more than 3 us a frame");
+      }
+    }
   }
-  for (int i = 0; i < 20; ++i) {
-    auto e = rt::make<mining::enemy::Enemy>(wolfDef, 16 * i, 160);
-    area->addObject(e);
-    auto r = rt::create<mining::enemy::EnemyRenderer>(e);
-    e->renderer = r;
-    enemies.push_back(r);
-  }
-  auto frame = [&] {
-    for (const auto& r : npcs) r->advanceFrame(1);
-    for (const auto& r : enemies) r->advanceFrame(1);
-  };
-  if (!bench::require(state, npcs.front()->npc->job() != nullptr, "the NPCs have no job")) {
-    rt::Trace::setFunction(previous);
-    return;
-  }
-  // Warm: every idle animation has ended and restarted a few times.
-  for (int i = 0; i < 100; ++i) frame();
-  // The NPCs alone, over frames in which their idle animations restart.
-  const int64_t npcBefore = bench::allocationCount();
-  for (int i = 0; i < 60; ++i)
-    for (const auto& r : npcs) r->advanceFrame(1);
-  const double npcPerFrame = static_cast<double>(bench::allocationCount() - npcBefore) / 60;
-  state.counters["npc_allocations_per_frame"] = npcPerFrame;
-  // The whole frame, enemies included, counted outside the timed loop: the
-  // benchmark library allocates for itself when its loop starts and ends.
-  const int64_t before = bench::allocationCount();
-  for (int i = 0; i < 60; ++i) frame();
-  const double perFrame = static_cast<double>(bench::allocationCount() - before) / 60;
-  state.counters["allocations_per_frame"] = perFrame;
-  for (auto _ : state) frame();
-  if (bench::require(state, npcPerFrame == 0, "a frame of the NPCs allocated"))
-    bench::require(state, perFrame == 0, "a frame of the NPCs and enemies allocated");
-  npcs.clear();
-  enemies.clear();
-  area = nullptr;
-  platform::Lib::reset();
-  rt::Trace::setFunction(previous);
+  session.end();
 }
 
-BENCHMARK(BM_ShownPeopleFrame)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames: from eight in the morning the whole run ends
+// before the villagers go to bed (1,500 frames a game hour).
+BENCHMARK(BM_ShownPeopleFrame)->Unit(benchmark::kMicrosecond)->Iterations(kPeopleFrames);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/enemy/LootIterator.hpp"
@@ -20,7 +21,9 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/MoveKeyframe.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
@@ -58,6 +61,33 @@ bool isNight() {
 }
 
 double drawUniform() { return Hunt::random ? Hunt::random->call({}).toFloat() : rt::Math::random(); }
+
+// Whether an object the sprite would attack stands within `distance` pixels
+// of the NPC either side (round a looping area too), at the NPC's height.
+// The closest-object search looks ahead of the NPC only, within that
+// distance and height, and checks every tile on the way: when nothing here
+// holds, it can find no target, so the search is not made at all. Most
+// frames of a hunter meet no enemy near it. The area's object index gives the
+// objects in that window (its own pass round the loop included); an NPC's
+// sprite attacks enemies only (`NPCRenderer::shouldAttack`), so only enemies
+// there are asked. `window` is the job's scratch rectangle.
+bool targetNear(const world::Area& area, NPC& n, NPCRenderer& r, int32_t distance,
+                platform::geom::Rectangle& window) {
+  if (!area.objects) return false;
+  // Object bounds are (xPos, yTop, _width, _height).
+  window.setTo(n.xPos - distance - 1.0, n.yTop() - 1.0, 2.0 * distance + n._width + 2.0, n._height + 2.0);
+  bool found = false;
+  area.objects->getObjects(
+      window,
+      [&](const rt::Ref<orvex::pack::Boundable>& b, const rt::Ref<platform::geom::Rectangle>&) {
+        auto* e = dynamic_cast<enemy::Enemy*>(b.get());
+        if (!e || e == static_cast<world::Object*>(&n)) return false;
+        found = r.canAttack(rt::Ref<world::Object>(e));
+        return found;
+      },
+      nullptr, 0);
+  return found;
+}
 }  // namespace
 
 rt::Ref<rt::Function> Hunt::random;
@@ -162,6 +192,9 @@ void Hunt::advanceFrame(const rt::Ref<NPCRenderer>& r, double) {
   const int32_t reach = r->getAttackRange();
   if (reach < 0) return;
 
+  rt::Ref<world::Area> area = n->getArea();
+  if (!nearWindow_) nearWindow_ = rt::make<platform::geom::Rectangle>();
+  if (!area || !targetNear(*area, *n, *r, reach + 3 * 16, *nearWindow_)) return;
   rt::Ref<world::Blocker> found = n->getClosest(reach + 3 * 16, 1, true, rt::Dynamic(canAttackFn_));
   if (!found) return;
   rt::Ref<world::Object> target = found->object.as<world::Object>();

@@ -30,6 +30,7 @@
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/EnemySpawner.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
 
 namespace mining::npc {
@@ -78,6 +79,8 @@ class Hunt : public DefaultNPCIdle {
   // The attack filter handed to the closest-object search, made at init
   // (holds the sprite weakly).
   rt::Ref<rt::Function> canAttackFn_;
+  // The scratch window of the look for enemies near it before that search.
+  rt::Ref<platform::geom::Rectangle> nearWindow_;
 };
 
 }  // namespace mining::npc
