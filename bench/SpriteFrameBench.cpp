@@ -6,7 +6,8 @@
 // "us_per_frame" and "allocations_per_frame" over 1,000 frames a run (the
 // frame of an empty stage, "stage_allocations_per_frame", allocates its
 // event: the sprites must add nothing to it), and "allocations_per_hit" for
-// the health events that start the sways.
+// the health events that start the sways, and "hub_calls_per_frame", the
+// hub listeners the last frame called.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -129,6 +130,9 @@ void BM_SpriteFrame(benchmark::State& state) {
     micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     frames += 1000;
   }
+  // The hub listeners the last frame called: the trees, and the renderers
+  // and frame containers that animate (the still ones rest).
+  const double stepped = orvexfl::OrvexFL::stepped;
   for (const auto& r : sprites) idle += r->animation == rt::String("bench_oak.idle") ? 1 : 0;
   bench::require(state, idle >= 400, "the trees do not idle");
   const double perFrame = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
@@ -136,6 +140,7 @@ void BM_SpriteFrame(benchmark::State& state) {
   state.counters["us_per_frame"] = frames ? micros / static_cast<double>(frames) : 0;
   state.counters["allocations_per_frame"] = perFrame;
   state.counters["stage_allocations_per_frame"] = stageAllocations;
+  state.counters["hub_calls_per_frame"] = stepped;
   state.counters["allocations_per_hit"] =
       frames ? static_cast<double>(hitAllocations) / static_cast<double>(frames / 100 * (trees.size() / 10)) : 0;
 

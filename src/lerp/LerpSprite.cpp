@@ -1,5 +1,7 @@
 #include "lerp/LerpSprite.hpp"
 
+#include <typeinfo>
+
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/PriorityManager.hpp"
 #include "platform/Lib.hpp"
@@ -17,6 +19,7 @@ class FrameHook final : public rt::Function {
   explicit FrameHook(LerpSprite* sprite) : sprite_(sprite) {}
   int arity() const override { return 1; }
   rt::Dynamic call(rt::Args args) override {
+    if (sprite_->resting() && !sprite_->tracks) return rt::Dynamic();  // nothing to step: not even held
     rt::Object* o = args.empty() ? nullptr : args[0].object();
     // Events reach Object by single inheritance: the class record check makes the cast exact.
     rt::Event* e = o && rt::Event::__staticClass().isInstance(o) ? static_cast<rt::Event*>(o) : nullptr;
@@ -42,6 +45,7 @@ void LerpSprite::init(const rt::Ref<rt::Event>&) {
   myPriority = priority;
   platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, rt::make<FrameHook>(this), false,
                                            orvexfl::PriorityManager::priority + 1);
+  restIfIdle();
 }
 
 void LerpSprite::destroy(const rt::Ref<rt::Event>&) {
@@ -50,7 +54,14 @@ void LerpSprite::destroy(const rt::Ref<rt::Event>&) {
 
 void LerpSprite::handle_frame(const rt::Ref<rt::Event>&) {
   if (myPriority >= priority && frameSpeed > 0) advanceFrame(frameSpeed * orvexfl::OrvexFL::frameTime);
+  restIfIdle();
 }
+
+void LerpSprite::restIfIdle() {
+  if (!tracks && typeid(*this) == typeid(LerpSprite) && restsWithoutTracks(__staticClass())) resting_ = true;
+}
+
+void LerpSprite::tracksStarted() { resting_ = false; }
 
 bool LerpSprite::canAdvanceModal() { return false; }
 

@@ -12,6 +12,10 @@
 // registers twice), then copies `priority` into `myPriority` and registers;
 // destroy unregisters. Windows, buttons, tooltips and most of the interface
 // derive from it. A modal transition never steps it (canAdvanceModal false).
+//
+// A plain LerpSprite (not a subclass) rests while it has no tracks: it stays
+// registered, in its place among the stage's listeners, but its listener
+// returns at once until the next lerp.
 
 #include "lerp/LerpSpriteBase.hpp"
 
@@ -30,6 +34,16 @@ class LerpSprite : public LerpSpriteBase {
   void destroy(const rt::Ref<rt::Event>& event) override;
   virtual void handle_frame(const rt::Ref<rt::Event>& event);
   bool canAdvanceModal() override;
+
+  // True while the stage listener passes the sprite by (see above).
+  bool resting() const noexcept { return resting_; }
+
+ protected:
+  void tracksStarted() override;
+
+ private:
+  void restIfIdle();
+  bool resting_ = false;
 };
 
 }  // namespace lerps

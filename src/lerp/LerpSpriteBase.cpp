@@ -6,6 +6,7 @@ namespace lerps {
 
 void LerpSpriteBase::lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::Ref<rt::Function>& onComplete) {
   if (!tracks) tracks = rt::make<LerpTracks>();
+  tracksStarted();  // also when a track set was written around the setter
   const rt::ClassInfo* kind = k->__class();
   const rt::String& key = Tracks::keyOf(*kind);
   rt::Ref<Tracks::Map> map = tracks->tracks;
@@ -38,6 +39,12 @@ void LerpSpriteBase::lerp(const rt::Ref<Keyframe>& k, int32_t frames, const rt::
 
 bool LerpSpriteBase::canAdvanceModal() { return true; }
 
+void LerpSpriteBase::set_tracks(const rt::Ref<LerpTracks>& t) {
+  const bool started = !tracks && t;
+  tracks = t;
+  if (started) tracksStarted();
+}
+
 void LerpSpriteBase::advanceFrame(double delta) {
   if (tracks) {
     // Held for the step: a callback may drop the set, or the sprite's last owner.
@@ -64,7 +71,7 @@ void lerps::LerpSpriteBase::__reflect(rt::ClassBuilder<LerpSpriteBase>& b) {
   using L = LerpSpriteBase;
   b.ctor<>()
       .implements(Lerpable::__staticClass())
-      .field("tracks", &L::tracks)
+      .property("tracks", &L::tracks, &L::get_tracks, &L::set_tracks)
       .field("frameSpeed", &L::frameSpeed)
       .property("__dispatcher", &L::get___dispatcher, &L::set___dispatcher)
       .staticValue("UPDATE_FACING", UPDATE_FACING)

@@ -12,7 +12,9 @@
 // stage's frame event, LerpSpriteFL is stepped by the frame hub.
 //
 // `tracks` is made by the first lerp and dropped by the first step after
-// which nothing runs, so an idle sprite costs one test per step. Running
+// which nothing runs, so an idle sprite costs one test per step; the drivers
+// let a plain sprite without tracks rest (not stepped at all) until the next
+// lerp, or a track set written by name, wakes it. Running
 // animations survive removal from the stage.
 //
 // The scaleX setter announces every change of the value (not only of sign)
@@ -42,6 +44,8 @@ class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
   LerpSpriteBase() = default;
 
   rt::Ref<LerpTracks> tracks;  // running animations; null while none runs
+  rt::Ref<LerpTracks> get_tracks() const { return tracks; }
+  void set_tracks(const rt::Ref<LerpTracks>& t);
   double frameSpeed = 1.0;     // multiplier of the drivers' delta; 0 or less freezes them
   // Receives "update_facing"; held weakly (it is usually the world object
   // that owns this sprite).
@@ -57,6 +61,15 @@ class LerpSpriteBase : public orvexfl::InitSprite, public Lerpable {
   virtual void advanceFrame(double delta);
 
   double set_scaleX(double value) override;
+
+ protected:
+  // Called by every lerp and by a track set written by name: a driver
+  // that let the sprite rest takes it up again.
+  virtual void tracksStarted() {}
+  // True when the sprite is of exactly the class `self` names (not a
+  // subclass, in C++ or a script, which may do frame work of its own): the
+  // drivers then know that their step does nothing while it has no tracks.
+  bool restsWithoutTracks(const rt::ClassInfo& self) const { return __class() == &self; }
 };
 
 }  // namespace lerps

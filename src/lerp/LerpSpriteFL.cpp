@@ -1,5 +1,7 @@
 #include "lerp/LerpSpriteFL.hpp"
 
+#include <typeinfo>
+
 #include "lerp/ApplicationLink.hpp"
 #include "orvexfl/OrvexFL.hpp"
 
@@ -8,6 +10,7 @@ namespace lerps {
 void LerpSpriteFL::init(const rt::Ref<rt::Event>&) {
   destroy(nullptr);
   orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(this));
+  restIfIdle();
 }
 
 void LerpSpriteFL::destroy(const rt::Ref<rt::Event>&) {
@@ -16,7 +19,14 @@ void LerpSpriteFL::destroy(const rt::Ref<rt::Event>&) {
 
 void LerpSpriteFL::enter_frame(double delta) {
   if (frameSpeed > 0) advanceFrame(frameSpeed * delta);
+  restIfIdle();
 }
+
+void LerpSpriteFL::restIfIdle() {
+  if (!tracks && typeid(*this) == typeid(LerpSpriteFL) && restsWithoutTracks(__staticClass())) setFrameResting(true);
+}
+
+void LerpSpriteFL::tracksStarted() { setFrameResting(false); }
 
 bool LerpSpriteFL::canAdvanceModal() { return ApplicationLink::isPaused(); }
 

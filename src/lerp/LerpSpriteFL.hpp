@@ -7,6 +7,10 @@
 // canAdvanceModal answers true and a modal transition that shows the sprite
 // steps it instead. World renderers (tile animations, players, enemies,
 // areas) derive from it.
+//
+// A plain LerpSpriteFL (not a subclass) rests on the hub while it has no
+// tracks: from its arrival or the step that ended its last animation until
+// the next lerp, the hub passes it by (it stays registered, in its place).
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "orvexfl/EnterFrameHandler.hpp"
@@ -23,6 +27,13 @@ class LerpSpriteFL : public LerpSpriteBase, public orvexfl::EnterFrameHandler {
   void destroy(const rt::Ref<rt::Event>& event) override;
   void enter_frame(double delta) override;
   bool canAdvanceModal() override;
+
+ protected:
+  void tracksStarted() override;
+
+ private:
+  // Rests when it is a plain sprite without tracks.
+  void restIfIdle();
 };
 
 }  // namespace lerps

@@ -22,6 +22,7 @@ rt::Ref<rt::Array<FrameListener>> OrvexFL::listeners;
 rt::Ref<rt::Array<FrameListener>> OrvexFL::listeners_modify;
 rt::Ref<rt::Array<bool>> OrvexFL::listeners_add;
 bool OrvexFL::dispatching = false;
+int32_t OrvexFL::stepped = 0;
 double OrvexFL::lastTime = -1;
 double OrvexFL::speed_mod = 1.0;
 double OrvexFL::frameTime = 1.0;
@@ -100,6 +101,7 @@ void OrvexFL::enter_frame(const rt::Ref<rt::Event>&) {
   }
   lastTime = t;
   frameTime = speed_mod * delta;
+  stepped = 0;
   if (speed_mod == 0) return;
   if (rt::callFunction(rt::Dynamic(isPaused.get()), rt::Args()).toBool()) return;
   if (!listeners) return;
@@ -109,7 +111,10 @@ void OrvexFL::enter_frame(const rt::Ref<rt::Event>&) {
     for (int32_t i = 0;; ++i) {
       rt::Array<FrameListener>* list = listeners.get();  // re-read: scripts may replace it
       if (!list || static_cast<size_t>(i) >= list->size()) break;
-      FrameListener l = (*list)[static_cast<size_t>(i)];  // holds the listener through its call
+      const FrameListener& entry = (*list)[static_cast<size_t>(i)];
+      if (entry.handler && entry.handler->frameResting()) continue;  // nothing to do: not even held
+      FrameListener l = entry;  // holds the listener through its call
+      ++stepped;
       l.call(frameTime);
     }
   } catch (...) {
@@ -203,6 +208,7 @@ void orvexfl::OrvexFL::__reflect(rt::ClassBuilder<OrvexFL>& b) {
       .staticField("listeners_modify", &OrvexFL::listeners_modify)
       .staticField("listeners_add", &OrvexFL::listeners_add)
       .staticField("dispatching", &OrvexFL::dispatching)
+      .staticField("stepped", &OrvexFL::stepped)
       .staticField("lastTime", &OrvexFL::lastTime)
       .staticField("speed_mod", &OrvexFL::speed_mod)
       .staticField("frameTime", &OrvexFL::frameTime)

@@ -15,7 +15,8 @@
 //  4. speed_mod exactly 0, or isPaused() true (a null result is false), or no
 //     listener list: the frame ends;
 //  5. the listeners are called in list order with frameTime; the length is
-//     re-read at every step;
+//     re-read at every step; a resting listener (EnterFrameHandler) is
+//     passed by, so an idle sprite costs one test a frame and keeps its place;
 //  6. the registration changes requested during the walk are applied in
 //     request order: adds append (a "first" request is not kept), removes
 //     take out the first copy. So a listener added during the walk first
@@ -60,6 +61,9 @@ class OrvexFL : public rt::Object {
   static rt::Ref<rt::Array<bool>> listeners_add;
   // True while enter_frame walks the listeners.
   static bool dispatching;
+  // How many listeners the latest frame called (resting ones are not; 0 for
+  // a stopped or paused frame), counted as the walk goes.
+  static int32_t stepped;
   // Clock reading (ms) of the previous frame; negative before the first one.
   static double lastTime;
   // The time scale; 0 stops the world.

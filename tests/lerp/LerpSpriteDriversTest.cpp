@@ -4,8 +4,12 @@
 // pause; canAdvanceModal of the three classes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "LerpTestSupport.hpp"
 #include "lerp/LerpSpriteFL.hpp"
+#include "lerp/LerpTracks.hpp"
 #include "lerp/XKeyframe.hpp"
 #include "runtime/Reflect.hpp"
 
@@ -148,6 +152,86 @@ TEST_F(LerpSpriteDriversTest, LerpSpriteFLIsAHubListener) {
   EXPECT_EQ(s->get_x(), 1.5);
   root->removeChild(s);
   EXPECT_EQ(orvexfl::OrvexFL::listeners->length(), 0);
+}
+
+// Subclasses that add nothing: they never rest, so they step as every
+// keyframe sprite did before plain ones began to rest.
+class TirelessFL : public LerpSpriteFL {};
+class Tireless : public LerpSprite {};
+
+TEST_F(LerpSpriteDriversTest, APlainSpriteRestsWhileStillAndAnimatesAsOneThatNeverRests) {
+  struct Case {
+    const char* label;
+    std::function<Ref<LerpSpriteBase>()> plain, twin;
+    std::function<bool(LerpSpriteBase&)> resting;
+  };
+  const Case cases[] = {
+      {"hub", [] { return Ref<LerpSpriteBase>(rt::make<LerpSpriteFL>()); },
+       [] { return Ref<LerpSpriteBase>(rt::make<TirelessFL>()); },
+       [](LerpSpriteBase& s) { return dynamic_cast<LerpSpriteFL&>(s).frameResting(); }},
+      {"stage", [] { return Ref<LerpSpriteBase>(rt::make<LerpSprite>()); },
+       [] { return Ref<LerpSpriteBase>(rt::make<Tireless>()); },
+       [](LerpSpriteBase& s) { return dynamic_cast<LerpSprite&>(s).resting(); }},
+  };
+  auto root = platform::Lib::current();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    Ref<LerpSpriteBase> plain = k.plain(), twin = k.twin();
+    root->addChild(plain);
+    root->addChild(twin);
+    EXPECT_TRUE(k.resting(*plain));  // nothing to step from its arrival on
+    EXPECT_FALSE(k.resting(*twin));
+    frame();
+
+    // A lerp wakes it; it moves frame by frame exactly as the tireless twin.
+    plain->lerp(rt::make<XKeyframe>(10), 4);
+    twin->lerp(rt::make<XKeyframe>(10), 4);
+    EXPECT_FALSE(k.resting(*plain));
+    for (int f = 0; f < 6; ++f) {
+      frame(f == 2 ? 10 : 20);  // one short frame: half a step
+      EXPECT_EQ(plain->get_x(), twin->get_x()) << f;
+    }
+    EXPECT_EQ(plain->get_x(), 10);
+    EXPECT_TRUE(k.resting(*plain));  // the animation ended: at rest again
+    EXPECT_FALSE(plain->tracks);
+
+    // A track set written by name wakes it too; the next step finds it empty.
+    rt::Reflect::setProperty(rt::Dynamic(plain), "tracks", rt::Dynamic(rt::make<LerpTracks>()));
+    EXPECT_FALSE(k.resting(*plain));
+    frame();
+    EXPECT_TRUE(k.resting(*plain));
+
+    // Taken off the stage while moving and put back: it finishes the move.
+    plain->lerp(rt::make<XKeyframe>(0), 2);
+    root->removeChild(plain);
+    root->addChild(plain);
+    EXPECT_FALSE(k.resting(*plain));
+    frame();
+    frame();
+    EXPECT_EQ(plain->get_x(), 0);
+    root->removeChild(plain);
+    root->removeChild(twin);
+  }
+}
+
+TEST_F(LerpSpriteDriversTest, RestingSpritesAreNotCalledByTheHub) {
+  auto root = platform::Lib::current();
+  std::vector<Ref<LerpSpriteFL>> sprites;
+  for (int i = 0; i < 4; ++i) {
+    sprites.push_back(rt::make<LerpSpriteFL>());
+    root->addChild(sprites.back());
+  }
+  frame();
+  EXPECT_EQ(orvexfl::OrvexFL::listeners->length(), 4);  // all registered
+  EXPECT_EQ(orvexfl::OrvexFL::stepped, 0);              // none stepped
+  sprites[2]->lerp(rt::make<XKeyframe>(4), 2);
+  frame();
+  EXPECT_EQ(orvexfl::OrvexFL::stepped, 1);
+  frame();
+  EXPECT_EQ(orvexfl::OrvexFL::stepped, 1);  // the step that ends the move
+  frame();
+  EXPECT_EQ(orvexfl::OrvexFL::stepped, 0);
+  EXPECT_EQ(sprites[2]->get_x(), 4);
 }
 
 TEST_F(LerpSpriteDriversTest, CanAdvanceModal) {

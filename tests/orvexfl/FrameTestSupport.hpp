@@ -37,6 +37,8 @@ class Probe : public rt::Object, public EnterFrameHandler {
   std::vector<std::string>* log;
   std::vector<double> deltas;
   std::function<void(Probe&)> action;
+  // Lets the hub pass this listener by (true) or call it again (false).
+  void rest(bool resting) { setFrameResting(resting); }
 };
 
 class FrameTest : public ::testing::Test {

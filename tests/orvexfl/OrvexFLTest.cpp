@@ -151,6 +151,78 @@ TEST_F(OrvexFLTest, AListenerThatRemovesAndAddsItselfEndsUpLastOnce) {
   }
 }
 
+TEST_F(OrvexFLTest, ARestingListenerIsPassedByAndStepsInItsOwnPlaceOnceWoken) {
+  struct Case {
+    const char* label;
+    const char* waker;                   // who wakes b in the third frame; null: woken before it
+    std::vector<std::string> wakeFrame;  // the listeners called in that frame
+  };
+  const Case cases[] = {
+      {"woken between frames", nullptr, {"a", "b", "c"}},
+      {"woken by an earlier listener: steps at once", "a", {"a", "b", "c"}},
+      {"woken by a later listener: passed already", "c", {"a", "c"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    OrvexFL::__staticClass().resetStatics();
+    std::vector<std::string> log;
+    auto a = rt::make<Probe>("a", &log);
+    auto b = rt::make<Probe>("b", &log);
+    auto c = rt::make<Probe>("c", &log);
+    for (Probe* p : {a.get(), b.get(), c.get()}) OrvexFL::addEnterFrame(p);
+    b->action = [](Probe& self) {  // rests during its own call
+      self.action = nullptr;
+      self.rest(true);
+    };
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(OrvexFL::stepped, 3);
+
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(OrvexFL::stepped, 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));  // still registered, in its place
+
+    log.clear();
+    if (!k.waker) {
+      b->rest(false);
+    } else {
+      Probe* waker = std::string(k.waker) == "a" ? a.get() : c.get();
+      waker->action = [&](Probe& self) {
+        self.action = nullptr;
+        b->rest(false);
+      };
+    }
+    frame();
+    EXPECT_EQ(log, k.wakeFrame);
+
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(OrvexFL::stepped, 3);
+    EXPECT_EQ(b->deltas.size(), k.wakeFrame.size() == 3 ? 3u : 2u);
+  }
+}
+
+TEST_F(OrvexFLTest, ARestingListenerStillLeavesAndRejoinsByRegistration) {
+  std::vector<std::string> log;
+  auto a = rt::make<Probe>("a", &log);
+  auto b = rt::make<Probe>("b", &log);
+  OrvexFL::addEnterFrame(a.get());
+  OrvexFL::addEnterFrame(b.get());
+  a->rest(true);
+  OrvexFL::removeEnterFrame(a.get());  // resting does not hide it from removal
+  EXPECT_EQ(names(), (std::vector<std::string>{"b"}));
+  OrvexFL::addEnterFrame(a.get());
+  frame();
+  EXPECT_TRUE(log == std::vector<std::string>{"b"});  // back at the end, still resting
+  a->rest(false);
+  log.clear();
+  frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+}
+
 TEST_F(OrvexFLTest, DuplicatesRunTwiceAndOneRemovalTakesTheFirstCopy) {
   std::vector<std::string> log;
   auto a = rt::make<Probe>("a", &log);

@@ -25,6 +25,30 @@ int32_t widthOf(const rt::Ref<world::Object>& o) {
 double fillOf(double ratio) { return std::isfinite(ratio) ? ratio : 0.0; }
 
 const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStage");
+
+// The bar's stage frame listener. It does not hold the bar: the bar removes
+// it when it leaves the stage and cuts it loose when it dies (the stage then
+// drops it as expired). Two hooks of one bar are equal.
+class FrameHook final : public rt::Function {
+ public:
+  explicit FrameHook(ObjectHealthBar* bar) : bar_(bar) { mayExpire_ = true; }
+  int arity() const override { return 1; }
+  rt::Dynamic call(rt::Args) override {
+    if (bar_) bar_->frameStep();
+    return rt::Dynamic();
+  }
+  bool equals(const rt::Function& other) const override {
+    auto* h = dynamic_cast<const FrameHook*>(&other);
+    return h && h->bar_ == bar_;
+  }
+  void release() { bar_ = nullptr; }
+
+ protected:
+  bool targetGone() const override { return bar_ == nullptr; }
+
+ private:
+  ObjectHealthBar* bar_;
+};
 }  // namespace
 
 double ObjectHealthBar::ratioOf(const rt::Ref<world::Object>& o) {
@@ -53,6 +77,10 @@ ObjectHealthBar::ObjectHealthBar(const rt::Ref<world::Object>& o, int32_t color,
   addEventListener(kRemovedFromStage, rt::self(this, &ObjectHealthBar::destroy));
 }
 
+ObjectHealthBar::~ObjectHealthBar() {
+  if (frameListener_) static_cast<FrameHook*>(frameListener_.get())->release();
+}
+
 rt::Ref<world::Object> ObjectHealthBar::get_object() const { return object.lock(); }
 
 void ObjectHealthBar::init(const rt::Ref<rt::Event>&) {
@@ -66,7 +94,7 @@ void ObjectHealthBar::init(const rt::Ref<rt::Event>&) {
   }
   update();
   if (flip) {
-    if (!frameListener_) frameListener_ = rt::self(this, &ObjectHealthBar::handle_frame);
+    if (!frameListener_) frameListener_ = rt::make<FrameHook>(this);
     platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME, frameListener_);
   }
 }
@@ -86,17 +114,58 @@ void ObjectHealthBar::destroy(const rt::Ref<rt::Event>&) {
 void ObjectHealthBar::handle_frame(const rt::Ref<rt::Event>&) {
   rt::Ref<world::Object> o = object.lock();
   if (!o) return;
-  rt::Ref<platform::display::DisplayObject> r = rt::as<platform::display::DisplayObject>(o->renderer);
+  rt::Ref<platform::display::DisplayObject> r = o->renderer;
   // A renderer squashed to nothing leaves no scale to cancel: the bar keeps
   // its place for that frame.
   if (!r || r->get_scaleX() == 0 || r->get_scaleY() == 0 || !std::isfinite(r->get_scaleX()) ||
-      !std::isfinite(r->get_scaleY()))
+      !std::isfinite(r->get_scaleY())) {
+    hasPlaced_ = false;
     return;
-  set_scaleX(1 / r->get_scaleX());
-  set_scaleY(1 / r->get_scaleY());
+  }
+  Placed p;
+  p.renderer = r.get();
+  p.rendererScaleX = r->get_scaleX();
+  p.rendererScaleY = r->get_scaleY();
+  p.width = o->_width;
+  p.height = o->_height;
+  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(*o)) {
+    p.hitbox = hb.get();
+    p.hitX = hb->x;
+    p.hitY = hb->y;
+    p.hitWidth = hb->width;
+  }
+  p.offX = offX;
+  p.offY = offY;
+  set_scaleX(1 / p.rendererScaleX);
+  set_scaleY(1 / p.rendererScaleY);
   set_x(offX - std::floor(get_scaleX() * o->_width * 0.5 + 0.5));
   set_y(offY + std::floor(get_scaleY() * (-o->_height * 0.5 - GAP) + 0.5));
   shiftByHitbox(*this, *o);
+  p.scaleX = get_scaleX();
+  p.scaleY = get_scaleY();
+  p.x = get_x();
+  p.y = get_y();
+  placed_ = p;
+  hasPlaced_ = true;
+}
+
+void ObjectHealthBar::frameStep() {
+  // The same inputs and the bar as the last placing left it: placing again
+  // would write the very same values. Read without holding anything.
+  if (hasPlaced_ && !object.expired()) {
+    const world::Object& o = *object.unsafeGet();
+    const platform::display::DisplayObject* r = o.renderer.get();
+    const platform::geom::Rectangle* hb = o.info ? o.info->hitbox.get() : nullptr;
+    const Placed& p = placed_;
+    if (r == p.renderer && r->get_scaleX() == p.rendererScaleX && r->get_scaleY() == p.rendererScaleY &&
+        o._width == p.width && o._height == p.height && hb == p.hitbox &&
+        (!hb || (hb->x == p.hitX && hb->y == p.hitY && hb->width == p.hitWidth)) && offX == p.offX &&
+        offY == p.offY && get_scaleX() == p.scaleX && get_scaleY() == p.scaleY && get_x() == p.x &&
+        get_y() == p.y)
+      return;
+  }
+  rt::Ref<ObjectHealthBar> hold(this);  // held while it places itself, as a bound listener is
+  handle_frame(nullptr);
 }
 
 void ObjectHealthBar::shiftByHitbox(platform::display::DisplayObject& s, const world::Object& o) {

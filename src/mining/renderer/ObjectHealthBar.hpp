@@ -7,7 +7,10 @@
 // fraction over 5 frames. With `flip` (the default) it cancels the
 // renderer's scale and mirroring on every stage frame, so it is always drawn
 // unscaled and unmirrored above the object; it runs on the stage's own
-// "enterFrame", so it keeps its place while the world is paused.
+// "enterFrame", so it keeps its place while the world is paused. A frame in
+// which nothing it depends on changed (the renderer's scale, the object's
+// size and hitbox, the bar's own place and scale as it left them) does no
+// work: the bar stays exactly as that frame would have left it.
 //
 // It listens to nothing until it reaches the stage: each arrival subscribes
 // (`init`, never twice), each removal unsubscribes (`destroy`). Where the
@@ -41,6 +44,7 @@ class ObjectHealthBar : public controls::ProgressBar {
 
   ObjectHealthBar(const rt::Ref<world::Object>& object, int32_t color = DEFAULT_COLOR, bool flip = true);
   explicit ObjectHealthBar(rt::EmptyTag) : controls::ProgressBar(rt::EmptyTag{}) {}
+  ~ObjectHealthBar() override;
 
   // The object whose health is shown (weak: its renderer holds the bar).
   rt::WeakRef<world::Object> object;
@@ -64,6 +68,9 @@ class ObjectHealthBar : public controls::ProgressBar {
   void destroy(const rt::Ref<rt::Event>& e = nullptr);
   // Places the bar against the renderer's current scale and facing.
   void handle_frame(const rt::Ref<rt::Event>& e = nullptr);
+  // The stage frame: handle_frame, unless nothing it reads or writes changed
+  // since it last placed the bar.
+  void frameStep();
 
   // Moves a sprite drawn over `o` (already placed for the object's box and
   // scaled against its renderer) onto the definition's hitbox, when it has
@@ -78,6 +85,16 @@ class ObjectHealthBar : public controls::ProgressBar {
  private:
   rt::Ref<rt::Function> updateListener_;
   rt::Ref<rt::Function> frameListener_;
+  // What the latest handle_frame that placed the bar read and wrote.
+  struct Placed {
+    const void* renderer = nullptr;
+    const void* hitbox = nullptr;
+    double rendererScaleX = 0, rendererScaleY = 0, width = 0, height = 0;
+    double hitX = 0, hitY = 0, hitWidth = 0, offX = 0, offY = 0;
+    double scaleX = 0, scaleY = 0, x = 0, y = 0;
+  };
+  Placed placed_;
+  bool hasPlaced_ = false;
 };
 
 }  // namespace mining::renderer

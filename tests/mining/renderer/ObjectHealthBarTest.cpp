@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/MainFixture.hpp"
@@ -179,6 +180,61 @@ TEST_F(ObjectHealthBarTest, ARendererScaledToNothingLeavesTheBarWhereItIsForThat
   stageFrame();
   EXPECT_DOUBLE_EQ(bar->get_scaleX(), 0.5);
   EXPECT_DOUBLE_EQ(bar->get_x(), -5);
+}
+
+TEST_F(ObjectHealthBarTest, EveryFrameLeavesTheBarAsPlacingItAgainWould) {
+  struct Case {
+    const char* label;
+    std::function<void(Crate&, ObjectHealthBar&)> change;
+    double x, y, scaleX, scaleY;  // where the frame after the change puts the bar
+  };
+  const Case cases[] = {
+      {"nothing changed", [](Crate&, ObjectHealthBar&) {}, -6, -17, 1, 1},
+      {"renderer mirrored", [](Crate& c, ObjectHealthBar&) { c.renderer->set_scaleX(-1); }, 8, -17, -1, 1},
+      {"renderer squashed", [](Crate& c, ObjectHealthBar&) { c.renderer->set_scaleY(0.5); }, -6, -32, 1, 2},
+      {"object wider", [](Crate& c, ObjectHealthBar&) { c._width = 30; }, -11, -17, 1, 1},
+      {"hitbox moved", [](Crate& c, ObjectHealthBar&) { c.info->hitbox->x = 6; }, -4, -17, 1, 1},
+      {"bar moved by hand", [](Crate&, ObjectHealthBar& b) { b.set_x(40); }, -6, -17, 1, 1},
+      {"bar rescaled by hand", [](Crate&, ObjectHealthBar& b) { b.set_scaleY(3); }, -6, -17, 1, 1},
+      {"offset changed", [](Crate&, ObjectHealthBar& b) { b.offX += 3; }, -3, -17, 1, 1},
+      {"renderer replaced", [](Crate& c, ObjectHealthBar&) {
+         c.renderer = rt::make<lerps::LerpSpriteFL>();
+         c.renderer->set_scaleX(2);
+       }, -1, -17, 0.5, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    rt::Ref<Crate> c = crate(10, true);
+    rt::Ref<lerps::LerpSpriteBase> shown = c->renderer;
+    auto bar = rt::make<ObjectHealthBar>(c);
+    shown->addChild(bar);
+    stageFrame();
+    stageFrame();  // placed, then a frame with nothing new
+    k.change(*c, *bar);
+    stageFrame();
+    EXPECT_DOUBLE_EQ(bar->get_x(), k.x);
+    EXPECT_DOUBLE_EQ(bar->get_y(), k.y);
+    EXPECT_DOUBLE_EQ(bar->get_scaleX(), k.scaleX);
+    EXPECT_DOUBLE_EQ(bar->get_scaleY(), k.scaleY);
+    stageFrame();  // and it stays there
+    bar->handle_frame();
+    EXPECT_DOUBLE_EQ(bar->get_x(), k.x);
+    EXPECT_DOUBLE_EQ(bar->get_y(), k.y);
+    EXPECT_DOUBLE_EQ(bar->get_scaleX(), k.scaleX);
+    EXPECT_DOUBLE_EQ(bar->get_scaleY(), k.scaleY);
+    platform::Lib::current()->removeChild(shown);
+  }
+}
+
+TEST_F(ObjectHealthBarTest, ABarThatDiesWhileListeningIsDroppedByTheStage) {
+  rt::Ref<Crate> c = crate();
+  const int before = platform::Lib::stage()->listenerCount(rt::Event::ENTER_FRAME);
+  auto bar = rt::make<ObjectHealthBar>(c);
+  bar->init();  // subscribed by name, never on the stage, so never unsubscribed
+  EXPECT_EQ(platform::Lib::stage()->listenerCount(rt::Event::ENTER_FRAME), before + 1);
+  bar = nullptr;
+  stageFrame();
+  EXPECT_EQ(platform::Lib::stage()->listenerCount(rt::Event::ENTER_FRAME), before);
 }
 
 }  // namespace
