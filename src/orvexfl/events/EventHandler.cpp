@@ -319,6 +319,7 @@ rt::Ref<ember::Interp> EventHandler::interp;
 rt::Ref<rt::DynStringMap> EventHandler::globals;
 rt::Ref<rt::Function> EventHandler::getResource = rt::nativeFunction(&defaultGetResource, 2);
 rt::Ref<rt::Function> EventHandler::additionalVars;
+rt::Ref<rt::Function> EventHandler::sharedAdditionalVars;
 rt::Ref<rt::Xml> EventHandler::lastGroup;
 int32_t EventHandler::lastSel = 0;
 
@@ -904,7 +905,58 @@ rt::Ref<platform::geom::Rectangle> EventHandler::makeRect(double x, double y, do
   return rt::make<platform::geom::Rectangle>(x, y, width, height);
 }
 
+namespace {
+
+// The standard entries as the shared hook last gave them, with what they
+// were made from. The map itself is never handed out: new maps are copies.
+struct StandardVars {
+  rt::Ref<rt::DynStringMap> map;
+  // The names whose functions are tied to `map`: each copy gets its own.
+  std::vector<String> tied;
+  rt::WeakRef<rt::Function> hook;
+  rt::WeakRef<rt::DynStringMap> modVars;
+  adv::ModHandler::VarsStamp stamp;
+};
+
+StandardVars& standardVars() {
+  static StandardVars s;
+  return s;
+}
+
+rt::Ref<rt::DynStringMap> buildVariables();
+
+}  // namespace
+
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
+  StandardVars& s = standardVars();
+  std::optional<adv::ModHandler::VarsStamp> stamp;
+  if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
+  if (!stamp) {
+    s = StandardVars();
+    return buildVariables();
+  }
+  if (!s.map || s.hook.lock() != additionalVars || !(s.stamp == *stamp) ||
+      s.modVars.lock().get() != adv::ModHandler::vars.get()) {
+    s = StandardVars();
+    rt::Ref<rt::DynStringMap> built = buildVariables();
+    for (const String& name : built->keys())
+      if (rt::Ref<MapBoundFunction> f = built->get(name).as<MapBoundFunction>())
+        if (f->map.lock() == built) s.tied.push_back(name);
+    s.map = built;
+    s.hook = rt::WeakRef<rt::Function>(additionalVars);
+    s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
+    s.stamp = *stamp;
+  }
+  rt::Ref<rt::DynStringMap> v = s.map->copy();
+  for (const String& name : s.tied)
+    if (rt::Ref<MapBoundFunction> f = s.map->get(name).as<MapBoundFunction>()) v->set(name, Dynamic(f->boundTo(v)));
+  return v;
+}
+
+namespace {
+
+rt::Ref<rt::DynStringMap> buildVariables() {
+  using H = EventHandler;
   auto v = rt::make<rt::DynStringMap>();
   auto classValue = [](const char* name) {
     const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
@@ -932,9 +984,11 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   v->set(String("Array"), Dynamic(rt::TypeObjects::Array()));
   v->set(String("Bool"), Dynamic(rt::TypeObjects::Bool()));
   v->set(String("log"), Dynamic(rt::nativeFunction(&logFunction, 2)));
-  if (additionalVars) additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
+  if (H::additionalVars) H::additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
   return v;
 }
+
+}  // namespace
 
 String EventHandler::__default_getResource(const String& path, const String& reference) {
   return String((path.isNull() ? std::string("null") : path.std()) +
@@ -1042,6 +1096,7 @@ void EventHandler::__reflect(rt::ClassBuilder<EventHandler>& b) {
       .staticField("lastSel", &EventHandler::lastSel)
       .staticField("getResource", &EventHandler::getResource)
       .staticField("additionalVars", &EventHandler::additionalVars)
+      .staticField("sharedAdditionalVars", &EventHandler::sharedAdditionalVars)
       .staticMethod("_execute", &EventHandler::_execute, rt::opt(Dynamic()))
       .staticMethod("eval", &EventHandler::eval)
       .staticMethod("exists", &EventHandler::exists)
