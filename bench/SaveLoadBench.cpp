@@ -138,6 +138,6 @@ void BM_LoadPlayedGameVsInflate(benchmark::State& state) {
   player = nullptr;
   session.end();
 }
-BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

@@ -907,10 +907,28 @@ rt::Ref<platform::geom::Rectangle> EventHandler::makeRect(double x, double y, do
 
 namespace {
 
+// Holds the standard entries the shared hook gave, as a static the reset of
+// all statics drops (with whatever of an ended session they hold); never
+// handed out, only copied.
+class StandardVarsHolder : public rt::Object {
+ public:
+  RT_CLASS(StandardVarsHolder)
+  static rt::Ref<rt::DynStringMap> map;
+};
+
+rt::Ref<rt::DynStringMap> StandardVarsHolder::map;
+
+RT_REGISTER(StandardVarsHolder, "com.tamsinvoll.orvexfl.events.StandardVarsHolder", rt::Object)
+void StandardVarsHolder::__reflect(rt::ClassBuilder<StandardVarsHolder>& b) {
+  b.staticField("map", &StandardVarsHolder::map);
+}
+
 // The standard entries as the shared hook last gave them, with what they
 // were made from. The map itself is never handed out: new maps are copies.
 struct StandardVars {
-  rt::Ref<rt::DynStringMap> map;
+  // StandardVarsHolder::map when it was built (a reset of the statics
+  // drops that map and what it holds: then it is built again).
+  const rt::DynStringMap* map = nullptr;
   // The names whose functions are tied to `map`: each copy gets its own.
   std::vector<String> tied;
   rt::WeakRef<rt::Function> hook;
@@ -918,7 +936,7 @@ struct StandardVars {
   adv::ModHandler::VarsStamp stamp;
 };
 
-StandardVars& standardVars() {
+StandardVars& standardState() {
   static StandardVars s;
   return s;
 }
@@ -928,28 +946,38 @@ rt::Ref<rt::DynStringMap> buildVariables();
 }  // namespace
 
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
-  StandardVars& s = standardVars();
+  StandardVars& s = standardState();
+  rt::Ref<rt::DynStringMap>& standardVars = StandardVarsHolder::map;
   std::optional<adv::ModHandler::VarsStamp> stamp;
   if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
   if (!stamp) {
     s = StandardVars();
+    standardVars = nullptr;
     return buildVariables();
   }
-  if (!s.map || s.hook.lock() != additionalVars || !(s.stamp == *stamp) ||
+  if (!standardVars || s.map != standardVars.get() || s.hook.lock() != additionalVars || !(s.stamp == *stamp) ||
       s.modVars.lock().get() != adv::ModHandler::vars.get()) {
     s = StandardVars();
+    standardVars = nullptr;
     rt::Ref<rt::DynStringMap> built = buildVariables();
     for (const String& name : built->keys())
       if (rt::Ref<MapBoundFunction> f = built->get(name).as<MapBoundFunction>())
         if (f->map.lock() == built) s.tied.push_back(name);
-    s.map = built;
+    standardVars = built;
+    s.map = built.get();
     s.hook = rt::WeakRef<rt::Function>(additionalVars);
     s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
     s.stamp = *stamp;
   }
-  rt::Ref<rt::DynStringMap> v = s.map->copy();
+  // Room for the names a caller adds ("this", the player's, ...) without
+  // moving every entry of the copy again.
+  constexpr size_t kRoom = 32;
+  auto v = rt::make<rt::DynStringMap>();
+  v->table().reserve(standardVars->table().size() + kRoom);
+  v->table() = standardVars->table();
   for (const String& name : s.tied)
-    if (rt::Ref<MapBoundFunction> f = s.map->get(name).as<MapBoundFunction>()) v->set(name, Dynamic(f->boundTo(v)));
+    if (rt::Ref<MapBoundFunction> f = standardVars->get(name).as<MapBoundFunction>())
+      v->set(name, Dynamic(f->boundTo(v)));
   return v;
 }
 
