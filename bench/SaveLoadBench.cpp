@@ -4,8 +4,13 @@
 // player's object record and the live-area registry written and read back on
 // their own. Both are timed in the same run; the counter "ratio" is the
 // game's save and load over the records' (goal: at most 1.3).
+//
+// A second benchmark loads the save of a played game of the game's own data
+// against inflating that save (see BM_LoadPlayedGameVsInflate).
 #include <benchmark/benchmark.h>
 
+#include "GameSession.hpp"
+#include "Require.hpp"
 #include "ThreadClock.hpp"
 
 #include <cstdint>
@@ -26,6 +31,9 @@
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "runtime/io/Zlib.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
 
 namespace {
 
@@ -93,5 +101,43 @@ void BM_SaveAndLoadVsRecords(benchmark::State& state) {
   rt::Trace::setFunction(previous);
 }
 BENCHMARK(BM_SaveAndLoadVsRecords)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A played game loaded from its save: the game's own data, a new game begun
+// in the start world and played for a few frames, saved, then Main.loadData
+// of that save (the save read, every object made again with its scripts'
+// variables, the area shown and started) against inflating the same save
+// from its stored, deflated bytes (what a slot holds). Both are timed in the
+// same run; the counter "ratio" is the load over the inflate (goal: at most
+// 10), "save_kib" the save's size.
+void BM_LoadPlayedGameVsInflate(benchmark::State& state) {
+  bench::GameSession session;
+  if (!bench::require(state, session.begin(), "no game session")) return;
+  rt::Ref<mining::Player> player =
+      session.app->loadData(nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+  if (!bench::require(state, player != nullptr, "no new game began")) {
+    session.end();
+    return;
+  }
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  for (int i = 0; i < 30; ++i) stage->broadcastEnterFrame();
+  auto here = [] { return rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer)->area; };
+  rt::Ref<rt::io::Bytes> save = mining::Main::makeSave(rt::Dynamic(player), nullptr, here());
+  rt::Ref<rt::io::Bytes> stored = rt::io::Zlib::compress(save);
+  double load = 0, inflate = 0;
+  bool loaded = true;
+  for (auto _ : state) {
+    inflate += bench::threadSecondsOf([&] { benchmark::DoNotOptimize(rt::io::Zlib::uncompress(stored).get()); });
+    load += bench::threadSecondsOf([&] {
+      player = session.app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+    });
+    loaded = loaded && player != nullptr;
+  }
+  bench::require(state, loaded, "the save did not load");
+  state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
+  state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
+  player = nullptr;
+  session.end();
+}
+BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

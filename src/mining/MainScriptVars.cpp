@@ -30,6 +30,7 @@
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/events/MapBoundFunction.hpp"
 #include "orvexfl/media/SoundChannel.hpp"
 #include "platform/Lib.hpp"
 #include "platform/geom/Point.hpp"
@@ -354,15 +355,19 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
         return Dynamic();
       }, 0)));
   // The two procedure functions keep the map they were installed into
-  // (weakly: the map holds them).
-  rt::WeakRef<rt::DynStringMap> weakVars(vars);
-  set("runProcedure", Dynamic(fn([weakVars](rt::Args a) {
-        return runProcedure(weakVars.lock(), rt::arg(a, 0).toStringOrNull(), rt::arg(a, 1).as<rt::Function>(),
-                            rt::arg(a, 2).as<rt::Object>());
-      }, 3)));
-  set("getProcedure", Dynamic(fn([weakVars](rt::Args a) {
-        return Dynamic(getProcedure(weakVars.lock(), rt::arg(a, 0).toStringOrNull()));
-      }, 1)));
+  // (weakly: the map holds them); a copy of the map gets its own.
+  using orvexfl::events::MapBoundFunction;
+  set("runProcedure", Dynamic(rt::make<MapBoundFunction>(
+                          [](const rt::Ref<rt::DynStringMap>& m, rt::Args a) {
+                            return runProcedure(m, rt::arg(a, 0).toStringOrNull(), rt::arg(a, 1).as<rt::Function>(),
+                                                rt::arg(a, 2).as<rt::Object>());
+                          },
+                          3, vars)));
+  set("getProcedure", Dynamic(rt::make<MapBoundFunction>(
+                          [](const rt::Ref<rt::DynStringMap>& m, rt::Args a) {
+                            return Dynamic(getProcedure(m, rt::arg(a, 0).toStringOrNull()));
+                          },
+                          1, vars)));
   set("makeColorMatrix", Dynamic(fn([](rt::Args a) {
         rt::Ref<rt::ArrayBase> list = rt::arg(a, 0).as<rt::ArrayBase>();
         if (!list) rt::throwString("Invalid argument: the colour matrix needs a list of numbers");

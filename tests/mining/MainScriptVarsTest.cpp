@@ -1,6 +1,7 @@
 // The game's script vocabulary: every name is there and reaches what it
 // names, evaluated by name as an event script evaluates it.
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "mining/MainFixture.hpp"
 #include "mining/ColorInfo.hpp"
@@ -10,7 +11,10 @@
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
+#include "runtime/Xml.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Reflect.hpp"
@@ -169,6 +173,32 @@ TEST_F(MainScriptVarsTest, PlayerVariablesFollowTheLocalPlayer) {
   EXPECT_EQ(bound->get(rt::String("player")).as<rt::Object>().get(), m->player.get());
   EXPECT_EQ(Main::updateDevVars(dev).get(), m->player.get());
   EXPECT_EQ(dev->get(rt::String("player")).as<rt::Object>().get(), m->player.get());
+}
+
+// Each map's procedure functions work on that map, even when the maps are
+// copies of one standard map.
+TEST_F(MainScriptVarsTest, ProcedureFunctionsWorkOnTheirOwnMap) {
+  start();
+  auto a = EventHandler::createVariables();
+  auto b = EventHandler::createVariables();
+  auto seen = rt::make<rt::DynArray>();
+  for (const auto& [m, n] : {std::pair{a, 1}, std::pair{b, 10}}) {
+    m->set(rt::String("n"), rt::Dynamic(n));
+    m->set(rt::String("seen"), rt::Dynamic(seen));
+    m->set(rt::String("p"), rt::Dynamic(rt::make<orvexfl::XmlPath>(
+                                rt::Xml::parseElement(rt::String("<procedure><action>seen.push(n)</action></procedure>")),
+                                rt::String("data/core/"))));
+  }
+  b->remove(rt::String("p"));
+  for (const auto& m : {a, b}) {
+    EventHandler::eval(m, rt::String("runProcedure('p', null, null)"));
+    EventHandler::eval(m, rt::String("n = n + 1; runProcedure('p', null, null)"));
+  }
+  // Only a has "p"; each run sees a copy of a as it is then.
+  ASSERT_EQ(seen->length(), 2);
+  EXPECT_EQ(seen->get(0).toInt(), 1);
+  EXPECT_EQ(seen->get(1).toInt(), 2);
+  EXPECT_EQ(EventHandler::eval(b, rt::String("getVars().get('n')")).toInt(), 11);
 }
 
 }  // namespace

@@ -340,6 +340,8 @@ AdvApp::AdvApp(const rt::String& title, const rt::String& font, int32_t width, i
   controls::ClickableHandler::globalOnMove = rt::fn([] { move(); });
   Button::globalOnRelease = rt::fn([] { select(); });
   events::EventHandler::additionalVars = rt::self(this, &AdvApp::additionalVars);
+  // The same entries for every map while the loader's stamp holds.
+  events::EventHandler::sharedAdditionalVars = events::EventHandler::additionalVars;
   events::EventHandler::getResource = rt::fn([](rt::String root, rt::String path) { return _getResource(root, path); });
 
   if (!center) rt::throwNullReference();

@@ -380,7 +380,27 @@ String ModHandler::modKey(const String& name) {
   return String(s);
 }
 
+namespace {
+
+// Loads running now (a load's scripts may start another through reload).
+int loadsRunning = 0;
+
+struct LoadRunning {
+  LoadRunning() { ++loadsRunning; }
+  ~LoadRunning() { --loadsRunning; }
+  LoadRunning(const LoadRunning&) = delete;
+  LoadRunning& operator=(const LoadRunning&) = delete;
+};
+
+}  // namespace
+
+std::optional<ModHandler::VarsStamp> ModHandler::varsStamp() {
+  if (loadsRunning > 0) return std::nullopt;
+  return VarsStamp{vars.get(), vars ? vars->table().size() : 0, achievement::Achievements::instance.get()};
+}
+
 void ModHandler::loadData() {
+  LoadRunning running;
   modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();
   entries->items().clear();
   onLoad->items().clear();
@@ -422,6 +442,7 @@ void ModHandler::loadData() {
 }
 
 void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref<rt::DynStringMap>& actionMap) {
+  LoadRunning running;
   events::LoadBudget budget;  // all mods' descriptions and loads together
   std::vector<rt::Ref<ModInfo>> queue;
   rt::Ref<ModInfo> core;  // the description read from coreFile
@@ -735,6 +756,7 @@ void ModHandler::installScriptHooks() {
   events::EventHandler::getResource =
       rt::fn([](rt::String root, rt::String path) { return AdvApp::_getResource(root, path); });
   events::EventHandler::additionalVars = rt::fn([](rt::Ref<rt::DynStringMap> m) { addVars(m); });
+  events::EventHandler::sharedAdditionalVars = events::EventHandler::additionalVars;
 }
 
 void ModHandler::addVars(const rt::Ref<rt::DynStringMap>& m) {

@@ -47,6 +47,7 @@
 //
 // Every static is reachable by name ("com.tamsinvoll.orvexfl.adv.ModHandler").
 // Main thread only.
+#include <optional>
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
@@ -141,6 +142,18 @@ class ModHandler : public rt::Object {
   static void addVars(const rt::Ref<rt::DynStringMap>& m);
   // Copies the entries of `from` that `to` lacks.
   static void copyVars(const rt::Ref<rt::DynStringMap>& from, const rt::Ref<rt::DynStringMap>& to);
+  // What addVars gives a new map is made of: the load's variables (which
+  // map, how many names), the achievements store. Two equal stamps mean
+  // addVars gives the same entries, so new variable maps may share one
+  // copy of them. No stamp while a load runs: its scripts write the load's
+  // variables as they go.
+  struct VarsStamp {
+    const void* vars = nullptr;
+    size_t names = 0;
+    const void* store = nullptr;
+    bool operator==(const VarsStamp&) const = default;
+  };
+  static std::optional<VarsStamp> varsStamp();
 
   // --- reload ---------------------------------------------------------------------------------
   static void reloadData();

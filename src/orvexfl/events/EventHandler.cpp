@@ -319,6 +319,7 @@ rt::Ref<ember::Interp> EventHandler::interp;
 rt::Ref<rt::DynStringMap> EventHandler::globals;
 rt::Ref<rt::Function> EventHandler::getResource = rt::nativeFunction(&defaultGetResource, 2);
 rt::Ref<rt::Function> EventHandler::additionalVars;
+rt::Ref<rt::Function> EventHandler::sharedAdditionalVars;
 rt::Ref<rt::Xml> EventHandler::lastGroup;
 int32_t EventHandler::lastSel = 0;
 
@@ -904,7 +905,86 @@ rt::Ref<platform::geom::Rectangle> EventHandler::makeRect(double x, double y, do
   return rt::make<platform::geom::Rectangle>(x, y, width, height);
 }
 
+namespace {
+
+// Holds the standard entries the shared hook gave, as a static the reset of
+// all statics drops (with whatever of an ended session they hold); never
+// handed out, only copied.
+class StandardVarsHolder : public rt::Object {
+ public:
+  RT_CLASS(StandardVarsHolder)
+  static rt::Ref<rt::DynStringMap> map;
+};
+
+rt::Ref<rt::DynStringMap> StandardVarsHolder::map;
+
+RT_REGISTER(StandardVarsHolder, "com.tamsinvoll.orvexfl.events.StandardVarsHolder", rt::Object)
+void StandardVarsHolder::__reflect(rt::ClassBuilder<StandardVarsHolder>& b) {
+  b.staticField("map", &StandardVarsHolder::map);
+}
+
+// The standard entries as the shared hook last gave them, with what they
+// were made from. The map itself is never handed out: new maps are copies.
+struct StandardVars {
+  // StandardVarsHolder::map when it was built (a reset of the statics
+  // drops that map and what it holds: then it is built again).
+  const rt::DynStringMap* map = nullptr;
+  // The names whose functions are tied to `map`: each copy gets its own.
+  std::vector<String> tied;
+  rt::WeakRef<rt::Function> hook;
+  rt::WeakRef<rt::DynStringMap> modVars;
+  adv::ModHandler::VarsStamp stamp;
+};
+
+StandardVars& standardState() {
+  static StandardVars s;
+  return s;
+}
+
+rt::Ref<rt::DynStringMap> buildVariables();
+
+}  // namespace
+
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
+  StandardVars& s = standardState();
+  rt::Ref<rt::DynStringMap>& standardVars = StandardVarsHolder::map;
+  std::optional<adv::ModHandler::VarsStamp> stamp;
+  if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
+  if (!stamp) {
+    s = StandardVars();
+    standardVars = nullptr;
+    return buildVariables();
+  }
+  if (!standardVars || s.map != standardVars.get() || s.hook.lock() != additionalVars || !(s.stamp == *stamp) ||
+      s.modVars.lock().get() != adv::ModHandler::vars.get()) {
+    s = StandardVars();
+    standardVars = nullptr;
+    rt::Ref<rt::DynStringMap> built = buildVariables();
+    for (const String& name : built->keys())
+      if (rt::Ref<MapBoundFunction> f = built->get(name).as<MapBoundFunction>())
+        if (f->map.lock() == built) s.tied.push_back(name);
+    standardVars = built;
+    s.map = built.get();
+    s.hook = rt::WeakRef<rt::Function>(additionalVars);
+    s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
+    s.stamp = *stamp;
+  }
+  // Room for the names a caller adds ("this", the player's, ...) without
+  // moving every entry of the copy again.
+  constexpr size_t kRoom = 32;
+  auto v = rt::make<rt::DynStringMap>();
+  v->table().reserve(standardVars->table().size() + kRoom);
+  v->table() = standardVars->table();
+  for (const String& name : s.tied)
+    if (rt::Ref<MapBoundFunction> f = standardVars->get(name).as<MapBoundFunction>())
+      v->set(name, Dynamic(f->boundTo(v)));
+  return v;
+}
+
+namespace {
+
+rt::Ref<rt::DynStringMap> buildVariables() {
+  using H = EventHandler;
   auto v = rt::make<rt::DynStringMap>();
   auto classValue = [](const char* name) {
     const rt::ClassInfo* ci = rt::ClassInfo::byName(name);
@@ -932,9 +1012,11 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   v->set(String("Array"), Dynamic(rt::TypeObjects::Array()));
   v->set(String("Bool"), Dynamic(rt::TypeObjects::Bool()));
   v->set(String("log"), Dynamic(rt::nativeFunction(&logFunction, 2)));
-  if (additionalVars) additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
+  if (H::additionalVars) H::additionalVars->call(rt::Args(std::initializer_list<Dynamic>{Dynamic(v)}));
   return v;
 }
+
+}  // namespace
 
 String EventHandler::__default_getResource(const String& path, const String& reference) {
   return String((path.isNull() ? std::string("null") : path.std()) +
@@ -1042,6 +1124,7 @@ void EventHandler::__reflect(rt::ClassBuilder<EventHandler>& b) {
       .staticField("lastSel", &EventHandler::lastSel)
       .staticField("getResource", &EventHandler::getResource)
       .staticField("additionalVars", &EventHandler::additionalVars)
+      .staticField("sharedAdditionalVars", &EventHandler::sharedAdditionalVars)
       .staticMethod("_execute", &EventHandler::_execute, rt::opt(Dynamic()))
       .staticMethod("eval", &EventHandler::eval)
       .staticMethod("exists", &EventHandler::exists)

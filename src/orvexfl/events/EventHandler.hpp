@@ -126,6 +126,13 @@ class EventHandler : public rt::Object {
   static rt::Ref<rt::Function> getResource;
   // (variable map) -> nothing; adds the application's variables; or null.
   static rt::Ref<rt::Function> additionalVars;
+  // The application's or loader's own additionalVars, set beside it: a hook
+  // that gives every map the same entries while ModHandler::varsStamp stays
+  // the same. While it is the one in additionalVars, createVariables builds
+  // the standard entries once and gives each new map a copy of them (the
+  // map-bound functions made again for the copy); any other hook is called
+  // for every map.
+  static rt::Ref<rt::Function> sharedAdditionalVars;
   // The group rotation: the "group" element run last and its child index.
   static rt::Ref<rt::Xml> lastGroup;
   static int32_t lastSel;
@@ -152,7 +159,9 @@ class EventHandler : public rt::Object {
   static rt::Dynamic getGlobal(const rt::String& name);
   static rt::Ref<rt::DynStringMap> getGlobals();
   static rt::Ref<platform::geom::Rectangle> makeRect(double x, double y, double width, double height);
-  // A new variable map with the standard entries, then additionalVars.
+  // A new variable map with the standard entries, then additionalVars (a
+  // copy of the shared standard map, see sharedAdditionalVars). Each map is
+  // the script's own: a name it sets is seen by no other map.
   static rt::Ref<rt::DynStringMap> createVariables();
   // Runs a whole data file with a MapEventHandler (nothing when it is missing).
   static void parse(const rt::String& file, const rt::Ref<rt::DynStringMap>& actionMap,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/EventsTestSupport.hpp"
 #include "platform/display/Sprite.hpp"
@@ -134,6 +135,47 @@ TEST_F(VariablesTest, TheApplicationHookAddsItsVariables) {
   auto v = EventHandler::createVariables();
   EXPECT_EQ(ex("app * 2", v), rt::Dynamic(14));
   EXPECT_EQ(ex("exists('app') && Math.abs(-1) == 1", v), rt::Dynamic(true));
+}
+
+// The loader's hook gives every map the same entries while the load's
+// variables stay as they are: it runs once for the first map, the others are
+// copies, each with its own map-bound functions. Another hook runs for every map.
+TEST_F(VariablesTest, TheSharedHookRunsOnceWhileTheLoadsVariablesStay) {
+  int calls = 0;
+  auto hook = rt::nativeFunction([&calls](rt::Args a) {
+    ++calls;
+    rt::arg(a, 0).as<rt::DynStringMap>()->set(rt::String("app"), rt::Dynamic(7));
+    return rt::Dynamic();
+  });
+  struct Case {
+    bool shared;
+    int callsForThreeMaps;
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 3}}) {
+    calls = 0;
+    EventHandler::additionalVars = hook;
+    EventHandler::sharedAdditionalVars = c.shared ? hook : nullptr;
+    auto a = EventHandler::createVariables();
+    auto b = EventHandler::createVariables();
+    auto d = EventHandler::createVariables();
+    EXPECT_EQ(calls, c.callsForThreeMaps) << c.shared;
+    a->set(rt::String("app"), rt::Dynamic(1));
+    EXPECT_EQ(ex("app", b), rt::Dynamic(7)) << c.shared;
+    EXPECT_EQ(ex("getVars()", b), rt::Dynamic(b)) << c.shared;
+    EXPECT_EQ(ex("eval('app + 1')", d), rt::Dynamic(8)) << c.shared;
+    EXPECT_EQ(ex("exists('mine')", d), rt::Dynamic(false)) << c.shared;
+    d->set(rt::String("mine"), rt::Dynamic());
+    EXPECT_EQ(ex("exists('mine')", d), rt::Dynamic(true)) << c.shared;
+    EXPECT_EQ(ex("exists('mine')", b), rt::Dynamic(false)) << c.shared;
+  }
+  // A change of the load's variables makes the entries again.
+  calls = 0;
+  EventHandler::sharedAdditionalVars = hook;
+  EventHandler::createVariables();
+  orvexfl::adv::ModHandler::vars = rt::make<rt::DynStringMap>();
+  EventHandler::createVariables();
+  EventHandler::createVariables();
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(VariablesTest, GlobalsAreSharedButNoPlainVariables) {
