@@ -103,7 +103,7 @@ class CycleCollector::Graph final : public Tracer {
     // The count first, then the flags: a release on another thread marks the
     // object shared before it lowers the count, so a lowered count read here
     // comes with the mark.
-    const int32_t c = o->refs_.load(std::memory_order_acquire);
+    const int32_t c = o->refCount();
     const uint32_t mine = Object::kGcInGraph | (idx << Object::kGcIndexShift);
     uint32_t prev = o->gc_.load(std::memory_order_relaxed);
     while (!o->gc_.compare_exchange_weak(prev, (prev & ~(Object::kGcBuffered | Object::kGcIndexMask)) | mine,
@@ -206,7 +206,7 @@ void CycleCollector::beforeRelease(const Object* o) noexcept {
   }
   if (g & Object::kGcQuiet) return;
   if ((g & Object::kGcGarbage) && state().clearing.load(std::memory_order_relaxed)) return;
-  if (o->refs_.load(std::memory_order_relaxed) <= 1) return;  // the last reference: the object dies now
+  if (o->refCount() <= 1) return;  // the last reference: the object dies now
   note(o);
 }
 
@@ -347,7 +347,7 @@ int64_t CycleCollector::run() {
     confirmed = true;
     for (uint32_t i : garbage) {
       const Graph::Node& n = gr.nodes[i];
-      const int32_t c = n.obj->refs_.load(std::memory_order_acquire);
+      const int32_t c = n.obj->refCount();
       const uint32_t g = n.obj->gc_.load(std::memory_order_acquire);
       if (c != n.seen + 1 || (g & Object::kGcShared)) {
         confirmed = false;
@@ -376,13 +376,7 @@ int64_t CycleCollector::run() {
                                              std::memory_order_relaxed)) {
     }
     if (n.shared || (!n.black && !confirmed)) renote.push_back(n.obj);
-    if (n.root && !dead) {
-      int32_t c = n.obj->refs_.load(std::memory_order_relaxed);
-      while (c > 1 && !n.obj->refs_.compare_exchange_weak(c, c - 1, std::memory_order_acq_rel,
-                                                          std::memory_order_relaxed)) {
-      }
-      if (c <= 1) lastHolds.push_back(n.obj);
-    }
+    if (n.root && !dead && !n.obj->releaseUnlessLast()) lastHolds.push_back(n.obj);
   }
   std::vector<const Object*> deferred;
   {
@@ -409,7 +403,7 @@ int64_t CycleCollector::run() {
     for (uint32_t i : garbage) {
       const Graph::Node& n = gr.nodes[i];
       const int32_t holds = n.root ? 2 : 1;
-      if (n.obj->refs_.load(std::memory_order_acquire) <= holds) continue;
+      if (n.obj->refCount() <= holds) continue;
       try {
         const_cast<Object*>(n.obj)->__clearRefs();
       } catch (...) {
@@ -437,9 +431,14 @@ int64_t CycleCollector::run() {
   return st.freed;
 }
 
+bool CycleCollector::onMainThread() noexcept { return role() == kRoleMain; }
+
+// The collector reads counts exactly only on the thread that owns the local
+// counts: it runs there alone (the main thread, unless the process named
+// another main thread after its first one made objects).
 int64_t CycleCollector::collect() {
   State& s = state();
-  if (t_busy > 0 || s.collecting || !MainThread::isMain()) {
+  if (t_busy > 0 || s.collecting || !MainThread::isMain() || !detail::isCountOwner()) {
     s.requested.store(true, std::memory_order_relaxed);
     return 0;
   }
@@ -450,6 +449,7 @@ int64_t CycleCollector::collect() {
     State& s;
     ~Done() { s.collecting = false; }
   } done{s};
+  Object::settleSharedCounts();
   return run();
 }
 

@@ -72,6 +72,9 @@ class CycleCollector {
   static void setThreshold(int64_t n);
   // Figures of the last collection.
   static Stats lastStats();
+  // Whether the calling thread acts as the collector's (main) thread: the
+  // main thread once it is known, before that the process's first thread.
+  static bool onMainThread() noexcept;
 
   // Event dispatches and script calls mark their extent on the running
   // thread; no collection starts inside one.

@@ -102,6 +102,8 @@ void MainThread::postError(const Dynamic& value, const StackTrace& stack) {
 
 int MainThread::drain() {
   State& s = state();
+  // Objects whose last references other threads dropped die here.
+  Object::settleSharedCounts();
   std::deque<Entry> batch;
   {
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -35,7 +35,8 @@ class MainThread {
   static void postError(const Dynamic& value, const StackTrace& stack = StackTrace());
 
   // Runs the closures and delivers the errors queued so far, in the order
-  // they were posted; work posted meanwhile waits for the next drain.
+  // they were posted (after freeing the objects whose last references other
+  // threads dropped: Object::settleSharedCounts); work posted meanwhile waits for the next drain.
   // Returns the number of entries handled. Should the hook itself throw, the
   // exception leaves drain and the rest of the batch stays queued.
   static int drain();

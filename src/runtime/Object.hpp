@@ -2,10 +2,10 @@
 // The root of every heap value the runtime knows: game objects, arrays, maps,
 // records, functions, class values, enum values, byte blocks, XML wrappers.
 //
-// Lifetime is intrusive, thread-safe reference counting. An object is born
-// with its count at 1, owned by a hidden "birth" reference that rt::make<T>()
-// adopts, so a constructor may hand out Ref<T>(this) without the count ever
-// touching zero. Back-pointers use WeakRef. Unreachable cycles are freed by
+// Lifetime is intrusive, thread-safe reference counting, biased to the main
+// thread (see "Counts" below). An object is born with its count at 1, owned
+// by a hidden "birth" reference that rt::make<T>() adopts, so a constructor
+// may hand out Ref<T>(this) without the count ever touching zero. Back-pointers use WeakRef. Unreachable cycles are freed by
 // the cycle collector (CycleCollector.hpp), which learns an object's strong
 // references through __traverse.
 
@@ -31,6 +31,12 @@ namespace detail {
 // known yet, 1 the collector's (main) thread, 2 another thread.
 inline constexpr uint8_t kGcRoleMain = 1;
 inline thread_local constinit uint8_t t_gcRole = 0;
+// Whether the calling thread is the count owner (the thread whose objects
+// count without atomic operations): 0 not known yet, 1 yes, 2 no.
+inline constexpr uint8_t kCountOwner = 1;
+inline thread_local constinit uint8_t t_countOwner = 0;
+// Resolves t_countOwner on first use; true on the count owner.
+bool isCountOwner() noexcept;
 }  // namespace detail
 
 // Visits the strong references one object holds, for the cycle collector.
@@ -69,18 +75,54 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  void retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-  // On the main thread, an object already known to the cycle collector (a
-  // candidate, or a kind that holds no references) takes the plain path;
-  // everything else passes the collector's bookkeeping first.
-  void release() const noexcept {
-    if (detail::t_gcRole == detail::kGcRoleMain && (gc_.load(std::memory_order_relaxed) & kGcQuiet)) [[likely]] {
-      if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyLast();
-    } else {
-      releaseSlow();
+  // Counts. One thread of the process, the count owner (the main thread: the
+  // first thread that is the main thread when it makes an object), counts
+  // the objects it makes in `local_` with plain loads and stores. Every
+  // other count change (any object on another thread, and objects made
+  // elsewhere on the owner) is an atomic operation on `shared_`. The object's
+  // count is the sum. Only the owner decides that an object it counts has
+  // died: when its local count reaches zero it merges the two (from then on
+  // the object counts in `shared_` alone and dies wherever that reaches
+  // zero); when another thread takes the shared count below zero (it dropped
+  // references the owner counted) it queues the object, and the owner merges
+  // it at its next settle (settleSharedCounts: each drain of the main
+  // thread's queue, each collection). Such an object is freed on the owner.
+  void retain() const noexcept {
+    if (detail::t_countOwner == detail::kCountOwner) {
+      const int32_t l = local_.load(std::memory_order_relaxed);
+      if (l >= 0) [[likely]] {
+        local_.store(l + 1, std::memory_order_relaxed);
+        return;
+      }
     }
+    shared_.fetch_add(kSharedOne, std::memory_order_relaxed);
   }
-  int32_t refCount() const noexcept { return refs_.load(std::memory_order_relaxed); }
+  // On the owner thread, an object it counts that is already known to the
+  // cycle collector (a candidate, or a kind that holds no references) and
+  // does not die takes the plain path; everything else passes the
+  // collector's bookkeeping first.
+  void release() const noexcept {
+    if (detail::t_countOwner == detail::kCountOwner && detail::t_gcRole == detail::kGcRoleMain &&
+        (gc_.load(std::memory_order_relaxed) & kGcQuiet)) [[likely]] {
+      const int32_t l = local_.load(std::memory_order_relaxed);
+      if (l > 1) [[likely]] {
+        local_.store(l - 1, std::memory_order_relaxed);
+        return;
+      }
+    }
+    releaseSlow();
+  }
+  // The count (exact on the owner thread; elsewhere a snapshot that other
+  // threads may be changing).
+  int32_t refCount() const noexcept {
+    const int32_t l = local_.load(std::memory_order_relaxed);
+    return (l > 0 ? l : 0) + (shared_.load(std::memory_order_acquire) >> kSharedShift);
+  }
+
+  // Frees the objects whose counts other threads took below zero, if they
+  // died. Called on the owner thread (elsewhere it does nothing); returns
+  // the number of objects it settled.
+  static int64_t settleSharedCounts() noexcept;
 
   // Raises the count only while the object is still alive (count > 0);
   // used by WeakRef::lock.
@@ -122,7 +164,9 @@ class Object {
   virtual void __clearRefs();
 
   // Number of live Object instances (all threads), for leak checks; always 0
-  // in optimised builds (NDEBUG), which skip the census.
+  // in optimised builds (NDEBUG), which skip the census. On the owner thread
+  // it settles the shared counts first, so objects whose last references
+  // other threads dropped are not counted.
   static int64_t liveCount() noexcept;
   static constexpr bool censusEnabled() noexcept {
 #ifdef NDEBUG
@@ -152,13 +196,27 @@ class Object {
   static constexpr uint32_t kGcIndexMask = ~((1u << kGcIndexShift) - 1);
   static constexpr uint32_t kGcIndexLimit = 1u << (32 - kGcIndexShift);
 
+  // shared_: the count in its upper bits, two flags in the low ones.
+  static constexpr int kSharedShift = 2;
+  static constexpr int32_t kSharedOne = 1 << kSharedShift;
+  static constexpr int32_t kSharedMerged = 1 << 0;  // the owner no longer counts the object
+  static constexpr int32_t kSharedQueued = 1 << 1;  // waits for the owner to merge the counts
+  // local_ of an object the owner does not count (made elsewhere, or merged).
+  static constexpr int32_t kLocalNone = -1;
+
   void releaseSlow() const noexcept;
   // Drops a count without the collector's bookkeeping (the collector's own holds).
-  void releaseQuiet() const noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyLast();
-  }
+  void releaseQuiet() const noexcept;
+  // Drops a count unless it may be the last one (then false, and nothing changed).
+  bool releaseUnlessLast() const noexcept;
+  void releaseShared() const noexcept;
+  // The owner's local count just reached zero.
+  void localZero() const noexcept;
+  // Merges the counts of an object another thread queued (owner thread).
+  void mergeQueued() const noexcept;
   void destroyLast() const noexcept;
-  mutable std::atomic<int32_t> refs_;
+  mutable std::atomic<int32_t> local_;   // owner thread only (relaxed loads and stores)
+  mutable std::atomic<int32_t> shared_;  // any thread
   mutable std::atomic<uint32_t> gc_{0};
   mutable std::atomic<WeakBlock*> weak_{nullptr};
 };
@@ -168,7 +226,7 @@ class Object {
 // only while the object is alive.
 class WeakBlock {
  public:
-  explicit WeakBlock(const Object* o) : obj_(o) {}
+  WeakBlock(const Object* o, bool ownerOnly) : obj_(o), ownerOnly_(ownerOnly) {}
   void addRef() noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
   void releaseRef() noexcept {
     if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -186,6 +244,10 @@ class WeakBlock {
 
   std::atomic<int32_t> refs_{1};  // the object's own hold on its block
   const Object* obj_;
+  // Read and cleared on the owner thread only: the object is counted by the
+  // owner, so only the owner can destroy it (or a collection, also run
+  // there), and the owner reads obj_ without the lock.
+  bool ownerOnly_;
   mutable std::atomic_flag spin_ = ATOMIC_FLAG_INIT;
 };
 

@@ -166,3 +166,141 @@ TEST(ObjectCycles, SelfCapturingClosureLeaksUntilBroken) {
   EXPECT_TRUE(leaked.expired());
   EXPECT_EQ(Object::liveCount(), start) << "the broken cycle is freed";
 }
+
+// --- counts shared between threads -------------------------------------------
+
+namespace {
+
+// Counts its deaths and remembers the thread of the last one.
+class Tracked : public Object {
+ public:
+  static std::atomic<int> deaths;
+  static std::atomic<std::thread::id> diedOn;
+  int value = 0;
+  ~Tracked() override {
+    diedOn.store(std::this_thread::get_id());
+    deaths.fetch_add(1);
+  }
+};
+std::atomic<int> Tracked::deaths{0};
+std::atomic<std::thread::id> Tracked::diedOn{};
+
+class CountsAcrossThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Object::settleSharedCounts();
+    Tracked::deaths = 0;
+    start_ = Object::liveCount();
+  }
+  void TearDown() override { EXPECT_EQ(Object::liveCount(), start_) << "objects leaked or freed twice"; }
+  int64_t start_ = 0;
+};
+
+}  // namespace
+
+// Objects made on either thread are copied, locked through weak references
+// and dropped on both threads at once; each dies exactly once, wherever its
+// last reference goes, and the counts stay exact throughout.
+TEST_F(CountsAcrossThreads, ObjectsCountedFromBothSidesAndReleasedOnEither) {
+  constexpr int kEach = 64;
+  constexpr int kRounds = 200;
+  std::vector<Ref<Tracked>> mine;  // made here
+  for (int i = 0; i < kEach; ++i) {
+    mine.push_back(make<Tracked>());
+    mine.back()->value = i;
+  }
+  std::vector<Ref<Tracked>> theirs;  // made on the worker
+  std::vector<WeakRef<Tracked>> weak;
+  std::atomic<int> stage{0};
+  std::thread worker([&, held = mine]() mutable {
+    for (int i = 0; i < kEach; ++i) {
+      theirs.push_back(make<Tracked>());
+      theirs.back()->value = kEach + i;
+    }
+    std::vector<WeakRef<Tracked>> ownWeak(held.begin(), held.end());
+    std::vector<Ref<Tracked>> both(held.begin(), held.end());
+    both.insert(both.end(), theirs.begin(), theirs.end());
+    stage = 1;  // theirs is published
+    while (stage.load() < 2) std::this_thread::yield();
+    for (int r = 0; r < kRounds; ++r)
+      for (size_t i = 0; i < both.size(); ++i) {
+        Ref<Tracked> copy = both[i];
+        EXPECT_EQ(copy->value, static_cast<int>(i));
+        if (Ref<Tracked> locked = ownWeak[i % kEach].lock()) EXPECT_EQ(locked->value, static_cast<int>(i % kEach));
+      }
+    // Half of the main thread's objects and half of its own lose their last
+    // reference here (the main thread drops its hold on those first).
+    while (stage.load() != 3) std::this_thread::yield();
+    for (int i = 0; i < kEach; i += 2) held[i] = nullptr;
+    both.clear();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  std::vector<Ref<Tracked>> both(mine.begin(), mine.end());
+  both.insert(both.end(), theirs.begin(), theirs.end());
+  for (const Ref<Tracked>& t : both) weak.emplace_back(t);
+  stage = 2;
+  for (int r = 0; r < kRounds; ++r)
+    for (size_t i = 0; i < both.size(); ++i) {
+      Ref<Tracked> copy = both[i];
+      EXPECT_EQ(copy->value, static_cast<int>(i));
+      if (Ref<Tracked> locked = weak[i].lock()) EXPECT_EQ(locked->value, static_cast<int>(i));
+    }
+  both.clear();
+  for (int i = 0; i < kEach; i += 2) mine[i] = nullptr;
+  for (int i = 0; i < kEach; i += 2) theirs[i] = nullptr;  // the worker drops the last holds of these
+  stage = 3;
+  worker.join();
+  // The rest die here: the main thread's odd objects (the worker's copies
+  // went with it) and the worker's odd ones.
+  for (int i = 1; i < kEach; i += 2) EXPECT_EQ(mine[i]->refCount(), 1) << i;
+  mine.clear();
+  theirs.clear();
+  Object::settleSharedCounts();
+  EXPECT_EQ(Tracked::deaths.load(), 2 * kEach);
+  for (const WeakRef<Tracked>& w : weak) EXPECT_TRUE(w.expired());
+}
+
+// An object the main thread made dies on the main thread when another
+// thread drops its last reference: at the next settle (each drain of the
+// main thread's queue). Until then it reads as dead to weak references.
+TEST_F(CountsAcrossThreads, LastReferenceDroppedElsewhereFreesOnTheOwnerAtItsSettle) {
+  Ref<Tracked> t = make<Tracked>();
+  WeakRef<Tracked> w(t);
+  std::thread([held = std::move(t)]() mutable {
+    Ref<Tracked> copy = held;
+    held = nullptr;
+  }).join();
+  EXPECT_TRUE(w.expired());
+  EXPECT_TRUE(w.lock().isNull());
+  EXPECT_EQ(Tracked::deaths.load(), 0);
+  EXPECT_EQ(Object::settleSharedCounts(), 1);
+  EXPECT_EQ(Tracked::deaths.load(), 1);
+  EXPECT_EQ(Tracked::diedOn.load(), std::this_thread::get_id());
+  EXPECT_EQ(Object::settleSharedCounts(), 0);
+}
+
+// References taken on another thread and dropped on this one (and the
+// reverse) keep the count exact; once this thread's own count is spent the
+// object dies on whichever thread drops the last reference.
+TEST_F(CountsAcrossThreads, ReferencesTakenOnOneThreadAndDroppedOnTheOther) {
+  Ref<Tracked> t = make<Tracked>();
+  std::vector<Ref<Tracked>> fromWorker;
+  std::thread([&] {
+    for (int i = 0; i < 3; ++i) fromWorker.push_back(t);
+  }).join();
+  EXPECT_EQ(t->refCount(), 4);
+  fromWorker.pop_back();  // counted on the worker, dropped here
+  EXPECT_EQ(t->refCount(), 3);
+  Tracked* raw = t.get();
+  t = nullptr;  // this thread's own count is spent: two references left
+  EXPECT_EQ(Tracked::deaths.load(), 0);
+  EXPECT_EQ(raw->refCount(), 2);
+  Ref<Tracked> again = fromWorker.back();  // a new reference taken here
+  EXPECT_EQ(raw->refCount(), 3);
+  again = nullptr;
+  fromWorker.pop_back();
+  std::thread([last = std::move(fromWorker.back())]() mutable { last = nullptr; }).join();
+  fromWorker.clear();
+  EXPECT_EQ(Tracked::deaths.load(), 1);
+  EXPECT_NE(Tracked::diedOn.load(), std::this_thread::get_id()) << "died with the last reference, on the worker";
+}
