@@ -2,6 +2,8 @@
 // the stored slots, the gameplay options and the difficulty.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "mining/MainFixture.hpp"
 #include "mining/MyController.hpp"
 #include "mining/Player.hpp"
@@ -174,8 +176,14 @@ TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
     bool promptAndPause = false, fonts = false, skins = false, tooltipText = false, controller = false,
          achievements = false, hooks = false, optionsRead = false, galaxyStarted = false, fullRes = false;
     bool cloudStarted = true, difficultyRead = true, modService = true, blueprint = true;
-  } at;
-  orvexfl::adv::ModHandler::dispatcher->addEventListener(rt::Atom("reload"), rt::nativeFunction([&](rt::Args) {
+  };
+  // The dispatcher outlives the test: the listener keeps what it saw on the
+  // heap and is removed at the end, so a later "reload" in this process never
+  // reaches the test's frame.
+  auto seen = std::make_shared<AtLoad>();
+  AtLoad& at = *seen;
+  auto listener = rt::nativeFunction([seen](rt::Args) {
+    AtLoad& at = *seen;
     if (at.seen) return rt::Dynamic();
     at.seen = true;
     at.promptAndPause = orvexfl::DeveloperConsole::promptSendReport && orvexfl::OrvexFL::isPaused;
@@ -196,7 +204,12 @@ TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
     // The built-in blueprint is entered after the data (20, after the load).
     at.blueprint = mining::world::ObjectInfo::info && mining::world::ObjectInfo::info->exists(rt::String("blueprint"));
     return rt::Dynamic();
-  }, 1));
+  }, 1);
+  orvexfl::adv::ModHandler::dispatcher->addEventListener(rt::Atom("reload"), listener);
+  struct Unlisten {
+    rt::Ref<rt::Function> fn;
+    ~Unlisten() { orvexfl::adv::ModHandler::dispatcher->removeEventListener(rt::Atom("reload"), fn); }
+  } unlisten{listener};
   auto m = start(true);
   ASSERT_TRUE(at.seen);
   // Steps 4 to 19 stand when the data is loaded...

@@ -219,10 +219,17 @@ TEST_F(LangTest, SwitchingAnnouncesAndRefreshes) {
                          log.push_back("updated:" + ok->get().toString().std());
                          return Dynamic();
                        }));
-  Lang::dispatcher->addEventListener(Lang::LANG_CHANGED, nativeFunction([&](Args) {
-                                       log.push_back("lang_changed:" + ok->value.toString().std());
-                                       return Dynamic();
-                                     }));
+  // The dispatcher outlives the test: the listener, which writes into this
+  // frame, leaves with it.
+  const Ref<Function> onChange = nativeFunction([&](Args) {
+    log.push_back("lang_changed:" + ok->value.toString().std());
+    return Dynamic();
+  });
+  Lang::dispatcher->addEventListener(Lang::LANG_CHANGED, onChange);
+  struct Unlisten {
+    Ref<Function> fn;
+    ~Unlisten() { Lang::dispatcher->removeEventListener(Lang::LANG_CHANGED, fn); }
+  } unlisten{onChange};
 
   Lang::setLang("en");
   EXPECT_EQ(ok->get().toString().std(), "OK");
