@@ -356,18 +356,27 @@ bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& 
   return std::abs(v - w.result) <= 1e-9 * std::max(1.0, std::abs(w.result));
 }
 
+// A workload ready to run: an interpreter with the benchmark's object as
+// `mob`, and the parsed script. The game's program marks its main thread
+// first thing; releases on the main thread then take the cycle collector's
+// short path, as they do in the game.
+struct Prepared {
+  rt::Ref<ember::Interp> interp;
+  rt::Ref<emberbench::Mob> mob;
+  rt::Ref<ember::Expr> tree;
+};
+Prepared prepare(const Workload& w, bool bytecode) {
+  rt::MainThread::init();
+  Prepared p{rt::make<ember::Interp>(), rt::make<emberbench::Mob>(), nullptr};
+  p.interp->useBytecode = bytecode;
+  p.interp->variables->set("mob", rt::Dynamic(p.mob));
+  p.tree = rt::make<ember::Parser>()->parseString(rt::String(w.ember));
+  return p;
+}
+
 void runWorkload(benchmark::State& state, const char* name, bool bytecode = true) {
   const Workload& w = *workloadNamed(name);
-  // The game's program marks its main thread first thing; releases on the
-  // main thread then take the cycle collector's short path, as they do in
-  // the game.
-  rt::MainThread::init();
-  auto interp = rt::make<ember::Interp>();
-  interp->useBytecode = bytecode;
-  auto mob = rt::make<emberbench::Mob>();
-  interp->variables->set("mob", rt::Dynamic(mob));
-  auto parser = rt::make<ember::Parser>();
-  rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
+  auto [interp, mob, tree] = prepare(w, bytecode);
   double best = std::numeric_limits<double>::infinity();
   rt::Dynamic last;
   int64_t allocs = 0;
@@ -404,13 +413,7 @@ void runWorkload(benchmark::State& state, const char* name, bool bytecode = true
 // runWorkload, run once untimed and once timed; the processor seconds of the
 // timed run, or a negative value when the script did not do its work.
 double runOnce(const Workload& w, bool bytecode) {
-  rt::MainThread::init();
-  auto interp = rt::make<ember::Interp>();
-  interp->useBytecode = bytecode;
-  auto mob = rt::make<emberbench::Mob>();
-  interp->variables->set("mob", rt::Dynamic(mob));
-  auto parser = rt::make<ember::Parser>();
-  rt::Ref<ember::Expr> tree = parser->parseString(rt::String(w.ember));
+  auto [interp, mob, tree] = prepare(w, bytecode);
   rt::Dynamic v = interp->execute(tree);
   v = rt::Dynamic();
   const double t0 = bench::threadSeconds();
