@@ -21,11 +21,11 @@
 //
 // An attack: `doAttack` picks the first fitting usable attack, `attackWith`
 // arms its rest timer and builds the hit function for its kind, `showAttack`
-// (AttackRendererShow.cpp) plays the sound, wraps the hit in the effect, runs
+// (attackrenderer/Show.cpp) plays the sound, wraps the hit in the effect, runs
 // the phase script, lands the hit and fires the "attack" event; the end of
 // the attack animation calls `afterAttack`, which continues multi-hit
 // attacks, runs "post" and completes. The kinds' hits live in
-// AttackRendererMelee.cpp, AttackRendererRanged.cpp and AttackRendererHits.cpp.
+// attackrenderer/Melee.cpp, attackrenderer/Ranged.cpp and attackrenderer/Hits.cpp.
 //
 // The virtual operations below are declared in the engine's slot order;
 // subclasses override them by name. The operations marked abstract throw
@@ -178,7 +178,7 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   // The sprite's own walk: like `isWalk` but false for play-only sprites.
   bool walkShown();
 
-  // ---- the kinds' hits (bodies in AttackRendererMelee.cpp and AttackRendererRanged.cpp) ----
+  // ---- the kinds' hits (bodies in attackrenderer/Melee.cpp and attackrenderer/Ranged.cpp) ----
   // The melee swing at nothing: the attack animation only.
   void swingMiss(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
   void checkBeam(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
@@ -187,7 +187,7 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   // The hit function of a "projectile" attack: aims and calls `fireProjectile`.
   void _fireProjectile(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
 
-  // ---- showing (AttackRendererShow.cpp) ----
+  // ---- showing (attackrenderer/Show.cpp) ----
   // Plays the "sfx" of the phase element, else of the attack element, as a
   // positional sound at this sprite (range factor 2); null when none plays.
   rt::Ref<rt::Object> playSFX(const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml);
@@ -229,7 +229,7 @@ class AttackRenderer : public tiles::render::PlayAnimation, public world::RunAni
   static rt::Ref<rt::StringMap<bool>> getTargets(const rt::Dynamic& elements);
 
   // One hit of the attacker on the target, in the attacker's direction
-  // (1, -1 or 0), defined by `xml` (body in AttackRendererHits.cpp).
+  // (1, -1 or 0), defined by `xml` (body in attackrenderer/Hits.cpp).
   static int32_t handleAttack(const rt::Ref<world::Area>& area, const rt::Ref<rt::Object>& element,
                               const rt::Ref<world::Object>& attacker, double dir, const rt::Ref<world::Object>& target,
                               const rt::Ref<Attack>& attack, const rt::Ref<rt::Xml>& xml, const rt::Dynamic& onMiss);

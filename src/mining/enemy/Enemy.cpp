@@ -9,7 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
-#include "mining/enemy/EnemyInternal.hpp"
+#include "mining/enemy/enemy/Internal.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/world/Area.hpp"

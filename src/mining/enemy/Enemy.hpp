@@ -30,8 +30,8 @@
 // (the same names as the attackable object's).
 //
 // Sources per concern: Enemy.cpp (construction, area membership, ids,
-// visibility, hostility, blocking, tint, sub-objects), EnemyCombat.cpp
-// (damage, death and kills, hover text and clicks), EnemyTraps.cpp (trap
+// visibility, hostility, blocking, tint, sub-objects), enemy/Combat.cpp
+// (damage, death and kills, hover text and clicks), enemy/Traps.cpp (trap
 // contact, the trap sweep and the capture roll).
 
 #include "mining/world/RideableObject.hpp"
@@ -197,7 +197,7 @@ class Enemy : public world::RideableObject {
   // The uniform [0, 1) source of capture rolls (null: Math.random).
   static rt::Ref<rt::Function> random;
 
-  // ---- record (EnemyRecord.cpp) ----
+  // ---- record (enemy/Record.cpp) ----
   // The payload: health (u16), the interior (version 67 on), the kind data
   // (`writeData`/`readData`) and, in network transfers only (while
   // `Area.__WRITE_IDS`), each sub-object's payload and u24 id (read from

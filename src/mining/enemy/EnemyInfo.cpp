@@ -10,7 +10,7 @@
 #include "mining/Player.hpp"
 #include "mining/enemy/AttackRenderer.hpp"
 #include "mining/enemy/Enemy.hpp"
-#include "mining/enemy/EnemyInternal.hpp"
+#include "mining/enemy/enemy/Internal.hpp"
 #include "mining/enemy/LootIterator.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"

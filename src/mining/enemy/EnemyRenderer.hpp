@@ -21,8 +21,8 @@
 //   target) and movement (tile steps and free moves, announced to the other
 //   players as "eset_tile" / "emove_to" on the enemy). Sources per concern:
 //   EnemyRenderer.cpp (construction, stage, frame step, animations),
-//   EnemyRendererDamage.cpp (health loss, blocks, misses),
-//   EnemyRendererTargeting.cpp, EnemyRendererMovement.cpp.
+//   enemyrenderer/Damage.cpp (health loss, blocks, misses),
+//   enemyrenderer/Targeting.cpp, enemyrenderer/Movement.cpp.
 //
 // Made with `rt::create<EnemyRenderer>(enemy)` (the engine's construction
 // asks overridden operations); kinds call `EnemyRenderer::construct(enemy)`

@@ -20,10 +20,10 @@
 // its own frame step, and waits (`__paused`) when it finds itself ahead.
 //
 // Sources per concern: SurfaceRenderer.cpp (construction, states, runs, the
-// idle cycle, hits and hit-and-run), SurfaceRendererStep.cpp (the frame
+// idle cycle, hits and hit-and-run), surfacerenderer/Step.cpp (the frame
 // step: walls, edges, the forward search, flight, approach, vertical
-// moves), SurfaceRendererBombs.cpp (bombs, breath and vertical attacks, the
-// "inRange" script), SurfaceRendererKeyframes.cpp (received runs).
+// moves), surfacerenderer/Bombs.cpp (bombs, breath and vertical attacks, the
+// "inRange" script), surfacerenderer/Keyframes.cpp (received runs).
 
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "runtime/StringMap.hpp"

@@ -14,11 +14,11 @@
 // (`runAnimation(anim, playIdle)`).
 //
 // Sources per concern: Familiar.cpp (construction, stage, animations,
-// ownership, binding table), FamiliarPosition.cpp (rectangle, distances,
-// `setPos`, walking, the network record), FamiliarTiles.cpp (cells it may
-// enter, blocking, placement), FamiliarBehaviour.cpp (the frame step, the
-// search ahead, talking, popups), FamiliarCombat.cpp (the attack engine's
-// hooks and collecting), FamiliarUpkeep.cpp (charges, upkeep, spawns,
+// ownership, binding table), familiar/Position.cpp (rectangle, distances,
+// `setPos`, walking, the network record), familiar/Tiles.cpp (cells it may
+// enter, blocking, placement), familiar/Behaviour.cpp (the frame step, the
+// search ahead, talking, popups), familiar/Combat.cpp (the attack engine's
+// hooks and collecting), familiar/Upkeep.cpp (charges, upkeep, spawns,
 // hunger, light and the mining bonus).
 //
 // Rectangles: `getRectangle` fills one shared rectangle that the next call

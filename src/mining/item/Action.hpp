@@ -3,18 +3,18 @@
 // lists (the id when none is given) and its element (null for an action
 // without one), with the static operations the action branches share.
 //
-// One header, one source per concern: `ActionDefinition.cpp` (the record,
+// One header, one source per concern: `action/Definition.cpp` (the record,
 // "enabled", names, labels, groups, projectiles, extra items, sounds),
-// `ActionPlacement.cpp` (flags, area checks, object queries, warnings),
-// `ActionPlace.cpp` (placing objects and traps), `ActionFill.cpp` (filling
-// holes), `ActionTransform.cpp` (transforming items), `ActionDispatch.cpp`
+// `action/Placement.cpp` (flags, area checks, object queries, warnings),
+// `action/Place.cpp` (placing objects and traps), `action/Fill.cpp` (filling
+// holes), `action/Transform.cpp` (transforming items), `action/Dispatch.cpp`
 // (the dispatcher over the action ids and what is used up),
-// `ActionUse.cpp` (the scripted use, eating, feeding, modifiers, equipping),
-// `ActionRails.cpp` (laying and collecting rails), `ActionWeapons.cpp`
-// (firing ammunition, choosing a weapon's ammunition), `ActionWindows.cpp`
-// (the crafting, repair, rename and item-box windows), `ActionBuilding.cpp`
-// (building structures, the scripted placement), `ActionUpgrade.cpp`
-// (upgrading and dismantling), `ActionPlanting.cpp` (planting) and
+// `action/Use.cpp` (the scripted use, eating, feeding, modifiers, equipping),
+// `action/Rails.cpp` (laying and collecting rails), `action/Weapons.cpp`
+// (firing ammunition, choosing a weapon's ammunition), `action/Windows.cpp`
+// (the crafting, repair, rename and item-box windows), `action/Building.cpp`
+// (building structures, the scripted placement), `action/Upgrade.cpp`
+// (upgrading and dismantling), `action/Planting.cpp` (planting) and
 // `Action.cpp` (the binding table).
 //
 // Interim: "place" for an item that is a block (its "tile", else its id,

@@ -6,7 +6,7 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
-#include "mining/item/ActionInternal.hpp"
+#include "mining/item/action/Internal.hpp"
 #include "mining/item/FeedItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"

@@ -72,7 +72,7 @@ class WatchObject : public rt::Object {
 
   std::vector<rt::Subscription> subs_;
 
-  // ---- enemy listeners (WatchObjectEnemy.cpp) ----
+  // ---- enemy listeners (watchobject/Enemy.cpp) ----
   // On an enemy: its moves ("eset_tile", "emove_to", "dig_tile") always, its
   // hidden state ("hidden") and defence ("update_defense") while its area is
   // driven by this game.
@@ -91,11 +91,11 @@ class WatchObject : public rt::Object {
   void startArms();
   void onArmMove(const rt::Ref<rt::Event>& e);
   void onRegrow(const rt::Ref<rt::Event>& e);
-  // ---- dragon listener (WatchObjectDragon.cpp) ----
+  // ---- dragon listener (watchobject/Dragon.cpp) ----
   // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
   void listenDragon();
   void onDragonAttacks(const rt::Ref<rt::Event>& e);
-  // ---- NPC listeners (WatchObjectNpc.cpp) ----
+  // ---- NPC listeners (watchobject/Npc.cpp) ----
   // On an NPC: its moves ("move_to", "force_move_to"), its showing ("show")
   // and its requests to the game that runs its area ("begin_path") always;
   // "idle_cancel", "run_from", "play" and its talk state's "updated" (kept
@@ -105,7 +105,7 @@ class WatchObject : public rt::Object {
   void onNpcAlways(const rt::Ref<rt::Event>& e);
   void onNpcAction(const rt::Ref<rt::Event>& e);
   void onNpcTalking(const rt::Ref<rt::Event>& e);
-  // Attacks of fighters (WatchObjectAttacks.cpp).
+  // Attacks of fighters (watchobject/Attacks.cpp).
   void listenAttacks();
   void onAttack(const rt::Ref<rt::Event>& e);
   void onEndAttack(const rt::Ref<rt::Event>& e);

@@ -9,7 +9,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/npc/NPCInfo.hpp"
-#include "mining/npc/NPCInternal.hpp"
+#include "mining/npc/npc/Internal.hpp"
 #include "mining/npc/Talking.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"

@@ -24,10 +24,10 @@
 // ObjectEvent with the animation) and "updated" of `talking`.
 //
 // Sources per concern: NPC.cpp (construction, binding, area membership,
-// tick, layer and shape), NPCMovement.cpp (where it may go, cancelling,
-// paths, room and light placement, overlaps), NPCAnimation.cpp (animations,
-// sounds, icons and display), NPCTalk.cpp (prompt, hover, operate, script
-// hooks, speaking), NPCRecord.cpp (the saved record).
+// tick, layer and shape), npc/Movement.cpp (where it may go, cancelling,
+// paths, room and light placement, overlaps), npc/Animation.cpp (animations,
+// sounds, icons and display), npc/Talk.cpp (prompt, hover, operate, script
+// hooks, speaking), npc/Record.cpp (the saved record).
 
 #include "mining/item/Inventory.hpp"
 #include "mining/npc/Speakable.hpp"

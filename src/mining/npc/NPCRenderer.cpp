@@ -22,7 +22,7 @@
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCIdle.hpp"
 #include "mining/npc/NPCInfo.hpp"
-#include "mining/npc/NPCRendererInternal.hpp"
+#include "mining/npc/npcrenderer/Internal.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/OrvexFL.hpp"

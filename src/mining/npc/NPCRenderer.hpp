@@ -28,8 +28,8 @@
 // Made with `rt::create<NPCRenderer>(npc)` (the engine's construction asks
 // the overridden `getAnim`). Sources per concern: NPCRenderer.cpp
 // (construction, stage, frame steps, animation ids and tint, the binding
-// table), NPCRendererIdle.cpp (idle steps, `isIdle`, walking),
-// NPCRendererIndicator.cpp (the quest indicator), NPCRendererCombat.cpp (the
+// table), npcrenderer/Idle.cpp (idle steps, `isIdle`, walking),
+// npcrenderer/Indicator.cpp (the quest indicator), npcrenderer/Combat.cpp (the
 // engine's answers).
 //
 // The listeners on the local player are kept in subscriptions taken at

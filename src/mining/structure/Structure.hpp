@@ -9,17 +9,17 @@
 // (area pixels); the image stands on that row and reaches up by the
 // definition's height.
 //
-// The bodies live per concern: StructureBase.cpp (construction, definition,
-// area membership, ids, upgrades, naming), StructureEvents.cpp (script events,
-// ticks, idle state), StructureTooltip.cpp (tooltip and title),
-// StructureInventory.cpp (inventory and deliveries), StructureRecord.cpp (the
-// record), StructureFootprint.cpp (bounds, tiles, overlays),
-// StructureOperate.cpp (operating, picking, working), StructureEnter.cpp
+// The bodies live per concern: structure/Base.cpp (construction, definition,
+// area membership, ids, upgrades, naming), structure/Events.cpp (script events,
+// ticks, idle state), structure/Tooltip.cpp (tooltip and title),
+// structure/Inventory.cpp (inventory and deliveries), structure/Record.cpp (the
+// record), structure/Footprint.cpp (bounds, tiles, overlays),
+// structure/Operate.cpp (operating, picking, working), structure/Enter.cpp
 // (entering, leaving, vehicles passing over, movement hooks),
-// StructurePower.cpp (power test, links, exits), StructureRender.cpp (the
+// structure/Power.cpp (power test, links, exits), structure/Render.cpp (the
 // sprite: its kind, place, mirroring and wrap-around) and
-// StructureAnimation.cpp (what the sprite plays, lights that follow it,
-// overlays, transparency and sounds); StructureHooks.cpp keeps the test
+// structure/Animation.cpp (what the sprite plays, lights that follow it,
+// overlays, transparency and sounds); structure/Hooks.cpp keeps the test
 // recorder of the movement and operating hooks.
 //
 // Kinds derive from it, are made with `rt::create` (two-phase: the constructor
@@ -301,7 +301,7 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   // False only for one that uses power and is not powered.
   bool canFunction();
 
-  // ---- renderer (StructureRender.cpp) ----
+  // ---- renderer (structure/Render.cpp) ----
   // The sprite as it stands, possibly null; never makes one.
   rt::Ref<platform::display::DisplayObject> getSprite() const { return renderer; }
   // The sprite a definition element asks for ("renderer", "fps", "rotate",
@@ -322,7 +322,7 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   // Makes a new sprite; one on display is replaced at its place in its parent.
   void updateRenderer();
 
-  // ---- animation, overlays and sound (StructureAnimation.cpp) ----
+  // ---- animation, overlays and sound (structure/Animation.cpp) ----
   // The full animation name of a state.
   rt::String getAnim(const rt::String& state, const rt::String& fallback = rt::String("idle"));
   // Plays the state once, then calls onComplete with the sprite (without a

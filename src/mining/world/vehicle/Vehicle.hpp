@@ -8,9 +8,9 @@
 //
 // The class is written by concern: Vehicle.cpp (construction, life in an
 // area, names, the per-second tick, script events, animations, music and
-// the binding table), VehicleRecord.cpp (the saved record),
-// VehicleMount.cpp, VehicleInteraction.cpp, VehicleMovement.cpp,
-// VehicleCombat.cpp, VehicleFuel.cpp and VehicleEquipment.cpp. Each
+// the binding table), vehicle/Record.cpp (the saved record),
+// vehicle/Mount.cpp, vehicle/Interaction.cpp, vehicle/Movement.cpp,
+// vehicle/Combat.cpp, vehicle/Fuel.cpp and vehicle/Equipment.cpp. Each
 // concern keeps its declarations in its own section below and its binding
 // lines in the matching section of the binding table.
 //

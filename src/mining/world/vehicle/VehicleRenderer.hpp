@@ -12,12 +12,12 @@
 // replays the moves of vehicles that remote players drive.
 //
 // Sources per concern: VehicleRenderer.cpp (construction, stage, frame step,
-// input and movement, the binding table), VehicleRendererSprite.cpp
+// input and movement, the binding table), vehiclerenderer/Sprite.cpp
 // (animation, facing, camera, lights, display order, glow, fuel per move),
-// VehicleRendererAttack.cpp (attacks, blocking and the engine's answers),
-// VehicleRendererClosest.cpp (the contact search of a driven step),
-// VehicleRendererEquipment.cpp (equipment sprites and tool use),
-// VehicleRendererRider.cpp (rider display, remote moves, "select" taps).
+// vehiclerenderer/Attack.cpp (attacks, blocking and the engine's answers),
+// vehiclerenderer/Closest.cpp (the contact search of a driven step),
+// vehiclerenderer/Equipment.cpp (equipment sprites and tool use),
+// vehiclerenderer/Rider.cpp (rider display, remote moves, "select" taps).
 //
 // Number rules: speeds, frame rates and deltas that are not finite or not
 // above 0 count as standing still (no pixel moves) or as the default rate;
@@ -168,7 +168,7 @@ class VehicleRenderer : public enemy::AttackRenderer {
   // The controller's held state of an action (either binding).
   static bool held(const rt::String& action);
 
-  // ==== animation, camera, lights and fuel use (VehicleRendererSprite.cpp) ====
+  // ==== animation, camera, lights and fuel use (vehiclerenderer/Sprite.cpp) ====
   void updateScroll(bool force = false);
   void playMove(int32_t dx, int32_t dy);
   void finishWalk();
@@ -219,7 +219,7 @@ class VehicleRenderer : public enemy::AttackRenderer {
   bool isOwner() override;
   void playIdle(const rt::Dynamic& sprite = rt::Dynamic()) override;
 
-  // ==== attacks and defence (VehicleRendererAttack.cpp) ====
+  // ==== attacks and defence (vehiclerenderer/Attack.cpp) ====
   bool tryAttack(bool attack);
   bool tryDefend();
   bool canBlock(const rt::Ref<rt::Object>& info);
@@ -230,7 +230,7 @@ class VehicleRenderer : public enemy::AttackRenderer {
   void _attackIdle(const rt::Dynamic& finished);
   void normalizeAim();
   void updateModifier();
-  // The contact search of a driven step (VehicleRendererClosest.cpp): the
+  // The contact search of a driven step (vehiclerenderer/Closest.cpp): the
   // nearest tile or object contact within the step, or null. The answer is
   // the shared `Object.blocker_obj`; read it before the next search.
   rt::Ref<world::Blocker> getClosest(int32_t dx, int32_t dy, double delta);
@@ -245,7 +245,7 @@ class VehicleRenderer : public enemy::AttackRenderer {
   static rt::Ref<world::Blocker> _getClosest(const rt::Ref<world::Object>& obj, const rt::Dynamic& checkTile,
                                              int32_t dx, int32_t dy, const rt::Dynamic& checkObject);
 
-  // ==== equipment use (VehicleRendererEquipment.cpp) ====
+  // ==== equipment use (vehiclerenderer/Equipment.cpp) ====
   void updateEquipment(const rt::String& slot);
   bool useEquipment(const rt::Ref<item::Item>& item);
   bool _useEquipment(const rt::Ref<item::Item>& item, const rt::Dynamic& projectile);
@@ -261,7 +261,7 @@ class VehicleRenderer : public enemy::AttackRenderer {
   void equipmentChanged(const rt::Ref<Player>& rider);
   void update_equipment(const rt::Ref<rt::Event>& event);
 
-  // ==== rider display, remote moves and operating (VehicleRendererRider.cpp) ====
+  // ==== rider display, remote moves and operating (vehiclerenderer/Rider.cpp) ====
   void setPos(int32_t x, int32_t y, int32_t scale, double time);
   void updateMount(bool animate);
   void updateMountEvent(const rt::Ref<rt::Event>& event);
