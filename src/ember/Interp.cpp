@@ -1,9 +1,9 @@
 // The interpreter's construction, the stop values, its cycle collection and
-// its binding table. The rest lives by concern: InterpRun.cpp (running a
-// tree, budgets), InterpScopes.cpp (names, declarations, scopes and frames),
-// InterpOperators.cpp (the operator table, operators and assignments),
-// InterpControl.cpp (loops, switch, try), InterpObjects.cpp (fields,
-// elements, literals) and InterpCalls.cpp (calls, script functions).
+// its binding table. The rest lives by concern: interp/Run.cpp (running a
+// tree, budgets), interp/Scopes.cpp (names, declarations, scopes and frames),
+// interp/Operators.cpp (the operator table, operators and assignments),
+// interp/Control.cpp (loops, switch, try), interp/Objects.cpp (fields,
+// elements, literals) and interp/Calls.cpp (calls, script functions).
 
 #include "ember/Interp.hpp"
 

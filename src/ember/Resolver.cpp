@@ -5,7 +5,7 @@
 #include "ember/Compiler.hpp"
 #include "ember/Exec.hpp"
 #include "ember/Expr.hpp"
-#include "ember/InterpInternal.hpp"
+#include "ember/interp/Internal.hpp"
 #include "ember/Limits.hpp"
 #include "ember/SafeReflect.hpp"
 #include "ember/StackGuard.hpp"

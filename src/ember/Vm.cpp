@@ -9,7 +9,7 @@
 #include "ember/Exec.hpp"
 #include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
-#include "ember/InterpInternal.hpp"
+#include "ember/interp/Internal.hpp"
 #include "ember/Limits.hpp"
 #include "ember/FailureLog.hpp"
 #include "ember/VmStack.hpp"

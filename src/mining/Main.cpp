@@ -1,9 +1,9 @@
 // The game's application class: its game-wide statics, its registration and
-// its one binding table. Each concern has its own source (MainStartUp.cpp,
-// MainFrame.cpp, MainDataKinds.cpp, MainEvents.cpp, MainFrontEnd.cpp,
-// MainSaves.cpp, MainSlots.cpp, MainLoading.cpp, MainRemotePlayers.cpp,
-// MainDroppedFiles.cpp, MainItems.cpp, MainClock.cpp, MainReload.cpp,
-// MainBackground.cpp).
+// its one binding table. Each concern has its own source (main/StartUp.cpp,
+// main/Frame.cpp, main/DataKinds.cpp, main/Events.cpp, main/FrontEnd.cpp,
+// main/Saves.cpp, main/Slots.cpp, main/Loading.cpp, main/RemotePlayers.cpp,
+// main/DroppedFiles.cpp, main/Items.cpp, main/Clock.cpp, main/Reload.cpp,
+// main/Background.cpp).
 #include "mining/Main.hpp"
 
 #include "mining/renderer/AreaRenderer.hpp"

@@ -5,14 +5,14 @@
 // display object on the stage; the program's document class derives from it.
 //
 // The class keeps one header, in sections, one per concern, and one source
-// per concern: MainStartUp.cpp, MainFrame.cpp (frame and hooks),
-// MainDataKinds.cpp, MainEvents.cpp (named events), MainFrontEnd.cpp (splash,
-// title, credits, game over, leaving a game), MainSaves.cpp (save format),
-// MainSlots.cpp, MainLoading.cpp (loading a game, switching area and player,
-// player lookups), MainRemotePlayers.cpp, MainDroppedFiles.cpp, MainItems.cpp
-// (item helpers), MainClock.cpp, MainReload.cpp and MainBackground.cpp (skies,
+// per concern: main/StartUp.cpp, main/Frame.cpp (frame and hooks),
+// main/DataKinds.cpp, main/Events.cpp (named events), main/FrontEnd.cpp (splash,
+// title, credits, game over, leaving a game), main/Saves.cpp (save format),
+// main/Slots.cpp, main/Loading.cpp (loading a game, switching area and player,
+// player lookups), main/RemotePlayers.cpp, main/DroppedFiles.cpp, main/Items.cpp
+// (item helpers), main/Clock.cpp, main/Reload.cpp and main/Background.cpp (skies,
 // ambient light, colour matrix, forced music). Main.cpp holds the game-wide
-// statics, the registration and the one binding table; MainInternal.hpp the
+// statics, the registration and the one binding table; main/Internal.hpp the
 // helpers several sources share.
 
 #include <cstdint>
@@ -166,7 +166,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // windows; the clock advances by delta / 1500 hours unless joined.
   void enter_frame(double delta) override;
   // The application layer's script variables, then the game's vocabulary
-  // (MainScriptVars.cpp): definition lookups, classes, integer constants,
+  // (main/ScriptVars.cpp): definition lookups, classes, integer constants,
   // Main's statics, library functions and the shell's own functions
   // ("reloadData", "runProcedure", "learnRecipe", listener counts, ...).
   void additionalVars(const rt::Ref<rt::DynStringMap>& vars) override;
@@ -207,7 +207,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end frame-and-hooks ====
 
   // ==== front-end ====
-  // The screens outside play (MainFrontEnd.cpp) and the ways out of a game.
+  // The screens outside play (main/FrontEnd.cpp) and the ways out of a game.
   // Layers of the application container used here: 0 the title and game-over
   // screens, 2 the in-game menu, 3 the credits; fullRes layer 0 the splash,
   // layer 2 the error prompt.
@@ -425,7 +425,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end slots ====
 
   // ==== loading ====
-  // Loading a game (MainLoading.cpp). A save slot, or an empty one (a new
+  // Loading a game (main/Loading.cpp). A save slot, or an empty one (a new
   // game), becomes the running game; the same area switch serves teleports
   // and vehicle interiors.
   //
@@ -619,7 +619,7 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // ==== end reload ====
 
   // ==== backgrounds ====
-  // The sky behind the area on show (MainBackground.cpp): a sky definition
+  // The sky behind the area on show (main/Background.cpp): a sky definition
   // named by the area's "background" ("black": the renderer's plain
   // backdrop), darkened in a vehicle interior, pinned by the area's
   // "forceTime"; the ambient tint of the container's layers from index 2.

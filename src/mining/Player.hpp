@@ -15,14 +15,14 @@
 //
 // The class keeps this one header, in sections, and one source per concern:
 // Player.cpp (the option flags, the registration and the one binding table),
-// PlayerCore.cpp (construction, slots, teleport, overlaps, the vehicle),
-// PlayerAppearance.cpp (looks and names), PlayerVitals.cpp, PlayerDamage.cpp,
-// PlayerEating.cpp, PlayerTick.cpp, PlayerProgression.cpp (experience,
-// levels, skills), PlayerStorage.cpp, PlayerDeath.cpp, PlayerRecord.cpp (the
-// player record), PlayerRules.cpp, PlayerPosition.cpp,
-// PlayerSurroundings.cpp, PlayerItems.cpp, PlayerEquip.cpp, PlayerCombat.cpp
-// and PlayerActions.cpp. Helpers several of them share are in
-// PlayerInternal.hpp.
+// player/Core.cpp (construction, slots, teleport, overlaps, the vehicle),
+// player/Appearance.cpp (looks and names), player/Vitals.cpp, player/Damage.cpp,
+// player/Eating.cpp, player/Tick.cpp, player/Progression.cpp (experience,
+// levels, skills), player/Storage.cpp, player/Death.cpp, player/Record.cpp (the
+// player record), player/Rules.cpp, player/Position.cpp,
+// player/Surroundings.cpp, player/Items.cpp, player/Equip.cpp, player/Combat.cpp
+// and player/Actions.cpp. Helpers several of them share are in
+// player/Internal.hpp.
 
 #include "mining/ColorInfo.hpp"
 #include "mining/DifficultyMode.hpp"

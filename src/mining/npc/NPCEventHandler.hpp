@@ -17,14 +17,14 @@
 // every way out. World-changing commands do nothing when `canAct` is false.
 //
 // The header is written in sections, one per concern, each with its own
-// source: handler (NPCEventHandlerInterpreter.cpp), variables
-// (NPCEventHandlerVariables.cpp), dispatch (NPCEventHandlerDispatch.cpp),
-// callbacks (NPCEventHandlerCallbacks.cpp), staging
-// (NPCEventHandlerStaging.cpp), and the commands, one source per family of
-// commands (NPCEventHandlerCombat.cpp ... NPCEventHandlerSession.cpp; the
+// source: handler (npceventhandler/Interpreter.cpp), variables
+// (npceventhandler/Variables.cpp), dispatch (npceventhandler/Dispatch.cpp),
+// callbacks (npceventhandler/Callbacks.cpp), staging
+// (npceventhandler/Staging.cpp), and the commands, one source per family of
+// commands (npceventhandler/Combat.cpp ... npceventhandler/Session.cpp; the
 // header's "commands" sections name them). NPCEventHandler.cpp holds the statics, the
 // registration and the one binding table. Helpers several sources share are
-// in NPCEventHandlerInternal.hpp.
+// in npceventhandler/Internal.hpp.
 //
 // Main thread only.
 
@@ -129,7 +129,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // player and stands in an area.
   virtual void invoke(const rt::Ref<orvexfl::IXml>& section, const rt::Ref<rt::Object>& player,
                       const rt::Ref<rt::DynStringMap>& vars);
-  // The game command dispatcher (NPCEventHandlerDispatch.cpp).
+  // The game command dispatcher (npceventhandler/Dispatch.cpp).
   virtual bool _handleNode(const rt::Xml& x);
 
   // Sets this handler's and the game-wide action flag, without restoring.
@@ -221,7 +221,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static const std::vector<std::string>& commandNames();
   // ==== end dispatch ====
 
-  // ==== commands: attack, damage, hit-effect and projectile commands (NPCEventHandlerCombat.cpp) ====
+  // ==== commands: attack, damage, hit-effect and projectile commands (npceventhandler/Combat.cpp) ====
   // "attack"
   bool _cmdAttack(const rt::Xml& x);
   // "damage"
@@ -237,7 +237,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdDig(const rt::Xml& x);
   // ==== end commands: Dig ====
 
-  // ==== commands: presentation commands (NPCEventHandlerPresentation.cpp) ====
+  // ==== commands: presentation commands (npceventhandler/Presentation.cpp) ====
   // "addAnimation"
   bool _cmdAddAnimation(const rt::Xml& x);
   // "call"
@@ -262,7 +262,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   static rt::Ref<platform::display::DisplayObject> animationTarget(const rt::Dynamic& target);
   // ==== end commands: Presentation ====
 
-  // ==== commands: progress, equipment, trigger and script commands (NPCEventHandlerProgress.cpp) ====
+  // ==== commands: progress, equipment, trigger and script commands (npceventhandler/Progress.cpp) ====
   // "achievement"
   bool _cmdAchievement(const rt::Xml& x);
   // "appendArea"
@@ -277,14 +277,14 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdEvent(const rt::Xml& x);
   // ==== end commands: Progress ====
 
-  // ==== commands: item and quest commands (NPCEventHandlerItems.cpp) ====
+  // ==== commands: item and quest commands (npceventhandler/Items.cpp) ====
   // "item"
   bool _cmdItem(const rt::Xml& x);
   // "quest"
   bool _cmdQuest(const rt::Xml& x);
   // ==== end commands: Items ====
 
-  // ==== commands: world object, placement and removal commands (NPCEventHandlerObjects.cpp) ====
+  // ==== commands: world object, placement and removal commands (npceventhandler/Objects.cpp) ====
   // "light"
   bool _cmdLight(const rt::Xml& x);
   // "mine"
@@ -301,7 +301,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdRemove(const rt::Xml& x);
   // ==== end commands: Objects ====
 
-  // ==== commands: animation commands (lerp and play) (NPCEventHandlerAnimation.cpp) ====
+  // ==== commands: animation commands (lerp and play) (npceventhandler/Animation.cpp) ====
   // "lerp"
   bool _cmdLerp(const rt::Xml& x);
   // "play"
@@ -329,7 +329,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   void lerpFromTo(const rt::Ref<rt::Object>& target, int32_t frames, const rt::Dynamic& from, const rt::Dynamic& to);
   // ==== end commands: Animation ====
 
-  // ==== commands: camera, music, radar and locator commands (NPCEventHandlerCamera.cpp) ====
+  // ==== commands: camera, music, radar and locator commands (npceventhandler/Camera.cpp) ====
   // "locate"
   bool _cmdLocate(const rt::Xml& x);
   // "music"
@@ -348,7 +348,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool doPan(const rt::Xml& x);
   // ==== end commands: Camera ====
 
-  // ==== commands: deferred call, event-kill and menu commands (NPCEventHandlerDeferred.cpp) ====
+  // ==== commands: deferred call, event-kill and menu commands (npceventhandler/Deferred.cpp) ====
   // "invokeLater"
   bool _cmdInvokeLater(const rt::Xml& x);
   // "killEvents"
@@ -357,7 +357,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdMenu(const rt::Xml& x);
   // ==== end commands: Deferred ====
 
-  // ==== commands: area removal, return, teleport and area-load commands (NPCEventHandlerAreas.cpp) ====
+  // ==== commands: area removal, return, teleport and area-load commands (npceventhandler/Areas.cpp) ====
   // "removeObjects"
   bool _cmdRemoveObjects(const rt::Xml& x);
   // "removeStructures"
@@ -370,7 +370,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdTeleport(const rt::Xml& x);
   // ==== end commands: Areas ====
 
-  // ==== commands: tile and structure commands (NPCEventHandlerTiles.cpp) ====
+  // ==== commands: tile and structure commands (npceventhandler/Tiles.cpp) ====
   // "setTile"
   bool _cmdSetTile(const rt::Xml& x);
   // "spreadTiles"
@@ -383,7 +383,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdTiles(const rt::Xml& x);
   // ==== end commands: Tiles ====
 
-  // ==== commands: weather command (NPCEventHandlerWeather.cpp) ====
+  // ==== commands: weather command (npceventhandler/Weather.cpp) ====
   // "weather"
   bool _cmdWeather(const rt::Xml& x);
   // The storm form of "weather" (start or stop).
@@ -392,7 +392,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   rt::Ref<platform::display::DisplayObject> fogWeather(const rt::Xml& x, const rt::Ref<renderer::AreaRenderer>& renderer);
   // ==== end commands: Weather ====
 
-  // ==== commands: scene, show, shake, wait, sound and window commands (NPCEventHandlerScenes.cpp) ====
+  // ==== commands: scene, show, shake, wait, sound and window commands (npceventhandler/Scenes.cpp) ====
   // "scene"
   bool _cmdScene(const rt::Xml& x);
   // "shake"
@@ -407,7 +407,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   bool _cmdWindow(const rt::Xml& x);
   // ==== end commands: Scenes ====
 
-  // ==== commands: save, score, time, unequip and title commands (NPCEventHandlerSession.cpp) ====
+  // ==== commands: save, score, time, unequip and title commands (npceventhandler/Session.cpp) ====
   // "save"
   bool _cmdSave(const rt::Xml& x);
   // "score"
@@ -533,7 +533,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // display on layer 3; null when there is none.
   rt::Ref<platform::display::DisplayObject> getLayer(const rt::String& name);
 
-  // ---- window hooks: dialogue, choices, cards and windows (NPCEventHandlerWindows.cpp) ----
+  // ---- window hooks: dialogue, choices, cards and windows (npceventhandler/Windows.cpp) ----
   // Opens the dialogue box of the element on layer 3: its text from "eval"
   // (a text reference computed by script), else "text" (literal), else "id"
   // in "section"; "title" (a text reference) replaces it when it resolves.
@@ -568,7 +568,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   void run(const rt::Xml& x);
   // ==== end staging ====
 
-  // ---- scene tiles: tile pictures and world types (NPCEventHandlerTileSprites.cpp) ----
+  // ---- scene tiles: tile pictures and world types (npceventhandler/TileSprites.cpp) ----
   // The picture of one tile an element asks for, at x = y = 0 and not added
   // anywhere: the tile animation of "animation" / "animationEval" (at "fps",
   // 5 when absent, from "startFrame" as a share of its length), else the
@@ -593,7 +593,7 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   void trackPosition();
   // Binds the player variables again after a player change.
   rt::Ref<rt::Object> rebind(const rt::Ref<rt::Object>& newPlayer);
-  // ==== dialogue: dialogue, menu and choices (NPCEventHandlerDialogue.cpp) ====
+  // ==== dialogue: dialogue, menu and choices (npceventhandler/Dialogue.cpp) ====
  public:
   // Builds and shows the menu of a "menu" element: its first "dialogue"
   // child (when its "if" holds) through showDialogue, one entry per "choice"
@@ -611,8 +611,8 @@ class NPCEventHandler : public orvexfl::events::EventHandler {
   // ==== end dialogue ====
 
   // ==== window command: common values, window types, answers and filters ====
-  // (NPCEventHandlerWindows.cpp, NPCEventHandlerCallbacks.cpp,
-  // NPCEventHandlerPanels.cpp, NPCEventHandlerWindowTypes.cpp)
+  // (npceventhandler/Windows.cpp, npceventhandler/Callbacks.cpp,
+  // npceventhandler/Panels.cpp, npceventhandler/WindowTypes.cpp)
   // What `showWindow` works out from a "window" element before it looks at
   // the type, handed to the builder of that type.
   struct WindowArgs {

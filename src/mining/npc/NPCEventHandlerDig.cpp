@@ -3,8 +3,8 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/npc/NPCEventHandlerCommandSupportA.hpp"
-#include "mining/npc/NPCEventHandlerInternal.hpp"
+#include "mining/npc/npceventhandler/CommandSupportA.hpp"
+#include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/world/Area.hpp"

@@ -1,0 +1,271 @@
+// Running: a tree's resolved form (`execute`), the reflective evaluation of
+// a node and of a function body or script, and the run's charges.
+
+#include "ember/Interp.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "ember/Bytecode.hpp"
+#include "ember/Code.hpp"
+#include "ember/Exec.hpp"
+#include "ember/FrameStore.hpp"
+#include "ember/interp/Internal.hpp"
+#include "ember/Limits.hpp"
+#include "ember/Program.hpp"
+#include "ember/StackGuard.hpp"
+#include "ember/Vm.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/RunBudget.hpp"
+#include "runtime/Throw.hpp"
+
+namespace ember {
+
+using rt::Dynamic;
+using K = Expr::Kind;
+using interp_detail::isStop;
+using interp_detail::node;
+using interp_detail::overflowText;
+using interp_detail::ScopeExit;
+
+namespace {
+// A run started with Interp.stepBudget >= 0 charges a budget of its own:
+// the steps come from the field and what is left goes back to it when the
+// run ends; the memory allowance is the running budget's, if one is
+// installed. Meanwhile the field reads -1, so a nested run on the same
+// interpreter draws on the same budget, and what the run used is taken from
+// the outer budget too.
+class FieldBudget {
+ public:
+  explicit FieldBudget(int64_t& field) : field_(field) {
+    if (field < 0) return;
+    outer_ = rt::RunBudget::current();
+    own_.steps = field;
+    own_.memory = outer_ ? outer_->memory : -1;
+    field = -1;
+    use_.emplace(&own_);
+  }
+  ~FieldBudget() {
+    if (!use_) return;
+    use_.reset();
+    if (outer_) {
+      if (outer_->steps >= 0) outer_->steps = std::max<int64_t>(0, outer_->steps - (start_ - own_.steps));
+      if (outer_->memory >= 0) outer_->memory = own_.memory;
+    }
+    field_ = own_.steps;
+  }
+  FieldBudget(const FieldBudget&) = delete;
+  FieldBudget& operator=(const FieldBudget&) = delete;
+
+ private:
+  int64_t& field_;
+  const int64_t start_ = field_;
+  rt::RunBudget* outer_ = nullptr;
+  rt::RunBudget own_;
+  std::optional<rt::RunBudget::Use> use_;
+};
+}  // namespace
+
+Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) {
+  rt::CycleCollector::Busy busy;  // no collection while script code runs
+  FieldBudget budget(stepBudget);
+  const Expr* e = node(tree);
+  rt::Ref<Program> program = Program::of(e);
+  const Code& code = program->top();
+  const int32_t savedDepth = depth;
+  const int32_t savedDecl = declaredLength();
+  const size_t mark = undo_.size();
+  rt::Ref<Scope> savedLocals = std::move(locals);
+  const bool own = !scope;
+  locals = own ? takeScope() : scope;
+  // The starting scope stays alive for the run, whatever is put into
+  // `locals` meanwhile.
+  rt::Ref<Scope> base = locals;
+  depth = 0;
+  const Bytecode* bc = useBytecode ? code.bytecode : nullptr;
+  FrameStore store(bc ? bc->nregs : code.nslots);
+  Frame frame;
+  frame.in = this;
+  frame.slots = store.slots();
+  frame.active = store.active();
+  frame.nregs = bc ? bc->nregs : 0;
+  frame.code = &code;
+  frame.program = program.get();
+  frame.base = base.get();
+  frame.prev = frame_;
+  frame_ = &frame;
+  auto leave = [&]() noexcept {
+    rollback(mark);
+    frame_ = frame.prev;
+    restore(savedDecl);
+    rt::Ref<Scope> mine = std::move(locals);
+    locals = std::move(savedLocals);
+    depth = savedDepth;
+    if (own) {
+      mine = nullptr;
+      recycle(std::move(base));
+    }
+  };
+  Dynamic v;
+  try {
+    v = bc ? Vm::run(*bc, frame) : Exec::runCode(code, frame);
+  } catch (...) {
+    leave();
+    throw;
+  }
+  leave();
+  return v;
+}
+
+Dynamic Interp::exprReturn(const Expr* e) {
+  bool returned = false;
+  Dynamic v = evalTail(e, returned);
+  if (returned) return v;
+  if (rt::Object* o = v.object()) {
+    if (o == SReturn.object()) {
+      Dynamic r = std::move(returnValue);
+      returnValue = Dynamic();
+      return r;
+    }
+    if (o == SBreak.object()) rt::throwString("Invalid break");
+    if (o == SContinue.object()) rt::throwString("Invalid continue");
+  }
+  return v;
+}
+
+// Evaluates a function body or script as expr() does, except that a
+// "return" reached through statements of blocks and branches of "if" hands
+// its value over directly (`returned` set) instead of travelling up as
+// SReturn with the value in returnValue; the outcome, returnValue left null,
+// is the same.
+Dynamic Interp::evalTail(const Expr* e, bool& returned) {
+  if (!e) rt::throwNullReference();
+  switch (e->kind) {
+    case K::EReturn:
+      if (!returnValue.isNull()) returnValue = Dynamic();
+      returned = true;
+      return e->e1 ? expr(e->e1.get()) : Dynamic();
+    case K::EBlock: {
+      if (!StackGuard::ok()) overflow();
+      const size_t n = e->list.size();
+      if (n == 0) return Dynamic();
+      ScopeExit exit{*this, declaredLength()};
+      for (size_t i = 0; i + 1 < n; ++i) {
+        const Expr* x = e->list[i].get();
+        // The common "if (c) return v;" is taken here without a call.
+        if (x && x->kind == K::EIf && !x->e3 && x->e2 && x->e2->kind == K::EReturn) {
+          if (!test(x->e1.get())) continue;
+          if (!returnValue.isNull()) returnValue = Dynamic();
+          returned = true;
+          return x->e2->e1 ? expr(x->e2->e1.get()) : Dynamic();
+        }
+        Dynamic v = x && x->kind == K::EBinop ? stmt(x) : evalTail(x, returned);
+        if (returned || isStop(v)) return v;
+      }
+      const Expr* last = e->list[n - 1].get();
+      if (last && last->kind == K::EReturn) {
+        if (!returnValue.isNull()) returnValue = Dynamic();
+        returned = true;
+        return last->e1 ? expr(last->e1.get()) : Dynamic();
+      }
+      return evalTail(last, returned);
+    }
+    case K::EIf:
+      if (test(e->e1.get())) return evalTail(e->e2.get(), returned);
+      if (e->e3) return evalTail(e->e3.get(), returned);
+      return Dynamic();
+    default:
+      return expr(e);
+  }
+}
+
+void Interp::overflow() { rt::throwValue(Dynamic(overflowText())); }
+
+// Logging a failure with its stack costs far more than a step.
+void Interp::chargeFailure() { rt::RunBudget::chargeSteps(Limits::failureSteps); }
+
+// A string result costs a step, and one more per 64 bytes (its memory is
+// charged where it is made): making a string takes about as long as a loop
+// pass. Callers test for a string first, which is cheaper than the budget
+// look-up.
+void Interp::chargeText(const Dynamic& v) {
+  if (v.isString()) rt::RunBudget::chargeSteps(1 + v.rawString().byteLength() / 64);
+}
+
+Dynamic Interp::expr(const Expr* e) {
+  // A thin dispatcher: every kind has its own function, so this frame stays
+  // small and most cases leave by a plain jump.
+  if (!e) rt::throwNullReference();
+  switch (e->kind) {
+    case K::EConst:
+      return e->value;
+    case K::EIdent:
+      return evalIdent(e);
+    case K::EVar:
+      return evalVar(e);
+    case K::EParent:
+    case K::EMeta:
+    case K::ECheckType:
+      return expr(e->e1.get());
+    case K::EBlock:
+      return evalBlock(e);
+    case K::EField:
+      return evalField(e);
+    case K::EBinop:
+      return evalBinop(e);
+    case K::EUnop:
+      return evalUnop(e);
+    case K::ECall:
+      return evalCall(e);
+    case K::EIf:
+    case K::ETernary:
+      return evalIf(e);
+    case K::EWhile:
+      return whileLoop(e->e1.get(), e->e2.get());
+    case K::EDoWhile:
+      return doWhileLoop(e->e1.get(), e->e2.get());
+    case K::EFor:
+      return forLoop(e->atom, e->e1.get(), e->e2.get());
+    case K::EBreak:
+      return SBreak;
+    case K::EContinue:
+      return SContinue;
+    case K::EFunction:
+      return evalFunction(e);
+    case K::EReturn:
+      return evalReturn(e);
+    case K::EArray:
+      return evalIndex(e);
+    case K::EArrayDecl:
+      return evalArrayDecl(e);
+    case K::ENew:
+      return evalNew(e);
+    case K::EThrow:
+      return evalThrow(e);
+    case K::ETry:
+      return evalTry(e);
+    case K::EObject:
+      return evalObject(e);
+    case K::ESwitch:
+      return evalSwitch(e);
+  }
+  return Dynamic();
+}
+
+Dynamic Interp::evalIf(const Expr* e) {
+  if (test(e->e1.get())) return expr(e->e2.get());
+  return e->e3 ? expr(e->e3.get()) : Dynamic();
+}
+
+Dynamic Interp::evalReturn(const Expr* e) {
+  returnValue = e->e1 ? expr(e->e1.get()) : Dynamic();
+  return SReturn;
+}
+
+Dynamic Interp::evalThrow(const Expr* e) {
+  Dynamic v = expr(e->e1.get());
+  rt::RunBudget::chargeSteps(Limits::throwSteps);
+  rt::throwValue(v);
+}
+
+}  // namespace ember
