@@ -9,7 +9,7 @@
 // a node, the node runs on the tree (`Eval`, `Stmt`, `TestNode`) in the
 // same frame, so every function body has bytecode.
 //
-// The instruction set is listed in docs/ARCHITECTURE.md (Scripts).
+// The instruction set is listed in src/ember/README.md ("Script bytecode").
 
 #include <cstdint>
 #include <vector>
