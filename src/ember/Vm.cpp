@@ -621,6 +621,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
     } else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
       putNumber(R[ip->a], u + w);
+    } else if (ip->a == ip->b && x.isString()) {
+      // Text appended to the slot's own string: in place when the slot
+      // holds the only reference to it.
+      Operators::appendTo(R[ip->a], y);
+      in->chargeText(R[ip->a]);
     } else {
       Dynamic v = Exec::add(x, y);
       in->chargeText(v);

@@ -182,6 +182,23 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
 
 // Script-to-script calls run in one dispatch loop: failures travel through
 // their frames to the try that takes them, or are logged by the call they
+
+// Text appended with "+=" to a local's own string is written in place only
+// while nothing else holds that string: a copy taken before, a map key, an
+// array element or a captured value keep the text they had, and non-ASCII
+// text keeps its code-point count and indexing.
+TEST(EmberVm, TextAppendedInPlaceLeavesOtherHoldersAlone) {
+  expectAll({
+      {"var s = ''; var t = null; for (i in 0...300) { s += 'ab'; if (i == 150) t = s; }; [s.length, t.length].join(',')",
+       "String:600,302"},
+      {"var s = 'k'; var a = [s]; var m = [s => 1]; s += 'x'; s += s; [s, a[0], m['k'], m[s]].join(',')",
+       "String:kxkx,k,1,null"},
+      {"var s = 'a'; var f = function() return s; var g = f(); s += 'b'; [g, f()].join(',')", "String:a,ab"},
+      {"var s = 'é'; for (i in 0...50) s += 'ü'; var c = s.charAt(50); s += 'z'; [s.length, c, s.charAt(51), s.charAt(1)].join(',')",
+       "String:52,ü,z,ü"},
+      {"var s = 'x'; s += 'y'; var w = s; s += ''; s += 'z'; [w, s, w == 'xy'].join(',')", "String:xy,xyz,true"},
+  });
+}
 // leave, and a function cleared while it runs finishes.
 TEST(EmberVm, CallsAndFailuresThroughFrames) {
   expectAll({
