@@ -177,6 +177,12 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
       {"function one(x) return x; function two(a, b) return a + b; two(one(1), two(one(2), one(3))) + one(4) * one(5)",
        "Int:26"},
       {"var o = {f: function(x) return x + 1}; var s = o.f(1) + o.f(o.f(2)); s", "Int:6"},
+      {"var a = 250; var b = -300; var h = 2147483647; var x = 0.5; var e = 1e300; var t = 'a'; var z = null; "
+       "[(a + 10) % 7, (b + 1) % 7, (h + 1) % 10, (x + 0.25) % 0.5, (e + e) % 7, (a + 1) % 0 == (a + 1) % 0, "
+       "(a + 2) % -3, (x + 1.5) % 1000, (x + 0.25) % 2, (t + 1) % 3 == (t + 1) % 3, (z + 1) % 5, (a + 6) % 256].join(',')",
+       "String:1,-5,8,0.25,2,false,0,2,0.75,false,NaN,0"},
+      {"var a = 250; (a + 10) % 1000", "Float:260"},
+      {"var a = 250; var s = 0.0; for (i in 0...3) s = (s + a) % 7; s", "Int:1"},
   });
 }
 
