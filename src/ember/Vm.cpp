@@ -69,6 +69,21 @@ template <class T>
   put(d, static_cast<double>(v));
 }
 
+// Operators::quickFloat with the Float test first: the arithmetic
+// instructions come here once two Ints have been ruled out, so an operand
+// is a Float more often than not.
+[[gnu::always_inline]] inline bool floatOf(const Dynamic& v, double& out) noexcept {
+  if (v.isFloat()) {
+    out = v.rawFloat();
+    return true;
+  }
+  if (v.isInt()) {
+    out = v.rawInt();
+    return true;
+  }
+  return false;
+}
+
 // Whole Floats inside this range (2^62) convert to 64-bit integers exactly.
 constexpr double kWholeRange = 4611686018427387904.0;
 
@@ -77,7 +92,7 @@ constexpr double kWholeRange = 4611686018427387904.0;
   double u, w;
   if (x.isInt() && y.isInt())
     putIntegral(out, static_cast<int64_t>(x.rawInt()) + y.rawInt());
-  else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+  else if (floatOf(x, u) && floatOf(y, w))
     putNumber(out, u + w);
   else
     out = Exec::binary(Op::Add, in, x, y);
@@ -94,7 +109,7 @@ constexpr double kWholeRange = 4611686018427387904.0;
   // Whole numbers (an integral sum stored as a Float) by a positive whole
   // divisor, well inside the 64-bit range: the integer remainder is the
   // floating one exactly, as Exec::mod computes it.
-  if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+  if (double u, w; floatOf(x, u) && floatOf(y, w)) {
     if (u > -kWholeRange && u < kWholeRange && w >= 1 && w < kWholeRange) {
       const auto xi = static_cast<int64_t>(u), yi = static_cast<int64_t>(w);
       if (static_cast<double>(xi) == u && static_cast<double>(yi) == w) {
@@ -440,7 +455,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
       put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
-    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    else if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u - w);
     else
       R[ip->a] = Operators::sub(x, y);
@@ -451,7 +466,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
       put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) * static_cast<uint32_t>(y.rawInt())));
-    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    else if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u * w);
     else
       R[ip->a] = Operators::mul(x, y);
@@ -460,7 +475,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_CASE(Div) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
-    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u / w);
     else
       R[ip->a] = Operators::div(x, y);
@@ -483,7 +498,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         putIntegral(R[ip->a], (static_cast<int64_t>(x.rawInt()) + y.rawInt()) % z.rawInt());
         VM_NEXT;
       }
-      if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+      if (double u, w; floatOf(x, u) && floatOf(y, w)) {
         const double t = u + w;
         if (t > -kWholeRange && t < kWholeRange) {
           const auto ti = static_cast<int64_t>(t);
@@ -657,7 +672,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     double u, w;
     if (x.isInt() && y.isInt()) {
       putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
-    } else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+    } else if (floatOf(x, u) && floatOf(y, w)) {
       putNumber(R[ip->a], u + w);
     } else if (ip->a == ip->b && x.isString()) {
       // Text appended to the slot's own string: in place when the slot
@@ -676,7 +691,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     const Op c = ip->n->code;
     double u, w;
-    if (c == Op::AssignAdd && Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+    if (c == Op::AssignAdd && floatOf(x, u) && floatOf(y, w)) {
       // Exact for two Ints as well, so the float-storage rule gives the same value.
       putNumber(R[ip->a], u + w);
     } else {
