@@ -1,9 +1,13 @@
 #include "ember/Operators.hpp"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "runtime/RunBudget.hpp"
@@ -135,7 +139,81 @@ rt::String join(const Piece& a, const Piece& b) {
   return rt::String::fromData(d);
 }
 
+// The bytes a string record from join has room for after its own (not
+// counting the terminating zero): the allocator's usable size of the block
+// beyond what the record uses. Zero where the allocator cannot tell.
+size_t spareBytes(const rt::StringData* d) noexcept {
+#if defined(__GLIBC__)
+  const size_t usable = malloc_usable_size(const_cast<rt::StringData*>(d));
+  const size_t used = offsetof(rt::StringData, bytes) + d->size + 1;
+  return usable > used ? usable - used : 0;
+#else
+  (void)d;
+  return 0;
+#endif
+}
+
+// A string record for `a` followed by `b`, with room for at least as many
+// bytes again after them, so that a text built by repeated appends is
+// copied a logarithmic number of times. Laid out and counted as join does
+// (the allowance counts the text, not the room).
+rt::String joinGrowing(const Piece& a, const Piece& b) {
+  const size_t n = a.view.size() + b.view.size();
+  if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
+  rt::RunBudget::chargeMemory(static_cast<int64_t>(sizeof(rt::StringData) + n));
+  const size_t room = n < 0x7FFFFFFFu ? 2 * n : size_t{0xFFFFFFFEu};
+  void* mem = ::operator new(sizeof(rt::StringData) + room);
+  auto* d = static_cast<rt::StringData*>(mem);
+  new (&d->refs) std::atomic<int32_t>(1);
+  d->size = static_cast<uint32_t>(n);
+  new (&d->hash) std::atomic<uint32_t>(0);
+  new (&d->offsets) std::atomic<uint32_t*>(nullptr);
+  if (!a.view.empty()) std::memcpy(d->bytes, a.view.data(), a.view.size());
+  if (!b.view.empty()) std::memcpy(d->bytes + a.view.size(), b.view.data(), b.view.size());
+  d->bytes[n] = 0;
+  d->ascii = a.ascii && b.ascii;
+  d->interned = false;
+  d->length = d->ascii ? static_cast<int32_t>(n) : a.length + b.length;
+  return rt::String::fromData(d);
+}
+
 }  // namespace
+
+void Operators::appendTo(rt::Dynamic& target, const rt::Dynamic& b) {
+  // The target's text is taken first and then b's (an object's toString
+  // may run any code, which may change the target), as concat takes them.
+  rt::String ka = target.rawString(), kb;
+  char nb[48];
+  rt::StringData* d = ka.data();
+  Piece pb = pieceOf(b, kb, nb);
+  if (pb.view.empty()) {
+    target = rt::Dynamic(std::move(ka));
+    return;
+  }
+  // The target still holds the string, and nothing but it, `ka` and `now`
+  // does: no one else can see it change. Immortal strings (a negative
+  // count) and interned ones are never changed.
+  bool sole = false;
+  if (d && target.isString()) {
+    const rt::String now = target.rawString();
+    sole = now.data() == d && d->refs.load(std::memory_order_relaxed) == 3 && !d->interned;
+  }
+  if (sole && pb.view.size() <= spareBytes(d)) {
+    const size_t n = size_t{d->size} + pb.view.size();
+    if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
+    rt::RunBudget::chargeMemory(static_cast<int64_t>(pb.view.size()));
+    std::memcpy(d->bytes + d->size, pb.view.data(), pb.view.size());
+    d->bytes[n] = 0;
+    d->length = d->ascii && pb.ascii ? static_cast<int32_t>(n) : d->length + pb.length;
+    d->ascii = d->ascii && pb.ascii;
+    d->size = static_cast<uint32_t>(n);
+    d->hash.store(0, std::memory_order_relaxed);
+    delete[] d->offsets.exchange(nullptr, std::memory_order_acq_rel);
+    return;
+  }
+  const Piece pa{ka.view(), d ? d->ascii : true, ka.length()};
+  target = rt::Dynamic(sole ? joinGrowing(pa, pb) : join(pa, pb));
+}
 
 rt::Dynamic Operators::concat(const rt::Dynamic& a, const rt::Dynamic& b) {
   // Both text forms are taken first (an object's toString may run any
