@@ -1,5 +1,6 @@
 #include "ember/Operators.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -116,15 +117,16 @@ Piece pieceOf(const rt::Dynamic& v, rt::String& keep, char (&num)[48]) {
   return Piece{s, true, static_cast<int32_t>(s.size())};
 }
 
-// The two texts joined into one new string, copied once. The string record
-// is laid out as rt::StringData::alloc lays it out (and released the same
-// way), but its code-point count and ASCII flag come from the two sides
-// instead of a scan of the whole result.
-rt::String join(const Piece& a, const Piece& b) {
+// The two texts joined into one new string record with room for `room`
+// bytes of text (at least their own), copied once. The record is laid out as
+// rt::StringData::alloc lays it out (and released the same way), but its
+// code-point count and ASCII flag come from the two sides instead of a scan
+// of the whole result. The allowance counts the text, not the room.
+rt::String joinWithRoom(const Piece& a, const Piece& b, size_t room) {
   const size_t n = a.view.size() + b.view.size();
   if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
   rt::RunBudget::chargeMemory(static_cast<int64_t>(sizeof(rt::StringData) + n));  // steps: Interp::chargeText
-  void* mem = ::operator new(sizeof(rt::StringData) + n);
+  void* mem = ::operator new(sizeof(rt::StringData) + std::max(n, room));
   auto* d = static_cast<rt::StringData*>(mem);
   new (&d->refs) std::atomic<int32_t>(1);
   d->size = static_cast<uint32_t>(n);
@@ -138,6 +140,9 @@ rt::String join(const Piece& a, const Piece& b) {
   d->length = d->ascii ? static_cast<int32_t>(n) : a.length + b.length;
   return rt::String::fromData(d);
 }
+
+// The two texts joined into one new string, exactly as long as they are.
+rt::String join(const Piece& a, const Piece& b) { return joinWithRoom(a, b, 0); }
 
 // The bytes a string record from join has room for after its own (not
 // counting the terminating zero): the allocator's usable size of the block
@@ -155,26 +160,10 @@ size_t spareBytes(const rt::StringData* d) noexcept {
 
 // A string record for `a` followed by `b`, with room for at least as many
 // bytes again after them, so that a text built by repeated appends is
-// copied a logarithmic number of times. Laid out and counted as join does
-// (the allowance counts the text, not the room).
+// copied a logarithmic number of times.
 rt::String joinGrowing(const Piece& a, const Piece& b) {
   const size_t n = a.view.size() + b.view.size();
-  if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
-  rt::RunBudget::chargeMemory(static_cast<int64_t>(sizeof(rt::StringData) + n));
-  const size_t room = n < 0x7FFFFFFFu ? 2 * n : size_t{0xFFFFFFFEu};
-  void* mem = ::operator new(sizeof(rt::StringData) + room);
-  auto* d = static_cast<rt::StringData*>(mem);
-  new (&d->refs) std::atomic<int32_t>(1);
-  d->size = static_cast<uint32_t>(n);
-  new (&d->hash) std::atomic<uint32_t>(0);
-  new (&d->offsets) std::atomic<uint32_t*>(nullptr);
-  if (!a.view.empty()) std::memcpy(d->bytes, a.view.data(), a.view.size());
-  if (!b.view.empty()) std::memcpy(d->bytes + a.view.size(), b.view.data(), b.view.size());
-  d->bytes[n] = 0;
-  d->ascii = a.ascii && b.ascii;
-  d->interned = false;
-  d->length = d->ascii ? static_cast<int32_t>(n) : a.length + b.length;
-  return rt::String::fromData(d);
+  return joinWithRoom(a, b, n < 0x7FFFFFFFu ? 2 * n : size_t{0xFFFFFFFEu});
 }
 
 }  // namespace
