@@ -67,6 +67,31 @@ inline Cell orderCell(const SortedArray& order, int32_t i) {
 
 int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->length() : 0; }
 
+// Reads cells of an area keeping the chunk of the last one read: the order's
+// cells come nearly row by row, so most reads skip the chunk lookup. Chunks
+// are never removed, so a kept chunk stays valid; a missing one is looked up
+// again on every read (a write may make it meanwhile).
+class CellReader {
+ public:
+  explicit CellReader(const Area& area) : floor_(*area.floor) {}
+  int32_t cell(int32_t x, int32_t y) {
+    const int32_t cx = x >> 4, cy = y >> 4;
+    if (!chunk_ || cx != cx_ || cy != cy_) {
+      chunk_ = floor_.findChunk(cx, cy);
+      cx_ = cx;
+      cy_ = cy;
+    }
+    return chunk_ ? chunk_->cell((x & 15) + ((y & 15) << 4)) : 0;
+  }
+  // getTileId of the cell on a layer of 0 to 3.
+  int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
+
+ private:
+  const tiles::Floor& floor_;
+  const tiles::Chunk* chunk_ = nullptr;
+  int32_t cx_ = 0, cy_ = 0;
+};
+
 
 // Draws `count` distinct entries of `list` uniformly, moving the last entry
 // into each drawn slot, and hands each to `use`.
@@ -368,11 +393,17 @@ void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& arr
   if (!area) rt::throwString(rt::kNullObjectReference);
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
+  // With silent writes no listener runs while the ores go in, so the floor
+  // and its chunks stay as they are and the reads may keep a chunk.
+  std::optional<CellReader> reader;
+  if (area->silentTileWrites()) reader.emplace(*area);
+  auto tileId = [&](int32_t x, int32_t y, int32_t layer) {
+    return reader ? reader->tileId(x, y, layer) : area->getTileId(x, y, layer);
+  };
   scatter(
       array, first, last, count, offX, offY,
       [&](int32_t x, int32_t y) {
-        return area->getTileId(x, y, Area::ORE_LAYER) == -1 &&
-               (tile == -1 || area->getTileId(x, y, Area::BASE_LAYER) == tile);
+        return tileId(x, y, Area::ORE_LAYER) == -1 && (tile == -1 || tileId(x, y, Area::BASE_LAYER) == tile);
       },
       [&](int32_t x, int32_t y) { area->setTile(x, y, Area::ORE_LAYER, ore); });
 }

@@ -457,7 +457,8 @@ uint32_t bitCount(uint64_t v) {
 // cache). Every key is marked but only the third key of a run on asks, so
 // the counts are kept for what the keys need: with few askers a plain
 // count per block and per 64 blocks (a mark is three writes, an answer
-// sums the counts before it), with many a Fenwick tree over the blocks.
+// sums the counts before it), with many a Fenwick tree over the blocks,
+// whichever costs less in all.
 //
 // `keyAt(i)` gives key i of n. The answer is the sorted (key offset, input
 // position) pairs with the low 32 bits of each replaced by the input
@@ -509,7 +510,12 @@ std::vector<uint64_t> insertionOrder(size_t n, KeyAt&& keyAt) {
   // The input positions of the keys of the runs passed so far.
   const size_t blocks = (n + 511) / 512;
   std::vector<uint64_t> marked((n + 63) / 64, 0);
-  const bool fenwick = askers > n / 64;
+  // An answer from the plain counts sums about blocks / 128 + 36 counts, a
+  // mark into the Fenwick tree walks about log2(blocks) nodes.
+  uint32_t depth = 1;
+  while ((size_t{1} << depth) < blocks) ++depth;
+  const bool fenwick = static_cast<double>(askers) * (static_cast<double>(blocks) / 128 + 36) >
+                       static_cast<double>(n) * depth;
   // Fenwick: node j at [j]. Plain: the count of block j at [j], and of the
   // 64 blocks from 64 g at groups[g].
   std::vector<uint32_t> inBlocks(blocks + 1, 0), groups(fenwick ? 0 : blocks / 64 + 1, 0);
