@@ -67,29 +67,45 @@ inline Cell orderCell(const SortedArray& order, int32_t i) {
 
 int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->length() : 0; }
 
-// Reads cells of an area keeping the chunk of the last one read: the order's
-// cells come nearly row by row, so most reads skip the chunk lookup. Chunks
-// are never removed, so a kept chunk stays valid; a missing one is looked up
-// again on every read (a write may make it meanwhile).
+// Reads cells of an area through a table of its chunks over the floor's box
+// of chunks, so that a read skips the chunk lookup: the order's cells come
+// in key order, spread over many rows and chunks. Chunks are never removed,
+// so a found chunk stays valid; a missing one is looked up again on every
+// read (a write may make it meanwhile), as is a chunk outside the box.
 class CellReader {
  public:
-  explicit CellReader(const Area& area) : floor_(*area.floor) {}
+  explicit CellReader(const Area& area) : floor_(*area.floor) {
+    const orvex::common::Bounds2D_Int& b = *floor_.bounds;
+    const int64_t columns = static_cast<int64_t>(b.max_x) - b.min_x, rows = static_cast<int64_t>(b.max_y) - b.min_y;
+    if (columns > 0 && rows > 0 && columns * rows <= (int64_t{1} << 20)) {
+      minCx_ = b.min_x;
+      minCy_ = b.min_y;
+      columns_ = columns;
+      rows_ = rows;
+      table_.assign(static_cast<size_t>(columns * rows), nullptr);
+    }
+  }
   int32_t cell(int32_t x, int32_t y) {
     const int32_t cx = x >> 4, cy = y >> 4;
-    if (!chunk_ || cx != cx_ || cy != cy_) {
-      chunk_ = floor_.findChunk(cx, cy);
-      cx_ = cx;
-      cy_ = cy;
+    const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
+    const tiles::Chunk* chunk = nullptr;
+    if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
+      const tiles::Chunk*& slot = table_[static_cast<size_t>(row * columns_ + col)];
+      if (!slot) slot = floor_.findChunk(cx, cy);
+      chunk = slot;
+    } else {
+      chunk = floor_.findChunk(cx, cy);
     }
-    return chunk_ ? chunk_->cell((x & 15) + ((y & 15) << 4)) : 0;
+    return chunk ? chunk->cell((x & 15) + ((y & 15) << 4)) : 0;
   }
   // getTileId of the cell on a layer of 0 to 3.
   int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
 
  private:
   const tiles::Floor& floor_;
-  const tiles::Chunk* chunk_ = nullptr;
-  int32_t cx_ = 0, cy_ = 0;
+  std::vector<const tiles::Chunk*> table_;
+  int32_t minCx_ = 0, minCy_ = 0;
+  int64_t columns_ = 0, rows_ = 0;
 };
 
 
