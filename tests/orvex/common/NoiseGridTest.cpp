@@ -72,3 +72,15 @@ TEST(NoiseGrid, FollowsAReplacedTableAfterForget) {
   EXPECT_EQ(bad, 0);
   EXPECT_TRUE(same);
 }
+
+TEST(NoiseGrid, SumsOfAWholeGridAgree) {
+  for (double w = 0.37; w < 5; w += 1.0) {
+    double byGrid = 0, byCall = 0;
+    NoiseGrid grid(w);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) byGrid += grid.at(x, y);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) byCall += Noise::noise(x * 0.1, y * 0.1, w);
+    EXPECT_TRUE(sameBits(byGrid, byCall)) << w << " " << byGrid << " " << byCall;
+  }
+}
