@@ -71,13 +71,18 @@ int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->l
 // of chunks, so that a read skips the chunk lookup: the order's cells come
 // in key order, spread over many rows and chunks. Chunks are never removed,
 // so a found chunk stays valid; a missing one is looked up again on every
-// read (a write may make it meanwhile), as is a chunk outside the box.
+// read (a write may make it meanwhile), as is a chunk outside the box or
+// of a floor too sparse for a table.
 class CellReader {
  public:
   explicit CellReader(const Area& area) : floor_(*area.floor) {
     const orvex::common::Bounds2D_Int& b = *floor_.bounds;
     const int64_t columns = static_cast<int64_t>(b.max_x) - b.min_x, rows = static_cast<int64_t>(b.max_y) - b.min_y;
-    if (columns > 0 && rows > 0 && columns * rows <= (int64_t{1} << 20)) {
+    // The table is kept to a few times the chunks there are, so that a
+    // sparse floor over a wide box reads through lookups instead.
+    const int64_t chunks = floor_.chunks ? static_cast<int64_t>(floor_.chunks->size()) : 0;
+    const int64_t most = std::max<int64_t>(1024, 4 * chunks);
+    if (columns > 0 && rows > 0 && columns <= most && columns * rows <= most) {
       minCx_ = b.min_x;
       minCy_ = b.min_y;
       columns_ = columns;
