@@ -7,7 +7,9 @@
 // frame of an empty stage, "stage_allocations_per_frame", allocates its
 // event: the sprites must add nothing to it), and "allocations_per_hit" for
 // the health events that start the sways, and "hub_calls_per_frame", the
-// hub listeners the last frame called.
+// hub listeners the last frame called. "us_per_readd": taking one barred
+// sprite off the stage and putting it back (the bar's and the sprite's stage
+// listeners removed and added among the other 1,500), over all 1,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -143,6 +145,19 @@ void BM_SpriteFrame(benchmark::State& state) {
   state.counters["hub_calls_per_frame"] = stepped;
   state.counters["allocations_per_hit"] =
       frames ? static_cast<double>(hitAllocations) / static_cast<double>(frames / 100 * (trees.size() / 10)) : 0;
+
+  // Off the stage and back, sprite by sprite, first to last (each one's
+  // listeners are then the stage's oldest of their priority).
+  {
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& h : holders) {
+      auto sprite = rt::as<platform::display::DisplayObject>(h->renderer);
+      platform::Lib::current()->removeChild(sprite);
+      platform::Lib::current()->addChild(sprite);
+    }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    state.counters["us_per_readd"] = us / static_cast<double>(holders.size());
+  }
 
   for (const auto& r : sprites) platform::Lib::current()->removeChild(r);
   for (const auto& h : holders)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
@@ -21,6 +22,16 @@ namespace mining::renderer {
 namespace {
 rt::Ref<platform::geom::Rectangle> hitboxOf(const rt::Ref<world::Object>& o) {
   return o && o->info ? o->info->hitbox : nullptr;
+}
+
+// The tag's scale on screen: half size unless the world view is shown at
+// half size or less (then full size).
+double screenScale() {
+  double d = 1.0;
+  const orvexfl::Application* app = orvexfl::Application::instance.get();
+  if (app && app->container && app->container->get_numChildren() > 0)
+    d = app->container->getChildAt(0)->get_scaleX();
+  return std::floor(1 / d + 0.5) < 2 ? 0.5 : 1.0;
 }
 }  // namespace
 
@@ -60,7 +71,7 @@ void NameTag::setPlayer(const rt::Ref<Player>& p) {
 }
 
 void NameTag::init(const rt::Ref<rt::Event>&) {
-  if (!frameListener_) frameListener_ = rt::self(this, &NameTag::handle_frame);
+  if (!frameListener_) frameListener_ = rt::self(this, &NameTag::frameStep);
   platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME, frameListener_);
   if (first) {
     offX = get_x() - offX;
@@ -78,17 +89,55 @@ void NameTag::handle_frame(const rt::Ref<rt::Event>&) {
   rt::Ref<world::Object> o = object.lock();
   if (!o) return;
   rt::Ref<platform::display::DisplayObject> r = rt::as<platform::display::DisplayObject>(o->renderer);
-  if (!r) return;
-  double d = 1.0;
-  rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
-  if (app && app->container && app->container->get_numChildren() > 0)
-    d = app->container->getChildAt(0)->get_scaleX();
-  const double k = std::floor(1 / d + 0.5) < 2 ? 0.5 : 1.0;
-  set_scaleX(k / r->get_scaleX());
-  set_scaleY(k / r->get_scaleY());
+  if (!r) {
+    hasPlaced_ = false;
+    return;
+  }
+  Placed p;
+  p.k = screenScale();
+  p.renderer = r.get();
+  p.rendererScaleX = r->get_scaleX();
+  p.rendererScaleY = r->get_scaleY();
+  p.width = o->_width;
+  p.height = o->_height;
+  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(o)) {
+    p.hitbox = hb.get();
+    p.hitX = hb->x;
+    p.hitY = hb->y;
+    p.hitWidth = hb->width;
+  }
+  p.offX = offX;
+  p.offY = offY;
+  const double k = p.k;
+  set_scaleX(k / p.rendererScaleX);
+  set_scaleY(k / p.rendererScaleY);
   set_x(offX);
   set_y(std::floor(get_scaleY() * (-o->_height * 0.5) + 0.5) - 6 / k + offY);
   ObjectHealthBar::shiftByHitbox(*this, *o);
+  p.scaleX = get_scaleX();
+  p.scaleY = get_scaleY();
+  p.x = get_x();
+  p.y = get_y();
+  placed_ = p;
+  hasPlaced_ = true;
+}
+
+void NameTag::frameStep(const rt::Ref<rt::Event>&) {
+  // The same inputs and the tag as the last placing left it: placing again
+  // would write the very same values. Read without holding anything.
+  if (hasPlaced_ && !object.expired()) {
+    const world::Object& o = *object.unsafeGet();
+    const platform::display::DisplayObject* r = o.renderer.get();
+    const platform::geom::Rectangle* hb = o.info ? o.info->hitbox.get() : nullptr;
+    const Placed& p = placed_;
+    if (r == p.renderer && r->get_scaleX() == p.rendererScaleX && r->get_scaleY() == p.rendererScaleY &&
+        o._width == p.width && o._height == p.height && hb == p.hitbox &&
+        (!hb || (hb->x == p.hitX && hb->y == p.hitY && hb->width == p.hitWidth)) && offX == p.offX &&
+        offY == p.offY && get_scaleX() == p.scaleX && get_scaleY() == p.scaleY && get_x() == p.x &&
+        get_y() == p.y && screenScale() == p.k)
+      return;
+  }
+  handle_frame(nullptr);
 }
 
 }  // namespace mining::renderer

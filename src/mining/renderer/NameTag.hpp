@@ -4,7 +4,10 @@
 // place on every stage frame, so it keeps one size on screen and is never
 // mirrored whatever the renderer's facing and scale. The local player's tag
 // is never shown. It runs on the stage's own "enterFrame", so it keeps its
-// place while the world is paused.
+// place while the world is paused. A frame in which nothing it depends on
+// changed (the world view's scale, the renderer and its scale, the object's
+// size and hitbox, the offsets, the tag's own place and scale as it left
+// them) does no work: the tag stays exactly as that frame would leave it.
 
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -43,9 +46,22 @@ class NameTag : public platform::display::Sprite {
   void init(const rt::Ref<rt::Event>& event = nullptr);
   void destroy(const rt::Ref<rt::Event>& event = nullptr);
   void handle_frame(const rt::Ref<rt::Event>& event = nullptr);
+  // The stage frame: handle_frame, unless nothing it reads or writes changed
+  // since it last placed the tag.
+  void frameStep(const rt::Ref<rt::Event>& event = nullptr);
 
  private:
   rt::Ref<rt::Function> frameListener_;
+  // What the latest handle_frame that placed the tag read and wrote.
+  struct Placed {
+    const void* renderer = nullptr;
+    const void* hitbox = nullptr;
+    double k = 0, rendererScaleX = 0, rendererScaleY = 0, width = 0, height = 0;
+    double hitX = 0, hitY = 0, hitWidth = 0, offX = 0, offY = 0;
+    double scaleX = 0, scaleY = 0, x = 0, y = 0;
+  };
+  Placed placed_;
+  bool hasPlaced_ = false;
 };
 
 }  // namespace mining::renderer
