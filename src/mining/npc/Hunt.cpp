@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
@@ -70,9 +71,12 @@ double drawUniform() { return Hunt::random ? Hunt::random->call({}).toFloat() : 
 // frames of a hunter meet no enemy near it. The area's object index gives the
 // objects in that window (its own pass round the loop included); an NPC's
 // sprite attacks enemies only (`NPCRenderer::shouldAttack`), so only enemies
-// there are asked. `window` is the job's scratch rectangle.
+// there are asked. A sprite of a subclass may replace that rule (and attack
+// other kinds of objects): for it the look is not made and the search always
+// runs. `window` is the job's scratch rectangle.
 bool targetNear(const world::Area& area, NPC& n, NPCRenderer& r, int32_t distance,
                 platform::geom::Rectangle& window) {
+  if (typeid(r) != typeid(NPCRenderer)) return true;
   if (!area.objects) return false;
   // Object bounds are (xPos, yTop, _width, _height).
   window.setTo(n.xPos - distance - 1.0, n.yTop() - 1.0, 2.0 * distance + n._width + 2.0, n._height + 2.0);

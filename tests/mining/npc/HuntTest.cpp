@@ -12,6 +12,7 @@
 #include "mining/enemy/EnemySpawner.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
 #include "mining/item/ItemCt.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/npc/support/FakeSession.hpp"
 #include "mining/npc/support/WorkFixture.hpp"
 
@@ -22,6 +23,30 @@ using mining::npc::Hunt;
 using work_test::Draws;
 
 namespace {
+
+// A training dummy: a plain world object (no enemy) in the way.
+class Dummy : public mining::world::Object {
+ public:
+  RT_CLASS(Dummy)
+  Dummy(const rt::Ref<mining::world::ObjectInfo>& i, int32_t x, int32_t y) : Object(i, x, y) {
+    _width = 16;
+    _height = 16;
+  }
+  explicit Dummy(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
+  int32_t getLayer() override { return 0; }
+  bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return true; }
+};
+
+// A hunter's sprite that also strikes training dummies, not only enemies.
+class DummyHunterRenderer : public mining::npc::NPCRenderer {
+ public:
+  RT_CLASS(DummyHunterRenderer)
+  DummyHunterRenderer() = default;
+  explicit DummyHunterRenderer(rt::EmptyTag) {}
+  bool shouldAttack(const rt::Ref<mining::world::Object>& target) override {
+    return rt::as<Dummy>(target) || NPCRenderer::shouldAttack(target);
+  }
+};
 
 constexpr const char* kHunter =
     "<idle class='hunt'><attack damage='10' range='2'/><attack damage='4' type='ranged' animation='shoot' "
@@ -193,6 +218,49 @@ TEST_F(HuntTest, EachFrameItAttacksWhatIsAheadAndWithinReach) {
   app->game_time = 12;
 }
 
+TEST_F(HuntTest, ASpriteThatAttacksOtherKindsFindsThemAsWellAsEnemies) {
+  struct Case {
+    const char* name;
+    bool dummies;  // the sprite strikes dummies too
+    bool enemy;    // what stands ahead is a rat, else a dummy
+    bool attacked;
+  };
+  const Case cases[] = {
+      {"a plain hunter attacks a rat", false, true, true},
+      {"a plain hunter leaves a dummy alone", false, false, false},
+      {"a dummy striker attacks a rat", true, true, true},
+      {"a dummy striker attacks a dummy", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hire("<idle class='hunt'><attack damage='10' range='2'/></idle>");
+    if (c.dummies) {
+      r = rt::create<DummyHunterRenderer>(hunter);
+      hunter->renderer = r;
+      job->init(r);
+    } else {
+      show();
+    }
+    r->set_scaleX(-1);
+    r->started = rt::make<rt::DynArray>();
+    const int32_t ahead = static_cast<int32_t>(hunter->getBounds()->get_right()) + 20;
+    rt::Ref<mining::world::Object> target;
+    if (c.enemy) {
+      target = kind("")->create(rt::Dynamic(ahead), rt::Dynamic(3 * 16));
+    } else {
+      auto info = rt::make<mining::world::ObjectInfo>(rt::String("dummy"), 10,
+                                                      model_test::view("<object id='dummy'/>"));
+      target = rt::make<Dummy>(info, ahead, 3 * 16);
+    }
+    ASSERT_TRUE(target);
+    area->addObject(target);
+    job->advanceFrame(r, 1);
+    EXPECT_EQ(r->started->length() > 0, c.attacked);
+    area->removeObject(target);
+    area->removeObject(hunter);
+  }
+}
+
 TEST_F(HuntTest, TheLootOfKillsIsKeptOnlyWhereTheAreaRuns) {
   hire();
   show();
@@ -339,3 +407,8 @@ TEST_F(HuntTest, AMeleeKillsLootGoesIntoTheHuntersInventoryNotOntoTheGround) {
 }
 
 }  // namespace
+
+RT_REGISTER(Dummy, "tests.npc.Dummy", mining::world::Object)
+void Dummy::__reflect(rt::ClassBuilder<Dummy>&) {}
+RT_REGISTER(DummyHunterRenderer, "tests.npc.DummyHunterRenderer", mining::npc::NPCRenderer)
+void DummyHunterRenderer::__reflect(rt::ClassBuilder<DummyHunterRenderer>&) {}
