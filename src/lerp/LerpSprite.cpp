@@ -28,8 +28,11 @@ class FrameHook final : public rt::Function {
     return rt::Dynamic();
   }
   bool equals(const rt::Function& other) const override {
-    auto* h = dynamic_cast<const FrameHook*>(&other);
-    return h && h->sprite_ == sprite_;
+    // The class is final and local to this file: its type record alone
+    // tells a hook, with no walk of the other's class hierarchy (asked of
+    // every stage listener whenever a sprite joins or leaves the stage).
+    if (typeid(other) != typeid(FrameHook)) return false;
+    return static_cast<const FrameHook&>(other).sprite_ == sprite_;
   }
 
  private:

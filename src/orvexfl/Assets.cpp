@@ -134,6 +134,19 @@ rt::Ref<platform::display::BitmapData> Assets::getBitmapData(const rt::String& p
   return bmp;
 }
 
+rt::Ref<platform::display::BitmapData> Assets::getBitmapDataLater(const rt::String& path) {
+  rt::Ref<Asset> a = getAsset(path);
+  if (a->file.isNull()) {
+    RT_TRACE(rt::Dynamic("Warning: Image '" + path + "' does not exist!"));
+    return nullptr;
+  }
+  if (!bitmapCache) bitmapCache = rt::make<rt::StringMap<rt::Ref<platform::display::BitmapData>>>();
+  if (const auto* b = bitmapCache->find(path)) return *b;
+  rt::Ref<platform::display::BitmapData> bmp = platform::display::BitmapData::fromBytesLater(a->readAll(), path);
+  bitmapCache->set(path, bmp);
+  return bmp;
+}
+
 void Assets::reset() {
   assets = nullptr;
   archives = nullptr;

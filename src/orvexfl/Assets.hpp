@@ -66,6 +66,11 @@ class Assets : public rt::Object {
   // bitmap for every call; without, a new one each time and the cache
   // untouched. Bad image data throws.
   static rt::Ref<platform::display::BitmapData> getBitmapData(const rt::String& path, bool cache = true);
+  // As getBitmapData with the cache, but a PNG's pixels are decoded only
+  // when first used (`BitmapData::fromBytesLater`): for images loaded in
+  // bulk that may never be drawn, such as the tile sheets. A bad header
+  // still throws here.
+  static rt::Ref<platform::display::BitmapData> getBitmapDataLater(const rt::String& path);
   // Forgets every answer, archive and cached image (the data reload).
   static void reset();
 

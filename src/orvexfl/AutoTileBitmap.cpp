@@ -60,7 +60,8 @@ AutoTileBitmap::AutoTileBitmap(const rt::String& id, const rt::Ref<BitmapData>& 
 
 rt::Ref<BitmapData> AutoTileBitmap::loadBitmap(const rt::String& path) {
   try {
-    return Assets::getBitmapData(path);  // logs a missing image itself
+    // Decoded when first drawn: most sheets are not needed before play.
+    return Assets::getBitmapDataLater(path);  // logs a missing image itself
   } catch (const rt::Throw& t) {
     log("Warning: Image '" + str(path) + "' cannot be read: " + str(t.value().toString()));
     return nullptr;

@@ -948,6 +948,9 @@ rt::Ref<rt::DynStringMap> buildVariables();
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   StandardVars& s = standardState();
   rt::Ref<rt::DynStringMap>& standardVars = StandardVarsHolder::map;
+  // Room for the names a caller adds ("this", the player's, ...) without
+  // moving every entry of the copy again or rehashing them all.
+  constexpr size_t kRoom = 32;
   std::optional<adv::ModHandler::VarsStamp> stamp;
   if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
   if (!stamp) {
@@ -963,15 +966,15 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
     for (const String& name : built->keys())
       if (rt::Ref<MapBoundFunction> f = built->get(name).as<MapBoundFunction>())
         if (f->map.lock() == built) s.tied.push_back(name);
+    // The copies take this map's index as it is: sized here for the names
+    // callers add, it holds them without being built again.
+    built->table().reserve(built->table().size() + kRoom);
     standardVars = built;
     s.map = built.get();
     s.hook = rt::WeakRef<rt::Function>(additionalVars);
     s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
     s.stamp = *stamp;
   }
-  // Room for the names a caller adds ("this", the player's, ...) without
-  // moving every entry of the copy again.
-  constexpr size_t kRoom = 32;
   auto v = rt::make<rt::DynStringMap>();
   v->table().reserve(standardVars->table().size() + kRoom);
   v->table() = standardVars->table();

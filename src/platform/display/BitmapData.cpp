@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace platform::display {
 
@@ -201,6 +202,42 @@ rt::Ref<BitmapData> BitmapData::fromBytes(const rt::Ref<rt::io::Bytes>& bytes) {
   return out;
 }
 
+rt::Ref<BitmapData> BitmapData::fromBytesLater(const rt::Ref<rt::io::Bytes>& bytes, const rt::String& label) {
+  const rt::io::Bytes& b = *bytes;
+  if (isJpeg(b)) return fromJPEG(b);
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, b.ptr(), b.size()))
+    rt::throwString(rt::String("Invalid PNG: ") + img.message);
+  const bool alpha = (img.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  const png_uint_32 width = img.width, height = img.height;
+  png_image_free(&img);
+  checkSize(width, height);
+  auto out = rt::make<BitmapData>(rt::EmptyTag{});
+  out->width_ = static_cast<int32_t>(width);
+  out->height_ = static_cast<int32_t>(height);
+  out->transparent_ = alpha;
+  out->pending_ = bytes;
+  out->pendingLabel_ = label;
+  return out;
+}
+
+void BitmapData::decodeNow() const {
+  const rt::Ref<rt::io::Bytes> bytes = std::move(pending_);
+  pending_ = nullptr;
+  try {
+    rt::Ref<BitmapData> decoded = fromBytes(bytes);
+    if (decoded->width_ == width_ && decoded->height_ == height_) {
+      pixels_ = std::move(decoded->pixels_);
+      return;
+    }
+    rt::throwString("Invalid PNG: the image changed size");
+  } catch (const rt::Throw& t) {
+    RT_TRACE(rt::Dynamic("Warning: Image '" + pendingLabel_ + "' cannot be read: " + t.value().toString()));
+  }
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
 // --- JPEG ----------------------------------------------------------------------------
 
 rt::Ref<BitmapData> BitmapData::fromJPEG(const rt::io::Bytes& b) {
@@ -218,6 +255,7 @@ rt::Ref<BitmapData> BitmapData::fromJPEG(const rt::io::Bytes& b) {
 }
 
 rt::Ref<rt::io::Bytes> BitmapData::encodeJPEG(int32_t quality) const {
+  settle();
   if (width_ == 0 || height_ == 0) rt::throwString("Cannot encode an empty image");
   JpegWriter w;
   if (!jpegWrite(w, pixels_.data(), width_, height_, std::clamp(quality, 1, 100)))
@@ -234,6 +272,7 @@ rt::Ref<BitmapData> BitmapData::fromFile(const rt::String& path) {
 }
 
 rt::Ref<rt::io::Bytes> BitmapData::encodePNG() const {
+  settle();
   if (width_ == 0 || height_ == 0) rt::throwString("Cannot encode an empty image");
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
@@ -262,18 +301,21 @@ rt::Ref<rt::io::Bytes> BitmapData::encodePNG() const {
 rt::Ref<geom::Rectangle> BitmapData::get_rect() const { return rt::make<geom::Rectangle>(0, 0, width_, height_); }
 
 int32_t BitmapData::getPixel(int32_t x, int32_t y) const {
+  settle();
   if (!inside(x, y)) return 0;
   const uint8_t* p = at(x, y);
   return (p[0] << 16) | (p[1] << 8) | p[2];
 }
 
 int32_t BitmapData::getPixel32(int32_t x, int32_t y) const {
+  settle();
   if (!inside(x, y)) return 0;
   const uint8_t* p = at(x, y);
   return static_cast<int32_t>((uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
 }
 
 void BitmapData::setPixel(int32_t x, int32_t y, int32_t rgb) {
+  settle();
   if (!inside(x, y)) return;
   uint8_t* p = at(x, y);
   p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb);
@@ -281,6 +323,7 @@ void BitmapData::setPixel(int32_t x, int32_t y, int32_t rgb) {
 }
 
 void BitmapData::setPixel32(int32_t x, int32_t y, int32_t argb) {
+  settle();
   if (!inside(x, y)) return;
   const uint32_t c = static_cast<uint32_t>(argb);
   uint8_t* p = at(x, y);
@@ -290,6 +333,7 @@ void BitmapData::setPixel32(int32_t x, int32_t y, int32_t argb) {
 }
 
 void BitmapData::fillRect(const rt::Ref<geom::Rectangle>& rect, int32_t argb) {
+  settle();
   const geom::Rectangle& r = *rect;
   const int32_t x0 = std::max(0, px(r.x)), y0 = std::max(0, px(r.y));
   const int32_t x1 = std::min(width_, px(r.x) + px(r.width)), y1 = std::min(height_, px(r.y) + px(r.height));
@@ -319,6 +363,9 @@ void BitmapData::copyPixels(const rt::Ref<BitmapData>& source, const rt::Ref<geo
   w = std::min(w, width_ - dx);
   h = std::min(h, height_ - dy);
   if (w <= 0 || h <= 0) return;
+  src.settle();
+  settle();
+  if (alphaBitmapData) alphaBitmapData->settle();
 
   // Copying within one image reads from a copy of it.
   std::vector<uint8_t> copy;
@@ -362,6 +409,7 @@ void BitmapData::copyPixels(const rt::Ref<BitmapData>& source, const rt::Ref<geo
 }
 
 void BitmapData::colorTransform(const rt::Ref<geom::Rectangle>& rect, const rt::Ref<geom::ColorTransform>& ct) {
+  settle();
   const geom::Rectangle& r = *rect;
   const geom::ColorTransform& t = *ct;
   const int32_t x0 = std::max(0, px(r.x)), y0 = std::max(0, px(r.y));
@@ -381,6 +429,7 @@ void BitmapData::colorTransform(const rt::Ref<geom::Rectangle>& rect, const rt::
 }
 
 rt::Ref<BitmapData> BitmapData::strip(const rt::Ref<BitmapData>& source, int32_t width) {
+  source->settle();
   const int32_t w = source->width_;
   const int32_t h = source->height_;
   auto out = rt::make<BitmapData>(std::max(width, 0), h, true, 0);
@@ -398,6 +447,7 @@ rt::Ref<BitmapData> BitmapData::strip(const rt::Ref<BitmapData>& source, int32_t
 }
 
 rt::Ref<BitmapData> BitmapData::clone() const {
+  settle();
   auto out = rt::make<BitmapData>(rt::EmptyTag{});
   out->width_ = width_;
   out->height_ = height_;
@@ -407,12 +457,14 @@ rt::Ref<BitmapData> BitmapData::clone() const {
 }
 
 void BitmapData::dispose() {
+  pending_ = nullptr;
   std::vector<uint8_t>().swap(pixels_);
   width_ = height_ = 0;
   ++version_;
 }
 
 void BitmapData::copyPremultiplied(std::vector<uint8_t>& out) const {
+  settle();
   out.resize(pixels_.size());
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     const uint32_t a = pixels_[i + 3];

@@ -19,6 +19,14 @@
 // RGB. Images larger than 16384 pixels on a side or 64 Mi pixels in all are
 // refused with "Invalid BitmapData size" (as are negative sizes) before any
 // pixel is decoded, so damaged or hostile files cannot exhaust memory.
+//
+// `fromBytesLater` reads only a PNG's header (size and alpha, checked as
+// above) and decodes its pixels the first time anything reads or writes
+// them; the image is then the one `fromBytes` gives. Images loaded in bulk
+// that may never be drawn (tile sheets at start-up) cost no decoding until
+// used. A body that turns out damaged then leaves the image transparent
+// black at its size and traces "Warning: Image '<label>' cannot be read: "
+// with the reason, as the sheet loader does for files it cannot read.
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +54,11 @@ class BitmapData : public rt::Object {
   explicit BitmapData(rt::EmptyTag) {}
 
   static rt::Ref<BitmapData> fromBytes(const rt::Ref<rt::io::Bytes>& bytes);
+  // As fromBytes, the pixels decoded on first use (a JPEG is decoded now);
+  // `label` names the image in the warning of a damaged body.
+  static rt::Ref<BitmapData> fromBytesLater(const rt::Ref<rt::io::Bytes>& bytes, const rt::String& label);
+  // Whether the pixels still wait to be decoded.
+  bool decodePending() const noexcept { return static_cast<bool>(pending_); }
   // Reads and decodes a PNG or JPEG file; a missing file throws
   // "Cannot read image: " and the path.
   static rt::Ref<BitmapData> fromFile(const rt::String& path);
@@ -96,8 +109,14 @@ class BitmapData : public rt::Object {
   void dispose();
 
   // --- native and renderer face --------------------------------------------------
-  const uint8_t* pixels() const noexcept { return pixels_.data(); }
-  uint8_t* pixels() noexcept { return pixels_.data(); }
+  const uint8_t* pixels() const {
+    settle();
+    return pixels_.data();
+  }
+  uint8_t* pixels() {
+    settle();
+    return pixels_.data();
+  }
   // Bumped by every change of the pixels (callers that write through
   // pixels() call __touch themselves).
   uint32_t version() const noexcept { return version_; }
@@ -110,6 +129,11 @@ class BitmapData : public rt::Object {
  private:
   static void checkSize(int64_t width, int64_t height);
   static rt::Ref<BitmapData> fromJPEG(const rt::io::Bytes& bytes);
+  // Decodes the pixels a fromBytesLater image still waits for.
+  void settle() const {
+    if (pending_) decodeNow();
+  }
+  void decodeNow() const;
   uint8_t* at(int32_t x, int32_t y) { return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4; }
   const uint8_t* at(int32_t x, int32_t y) const {
     return pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
@@ -119,7 +143,10 @@ class BitmapData : public rt::Object {
   int32_t width_ = 0;
   int32_t height_ = 0;
   bool transparent_ = true;
-  std::vector<uint8_t> pixels_;
+  // Filled on first use while `pending_` holds the undecoded file.
+  mutable std::vector<uint8_t> pixels_;
+  mutable rt::Ref<rt::io::Bytes> pending_;
+  rt::String pendingLabel_;
   uint32_t version_ = 0;
 };
 

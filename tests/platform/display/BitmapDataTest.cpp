@@ -10,6 +10,7 @@
 
 #include "platform/display/BitmapData.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 using namespace platform;
 using namespace platform::display;
@@ -59,6 +60,73 @@ TEST(BitmapDataTest, BadInputIsRefusedWithAMessage) {
   EXPECT_THROW(rt::make<BitmapData>(20000, 4), rt::Throw);
   EXPECT_THROW(rt::make<BitmapData>(16384, 16384), rt::Throw);
   EXPECT_EQ(rt::make<BitmapData>(0, 0)->get_width(), 0);  // an image without pixels is allowed
+}
+
+// Decoded on first use: the size and alpha come from the header at once, and
+// whatever touches the pixels first (read, write, copy, upload) finds the
+// image fromBytes gives.
+TEST(BitmapDataTest, ADeferredPngDecodesOnFirstUseToTheSameImage) {
+  auto b = rt::make<BitmapData>(9, 4, true, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) b->setPixel32(x, y, static_cast<int32_t>(0x1c000000u * x + 0x00371100u * y + 0x5a));
+  Ref<rt::io::Bytes> png = b->encodePNG();
+  Ref<BitmapData> eager = BitmapData::fromBytes(png);
+  using Touch = void (*)(BitmapData&);
+  const std::vector<std::pair<const char*, Touch>> firstUses = {
+      {"getPixel32", [](BitmapData& d) { (void)d.getPixel32(0, 0); }},
+      {"setPixel32", [](BitmapData& d) { d.setPixel32(8, 3, d.getPixel32(8, 3)); }},
+      {"pixels", [](BitmapData& d) { (void)d.pixels(); }},
+      {"copyPremultiplied", [](BitmapData& d) { std::vector<uint8_t> out; d.copyPremultiplied(out); }},
+      {"clone", [](BitmapData& d) { (void)d.clone(); }},
+      {"as a copy source", [](BitmapData& d) {
+         rt::make<BitmapData>(2, 2)->copyPixels(Ref<BitmapData>(&d), rect(0, 0, 2, 2), pt(0, 0));
+       }},
+  };
+  for (const auto& [name, touch] : firstUses) {
+    Ref<BitmapData> later = BitmapData::fromBytesLater(png, rt::String("sheet.png"));
+    EXPECT_EQ(later->get_width(), 9) << name;
+    EXPECT_EQ(later->get_height(), 4) << name;
+    EXPECT_TRUE(later->get_transparent()) << name;
+    EXPECT_TRUE(later->decodePending()) << name;
+    touch(*later);
+    EXPECT_FALSE(later->decodePending()) << name;
+    ASSERT_EQ(std::vector<uint8_t>(later->pixels(), later->pixels() + 9 * 4 * 4),
+              std::vector<uint8_t>(eager->pixels(), eager->pixels() + 9 * 4 * 4))
+        << name;
+  }
+  // Disposed before use: nothing is decoded and the image is empty.
+  Ref<BitmapData> dropped = BitmapData::fromBytesLater(png, rt::String("sheet.png"));
+  dropped->dispose();
+  EXPECT_FALSE(dropped->decodePending());
+  EXPECT_EQ(dropped->get_width(), 0);
+}
+
+namespace {
+std::vector<std::string>* deferredTraces = nullptr;
+}  // namespace
+
+// The header is checked at once (bad data and oversized images still throw
+// there); a body that fails later leaves a transparent image of the header's
+// size and a warning naming it, never an exception in the middle of a draw.
+TEST(BitmapDataTest, ADeferredPngChecksItsHeaderNowAndWarnsOfABadBodyLater) {
+  EXPECT_THROW(BitmapData::fromBytesLater(rt::io::Bytes::ofString("not a png at all"), rt::String("x")), rt::Throw);
+  auto good = rt::make<BitmapData>(30, 30, true, 0x11223344)->encodePNG();
+  Ref<BitmapData> cut = BitmapData::fromBytesLater(good->sub(0, good->length() / 2), rt::String("data/cut.png"));
+  EXPECT_EQ(cut->get_width(), 30);
+  std::vector<std::string> traces;
+  deferredTraces = &traces;
+  const rt::TraceFn previous = rt::Trace::setFunction(
+      [](const rt::Dynamic& v, const rt::PosInfos&) { deferredTraces->push_back(v.toString().std()); });
+  const uint32_t pixel = px(*cut, 29, 29);
+  rt::Trace::setFunction(previous);
+  deferredTraces = nullptr;
+  EXPECT_EQ(pixel, 0u);
+  EXPECT_EQ(cut->get_width(), 30);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0].rfind("Warning: Image 'data/cut.png' cannot be read: Invalid PNG: ", 0), 0u) << traces[0];
+  // A JPEG is decoded at once, as by fromBytes.
+  auto jpeg = rt::make<BitmapData>(8, 8, false, 0xff336699)->encodeJPEG();
+  EXPECT_FALSE(BitmapData::fromBytesLater(jpeg, rt::String("photo.jpg"))->decodePending());
 }
 
 TEST(BitmapDataTest, FromFileReadsAPng) {

@@ -227,30 +227,37 @@ void NPCEventHandler::setPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, 
   }
   if (!area)
     if (auto r = rt::as<renderer::AreaRenderer>(Main::currentAreaRenderer)) area = r->area;
-  vars->set(rt::String("player"), rt::Dynamic(who));
+  static const rt::String kPlayer("player");
+  vars->set(kPlayer, rt::Dynamic(who));
   if (area && !fromMap) vars->set(kArea, rt::Dynamic(area));
   using Op = PlayerFunction::Op;
-  auto bindOp = [&](const char* name, Op op) {
-    vars->set(rt::String(name),
-              rt::Dynamic(rt::make<PlayerFunction>(op, who, area, op == Op::HasXmlElement ? vars : nullptr)));
+  // The names are made once: every script variable map of a player (each
+  // map load, structure, background) binds all of them.
+  struct Bound {
+    rt::String name;
+    Op op;
   };
-  bindOp("getFlag", Op::GetFlag);
-  bindOp("setFlag", Op::SetFlag);
-  bindOp("getVar", Op::GetVar);
-  bindOp("setVar", Op::SetVar);
-  bindOp("getString", Op::GetString);
-  bindOp("setString", Op::SetString);
-  bindOp("getArea", Op::GetArea);
-  bindOp("mine", Op::Mine);
-  bindOp("buildStructure", Op::BuildStructure);
-  bindOp("setTile", Op::SetTile);
-  bindOp("setBack", Op::SetBack);
-  bindOp("setOre", Op::SetOre);
-  bindOp("setTileUnsynced", Op::SetTileUnsynced);
-  bindOp("setBackUnsynced", Op::SetBackUnsynced);
-  bindOp("setOreUnsynced", Op::SetOreUnsynced);
-  bindOp("inLocation", Op::InLocation);
-  bindOp("hasXmlElement", Op::HasXmlElement);
+  static const Bound kBound[] = {
+      {rt::String("getFlag"), Op::GetFlag},
+      {rt::String("setFlag"), Op::SetFlag},
+      {rt::String("getVar"), Op::GetVar},
+      {rt::String("setVar"), Op::SetVar},
+      {rt::String("getString"), Op::GetString},
+      {rt::String("setString"), Op::SetString},
+      {rt::String("getArea"), Op::GetArea},
+      {rt::String("mine"), Op::Mine},
+      {rt::String("buildStructure"), Op::BuildStructure},
+      {rt::String("setTile"), Op::SetTile},
+      {rt::String("setBack"), Op::SetBack},
+      {rt::String("setOre"), Op::SetOre},
+      {rt::String("setTileUnsynced"), Op::SetTileUnsynced},
+      {rt::String("setBackUnsynced"), Op::SetBackUnsynced},
+      {rt::String("setOreUnsynced"), Op::SetOreUnsynced},
+      {rt::String("inLocation"), Op::InLocation},
+      {rt::String("hasXmlElement"), Op::HasXmlElement},
+  };
+  for (const Bound& b : kBound)
+    vars->set(b.name, rt::Dynamic(rt::make<PlayerFunction>(b.op, who, area, b.op == Op::HasXmlElement ? vars : nullptr)));
 }
 
 void NPCEventHandler::clearPlayerVariables(const rt::Ref<rt::DynStringMap>& vars) {
