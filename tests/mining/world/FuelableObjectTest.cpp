@@ -328,7 +328,7 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   // The switch button switches and relabels itself.
   o->toggleOn();
   EXPECT_FALSE(o->on);
-  EXPECT_EQ(rt::Ref<rt::Object>(o->toggle->getLabel()),
+  EXPECT_EQ(rt::Ref<rt::Object>(rt::cast<mining::ui::TextButton>(o->toggle)->getLabel()),
             rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("turn_on"))));
 
   // The collect button stands beside the window, below its (empty) recipe list;
