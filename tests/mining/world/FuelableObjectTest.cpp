@@ -348,7 +348,7 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
   // Without onSwitch="true" there is no switch button, and the one kept stays.
-  rt::Ref<mining::ui::TextButton> kept = o->toggle;
+  rt::Ref<platform::display::DisplayObject> kept = o->toggle;
   rt::Ref<FuelableObject> plain = placed<FuelableObject>(burner("durability='100' onSwitch='yes'"), 10);
   plain->doOperate(p);
   EXPECT_FALSE(plain->toggle);
