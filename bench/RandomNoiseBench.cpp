@@ -1,14 +1,17 @@
 // Random numbers and noise throughput: gradient noise sampled the way the
 // world generator does (one 256x256 tile grid at x * 0.1, y * 0.1, w), the
 // xorshift128+ step, outputs turned into choices, the prng seed step, the
-// hash noise, and the noise call through its script name.
+// hash noise, the noise call through its script name, and the tile grid
+// through NoiseGrid against the calls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include "Require.hpp"
+#include "ThreadClock.hpp"
 #include "orvex/common/Noise.hpp"
+#include "orvex/common/NoiseGrid.hpp"
 #include "orvex/common/Random.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -16,6 +19,7 @@
 #include "runtime/Reflect.hpp"
 
 using orvex::common::Noise;
+using orvex::common::NoiseGrid;
 using orvex::common::Random;
 using orvex::common::Utils;
 
@@ -38,6 +42,35 @@ void BM_NoiseTileGrid(benchmark::State& state) {
   bench::require(state, std::isfinite(last) && last != 0, "the noise was not sampled");
 }
 BENCHMARK(BM_NoiseTileGrid);
+
+// The same tile grid through NoiseGrid, against the noise call per cell in
+// the same run: "ratio" = grid / calls (the generator's order samples its
+// noise through the grid). Both sums must agree to the last bit.
+void BM_NoiseGridVsCalls(benchmark::State& state) {
+  double w = 0.37, gridTime = 0, callTime = 0;
+  bool same = true;
+  for (auto _ : state) {
+    double byGrid = 0, byCall = 0;
+    double t0 = bench::threadSeconds();
+    NoiseGrid grid(w);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) byGrid += grid.at(x, y);
+    gridTime += bench::threadSeconds() - t0;
+    t0 = bench::threadSeconds();
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) byCall += Noise::noise(x * 0.1, y * 0.1, w);
+    callTime += bench::threadSeconds() - t0;
+    // The sums are compared before they are handed to DoNotOptimize.
+    same = same && byGrid == byCall && byGrid != 0;
+    benchmark::DoNotOptimize(byGrid);
+    benchmark::DoNotOptimize(byCall);
+    w += 1.0;
+  }
+  bench::require(state, same, "the grid does not give the noise's values");
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.counters["ratio"] = callTime > 0 ? gridTime / callTime : 0;
+}
+BENCHMARK(BM_NoiseGridVsCalls);
 
 void BM_NoiseByName(benchmark::State& state) {
   rt::Dynamic cls(rt::ClassInfo::byName("com.tamsinvoll.orvex.common.Noise")->value());

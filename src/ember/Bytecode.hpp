@@ -74,6 +74,7 @@ enum class VmOp : uint8_t {
   JumpCmpNe, // jump to a when (V(b) != V(c)) == d
   AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
   CallName,  // R[a] = call of the value of name n->a (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
+  AddMod,    // R[a] = (V(b) + V(c)) % K[~d] ("%" node n whose left side is a "+"), the sum never stored
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

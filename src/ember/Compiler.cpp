@@ -320,6 +320,14 @@ class Builder {
         Label skip;
         const int32_t d = dst >= 0 ? dst : temp();
         guard(n, d, skip);
+        if (op == VmOp::Mod && n->a->op == NodeOp::Binop && n->a->code == Op::Add && n->b->op == NodeOp::Const) {
+          // (x + y) % constant in one instruction: the sum's own operator
+          // check would come right after this one, with nothing run between.
+          auto [x, y] = operands(n->a->a, n->a->b);
+          emit(VmOp::AddMod, d, x, y, constant(n->b->value), n);
+          place(skip);
+          break;
+        }
         auto [x, y] = operands(n->a, n->b);
         emit(op, d, x, y, 0, n);
         place(skip);

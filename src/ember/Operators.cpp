@@ -1,9 +1,14 @@
 #include "ember/Operators.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "runtime/RunBudget.hpp"
@@ -112,15 +117,16 @@ Piece pieceOf(const rt::Dynamic& v, rt::String& keep, char (&num)[48]) {
   return Piece{s, true, static_cast<int32_t>(s.size())};
 }
 
-// The two texts joined into one new string, copied once. The string record
-// is laid out as rt::StringData::alloc lays it out (and released the same
-// way), but its code-point count and ASCII flag come from the two sides
-// instead of a scan of the whole result.
-rt::String join(const Piece& a, const Piece& b) {
+// The two texts joined into one new string record with room for `room`
+// bytes of text (at least their own), copied once. The record is laid out as
+// rt::StringData::alloc lays it out (and released the same way), but its
+// code-point count and ASCII flag come from the two sides instead of a scan
+// of the whole result. The allowance counts the text, not the room.
+rt::String joinWithRoom(const Piece& a, const Piece& b, size_t room) {
   const size_t n = a.view.size() + b.view.size();
   if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
   rt::RunBudget::chargeMemory(static_cast<int64_t>(sizeof(rt::StringData) + n));  // steps: Interp::chargeText
-  void* mem = ::operator new(sizeof(rt::StringData) + n);
+  void* mem = ::operator new(sizeof(rt::StringData) + std::max(n, room));
   auto* d = static_cast<rt::StringData*>(mem);
   new (&d->refs) std::atomic<int32_t>(1);
   d->size = static_cast<uint32_t>(n);
@@ -135,7 +141,68 @@ rt::String join(const Piece& a, const Piece& b) {
   return rt::String::fromData(d);
 }
 
+// The two texts joined into one new string, exactly as long as they are.
+rt::String join(const Piece& a, const Piece& b) { return joinWithRoom(a, b, 0); }
+
+// The bytes a string record from join has room for after its own (not
+// counting the terminating zero): the allocator's usable size of the block
+// beyond what the record uses. Zero where the allocator cannot tell.
+size_t spareBytes(const rt::StringData* d) noexcept {
+#if defined(__GLIBC__)
+  const size_t usable = malloc_usable_size(const_cast<rt::StringData*>(d));
+  const size_t used = offsetof(rt::StringData, bytes) + d->size + 1;
+  return usable > used ? usable - used : 0;
+#else
+  (void)d;
+  return 0;
+#endif
+}
+
+// A string record for `a` followed by `b`, with room for at least as many
+// bytes again after them, so that a text built by repeated appends is
+// copied a logarithmic number of times.
+rt::String joinGrowing(const Piece& a, const Piece& b) {
+  const size_t n = a.view.size() + b.view.size();
+  return joinWithRoom(a, b, n < 0x7FFFFFFFu ? 2 * n : size_t{0xFFFFFFFEu});
+}
+
 }  // namespace
+
+void Operators::appendTo(rt::Dynamic& target, const rt::Dynamic& b) {
+  // The target's text is taken first and then b's (an object's toString
+  // may run any code, which may change the target), as concat takes them.
+  rt::String ka = target.rawString(), kb;
+  char nb[48];
+  rt::StringData* d = ka.data();
+  Piece pb = pieceOf(b, kb, nb);
+  if (pb.view.empty()) {
+    target = rt::Dynamic(std::move(ka));
+    return;
+  }
+  // The target still holds the string, and nothing but it, `ka` and `now`
+  // does: no one else can see it change. Immortal strings (a negative
+  // count) and interned ones are never changed.
+  bool sole = false;
+  if (d && target.isString()) {
+    const rt::String now = target.rawString();
+    sole = now.data() == d && d->refs.load(std::memory_order_relaxed) == 3 && !d->interned;
+  }
+  if (sole && pb.view.size() <= spareBytes(d)) {
+    const size_t n = size_t{d->size} + pb.view.size();
+    if (n >= 0xFFFFFFFFu) rt::throwString("Overflow");
+    rt::RunBudget::chargeMemory(static_cast<int64_t>(pb.view.size()));
+    std::memcpy(d->bytes + d->size, pb.view.data(), pb.view.size());
+    d->bytes[n] = 0;
+    d->length = d->ascii && pb.ascii ? static_cast<int32_t>(n) : d->length + pb.length;
+    d->ascii = d->ascii && pb.ascii;
+    d->size = static_cast<uint32_t>(n);
+    d->hash.store(0, std::memory_order_relaxed);
+    delete[] d->offsets.exchange(nullptr, std::memory_order_acq_rel);
+    return;
+  }
+  const Piece pa{ka.view(), d ? d->ascii : true, ka.length()};
+  target = rt::Dynamic(sole ? joinGrowing(pa, pb) : join(pa, pb));
+}
 
 rt::Dynamic Operators::concat(const rt::Dynamic& a, const rt::Dynamic& b) {
   // Both text forms are taken first (an object's toString may run any

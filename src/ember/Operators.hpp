@@ -141,6 +141,12 @@ class Operators {
 
   // The text form of a followed by that of b.
   static rt::Dynamic concat(const rt::Dynamic& a, const rt::Dynamic& b);
+  // target = concat(target, b) for a target holding a string. When the
+  // target holds the only reference to its string, the text of b is written
+  // after it in place where its block has room, and otherwise into a new
+  // block with room to grow (so building a text piece by piece copies it a
+  // logarithmic number of times); a shared string is copied as concat does.
+  static void appendTo(rt::Dynamic& target, const rt::Dynamic& b);
   // Appends the text form of v.
   static void appendText(std::string& out, const rt::Dynamic& v);
 };

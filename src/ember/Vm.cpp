@@ -69,6 +69,58 @@ template <class T>
   put(d, static_cast<double>(v));
 }
 
+// Operators::quickFloat with the Float test first: the arithmetic
+// instructions come here once two Ints have been ruled out, so an operand
+// is a Float more often than not.
+[[gnu::always_inline]] inline bool floatOf(const Dynamic& v, double& out) noexcept {
+  if (v.isFloat()) {
+    out = v.rawFloat();
+    return true;
+  }
+  if (v.isInt()) {
+    out = v.rawInt();
+    return true;
+  }
+  return false;
+}
+
+// Whole Floats inside this range (2^62) convert to 64-bit integers exactly.
+constexpr double kWholeRange = 4611686018427387904.0;
+
+// out = x + y: Ints and Floats in place, else the general rule.
+[[gnu::always_inline]] inline void addInto(Dynamic& out, Interp* in, const Dynamic& x, const Dynamic& y) {
+  double u, w;
+  if (x.isInt() && y.isInt())
+    putIntegral(out, static_cast<int64_t>(x.rawInt()) + y.rawInt());
+  else if (floatOf(x, u) && floatOf(y, w))
+    putNumber(out, u + w);
+  else
+    out = Exec::binary(Op::Add, in, x, y);
+}
+
+// out = x % y: Ints by a positive Int in place, whole numbers as below,
+// else the general rule.
+[[gnu::always_inline]] inline void modInto(Dynamic& out, const Dynamic& x, const Dynamic& y) {
+  if (x.isInt() && y.isInt() && y.rawInt() > 0) {
+    // The remainder has the sign of x, as the floating remainder does.
+    putIntegral(out, x.rawInt() % y.rawInt());
+    return;
+  }
+  // Whole numbers (an integral sum stored as a Float) by a positive whole
+  // divisor, well inside the 64-bit range: the integer remainder is the
+  // floating one exactly, as Exec::mod computes it.
+  if (double u, w; floatOf(x, u) && floatOf(y, w)) {
+    if (u > -kWholeRange && u < kWholeRange && w >= 1 && w < kWholeRange) {
+      const auto xi = static_cast<int64_t>(u), yi = static_cast<int64_t>(w);
+      if (static_cast<double>(xi) == u && static_cast<double>(yi) == w) {
+        putIntegral(out, xi % yi);
+        return;
+      }
+    }
+  }
+  out = Exec::mod(x, y);
+}
+
 // The compound operators as the tree computes them on a local.
 Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
   if (code == Op::AssignAdd) return Exec::add(x, y);
@@ -302,9 +354,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Tick,     &&L_ForPrep,  &&L_ForLoop,  &&L_Incr,    &&L_Compound, &&L_Call,       &&L_Return,
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
-          &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName,
+          &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::CallName) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::AddMod) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -395,15 +447,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Add) {
-    const Dynamic& x = V(ip->b);
-    const Dynamic& y = V(ip->c);
-    double u, w;
-    if (x.isInt() && y.isInt())
-      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
-    else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
-      putNumber(R[ip->a], u + w);
-    else
-      R[ip->a] = Exec::binary(Op::Add, in, x, y);
+    addInto(R[ip->a], in, V(ip->b), V(ip->c));
     VM_NEXT;
   }
   VM_CASE(Sub) {
@@ -411,7 +455,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
       put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
-    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    else if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u - w);
     else
       R[ip->a] = Operators::sub(x, y);
@@ -422,7 +466,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
       put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) * static_cast<uint32_t>(y.rawInt())));
-    else if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    else if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u * w);
     else
       R[ip->a] = Operators::mul(x, y);
@@ -431,34 +475,43 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_CASE(Div) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
-    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w))
+    if (double u, w; floatOf(x, u) && floatOf(y, w))
       putNumber(R[ip->a], u / w);
     else
       R[ip->a] = Operators::div(x, y);
     VM_NEXT;
   }
   VM_CASE(Mod) {
+    modInto(R[ip->a], V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  VM_CASE(AddMod) {
+    // (x + y) % z for a whole divisor z > 0: two Ints, or two numbers whose
+    // sum is whole and well inside the 64-bit range, give the integer
+    // remainder of the exact sum, which is what the sum stored by the float
+    // rule and then taken "%" gives. Anything else is the two steps.
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
-    if (x.isInt() && y.isInt() && y.rawInt() > 0) {
-      // The remainder has the sign of x, as the floating remainder does.
-      putIntegral(R[ip->a], x.rawInt() % y.rawInt());
-      VM_NEXT;
-    }
-    // Whole numbers (an integral sum stored as a Float) by a positive whole
-    // divisor, well inside the 64-bit range: the integer remainder is the
-    // floating one exactly, as Exec::mod computes it.
-    if (double u, w; Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
-      constexpr double kRange = 4611686018427387904.0;  // 2^62
-      if (u > -kRange && u < kRange && w >= 1 && w < kRange) {
-        const auto xi = static_cast<int64_t>(u), yi = static_cast<int64_t>(w);
-        if (static_cast<double>(xi) == u && static_cast<double>(yi) == w) {
-          putIntegral(R[ip->a], xi % yi);
-          VM_NEXT;
+    const Dynamic& z = K[~ip->d];
+    if (z.isInt() && z.rawInt() > 0) {
+      if (x.isInt() && y.isInt()) {
+        putIntegral(R[ip->a], (static_cast<int64_t>(x.rawInt()) + y.rawInt()) % z.rawInt());
+        VM_NEXT;
+      }
+      if (double u, w; floatOf(x, u) && floatOf(y, w)) {
+        const double t = u + w;
+        if (t > -kWholeRange && t < kWholeRange) {
+          const auto ti = static_cast<int64_t>(t);
+          if (static_cast<double>(ti) == t) {
+            putIntegral(R[ip->a], ti % z.rawInt());
+            VM_NEXT;
+          }
         }
       }
     }
-    R[ip->a] = Exec::mod(x, y);
+    Dynamic t;
+    addInto(t, in, x, y);
+    modInto(R[ip->a], t, z);
     VM_NEXT;
   }
   VM_CASE(Binary) {
@@ -619,8 +672,13 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     double u, w;
     if (x.isInt() && y.isInt()) {
       putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
-    } else if (Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+    } else if (floatOf(x, u) && floatOf(y, w)) {
       putNumber(R[ip->a], u + w);
+    } else if (ip->a == ip->b && x.isString()) {
+      // Text appended to the slot's own string: in place when the slot
+      // holds the only reference to it.
+      Operators::appendTo(R[ip->a], y);
+      in->chargeText(R[ip->a]);
     } else {
       Dynamic v = Exec::add(x, y);
       in->chargeText(v);
@@ -633,7 +691,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     const Op c = ip->n->code;
     double u, w;
-    if (c == Op::AssignAdd && Operators::quickFloat(x, u) && Operators::quickFloat(y, w)) {
+    if (c == Op::AssignAdd && floatOf(x, u) && floatOf(y, w)) {
       // Exact for two Ints as well, so the float-storage rule gives the same value.
       putNumber(R[ip->a], u + w);
     } else {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "runtime/ClassValue.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Throw.hpp"
 
 namespace rt {
@@ -234,13 +235,19 @@ void ClassInfo::buildAll() {
   for (const ClassInfo* c : all()) c->ensureBuilt();
 }
 
-void ClassInfo::resetStatics() const {
+void ClassInfo::putStaticsBack() const {
   ensureBuilt();
   for (const auto& m : ownStatics_) m->resetStatic();
 }
 
+void ClassInfo::resetStatics() const {
+  putStaticsBack();
+  collectCycles();
+}
+
 void ClassInfo::resetAllStatics() {
-  for (const ClassInfo* c : all()) c->resetStatics();
+  for (const ClassInfo* c : all()) c->putStaticsBack();
+  collectCycles();
 }
 
 const ClassInfo* ClassInfo::byName(std::string_view fullName) {

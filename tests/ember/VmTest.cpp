@@ -177,11 +177,34 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
       {"function one(x) return x; function two(a, b) return a + b; two(one(1), two(one(2), one(3))) + one(4) * one(5)",
        "Int:26"},
       {"var o = {f: function(x) return x + 1}; var s = o.f(1) + o.f(o.f(2)); s", "Int:6"},
+      {"var a = 250; var b = -300; var h = 2147483647; var x = 0.5; var e = 1e300; var t = 'a'; var z = null; "
+       "[(a + 10) % 7, (b + 1) % 7, (h + 1) % 10, (x + 0.25) % 0.5, (e + e) % 7, (a + 1) % 0 == (a + 1) % 0, "
+       "(a + 2) % -3, (x + 1.5) % 1000, (x + 0.25) % 2, (t + 1) % 3 == (t + 1) % 3, (z + 1) % 5, (a + 6) % 256].join(',')",
+       "String:1,-5,8,0.25,2,false,0,2,0.75,false,NaN,0"},
+      {"var a = 250; (a + 10) % 1000", "Float:260"},
+      {"var a = 250; var s = 0.0; for (i in 0...3) s = (s + a) % 7; s", "Int:1"},
   });
 }
 
 // Script-to-script calls run in one dispatch loop: failures travel through
 // their frames to the try that takes them, or are logged by the call they
+
+// Text appended with "+=" to a local's own string is written in place only
+// while nothing else holds that string: a copy taken before, a map key, an
+// array element or a captured value keep the text they had, and non-ASCII
+// text keeps its code-point count and indexing.
+TEST(EmberVm, TextAppendedInPlaceLeavesOtherHoldersAlone) {
+  expectAll({
+      {"var s = ''; var t = null; for (i in 0...300) { s += 'ab'; if (i == 150) t = s; }; [s.length, t.length].join(',')",
+       "String:600,302"},
+      {"var s = 'k'; var a = [s]; var m = [s => 1]; s += 'x'; s += s; [s, a[0], m['k'], m[s]].join(',')",
+       "String:kxkx,k,1,null"},
+      {"var s = 'a'; var f = function() return s; var g = f(); s += 'b'; [g, f()].join(',')", "String:a,ab"},
+      {"var s = 'é'; for (i in 0...50) s += 'ü'; var c = s.charAt(50); s += 'z'; [s.length, c, s.charAt(51), s.charAt(1)].join(',')",
+       "String:52,ü,z,ü"},
+      {"var s = 'x'; s += 'y'; var w = s; s += ''; s += 'z'; [w, s, w == 'xy'].join(',')", "String:xy,xyz,true"},
+  });
+}
 // leave, and a function cleared while it runs finishes.
 TEST(EmberVm, CallsAndFailuresThroughFrames) {
   expectAll({

@@ -67,6 +67,52 @@ inline Cell orderCell(const SortedArray& order, int32_t i) {
 
 int32_t orderLength(const rt::Ref<SortedArray>& array) { return array ? array->length() : 0; }
 
+// Reads cells of an area through a table of its chunks over the floor's box
+// of chunks, so that a read skips the chunk lookup: the order's cells come
+// in key order, spread over many rows and chunks. Chunks are never removed,
+// so a found chunk stays valid; a missing one is looked up again on every
+// read (a write may make it meanwhile), as is a chunk outside the box or
+// of a floor too sparse for a table.
+class CellReader {
+ public:
+  explicit CellReader(const Area& area) : floor_(*area.floor) {
+    const orvex::common::Bounds2D_Int& b = *floor_.bounds;
+    const int64_t columns = static_cast<int64_t>(b.max_x) - b.min_x, rows = static_cast<int64_t>(b.max_y) - b.min_y;
+    // The table is kept to a few times the chunks there are, so that a
+    // sparse floor over a wide box reads through lookups instead.
+    const int64_t chunks = floor_.chunks ? static_cast<int64_t>(floor_.chunks->size()) : 0;
+    const int64_t most = std::max<int64_t>(1024, 4 * chunks);
+    if (columns > 0 && rows > 0 && columns <= most && columns * rows <= most) {
+      minCx_ = b.min_x;
+      minCy_ = b.min_y;
+      columns_ = columns;
+      rows_ = rows;
+      table_.assign(static_cast<size_t>(columns * rows), nullptr);
+    }
+  }
+  int32_t cell(int32_t x, int32_t y) {
+    const int32_t cx = x >> 4, cy = y >> 4;
+    const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
+    const tiles::Chunk* chunk = nullptr;
+    if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
+      const tiles::Chunk*& slot = table_[static_cast<size_t>(row * columns_ + col)];
+      if (!slot) slot = floor_.findChunk(cx, cy);
+      chunk = slot;
+    } else {
+      chunk = floor_.findChunk(cx, cy);
+    }
+    return chunk ? chunk->cell((x & 15) + ((y & 15) << 4)) : 0;
+  }
+  // getTileId of the cell on a layer of 0 to 3.
+  int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
+
+ private:
+  const tiles::Floor& floor_;
+  std::vector<const tiles::Chunk*> table_;
+  int32_t minCx_ = 0, minCy_ = 0;
+  int64_t columns_ = 0, rows_ = 0;
+};
+
 
 // Draws `count` distinct entries of `list` uniformly, moving the last entry
 // into each drawn slot, and hands each to `use`.
@@ -368,11 +414,17 @@ void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& arr
   if (!area) rt::throwString(rt::kNullObjectReference);
   int32_t first = 0, last = 0;
   slice(orderLength(array), start, end, first, last);
+  // With silent writes no listener runs while the ores go in, so the floor
+  // and its chunks stay as they are and the reads may keep a chunk.
+  std::optional<CellReader> reader;
+  if (area->silentTileWrites()) reader.emplace(*area);
+  auto tileId = [&](int32_t x, int32_t y, int32_t layer) {
+    return reader ? reader->tileId(x, y, layer) : area->getTileId(x, y, layer);
+  };
   scatter(
       array, first, last, count, offX, offY,
       [&](int32_t x, int32_t y) {
-        return area->getTileId(x, y, Area::ORE_LAYER) == -1 &&
-               (tile == -1 || area->getTileId(x, y, Area::BASE_LAYER) == tile);
+        return tileId(x, y, Area::ORE_LAYER) == -1 && (tile == -1 || tileId(x, y, Area::BASE_LAYER) == tile);
       },
       [&](int32_t x, int32_t y) { area->setTile(x, y, Area::ORE_LAYER, ore); });
 }

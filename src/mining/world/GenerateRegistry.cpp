@@ -19,12 +19,14 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/RunAction.hpp"
+#include "mining/world/RectangleShape.hpp"
 #include "mining/world/Shapes.hpp"
 #include "mining/world/Trapezoid.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/Noise.hpp"
+#include "orvex/common/NoiseGrid.hpp"
 #include "orvex/display/IPoint2D.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -358,8 +360,10 @@ rt::Ref<GenerateEventHandler> Generate::_load(const rt::Ref<Area>& area, const r
   return handler;
 }
 
-int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength) {
-  const double n = orvex::common::Noise::noise(x * 0.1, y * 0.1, z);
+namespace {
+
+// The order key of a cell from its noise value (see `Generate::orderKey`).
+inline int32_t keyOf(double n, int32_t x, int32_t y, double yStrength, double xStrength) {
   const double u = (std::fabs(n * 0.5 + 0.5) * 64 + y * yStrength * 2 + x * xStrength * 2) * 1024 + 0.5;
   // floor(u) clamped to 32 bits; inside that range by exact integer
   // arithmetic (the common case, cheaper than a library floor).
@@ -370,6 +374,29 @@ int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, dou
   // Weights that are not numbers give no defined key: such cells sort as 0.
   if (std::isnan(u)) return 0;
   return u < 0 ? INT32_MIN : INT32_MAX;
+}
+
+// Whether walking the shape runs no script: a compound shape whose members
+// are all rectangles, trapezoids or such compounds. Only then may the noise
+// be sampled through a grid that keeps table lookups between cells (a
+// script could replace the table mid-walk).
+bool walksWithoutScripts(const rt::Dynamic& shape, int depth = 0) {
+  rt::Object* const o = shape.object();
+  if (!o || depth > 64) return false;
+  const rt::ClassInfo* const c = o->__class();
+  if (c == &_Shapes::Rectangle::__staticClass() || c == &Trapezoid::__staticClass()) return true;
+  if (c != &CompoundShape::__staticClass()) return false;
+  const auto* compound = static_cast<const CompoundShape*>(o);
+  if (!compound->currentShape.isNull() || !compound->iterator.isNull() || !compound->shapes) return false;
+  for (const rt::Dynamic& member : compound->shapes->items())
+    if (!walksWithoutScripts(member, depth + 1)) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t Generate::orderKey(int32_t x, int32_t y, double z, double yStrength, double xStrength) {
+  return keyOf(orvex::common::Noise::noise(x * 0.1, y * 0.1, z), x, y, yStrength, xStrength);
 }
 
 rt::Ref<orvex::common::Node> Generate::makeNode(int32_t x, int32_t y, double z, const rt::Dynamic& yStrength,
@@ -426,25 +453,34 @@ uint32_t bitCount(uint64_t v) {
 // The runs are visited in ascending key order; when a run is reached, the
 // keys of all smaller runs have been marked by input position, so `less`
 // for an input position is the number of marks before it (a bit per
-// position, with a Fenwick tree of counts over 512-position blocks: small
-// enough to stay in cache).
-std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
-  const size_t n = keys.size();
+// position, and counts over 512-position blocks: small enough to stay in
+// cache). Every key is marked but only the third key of a run on asks, so
+// the counts are kept for what the keys need: with few askers a plain
+// count per block and per 64 blocks (a mark is three writes, an answer
+// sums the counts before it), with many a Fenwick tree over the blocks,
+// whichever costs less in all.
+//
+// `keyAt(i)` gives key i of n. The answer is the sorted (key offset, input
+// position) pairs with the low 32 bits of each replaced by the input
+// position that goes there.
+template <class KeyAt>
+std::vector<uint64_t> insertionOrder(size_t n, KeyAt&& keyAt) {
   if (n == 0) return {};
   // (key, input position) pairs in ascending key order, equal keys in input
   // order: a stable radix sort over the keys' offsets from the smallest,
   // 11 bits a pass, as many passes as the keys' range needs.
-  int32_t lo = keys[0], hi = keys[0];
-  for (const int32_t k : keys) {
+  int32_t lo = keyAt(0), hi = lo;
+  for (size_t i = 1; i < n; ++i) {
+    const int32_t k = keyAt(i);
     lo = std::min(lo, k);
     hi = std::max(hi, k);
   }
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   std::vector<uint64_t> sorted(n);
-  {
+  for (size_t i = 0; i < n; ++i)
+    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo) << 32) | static_cast<uint32_t>(i);
+  if (range != 0) {
     std::vector<uint64_t> scratch(n);
-    for (size_t i = 0; i < n; ++i)
-      sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keys[i]) - lo) << 32) | static_cast<uint32_t>(i);
     std::vector<uint32_t> count(2048);
     for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
       std::fill(count.begin(), count.end(), 0u);
@@ -460,46 +496,79 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
     }
   }
   auto member = [&](size_t k) { return static_cast<uint32_t>(sorted[k]); };
+  auto place = [&](size_t k, uint32_t input) { sorted[k] = (sorted[k] & ~uint64_t{0xFFFFFFFF}) | input; };
+
+  // How many keys ask for `less`: the third key of every run on.
+  size_t askers = 0;
+  for (size_t b = 0; b < n;) {
+    size_t e = b + 1;
+    while (e < n && (sorted[e] >> 32) == (sorted[b] >> 32)) ++e;
+    if (e - b > 2) askers += e - b - 2;
+    b = e;
+  }
 
   // The input positions of the keys of the runs passed so far.
   const size_t blocks = (n + 511) / 512;
   std::vector<uint64_t> marked((n + 63) / 64, 0);
-  std::vector<uint32_t> inBlocks(blocks + 1, 0);  // Fenwick tree, node j at [j]
+  // An answer from the plain counts sums about blocks / 128 + 36 counts, a
+  // mark into the Fenwick tree walks about log2(blocks) nodes.
+  uint32_t depth = 1;
+  while ((size_t{1} << depth) < blocks) ++depth;
+  const bool fenwick = static_cast<double>(askers) * (static_cast<double>(blocks) / 128 + 36) >
+                       static_cast<double>(n) * depth;
+  // Fenwick: node j at [j]. Plain: the count of block j at [j], and of the
+  // 64 blocks from 64 g at groups[g].
+  std::vector<uint32_t> inBlocks(blocks + 1, 0), groups(fenwick ? 0 : blocks / 64 + 1, 0);
   auto markedBefore = [&](uint32_t i) {
     const uint32_t block = i >> 9, word = i >> 6;
     uint32_t c = 0;
-    for (uint32_t j = block; j > 0; j &= j - 1) c += inBlocks[j];
+    if (fenwick) {
+      for (uint32_t j = block; j > 0; j &= j - 1) c += inBlocks[j];
+    } else {
+      for (uint32_t g = 0; g < (block >> 6); ++g) c += groups[g];
+      for (uint32_t j = block & ~63u; j < block; ++j) c += inBlocks[j];
+    }
     for (uint32_t w = block << 3; w < word; ++w) c += bitCount(marked[w]);
     if (i & 63) c += bitCount(marked[word] & ((uint64_t{1} << (i & 63)) - 1));
     return c;
   };
   auto mark = [&](uint32_t i) {
     marked[i >> 6] |= uint64_t{1} << (i & 63);
-    for (size_t j = (i >> 9) + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+    if (fenwick) {
+      for (size_t j = (i >> 9) + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+    } else {
+      ++inBlocks[i >> 9];
+      ++groups[i >> 15];
+    }
   };
 
-  std::vector<uint32_t> out(n), rank, shortRun, free;
+  std::vector<uint32_t> rank, shortRun, free, run;
   for (size_t b = 0; b < n;) {
     const uint64_t key = sorted[b] >> 32;
     size_t e = b + 1;
     while (e < n && (sorted[e] >> 32) == key) ++e;
     const size_t m = e - b;
     if (m == 1) {
-      out[b] = member(b);
+      mark(member(b));
     } else if (m == 2) {  // both at rank 0: the second goes before the first
-      out[b] = member(b + 1);
-      out[b + 1] = member(b);
+      const uint32_t first = member(b), second = member(b + 1);
+      mark(first);
+      mark(second);
+      place(b, second);
+      place(b + 1, first);
     } else {
+      run.resize(m);
+      for (size_t k = 0; k < m; ++k) run[k] = member(b + k);
       rank.assign(m, 0);
       for (size_t k = 2; k < m; ++k) {
-        const uint32_t i = member(b + k), less = markedBefore(i);
+        const uint32_t i = run[k], less = markedBefore(i);
         rank[k] = static_cast<uint32_t>(bisect(static_cast<int32_t>(i), static_cast<int32_t>(less),
                                                static_cast<int32_t>(k))) - less;
       }
       if (m <= 64) {
         shortRun.clear();
-        for (size_t k = 0; k < m; ++k) shortRun.insert(shortRun.begin() + rank[k], member(b + k));
-        std::copy(shortRun.begin(), shortRun.end(), out.begin() + static_cast<std::ptrdiff_t>(b));
+        for (size_t k = 0; k < m; ++k) shortRun.insert(shortRun.begin() + rank[k], run[k]);
+        for (size_t k = 0; k < m; ++k) place(b + k, shortRun[k]);
       } else {
         // free[j] (1-based) counts the free slots of its Fenwick range.
         const auto slots = static_cast<uint32_t>(m);
@@ -514,15 +583,15 @@ std::vector<uint32_t> insertionOrder(const std::vector<int32_t>& keys) {
               slot += step;
               q -= free[slot];
             }
-          out[b + slot] = member(b + k);
+          place(b + slot, run[k]);
           for (uint32_t j = slot + 1; j <= slots; j += j & (~j + 1)) --free[j];
         }
       }
+      for (size_t k = 0; k < m; ++k) mark(run[k]);
     }
-    for (size_t k = b; k < e; ++k) mark(member(k));
     b = e;
   }
-  return out;
+  return sorted;
 }
 
 }  // namespace
@@ -535,7 +604,6 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   // The cells and their keys are gathered in shape order; the order is then
   // held packed, so no node object is made unless a script asks for one.
   std::vector<orvex::common::SortedArray::PackedNode> walked;
-  std::vector<int32_t> keys;
   // The walk's memory is charged as it grows and given back when the
   // gathered cells go; what the order keeps stays charged.
   generate_detail::CellCharge walkCharge(kWalkBytes);
@@ -556,7 +624,6 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
       if (const rt::RunBudget* budget = rt::RunBudget::current(); budget && budget->memory >= 0)
         room = std::min(room, budget->memory / kWalkBytes);
       walked.reserve(static_cast<size_t>(room));
-      keys.reserve(walked.capacity());
     }
     // The box of the cells walked, checked against what an area record
     // holds at every batch: a compound shape keeps it itself, as it walks.
@@ -580,6 +647,10 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         rt::throwString(rt::String("Area " + (area ? idText(area->id) : std::string("null")) +
                                    " is too large for an area record: " + problem.std()));
     };
+    // The noise of cells walked by no script comes from a grid over the
+    // run's z (the same values, most of each sample's work shared).
+    std::optional<orvex::common::NoiseGrid> grid;
+    if (walksWithoutScripts(shape)) grid.emplace(z);
     int64_t batch = 0;
     while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
       if (native)
@@ -593,9 +664,8 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
       }
-      const int32_t key = orderKey(x, y, z, ys, xs);
+      const int32_t key = grid ? keyOf(grid->at(x, y), x, y, ys, xs) : orderKey(x, y, z, ys, xs);
       walked.push_back({x, y, key});
-      keys.push_back(key);
       if (++batch == kWalkBatch) {
         batch = 0;
         checkBatch(kWalkBatch);
@@ -609,7 +679,8 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
   cells.reserve(walked.size());
-  for (const uint32_t i : insertionOrder(keys)) cells.push_back(walked[i]);
+  for (const uint64_t i : insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }))
+    cells.push_back(walked[static_cast<uint32_t>(i)]);
   rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
   return order;
@@ -628,7 +699,8 @@ void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
   if (!elements) rt::throwString(rt::kNullObjectReference);
   std::vector<rt::Dynamic>& items = elements->items();
   items.reserve(items.size() + nodes.size());
-  for (const uint32_t i : insertionOrder(keys)) items.emplace_back(std::move(nodes[i]));
+  for (const uint64_t i : insertionOrder(keys.size(), [&keys](size_t i) { return keys[i]; }))
+    items.emplace_back(std::move(nodes[static_cast<uint32_t>(i)]));
 }
 
 rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "orvex/common/NoiseMath.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace orvex::common {
@@ -29,39 +30,12 @@ rt::Ref<rt::Array<int32_t>> makeTable() {
   return rt::make<rt::Array<int32_t>>(std::move(v));
 }
 
-// int(floor(v)): exact integer arithmetic inside the 32-bit range (the
-// common case, and cheaper than a library floor), rt::floatToInt of the
-// floor outside it.
-inline int32_t floorToInt(double v) {
-  if (v > -2147483648.0 && v < 2147483647.0) {
-    const int32_t t = static_cast<int32_t>(v);
-    return v < t ? t - 1 : t;
-  }
-  return rt::floatToInt(std::floor(v));
-}
-
-inline double fade(double t) { return ((t * 6 - 15) * t + 10) * (t * t * t); }
-
-inline double lerp(double t, double a, double b) { return a * (1 - t) + b * t; }
-
-inline double grad(int32_t h, double x, double y, double z) {
-  const int32_t k = h & 15;
-  const double a = k < 8 ? x : y;
-  const double b = k < 4 ? y : (k == 12 || k == 14 ? x : z);
-  return ((k & 1) ? -a : a) + ((k & 2) ? -b : b);
-}
-
-// Table lookup that stays inside the array: the shipped table keeps every
-// index below 512, a replaced one may not.
-inline int32_t at(const std::vector<int32_t>& p, int32_t i) {
-  return static_cast<uint32_t>(i) < p.size() ? p[static_cast<size_t>(i)] : 0;
-}
-
 }  // namespace
 
 rt::Ref<rt::Array<int32_t>> Noise::p_vals = makeTable();
 
 double Noise::noise(double x, double y, double z) {
+  using namespace noise_math;
   const std::vector<int32_t>& p = p_vals->items();
   const int32_t fx = floorToInt(x);
   const int32_t fy = floorToInt(y);

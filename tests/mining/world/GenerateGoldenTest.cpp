@@ -16,6 +16,8 @@
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "orvex/common/Bounds2D_Int.hpp"
+#include "tiles/Floor.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
@@ -87,6 +89,47 @@ TEST_F(GenerateGoldenTest, TheValleyMatchesItsGoldenTileMap) {
     GTEST_SKIP() << "rewrote " << path;
   }
   EXPECT_EQ(got, readFile(path));
+}
+
+// Areas made from a definition with fills, ores (with and without a host
+// tile) and a mined slice, under a table of random sequences, as recorded
+// before generation was made cheaper: a hash of every cell (all four
+// layers, lit flags included) over the chunks the area has.
+TEST_F(GenerateGoldenTest, GeneratedAreasMatchTheirRecordedCells) {
+  defineArea(
+      "<area id='pinned' x='-100' y='-40' width='240' height='160'>"
+      "<shape x='-130' y='20' width='40' height='50'/>"
+      "<tiles id='dirt' start='0' end='0.7'/><tiles id='stone' start='0.7' end='1'/>"
+      "<tiles id='grass' start='0.3' end='0.32' empty='front'/>"
+      "<ore id='copper' start='0.1' end='0.9' percent='0.03'/>"
+      "<ore id='copper' start='0.5' end='1' count='40' tile='stone'/>"
+      "<mine start='0.2' end='0.23' light='3'/>"
+      "</area>");
+  struct Case {
+    uint32_t seed;
+    uint64_t hash;
+  } cases[] = {{20201, 17995777939682674616ull}, {7, 13549979062593450509ull}, {4000000000u, 5942940383128379036ull}};
+  for (const Case& c : cases) {
+    seed = c.seed;
+    rt::Ref<Area> a = Generate::create(rt::String("pinned"), rt::Dynamic(), nullptr);
+    ASSERT_TRUE(a);
+    const orvex::common::Bounds2D_Int& b = *a->floor->bounds;
+    uint64_t h = 1469598103934665603ull;
+    int64_t filled = 0;
+    for (int32_t cy = b.min_y; cy < b.max_y; ++cy)
+      for (int32_t cx = b.min_x; cx < b.max_x; ++cx)
+        for (int32_t i = 0; i < 256; ++i) {
+          const auto v = static_cast<uint32_t>(a->cellAt(cx * 16 + (i & 15), cy * 16 + (i >> 4)));
+          filled += v != 0;
+          for (int k = 0; k < 4; ++k) {
+            h ^= (v >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+          }
+        }
+    EXPECT_GT(filled, 30000);
+    EXPECT_EQ(h, c.hash) << "seed " << c.seed << " chunks " << b.min_x << "," << b.min_y << " to " << b.max_x << ","
+                         << b.max_y;
+  }
 }
 
 }  // namespace

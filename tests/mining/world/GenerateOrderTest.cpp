@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -293,6 +294,55 @@ TEST_F(GenerateOrderTest, TheDefinitionGivesTheWeights) {
     std::vector<Node*> n = nodes(handler->array);
     ASSERT_EQ(n.size(), 9u) << c.attrs;
     for (Node* node : n) EXPECT_EQ(node->depth, Generate::orderKey(node->x, node->y, z, c.ys, c.xs)) << c.attrs;
+  }
+}
+
+// FNV-1a over the cells and keys of an order, position by position.
+uint64_t orderHash(SortedArray& order) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&h](int32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      h ^= (static_cast<uint32_t>(v) >> (8 * i)) & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const rt::Dynamic& d : order.get_array()->items()) {
+    const Node* n = Node::nodeOf(d);
+    if (!n) return 0;
+    add(n->x);
+    add(n->y);
+    add(n->depth);
+  }
+  return h;
+}
+
+// The orders of a table of shapes, weights and noise draws as they were
+// recorded before the order build was made cheaper, to the last cell:
+// overlapping shapes, a trapezoid, negative places, both weights, large
+// and non-integer noise offsets.
+TEST_F(GenerateOrderTest, GivesTheRecordedOrders) {
+  struct Case {
+    const char* shape;
+    double r, ys, xs;
+    int32_t length;
+    uint64_t hash;
+  } cases[] = {
+      {"<a x='-150' y='-70' width='300' height='200'/>", 0.125, 1, 0, 60000, 13225828166154301997ull},
+      {"<a x='0' y='0' width='257' height='131'/>", 0.999, 1, 0, 33667, 10503918471373298338ull},
+      {"<a x='-40' y='-40' width='120' height='90'/>", 0.3, 0, 0, 10800, 3770233143465879547ull},
+      {"<a x='-17' y='5' width='90' height='77'/>", 0.71, 0.5, 2, 6930, 6345860573377447377ull},
+      {"<a x='-17' y='5' width='90' height='77'/>", 0.0, 3, -1.25, 6930, 4785185237646794435ull},
+      {"<a><shape x='-30' y='0' width='80' height='40'/><shape x='0' y='-20' width='30' height='90'/>"
+       "<shape type='trapezoid'><top y='50' fromX='-10' toX='10'/><bottom y='90' fromX='-60' toX='70'/></shape></a>",
+       0.4375, 1, 0, 7190, 7206600556207026169ull},
+  };
+  for (const Case& c : cases) {
+    Generate::randomSource = [r = c.r] { return r; };
+    rt::Ref<SortedArray> order =
+        Generate::generate(nullptr, rt::Dynamic(Generate::makeShape(rt::Dynamic(areatest::xml(c.shape)), vars)),
+                           rt::Dynamic(c.ys), rt::Dynamic(c.xs));
+    EXPECT_EQ(order->length(), c.length) << c.shape;
+    EXPECT_EQ(orderHash(*order), c.hash) << c.shape << " r " << c.r << " length " << order->length();
   }
 }
 
