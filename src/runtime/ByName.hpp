@@ -12,6 +12,9 @@
 //   reflect...  the behaviour itself is by name: a member named in the data,
 //               or a field that scripts may replace and the game must read
 //               back as they left it.
+//   window...   the target is a window or widget a higher layer made for the
+//               caller by name (the game's window opener): the caller may not
+//               include its class, so it knows the members it sets by name.
 //
 // All reads are null-safe (a null target reads as null). Calls on a null
 // target throw the null-reference error; a call to a method the target does
@@ -37,6 +40,13 @@ class ByName {
   static Dynamic scriptField(const Dynamic& o, Atom name) { return get(o, name); }
   static void setScriptField(const Dynamic& o, Atom name, const Dynamic& v) { set(o, name, v); }
   static Dynamic callScript(const Dynamic& o, Atom name, std::initializer_list<Dynamic> args = {},
+                            bool* found = nullptr) {
+    return call(o, name, args, found);
+  }
+
+  static Dynamic windowField(const Dynamic& o, Atom name) { return get(o, name); }
+  static void setWindowField(const Dynamic& o, Atom name, const Dynamic& v) { set(o, name, v); }
+  static Dynamic callWindow(const Dynamic& o, Atom name, std::initializer_list<Dynamic> args = {},
                             bool* found = nullptr) {
     return call(o, name, args, found);
   }

@@ -226,7 +226,7 @@ void Fishing::handle(bool cancelled) {
     return;
   }
   key = KEYS->get(static_cast<int32_t>(std::floor(difficulty * __random())));
-  popup = rt::make<ui::KeyTooltip>(true, key, PROMPT_X, PROMPT_Y,
+  popup = mining::seam::KeyHintFactory::make(true, key, PROMPT_X, PROMPT_Y,
                                    orvex::common::Lang::getText(kCommon, hit ? kPull : kLine), 0xffffff,
                                    static_cast<int32_t>(0xff000000u), false,
                                    rt::fn([] { Fishing::nothing(); }));

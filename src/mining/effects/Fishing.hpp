@@ -6,7 +6,7 @@
 //
 // It casts the line, plays 2 to 7 waiting animations ("fishing") until a
 // fish bites, then asks for a control drawn from the first `difficulty`
-// entries of `KEYS` (a `KeyTooltip`); the player must tap it before the
+// entries of `KEYS` (a key hint); the player must tap it before the
 // "catch" animation ends. Each answered prompt while `rounds` remain starts
 // a shorter wait (2 to 4 animations); the last one catches the fish: the
 // item, experience and the entry's achievement. A wrong key, a late one or
@@ -32,7 +32,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemXmlCt.hpp"
 #include "mining/renderer/PlayerRendererBase.hpp"
-#include "mining/ui/KeyTooltip.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "runtime/Array.hpp"
@@ -65,7 +65,7 @@ class Fishing : public rt::Object {
   int32_t rounds = 0;
   bool hit = false;
   rt::Ref<item::ItemXmlCt> loot;
-  rt::Ref<ui::KeyTooltip> popup;
+  rt::Ref<orvexfl::ui::Tooltip> popup;
   int32_t exp = 0;
   int32_t difficulty = 0;
   rt::String waitKey;

@@ -14,7 +14,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/ItemList.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
@@ -85,8 +85,9 @@ TransformOther::TransformOther(rt::Ref<mining::Player> player_, const rt::Ref<Ac
     return rt::Dynamic(self->transformTo(rt::arg(a, 0).as<ItemInfo>(), rt::arg(a, 1), rt::arg(a, 2).toInt(),
                                          rt::arg(a, 3).toInt(), rt::arg(a, 4).toInt()));
   });
-  auto shown = rt::make<ui::ItemList>(rt::Ref<rt::Object>(action_detail::uiContainer()), player->inventory,
-                                      rt::Dynamic(mutable_), false, filter, select, false, rt::Dynamic(), extra);
+  auto shown = mining::seam::WindowOpener::open("itemList", {action_detail::uiContainer(), player->inventory,
+                                                               rt::Dynamic(mutable_), false, filter, select, false,
+                                                               rt::Dynamic(), extra});
   action_detail::showOnUI(shown);
 }
 

@@ -12,7 +12,7 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/Throw.hpp"
@@ -159,7 +159,7 @@ void BaseInventory::changeValue(const rt::Ref<ItemInfo>& item, const rt::String&
     // The template is the language text itself (its toString() is the text reference).
     const rt::String message =
         (text ? text->get().toString() : rt::String("")).replace(rt::String("{item}"), label);
-    ui::NotificationQueue::showFormatted(message, 0xFFFFFF, static_cast<int32_t>(0xAA000000));
+    mining::seam::NoticeSink::notifyFormatted(message, 0xFFFFFF, static_cast<int32_t>(0xAA000000));
     if (rt::Ref<ItemInfo> broken = ItemInfo::get(item->get_attr(rt::String("broken")))) {
       bool hasValue = false;
       int32_t value = intAttr(item, "brokenValue", &hasValue);

@@ -6,7 +6,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/ApplicationLink.hpp"
 #include "mining/item/BlueprintPos.hpp"
-#include "mining/ui/KeyTooltip.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Concat.hpp"
 #include "orvex/display/IPoint2D.hpp"
@@ -34,7 +34,7 @@ bool held(int32_t index) {
 
 Modal::Modal(const rt::Ref<BlueprintPos>& p) : pos(p) {
   clickables->autoAdvance = false;
-  placeHint = rt::make<ui::KeyTooltip>(false, rt::String("select"), 128, 16,
+  placeHint = mining::seam::KeyHintFactory::make(false, rt::String("select"), 128, 16,
                                        Lang::getText(rt::String("actions"), rt::String("place")), kWhite, kBlack,
                                        false, rt::self(this, &Modal::onEmptySelect));
   addChild(placeHint);
@@ -53,7 +53,7 @@ Modal::Modal(const rt::Ref<BlueprintPos>& p) : pos(p) {
     }
   }
   if (pos && pos->onCancel) {
-    cancelHint = rt::make<ui::KeyTooltip>(false, rt::String("cancel"), 128, 112,
+    cancelHint = mining::seam::KeyHintFactory::make(false, rt::String("cancel"), 128, 112,
                                           Lang::getText(rt::String("common"), rt::String("cancel")), kWhite, kBlack,
                                           false, rt::self(this, &Modal::onCancel));
     cancelHint->set_alpha(0);

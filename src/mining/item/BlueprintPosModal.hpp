@@ -9,11 +9,8 @@
 
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/transition/Transition.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "platform/display/DisplayObject.hpp"
-
-namespace mining::ui {
-class KeyTooltip;
-}
 
 namespace mining::item {
 class BlueprintPos;
@@ -29,10 +26,10 @@ class Modal : public orvexfl::transition::Transition {
   // The hints: place, the move keys (its text, and the tooltip showing it
   // when an adventure application runs; null without a movable axis) and
   // cancel (null without a cancel callback).
-  rt::Ref<ui::KeyTooltip> placeHint;
+  rt::Ref<orvexfl::ui::Tooltip> placeHint;
   rt::Ref<orvex::common::mutables::Mutable> moveText;
   rt::Ref<platform::display::DisplayObject> moveHint;
-  rt::Ref<ui::KeyTooltip> cancelHint;
+  rt::Ref<orvexfl::ui::Tooltip> cancelHint;
 
   void handle_frame(const rt::Ref<rt::Event>& event) override;
   // Confirm: places at the position the cursor's rule accepts, then the

@@ -16,7 +16,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/ui/ItemRenderer.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -140,7 +140,7 @@ int32_t CompositeFarmItem::collect(const rt::Ref<rt::Object>& player, bool singl
     // Without the text the item alone is told.
     if (pattern.isNull() || pattern.empty()) pattern = kPlace;
     const rt::String line = rt::StringTools::replace(pattern, kPlace, shown);
-    ui::NotificationQueue::showFormatted(line, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
+    mining::seam::NoticeSink::notifyFormatted(line, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
   }
   p->addExp(total);
   return total;

@@ -13,7 +13,7 @@
 #include "mining/item/FeedItem.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemIterator.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "orvex/common/Lang.hpp"
@@ -516,7 +516,7 @@ void EquipmentSlots::notify(const char* key, const rt::Ref<Item>& item) {
   rt::String text = message ? message->get().toStringOrNull() : rt::String();
   if (text.isNull()) text = rt::String("");
   text = text.replace(rt::String("{item}"), itemLabel(item->info, customName(item), rt::String("ff2222")));
-  ui::NotificationQueue::showFormatted(text, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
+  mining::seam::NoticeSink::notifyFormatted(text, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
 }
 
 bool EquipmentSlots::increaseValue(const rt::Dynamic& owner, const rt::String& slot, int32_t amount) {

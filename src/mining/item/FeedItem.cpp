@@ -17,8 +17,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/renderer/SoundSink.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/Prompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 #include "orvexfl/Application.hpp"
@@ -82,7 +81,7 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
     if (autoMode) {
       record("popup", rt::Dynamic(rt::String(m)));
     } else {
-      auto box = rt::make<ui::DialogueBox>(nullptr, rt::String(m), nullptr, rt::Dynamic());
+      auto box = mining::seam::WindowOpener::open("dialogue", {nullptr, rt::String(m), nullptr, rt::Dynamic()});
       record("dialogue", rt::Dynamic(rt::String(m)))->set(rt::String("window"), rt::Dynamic(box));
     }
     return;
@@ -150,7 +149,7 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
       callIf(onDismiss, {});
       return rt::Dynamic();
     });
-    auto prompt = rt::make<ui::Prompt>(uiLayer(), prompt_text, confirm, cancel);
+    auto prompt = mining::seam::WindowOpener::open("prompt", {uiLayer(), prompt_text, confirm, cancel});
     auto r = record("prompt", rt::Dynamic(prompt_text));
     r->set(rt::String("window"), rt::Dynamic(prompt));
     r->set(rt::String("list"), rt::Dynamic(list));

@@ -1,6 +1,6 @@
 #include "mining/network/Client.hpp"
 
-#include "mining/ui/RemotePlayerLocator.hpp"
+#include "mining/seam/SessionPlayers.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -15,22 +15,22 @@ void Client::stop() {
   playerNames = nullptr;
   localName = rt::String();
   // Without a network thread, stopping is where the session ends.
-  ui::RemotePlayerLocator::reset();
+  seam::SessionPlayers::reset();
 }
 
 void Client::start() {
   if (!instance) instance = rt::make<Client>();
-  ui::RemotePlayerLocator::reset();
+  seam::SessionPlayers::reset();
 }
 
 void Client::onDisconnect() { stop(); }
 
 void Client::doLogin(const rt::String& user, const rt::Ref<rt::Object>& player) {
-  ui::RemotePlayerLocator::connectPlayer(user, player, false);
+  seam::SessionPlayers::connected(user, player, false);
 }
 
 void Client::connectUser(const rt::String& user, const rt::Ref<rt::Object>& player, bool quiet) {
-  if (!quiet) ui::RemotePlayerLocator::connectPlayer(user, player, true);
+  if (!quiet) seam::SessionPlayers::connected(user, player, true);
 }
 
 void Client::sendEvent(const rt::Dynamic& event) { sent->push(event); }

@@ -28,7 +28,7 @@
 #include "mining/world/vehicle/BGVehicleRenderer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
-#include "mining/ui/RemotePlayerLocator.hpp"
+#include "mining/seam/SessionPlayers.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -68,20 +68,20 @@ void Server::stop() {
   instance = nullptr;
   playerNames = nullptr;
   localName = rt::String();
-  ui::RemotePlayerLocator::reset();
+  seam::SessionPlayers::reset();
 }
 
 void Server::start() {
   if (!instance) instance = rt::make<Server>();
-  ui::RemotePlayerLocator::reset();
+  seam::SessionPlayers::reset();
 }
 
 void Server::onConnect(const rt::String& user, const rt::Ref<rt::Object>& player) {
-  ui::RemotePlayerLocator::connectPlayer(user, player, true);
+  seam::SessionPlayers::connected(user, player, true);
 }
 
 void Server::userLeft(const rt::String& user, const rt::Ref<Player>& player) {
-  ui::RemotePlayerLocator::disconnectPlayer(user);
+  seam::SessionPlayers::disconnected(user);
   if (player && player->familiar) player->familiar->hide();
 }
 

@@ -2,7 +2,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/player/Internal.hpp"
-#include "mining/ui/GiveInventory.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
@@ -109,11 +109,9 @@ void Player::onOperate(const rt::Ref<rt::Object>& player) {
   if (!giver) return;
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<platform::display::DisplayObjectContainer> container = app ? app->container : nullptr;
-  auto window = rt::create<ui::GiveInventory>(
-      rt::Ref<rt::Object>(giver), rt::Ref<item::BaseInventory>(giver->inventory), rt::Ref<item::BaseInventory>(inventory),
-      Lang::getText(rt::String("common"), rt::String("inventory")),
-      getUsername(), rt::Ref<rt::Object>(container),
-      giver->capacity, capacity);
+  auto window = mining::seam::WindowOpener::open(
+      "give", {giver, giver->inventory, inventory, Lang::getText(rt::String("common"), rt::String("inventory")),
+               getUsername(), container, giver->capacity, capacity});
   // Level 2 of the UI layer, with the other item windows.
   if (app && app->container) app->container->addDisplay(window, 2);
 }

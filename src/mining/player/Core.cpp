@@ -16,7 +16,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
-#include "mining/ui/ItemFound.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
@@ -216,7 +216,7 @@ void Player::init() {
       def->runEvent(rt::String("onGet"), self, rt::Dynamic(), nullptr, nullptr, nullptr);
       // A record still being read may have no seen map yet: nothing is marked.
       if (def->type == item::ItemCategory::none || !seen_items || seen_items->exists(def->id)) continue;
-      if (popups) rt::make<ui::ItemFound>(def);
+      if (popups) mining::seam::WindowOpener::open("itemFound", {def});
       seen_items->set(def->id, true);
     }
   for (const rt::String& name : storageNames->keys())

@@ -10,8 +10,8 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/ui/BarDef.hpp"
-#include "mining/ui/NotificationQueue.hpp"
-#include "mining/ui/Prompt.hpp"
+#include "mining/seam/NoticeSink.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/ui/StatusBars.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
@@ -131,7 +131,7 @@ void autoEatNotice(const char* key, const rt::Ref<item::ItemInfo>& info) {
   const std::string itemText = "[color=ff2222]" + item::Item::getIconDisplay(info, rt::String()).std() + " " +
                                name->get().toString().std() + "[/color]";
   text = replaceAll(replaceAll(text, "{count}", "1"), "{item}", itemText);
-  ui::NotificationQueue::showNotification(
+  mining::seam::NoticeSink::notify(
       rt::make<orvexfl::ui::FormattedTooltip>(0, 0, rt::String(text), false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
 }
 
@@ -176,10 +176,11 @@ bool Player::__eat(const rt::Ref<item::ItemValueCt>& stack, int32_t count) {
     rt::Ref<Player> self(this);
     rt::Ref<item::ItemValueCt> held = stack;
     auto app = rt::as<orvexfl::adv::AdvApp>(orvexfl::Application::instance);
-    auto prompt = rt::make<ui::Prompt>(app ? rt::Ref<rt::Object>(app->container) : nullptr, text, rt::nativeFunction([self, held, count](rt::Args) {
-                                         self->drop(held, count);
-                                         return rt::Dynamic();
-                                       }));
+    auto prompt = mining::seam::WindowOpener::open("prompt", {app ? rt::Ref<rt::Object>(app->container) : nullptr, text,
+                                                              rt::nativeFunction([self, held, count](rt::Args) {
+                                                                self->drop(held, count);
+                                                                return rt::Dynamic();
+                                                              })});
     if (app)
       if (app->container) app->container->addDisplay(prompt, app->getUILayer());
     return false;

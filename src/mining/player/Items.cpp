@@ -9,7 +9,7 @@
 #include "mining/item/Storage.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
-#include "mining/ui/ItemFound.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
@@ -240,7 +240,7 @@ void Player::checkSeenItem(const rt::Ref<item::ItemInfo>& def) {
   if (seen_items->exists(def->id)) return;
   rt::Ref<orvexfl::IXml> xml = getXml();
   if (xml && xml->get(rt::String("foundItemPopup")) == rt::String("true") && ITEM_DISCOVER && isPlayer(true))
-    rt::make<ui::ItemFound>(def);
+    mining::seam::WindowOpener::open("itemFound", {def});
   seen_items->set(def->id, true);
 }
 

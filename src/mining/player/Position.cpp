@@ -7,7 +7,7 @@
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
-#include "mining/ui/PlayerGUI.hpp"
+#include "mining/seam/Hud.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
@@ -195,7 +195,7 @@ void Player::addedToArea() {
   a->addEventListener(rt::Atom("rem_structure"), storehouseListener_);
   updateStorehouse(rt::Dynamic());
   if (isPlayer(true)) {
-    if (rt::Ref<ui::PlayerGUI> g = getGUI()) g->init();
+    if (rt::Ref<mining::seam::Hud> g = getGUI()) g->init();
   }
 }
 
@@ -223,7 +223,7 @@ void Player::removedFromArea(const rt::Ref<rt::Object>& old) {
     storehouseInventory->init();
   }
   currentStorehouse = nullptr;
-  if (rt::Ref<ui::GUI> g = rt::as<ui::GUI>(gui)) g->destroy();
+  if (rt::Ref<mining::seam::Hud> g = rt::as<mining::seam::Hud>(gui)) g->destroy();
 }
 
 int32_t Player::__getFacing() { return (__flags & 1) ? 1 : -1; }

@@ -7,7 +7,7 @@
 #include "mining/Skill.hpp"
 #include "mining/Stat.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/LevelUpPopup.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/IntMap.hpp"
@@ -99,7 +99,7 @@ void Player::levelUp(int32_t newLevel) {
   if (!isPlayer(true)) return;
   const int32_t oldLevel = levelFromExperience(experience);
   const int32_t gained = getPointsForLevel(newLevel) - getPointsForLevel(oldLevel);
-  rt::make<ui::LevelUpPopup>(rt::Ref<rt::Object>(this), oldLevel, newLevel, gained);
+  mining::seam::WindowOpener::open("levelUp", {rt::Ref<rt::Object>(this), oldLevel, newLevel, gained});
   if (auto a = orvexfl::achievement::Achievements::instance)
     a->submitScore(rt::String("level"), static_cast<int32_t>(static_cast<int64_t>(newLevel) + 1));
 }

@@ -5,7 +5,8 @@
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/CraftingWindow.hpp"
+#include "mining/seam/StationRecipes.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Application.hpp"
 
 namespace mining::structure {
@@ -16,9 +17,10 @@ void Crafting::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  rt::Ref<ui::CraftingWindow> window = ui::CraftingWindow::make(
-      rt::Dynamic(getTitle(player)), p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(container),
-      rt::Dynamic(player), info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic(rt::Ref<Crafting>(this)));
+  auto window = mining::seam::WindowOpener::open(
+      "crafting", {rt::Dynamic(getTitle(player)), p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+                   rt::Dynamic(container), rt::Dynamic(player), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                   rt::Dynamic(rt::Ref<Crafting>(this))});
   showWindow(window, player);
 }
 
@@ -27,7 +29,7 @@ std::vector<rt::Ref<item::Recipe>> Crafting::offeredRecipes(const rt::Ref<rt::Ob
                                                             const char* elementName) {
   std::vector<rt::Ref<item::Recipe>> got;
   if (!xml) return got;
-  Iteration::forEach(rt::Dynamic(ui::CraftingWindow::getRecipes(player, xml, rt::String(elementName))),
+  Iteration::forEach(rt::Dynamic(mining::seam::StationRecipes::recipes(player, xml, rt::String(elementName))),
                      [&](const rt::Dynamic& r) {
                        if (auto recipe = r.as<item::Recipe>()) got.push_back(recipe);
                      });

@@ -14,7 +14,8 @@
 #include "mining/structure/Farm.hpp"
 #include "mining/structure/FarmBase.hpp"
 #include "mining/structure/FarmUpgradeRenderer.hpp"
-#include "mining/ui/FarmWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
+#include "orvexfl/Window.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TickUnits.hpp"
 #include "orvex/common/Lang.hpp"
@@ -153,8 +154,8 @@ rt::Dynamic Crop::getTooltip(const rt::Ref<rt::Object>& player) {
 void Crop::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
-  auto window =
-      rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(layer));
+  auto window = rt::cast<orvexfl::Window>(
+      mining::seam::WindowOpener::open("farm", {rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(layer)}));
   double width = 0, height = 0;
   if (window->bg) {
     width = orvexfl::Drawable::widthOf(window->bg);

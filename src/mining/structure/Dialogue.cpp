@@ -3,7 +3,7 @@
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/DialogueBox.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
@@ -52,7 +52,7 @@ void Dialogue::onOperate(const rt::Ref<rt::Object>& player) {
         return rt::Dynamic();
       },
       0);
-  ui::DialogueBox::show(shown, rt::Dynamic(), afterRead);
+  mining::seam::WindowOpener::open("dialogue.show", {shown, rt::Dynamic(), afterRead});
 }
 
 void Dialogue::upgradeFrom(const rt::Ref<Structure>& old) {

@@ -12,7 +12,7 @@
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/structure/Crafting.hpp"
-#include "mining/ui/EnchantWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/XmlAttr.hpp"
 #include "runtime/Reflect.hpp"
@@ -156,8 +156,8 @@ void Enchant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::create<ui::EnchantWindow>(p ? p->getInv(true) : nullptr, rt::Ref<rt::Object>(container), player,
-                                           rt::Ref<Enchant>(this));
+  auto window = mining::seam::WindowOpener::open("enchant", {p ? p->getInv(true) : nullptr, container, player,
+                                                             rt::Ref<Enchant>(this)});
   showWindow(window, player);
 }
 

@@ -10,7 +10,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/Crafting.hpp"
-#include "mining/ui/DialogueBox.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -149,7 +149,7 @@ int32_t EnchantRecipe::_addRecipe(const rt::Ref<rt::Object>& player, const rt::R
     return SHOWN;
   }
   const rt::String text = announcement(resolved->get().toString(), recipe);
-  ui::DialogueBox::show(text, rt::Dynamic(), rt::fn(complete));
+  mining::seam::WindowOpener::open("dialogue.show", {text, rt::Dynamic(), rt::fn(complete)});
   return SHOWN;
 }
 

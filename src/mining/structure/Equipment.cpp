@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "mining/structure/Crafting.hpp"
-#include "mining/ui/ChangeEquipment.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "runtime/Array.hpp"
@@ -23,10 +23,11 @@ void Equipment::onOperate(const rt::Ref<rt::Object>& player) {
   if (!craftTitle.isNull()) {
     if (auto text = orvex::common::Lang::getTextFromTitle(craftTitle)) craftText = rt::Dynamic(text);
   }
-  auto window = rt::make<ui::ChangeEquipment>(rt::Dynamic(player), rt::Dynamic(container), rt::Dynamic(getTitle(player)),
-                                              craftText, rt::Dynamic(offered),
-                                              info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-                                              rt::Dynamic(rt::Ref<Equipment>(this)));
+  auto window = mining::seam::WindowOpener::open("changeEquipment", {rt::Dynamic(player), rt::Dynamic(container),
+                                                                     rt::Dynamic(getTitle(player)), craftText,
+                                                                     rt::Dynamic(offered),
+                                                                     info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                                                                     rt::Dynamic(rt::Ref<Equipment>(this))});
   showWindow(window, player);
 }
 

@@ -11,7 +11,7 @@
 #include "mining/item/CropSlot.hpp"
 #include "mining/renderer/ItemBubble.hpp"
 #include "mining/structure/IFarmUpgrade.hpp"
-#include "mining/ui/FarmWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -159,8 +159,8 @@ void Farm::onOperate(const rt::Ref<rt::Object>& player) {
   // The window lists the slots as they are now, not as last gathered.
   if (__dirty && area.lock()) updateCrops();
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto window = rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
-                                         rt::Dynamic(layer));
+  auto window = mining::seam::WindowOpener::open("farm", {rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
+                                                          rt::Dynamic(layer)});
   showWindow(window, player);
 }
 

@@ -9,8 +9,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/ui/CraftingWindow.hpp"
-#include "mining/ui/FuelWindow.hpp"
+#include "mining/seam/StationRecipes.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -104,7 +104,7 @@ void Fuelable::playFuelSFX() {
 
 int32_t Fuelable::getFuelForItem(const rt::Ref<item::ItemInfo>& item) {
   if (!item || !info || !info->xml) return 0;
-  return ui::CraftingWindow::getFuelForItem(localPlayer(), info->xml, item);
+  return mining::seam::StationRecipes::fuelForItem(localPlayer(), info->xml, item);
 }
 
 bool Fuelable::canAddItem(const rt::Ref<item::ItemInfo>& item) { return fuel < max_fuel && getFuelForItem(item) > 0; }
@@ -162,10 +162,10 @@ void Fuelable::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::create<ui::FuelWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
-                                           rt::Dynamic(getTitle(player)), rt::Dynamic(rt::Ref<rt::Object>(this)),
-                                           rt::Dynamic(container), rt::Dynamic(player), rt::Dynamic(getFuelName()),
-                                           info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic());
+  auto window = mining::seam::WindowOpener::open(
+      "fuel", {p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(getTitle(player)),
+               rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(container), rt::Dynamic(player),
+               rt::Dynamic(getFuelName()), info ? rt::Dynamic(info->xml) : rt::Dynamic(), rt::Dynamic()});
   showWindow(window, player);
 }
 

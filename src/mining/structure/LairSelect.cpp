@@ -8,7 +8,7 @@
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/Lair.hpp"
 #include "mining/structure/PenInternal.hpp"
-#include "mining/ui/ItemList.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ENode.hpp"
@@ -125,9 +125,10 @@ void Lair::_onSelect(const rt::Ref<rt::Object>& player) {
   rt::Ref<rt::Object> who = player;
   auto filter = rt::fn([keep](rt::Ref<item::ItemInfo> info) { return keep->acceptAnimal(info); });
   auto choose = rt::fn([keep, who](rt::Dynamic entry) { keep->setItem(who, entry.as<item::ItemParent>()); });
-  auto list = rt::make<ui::ItemList>(rt::Ref<rt::Object>(pen_detail::windowLayer()), inventory, rt::Dynamic(title),
-                                     coinFlag, filter, choose, true,
-                                     rt::Dynamic(Lang::getText(rt::String("common"), rt::String("none"))));
+  auto list = mining::seam::WindowOpener::open("itemList", {pen_detail::windowLayer(), inventory, rt::Dynamic(title), coinFlag,
+                                                          filter, choose, true,
+                                                          rt::Dynamic(Lang::getText(rt::String("common"),
+                                                                                    rt::String("none")))});
   pen_detail::addToWindowLayer(list);
 }
 

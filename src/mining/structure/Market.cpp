@@ -17,8 +17,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/MarketRenderer.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/StoreWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TickUnits.hpp"
 #include "orvex/common/IteratorCalls.hpp"
@@ -285,9 +284,8 @@ void Market::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<orvexfl::ContainerSprite> container = app ? app->container : nullptr;
   // The store needs a trading player and its side; without them no window opens.
   if (p && p->storehouseInventory) {
-    auto window = rt::create<ui::StoreWindow>(p, rt::Ref<item::BaseInventory>(p->storehouseInventory),
-                                            rt::Ref<item::BaseInventory>(inventory), rt::Ref<rt::Object>(container),
-                                            buy_types, price, achievements);
+    auto window = mining::seam::WindowOpener::open("store", {p, p->storehouseInventory, inventory, container, buy_types, price,
+                                                            achievements});
     if (container) container->addDisplay(window, 2);
   }
 
@@ -301,7 +299,7 @@ void Market::onOperate(const rt::Ref<rt::Object>& player) {
   if (restock_message || restock_ct >= CLIENT_RESTOCK) return;
   restock_message = true;
   if (!hasMessage) text = Lang::getText(kMarket, kRestock);
-  ui::DialogueBox::show(text ? text->get().toStringOrNull() : rt::String());
+  mining::seam::WindowOpener::open("dialogue.show", {text ? text->get().toStringOrNull() : rt::String()});
 }
 
 rt::Ref<platform::display::DisplayObject> Market::createRenderer() {

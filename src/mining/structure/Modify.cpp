@@ -7,7 +7,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Enchant.hpp"
-#include "mining/ui/ModifyWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Application.hpp"
 
 namespace mining::structure {
@@ -84,8 +84,8 @@ void Modify::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::create<ui::ModifyWindow>(p ? p->getInv(true) : nullptr, rt::Ref<rt::Object>(container), player,
-                                           rt::Ref<Modify>(this));
+  auto window = mining::seam::WindowOpener::open("modify", {p ? p->getInv(true) : nullptr, container, player,
+                                                            rt::Ref<Modify>(this)});
   showWindow(window, player);
 }
 

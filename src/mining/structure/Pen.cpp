@@ -15,7 +15,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/structure/PenInternal.hpp"
 #include "mining/structure/PenRenderer.hpp"
-#include "mining/ui/FarmWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TickUnits.hpp"
 #include "orvex/common/IteratorCalls.hpp"
@@ -150,8 +150,8 @@ rt::String Pen::getIdle() {
 }
 
 void Pen::onOperate(const rt::Ref<rt::Object>& player) {
-  auto window = rt::make<ui::FarmWindow>(rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
-                                         rt::Dynamic(windowLayer()));
+  auto window = mining::seam::WindowOpener::open("farm", {rt::Dynamic(player), rt::Dynamic(rt::Ref<rt::Object>(this)),
+                                                          rt::Dynamic(windowLayer())});
   showWindow(window, player);
 }
 

@@ -14,10 +14,9 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/network/Client.hpp"
-#include "mining/ui/Choice.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/PowerplantRenderer.hpp"
 #include "mining/structure/PowerplantWindow.hpp"
-#include "mining/ui/ItemList.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
@@ -154,7 +153,7 @@ void Powerplant::selectAnimal(const rt::Dynamic& window, const rt::Ref<rt::Objec
     callbacks->push(rt::Dynamic(actions->get(i)));
   }
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto choice = rt::make<ui::Choice>(rt::Ref<rt::Object>(layer), rt::String("actions"), labels, callbacks);
+  auto choice = mining::seam::WindowOpener::open("choice", {layer, rt::String("actions"), labels, callbacks});
   if (layer) layer->addDisplay(choice, 2);
 }
 
@@ -175,10 +174,11 @@ void Powerplant::_onSelect(const rt::Ref<rt::Object>& player) {
     return rt::Dynamic();
   });
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto list = rt::make<ui::ItemList>(rt::Ref<rt::Object>(layer), p ? p->getInv(true) : nullptr,
-                                     rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("add_animal"))),
-                                     coins, filter, select, true,
-                                     rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("none"))));
+  auto list = mining::seam::WindowOpener::open(
+      "itemList", {layer, p ? p->getInv(true) : nullptr,
+                   rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("add_animal"))), coins,
+                   filter, select, true,
+                   rt::Dynamic(orvex::common::Lang::getText(rt::String("common"), rt::String("none")))});
   if (layer) layer->addDisplay(list, 2);
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "mining/Player.hpp"
-#include "mining/ui/RepairWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 
 namespace mining::structure {
@@ -14,10 +14,10 @@ void Repair::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   if (!p) return;
-  auto window = rt::create<ui::RepairWindow>(rt::Dynamic(getTitle(player)), p->getInv(true), p->equipment,
-                                             rt::Ref<rt::Object>(windowLayer()), rt::Dynamic(player),
-                                             info ? rt::Dynamic(info->xml) : rt::Dynamic(),
-                                             rt::Dynamic(rt::Ref<Repair>(this)), 0.2, 0.5);
+  auto window = mining::seam::WindowOpener::open("repair", {rt::Dynamic(getTitle(player)), p->getInv(true), p->equipment,
+                                                            windowLayer(), rt::Dynamic(player),
+                                                            info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+                                                            rt::Dynamic(rt::Ref<Repair>(this)), 0.2, 0.5});
   showWindow(window, player);
 }
 

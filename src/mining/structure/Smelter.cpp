@@ -18,7 +18,8 @@
 #include "mining/item/Storage.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/renderer/ItemBubble.hpp"
-#include "mining/ui/SmeltWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
+#include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "orvex/common/Lang.hpp"
@@ -260,9 +261,10 @@ rt::Ref<rt::Object> Smelter::makeWindow(const rt::Ref<rt::Object>& window, const
   rt::Ref<rt::Object> made = Fuelable::makeWindow(window, player);
   const rt::String reference = attr("multiplierTitle");
   rt::Ref<orvex::common::mutables::Mutable> text = reference.isNull() ? nullptr : Lang::getTextFromTitle(reference);
-  if (text)
-    if (auto w = rt::as<ui::SmeltWindow>(window))
-      w->setMultiplierLabel(text->get().toString() + rt::Dynamic(getMultiplier()).toString());
+  // Only a smelting window has the label; any other does not answer.
+  if (text && window)
+    rt::ByName::callWindow(rt::Dynamic(window), rt::Atom("setMultiplierLabel"),
+                           {rt::Dynamic(text->get().toString() + rt::Dynamic(getMultiplier()).toString())});
   return made;
 }
 
@@ -282,10 +284,10 @@ void Smelter::onOperate(const rt::Ref<rt::Object>& player) {
   }
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
   rt::Dynamic listItems = info && info->xml ? info->xml->elementPathsNamed(kListItem) : rt::Dynamic();
-  auto window = rt::make<ui::SmeltWindow>(p ? p->getInv(true) : nullptr, rt::Dynamic(getTitle(player)), queue,
-                                          rt::Ref<rt::Object>(container), coins && coins->cached_max_value > 0,
-                                          info ? info->xml : nullptr, rt::Ref<rt::Object>(this), listItems, 0.5, 0.5,
-                                          getFuelName());
+  auto window = mining::seam::WindowOpener::open("smelt", {p ? p->getInv(true) : nullptr, rt::Dynamic(getTitle(player)), queue,
+                                                           container, coins && coins->cached_max_value > 0,
+                                                           info ? info->xml : nullptr, rt::Ref<rt::Object>(this),
+                                                           listItems, 0.5, 0.5, getFuelName()});
   showWindow(window, player);
 }
 

@@ -7,8 +7,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/TransferInventory.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/Application.hpp"
@@ -109,10 +108,10 @@ void Storehouse::onOperate(const rt::Ref<rt::Object>& player) {
   const rt::Dynamic store = accessInventory();
   static const rt::String kCommon("common");
   rt::Ref<orvexfl::ContainerSprite> container = windowLayer();
-  auto window = rt::create<ui::TransferInventory>(
-      player, side.as<item::BaseInventory>(), store.as<item::BaseInventory>(), Lang::getText(kCommon, kInventory),
-      rt::as<orvex::common::mutables::Mutable>(getTitle(player)), rt::Ref<rt::Object>(container),
-      p ? p->capacity : nullptr, rt::Ref<orvex::common::mutables::Mutable>(), 24, true, 0, rt::Ref<rt::Xml>());
+  auto window = mining::seam::WindowOpener::open(
+      "transfer", {player, side.as<item::BaseInventory>(), store.as<item::BaseInventory>(),
+                   Lang::getText(kCommon, kInventory), rt::as<orvex::common::mutables::Mutable>(getTitle(player)),
+                   container, p ? p->capacity : nullptr, nullptr, 24, true, 0, nullptr});
   showWindow(window, player);
 }
 
@@ -148,7 +147,7 @@ int32_t Storehouse::stealItem(const rt::Dynamic& xml, const rt::Dynamic& onClose
   rt::Ref<orvex::common::MutableString> template_ = Lang::getText(kTrader, kSteal);
   const std::string line = replaceAll(template_ ? template_->get().toString().std() : std::string(), "{item}",
                                       taken->id.std());
-  ui::DialogueBox::show(rt::String(line), rt::Dynamic(), onClose.as<rt::Function>());
+  mining::seam::WindowOpener::open("dialogue.show", {rt::String(line), rt::Dynamic(), onClose.as<rt::Function>()});
   return 3;
 }
 

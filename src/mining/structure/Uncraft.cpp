@@ -4,7 +4,7 @@
 
 #include "mining/Player.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/ui/UncraftWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 
@@ -20,9 +20,9 @@ void Uncraft::onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<rt::Function> filter;
   if (!type.isNull() && !type.empty())
     filter = rt::fn([type](rt::Ref<item::Recipe> r) { return r && r->hasType(type); });
-  auto window = rt::make<ui::UncraftWindow>(p, rt::Ref<rt::Object>(windowLayer()), p->getInv(true),
-                                            rt::as<orvex::common::mutables::Mutable>(getTitle(player)), nullptr,
-                                            filter);
+  auto window = mining::seam::WindowOpener::open("uncraft", {p, windowLayer(), p->getInv(true),
+                                                             rt::as<orvex::common::mutables::Mutable>(getTitle(player)),
+                                                             nullptr, filter});
   showWindow(window, player);
 }
 

@@ -20,7 +20,8 @@
 // survive HUD changes (`addStaticDisplay`).
 //
 // The HUD holds its player weakly. `builds` and `teardowns` count the
-// builds and teardowns.
+// builds and teardowns. It is the seam::Hud that the game's lower folders
+// touch (build, take down, refresh the hotkeys, ask whose it is).
 
 #include <cstdint>
 
@@ -28,6 +29,7 @@
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/PlayerButton.hpp"
 #include "mining/ui/GUIQuestButton.hpp"
+#include "mining/seam/Hud.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
@@ -43,7 +45,7 @@ class Tile;
 
 namespace mining::ui {
 
-class GUI : public rt::Object {
+class GUI : public seam::Hud {
  public:
   RT_CLASS(GUI)
 
@@ -77,9 +79,10 @@ class GUI : public rt::Object {
   int32_t teardowns = 0;
 
   rt::Ref<rt::Object> getPlayer() { return player.lock(); }
+  rt::Ref<rt::Object> hudPlayer() override { return player.lock(); }
 
-  void init();
-  void destroy();
+  void init() override;
+  void destroy() override;
   virtual void _init(const rt::Ref<tiles::Tile>& tile);
   virtual rt::Ref<platform::display::DisplayObject> makeHotkey(int32_t i);
   virtual void useHotkey(int32_t i);
@@ -105,7 +108,7 @@ class GUI : public rt::Object {
   static void removed(const rt::Ref<platform::display::DisplayObject>& holder);
 
   void onKey(const rt::Ref<rt::Event>& e);
-  void updateHotkeys();
+  void updateHotkeys() override;
   void rotateBars(const rt::Ref<platform::display::DisplayObject>& bars);
 
   static void setFade(double fade);

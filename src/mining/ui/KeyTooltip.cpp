@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "controls/Controller.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/Bounded.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -159,6 +160,19 @@ void KeyTooltip::construct(bool behind, rt::String k, double x, double y, rt::Re
 void KeyTooltip::use() {
   if (button && button->onPress) rt::Ref<rt::Function>(button->onPress)->call(rt::Args());
 }
+
+namespace {
+
+// Makes the key hints the game's lower folders ask for.
+rt::Ref<orvexfl::ui::Tooltip> makeHint(bool behind, const rt::String& key, double x, double y,
+                                       const rt::Ref<KeyTooltip::Mutable>& message, int32_t color, int32_t bgColor,
+                                       bool formatted, const rt::Ref<rt::Function>& action) {
+  return rt::make<KeyTooltip>(behind, key, x, y, message, color, bgColor, formatted, action);
+}
+
+const bool kHintMaker = (seam::KeyHintFactory::install(&makeHint), true);
+
+}  // namespace
 
 }  // namespace mining::ui
 

@@ -7,6 +7,7 @@
 #include "lerp/LerpTrack.hpp"
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
 #include "runtime/Event.hpp"
@@ -41,6 +42,19 @@ rt::Ref<rt::Function> step(const rt::Ref<Tooltip>& t, void (*what)(const rt::Ref
     if (rt::Ref<Tooltip> n = weak.lock()) what(n);
   });
 }
+
+// Answers the notices of the game's lower folders with this queue.
+class QueueSink final : public seam::NoticeSink {
+ public:
+  void show(const rt::Ref<Tooltip>& notice) override { NotificationQueue::showNotification(notice); }
+  void showFormatted(const rt::String& text, int32_t color, int32_t bg) override {
+    NotificationQueue::showFormatted(text, color, bg);
+  }
+  int32_t options() const override { return NotificationQueue::OPTIONS; }
+};
+
+QueueSink queueSink;
+const bool kSinkInstalled = (seam::NoticeSink::install(&queueSink), true);
 
 }  // namespace
 

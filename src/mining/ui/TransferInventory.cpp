@@ -447,6 +447,8 @@ void mining::ui::TransferInventory::__reflect(rt::ClassBuilder<TransferInventory
       .method("onMove", &T::onMove)
       .method("moveAllLeft", &T::moveAllLeft)
       .method("moveAllRight", &T::moveAllRight)
+      .method("listHeight", &T::listHeight)
+      .method("totalWidth", &T::totalWidth)
       .staticMethod("moveAllCheck", &T::moveAllCheck)
       .field("layer", &T::layer)
       .field("fromLabel", &T::fromLabel)

@@ -14,8 +14,7 @@
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/BuildPrompt.hpp"
-#include "mining/ui/DismantlePrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BlueprintRenderer.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -296,12 +295,12 @@ void BlueprintObject::onOperate(const rt::Ref<rt::Object>& player) {
       self->startBuild(player);
       return rt::Dynamic();
     });
-    auto prompt = rt::make<ui::BuildPrompt>(rt::Dynamic(text("structure", "build")), uiContainer(), player, name,
-                                            inventory, list, start, removeIt);
+    auto prompt = mining::seam::WindowOpener::open("buildPrompt", {rt::Dynamic(text("structure", "build")), uiContainer(),
+                                                                   player, name, inventory, list, start, removeIt});
     showOnUI(prompt);
   } else if (reqs && reqs->length() > 0) {
-    auto prompt = rt::make<ui::DismantlePrompt>(rt::Dynamic(text("structure", "dismantle")), uiContainer(), player,
-                                                name, inventory, list, removeIt, 1.0);
+    auto prompt = mining::seam::WindowOpener::open("dismantlePrompt", {rt::Dynamic(text("structure", "dismantle")), uiContainer(),
+                                                                       player, name, inventory, list, removeIt, 1.0});
     showOnUI(prompt);
   }
 }

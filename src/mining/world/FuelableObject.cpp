@@ -19,9 +19,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/SoundSink.hpp"
-#include "mining/ui/CraftingWindow.hpp"
-#include "mining/ui/FuelWindow.hpp"
-#include "mining/ui/TextButton.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Light.hpp"
@@ -193,7 +191,8 @@ void FuelableObject::setOn(bool value) {
 void FuelableObject::toggleOn() {
   setOn(!on);
   if (toggle)
-    toggle->setText(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")));
+    rt::ByName::callWindow(rt::Dynamic(toggle), rt::Atom("setText"),
+                           {rt::Dynamic(Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")))});
 }
 
 rt::String FuelableObject::getFuelName() {
@@ -333,21 +332,22 @@ void FuelableObject::openFuelWindow(const rt::Ref<rt::Object>& player, const rt:
   auto p = rt::as<mining::Player>(player);
   rt::Ref<ItemObjectInfo> d = getInfo();
   rt::Ref<orvexfl::ContainerSprite> layer = uiLayer();
-  auto window = rt::create<ui::FuelWindow>(
-      p ? rt::Dynamic(p->getInv(false)) : rt::Dynamic(), d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(),
-      rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()),
-      info ? rt::Dynamic(info->xml) : rt::Dynamic(), recipes ? rt::Dynamic(recipes) : rt::Dynamic());
+  auto window = rt::cast<platform::display::DisplayObjectContainer>(mining::seam::WindowOpener::open(
+      "fuel", {p ? rt::Dynamic(p->getInv(false)) : rt::Dynamic(), d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(),
+               rt::Dynamic(rt::Ref<rt::Object>(this)), rt::Dynamic(layer), rt::Dynamic(player),
+               rt::Dynamic(getFuelName()), info ? rt::Dynamic(info->xml) : rt::Dynamic(),
+               recipes ? rt::Dynamic(recipes) : rt::Dynamic()}));
   const double listHeight = recipeListHeight(window);
   if (withSwitch) {
     rt::WeakRef<FuelableObject> self(this);
-    toggle = rt::make<ui::TextButton>(
-        0, listHeight + 8 + 2,
-        Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")),
-        rt::nativeFunction([self](rt::Args) {
-          if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
-          return rt::Dynamic();
-        }),
-        60.0);
+    toggle = mining::seam::WindowOpener::open(
+        "textButton", {0.0, listHeight + 8 + 2,
+                       Lang::getText(rt::String("actions"), rt::String(on ? "turn_off" : "turn_on")),
+                       rt::nativeFunction([self](rt::Args) {
+                         if (rt::Ref<FuelableObject> o = self.lock()) o->toggleOn();
+                         return rt::Dynamic();
+                       }),
+                       60.0});
     window->addChild(toggle);
     addToGrid(window, toggle);
   }

@@ -27,7 +27,7 @@
 #include <cstdint>
 
 #include "mining/structure/IFuelable.hpp"
-#include "mining/ui/TextButton.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/LightInfo.hpp"
@@ -53,7 +53,7 @@ class FuelableObject : public ItemObject, public structure::IFuelable {
   // Time units to the next running-cost step.
   double second = 60;
   // The switch button of the open fuel window, relabelled by toggleOn.
-  rt::Ref<ui::TextButton> toggle;
+  rt::Ref<platform::display::DisplayObject> toggle;
 
   // "update_on": the switch changed.
   static const rt::Atom UPDATE_ON;

@@ -14,10 +14,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/SpiritLerpFL.hpp"
 #include "mining/renderer/SpiritRenderer.hpp"
-#include "mining/ui/CraftingList.hpp"
-#include "mining/ui/CraftingWindow.hpp"
-#include "mining/ui/RepairWindow.hpp"
-#include "mining/ui/TextButton.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -341,19 +338,20 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
   if (a->id == kCraft) {
     rt::Ref<orvexfl::ContainerSprite> on =
         orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-    rt::Ref<ui::CraftingWindow> w = ui::CraftingWindow::make(rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(on),
-                                                             rt::Dynamic(player), rt::Dynamic(recipes),
-                                                             rt::Dynamic(d ? d->item : nullptr));
-    const double width = w->getWidth();
-    const double listHeight = w->list ? w->list->viewportHeight : 0;
+    auto w = mining::seam::WindowOpener::open("crafting", {rt::Dynamic(custom), rt::Dynamic(inv), rt::Dynamic(on),
+                                                        rt::Dynamic(player), rt::Dynamic(recipes),
+                                                        rt::Dynamic(d ? d->item : nullptr)});
+    const double width = rt::ByName::callWindow(rt::Dynamic(w), rt::Atom("getWidth")).toFloat();
+    const rt::Dynamic list = rt::ByName::windowField(rt::Dynamic(w), rt::Atom("list"));
+    const double listHeight = list.isNull() ? 0 : rt::ByName::windowField(list, rt::Atom("viewportHeight")).toFloat();
     collectWindow(w, std::isnan(width) ? 0 : width, (std::isnan(listHeight) ? 0 : listHeight) + 8, collect);
     showOnWindowLayer(w);
     return;
   }
-  auto w = rt::create<ui::RepairWindow>(
-      rt::Dynamic(custom), inv, p ? p->equipment : nullptr,
-      rt::Ref<rt::Object>(orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr),
-      rt::Dynamic(player), rt::Dynamic(recipes), rt::Dynamic(d ? d->item : nullptr));
+  auto w = mining::seam::WindowOpener::open(
+      "repair", {rt::Dynamic(custom), inv, p ? p->equipment : nullptr,
+                 rt::Ref<rt::Object>(orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr),
+                 rt::Dynamic(player), rt::Dynamic(recipes), rt::Dynamic(d ? d->item : nullptr)});
   if (!scrollUI) scrollUI = rt::make<controls::scroll::DefaultScrollUI>();
   rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::cast<controls::scroll::DefaultScrollUI>(scrollUI);
   rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
@@ -441,12 +439,12 @@ rt::Ref<rt::Object> ItemObject::collectWindow(const rt::Ref<rt::Object>& window,
     }
     return rt::Dynamic();
   });
-  auto button = rt::make<ui::TextButton>(x, y + 2, rt::as<orvex::common::mutables::Mutable>(text), press, 60.0);
+  auto button = mining::seam::WindowOpener::open("textButton", {x, y + 2, rt::as<orvex::common::mutables::Mutable>(text), press, 60.0});
   if (auto container = rt::as<platform::display::DisplayObjectContainer>(window)) container->addChildAt(button, 0);
   if (auto clickable = rt::as<controls::ClickableWindow>(window))
     if (clickable->clickables && clickable->clickables->clickables)
       clickable->clickables->clickables->addClickable(button, clickable, 1);
-  button->moveBy(-60, 0);
+  rt::ByName::callWindow(rt::Dynamic(button), rt::Atom("moveBy"), {-60.0, 0.0});
   if (collected) {
     auto rec = rt::make<rt::Anon>();
     rec->set("window", rt::Dynamic(window));

@@ -5,7 +5,7 @@
 #include "mining/Main.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/TextInput.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/Minecart.hpp"
@@ -175,13 +175,13 @@ void ItemObjectInfo::place(double x, double y, int32_t value, const rt::Ref<rt::
     rt::Ref<rt::Function> done = onPlaced;
     rt::Ref<rt::Object> ui =
         orvexfl::Application::instance ? rt::Ref<rt::Object>(orvexfl::Application::instance->container) : nullptr;
-    auto prompt = rt::make<ui::TextInput>(
-        ui, orvex::common::Lang::getText(rt::String("common"), rt::String("sign_message")),
-        rt::nativeFunction([o, done](rt::Args a) {
-          setMessage(o, done, rt::arg(a, 0).toStringOrNull());
-          return rt::Dynamic();
-        }),
-        rt::String(""), -1, 220);
+    auto prompt = mining::seam::WindowOpener::open(
+        "textInput", {ui, orvex::common::Lang::getText(rt::String("common"), rt::String("sign_message")),
+                      rt::nativeFunction([o, done](rt::Args a) {
+                        setMessage(o, done, rt::arg(a, 0).toStringOrNull());
+                        return rt::Dynamic();
+                      }),
+                      rt::String(""), -1, 220});
     if (orvexfl::Application::instance)
       if (rt::Ref<orvexfl::ContainerSprite> c = orvexfl::Application::instance->container) c->addDisplay(prompt, 2);
     return;

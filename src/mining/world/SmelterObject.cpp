@@ -15,7 +15,7 @@
 #include "mining/item/RecipeCount.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/renderer/ItemBubble.hpp"
-#include "mining/ui/SmeltWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -78,13 +78,16 @@ void SmelterObject::doOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<ItemObjectInfo> d = getInfo();
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<orvexfl::ContainerSprite> layer = app ? app->container : nullptr;
-  auto window = rt::make<ui::SmeltWindow>(p ? p->getInv(false) : nullptr,
-                                          d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(), queue,
-                                          rt::Ref<rt::Object>(layer), coins && coins->cached_max_value > 0,
-                                          info ? info->xml : nullptr, rt::Ref<rt::Object>(this), listItems);
+  auto window = mining::seam::WindowOpener::open("smelt", {p ? p->getInv(false) : nullptr,
+                                                           d && d->item ? rt::Dynamic(d->item->name) : rt::Dynamic(),
+                                                           queue, layer, coins && coins->cached_max_value > 0,
+                                                           info ? info->xml : nullptr, rt::Ref<rt::Object>(this),
+                                                           listItems});
   // The collect button stands right of both lists, under the recipe list.
-  const double x = window->recipeWidth() + window->queueWidth() + 16;
-  const double y = window->recipeHeight() + 8;
+  const rt::Dynamic shownWindow(window);
+  const double x = rt::ByName::callWindow(shownWindow, rt::Atom("recipeWidth")).toFloat() +
+                   rt::ByName::callWindow(shownWindow, rt::Atom("queueWidth")).toFloat() + 16;
+  const double y = rt::ByName::callWindow(shownWindow, rt::Atom("recipeHeight")).toFloat() + 8;
   rt::WeakRef<SmelterObject> self(this);
   rt::WeakRef<rt::Object> who(player);
   rt::Ref<rt::Object> shown = collectWindow(window, x, y, rt::nativeFunction([self, who](rt::Args) {

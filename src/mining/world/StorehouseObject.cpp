@@ -6,14 +6,14 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/TextButton.hpp"
-#include "mining/ui/TextInput.hpp"
-#include "mining/ui/TransferInventory.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Input.hpp"
 #include "runtime/io/Output.hpp"
@@ -161,26 +161,26 @@ void StorehouseObject::_onOperate(const rt::Ref<rt::Object>& player) {
   rt::Ref<item::Item> placed = d ? d->item : nullptr;
   rt::Ref<orvexfl::ContainerSprite> container =
       orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  auto window = rt::create<ui::TransferInventory>(
-      player, p ? rt::Ref<item::BaseInventory>(p->inventory) : nullptr, rt::Ref<item::BaseInventory>(inventory),
-      Lang::getText(rt::String("common"), rt::String("inventory")),
-      placed ? rt::as<orvex::common::mutables::Mutable>(placed->name) : nullptr, rt::Ref<rt::Object>(container),
-      p ? p->capacity : nullptr, rt::Ref<orvex::common::mutables::Mutable>());
-  const double width = window->totalWidth();
-  const double height = window->listHeight();
+  auto window = rt::cast<platform::display::DisplayObjectContainer>(mining::seam::WindowOpener::open(
+      "transfer", {player, p ? rt::Ref<item::BaseInventory>(p->inventory) : nullptr,
+                   rt::Ref<item::BaseInventory>(inventory), Lang::getText(rt::String("common"), rt::String("inventory")),
+                   placed ? rt::as<orvex::common::mutables::Mutable>(placed->name) : nullptr, container,
+                   p ? p->capacity : nullptr, nullptr}));
+  const double width = rt::ByName::callWindow(rt::Dynamic(window), rt::Atom("totalWidth")).toFloat();
+  const double height = rt::ByName::callWindow(rt::Dynamic(window), rt::Atom("listHeight")).toFloat();
   rt::Ref<StorehouseObject> self(this);
   auto collectIt = rt::nativeFunction([self, player](rt::Args) {
     self->collect(player);
     return rt::Dynamic();
   });
   collectWindow(window, width + 12, height + 8, collectIt);
-  auto rename = rt::make<ui::TextButton>(width - 108, height + 10,
-                                         Lang::getText(rt::String("actions"), rt::String("rename")),
-                                         rt::nativeFunction([self](rt::Args) {
-                                           self->_rename();
-                                           return rt::Dynamic();
-                                         }),
-                                         60.0);
+  auto rename = mining::seam::WindowOpener::open("textButton", {width - 108, height + 10,
+                                                            Lang::getText(rt::String("actions"), rt::String("rename")),
+                                                            rt::nativeFunction([self](rt::Args) {
+                                                              self->_rename();
+                                                              return rt::Dynamic();
+                                                            }),
+                                                            60.0});
   window->addChildAt(rename, 0);
   showOnUI(window);
 }
@@ -194,12 +194,12 @@ void StorehouseObject::_rename() {
   rt::Ref<StorehouseObject> self(this);
   rt::Ref<rt::Object> ui =
       orvexfl::Application::instance ? rt::Ref<rt::Object>(orvexfl::Application::instance->container) : nullptr;
-  auto prompt = rt::make<ui::TextInput>(ui, text,
-                                        rt::nativeFunction([self](rt::Args a) {
-                                          self->onRename(rt::arg(a, 0).toStringOrNull());
-                                          return rt::Dynamic();
-                                        }),
-                                        label.isNull() ? rt::String("") : label, 20, 120);
+  auto prompt = mining::seam::WindowOpener::open("textInput", {ui, text,
+                                                            rt::nativeFunction([self](rt::Args a) {
+                                                              self->onRename(rt::arg(a, 0).toStringOrNull());
+                                                              return rt::Dynamic();
+                                                            }),
+                                                            label.isNull() ? rt::String("") : label, 20, 120});
   showOnUI(prompt);
 }
 

@@ -4,8 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/BuildPrompt.hpp"
-#include "mining/ui/SolarSystemNav.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -31,7 +30,7 @@ bool navOpen(const rt::Ref<orvexfl::ContainerSprite>& container) {
   if (container->get_numChildren() <= kLayer) return false;
   auto layer = rt::as<platform::display::DisplayObjectContainer>(container->getChildAt(kLayer));
   for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
-    if (rt::as<ui::SolarSystemNav>(layer->getChildAt(i))) return true;
+    if (mining::seam::WindowOpener::is("solarSystemNav", layer->getChildAt(i))) return true;
   return false;
 }
 
@@ -69,7 +68,7 @@ void ToNav::_nav(const rt::Ref<rt::Object>& player) {
   auto accept = rt::fn([self](rt::Ref<PlanetData> entry, rt::Ref<rt::Function> then) {
     return self->acceptPlanet(entry, then);
   });
-  auto nav = rt::make<ui::SolarSystemNav>(rt::Ref<rt::Object>(container), planet->system, select, accept);
+  auto nav = mining::seam::WindowOpener::open("solarSystemNav", {container, planet->system, select, accept});
   container->addDisplay(nav, kLayer);
 }
 
@@ -116,8 +115,8 @@ void ToNav::_acceptPlanet(const rt::Ref<PlanetData>& entry, const rt::Ref<rt::Fu
   const rt::Dynamic stock = vehicle ? Rider::get(vehicle, "fullInventory") : Rider::get(player, "inventory");
   const rt::Ref<orvex::common::mutables::Mutable> label =
       orvex::common::Lang::getText(rt::String("vehicle"), rt::String("jump"));
-  auto prompt = rt::make<ui::BuildPrompt>(rt::Dynamic(rt::String(text)), rt::Ref<rt::Object>(container), player,
-                                          rt::Dynamic(), stock, reqs, continuation, nullptr, rt::Dynamic(label));
+  auto prompt = mining::seam::WindowOpener::open("buildPrompt", {rt::Dynamic(rt::String(text)), container, player, rt::Dynamic(),
+                                                                 stock, reqs, continuation, nullptr, rt::Dynamic(label)});
   if (container) container->addDisplay(prompt, kLayer);
 }
 

@@ -6,6 +6,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "mining/world/ObjectDarkenKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -16,12 +17,12 @@ namespace mining::world {
 namespace {
 
 // Fades a tooltip to alpha 0 over 10 frames, then takes it off the display.
-void fadeOut(const rt::Ref<mining::ui::KeyTooltip>& t) {
+void fadeOut(const rt::Ref<orvexfl::ui::Tooltip>& t) {
   if (!t) return;
   // Held weakly: what keeps a fading tooltip is the display it is on.
-  rt::WeakRef<mining::ui::KeyTooltip> weak(t);
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(t);
   t->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::nativeFunction([weak](rt::Args) {
-            if (rt::Ref<mining::ui::KeyTooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
+            if (rt::Ref<orvexfl::ui::Tooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
             return rt::Dynamic();
           }, 0));
 }
@@ -45,17 +46,18 @@ rt::Ref<orvex::common::mutables::Mutable> asText(const rt::Dynamic& v) {
 TooltipObject::TooltipObject(const rt::Ref<ObjectInfo>& definition, int32_t x, int32_t y) : Object(definition, x, y) {}
 
 void TooltipObject::showTooltip(const rt::String& key, const rt::Ref<orvex::common::mutables::Mutable>& text) {
-  rt::Ref<mining::ui::KeyTooltip> old = tooltip;
+  rt::Ref<orvexfl::ui::Tooltip> old = tooltip;
   tooltip = nullptr;
   fadeOut(old);
-  auto t = rt::make<mining::ui::KeyTooltip>(true, key, 128.0, 16.0, text);
+  auto t = mining::seam::KeyHintFactory::make(true, key, 128.0, 16.0, text);
   tooltip = t;
+  tooltipText = text;
   t->set_alpha(0);
   if (hotkeysAllowed()) {
     // Invisible for 20 frames, then in over 10.
-    rt::WeakRef<mining::ui::KeyTooltip> weak(t);
+    rt::WeakRef<orvexfl::ui::Tooltip> weak(t);
     t->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 20, rt::nativeFunction([weak](rt::Args) {
-              if (rt::Ref<mining::ui::KeyTooltip> shown = weak.lock())
+              if (rt::Ref<orvexfl::ui::Tooltip> shown = weak.lock())
                 shown->lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10);
               return rt::Dynamic();
             }, 0));
@@ -67,7 +69,7 @@ void TooltipObject::showTooltip(const rt::String& key, const rt::Ref<orvex::comm
 void TooltipObject::onMoveTalk(const rt::Ref<rt::Object>&) {}
 
 void TooltipObject::hideTooltip() {
-  rt::Ref<mining::ui::KeyTooltip> old = tooltip;
+  rt::Ref<orvexfl::ui::Tooltip> old = tooltip;
   tooltip = nullptr;
   fadeOut(old);
 }

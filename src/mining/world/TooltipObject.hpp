@@ -13,7 +13,7 @@
 
 #include "mining/world/Object.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
-#include "mining/ui/KeyTooltip.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 
 namespace mining::world {
 
@@ -23,7 +23,9 @@ class TooltipObject : public Object {
   explicit TooltipObject(rt::EmptyTag) : Object(rt::EmptyTag{}) {}
 
   // The tooltip fading in or shown, or null.
-  rt::Ref<mining::ui::KeyTooltip> tooltip;
+  rt::Ref<orvexfl::ui::Tooltip> tooltip;
+  // The text the tooltip was made with (kept while the tooltip is).
+  rt::Ref<orvex::common::mutables::Mutable> tooltipText;
 
   // Replaces the tooltip by one of that key and text (see the header).
   virtual void showTooltip(const rt::String& key, const rt::Ref<orvex::common::mutables::Mutable>& text);

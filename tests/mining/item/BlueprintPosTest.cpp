@@ -29,6 +29,11 @@
 
 namespace {
 
+// The key hint the modal shows (it holds it as the tooltip box it is).
+rt::Ref<mining::ui::KeyTooltip> keyHint(const rt::Ref<orvexfl::ui::Tooltip>& shown) {
+  return rt::cast<mining::ui::KeyTooltip>(shown);
+}
+
 using mining::item::BlueprintPos;
 using placementtest::PlacementFixture;
 
@@ -244,7 +249,7 @@ TEST_F(BlueprintPosTest, TheMoveHintNamesOnlyTheUnlockedAxes) {
       const std::string text = m->moveText->get().toString().std();
       EXPECT_EQ(text.substr(text.size() - std::string(c.keys).size()), c.keys);
     }
-    EXPECT_EQ(m->placeHint->key.std(), "select");
+    EXPECT_EQ(keyHint(m->placeHint)->key.std(), "select");
     m->onCancel();
   }
 }
@@ -254,13 +259,13 @@ TEST_F(BlueprintPosTest, ConfirmPlacesOnlyAnAcceptedPositionThenClosesTheWindow)
   open(false);
   auto modal = cursor->modal;
   ASSERT_TRUE(modal->parentRaw());
-  modal->placeHint->use();
+  keyHint(modal->placeHint)->use();
   EXPECT_TRUE(placed.empty());
   EXPECT_TRUE(cursor->parentRaw());
   EXPECT_EQ(asked.back(), true);
   refuseFrom = 100000;
   shift = 3;
-  modal->placeHint->use();
+  keyHint(modal->placeHint)->use();
   EXPECT_EQ(placed, std::vector<std::string>{"35,160"});
   EXPECT_FALSE(cursor->parentRaw());
   EXPECT_FALSE(modal->parentRaw());
@@ -278,8 +283,8 @@ TEST_F(BlueprintPosTest, CancelRunsOnlyWhenTheCursorCanBeCancelled) {
   cursor->modal->doClose();
   open(false);
   ASSERT_TRUE(cursor->modal->cancelHint);
-  EXPECT_EQ(cursor->modal->cancelHint->key.std(), "cancel");
-  cursor->modal->cancelHint->use();
+  EXPECT_EQ(keyHint(cursor->modal->cancelHint)->key.std(), "cancel");
+  keyHint(cursor->modal->cancelHint)->use();
   EXPECT_EQ(cancelled, 1);
   EXPECT_FALSE(cursor->parentRaw());
 }

@@ -328,7 +328,7 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   // The switch button switches and relabels itself.
   o->toggleOn();
   EXPECT_FALSE(o->on);
-  EXPECT_EQ(rt::Ref<rt::Object>(o->toggle->getLabel()),
+  EXPECT_EQ(rt::Ref<rt::Object>(rt::cast<mining::ui::TextButton>(o->toggle)->getLabel()),
             rt::Ref<rt::Object>(orvex::common::Lang::getText(rt::String("actions"), rt::String("turn_on"))));
 
   // The collect button stands beside the window, below its (empty) recipe list;
@@ -348,7 +348,7 @@ TEST_F(FuelableObjectTest, OperatingOpensTheFuelWindowWithTheFoodRecipesAndTheSw
   EXPECT_EQ(p->inventory->getItemValueCount(o->getInfo()->item->info, 90, rt::String()), 1);
 
   // Without onSwitch="true" there is no switch button, and the one kept stays.
-  rt::Ref<mining::ui::TextButton> kept = o->toggle;
+  rt::Ref<platform::display::DisplayObject> kept = o->toggle;
   rt::Ref<FuelableObject> plain = placed<FuelableObject>(burner("durability='100' onSwitch='yes'"), 10);
   plain->doOperate(p);
   EXPECT_FALSE(plain->toggle);

@@ -6,6 +6,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSprite.hpp"
 #include "runtime/Anon.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "mining/world/ObjectDarkenKeyframe.hpp"
 #include "mining/world/support/RideFixture.hpp"
 
@@ -32,7 +33,7 @@ TEST_F(TooltipObjectTest, EnteringShowsTheSelectHintThatFadesIn) {
   auto p = shown();
   p->action = rt::Dynamic(rt::String("Talk"));
   p->onEnter(nullptr);
-  auto t = p->tooltip;
+  auto t = rt::as<mining::ui::KeyTooltip>(p->tooltip);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->key.std(), "select");
   EXPECT_EQ(t->message->get().toString().std(), "Talk");

@@ -8,7 +8,7 @@
 #include "mining/familiar/Familiar.hpp"
 #include "platform/display/Stage.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Light.hpp"
@@ -168,7 +168,7 @@ rt::Ref<world::Blocker> Familiar::getClosest(int32_t len, int32_t dir, bool obje
 
 void Familiar::showPopup(const rt::Ref<orvex::common::mutables::Mutable>& text, double dx, double dy) {
   // Hidden like every other object's popups (the bit of value 4).
-  if ((ui::NotificationQueue::OPTIONS & 4) != 0) return;
+  if ((mining::seam::NoticeSink::notificationOptions() & 4) != 0) return;
   auto point = rt::make<platform::geom::Point>(dx, dy);
   rt::Ref<platform::geom::Point> global = localToGlobal(point);
   rt::Ref<platform::geom::Point> at = global;

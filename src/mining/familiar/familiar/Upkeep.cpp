@@ -12,7 +12,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/Object.hpp"
@@ -113,7 +113,7 @@ void Familiar::update(const rt::Ref<rt::Event>&) {
           const std::string shown = "[color=ff2222]" + item::Item::getIconDisplay(item->info, item->getCustomName()).std() +
                                     " " + name + "[/color]";
           text = replaceAll(text, "{item}", shown);
-          ui::NotificationQueue::showNotification(rt::make<orvexfl::ui::FormattedTooltip>(
+          mining::seam::NoticeSink::notify(rt::make<orvexfl::ui::FormattedTooltip>(
               0, 0, rt::String(text), false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
         }
         flash_ct = 15;

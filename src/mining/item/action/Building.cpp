@@ -22,7 +22,8 @@
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/BuildPrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
+#include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/TooltipObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -221,11 +222,11 @@ rt::Dynamic Action::tryBuild(const rt::Ref<mining::Player>& player, const rt::Re
                              const rt::Ref<rt::DynArray>& taken) {
   if (!mining::Player::BLUEPRINT_PLACE) return step ? step->call(rt::Args()) : rt::Dynamic();
   rt::Ref<rt::DynArray> reqs = requirementsOf(xml);
-  auto prompt = rt::make<ui::BuildPrompt>(
-      rt::Dynamic(text("structure", "build")), uiLayer(), rt::Ref<rt::Object>(player),
-      info ? rt::Dynamic(info->getName()) : rt::Dynamic(), rt::Dynamic(player ? player->getInv(true) : nullptr),
-      rt::Dynamic(reqs), step);
-  if (taken) prompt->taken = taken;
+  auto prompt = mining::seam::WindowOpener::open(
+      "buildPrompt", {rt::Dynamic(text("structure", "build")), uiLayer(), player,
+                      info ? rt::Dynamic(info->getName()) : rt::Dynamic(),
+                      rt::Dynamic(player ? player->getInv(true) : nullptr), rt::Dynamic(reqs), step});
+  if (taken) rt::ByName::setWindowField(rt::Dynamic(prompt), rt::Atom("taken"), rt::Dynamic(taken));
   action_detail::showOnUI(prompt);
   return rt::Dynamic(prompt);
 }

@@ -13,7 +13,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Use.hpp"
-#include "mining/ui/GetDir.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Window.hpp"
 #include "runtime/Std.hpp"
 #include "tiles/Tile.hpp"
@@ -98,7 +98,7 @@ void fill(const UseContext& u, bool underwater) {
     return rt::Dynamic();
   });
   // The prompt puts itself on the transition layer.
-  rt::make<ui::GetDir>(rt::Dynamic(action_detail::text("common", "select_dir")), chosen);
+  mining::seam::WindowOpener::open("getDir", {rt::Dynamic(action_detail::text("common", "select_dir")), chosen});
 }
 
 void transform(const UseContext& u) {

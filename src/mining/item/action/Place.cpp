@@ -17,7 +17,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/ui/BuildPrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -191,10 +191,10 @@ bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<It
       rt::Ref<rt::DynArray> reqs = requirementsOf(Iteration::next(costs).as<orvexfl::IXml>());
       if (!reqs || reqs->length() == 0) continue;
       const rt::String label = itemLabel(item, value, name);
-      auto prompt = rt::make<ui::BuildPrompt>(
-          rt::Dynamic(action_detail::text("structure", "place_cost")), rt::Ref<rt::Object>(action_detail::uiContainer()), rt::Ref<rt::Object>(player),
-          rt::Dynamic(label), rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), place, nullptr,
-          rt::Dynamic(action_detail::text("common", "yes")));
+      auto prompt = mining::seam::WindowOpener::open(
+          "buildPrompt", {rt::Dynamic(action_detail::text("structure", "place_cost")), action_detail::uiContainer(),
+                          player, rt::Dynamic(label), rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), place,
+                          nullptr, rt::Dynamic(action_detail::text("common", "yes"))});
       action_detail::showOnUI(prompt);
       return false;
     }

@@ -23,7 +23,9 @@
 #include "mining/structure/Buildable.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/BuildPrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
+#include "orvexfl/Window.hpp"
+#include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/AttackableInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -173,16 +175,17 @@ bool plant(const UseContext& u) {
   if (!step) return false;
 
   if (reqs && reqs->length() > 0) {
-    auto prompt = rt::make<ui::BuildPrompt>(
-        rt::Dynamic(text("structure", "plant_cost")), rt::Ref<rt::Object>(uiContainer()), rt::Ref<rt::Object>(player),
-        rt::Dynamic(Action::itemLabel(u.item, u.cells->value, u.cells->name)), rt::Dynamic(player->getInv(true)),
-        rt::Dynamic(reqs), step, nullptr, rt::Dynamic(text("common", "yes")));
-    prompt->taken = taken;
+    auto prompt = mining::seam::WindowOpener::open(
+        "buildPrompt", {rt::Dynamic(text("structure", "plant_cost")), uiContainer(), player,
+                        rt::Dynamic(Action::itemLabel(u.item, u.cells->value, u.cells->name)),
+                        rt::Dynamic(player->getInv(true)), rt::Dynamic(reqs), step, nullptr,
+                        rt::Dynamic(text("common", "yes"))});
+    rt::ByName::setWindowField(rt::Dynamic(prompt), rt::Atom("taken"), rt::Dynamic(taken));
     // Nothing was paid yet: cancelling the prompt gives back the planted item only.
     rt::Ref<ItemInfo> item = u.item;
     Cells cells = u.cells;
-    prompt->acceptCancelClose = true;
-    prompt->onClose = rt::nativeFunction([player, item, cells](rt::Args) {
+    rt::ByName::setWindowField(rt::Dynamic(prompt), rt::Atom("acceptCancelClose"), rt::Dynamic(true));
+    rt::cast<orvexfl::Window>(prompt)->onClose = rt::nativeFunction([player, item, cells](rt::Args) {
       Action::cancelPlant(player, item, cells->value, cells->name, nullptr);
       return rt::Dynamic();
     });

@@ -11,7 +11,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
-#include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "runtime/Std.hpp"
 
 namespace mining::item {
@@ -61,8 +61,9 @@ void Action::transform(const rt::Ref<mining::Player>& player, const rt::Ref<Item
     onTransform(who, target, source, holder, done, rt::arg(a, 0).toInt());
     return rt::Dynamic();
   });
-  auto prompt = rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(action_detail::uiContainer()), rt::Dynamic(source),
-                                                most, rt::Dynamic(text).as<orvex::common::mutables::Mutable>(), 1, answer);
+  auto prompt = mining::seam::WindowOpener::open("itemCountPrompt", {action_detail::uiContainer(), rt::Dynamic(source), most,
+                                                                   rt::Dynamic(text).as<orvex::common::mutables::Mutable>(),
+                                                                   1, answer});
   action_detail::showOnUI(prompt);
 }
 

@@ -19,7 +19,8 @@
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/DismantlePrompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
+#include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -162,18 +163,20 @@ rt::Dynamic Action::dismantle(const rt::Ref<mining::Player>& player, const rt::D
     _dismantle(player, window, s, itemXml);
     return rt::Dynamic();
   });
-  auto prompt = rt::make<ui::DismantlePrompt>(
-      rt::Dynamic(text("structure", "dismantle")), rt::Ref<rt::Object>(action_detail::uiContainer()),
-      rt::Ref<rt::Object>(player), rt::Dynamic(s->info->getName()), rt::Dynamic(player->storehouseInventory),
-      rt::Dynamic(requirementsOf(action)), step);
+  // The extra question goes in after the default share (null).
+  auto prompt = mining::seam::WindowOpener::open(
+      "dismantlePrompt", {rt::Dynamic(text("structure", "dismantle")), action_detail::uiContainer(), player,
+                          rt::Dynamic(s->info->getName()), rt::Dynamic(player->storehouseInventory),
+                          rt::Dynamic(requirementsOf(action)), step, nullptr,
+                          rt::Dynamic(reference(*s->info, "confirmDismantle"))});
   // The requirements come back only while the structure still stands: one
   // taken down meanwhile (by another player, a script) pays nothing.
   rt::WeakRef<structure::Structure> standing(s);
-  prompt->isValid = rt::nativeFunction([standing](rt::Args) {
-    rt::Ref<structure::Structure> still = standing.lock();
-    return rt::Dynamic(still && still->getArea());
-  });
-  prompt->confirmText = reference(*s->info, "confirmDismantle");
+  rt::ByName::setWindowField(rt::Dynamic(prompt), rt::Atom("isValid"),
+                             rt::Dynamic(rt::nativeFunction([standing](rt::Args) {
+                               rt::Ref<structure::Structure> still = standing.lock();
+                               return rt::Dynamic(still && still->getArea());
+                             })));
   action_detail::showOnUI(prompt);
   return rt::Dynamic(prompt);
 }

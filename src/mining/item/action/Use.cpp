@@ -15,10 +15,7 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/EatPrompt.hpp"
-#include "mining/ui/ItemCountPrompt.hpp"
-#include "mining/ui/Prompt.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/mutable/Concat2.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/RunBudget.hpp"
@@ -143,7 +140,7 @@ bool eat(const UseContext& u) {
     auto eatCount = rt::nativeFunction([player, entry](rt::Args a) {
       return rt::Dynamic(player->eat(entry, rt::arg(a, 0).toInt()));
     });
-    showOnUI(rt::create<ui::EatPrompt>(rt::Ref<rt::Object>(uiContainer()), player, rt::Dynamic(entry), most, eatCount));
+    showOnUI(mining::seam::WindowOpener::open("eatPrompt", {uiContainer(), player, rt::Dynamic(entry), most, eatCount}));
     return false;
   }
   // Nothing useful to gain: offer to drop instead, asking how many.
@@ -152,13 +149,14 @@ bool eat(const UseContext& u) {
     return rt::Dynamic();
   });
   auto askDrop = rt::nativeFunction([entry, dropCount](rt::Args) {
-    showOnUI(rt::create<ui::ItemCountPrompt>(rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(entry), entry->count,
-                                             rt::Ref<orvex::common::mutables::Mutable>(text("common", "drop")), 1, dropCount));
+    showOnUI(mining::seam::WindowOpener::open("itemCountPrompt", {uiContainer(), rt::Dynamic(entry), entry->count,
+                                                    rt::Ref<orvex::common::mutables::Mutable>(text("common", "drop")), 1,
+                                                    dropCount}));
     return rt::Dynamic();
   });
   auto question = rt::make<orvex::common::mutables::Concat2>(text("warning", "no_effect"),
                                                              text("warning", "drop_instead"), rt::String("\n"));
-  showOnUI(rt::make<ui::Prompt>(rt::Ref<rt::Object>(uiContainer()), question, askDrop));
+  showOnUI(mining::seam::WindowOpener::open("prompt", {uiContainer(), question, askDrop}));
   return false;
 }
 
@@ -176,7 +174,7 @@ bool feed(const UseContext& u, bool all) {
 bool applyMod(const UseContext& u) {
   if (u.player->applyMod(rt::Dynamic(u.item))) return true;
   rt::Ref<orvex::common::MutableString> warning = text("warning", "no_effect");
-  ui::DialogueBox::show(warning ? warning->get().toStringOrNull() : rt::String());
+  mining::seam::WindowOpener::open("dialogue.show", {warning ? warning->get().toStringOrNull() : rt::String()});
   return false;
 }
 

@@ -16,8 +16,7 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/ItemList.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/StringTools.hpp"
 
@@ -75,7 +74,7 @@ bool fire(const UseContext& u, bool underwater) {
                                      Action::itemLabel(u.item, u.cells->value, u.cells->name));
   message = rt::StringTools::replace(message, rt::String("{weapon}"),
                                      needed ? Action::itemLabel(needed, 0, rt::String()) : rt::String(""));
-  ui::DialogueBox::show(message);
+  mining::seam::WindowOpener::open("dialogue.show", {message});
   return false;
 }
 
@@ -102,8 +101,8 @@ void chooseProjectile(const UseContext& u) {
     Action::setProjectile(holder, player, rt::arg(a, 0));
     return rt::Dynamic();
   });
-  showOnUI(rt::make<ui::ItemList>(rt::Ref<rt::Object>(uiContainer()), inventory,
-                                  rt::Dynamic(u.action->getName()), showCoins, filter, chosen));
+  showOnUI(mining::seam::WindowOpener::open("itemList", {uiContainer(), inventory, rt::Dynamic(u.action->getName()), showCoins, filter,
+                                                   chosen}));
 }
 
 }  // namespace action_detail

@@ -12,10 +12,7 @@
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValue.hpp"
-#include "mining/ui/CraftingWindow.hpp"
-#include "mining/ui/RepairWindow.hpp"
-#include "mining/ui/TextInput.hpp"
-#include "mining/ui/TransferInventory.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 
 namespace mining::item {
@@ -69,12 +66,11 @@ void openStation(const UseContext& u, bool repair) {
     const rt::Dynamic title(Action::itemName(item, cells->name));
     const rt::Dynamic inventory(player->getInv());
     if (repair) {
-      showOnUI(rt::create<ui::RepairWindow>(title, inventory.as<BaseInventory>(), player->equipment,
-                                            rt::Ref<rt::Object>(uiContainer()), rt::Dynamic(player), rt::Dynamic(xml),
-                                            rt::Dynamic(item)));
+      showOnUI(mining::seam::WindowOpener::open("repair", {title, inventory.as<BaseInventory>(), player->equipment, uiContainer(),
+                                                   rt::Dynamic(player), rt::Dynamic(xml), rt::Dynamic(item)}));
     } else {
-      showOnUI(ui::CraftingWindow::make(title, inventory, rt::Dynamic(uiContainer()), rt::Dynamic(player),
-                                        rt::Dynamic(xml), rt::Dynamic(item)));
+      showOnUI(mining::seam::WindowOpener::open("crafting", {title, inventory, rt::Dynamic(uiContainer()), rt::Dynamic(player),
+                                                     rt::Dynamic(xml), rt::Dynamic(item)}));
     }
     return rt::Dynamic();
   });
@@ -94,8 +90,8 @@ void rename(const UseContext& u) {
     Action::renameItem(player, item, cells->value, cells->name, holder, rt::arg(a, 0).toStringOrNull());
     return rt::Dynamic();
   });
-  showOnUI(rt::make<ui::TextInput>(rt::Ref<rt::Object>(uiContainer()), prompt, confirm,
-                                   current ? current->toString() : u.item->id, 20, 120));
+  showOnUI(mining::seam::WindowOpener::open("textInput", {uiContainer(), prompt, confirm, current ? current->toString() : u.item->id,
+                                                    20, 120}));
 }
 
 void magicBox(const UseContext& u) {
@@ -108,10 +104,9 @@ void magicBox(const UseContext& u) {
         rt::Ref<ItemInfo> info = ItemInfo::items->get(id);
         if (info && info->type != ItemCategory::none) box->addItems(info, kBoxCount);
       }
-    showOnUI(rt::create<ui::TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
-                                               rt::Ref<BaseInventory>(box), text("common", "inventory"),
-                                               text("common", "storehouse"), rt::Ref<rt::Object>(uiContainer()),
-                                               player->capacity, rt::Ref<orvex::common::mutables::Mutable>()));
+    showOnUI(mining::seam::WindowOpener::open("transfer", {player, player->inventory, box, text("common", "inventory"),
+                                                   text("common", "storehouse"), uiContainer(), player->capacity,
+                                                   nullptr}));
     return rt::Dynamic();
   });
   openAfter(u.window, opener);

@@ -9,7 +9,7 @@
 #include "mining/item/iteminfo/Internal.hpp"
 #include "mining/item/Use.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -196,7 +196,7 @@ rt::String ItemInfo::getNotification(const rt::Ref<orvex::common::mutables::Muta
 
 void ItemInfo::showNotification(const rt::Ref<orvex::common::mutables::Mutable>& message, const rt::String& name) {
   const rt::String text = getNotification(message, name, true);
-  ui::NotificationQueue::showNotification(
+  mining::seam::NoticeSink::notify(
       rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text.isNull() ? rt::String("") : text, false, 0xFFFFFF,
                                               static_cast<int32_t>(0xAA000000u)));
 }

@@ -9,7 +9,7 @@
 #include "mining/item/ItemMutable.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/XmlAttr.hpp"
@@ -42,7 +42,7 @@ rt::Ref<Item> ItemInfo::getBroken(const rt::String& name) {
   if (text.isNull()) text = rt::String("");
   text = text.replace(rt::String("{item}"),
                       rt::String("[color=ff2222]") + notificationLabel(name) + rt::String("[/color]"));
-  ui::NotificationQueue::showNotification(
+  mining::seam::NoticeSink::notify(
       rt::make<orvexfl::ui::FormattedTooltip>(0, 0, text, false, 0xFFFFFF, static_cast<int32_t>(0xAA000000u)));
   rt::Ref<ItemInfo> broken = get(get_attr(rt::String("broken")));
   if (!broken) return nullptr;

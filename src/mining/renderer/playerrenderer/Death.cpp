@@ -6,7 +6,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FrameClock.hpp"
 #include "mining/renderer/playerrenderer/Internal.hpp"
-#include "mining/ui/GUI.hpp"
+#include "mining/seam/Hud.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "tiles/Tile.hpp"
@@ -81,7 +81,7 @@ void PlayerRenderer::destroy(const rt::Ref<rt::Event>& e) {
   if (!e) return;
   rt::Ref<Player> p = player.lock();
   if (p && p->renderer.get() == this)
-    if (rt::Ref<ui::GUI> gui = rt::as<ui::GUI>(p->gui)) gui->destroy();
+    if (rt::Ref<mining::seam::Hud> gui = rt::as<mining::seam::Hud>(p->gui)) gui->destroy();
 }
 
 void PlayerRenderer::clearNextLoop() {

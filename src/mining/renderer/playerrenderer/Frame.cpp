@@ -13,7 +13,7 @@
 #include "mining/renderer/playerrenderer/Internal.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/ui/GUI.hpp"
+#include "mining/seam/Hud.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
@@ -46,8 +46,8 @@ void PlayerRenderer::init(const rt::Ref<rt::Event>& event) {
     wasUnderwater = w;
     equipmentChanged();
   }
-  if (p->renderer.get() == this && !ui::GUI::instance)
-    if (rt::Ref<ui::GUI> gui = rt::as<ui::GUI>(p->gui)) gui->init();
+  if (p->renderer.get() == this && !mining::seam::Hud::current())
+    if (rt::Ref<mining::seam::Hud> gui = rt::as<mining::seam::Hud>(p->gui)) gui->init();
 }
 
 const rt::Ref<rt::Function>& PlayerRenderer::onKeyFunction() {

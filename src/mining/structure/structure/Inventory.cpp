@@ -9,7 +9,7 @@
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/structure/NotifyEvent.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -117,7 +117,7 @@ void Structure::npcAddNotification(const rt::String& storehouse, const rt::Ref<r
     text = replaceAll(text, "{npc}", who->info->getDisplay(false, extra).std());
   }
   text = replaceAll(text, "{storehouse}", storehouse.isNull() ? std::string() : storehouse.std());
-  ui::NotificationQueue::showFormatted(rt::String(text), 0xffffff, static_cast<int32_t>(0xaa000000u));
+  mining::seam::NoticeSink::notifyFormatted(rt::String(text), 0xffffff, static_cast<int32_t>(0xaa000000u));
 }
 
 }  // namespace mining::structure

@@ -11,6 +11,7 @@
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Flight.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
@@ -18,7 +19,6 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "mining/ui/KeyTooltip.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::structure {
@@ -112,12 +112,12 @@ void Structure::_showTooltip(const rt::String& key, const rt::Dynamic& message) 
   if (tooltip) _hideTooltip();
   tooltip_key = key;
   tooltip_msg = message;
-  auto tip = rt::make<mining::ui::KeyTooltip>(true, key, 128, 16,
+  auto tip = mining::seam::KeyHintFactory::make(true, key, 128, 16,
                                                message.as<orvex::common::mutables::Mutable>());
   tooltip = tip;
   tip->set_alpha(0);
   // Invisible for 20 frames, then a fade in over 10.
-  rt::WeakRef<mining::ui::KeyTooltip> weak(tip);
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(tip);
   tip->lerp(rt::make<lerps::AlphaKeyframe>(0), 20, rt::nativeFunction([weak](rt::Args) {
               if (auto t = weak.lock()) t->lerp(rt::make<lerps::AlphaKeyframe>(1), 10);
               return rt::Dynamic();

@@ -4,7 +4,6 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Main.hpp"
-#include "mining/ui/NotificationQueue.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/object/Internal.hpp"

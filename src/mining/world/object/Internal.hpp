@@ -5,7 +5,7 @@
 // sources include this header; everything else uses `mining::world::Object`
 // as declared in Object.hpp.
 
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "runtime/String.hpp"
@@ -49,7 +49,7 @@ inline void restoreTint(Object& o) { o.updateTint(); }
 inline double signOf(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 // The notification options and the two of them that hide damage popups.
-inline int32_t notificationOptions() { return mining::ui::NotificationQueue::OPTIONS; }
+inline int32_t notificationOptions() { return mining::seam::NoticeSink::notificationOptions(); }
 constexpr int32_t kHideElementPopups = 2;
 constexpr int32_t kHideCriticalPopups = 4;
 

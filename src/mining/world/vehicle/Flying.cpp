@@ -1,6 +1,7 @@
 #include "mining/world/vehicle/Flying.hpp"
 
 #include "lerp/AlphaKeyframe.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "mining/world/vehicle/FlyingRenderer.hpp"
 #include "mining/world/vehicle/VehicleKindsInternal.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -84,26 +85,26 @@ void Flying::onLand() {
 void Flying::showFlyTooltip() {
   if (!getArea() || !aboveGround || !riderIsLocal(*this)) return;
   hideFlyTooltip();
-  auto hint = rt::make<mining::ui::KeyTooltip>(
+  auto hint = mining::seam::KeyHintFactory::make(
       true, rt::String("up"), 128.0, 112.0, orvex::common::Lang::getText(rt::String("vehicle"), rt::String("fly")));
   flyTooltip = hint;
   hint->set_alpha(0);
   // Invisible for 20 time units, then in over 10.
-  rt::WeakRef<mining::ui::KeyTooltip> weak(hint);
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(hint);
   hint->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 20, rt::nativeFunction([weak](rt::Args) {
-               if (rt::Ref<mining::ui::KeyTooltip> shown = weak.lock()) shown->lerp(rt::make<lerps::AlphaKeyframe>(), 10);
+               if (rt::Ref<orvexfl::ui::Tooltip> shown = weak.lock()) shown->lerp(rt::make<lerps::AlphaKeyframe>(), 10);
                return rt::Dynamic();
              }, 0));
 }
 
 void Flying::hideFlyTooltip() {
-  rt::Ref<mining::ui::KeyTooltip> old = flyTooltip;
+  rt::Ref<orvexfl::ui::Tooltip> old = flyTooltip;
   if (!old) return;
   flyTooltip = nullptr;
   // Held weakly: what keeps a fading hint is the display it is on.
-  rt::WeakRef<mining::ui::KeyTooltip> weak(old);
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(old);
   old->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::nativeFunction([weak](rt::Args) {
-              if (rt::Ref<mining::ui::KeyTooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
+              if (rt::Ref<orvexfl::ui::Tooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
               return rt::Dynamic();
             }, 0));
 }

@@ -15,7 +15,7 @@
 // Its controller is a `FlyingRenderer` (take-off, landing, upkeep in the air,
 // resting on the sea).
 
-#include "mining/ui/KeyTooltip.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 
 namespace mining::world::vehicle {
@@ -28,7 +28,7 @@ class Flying : public Vehicle {
   // Landed (true) or airborne (false); a new or loaded vehicle is landed.
   bool _dismount = true;
   // The take-off hint shown to the local rider, or null.
-  rt::Ref<mining::ui::KeyTooltip> flyTooltip;
+  rt::Ref<orvexfl::ui::Tooltip> flyTooltip;
 
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
   // Water carries the vehicle only with landOnWater="true".

@@ -7,7 +7,7 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/Requirement.hpp"
-#include "mining/ui/CraftingWindow.hpp"
+#include "mining/seam/StationRecipes.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/NullIterator.hpp"
@@ -155,7 +155,7 @@ VehicleInfo::VehicleInfo(const rt::Ref<orvexfl::IXml>& view) : RideableInfo(view
   }
   if (rt::Ref<orvexfl::IXml> o = firstNamed(xml, "operateHitbox")) operateHitbox = regionOf(o);
   if (hasChild("recipe")) {
-    rt::Dynamic recipes = rt::Dynamic(ui::CraftingWindow::getRecipes(nullptr, xml));
+    rt::Dynamic recipes = rt::Dynamic(mining::seam::StationRecipes::recipes(nullptr, xml));
     while (!recipes.isNull() && orvex::common::iteratorHasNext(recipes)) {
       rt::Ref<item::Recipe> r = orvex::common::iteratorNext(recipes).as<item::Recipe>();
       if (!r || !r->requires_ || r->requires_->length() == 0) continue;

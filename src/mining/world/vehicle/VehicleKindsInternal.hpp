@@ -85,7 +85,7 @@ inline rt::Ref<orvex::common::mutables::Mutable> dismountText() {
 
 // Whether the hint showing now is the dismount hint.
 inline bool showsDismount(const Vehicle& v) {
-  return v.tooltip && v.tooltip->message.get() == dismountText().get();
+  return v.tooltip && v.tooltipText.get() == dismountText().get();
 }
 
 // The cell layers as the kinds read them: a missing chunk is all empty.

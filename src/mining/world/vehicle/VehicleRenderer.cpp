@@ -16,8 +16,8 @@
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/SimplePlayerRenderer.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/ui/GUI.hpp"
-#include "mining/ui/KeyTooltip.hpp"
+#include "mining/seam/Hud.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/Connection.hpp"
@@ -80,10 +80,10 @@ rt::Ref<orvex::common::mutables::Mutable> text(const char* section, const char* 
 
 // Fades a tooltip to alpha 0 over 10 frames and takes it off its parent at
 // the end (held weakly: the display keeps a fading tooltip).
-void fadeAway(const rt::Ref<ui::KeyTooltip>& t) {
-  rt::WeakRef<ui::KeyTooltip> weak(t);
+void fadeAway(const rt::Ref<orvexfl::ui::Tooltip>& t) {
+  rt::WeakRef<orvexfl::ui::Tooltip> weak(t);
   t->lerp(rt::make<lerps::AlphaKeyframe>(0.0), 10, rt::nativeFunction([weak](rt::Args) {
-            if (rt::Ref<ui::KeyTooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
+            if (rt::Ref<orvexfl::ui::Tooltip> gone = weak.lock()) orvexfl::OrvexFL::remove(gone);
             return rt::Dynamic();
           }, 0));
 }
@@ -293,8 +293,8 @@ void VehicleRenderer::destroy(const rt::Ref<rt::Event>& e) {
   AttackRenderer::destroy(e);
   rt::Ref<Vehicle> v = vehicle;
   if (full && v && v->gui) {
-    if (auto gui = rt::as<ui::GUI>(v->gui)) gui->destroy();
-    if (rt::Ref<ui::KeyTooltip> tip = v->tooltip) {
+    if (auto gui = rt::as<mining::seam::Hud>(v->gui)) gui->destroy();
+    if (rt::Ref<orvexfl::ui::Tooltip> tip = v->tooltip) {
       v->tooltip = nullptr;
       fadeAway(tip);
     }

@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "mining/ui/KeyTooltip.hpp"
 #include "mining/world/vehicle/VehicleKindFixture.hpp"
 
 using mining::world::vehicle::Flying;
@@ -111,7 +112,8 @@ TEST_F(FlyingTest, TheTakeOffHintFadesInForTheLocalRiderOfALandedSurfaceFlyer) {
     f->onMount();
     ASSERT_EQ(static_cast<bool>(f->flyTooltip), c.hint);
     if (!c.hint) continue;
-    auto hint = f->flyTooltip;
+    auto hint = rt::as<mining::ui::KeyTooltip>(f->flyTooltip);
+    ASSERT_TRUE(hint);
     EXPECT_EQ(hint->key, rt::String("up"));
     EXPECT_EQ(hint->message.get(), text("vehicle", "fly").get());
     frame(19);

@@ -18,6 +18,7 @@
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "orvex/common/Lang.hpp"
@@ -97,7 +98,8 @@ class VehicleKindFixture : public playertest::LocalPlayerFixture {
   }
   // Whether the vehicle shows a hint with that text.
   static bool shows(const rt::Ref<mining::world::vehicle::Vehicle>& v, const char* section, const char* id) {
-    return v->tooltip && v->tooltip->message.get() == text(section, id).get();
+    auto hint = rt::as<mining::ui::KeyTooltip>(v->tooltip);
+    return hint && hint->message.get() == text(section, id).get();
   }
 
   void TearDown() override {

@@ -23,7 +23,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/NotificationQueue.hpp"
+#include "mining/seam/NoticeSink.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/ItemObject.hpp"
@@ -100,7 +100,7 @@ void repairNotice(const rt::Ref<item::ItemInfo>& info) {
   const std::string itemText = "[color=ff2222]" + item::Item::getIconDisplay(info, rt::String()).std() + " " +
                                name->get().toString().std() + "[/color]";
   text = replaceAll(replaceAll(text, "{count}", "1"), "{item}", itemText);
-  ui::NotificationQueue::showNotification(rt::make<orvexfl::ui::FormattedTooltip>(
+  mining::seam::NoticeSink::notify(rt::make<orvexfl::ui::FormattedTooltip>(
       0, 0, rt::String(text), false, 0xFFFFFF, static_cast<int32_t>(0xAA000000)));
 }
 
@@ -304,7 +304,7 @@ bool Vehicle::checkObjectStructure() {
     overObject(nullptr);
     _overStructure(nullptr);
     rt::Ref<Mutable> dismount = Lang::getText(rt::String("vehicle"), rt::String("dismount"));
-    if (!tooltip || tooltip->message.get() != dismount.get()) showTooltip(rt::String("select"), dismount);
+    if (!tooltip || tooltipText.get() != dismount.get()) showTooltip(rt::String("select"), dismount);
     return true;
   }
   InteractContext context{this};

@@ -10,8 +10,8 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
-#include "mining/ui/GUI.hpp"
-#include "mining/ui/VehicleEquipment.hpp"
+#include "mining/seam/Hud.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/vehicle/VEquip.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
@@ -192,7 +192,7 @@ void Vehicle::manageEquipment(const rt::Ref<rt::Object>& who) {
   rt::Ref<rt::Object> owner = p == player ? rt::Ref<rt::Object>(this)
                                           : rt::Ref<rt::Object>(rt::make<VEquip>(rt::Ref<Vehicle>(this), p));
   app->container->addDisplay(
-      rt::make<ui::VehicleEquipment>(rt::Ref<Vehicle>(this), owner, rt::Ref<rt::Object>(app->container)), 2);
+      mining::seam::WindowOpener::open("vehicleEquipment", {rt::Ref<Vehicle>(this), owner, app->container}), 2);
 }
 
 // ---- abilities ----
@@ -202,7 +202,7 @@ void Vehicle::setAbility(const rt::Dynamic& value) {
   if (!a) return;
   if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<Ability>>>();
   abilities->set(a->hotkey, a);
-  if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui)) hud->updateHotkeys();
+  if (rt::Ref<mining::seam::Hud> hud = rt::as<mining::seam::Hud>(gui)) hud->updateHotkeys();
 }
 
 void Vehicle::removeAbility(const rt::Dynamic& value) {
@@ -211,7 +211,7 @@ void Vehicle::removeAbility(const rt::Dynamic& value) {
   if (abilities)
     if (const rt::Ref<Ability>* held = abilities->find(a->hotkey); held && held->get() == a.get())
       abilities->remove(a->hotkey);
-  if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui)) hud->updateHotkeys();
+  if (rt::Ref<mining::seam::Hud> hud = rt::as<mining::seam::Hud>(gui)) hud->updateHotkeys();
 }
 
 rt::Ref<rt::Object> Vehicle::getRenderer() { return rt::as<VehicleRenderer>(renderer); }

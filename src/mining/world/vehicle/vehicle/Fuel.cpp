@@ -7,9 +7,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemEvent.hpp"
-#include "mining/ui/ItemFound.hpp"
-#include "mining/ui/VehicleInventory.hpp"
-#include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/StorehouseObject.hpp"
@@ -192,7 +190,7 @@ void Vehicle::item_added(const rt::Ref<item::ItemEvent>& event) {
   rt::Ref<orvexfl::IXml> xml = rider->getXml();
   if (xml && xml->get(kPopup) == kTrue && Player::ITEM_DISCOVER) {
     rt::Ref<Main> app = Main::running();
-    if (app && app->player.get() == rider.get()) rt::make<ui::ItemFound>(event->item);
+    if (app && app->player.get() == rider.get()) mining::seam::WindowOpener::open("itemFound", {event->item});
   }
   rider->seen_items->set(event->item->id, true);
 }
@@ -203,11 +201,10 @@ void Vehicle::manageInventory(const rt::Ref<rt::Object>& who) {
   if (!p || !app || !app->container) return;
   const rt::Ref<rt::Object> layer(app->container);
   if (isDroneXml(vinfo ? vinfo->xml : nullptr)) {
-    app->container->addDisplay(rt::make<ui::WeightInventoryWindow>(p, layer), 2);
+    app->container->addDisplay(mining::seam::WindowOpener::open("weightInventory", {p, layer}), 2);
     return;
   }
-  app->container->addDisplay(rt::create<ui::VehicleInventory>(rt::Ref<rt::Object>(p), rt::Ref<rt::Object>(this), layer),
-                             2);
+  app->container->addDisplay(mining::seam::WindowOpener::open("vehicleInventory", {p, rt::Ref<rt::Object>(this), layer}), 2);
 }
 
 // What a recipe of this vehicle's fuel list builds is placed beside the vehicle

@@ -70,7 +70,7 @@ void Vehicle::checkTooltip() {
     if (tooltip) hideTooltip();
     return;
   }
-  if (tooltip && tooltip->message.get() == dismountText().get()) return;
+  if (tooltip && tooltipText.get() == dismountText().get()) return;
   if (get_area()) showTooltip(rt::String("select"), dismountText());
 }
 

@@ -16,9 +16,8 @@
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/GUI.hpp"
-#include "mining/ui/VehicleGUI.hpp"
+#include "mining/seam/Hud.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -114,10 +113,8 @@ void Vehicle::mount(const rt::Ref<rt::Object>& playerObject) {
       self->preMount(p);
       self->doMount(p);
     });
-    auto box = rt::make<ui::DialogueBox>(rt::Ref<rt::Object>(container), text ? text->get().toString() : rt::String(""),
-                                         closed, rt::Dynamic());
-    if (!ui::DialogueBox::open) ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<ui::DialogueBox>>>();
-    ui::DialogueBox::open->push(box);
+    auto box = mining::seam::WindowOpener::open("dialogue.open", {container, text ? text->get().toString() : rt::String(""),
+                                                                closed, rt::Dynamic()});
     if (container) container->addDisplay(box, 3);
     return;
   }
@@ -447,7 +444,7 @@ void Vehicle::fakeDismount() {
   if (rt::Ref<Area> at = old->getArea()) old->location = at->id;
   onDismount(old);
   // Only a HUD the rider already has is taken down: a remote rider gets none.
-  if (rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(old->gui)) hud->destroy();
+  if (rt::Ref<mining::seam::Hud> hud = rt::as<mining::seam::Hud>(old->gui)) hud->destroy();
 }
 
 void Vehicle::dismountPos(const rt::Ref<rt::Object>& playerObject) {
@@ -503,15 +500,15 @@ void Vehicle::checkDroneArea() {
 
 void Vehicle::showGUI() {
   rt::Ref<Player> p = seated();
-  rt::Ref<ui::VehicleGUI> hud = rt::as<ui::VehicleGUI>(gui);
-  if (hud && hud->player.lock().get() != p.get()) {
+  rt::Ref<mining::seam::Hud> hud = rt::as<mining::seam::Hud>(gui);
+  if (hud && hud->hudPlayer().get() != p.get()) {
     hud->destroy();
     hud = nullptr;
     gui = nullptr;
   }
   if (!p) return;
   if (!hud) {
-    hud = rt::make<ui::VehicleGUI>(p, rt::Ref<Vehicle>(this));
+    hud = mining::seam::Hud::makeVehicleHud(p, rt::Ref<rt::Object>(this));
     gui = hud;
   }
   hud->init();
@@ -519,7 +516,7 @@ void Vehicle::showGUI() {
 }
 
 void Vehicle::destroyGUI() {
-  rt::Ref<ui::GUI> hud = rt::as<ui::GUI>(gui);
+  rt::Ref<mining::seam::Hud> hud = rt::as<mining::seam::Hud>(gui);
   if (!hud) return;
   hud->destroy();
   if (tooltip) hideTooltip();

@@ -11,6 +11,7 @@
 #include "lerp/LerpSprite.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/KeyTooltip.hpp"
 #include "mining/world/support/RideFixture.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
@@ -131,11 +132,11 @@ TEST_F(VehicleInteractionTest, TheDismountHintIsHalfSizeAndFollowsWhetherLeaving
   EXPECT_EQ(cart->tooltip->get_scaleX(), 1);
   cart->showDismount();
   ASSERT_TRUE(cart->tooltip);
-  EXPECT_EQ(cart->tooltip->message.get(), dismountText().get());
+  EXPECT_EQ(rt::cast<mining::ui::KeyTooltip>(cart->tooltip)->message.get(), dismountText().get());
   EXPECT_EQ(cart->tooltip->get_scaleX(), 0.5);
   EXPECT_EQ(cart->tooltip->get_scaleY(), 0.5);
   // Kept while leaving is allowed; faded out (and forgotten at once) when not.
-  rt::Ref<mining::ui::KeyTooltip> shown = cart->tooltip;
+  rt::Ref<orvexfl::ui::Tooltip> shown = cart->tooltip;
   cart->checkTooltip();
   EXPECT_EQ(cart->tooltip.get(), shown.get());
   cart->_canDismount = false;
@@ -147,7 +148,7 @@ TEST_F(VehicleInteractionTest, TheDismountHintIsHalfSizeAndFollowsWhetherLeaving
   cart->_canDismount = true;
   cart->checkTooltip();
   ASSERT_TRUE(cart->tooltip);
-  EXPECT_EQ(cart->tooltip->message.get(), dismountText().get());
+  EXPECT_EQ(rt::cast<mining::ui::KeyTooltip>(cart->tooltip)->message.get(), dismountText().get());
   // Not in an area: no hint is made.
   auto away = vehicle("");
   away->checkTooltip();
