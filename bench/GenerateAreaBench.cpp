@@ -134,21 +134,26 @@ BENCHMARK(BM_GenerateArea)->Unit(benchmark::kMillisecond);
 
 // Both in one run. Each iteration generates the area (timed as a whole, and
 // its order build alone once more beside it), then replays its writes into
-// the flat array. "ratio" = generation / flat writes; "order_ms" is the
-// share of building the generation order, "generate_ms" and "flat_ms" the
-// two sides.
+// the flat array. "ratio" = generation / flat writes over all iterations;
+// "order_ms" is the share of building the generation order, "generate_ms"
+// and "flat_ms" the two sides. The order build keeps its working buffers
+// between builds, so the first generation of the run also maps them fresh:
+// "first_ms" is that one (the first generation of the process when the
+// benchmark runs alone), "repeat_ms" the mean of the others.
 void BM_GenerateAreaVsFlatWrites(benchmark::State& state) {
   rt::TraceFn previous = rt::Trace::setFunction(&quiet);
   rt::Ref<orvexfl::IXml> def = define();
   auto vars = orvexfl::events::EventHandler::createVariables();
   std::vector<int32_t> cells(static_cast<size_t>(kCells), 0);
-  double generateTime = 0, orderTime = 0, flatTime = 0;
+  double generateTime = 0, orderTime = 0, flatTime = 0, firstTime = -1;
   bool whole = true;
   for (auto _ : state) {
     seedSource();
     double t0 = bench::threadSeconds();
     rt::Ref<Area> area = Generate::load(rt::String("bench_area"), rt::Dynamic(), def, nullptr);
-    generateTime += bench::threadSeconds() - t0;
+    const double once = bench::threadSeconds() - t0;
+    generateTime += once;
+    if (firstTime < 0) firstTime = once;
 
     seedSource();
     rt::Ref<mining::world::CompoundShape> shape = Generate::makeShape(rt::Dynamic(def), vars);
@@ -174,6 +179,8 @@ void BM_GenerateAreaVsFlatWrites(benchmark::State& state) {
   state.counters["generate_ms"] = generateTime * 1e3 / n;
   state.counters["order_ms"] = orderTime * 1e3 / n;
   state.counters["flat_ms"] = flatTime * 1e3 / n;
+  state.counters["first_ms"] = firstTime * 1e3;
+  state.counters["repeat_ms"] = n > 1 ? (generateTime - firstTime) * 1e3 / (n - 1) : 0;
 }
 BENCHMARK(BM_GenerateAreaVsFlatWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
 

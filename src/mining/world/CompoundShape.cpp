@@ -36,6 +36,33 @@ void CompoundShape::next(const rt::Ref<orvex::display::IPoint2D>& point) {
   getNext();
 }
 
+int32_t CompoundShape::nextRun(int32_t& x, int32_t& y, int32_t max) {
+  if (!hasNext()) return 0;
+  // `current` is recorded and inside `bounds` already.
+  x = current->x;
+  y = current->y;
+  int32_t n = 1;
+  rt::Object* const member = currentShape.object();
+  if (max > 1 && native_ && member == nativeOf_ && member->__class() == nativeClass_) {
+    int32_t runX = 0, runY = 0;
+    const int32_t run = native_->peekRun(runX, runY);
+    // The member's run goes on right after `current` (x + 1 does not wrap:
+    // the member gave x + 1 itself).
+    if (run > 0 && runY == y && runX == x + 1) {
+      const int32_t most = std::min(run, max - 1);
+      int32_t taken = 0;
+      while (taken < most && !record(key(runX + taken, y))) ++taken;
+      if (taken > 0) {
+        native_->skipRun(taken);
+        n += taken;
+        bounds->max_x = std::max(bounds->max_x, x + n);
+      }
+    }
+  }
+  getNext();
+  return n;
+}
+
 rt::Ref<rt::IntMap<bool>> CompoundShape::getTiles() {
   if (!tilesShared_) {
     if (!tiles_) tiles_ = rt::make<rt::IntMap<bool>>();

@@ -59,6 +59,12 @@ class CompoundShape : public rt::Object, public Shape {
   void next(const rt::Ref<orvex::display::IPoint2D>& point) override;
   // Moves `current` to the next cell not handed out before (null at the end).
   void getNext();
+  // Hands out up to `max` (>= 1) cells at once, the same cells in the same
+  // order as that many `hasNext`/`next` calls, as long as they continue one
+  // row: (x, y) .. (x + n - 1, y), n returned; 0 at the end of the run. A
+  // member that walks in runs (`peekRun`) gives its row run without a call
+  // per cell; a cell handed out before ends the run there.
+  int32_t nextRun(int32_t& x, int32_t& y, int32_t max);
 
   static int32_t key(int32_t x, int32_t y) { return x + y * 32768 + 0x20004000; }
 

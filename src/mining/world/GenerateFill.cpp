@@ -194,7 +194,10 @@ void fillSilently(Area& area, const SortedArray& order, int32_t first, int32_t l
                   const rt::String& id) {
   if (id.isNull()) return;  // no tile: nothing is written
   const int32_t tile = area.addTileIndex(id);
-  constexpr int32_t kBlock = 8192;
+  // A bulk write finds the chunks of its list's box once per call (up to
+  // one lookup per chunk of the area, as the order's cells are spread over
+  // it), so blocks are large: 64 Ki positions, half a megabyte of list.
+  constexpr int32_t kBlock = 65536;
   std::vector<tiles::TileMap::CellPos> block;
   block.reserve(static_cast<size_t>(std::min(kBlock, last - first)));
   auto flush = [&] {

@@ -49,6 +49,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -204,6 +205,76 @@ constexpr int64_t kHeldBytes = sizeof(orvex::common::SortedArray::PackedNode);
 constexpr int64_t kShapeBytes = sizeof(int32_t);
 // Cells walked between two charges and checks of the walk.
 constexpr int64_t kWalkBatch = 4096;
+
+// The large working buffers of an order build: the walked cells and the
+// sort's two key arrays. They are kept per thread between builds, so a
+// repeated generation of a like size writes into memory already mapped
+// instead of faulting in fresh pages. Memory rule: what a build leaves is
+// kept while the three together hold at most kKeptScratchBytes (64 MiB, a
+// 2,048 x 2,048 area's worth); a build that needed more gives it all back
+// when it ends. A build started while another is running on the thread (a
+// script shape or a script in the walk that generates) uses buffers of its
+// own, given back when it ends.
+constexpr size_t kKeptScratchBytes = size_t{64} << 20;
+
+// An array grown only when asked for more, never initialised by the growth
+// (every user writes before it reads).
+struct KeyBuffer {
+  std::unique_ptr<uint64_t[]> data;
+  size_t size = 0;
+  uint64_t* take(size_t n) {
+    if (n > size) {
+      data.reset();
+      data = std::make_unique_for_overwrite<uint64_t[]>(n);
+      size = n;
+    }
+    return data.get();
+  }
+};
+
+struct OrderScratch {
+  std::vector<orvex::common::SortedArray::PackedNode> walked;
+  KeyBuffer sorted, spare;
+  bool busy = false;
+  size_t bytes() const {
+    return walked.capacity() * sizeof(orvex::common::SortedArray::PackedNode) +
+           (sorted.size + spare.size) * sizeof(uint64_t);
+  }
+  void trim() {
+    walked.clear();
+    if (bytes() > kKeptScratchBytes) *this = OrderScratch{};
+  }
+};
+
+// The thread's kept scratch while no build on the thread holds it, else a
+// fresh one; hands it back (trimmed) when it goes.
+class ScratchLease {
+ public:
+  ScratchLease() {
+    thread_local OrderScratch kept;
+    if (!kept.busy) {
+      scratch_ = &kept;
+      kept.busy = true;
+    } else {
+      own_ = std::make_unique<OrderScratch>();
+      scratch_ = own_.get();
+    }
+    scratch_->walked.clear();
+  }
+  ~ScratchLease() {
+    if (own_) return;
+    scratch_->trim();
+    scratch_->busy = false;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  OrderScratch& operator*() const { return *scratch_; }
+  OrderScratch* operator->() const { return scratch_; }
+
+ private:
+  OrderScratch* scratch_ = nullptr;
+  std::unique_ptr<OrderScratch> own_;
+};
 
 }  // namespace
 
@@ -462,10 +533,10 @@ uint32_t bitCount(uint64_t v) {
 //
 // `keyAt(i)` gives key i of n. The answer is the sorted (key offset, input
 // position) pairs with the low 32 bits of each replaced by the input
-// position that goes there.
+// position that goes there: n values in one of the scratch's key buffers.
 template <class KeyAt>
-std::vector<uint64_t> insertionOrder(size_t n, KeyAt&& keyAt) {
-  if (n == 0) return {};
+const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
+  if (n == 0) return nullptr;
   // (key, input position) pairs in ascending key order, equal keys in input
   // order: a stable radix sort over the keys' offsets from the smallest,
   // 11 bits a pass, as many passes as the keys' range needs.
@@ -476,23 +547,26 @@ std::vector<uint64_t> insertionOrder(size_t n, KeyAt&& keyAt) {
     hi = std::max(hi, k);
   }
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
-  std::vector<uint64_t> sorted(n);
+  uint64_t* sorted = buffers.sorted.take(n);
   for (size_t i = 0; i < n; ++i)
     sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo) << 32) | static_cast<uint32_t>(i);
   if (range != 0) {
-    std::vector<uint64_t> scratch(n);
+    uint64_t* scratch = buffers.spare.take(n);
     std::vector<uint32_t> count(2048);
     for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
       std::fill(count.begin(), count.end(), 0u);
-      for (const uint64_t v : sorted) ++count[(v >> (32 + shift)) & 2047];
+      for (size_t i = 0; i < n; ++i) ++count[(sorted[i] >> (32 + shift)) & 2047];
       uint32_t sum = 0;
       for (uint32_t& c : count) {
         const uint32_t here = c;
         c = sum;
         sum += here;
       }
-      for (const uint64_t v : sorted) scratch[count[(v >> (32 + shift)) & 2047]++] = v;
-      sorted.swap(scratch);
+      for (size_t i = 0; i < n; ++i) {
+        const uint64_t v = sorted[i];
+        scratch[count[(v >> (32 + shift)) & 2047]++] = v;
+      }
+      std::swap(sorted, scratch);
     }
   }
   auto member = [&](size_t k) { return static_cast<uint32_t>(sorted[k]); };
@@ -603,7 +677,8 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   const double ys = weightOf(yStrength, 1), xs = weightOf(xStrength, 0);
   // The cells and their keys are gathered in shape order; the order is then
   // held packed, so no node object is made unless a script asks for one.
-  std::vector<orvex::common::SortedArray::PackedNode> walked;
+  const ScratchLease scratch;
+  std::vector<orvex::common::SortedArray::PackedNode>& walked = scratch->walked;
   // The walk's memory is charged as it grows and given back when the
   // gathered cells go; what the order keeps stays charged.
   generate_detail::CellCharge walkCharge(kWalkBytes);
@@ -652,6 +727,21 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     std::optional<orvex::common::NoiseGrid> grid;
     if (walksWithoutScripts(shape)) grid.emplace(z);
     int64_t batch = 0;
+    // A compound shape walked by no script hands out its cells by row runs
+    // (the same cells in the same order), each within the batch.
+    if (grid && compound && !ownBox) {
+      for (;;) {
+        int32_t x = 0, y = 0;
+        const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
+        if (n == 0) break;
+        for (int32_t i = 0; i < n; ++i)
+          walked.push_back({x + i, y, keyOf(grid->at(x + i, y), x + i, y, ys, xs)});
+        if ((batch += n) == kWalkBatch) {
+          batch = 0;
+          checkBatch(kWalkBatch);
+        }
+      }
+    }
     while (native ? native->hasNext() : Shape::hasNextOf(shape)) {
       if (native)
         native->next(point);
@@ -679,8 +769,9 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
   cells.reserve(walked.size());
-  for (const uint64_t i : insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }))
-    cells.push_back(walked[static_cast<uint32_t>(i)]);
+  const uint64_t* const placed =
+      insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }, *scratch);
+  for (size_t k = 0; k < walked.size(); ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
   rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
   return order;
@@ -699,8 +790,9 @@ void Generate::fillOrder(const rt::Ref<orvex::common::SortedArray>& order,
   if (!elements) rt::throwString(rt::kNullObjectReference);
   std::vector<rt::Dynamic>& items = elements->items();
   items.reserve(items.size() + nodes.size());
-  for (const uint64_t i : insertionOrder(keys.size(), [&keys](size_t i) { return keys[i]; }))
-    items.emplace_back(std::move(nodes[static_cast<uint32_t>(i)]));
+  const ScratchLease scratch;
+  const uint64_t* const placed = insertionOrder(keys.size(), [&keys](size_t i) { return keys[i]; }, *scratch);
+  for (size_t k = 0; k < keys.size(); ++k) items.emplace_back(std::move(nodes[static_cast<uint32_t>(placed[k])]));
 }
 
 rt::Ref<orvexfl::XmlPath> Generate::getAction(const rt::String& id, const rt::String& name) {

@@ -34,6 +34,22 @@ int64_t Rectangle::remainingHint() {
   return first + row * (static_cast<int64_t>(endY) - curY - 1);
 }
 
+int32_t Rectangle::peekRun(int32_t& x, int32_t& y) {
+  if (curY >= endY) return 0;
+  x = curX;
+  y = curY;
+  // The rest of the row; one cell when the row is no wider (see above).
+  return static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(endX) - curX));
+}
+
+void Rectangle::skipRun(int32_t n) {
+  curX += n - 1;
+  if (++curX >= endX) {
+    ++curY;
+    curX = stX;
+  }
+}
+
 void Rectangle::next(const rt::Ref<orvex::display::IPoint2D>& point) {
   point->x = curX;
   point->y = curY;

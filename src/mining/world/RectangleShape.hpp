@@ -33,6 +33,8 @@ class Rectangle : public rt::Object, public Shape {
   bool hasNext() override;
   void next(const rt::Ref<orvex::display::IPoint2D>& point) override;
   int64_t remainingHint() override;
+  int32_t peekRun(int32_t& x, int32_t& y) override;
+  void skipRun(int32_t n) override;
 };
 
 }  // namespace mining::world::_Shapes

@@ -1,5 +1,6 @@
 #include "mining/world/Trapezoid.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mining/world/Shapes.hpp"
@@ -30,6 +31,23 @@ bool Trapezoid::hasNext() { return curY < bottom; }
 void Trapezoid::next(const rt::Ref<orvex::display::IPoint2D>& point) {
   point->x = curX;
   point->y = curY;
+  step();
+}
+
+int32_t Trapezoid::peekRun(int32_t& x, int32_t& y) {
+  if (curY >= bottom) return 0;
+  x = curX;
+  y = curY;
+  // The rest of the row; one cell when the row is no wider (see above).
+  return static_cast<int32_t>(std::max<int64_t>(1, static_cast<int64_t>(toX) - curX));
+}
+
+void Trapezoid::skipRun(int32_t n) {
+  curX += n - 1;
+  step();
+}
+
+void Trapezoid::step() {
   if (++curX < toX) return;
   ++curY;
   if (curY >= bottomY) {

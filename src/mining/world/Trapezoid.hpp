@@ -44,9 +44,15 @@ class Trapezoid : public rt::Object, public Shape {
 
   bool hasNext() override;
   void next(const rt::Ref<orvex::display::IPoint2D>& point) override;
+  int32_t peekRun(int32_t& x, int32_t& y) override;
+  void skipRun(int32_t n) override;
 
   // Whether the element has both a "top" and a "bottom" child.
   static bool hasSpans(const rt::Dynamic& element);
+
+ private:
+  // Steps past the cell at `curX`, onto the next row after its last one.
+  void step();
 };
 
 }  // namespace mining::world

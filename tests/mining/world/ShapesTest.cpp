@@ -208,6 +208,41 @@ TEST_F(ShapesTest, OverlapsAreGivenOnceAtTheFirstShapesPlace) {
   EXPECT_EQ(none->bounds->max_y, 8);
 }
 
+TEST_F(ShapesTest, RowRunsGiveTheCellWalksCellsBoundsAndRecord) {
+  const char* spans = R"(<top y="-3" fromX="-6" toX="-2"/><bottom y="1" fromX="-4" toX="3"/>)";
+  const std::string cases[] = {
+      // Overlaps: a later shape's row run is cut by cells handed out before.
+      R"(<a x="-5" y="-4" width="7" height="3"><shape x="-8" y="-3" width="12" height="3"/>
+         <shape x="-2" y="-6" width="1" height="9"/></a>)",
+      R"(<a x="3" y="2" width="0" height="3"><shape x="2" y="2" width="-4" height="2"/></a>)",
+      std::string(R"(<a x="-2" y="-2" width="3" height="2"><shape type="trapezoid" bottom="3">)") + spans +
+          R"(</shape><shape type="trapezoid" top="-5">)" + spans + "</shape></a>",
+      // Empty: no height, no shapes at all, a "none" shape.
+      R"(<a x="1" y="1" width="4" height="0"/>)",
+      R"(<a/>)",
+      R"(<a type="none" width="3" height="3"><shape x="-1" y="-1" width="1" height="1"/></a>)",
+  };
+  for (const std::string& text : cases) {
+    for (const int32_t most : {1, 2, 3, 1000}) {
+      auto byCell = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml(text)), vars);
+      auto byRun = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml(text)), vars);
+      const Cells cells = walk(rt::Dynamic(byCell));
+      Cells runs;
+      int32_t x = 0, y = 0;
+      for (int32_t n; (n = byRun->nextRun(x, y, most)) > 0;) {
+        ASSERT_LE(n, most) << text;
+        for (int32_t i = 0; i < n; ++i) runs.emplace_back(x + i, y);
+      }
+      EXPECT_EQ(runs, cells) << text << " by " << most;
+      EXPECT_FALSE(byRun->hasNext());
+      EXPECT_EQ(byRun->bounds->toString().std(), byCell->bounds->toString().std()) << text;
+      for (int32_t cy = -8; cy < 6; ++cy)
+        for (int32_t cx = -10; cx < 8; ++cx) ASSERT_EQ(byRun->holds(cx, cy), byCell->holds(cx, cy)) << text;
+      EXPECT_EQ(byRun->getTiles()->size(), byCell->getTiles()->size()) << text;
+    }
+  }
+}
+
 TEST_F(ShapesTest, ACompoundShapeIsWalkedAndReadByName) {
   auto shape = mining::world::Generate::makeShape(rt::Dynamic(areatest::xml(R"(<a x="-3" width="1" height="1"/>)")), vars);
   const rt::Dynamic s(shape);
