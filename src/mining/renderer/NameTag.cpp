@@ -90,53 +90,21 @@ void NameTag::handle_frame(const rt::Ref<rt::Event>&) {
   if (!o) return;
   rt::Ref<platform::display::DisplayObject> r = rt::as<platform::display::DisplayObject>(o->renderer);
   if (!r) {
-    hasPlaced_ = false;
+    placing_.forget();
     return;
   }
-  Placed p;
-  p.k = screenScale();
-  p.renderer = r.get();
-  p.rendererScaleX = r->get_scaleX();
-  p.rendererScaleY = r->get_scaleY();
-  p.width = o->_width;
-  p.height = o->_height;
-  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(o)) {
-    p.hitbox = hb.get();
-    p.hitX = hb->x;
-    p.hitY = hb->y;
-    p.hitWidth = hb->width;
-  }
-  p.offX = offX;
-  p.offY = offY;
-  const double k = p.k;
-  set_scaleX(k / p.rendererScaleX);
-  set_scaleY(k / p.rendererScaleY);
+  const double k = screenScale();
+  placing_.recordInputs(*o, *r, offX, offY, k);
+  set_scaleX(k / r->get_scaleX());
+  set_scaleY(k / r->get_scaleY());
   set_x(offX);
   set_y(std::floor(get_scaleY() * (-o->_height * 0.5) + 0.5) - 6 / k + offY);
   ObjectHealthBar::shiftByHitbox(*this, *o);
-  p.scaleX = get_scaleX();
-  p.scaleY = get_scaleY();
-  p.x = get_x();
-  p.y = get_y();
-  placed_ = p;
-  hasPlaced_ = true;
+  placing_.recordPlace(*this);
 }
 
 void NameTag::frameStep(const rt::Ref<rt::Event>&) {
-  // The same inputs and the tag as the last placing left it: placing again
-  // would write the very same values. Read without holding anything.
-  if (hasPlaced_ && !object.expired()) {
-    const world::Object& o = *object.unsafeGet();
-    const platform::display::DisplayObject* r = o.renderer.get();
-    const platform::geom::Rectangle* hb = o.info ? o.info->hitbox.get() : nullptr;
-    const Placed& p = placed_;
-    if (r == p.renderer && r->get_scaleX() == p.rendererScaleX && r->get_scaleY() == p.rendererScaleY &&
-        o._width == p.width && o._height == p.height && hb == p.hitbox &&
-        (!hb || (hb->x == p.hitX && hb->y == p.hitY && hb->width == p.hitWidth)) && offX == p.offX &&
-        offY == p.offY && get_scaleX() == p.scaleX && get_scaleY() == p.scaleY && get_x() == p.x &&
-        get_y() == p.y && screenScale() == p.k)
-      return;
-  }
+  if (!object.expired() && placing_.unchanged(*object.unsafeGet(), offX, offY, *this, screenScale())) return;
   handle_frame(nullptr);
 }
 

@@ -9,6 +9,7 @@
 // size and hitbox, the offsets, the tag's own place and scale as it left
 // them) does no work: the tag stays exactly as that frame would leave it.
 
+#include "mining/renderer/OverSpritePlacing.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
@@ -53,15 +54,7 @@ class NameTag : public platform::display::Sprite {
  private:
   rt::Ref<rt::Function> frameListener_;
   // What the latest handle_frame that placed the tag read and wrote.
-  struct Placed {
-    const void* renderer = nullptr;
-    const void* hitbox = nullptr;
-    double k = 0, rendererScaleX = 0, rendererScaleY = 0, width = 0, height = 0;
-    double hitX = 0, hitY = 0, hitWidth = 0, offX = 0, offY = 0;
-    double scaleX = 0, scaleY = 0, x = 0, y = 0;
-  };
-  Placed placed_;
-  bool hasPlaced_ = false;
+  OverSpritePlacing placing_;
 };
 
 }  // namespace mining::renderer

@@ -119,51 +119,20 @@ void ObjectHealthBar::handle_frame(const rt::Ref<rt::Event>&) {
   // its place for that frame.
   if (!r || r->get_scaleX() == 0 || r->get_scaleY() == 0 || !std::isfinite(r->get_scaleX()) ||
       !std::isfinite(r->get_scaleY())) {
-    hasPlaced_ = false;
+    placing_.forget();
     return;
   }
-  Placed p;
-  p.renderer = r.get();
-  p.rendererScaleX = r->get_scaleX();
-  p.rendererScaleY = r->get_scaleY();
-  p.width = o->_width;
-  p.height = o->_height;
-  if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(*o)) {
-    p.hitbox = hb.get();
-    p.hitX = hb->x;
-    p.hitY = hb->y;
-    p.hitWidth = hb->width;
-  }
-  p.offX = offX;
-  p.offY = offY;
-  set_scaleX(1 / p.rendererScaleX);
-  set_scaleY(1 / p.rendererScaleY);
+  placing_.recordInputs(*o, *r, offX, offY);
+  set_scaleX(1 / r->get_scaleX());
+  set_scaleY(1 / r->get_scaleY());
   set_x(offX - std::floor(get_scaleX() * o->_width * 0.5 + 0.5));
   set_y(offY + std::floor(get_scaleY() * (-o->_height * 0.5 - GAP) + 0.5));
   shiftByHitbox(*this, *o);
-  p.scaleX = get_scaleX();
-  p.scaleY = get_scaleY();
-  p.x = get_x();
-  p.y = get_y();
-  placed_ = p;
-  hasPlaced_ = true;
+  placing_.recordPlace(*this);
 }
 
 void ObjectHealthBar::frameStep() {
-  // The same inputs and the bar as the last placing left it: placing again
-  // would write the very same values. Read without holding anything.
-  if (hasPlaced_ && !object.expired()) {
-    const world::Object& o = *object.unsafeGet();
-    const platform::display::DisplayObject* r = o.renderer.get();
-    const platform::geom::Rectangle* hb = o.info ? o.info->hitbox.get() : nullptr;
-    const Placed& p = placed_;
-    if (r == p.renderer && r->get_scaleX() == p.rendererScaleX && r->get_scaleY() == p.rendererScaleY &&
-        o._width == p.width && o._height == p.height && hb == p.hitbox &&
-        (!hb || (hb->x == p.hitX && hb->y == p.hitY && hb->width == p.hitWidth)) && offX == p.offX &&
-        offY == p.offY && get_scaleX() == p.scaleX && get_scaleY() == p.scaleY && get_x() == p.x &&
-        get_y() == p.y)
-      return;
-  }
+  if (!object.expired() && placing_.unchanged(*object.unsafeGet(), offX, offY, *this)) return;
   rt::Ref<ObjectHealthBar> hold(this);  // held while it places itself, as a bound listener is
   handle_frame(nullptr);
 }

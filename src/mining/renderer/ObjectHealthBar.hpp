@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "controls/ProgressBar.hpp"
+#include "mining/renderer/OverSpritePlacing.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
@@ -86,15 +87,7 @@ class ObjectHealthBar : public controls::ProgressBar {
   rt::Ref<rt::Function> updateListener_;
   rt::Ref<rt::Function> frameListener_;
   // What the latest handle_frame that placed the bar read and wrote.
-  struct Placed {
-    const void* renderer = nullptr;
-    const void* hitbox = nullptr;
-    double rendererScaleX = 0, rendererScaleY = 0, width = 0, height = 0;
-    double hitX = 0, hitY = 0, hitWidth = 0, offX = 0, offY = 0;
-    double scaleX = 0, scaleY = 0, x = 0, y = 0;
-  };
-  Placed placed_;
-  bool hasPlaced_ = false;
+  OverSpritePlacing placing_;
 };
 
 }  // namespace mining::renderer
