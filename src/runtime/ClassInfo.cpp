@@ -10,7 +10,6 @@
 #include <unordered_set>
 
 #include "runtime/ClassValue.hpp"
-#include "runtime/CycleCollector.hpp"
 #include "runtime/Throw.hpp"
 
 namespace rt {
@@ -235,19 +234,13 @@ void ClassInfo::buildAll() {
   for (const ClassInfo* c : all()) c->ensureBuilt();
 }
 
-void ClassInfo::putStaticsBack() const {
+void ClassInfo::resetStatics() const {
   ensureBuilt();
   for (const auto& m : ownStatics_) m->resetStatic();
 }
 
-void ClassInfo::resetStatics() const {
-  putStaticsBack();
-  collectCycles();
-}
-
 void ClassInfo::resetAllStatics() {
-  for (const ClassInfo* c : all()) c->putStaticsBack();
-  collectCycles();
+  for (const ClassInfo* c : all()) c->resetStatics();
 }
 
 const ClassInfo* ClassInfo::byName(std::string_view fullName) {

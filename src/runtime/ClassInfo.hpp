@@ -111,10 +111,6 @@ class ClassInfo {
   void resetStatics() const;
 
   // --- used while building (ClassBuilder) -----------------------------------
- private:
-  void putStaticsBack() const;
-
- public:
   void addMember(std::unique_ptr<Member> m);
   void addStatic(std::unique_ptr<Member> m);
   void addAlias(Atom alias, Atom existing);
