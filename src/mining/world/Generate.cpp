@@ -13,7 +13,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
-#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/generate/Internal.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -48,9 +48,9 @@
 #include <utility>
 #include <vector>
 
-// The generation driver and registry (GenerateRegistry.cpp), the tile fill,
-// ores and mining steps (GenerateFill.cpp) and the object, building and shore
-// placement (GeneratePlacement.cpp) share these statics and one binding table.
+// The generation driver and registry (generate/Registry.cpp), the tile fill,
+// ores and mining steps (generate/Fill.cpp) and the object, building and shore
+// placement (generate/Placement.cpp) share these statics and one binding table.
 namespace mining::world {
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> Generate::map;

@@ -8,7 +8,7 @@
 #include "mining/world/Areas.hpp"
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/Generate.hpp"
-#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/generate/Internal.hpp"
 #include "mining/world/Maze.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"

@@ -1,6 +1,6 @@
 #include "mining/world/Shapes.hpp"
 
-#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/generate/Internal.hpp"
 #include "mining/world/RectangleShape.hpp"
 #include "mining/world/Trapezoid.hpp"
 #include "orvexfl/events/EventHandler.hpp"

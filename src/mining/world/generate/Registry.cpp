@@ -14,7 +14,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/CompoundShape.hpp"
 #include "mining/world/GenerateEventHandler.hpp"
-#include "mining/world/GenerateInternal.hpp"
+#include "mining/world/generate/Internal.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/RideableObject.hpp"
