@@ -658,20 +658,23 @@ void AdvApp::gain_focus(const rt::Ref<platform::events::FocusEvent>& e) {
 
 void AdvApp::addFrameListener(const rt::Ref<rt::Function>& listener) {
   if (!listener) rt::throwNullFunction();
-  auto self = std::make_shared<rt::Ref<rt::Function>>();
+  // The closure knows itself only weakly (to remove itself): the app's
+  // listener list is its one owner, so an app that ends before the listener
+  // has answered false frees it, which a closure holding itself could not.
+  auto self = std::make_shared<rt::WeakRef<rt::Function>>();
   rt::WeakRef<AdvApp> weak(this);
-  *self = rt::nativeFunction(
+  rt::Ref<rt::Function> wrapper = rt::nativeFunction(
       [listener, self, weak](rt::Args) {
         const rt::Dynamic keep = listener->call(rt::Args());
         if (!keep.isBool() || !keep.toBool()) {
           if (rt::Ref<AdvApp> a = weak.lock())
-            if (*self) a->removeEventListener(rt::Event::ENTER_FRAME, *self);
-          *self = nullptr;  // breaks the closure's hold on itself
+            if (rt::Ref<rt::Function> me = self->lock()) a->removeEventListener(rt::Event::ENTER_FRAME, me);
         }
         return rt::Dynamic();
       },
       1);
-  addEventListener(rt::Event::ENTER_FRAME, *self);
+  *self = rt::WeakRef<rt::Function>(wrapper);
+  addEventListener(rt::Event::ENTER_FRAME, wrapper);
 }
 
 }  // namespace orvexfl::adv

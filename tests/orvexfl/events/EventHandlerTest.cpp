@@ -108,6 +108,7 @@ TEST_F(RunTest, ATransitionThatWaitsResumesThroughItsContinuation) {
   ASSERT_TRUE(h->pending);
   h->pending->call(rt::Args());
   EXPECT_EQ(notes, (Notes{"a", "b", "complete"}));
+  h->pending = nullptr;  // the continuation holds the handler: a member the cycle collector does not see
 }
 
 TEST_F(RunTest, EvalXmlFromAnActionRunsBeforeTheNextElement) {
