@@ -122,10 +122,18 @@ TEST_F(OrvexChannelsTest, FragmentSizes) {
   struct Case {
     size_t size;
     std::vector<size_t> datagrams;  // sizes, in sending order
+    std::vector<std::string> heads;  // each datagram's entry length and message header
   };
   const std::vector<Case> cases = {
-      {1, {11}},       {532, {542}},      {533, {542, 11}},           {540, {542, 18}},
-      {541, {542, 19}}, {1200, {542, 542, 146}}, {17024, std::vector<size_t>(32, 542)},
+      {1, {11}, {"09 00 0B 00 00 00 01 00 00 01"}},
+      {532, {542}, {"1C 02 0C 00 00 00 01 00 00 01"}},
+      {533, {542, 11}, {"1C 02 0D 00 00 00 01 00 00 02", "09 00 0D 00 00 00 01 00 01 02"}},
+      {540, {542, 18}, {"1C 02 0E 00 00 00 01 00 00 02", "10 00 0E 00 00 00 01 00 01 02"}},
+      {541, {542, 19}, {"1C 02 0F 00 00 00 01 00 00 02", "11 00 0F 00 00 00 01 00 01 02"}},
+      {1200,
+       {542, 542, 146},
+       {"1C 02 10 00 00 00 01 00 00 03", "1C 02 10 00 00 00 01 00 01 03", "90 00 10 00 00 00 01 00 02 03"}},
+      {17024, std::vector<size_t>(32, 542), {}},
   };
   int channel = 10;
   for (const Case& c : cases) {
@@ -138,6 +146,12 @@ TEST_F(OrvexChannelsTest, FragmentSizes) {
     std::vector<size_t> sizes;
     for (const Bytes& d : sent) sizes.push_back(d.size());
     EXPECT_EQ(sizes, c.datagrams) << c.size;
+    for (size_t i = 0; i < c.heads.size() && i < sent.size(); ++i) {
+      EXPECT_EQ(hex(std::span<const uint8_t>(sent[i]).first(10)), c.heads[i]) << c.size << " #" << i;
+    }
+    if (c.size > 1) {  // the payload follows the header in order
+      EXPECT_EQ(Bytes(sent[0].begin() + 10, sent[0].begin() + 20), Bytes(message.begin(), message.begin() + 10));
+    }
     ASSERT_EQ(atB.size(), 1u) << c.size;
     EXPECT_EQ(atB[0].channel, channel);
     EXPECT_EQ(atB[0].bytes, message) << c.size;
