@@ -62,7 +62,7 @@ ChannelMessage& ChannelMessage::read(std::span<const uint8_t> in, int32_t at, in
   static const uint8_t kNoBytes[1] = {0};
   const uint8_t* base = in.empty() ? kNoBytes : in.data();
   return set(ch, ak, u16At(in, static_cast<int64_t>(at) + 4), byteAt(in, static_cast<int64_t>(at) + 6),
-             byteAt(in, static_cast<int64_t>(at) + 7), base, static_cast<int32_t>(start), n);
+             byteAt(in, static_cast<int64_t>(at) + 7), base, in.empty() ? 0 : static_cast<int32_t>(start), n);
 }
 
 }  // namespace orvex::network
