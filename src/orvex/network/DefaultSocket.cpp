@@ -83,6 +83,7 @@ std::unique_ptr<DefaultSocket> DefaultSocket::connect(const std::string& host, i
 
 std::unique_ptr<DefaultSocket> DefaultSocket::pair(std::unique_ptr<StreamSocket> stream, Address peerDatagrams,
                                                    int32_t bindHost) {
+  if (!stream || !stream->isOpen()) rt::throwString("No connected stream to pair");
   try {
     stream->setBlocking(false);
     int32_t localHost = 0;
