@@ -5,7 +5,6 @@
 #include "orvex/network/DefaultSocket.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <string>

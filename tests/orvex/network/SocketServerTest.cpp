@@ -4,12 +4,16 @@
 #include "orvex/network/SocketServer.hpp"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "orvex/network/TransportLoopback.hpp"
 #include "platform/net/DatagramSocket.hpp"
+#include "platform/net/Ipv4.hpp"
 #include "platform/net/StreamListener.hpp"
 #include "runtime/ClassInfo.hpp"
 
@@ -143,6 +147,44 @@ TEST_F(SocketServerTest, ClosingTheServerKeepsAcceptedStreams) {
   ASSERT_TRUE(a.accepted->sendReliable(bytes("stream"), 0, 6));
   EXPECT_EQ(nextRead([&](std::span<uint8_t> buf) { return a.client->readReliable(buf); }), "stream");
   EXPECT_THROW(DefaultSocket::connect("127.0.0.1", port, Address::loopback()), rt::Throw);
+}
+
+// A joining game that comes back from the same address and port gets the
+// same key: the new connection closes and replaces the old one.
+TEST_F(SocketServerTest, ASecondConnectionUnderAnExistingKeyReplacesTheFirst) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  auto first = platform::net::StreamSocket::connect(Address::loopback(), static_cast<uint16_t>(server->port()));
+  int32_t host = 0;
+  uint16_t port = 0;
+  ASSERT_TRUE(first->localAddress(host, port));
+  const std::string key = SocketServer::key(host, port);
+  std::shared_ptr<orvex::network::ISocket> old;
+  ASSERT_TRUE(waitFor([&] { return (old = server->accept(std::nullopt)) != nullptr; }));
+  EXPECT_EQ(server->lastReadAddress(), key);
+  // Reset (no lingering end on either side), then connect again from the
+  // same source port.
+  linger l{1, 0};
+  ASSERT_EQ(::setsockopt(first->fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l), 0);
+  first->close();
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  platform::net::StreamSocket again(fd);
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in from = platform::net::Ipv4::toSockaddr(Address::loopback(), port);
+  sockaddr_in to = platform::net::Ipv4::toSockaddr(Address::loopback(), static_cast<uint16_t>(server->port()));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    GTEST_SKIP() << "the source port could not be used again";
+  }
+  EXPECT_TRUE(old->isConnected()) << "not read since, so not swept";
+  std::shared_ptr<orvex::network::ISocket> replacement;
+  ASSERT_TRUE(waitFor([&] { return (replacement = server->accept(std::nullopt)) != nullptr; }));
+  EXPECT_EQ(server->lastReadAddress(), key);
+  EXPECT_FALSE(old->isConnected()) << "the old connection is closed";
+  EXPECT_EQ(server->connectionCount(), 1u);
+  EXPECT_EQ(server->connection(key), replacement);
 }
 
 }  // namespace
