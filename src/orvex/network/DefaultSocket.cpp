@@ -1,10 +1,16 @@
 #include "orvex/network/DefaultSocket.hpp"
 
+#include <cerrno>
+#include <climits>
 #include <memory>
 #include <type_traits>
 
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Member.hpp"
+#include "runtime/Object.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/Bytes.hpp"
 
 namespace orvex::network {
 
@@ -13,6 +19,10 @@ std::atomic<int64_t> DefaultSocket::__bytes_down{0};
 std::atomic<double> DefaultSocket::__latency{0};
 
 namespace {
+
+using platform::net::DatagramSocket;
+using platform::net::SocketIo;
+using platform::net::StreamSocket;
 
 // Int64 kept whole, other numbers truncated toward zero (NaN and values out
 // of range give 0), anything else 0.
@@ -48,13 +58,136 @@ class AtomicStatic : public rt::Member {
   std::atomic<V>* p_;
 };
 
+// The class record scripts and the debug overlay's data reach the counters
+// through. Sockets themselves are plain C++ objects, never bound instances,
+// so this record only carries the three statics and has no instances.
+class DefaultSocketStatics : public rt::Object {
+ public:
+  RT_CLASS(DefaultSocketStatics)
+
+ private:
+  DefaultSocketStatics() = default;
+};
+
+// Reads the platform can retry are capped to what an int result can say.
+size_t readRoom(std::span<uint8_t> buffer) { return buffer.size() < size_t(INT_MAX) ? buffer.size() : size_t(INT_MAX); }
+
 }  // namespace
+
+std::unique_ptr<DefaultSocket> DefaultSocket::connect(const std::string& host, int port, int32_t bindHost) {
+  if (port < 1 || port > 65534) rt::throwString("Invalid port: " + std::to_string(port));
+  const int32_t hostValue = platform::net::Ipv4::resolve(host);
+  auto stream = StreamSocket::connect(hostValue, static_cast<uint16_t>(port));
+  return pair(std::move(stream), Address{hostValue, port + 1}, bindHost);
+}
+
+std::unique_ptr<DefaultSocket> DefaultSocket::pair(std::unique_ptr<StreamSocket> stream, Address peerDatagrams,
+                                                   int32_t bindHost) {
+  if (!stream || !stream->isOpen()) rt::throwString("No connected stream to pair");
+  try {
+    stream->setBlocking(false);
+    int32_t localHost = 0;
+    uint16_t localPort = 0;
+    if (!stream->localAddress(localHost, localPort)) {
+      const int e = errno;
+      rt::throwString("Unable to read the stream's local address: " + SocketIo::reason(e));
+    }
+    if (localPort >= 65535) rt::throwString("No datagram port after the stream's port " + std::to_string(localPort));
+    auto datagrams = std::make_shared<DatagramSocket>();
+    datagrams->bind(bindHost, static_cast<uint16_t>(localPort + 1));
+    return std::make_unique<DefaultSocket>(std::move(datagrams), std::move(stream), peerDatagrams);
+  } catch (...) {
+    // The stream was opened for this pair: it must not outlive the failure
+    // (the host would keep a connection that can never carry datagrams).
+    if (stream) stream->close();
+    throw;
+  }
+}
+
+DefaultSocket::DefaultSocket(std::shared_ptr<DatagramSocket> unreliable, std::unique_ptr<StreamSocket> reliable,
+                             Address peer)
+    : unreliable_socket(std::move(unreliable)), reliable_socket(std::move(reliable)), peerAddress(peer) {}
+
+DefaultSocket::~DefaultSocket() = default;
+
+std::span<const uint8_t> DefaultSocket::slice(std::span<const uint8_t> bytes, int pos, int len) {
+  if (pos < 0 || len < 0 || static_cast<uint64_t>(pos) + static_cast<uint64_t>(len) > bytes.size()) {
+    rt::throwString(rt::io::kOutsideBounds);
+  }
+  return bytes.subspan(static_cast<size_t>(pos), static_cast<size_t>(len));
+}
+
+bool DefaultSocket::sendReliable(std::span<const uint8_t> bytes, int pos, int len) {
+  std::span<const uint8_t> part = slice(bytes, pos, len);
+  if (!connected) return false;
+  addBytesUp(len);
+  if (!reliable_socket || !reliable_socket->writeAll(part)) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+bool DefaultSocket::sendUnreliable(std::span<const uint8_t> bytes, int pos, int len) {
+  std::span<const uint8_t> part = slice(bytes, pos, len);
+  if (!connected) return false;
+  addBytesUp(len);
+  return unreliable_socket &&
+         unreliable_socket->sendTo(peerAddress.host, static_cast<uint16_t>(peerAddress.port), part);
+}
+
+int DefaultSocket::readReliable(std::span<uint8_t> buffer) {
+  if (!connected || !reliable_socket) return 0;
+  size_t n = 0;
+  switch (reliable_socket->read(buffer.first(readRoom(buffer)), n)) {
+    case SocketIo::Outcome::Data:
+      addBytesDown(static_cast<int64_t>(n));
+      return static_cast<int>(n);
+    case SocketIo::Outcome::WouldBlock:
+      return 0;
+    case SocketIo::Outcome::End:
+    case SocketIo::Outcome::Error:
+      close();
+      return 0;
+    case SocketIo::Outcome::Oversized:
+      break;
+  }
+  return 0;
+}
+
+int DefaultSocket::readUnreliable(std::span<uint8_t> buffer) {
+  if (!connected || !unreliable_socket) return 0;
+  size_t n = 0;
+  int32_t host = 0;
+  uint16_t port = 0;
+  if (unreliable_socket->receive(buffer.first(readRoom(buffer)), n, host, port) != SocketIo::Outcome::Data) return 0;
+  if (n == 0 || !(Address{host, port} == peerAddress)) return 0;  // a stranger's datagram is dropped
+  addBytesDown(static_cast<int64_t>(n));
+  return static_cast<int>(n);
+}
+
+void DefaultSocket::close() {
+  if (!connected) return;
+  connected = false;
+  if (unreliable_socket) unreliable_socket->close();
+  if (reliable_socket) reliable_socket->close();
+}
+
+int DefaultSocket::localPort() const {
+  int32_t host = 0;
+  uint16_t port = 0;
+  return reliable_socket && reliable_socket->localAddress(host, port) ? port : 0;
+}
 
 }  // namespace orvex::network
 
-RT_REGISTER(orvex::network::DefaultSocket, "com.tamsinvoll.orvex.network.DefaultSocket", rt::Object)
-void orvex::network::DefaultSocket::__reflect(rt::ClassBuilder<DefaultSocket>& b) {
-  b.info().addStatic(std::make_unique<AtomicStatic<int64_t>>("__bytes_up", &__bytes_up));
-  b.info().addStatic(std::make_unique<AtomicStatic<int64_t>>("__bytes_down", &__bytes_down));
-  b.info().addStatic(std::make_unique<AtomicStatic<double>>("__latency", &__latency));
+namespace orvex::network {
+namespace {
+RT_REGISTER(DefaultSocketStatics, "com.tamsinvoll.orvex.network.DefaultSocket", rt::Object)
+void DefaultSocketStatics::__reflect(rt::ClassBuilder<DefaultSocketStatics>& b) {
+  b.info().addStatic(std::make_unique<AtomicStatic<int64_t>>("__bytes_up", &DefaultSocket::__bytes_up));
+  b.info().addStatic(std::make_unique<AtomicStatic<int64_t>>("__bytes_down", &DefaultSocket::__bytes_down));
+  b.info().addStatic(std::make_unique<AtomicStatic<double>>("__latency", &DefaultSocket::__latency));
 }
+}  // namespace
+}  // namespace orvex::network

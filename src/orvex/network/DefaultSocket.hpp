@@ -1,30 +1,79 @@
 #pragma once
-// The traffic counters of the network transport, which is not built yet: the
-// number of bytes sent (`__bytes_up`) and received (`__bytes_down`) since
-// they were last taken, and the last measured round trip in milliseconds
-// (`__latency`, 0 at start).
+// One connection of the network transport over the operating system's
+// sockets: a TCP stream for reliable traffic and a UDP socket for single
+// datagrams, the datagram side always on the stream's port + 1 at both ends.
+// A joining game opens one with `connect`; the host's socket server wraps
+// each accepted stream in a ServerSocket, which shares the server's UDP
+// socket.
 //
-// Every socket send adds what it sent, every read what it received, on
-// whatever thread runs the sockets; the debug overlay takes both counters
-// once per frame on the main thread. `take` reads and resets a counter in
-// one atomic exchange, so bytes added between a separate read and reset are
-// never lost.
+// A socket is born connected and closes for good through `close`, or by
+// itself when a stream write fails or a stream read meets the end of the
+// stream or an error; after that sends return false and count nothing and
+// reads return 0. Reads never wait; a stream write sends every byte before
+// it returns. Datagrams are accepted only from `peerAddress`; others are
+// consumed and dropped. Used by one network thread only, so no locks; it is a
+// plain C++ object off the traced graph.
 //
-// Scripts reach the three by name as static fields of
-// "com.tamsinvoll.orvex.network.DefaultSocket" (reading, writing; a write
+// The traffic counters are process-wide: every send adds the bytes it was
+// handed (before the send, so a failed send still counts), every read the
+// bytes it received, on whatever thread runs the sockets; the debug overlay
+// takes both once per sample on the main thread. `take` reads and resets a
+// counter in one atomic exchange, so bytes added between a separate read and
+// reset are never lost. `__latency` is the last measured round trip in
+// milliseconds (0 at start). Scripts reach the three by name as static fields
+// of "com.tamsinvoll.orvex.network.DefaultSocket" (reading, writing; a write
 // stores the converted value). Resetting the statics sets all three to 0.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/Object.hpp"
+#include "orvex/network/Address.hpp"
+#include "orvex/network/ISocket.hpp"
+#include "platform/net/DatagramSocket.hpp"
+#include "platform/net/StreamSocket.hpp"
 
 namespace orvex::network {
 
-class DefaultSocket : public rt::Object {
+class DefaultSocket : public ISocket {
  public:
-  RT_CLASS(DefaultSocket)
+  // Opens a connection to a host listening on port (stream) and port + 1
+  // (datagrams): resolves host (a name or a dotted address), connects the
+  // stream (waiting until it is made or refused), then binds the datagram
+  // socket on `bindHost` (every interface unless a caller narrows it) at the
+  // stream's own local port + 1. Every failure throws with a clear message
+  // ("Unable to resolve host: …", "Unable to connect to …", "Unable to bind
+  // datagram port …", "Invalid port: …") and leaves no socket open.
+  static std::unique_ptr<DefaultSocket> connect(const std::string& host, int port, int32_t bindHost = Address::ANY);
+  // The steps of `connect` after the stream is connected: switches it to
+  // non-blocking, opens and binds the datagram socket on `bindHost` at the
+  // stream's local port + 1 and pairs the two, datagrams going to
+  // `peerDatagrams`. If the bind throws, the stream is closed before the
+  // error leaves.
+  static std::unique_ptr<DefaultSocket> pair(std::unique_ptr<platform::net::StreamSocket> stream,
+                                             Address peerDatagrams, int32_t bindHost = Address::ANY);
+
+  DefaultSocket(std::shared_ptr<platform::net::DatagramSocket> unreliable,
+                std::unique_ptr<platform::net::StreamSocket> reliable, Address peerAddress);
+  ~DefaultSocket() override;
+  DefaultSocket(const DefaultSocket&) = delete;
+  DefaultSocket& operator=(const DefaultSocket&) = delete;
+
+  // Bytes `pos` to `pos + len - 1` of `bytes`; a range outside `bytes` throws
+  // "OutsideBounds" and sends nothing.
+  bool sendReliable(std::span<const uint8_t> bytes, int pos, int len) override;
+  bool sendUnreliable(std::span<const uint8_t> bytes, int pos, int len) override;
+  int readReliable(std::span<uint8_t> buffer) override;
+  int readUnreliable(std::span<uint8_t> buffer) override;
+  bool isConnected() override { return connected; }
+  // Closes the datagram socket, then the stream, once.
+  void close() override;
+
+  const Address& getPeerAddress() const { return peerAddress; }
+  // The local port of the stream (0 once closed).
+  int localPort() const;
 
   static std::atomic<int64_t> __bytes_up;
   static std::atomic<int64_t> __bytes_down;
@@ -40,8 +89,15 @@ class DefaultSocket : public rt::Object {
   static int64_t takeBytesDown() { return take(__bytes_down); }
   static double latency() { return __latency.load(std::memory_order_relaxed); }
 
- private:
-  DefaultSocket() = default;
+ protected:
+  // The bytes pos..pos+len-1 of bytes, or a throw of "OutsideBounds".
+  static std::span<const uint8_t> slice(std::span<const uint8_t> bytes, int pos, int len);
+
+  std::shared_ptr<platform::net::DatagramSocket> unreliable_socket;
+  std::unique_ptr<platform::net::StreamSocket> reliable_socket;
+  // Where datagrams go, and the only sender whose datagrams are accepted.
+  Address peerAddress;
+  bool connected = true;
 };
 
 }  // namespace orvex::network

@@ -1,6 +1,5 @@
 #include "platform/net/TcpSocket.hpp"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/net/SocketIo.hpp"
 #include "runtime/Throw.hpp"
 
 namespace platform::net {
@@ -19,38 +19,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds for poll: rounds up so that a tiny positive time still waits,
-// and caps at a day so that huge or infinite settings stay in range.
-int pollMillis(double seconds) {
-  if (!(seconds > 0)) return 0;
-  double ms = std::ceil(std::fmin(seconds, 86400.0) * 1000.0);
-  return static_cast<int>(ms);
-}
-
 double secondsLeft(Clock::time_point deadline) {
   return std::chrono::duration<double>(deadline - Clock::now()).count();
 }
 
-// Waits for `events` on fd; 1 ready, 0 time-out, -1 error (errno set).
-int waitFor(int fd, short events, double seconds) {
-  Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::fmin(seconds, 86400.0)));
-  for (;;) {
-    pollfd p{fd, events, 0};
-    int r = ::poll(&p, 1, pollMillis(secondsLeft(deadline)));
-    if (r > 0) return 1;
-    if (r == 0) {
-      if (secondsLeft(deadline) > 0) continue;  // woke early: wait out the rest
-      return 0;
-    }
-    if (errno != EINTR) return -1;
-  }
-}
+int waitFor(int fd, short events, double seconds) { return SocketIo::waitFor(fd, events, seconds); }
 
-void setNonBlocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL, 0);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
+void setNonBlocking(int fd) { SocketIo::setNonBlocking(fd, true); }
 
 }  // namespace
 

@@ -1,12 +1,19 @@
-// The traffic counters: no byte lost while other threads add and the main
-// thread takes, and their reach by name.
+// A joining game's connection over loopback (stream and datagrams both ways,
+// strangers' datagrams dropped, closing for good, a failed datagram bind
+// leaving nothing open) and the traffic counters: no byte lost while other
+// threads add and the main thread takes, and their reach by name.
 #include "orvex/network/DefaultSocket.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "orvex/network/TransportLoopback.hpp"
+#include "platform/net/DatagramSocket.hpp"
+#include "platform/net/StreamListener.hpp"
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
@@ -14,7 +21,10 @@
 
 namespace {
 
+using orvex::network::Address;
 using orvex::network::DefaultSocket;
+using orvex::network::ISocket;
+using testnet::waitFor;
 
 class DefaultSocketTest : public ::testing::Test {
  protected:
@@ -68,6 +78,179 @@ TEST_F(DefaultSocketTest, ReachableByNameAndResetWithTheStatics) {
   rt::ClassInfo::resetAllStatics();
   EXPECT_EQ(DefaultSocket::takeBytesUp(), 0);
   EXPECT_EQ(DefaultSocket::latency(), 0);
+}
+
+std::span<const uint8_t> bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+// The first non-empty read of `read` within the bounded wait, as text.
+template <class Read>
+std::string nextRead(Read read, int tries = 2000) {
+  std::vector<uint8_t> buf(4096);
+  int n = 0;
+  waitFor([&] { return (n = read(std::span<uint8_t>(buf))) > 0; }, tries);
+  return std::string(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n > 0 ? n : 0));
+}
+
+TEST_F(DefaultSocketTest, ConnectsAndCarriesStreamAndDatagramsBothWays) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  testnet::Joined j = testnet::join(*server);
+  ASSERT_TRUE(j.client && j.accepted);
+  EXPECT_TRUE(j.client->isConnected());
+  // Datagrams go to the host's listening port + 1, from the joining side's
+  // own stream port + 1.
+  EXPECT_EQ(j.client->getPeerAddress().compare(Address{Address::loopback(), server->port() + 1}), 0);
+  EXPECT_EQ(j.key, std::to_string(16777343) + ":" + std::to_string(j.client->localPort()));
+  DefaultSocket::takeBytesUp();
+  DefaultSocket::takeBytesDown();
+
+  ASSERT_TRUE(j.client->sendReliable(bytes("xxhello"), 2, 5));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return server->readReliable(b); }), "hello");
+  EXPECT_EQ(server->lastReadAddress(), j.key);
+  ASSERT_TRUE(j.accepted->sendReliable(bytes("stream back"), 0, 11));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return j.client->readReliable(b); }), "stream back");
+
+  ASSERT_TRUE(j.client->sendUnreliable(bytes("ping"), 0, 4));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return server->readUnreliable(b); }), "ping");
+  EXPECT_EQ(server->lastReadAddress(), j.key) << "a datagram names the connection accept filed";
+  ASSERT_TRUE(j.accepted->sendUnreliable(bytes("pong!"), 0, 5));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return j.client->readUnreliable(b); }), "pong!");
+
+  EXPECT_EQ(DefaultSocket::takeBytesUp(), 5 + 11 + 4 + 5);
+  EXPECT_EQ(DefaultSocket::takeBytesDown(), 5 + 11 + 4 + 5);
+}
+
+// Only the host's datagram address is heard: a datagram from another port is
+// consumed and dropped, the next one is still read, and each read takes one.
+TEST_F(DefaultSocketTest, TakesOneDatagramAtATimeAndDropsStrangers) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  testnet::Joined j = testnet::join(*server);
+  ASSERT_TRUE(j.client && j.accepted);
+  platform::net::DatagramSocket stranger;
+  stranger.bind(Address::loopback(), 0);
+  const uint16_t clientDatagrams = static_cast<uint16_t>(j.client->localPort() + 1);
+  ASSERT_TRUE(stranger.sendTo(Address::loopback(), clientDatagrams, bytes("intruder")));
+  ASSERT_TRUE(j.accepted->sendUnreliable(bytes("first"), 0, 5));
+  ASSERT_TRUE(j.accepted->sendUnreliable(bytes("second"), 0, 6));
+  DefaultSocket::takeBytesDown();
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return j.client->readUnreliable(b); }), "first");
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return j.client->readUnreliable(b); }), "second");
+  EXPECT_EQ(DefaultSocket::takeBytesDown(), 11) << "the stranger's bytes are not counted";
+  EXPECT_TRUE(j.client->isConnected());
+}
+
+// Closed for good: sends return false and count nothing, reads give 0, and a
+// second close is harmless. The peer closing its end closes the socket at
+// its next stream read.
+TEST_F(DefaultSocketTest, ClosesForGoodByItsOwnerOrWhenThePeerCloses) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  testnet::Joined j = testnet::join(*server);
+  ASSERT_TRUE(j.client && j.accepted);
+  uint8_t buf[16];
+  EXPECT_EQ(j.client->readReliable(buf), 0) << "nothing waiting";
+  EXPECT_TRUE(j.client->isConnected());
+
+  j.accepted->close();
+  EXPECT_FALSE(j.accepted->isConnected());
+  waitFor([&] { return j.client->readReliable(buf) == 0 && !j.client->isConnected(); });
+  EXPECT_FALSE(j.client->isConnected());
+
+  DefaultSocket::takeBytesUp();
+  EXPECT_FALSE(j.client->sendReliable(bytes("late"), 0, 4));
+  EXPECT_FALSE(j.client->sendUnreliable(bytes("late"), 0, 4));
+  EXPECT_EQ(DefaultSocket::takeBytesUp(), 0);
+  EXPECT_EQ(j.client->readUnreliable(buf), 0);
+  j.client->close();
+  EXPECT_FALSE(j.client->isConnected());
+}
+
+// A failed stream write closes the socket; a failed datagram send does not.
+// Both count the bytes they were handed.
+TEST_F(DefaultSocketTest, FailedSendsCountTheirBytesAndOnlyAStreamFailureCloses) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  testnet::Joined j = testnet::join(*server);
+  ASSERT_TRUE(j.client && j.accepted);
+  DefaultSocket::takeBytesUp();
+  const std::vector<uint8_t> tooLarge(70000);  // more than one datagram holds
+  EXPECT_FALSE(j.client->sendUnreliable(tooLarge, 0, 70000));
+  EXPECT_TRUE(j.client->isConnected());
+  EXPECT_EQ(DefaultSocket::takeBytesUp(), 70000);
+
+  // The host closes its end: the first write after it draws a reset, and
+  // writing on then fails.
+  j.accepted->close();
+  const std::vector<uint8_t> chunk(1024);
+  int sends = 0;
+  waitFor([&] {
+    ++sends;
+    return !j.client->sendReliable(chunk, 0, 1024);
+  });
+  EXPECT_FALSE(j.client->isConnected());
+  EXPECT_EQ(DefaultSocket::takeBytesUp(), int64_t(sends) * 1024);
+  EXPECT_THROW(j.client->sendReliable(chunk, 1000, 100), rt::Throw) << "a range outside the bytes";
+}
+
+// The mend: when the datagram port (the stream's port + 1) is taken, the
+// stream opened before it is closed, so the host does not keep a connection
+// that can never carry datagrams, and the error says why.
+TEST_F(DefaultSocketTest, AFailedDatagramBindClosesTheStreamOpenedBeforeIt) {
+  platform::net::StreamListener host;
+  host.listen(Address::loopback(), 0, 4);
+  auto stream = platform::net::StreamSocket::connect(Address::loopback(), host.port());
+  int32_t localHost = 0;
+  uint16_t localPort = 0;
+  ASSERT_TRUE(stream->localAddress(localHost, localPort));
+  std::unique_ptr<platform::net::StreamSocket> accepted;
+  ASSERT_TRUE(waitFor([&] { return (accepted = host.accept()) != nullptr; }));
+  platform::net::DatagramSocket occupant;
+  try {
+    occupant.bind(Address::loopback(), static_cast<uint16_t>(localPort + 1));
+  } catch (const rt::Throw&) {
+    GTEST_SKIP() << "the port after the stream's was taken by another process";
+  }
+
+  std::string error;
+  try {
+    DefaultSocket::pair(std::move(stream), Address{Address::loopback(), host.port() + 1}, Address::loopback());
+  } catch (const rt::Throw& t) {
+    error = t.value().toString().std();
+  }
+  EXPECT_EQ(error.rfind("Unable to bind datagram port " + std::to_string(localPort + 1) + " on 127.0.0.1: ", 0), 0u)
+      << error;
+  uint8_t buf[8];
+  size_t n = 0;
+  platform::net::SocketIo::Outcome o = platform::net::SocketIo::Outcome::WouldBlock;
+  waitFor([&] { return (o = accepted->read(buf, n)) != platform::net::SocketIo::Outcome::WouldBlock; }, 2000);
+  EXPECT_EQ(o, platform::net::SocketIo::Outcome::End) << "the host sees the stream end";
+}
+
+TEST_F(DefaultSocketTest, ConnectingFailsClearly) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  const int port = server->port();
+  server.reset();  // nothing listens there now
+  const struct {
+    std::string host;
+    int port;
+    std::string message;
+  } cases[] = {
+      {"127.0.0.1", port, "Unable to connect to 127.0.0.1:" + std::to_string(port) + ": "},
+      {"", port, "Unable to resolve host: "},
+      {"127.0.0.1", 0, "Invalid port: 0"},
+      {"127.0.0.1", 65535, "Invalid port: 65535"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    try {
+      DefaultSocket::connect(c.host, c.port, Address::loopback());
+    } catch (const rt::Throw& t) {
+      error = t.value().toString().std();
+    }
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
 }
 
 }  // namespace

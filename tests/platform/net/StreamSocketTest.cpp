@@ -1,0 +1,143 @@
+// The transport's stream socket: reads that never wait and tell nothing-ready,
+// the peer's end and errors apart; writes that send every byte.
+#include "platform/net/StreamSocket.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/SocketPair.hpp"
+#include "runtime/Throw.hpp"
+
+using platform::net::Ipv4;
+using platform::net::StreamSocket;
+using Outcome = platform::net::SocketIo::Outcome;
+using testnet::StreamPair;
+using testnet::waitUntil;
+
+namespace {
+
+// The first outcome other than WouldBlock, within the bounded wait (or
+// WouldBlock when none came).
+Outcome nextOutcome(StreamSocket& s, std::span<uint8_t> buffer, size_t& n, int tries = 2000) {
+  Outcome o = Outcome::WouldBlock;
+  waitUntil([&] { return (o = s.read(buffer, n)) != Outcome::WouldBlock; }, tries);
+  return o;
+}
+
+}  // namespace
+
+TEST(StreamSocket, ExchangesBytesBothWaysAndKnowsBothAddresses) {
+  StreamPair p;
+  ASSERT_TRUE(p.accepted);
+  const std::string hello = "hello", back = "and back";
+  ASSERT_TRUE(p.client->writeAll({reinterpret_cast<const uint8_t*>(hello.data()), hello.size()}));
+  ASSERT_TRUE(p.accepted->writeAll({reinterpret_cast<const uint8_t*>(back.data()), back.size()}));
+  uint8_t buf[64];
+  size_t n = 0;
+  ASSERT_EQ(nextOutcome(*p.accepted, buf, n), Outcome::Data);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), hello);
+  ASSERT_EQ(nextOutcome(*p.client, buf, n), Outcome::Data);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), n), back);
+
+  int32_t host = 0, peerHost = 0;
+  uint16_t port = 0, peerPort = 0;
+  ASSERT_TRUE(p.client->localAddress(host, port));
+  ASSERT_TRUE(p.accepted->peerAddress(peerHost, peerPort));
+  EXPECT_EQ(host, Ipv4::loopback());
+  EXPECT_EQ(peerHost, 16777343);
+  EXPECT_EQ(peerPort, port);
+  ASSERT_TRUE(p.client->peerAddress(peerHost, peerPort));
+  EXPECT_EQ(peerPort, p.listener->port());
+}
+
+// Reads never wait, also on a blocking descriptor; each way the other end
+// can behave gives its own outcome.
+TEST(StreamSocket, ReadsTellNothingReadyEndOfStreamAndErrorApart) {
+  enum class Peer { Silent, Closes, Resets };
+  const struct {
+    Peer peer;
+    Outcome outcome;
+  } cases[] = {{Peer::Silent, Outcome::WouldBlock}, {Peer::Closes, Outcome::End}, {Peer::Resets, Outcome::Error}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.peer));
+    StreamPair p;
+    ASSERT_TRUE(p.accepted);
+    if (c.peer == Peer::Resets) {
+      linger l{1, 0};  // closing with no linger time resets the connection
+      ASSERT_EQ(::setsockopt(p.accepted->fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l), 0);
+    }
+    if (c.peer != Peer::Silent) p.accepted->close();
+    uint8_t buf[16];
+    size_t n = 99;
+    // The client is in blocking mode; a silent peer is given a short while.
+    EXPECT_EQ(nextOutcome(*p.client, buf, n, c.peer == Peer::Silent ? 20 : 2000), c.outcome);
+    EXPECT_EQ(n, 0u);
+    // An empty buffer reads nothing, so it never looks like the end.
+    EXPECT_EQ(p.client->read(std::span<uint8_t>(), n), Outcome::WouldBlock);
+  }
+}
+
+TEST(StreamSocket, WriteAllSendsALargeBufferWhole) {
+  StreamPair p;
+  ASSERT_TRUE(p.accepted);
+  std::vector<uint8_t> data(8 << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  // The accepted end is non-blocking: its write waits for room by itself
+  // while the reader drains the far end.
+  std::atomic<bool> wrote{false};
+  std::thread writer([&] { wrote = p.accepted->writeAll(data); });
+  std::vector<uint8_t> got;
+  got.reserve(data.size());
+  std::vector<uint8_t> buf(65536);
+  waitUntil(
+      [&] {
+        size_t n = 0;
+        while (p.client->read(buf, n) == Outcome::Data) got.insert(got.end(), buf.begin(), buf.begin() + n);
+        return got.size() >= data.size();
+      },
+      20000);
+  writer.join();
+  EXPECT_TRUE(wrote);
+  EXPECT_TRUE(got == data);
+}
+
+TEST(StreamSocket, ClosedSocketsAndRefusedConnectionsFailClearly) {
+  StreamPair p;
+  ASSERT_TRUE(p.accepted);
+  const uint16_t port = p.listener->port();
+  p.client->close();
+  p.client->close();  // a second close is harmless
+  uint8_t buf[4] = {1, 2, 3, 4};
+  size_t n = 0;
+  EXPECT_EQ(p.client->read(buf, n), Outcome::Error);
+  EXPECT_FALSE(p.client->writeAll(buf));
+  EXPECT_FALSE(p.client->setBlocking(false));
+
+  p.listener->close();
+  std::string error;
+  try {
+    StreamSocket::connect(Ipv4::loopback(), port);
+  } catch (const rt::Throw& t) {
+    error = t.value().toString().std();
+  }
+  EXPECT_EQ(error.rfind("Unable to connect to 127.0.0.1:" + std::to_string(port) + ": ", 0), 0u) << error;
+}
+
+// Writing on after the peer has gone fails with false; the process gets no
+// SIGPIPE (which would end it).
+TEST(StreamSocket, WritingToAPeerThatHasGoneFailsWithoutASignal) {
+  StreamPair p;
+  ASSERT_TRUE(p.accepted);
+  linger l{1, 0};
+  ASSERT_EQ(::setsockopt(p.accepted->fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l), 0);
+  p.accepted->close();
+  const uint8_t chunk[1024] = {};
+  bool failed = false;
+  waitUntil([&] { return failed = !p.client->writeAll(chunk); }, 2000);
+  EXPECT_TRUE(failed);
+}
