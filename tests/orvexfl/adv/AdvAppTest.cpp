@@ -26,6 +26,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/render/BlendModeManager.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace orvexfl::adv::test {
 namespace {
@@ -289,6 +290,20 @@ TEST_F(AdvAppTest, AFrameListenerRunsUntilItAnswersFalse) {
   app->addFrameListener(rt::fn([&calls]() -> bool { return ++calls < 3; }));
   frame(5);
   EXPECT_EQ(calls, 3);
+}
+
+TEST_F(AdvAppTest, AFrameListenerStillRunningIsFreedWithTheApp) {
+  start();
+  rt::Ref<rt::Function> listener = rt::fn([]() -> bool { return true; });
+  rt::WeakRef<rt::Function> weak(listener);
+  app->addFrameListener(listener);
+  listener = nullptr;
+  frame(2);
+  ASSERT_FALSE(weak.expired());
+  platform::Lib::current()->removeChild(app);
+  rt::ClassInfo::resetAllStatics();
+  app = nullptr;
+  EXPECT_TRUE(weak.expired());  // no closure kept itself, and the listener, alive
 }
 
 TEST_F(AdvAppTest, TheBaseHooks) {
