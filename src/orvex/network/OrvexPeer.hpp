@@ -95,6 +95,8 @@ class OrvexPeer {
   int rolloverByte() const { return headerFill_ == 1 ? header_[0] : -1; }
   // True while a frame's length has arrived and its payload has not.
   bool messageOpen() const { return open_; }
+  // The room held for the message being assembled.
+  size_t pendingCapacity() const { return nextPacket_.capacity(); }
   // Why the peer ended the connection itself; empty when it has not.
   const std::string& closeReason() const { return closeReason_; }
 
