@@ -212,7 +212,7 @@ TEST(OrvexEndsLossyThreadsTest, NewestStatesAndEveryReliableMessageCrossTwoThrea
   // The test thread moves the clock, so resends come due, until both ends
   // have everything, within a bounded count of steps.
   bool done = false;
-  for (int step = 0; step < 60000 && !done; ++step) {
+  for (int step = 0; step < 20000 && !done; ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     clock.advance(0.01);
     done = hostAccepted.load(std::memory_order_acquire) && hostPeer->received.complete.load() &&

@@ -83,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OrvexPeerLongFrameTest,
                          ::testing::Values(LongCase{65534, {0xFE, 0xFF}},
                                            LongCase{65535, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
                                            LongCase{65536, {0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00}},
-                                           LongCase{1u << 20, {0xFF, 0xFF, 0x00, 0x00, 0x10, 0x00}}));
+                                           LongCase{1u << 20, {0xFF, 0xFF, 0x00, 0x00, 0x10, 0x00}}),
+                         [](const ::testing::TestParamInfo<LongCase>& info) {
+                           return "Bytes" + std::to_string(info.param.size);
+                         });
 
 // A stream of frames (one of them empty, one past the escape) cut once and
 // twice at every byte gives the same messages, in order, each once.
