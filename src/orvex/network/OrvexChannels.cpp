@@ -147,9 +147,19 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
              m.len, m.channel, m.sequence, why);
     } else {
       OrvexChannel& state = getChannel(m.channel);
-      if (!state.read(m, handler)) {
-        report("Dropped fragment %d of %d on channel %d, sequence %d: the message being reassembled has %d",
-               m.fragment, m.fragment_total, m.channel, m.sequence, state.fragments_total);
+      const size_t held = state.fragments.size();
+      const bool starts = !m.isAck() && m.fragment_total > 1 && m.sequence != state.lastSeen &&
+                          state.fragments_sequence != m.sequence;
+      if (starts && reassembling - held + static_cast<size_t>(m.fragment_total) * OrvexChannel::kFragmentSize >
+                        kMaxReassembly) {
+        report("Dropped fragment %d of %d on channel %d, sequence %d: the messages being reassembled hold %zu bytes",
+               m.fragment, m.fragment_total, m.channel, m.sequence, reassembling);
+      } else {
+        if (!state.read(m, handler)) {
+          report("Dropped fragment %d of %d on channel %d, sequence %d: the message being reassembled has %d",
+                 m.fragment, m.fragment_total, m.channel, m.sequence, state.fragments_total);
+        }
+        reassembling = reassembling - held + state.fragments.size();
       }
       updateChannel(m.channel, state);
     }

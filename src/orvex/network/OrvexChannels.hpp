@@ -27,8 +27,10 @@
 // bytes, an entry running past the datagram, and a fragment that no sender
 // makes (total above 32, index not below the total, more than 532 bytes, a
 // piece before the last that is not 532 bytes, or a total that disagrees
-// with the reassembly in progress) are dropped, counted in `dropped`,
-// described in `lastDrop` and passed to `onDrop` when one is set.
+// with the reassembly in progress) are dropped, and so is a fragment that
+// would start a reassembly past the memory cap (kMaxReassembly); each is
+// counted in `dropped`, described in `lastDrop` and passed to `onDrop` when
+// one is set.
 //
 // Channel states live in `active_channels` while they have an outstanding
 // message or owe an acknowledgement (and right after creation) and in
@@ -62,6 +64,12 @@ class OrvexChannels {
   static constexpr int32_t kMaxMessage = kPacketSize - 2;  // 540
   static constexpr int32_t kMaxSequenced = OrvexChannel::kMaxFragments * OrvexChannel::kFragmentSize;  // 17,024
   static constexpr int32_t kUnsequenced = 0xFFFF;
+  // The most bytes the messages being reassembled may hold together: 4 MiB,
+  // room for about 240 messages of the largest size at once. Without it a
+  // hostile peer could start a reassembly of 17 KB on each of the 65,536
+  // channels (over a GiB); a fragment that would start one beyond it is
+  // dropped with a report.
+  static constexpr size_t kMaxReassembly = size_t(4) << 20;
 
   using Handler = OrvexChannel::Handler;
 
@@ -73,6 +81,8 @@ class OrvexChannels {
   std::array<uint8_t, kPacketSize> packet{};
   std::vector<int32_t> inactive;  // found idle in the current update
 
+  // Bytes held by the messages being reassembled on all channels.
+  size_t reassembling = 0;
   // Received entries dropped as malformed, and the description of the last.
   int64_t dropped = 0;
   std::array<char, 160> lastDrop{};

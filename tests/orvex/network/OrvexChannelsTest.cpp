@@ -411,6 +411,28 @@ TEST_F(OrvexChannelsTest, APieceWhoseTotalDisagreesWithTheReassemblyIsDropped) {
   EXPECT_EQ(atB[0].bytes, message);
 }
 
+TEST_F(OrvexChannelsTest, ReassembliesStartedOnManyChannelsStopAtTheMemoryCap) {
+  // The first piece of a 32-piece message on channel after channel: each
+  // holds 17,024 bytes until its message completes.
+  const size_t each = 32 * OrvexChannel::kFragmentSize;
+  const int room = static_cast<int>(OrvexChannels::kMaxReassembly / each);
+  const Bytes piece = pattern(532);
+  for (int c = 1; c <= room; ++c) feed(b, entry(c, 0, 1, 0, 32, piece), atB);
+  EXPECT_EQ(b.dropped, 0);
+  EXPECT_EQ(b.reassembling, static_cast<size_t>(room) * each);
+  feed(b, entry(room + 1, 0, 1, 0, 32, piece), atB);  // one more would pass the cap
+  EXPECT_EQ(b.dropped, 1);
+  EXPECT_NE(std::string(b.lastDropText()).find("being reassembled hold"), std::string::npos) << b.lastDropText().data();
+  EXPECT_EQ(b.reassembling, static_cast<size_t>(room) * each);
+  // Completing one message gives its room back, and the refused channel can start.
+  for (int f = 1; f < 32; ++f) feed(b, entry(1, 0, 1, f, 32, piece), atB);
+  ASSERT_EQ(atB.size(), 1u);
+  EXPECT_EQ(b.reassembling, static_cast<size_t>(room - 1) * each);
+  feed(b, entry(room + 1, 0, 1, 0, 32, piece), atB);
+  EXPECT_EQ(b.dropped, 1);
+  EXPECT_EQ(b.reassembling, static_cast<size_t>(room) * each);
+}
+
 TEST_F(OrvexChannelsTest, HostileDatagramsNeverCrashAndLeaveTheSetWorking) {
   std::mt19937 random(20270101);
   a.write(pair.a, pattern(1500), 3);
