@@ -25,7 +25,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # reference implementations that benchmarks compare against
-  lua5.4 luajit libbox2d-dev
+  lua5.4 luajit libbox2d-dev libenet-dev
   # sanitizer and fuzzer runtimes for clang
   clang-14 libclang-rt-14-dev
 )
