@@ -36,6 +36,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef CRAGMERE_HAVE_ENET
@@ -72,10 +73,13 @@ struct Counts {
   int64_t streamMessages = 0;
 };
 
-// The host's handler of the joined connection.
-class CountingPeer : public OrvexPeer {
+// A peer end (`End`: the host's handler or the joining side's client) that
+// counts what it is handed.
+template <class End>
+class Counting : public End {
  public:
-  CountingPeer(std::shared_ptr<ISocket> s, Counts& counts) : OrvexPeer(std::move(s)), counts_(counts) {}
+  template <class... A>
+  explicit Counting(Counts& counts, A&&... args) : End(std::forward<A>(args)...), counts_(counts) {}
   void onUnreliableMessage(std::span<const uint8_t>, int32_t, int32_t, int32_t) override { ++counts_.states; }
   void onMessage(std::vector<uint8_t> m) override {
     counts_.streamBytes += static_cast<int64_t>(m.size());
@@ -85,31 +89,23 @@ class CountingPeer : public OrvexPeer {
  private:
   Counts& counts_;
 };
+
+// The host's handler of the joined connection.
+using CountingPeer = Counting<OrvexPeer>;
 
 class CountingHost : public orvex::network::OrvexServer {
  public:
   CountingHost(std::unique_ptr<orvex::network::ISocketServer> s, Counts& counts)
       : OrvexServer(std::move(s)), counts_(counts) {}
   std::shared_ptr<OrvexPeer> createPeer(std::shared_ptr<ISocket> s, const std::string&) override {
-    return std::make_shared<CountingPeer>(std::move(s), counts_);
+    return std::make_shared<CountingPeer>(counts_, std::move(s));
   }
 
  private:
   Counts& counts_;
 };
 
-class CountingClient : public orvex::network::OrvexClient {
- public:
-  explicit CountingClient(Counts& counts) : counts_(counts) {}
-  void onUnreliableMessage(std::span<const uint8_t>, int32_t, int32_t, int32_t) override { ++counts_.states; }
-  void onMessage(std::vector<uint8_t> m) override {
-    counts_.streamBytes += static_cast<int64_t>(m.size());
-    ++counts_.streamMessages;
-  }
-
- private:
-  Counts& counts_;
-};
+using CountingClient = Counting<orvex::network::OrvexClient>;
 
 // Our joined pair on loopback; `ok` is false when it could not be made.
 struct OursPair {
