@@ -116,20 +116,14 @@ void OrvexPeer::onUnreliableMessage(std::span<const uint8_t>, int32_t, int32_t, 
 
 void OrvexPeer::onMessage(std::vector<uint8_t>) {}
 
-void OrvexPeer::onDisconnect() {
-  nextPacket_ = {};
-  open_ = false;
-  headerFill_ = 0;
-  if (!sock) return;
-  try {
-    sock->close();
-  } catch (...) {
-    common::Utils::printExceptionTrace(rt::currentExceptionValue());
-  }
-}
+void OrvexPeer::onDisconnect() { dropAndClose(); }
 
 void OrvexPeer::fail(std::string reason) {
   closeReason_ = std::move(reason);
+  dropAndClose();
+}
+
+void OrvexPeer::dropAndClose() {
   nextPacket_ = {};
   open_ = false;
   headerFill_ = 0;

@@ -103,6 +103,9 @@ class OrvexPeer {
  private:
   // Ends the connection for a stream fault: records why and closes.
   void fail(std::string reason);
+  // Drops a half-received frame and closes the socket (an error from the
+  // close is traced and ignored): what a disconnect and a stream fault share.
+  void dropAndClose();
   // The bytes a frame of length n takes before its payload, written to
   // __short; 0 when n cannot be framed.
   static int writeLength(uint64_t n);

@@ -24,6 +24,8 @@ namespace {
 using orvex::network::Address;
 using orvex::network::DefaultSocket;
 using orvex::network::ISocket;
+using testnet::bytes;
+using testnet::nextRead;
 using testnet::waitFor;
 
 class DefaultSocketTest : public ::testing::Test {
@@ -78,17 +80,6 @@ TEST_F(DefaultSocketTest, ReachableByNameAndResetWithTheStatics) {
   rt::ClassInfo::resetAllStatics();
   EXPECT_EQ(DefaultSocket::takeBytesUp(), 0);
   EXPECT_EQ(DefaultSocket::latency(), 0);
-}
-
-std::span<const uint8_t> bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
-
-// The first non-empty read of `read` within the bounded wait, as text.
-template <class Read>
-std::string nextRead(Read read, int tries = 2000) {
-  std::vector<uint8_t> buf(4096);
-  int n = 0;
-  waitFor([&] { return (n = read(std::span<uint8_t>(buf))) > 0; }, tries);
-  return std::string(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n > 0 ? n : 0));
 }
 
 TEST_F(DefaultSocketTest, ConnectsAndCarriesStreamAndDatagramsBothWays) {

@@ -22,6 +22,8 @@ namespace {
 using orvex::network::Address;
 using orvex::network::DefaultSocket;
 using orvex::network::SocketServer;
+using testnet::bytes;
+using testnet::nextRead;
 using testnet::waitFor;
 
 class SocketServerTest : public ::testing::Test {
@@ -29,16 +31,6 @@ class SocketServerTest : public ::testing::Test {
   void SetUp() override { rt::ClassInfo::resetAllStatics(); }
   void TearDown() override { rt::ClassInfo::resetAllStatics(); }
 };
-
-std::span<const uint8_t> bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
-
-template <class Read>
-std::string nextRead(Read read, int tries = 2000) {
-  std::vector<uint8_t> buf(4096);
-  int n = 0;
-  waitFor([&] { return (n = read(std::span<uint8_t>(buf))) > 0; }, tries);
-  return std::string(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n > 0 ? n : 0));
-}
 
 // The mend: with the datagram port taken, start throws and the listener it
 // opened is closed again, so the port is free for a later start.

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "orvex/network/DefaultSocket.hpp"
 #include "orvex/network/SocketServer.hpp"
@@ -72,6 +75,20 @@ inline Joined join(orvex::network::SocketServer& server) {
   });
   j.key = server.lastReadAddress().value_or("");
   return j;
+}
+
+// The bytes of a text, for sends.
+inline std::span<const uint8_t> bytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// The first non-empty read of `read` within the bounded wait, as text.
+template <class Read>
+std::string nextRead(Read read, int tries = 2000) {
+  std::vector<uint8_t> buf(4096);
+  int n = 0;
+  waitFor([&] { return (n = read(std::span<uint8_t>(buf))) > 0; }, tries);
+  return std::string(reinterpret_cast<char*>(buf.data()), static_cast<size_t>(n > 0 ? n : 0));
 }
 
 }  // namespace testnet
