@@ -62,7 +62,7 @@ void WatchObject::start() {
 void WatchObject::stop() { subs_.clear(); }
 
 bool WatchObject::maySend(const rt::Ref<rt::Event>& e, bool always) {
-  if (!event::NetworkEvent::sendBlocked && (always || orvexfl::TouchAdapter::__is_action_key)) return true;
+  if (!event::NetworkEvent::sendsBlocked() && (always || orvexfl::TouchAdapter::__is_action_key)) return true;
   if (e) kept->push(e->type.str());
   return false;
 }

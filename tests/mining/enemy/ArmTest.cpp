@@ -236,9 +236,9 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   // the body: index, count and angles as f32, read back the same
   e->__assignId();
   auto out = rt::make<rt::io::BytesOutput>();
-  move->write(out);
+  move->write(out, {});
   auto copy = rt::make<mining::network::event::ArmMoveEvent>();
-  copy->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  copy->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_EQ(copy->object.get(), e.get());
   EXPECT_EQ(copy->index, 0);
   ASSERT_EQ(copy->angles->length(), 2);
@@ -246,11 +246,11 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
 
   // applying it on a copy sets the targets; an unknown arm index is ignored
   copy->angles->set(0, 1.25);
-  copy->execute();
+  copy->execute(nullptr);
   EXPECT_EQ(a->child->toAngle, 1.25);
   copy->index = 3;
   copy->angles->set(0, 2.5);
-  copy->execute();
+  copy->execute(nullptr);
   EXPECT_EQ(a->child->toAngle, 1.25);
 
   // a cut piece comes back and says so
@@ -264,7 +264,7 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
 
   // the receiving side puts a missing piece back through the event
   area->objects->destroyObject(chain[1], nullptr, nullptr);
-  rt::make<mining::network::event::RegrowArm>(chain[1])->execute();
+  rt::make<mining::network::event::RegrowArm>(chain[1])->execute(nullptr);
   EXPECT_TRUE(chain[1]->getArea());
   enemyWatch->stop();
   linkWatch->stop();

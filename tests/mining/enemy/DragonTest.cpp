@@ -197,7 +197,7 @@ TEST_F(DragonTest, RoarsFromABlockAScriptOrTheNetwork) {
     } else {
       auto e = rt::make<mining::network::event::DragonAttacks>(dragon, 0);
       ASSERT_TRUE(e->isValid());
-      e->execute();
+      e->execute(nullptr);
     }
     EXPECT_EQ(dragon->attacks, 0) << how;
     EXPECT_EQ(shown(), "wyvern.roar") << how;

@@ -491,9 +491,9 @@ TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
   // The body travels whole.
   auto sentTile = rt::make<SetEnemyTile>(copy, 6 * T, 4 * T, 7, 4, 0.75);
   auto out = rt::make<rt::io::BytesOutput>();
-  sentTile->write(out);
+  sentTile->write(out, {});
   auto got = rt::make<SetEnemyTile>();
-  got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  got->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_EQ(got->tx, 7);
   EXPECT_EQ(got->ty, 4);
   EXPECT_EQ(got->startX, 6 * T);
@@ -800,9 +800,9 @@ TEST_F(EnemyRendererTest, AReplayedDigPushesTheCrackOnUntilItBreaks) {
   field->renderer = view;
   auto sent = rt::make<EnemyDigTile>(e, 5, 5, 0.25);
   auto out = rt::make<rt::io::BytesOutput>();
-  sent->write(out);
+  sent->write(out, {});
   auto got = rt::make<EnemyDigTile>();
-  got->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  got->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_EQ(got->x, 5);
   EXPECT_EQ(got->y, 5);
   EXPECT_DOUBLE_EQ(got->speed, 0.25);

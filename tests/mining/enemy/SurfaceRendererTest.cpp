@@ -694,7 +694,7 @@ TEST_F(SurfaceRendererTest, ARunTheCopyDoesNotAbsorbMovesItAndItsSpriteGlidesThe
   const double shownX = r->get_x();
   // A resting copy told that the owner rests 20 pixels further left.
   mining::network::event::SurfaceRun run(r->enemy, 10 * T - 20, 4 * T, 0, 0, 1);
-  run.execute();
+  run.execute(nullptr);
   EXPECT_EQ(r->enemy->xPos, 10 * T - 20);
   EXPECT_DOUBLE_EQ(r->get_x(), shownX);  // shown where it was, gliding to the new place
   ASSERT_TRUE(r->tracks);
@@ -708,17 +708,17 @@ TEST_F(SurfaceRendererTest, SurfaceRunsTravelAndApply) {
   auto runs = rt::make<mining::network::event::SurfaceRuns>();
   runs->runs->push(rt::make<mining::network::event::SurfaceRun>(r->enemy, 150, 4 * T, 12, 0, -1));
   auto out = rt::make<rt::io::BytesOutput>();
-  runs->write(out);
+  runs->write(out, {});
   auto in = rt::make<rt::io::BytesInput>(out->getBytes());
   auto back = rt::make<mining::network::event::SurfaceRuns>();
-  back->read(in);
+  back->read(in, {});
   ASSERT_EQ(back->runs->length(), 1);
   auto run = back->runs->get(0);
   EXPECT_EQ(run->object.get(), r->enemy.get());
   EXPECT_EQ(run->x, 150);
   EXPECT_EQ(run->distance, 12);
   EXPECT_EQ(run->facing, -1);
-  back->execute();
+  back->execute(nullptr);
   // The copy at 160 now runs right, ahead of the owner at 150: it waits there.
   EXPECT_EQ(r->runDist, 12);
   EXPECT_LT(r->get_scaleX(), 0);

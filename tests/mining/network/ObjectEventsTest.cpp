@@ -10,6 +10,7 @@
 #include "mining/network/event/DamageTrap.hpp"
 #include "mining/network/event/FuelableOn.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
+#include "mining/network/support/SendBlock.hpp"
 #include "mining/network/event/RefuelObject.hpp"
 #include "mining/network/event/RemoveTrapEnemy.hpp"
 #include "mining/network/event/SmelterObjectQueueChange.hpp"
@@ -41,10 +42,10 @@ class ObjectEventsTest : public fueltest::FuelObjectFixture {
   template <class E>
   static rt::Ref<E> roundTrip(const rt::Ref<E>& e, int32_t* size = nullptr) {
     auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out);
+    e->write(out, {});
     if (size) *size = out->getBytes()->length();
     auto back = rt::make<E>();
-    back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+    back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
     return back;
   }
   template <class T>
@@ -76,10 +77,10 @@ TEST_F(ObjectEventsTest, BodiesReadBackAsWrittenAndResolveTheirObject) {
   // An id nobody holds any more resolves to nothing: the event is invalid.
   auto gone = rt::make<ev::ObjectLabel>(sign, rt::String("x"));
   auto out = rt::make<rt::io::BytesOutput>();
-  gone->write(out);
+  gone->write(out, {});
   sign->__recycleId();
   auto back = rt::make<ev::ObjectLabel>();
-  back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_FALSE(back->object);
   EXPECT_FALSE(back->run());
 }
@@ -90,7 +91,7 @@ TEST_F(ObjectEventsTest, ASwitchByteOtherThanOneReadsAsOff) {
   burner->writeId(out);
   out->writeByte(2);
   auto e = rt::make<ev::FuelableOn>();
-  e->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  e->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_FALSE(e->on);
 }
 
@@ -144,7 +145,7 @@ TEST_F(ObjectEventsTest, TrapLootTravelsAsItsIdAndCountOrAsNothing) {
   out->writeStr(rt::String("unheard_of"));
   out->writeUInt16(2);
   auto unknown = rt::make<ev::DamageTrap>();
-  unknown->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  unknown->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_FALSE(unknown->loot);
   EXPECT_TRUE(unknown->isValid());
   EXPECT_TRUE(logged("No Item found: unheard_of"));
@@ -194,9 +195,8 @@ TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOu
   // A replay that blocks sends sends nothing on, even under this game's flag.
   {
     ActionKeyScope mine(true);
-    ev::NetworkEvent::sendBlocked = true;
+    nettest::SendBlock block;
     trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-    ev::NetworkEvent::sendBlocked = false;
   }
   EXPECT_EQ(trapWatch->sent->length(), 1);
 
@@ -251,8 +251,9 @@ class FailingReplay : public ev::ObjectNetworkEvent {
  public:
   explicit FailingReplay(rt::Ref<mining::world::Object> o) : ObjectNetworkEvent(std::move(o)) {}
   bool blockSendEvents() const override { return true; }
-  void execute() override {
-    EXPECT_TRUE(sendBlocked);
+  int32_t getCode() const override { return ev::ObjectLabel::CODE; }
+  void execute(mining::network::IConnection*) override {
+    EXPECT_TRUE(sendsBlocked());
     rt::throwString(rt::String("replay failed"));
   }
 };
@@ -260,7 +261,8 @@ class FailingReplay : public ev::ObjectNetworkEvent {
 TEST_F(ObjectEventsTest, ABlockingReplayLiftsTheBlockWhenItThrows) {
   auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
   EXPECT_ANY_THROW(rt::make<FailingReplay>(sign)->run());
-  EXPECT_FALSE(ev::NetworkEvent::sendBlocked);
+  EXPECT_FALSE(ev::NetworkEvent::sendsBlocked());
+  EXPECT_FALSE(ev::NetworkEvent::handling);
 }
 
 }  // namespace

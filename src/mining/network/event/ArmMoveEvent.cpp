@@ -10,13 +10,13 @@ namespace mining::network::event {
 
 bool ArmMoveEvent::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void ArmMoveEvent::execute() {
+void ArmMoveEvent::execute(IConnection* connection) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e || !e->arms || index < 0 || index >= e->arms->length()) return;
   if (rt::Ref<enemy::Arm> arm = rt::as<enemy::Arm>(e->arms->get(index))) arm->setAngles(angles);
 }
 
-void ArmMoveEvent::write(const rt::Ref<rt::io::Output>& out) {
+void ArmMoveEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeByte(index & 0xFF);
   const int32_t n = angles ? std::min(angles->length(), MAX_ANGLES) : 0;
@@ -24,7 +24,7 @@ void ArmMoveEvent::write(const rt::Ref<rt::io::Output>& out) {
   for (int32_t i = 0; i < n; ++i) out->writeFloat(angles->get(i));
 }
 
-void ArmMoveEvent::read(const rt::Ref<rt::io::Input>& in) {
+void ArmMoveEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   index = in->readByte();
   const int32_t n = in->readByte();

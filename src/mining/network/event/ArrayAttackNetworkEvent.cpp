@@ -6,7 +6,7 @@
 
 namespace mining::network::event {
 
-void ArrayAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out) {
+void ArrayAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeUInt16(std::clamp(index, 0, 0xFFFF));
   out->writeStr(phase);
@@ -14,7 +14,7 @@ void ArrayAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out) {
   out->writeByte(facing ? 1 : 0);
 }
 
-void ArrayAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in) {
+void ArrayAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   index = in->readUInt16();
   phase = in->readStr();
@@ -22,7 +22,7 @@ void ArrayAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in) {
   facing = in->readByte() != 0;
 }
 
-void ArrayAttackNetworkEvent::execute() {
+void ArrayAttackNetworkEvent::execute(IConnection* connection) {
   rt::Ref<enemy::AttackRenderer> sprite = enemy::AttackRenderer::of(object);
   if (!sprite || !sprite->attacks || index < 0 || index >= sprite->attacks->length()) return;
   sprite->replayAttack(sprite->attacks->get(index), phase, hit, facing);

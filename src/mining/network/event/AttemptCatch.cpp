@@ -14,20 +14,20 @@ AttemptCatch::AttemptCatch(rt::Ref<world::Object> trap, rt::Ref<world::Object> e
 
 bool AttemptCatch::isValid() { return rt::as<world::TrapObject>(object) != nullptr && rt::as<enemy::Enemy>(enemy); }
 
-void AttemptCatch::execute() {
+void AttemptCatch::execute(IConnection* connection) {
   auto trap = rt::as<world::TrapObject>(object);
   auto caught = rt::as<enemy::Enemy>(enemy);
   if (trap && caught) trap->__attemptCatch(caught, ct);
 }
 
-void AttemptCatch::write(const rt::Ref<rt::io::Output>& out) {
+void AttemptCatch::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeUInt24(enemy_id);
   // Rolls are 0 to 7; the byte keeps anything else inside its range.
   out->writeInt8(std::clamp(ct, -128, 127));
 }
 
-void AttemptCatch::read(const rt::Ref<rt::io::Input>& in) {
+void AttemptCatch::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   enemy_id = in->readUInt24();
   auto found = enemy_id == world::Object::NO_ID ? nullptr : world::Object::getById(enemy_id);

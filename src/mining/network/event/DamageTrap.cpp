@@ -9,11 +9,11 @@ namespace mining::network::event {
 
 bool DamageTrap::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
-void DamageTrap::execute() {
+void DamageTrap::execute(IConnection* connection) {
   if (auto trap = rt::as<world::TrapObject>(object)) trap->__damageTrap(loot);
 }
 
-void DamageTrap::write(const rt::Ref<rt::io::Output>& out) {
+void DamageTrap::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   if (!loot || !loot->item) {
     out->writeUInt16(0xFFFF);
@@ -24,7 +24,7 @@ void DamageTrap::write(const rt::Ref<rt::io::Output>& out) {
   out->writeUInt16(std::clamp(loot->count, 0, 0xFFFE));
 }
 
-void DamageTrap::read(const rt::Ref<rt::io::Input>& in) {
+void DamageTrap::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   loot = nullptr;
   const rt::String id = in->readStr();

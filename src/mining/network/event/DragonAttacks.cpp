@@ -8,16 +8,16 @@ namespace mining::network::event {
 
 bool DragonAttacks::isValid() { return rt::as<enemy::Dragon>(object) != nullptr; }
 
-void DragonAttacks::execute() {
+void DragonAttacks::execute(IConnection* connection) {
   if (auto dragon = rt::as<enemy::Dragon>(object)) dragon->__setAttacks(attacks);
 }
 
-void DragonAttacks::write(const rt::Ref<rt::io::Output>& out) {
+void DragonAttacks::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt8(std::clamp(attacks, -128, 127));
 }
 
-void DragonAttacks::read(const rt::Ref<rt::io::Input>& in) {
+void DragonAttacks::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   attacks = in->readInt8();
 }

@@ -4,7 +4,7 @@
 
 namespace mining::network::event {
 
-void EndAttackEvent::execute() {
+void EndAttackEvent::execute(IConnection* connection) {
   if (rt::Ref<enemy::AttackRenderer> sprite = enemy::AttackRenderer::of(object))
     sprite->attackComplete(nullptr, rt::Dynamic(sprite));
 }

@@ -15,7 +15,7 @@ class EndAttackEvent : public ObjectNetworkEvent {
   explicit EndAttackEvent(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}
 
   int32_t getCode() const override { return CODE; }
-  void execute() override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
 };
 

@@ -16,7 +16,7 @@ namespace mining::network::event {
 
 bool EnemyDigTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void EnemyDigTile::execute() {
+void EnemyDigTile::execute(IConnection* connection) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   rt::Ref<enemy::EnemyRenderer> r = e ? rt::as<enemy::EnemyRenderer>(e->renderer) : nullptr;
   rt::Ref<world::Area> area = e ? e->getArea() : nullptr;
@@ -30,14 +30,14 @@ void EnemyDigTile::execute() {
   orvexfl::OrvexFL::addEnterFrame(rt::Ref<rt::Object>(crack));
 }
 
-void EnemyDigTile::write(const rt::Ref<rt::io::Output>& out) {
+void EnemyDigTile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
   out->writeDouble(speed);
 }
 
-void EnemyDigTile::read(const rt::Ref<rt::io::Input>& in) {
+void EnemyDigTile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();

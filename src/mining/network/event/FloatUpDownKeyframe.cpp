@@ -6,7 +6,7 @@
 
 namespace mining::network::event {
 
-void FloatUpDownKeyframe::execute() {
+void FloatUpDownKeyframe::execute(IConnection* connection) {
   if (!object) return;
   rt::Ref<enemy::FloatUpDownRenderer> r = rt::as<enemy::FloatUpDownRenderer>(object->renderer);
   if (r && r->setKeyframe(x, y, dy)) {
@@ -14,16 +14,16 @@ void FloatUpDownKeyframe::execute() {
     if (r->tracks && r->tracks->tracks) r->tracks->tracks->remove(positionKey);
     return;
   }
-  ObjectMove::execute();
+  ObjectMove::execute(connection);
 }
 
-void FloatUpDownKeyframe::write(const rt::Ref<rt::io::Output>& out) {
-  ObjectMove::write(out);
+void FloatUpDownKeyframe::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+  ObjectMove::write(out, users);
   out->writeFloat(dy);
 }
 
-void FloatUpDownKeyframe::read(const rt::Ref<rt::io::Input>& in) {
-  ObjectMove::read(in);
+void FloatUpDownKeyframe::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+  ObjectMove::read(in, users);
   dy = in->readFloat();
 }
 

@@ -23,9 +23,9 @@ class FloatUpDownKeyframe : public ObjectMove {
 
   // An element of the batch: no code of its own.
   int32_t getCode() const override { return 0; }
-  void execute() override;
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
 
 }  // namespace mining::network::event

@@ -17,7 +17,7 @@ class HarvestBush : public ObjectNetworkEvent {
 
   int32_t getCode() const override { return CODE; }
   bool isValid() override;
-  void execute() override;
+  void execute(IConnection* connection) override;
 };
 
 }  // namespace mining::network::event

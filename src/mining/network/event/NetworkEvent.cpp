@@ -1,21 +1,41 @@
 #include "mining/network/event/NetworkEvent.hpp"
 
+#include "runtime/Throw.hpp"
+
 namespace mining::network::event {
 
-bool NetworkEvent::sendBlocked = false;
+rt::Ref<NetworkEvent> NetworkEvent::handling;
 
-bool NetworkEvent::run() {
+void NetworkEvent::abstractMethod() { RT_ABSTRACT(); }
+
+int32_t NetworkEvent::getCode() const { abstractMethod(); }
+
+void NetworkEvent::execute(IConnection*) { abstractMethod(); }
+
+bool NetworkEvent::sendsBlocked() { return handling && handling->blockSendEvents(); }
+
+NetworkEvent::Handling::Handling(rt::Ref<NetworkEvent> event) : previous_(std::move(handling)) {
+  handling = std::move(event);
+}
+
+NetworkEvent::Handling::~Handling() { handling = std::move(previous_); }
+
+bool NetworkEvent::run(IConnection* connection) {
+  Handling guard(rt::Ref<NetworkEvent>(this));
   if (!isValid()) return false;
-  const bool saved = sendBlocked;
-  if (blockSendEvents()) sendBlocked = true;
-  try {
-    execute();
-  } catch (...) {
-    sendBlocked = saved;
-    throw;
-  }
-  sendBlocked = saved;
+  execute(connection);
   return true;
+}
+
+int32_t NetworkEvent::userIndex(const Users& users, const rt::String& user) {
+  if (!users || user.isNull()) return 255;
+  const int32_t i = users->indexOf(user);
+  return i < 0 || i > 254 ? 255 : i;
+}
+
+rt::String NetworkEvent::userAt(const Users& users, int32_t index) {
+  if (!users || index < 0 || index >= users->length()) return rt::String();
+  return users->get(index);
 }
 
 }  // namespace mining::network::event
@@ -25,8 +45,14 @@ void mining::network::event::NetworkEvent::__reflect(rt::ClassBuilder<NetworkEve
   using E = NetworkEvent;
   b.method("getCode", &E::getCode)
       .method("isValid", &E::isValid)
-      .method("execute", &E::execute)
-      .method("run", &E::run)
+      .method("compress", &E::compress)
+      .method("shouldForward", &E::shouldForward)
+      .method("forwardSelf", &E::forwardSelf)
+      .method("blockSendEvents", &E::blockSendEvents)
+      .method("sendTo", &E::sendTo)
+      .method("getChannel", &E::getChannel)
+      .method("run", &E::replay)
       .method("write", &E::write)
-      .method("read", &E::read);
+      .method("read", &E::read)
+      .staticField("handling", &E::handling);
 }

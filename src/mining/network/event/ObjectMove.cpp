@@ -6,7 +6,7 @@
 
 namespace mining::network::event {
 
-void ObjectMove::execute() {
+void ObjectMove::execute(IConnection* connection) {
   if (!object) return;
   rt::Ref<lerps::LerpSpriteBase> before = object->renderer;
   const double oldX = before ? before->get_x() : 0, oldY = before ? before->get_y() : 0;
@@ -20,13 +20,13 @@ void ObjectMove::execute() {
   sprite->lerp(rt::make<lerps::PositionKeyframe>(newX, newY), GLIDE_FRAMES);
 }
 
-void ObjectMove::write(const rt::Ref<rt::io::Output>& out) {
+void ObjectMove::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
 }
 
-void ObjectMove::read(const rt::Ref<rt::io::Input>& in) {
+void ObjectMove::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();
@@ -37,5 +37,5 @@ void ObjectMove::read(const rt::Ref<rt::io::Input>& in) {
 RT_REGISTER(mining::network::event::ObjectMove, "com.tamsinvoll.mining.network.event.ObjectMove",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::ObjectMove::__reflect(rt::ClassBuilder<ObjectMove>& b) {
-  b.ctor<>().field("x", &ObjectMove::x).field("y", &ObjectMove::y).method("execute", &ObjectMove::execute);
+  b.ctor<>().field("x", &ObjectMove::x).field("y", &ObjectMove::y);
 }

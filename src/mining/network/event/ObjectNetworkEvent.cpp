@@ -1,19 +1,41 @@
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
+#include "runtime/Throw.hpp"
+
 namespace mining::network::event {
 
+rt::Ref<rt::IntMap<rt::Ref<ObjectCodes>>> ObjectNetworkEvent::object_codes =
+    rt::make<rt::IntMap<rt::Ref<ObjectCodes>>>();
+
+ObjectNetworkEvent::ObjectNetworkEvent(rt::Ref<world::Object> o) : object(std::move(o)) {
+  if (!object) rt::throwString(rt::kNullObjectReference);
+  __id = object->__id;
+}
+
+rt::Ref<ObjectCodes> ObjectNetworkEvent::getObjectCodes(int32_t code) {
+  if (!object_codes) object_codes = rt::make<rt::IntMap<rt::Ref<ObjectCodes>>>();
+  rt::Ref<ObjectCodes> ring = object_codes->get(code);
+  if (!ring) {
+    ring = rt::make<ObjectCodes>();
+    object_codes->set(code, ring);
+  }
+  return ring;
+}
+
+int32_t ObjectNetworkEvent::unreliableChannel() {
+  if (!object) rt::throwString(rt::kNullObjectReference);
+  const int32_t code = getCode();
+  return (getObjectCodes(code)->codeFor(object->__id) << 8) | code;
+}
+
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
-  // Only the id: an attackable object's own id record carries its defence
-  // too, which the reader of the header does not expect.
-  if (object)
-    object->world::Object::writeId(out);
-  else
-    out->writeUInt24(world::Object::NO_ID);
+  if (__id == -1 && object) __id = object->__id;
+  out->writeUInt24(__id & 0xFFFFFF);
 }
 
 void ObjectNetworkEvent::readHeader(const rt::Ref<rt::io::Input>& in) {
-  const int32_t id = in->readUInt24();
-  object = id == world::Object::NO_ID ? nullptr : world::Object::getById(id);
+  __id = in->readUInt24();
+  object = world::Object::getById(__id);
 }
 
 }  // namespace mining::network::event
@@ -21,5 +43,11 @@ void ObjectNetworkEvent::readHeader(const rt::Ref<rt::io::Input>& in) {
 RT_REGISTER(mining::network::event::ObjectNetworkEvent, "com.tamsinvoll.mining.network.event.ObjectNetworkEvent",
             mining::network::event::NetworkEvent)
 void mining::network::event::ObjectNetworkEvent::__reflect(rt::ClassBuilder<ObjectNetworkEvent>& b) {
-  b.ctor<>().field("object", &ObjectNetworkEvent::object);
+  using E = ObjectNetworkEvent;
+  b.ctor<>()
+      .field("object", &E::object)
+      .field("__id", &E::__id)
+      .staticField("object_codes", &E::object_codes)
+      .staticMethod("getObjectCodes", &E::getObjectCodes)
+      .method("unreliableChannel", &E::unreliableChannel);
 }

@@ -23,7 +23,7 @@ bool RefuelObject::isValid() {
   return fuel != 0 && (rt::as<world::vehicle::Vehicle>(object) || structure::IFuelable::of(object));
 }
 
-void RefuelObject::execute() {
+void RefuelObject::execute(IConnection* connection) {
   if (auto vehicle = rt::as<world::vehicle::Vehicle>(object)) {
     vehicle->fuel = std::max(0, fuel);
     return;
@@ -36,12 +36,12 @@ void RefuelObject::execute() {
     holder->useFuel(-fuel);
 }
 
-void RefuelObject::write(const rt::Ref<rt::io::Output>& out) {
+void RefuelObject::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt24(fuel);
 }
 
-void RefuelObject::read(const rt::Ref<rt::io::Input>& in) {
+void RefuelObject::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   fuel = in->readInt24();
 }

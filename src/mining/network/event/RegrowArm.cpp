@@ -4,7 +4,7 @@
 
 namespace mining::network::event {
 
-void RegrowArm::execute() { enemy::Arm::regrowArm(object); }
+void RegrowArm::execute(IConnection* connection) { enemy::Arm::regrowArm(object); }
 
 }  // namespace mining::network::event
 

@@ -16,7 +16,7 @@ class RegrowArm : public ObjectNetworkEvent {
   explicit RegrowArm(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}
 
   int32_t getCode() const override { return CODE; }
-  void execute() override;
+  void execute(IConnection* connection) override;
   // The replay's own "regrow" is not sent back.
   bool blockSendEvents() const override { return true; }
 };

@@ -19,7 +19,7 @@ class RemoveTrapEnemy : public ObjectNetworkEvent {
   int32_t getCode() const override { return CODE; }
   // The object resolved and is a trap.
   bool isValid() override;
-  void execute() override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
 };
 

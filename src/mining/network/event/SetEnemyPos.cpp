@@ -18,7 +18,7 @@ SetEnemyPos::SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, dou
 
 bool SetEnemyPos::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void SetEnemyPos::execute() {
+void SetEnemyPos::execute(IConnection* connection) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
@@ -32,7 +32,7 @@ void SetEnemyPos::execute() {
   r->moveTo(x, y, rate, rt::self(r.get(), &enemy::EnemyRenderer::playIdle));
 }
 
-void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out) {
+void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
@@ -41,7 +41,7 @@ void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out) {
   out->writeDouble(rate);
 }
 
-void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in) {
+void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();

@@ -28,10 +28,10 @@ class SetEnemyPos : public ObjectNetworkEvent {
   int32_t getCode() const override { return CODE; }
   // The object resolved and is an enemy.
   bool isValid() override;
-  void execute() override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
 
 }  // namespace mining::network::event

@@ -10,7 +10,7 @@ namespace mining::network::event {
 
 bool SetEnemyTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void SetEnemyTile::execute() {
+void SetEnemyTile::execute(IConnection* connection) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   constexpr int32_t T = 16;
@@ -26,7 +26,7 @@ void SetEnemyTile::execute() {
   e->setPosition(tx * T, ty * T, true);
 }
 
-void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out) {
+void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt32(startX);
   out->writeInt32(startY);
@@ -35,7 +35,7 @@ void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out) {
   out->writeDouble(rate);
 }
 
-void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in) {
+void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   startX = in->readInt32();
   startY = in->readInt32();

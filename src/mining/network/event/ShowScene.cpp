@@ -34,13 +34,13 @@ bool ShowScene::isValid() {
   return known(user) && scene && scene->map && !show.isNull() && scene->map->exists(show);
 }
 
-void ShowScene::execute() {
+void ShowScene::execute(IConnection* connection) {
   rt::Ref<rt::DynStringMap> remote = Session::current().remotePlayers();
   if (!remote || user.isNull()) return;
   if (auto player = remote->get(user).as<rt::Object>()) fire(player);
 }
 
-void ShowScene::write(const rt::Ref<rt::io::Output>& out) {
+void ShowScene::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   int32_t index = 0xFF;
   if (rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames())
     for (int32_t i = 0; i < names->length() && i < 0xFF; ++i)
@@ -53,7 +53,7 @@ void ShowScene::write(const rt::Ref<rt::io::Output>& out) {
   out->writeStr(show);
 }
 
-void ShowScene::read(const rt::Ref<rt::io::Input>& in) {
+void ShowScene::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   const int32_t index = in->readByte();
   rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames();
   user = names && index < names->length() ? names->get(index) : rt::String();

@@ -36,9 +36,9 @@ class ShowScene : public NetworkEvent {
   int32_t getCode() const override { return CODE; }
   bool isValid() override;
   // Plays the scene for the user's remote player (nothing without one).
-  void execute() override;
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 
   // The playback's steps: a frame later the fade, under it the show, and
   // when the show ends a fade that takes it away.

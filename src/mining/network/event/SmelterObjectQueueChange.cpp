@@ -15,7 +15,7 @@ bool SmelterObjectQueueChange::isValid() {
   return rt::as<world::SmelterObject>(object) != nullptr && recipe != nullptr && type >= 0 && type <= REM_CURRENT;
 }
 
-void SmelterObjectQueueChange::execute() {
+void SmelterObjectQueueChange::execute(IConnection* connection) {
   auto smelter = rt::as<world::SmelterObject>(object);
   if (!smelter || !smelter->queue) return;
   const rt::Ref<item::SmeltQueue>& q = smelter->queue;
@@ -79,14 +79,14 @@ void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool s
   if (finish && q->current) finishCurrent(q);
 }
 
-void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out) {
+void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeStr(recipe ? recipe->id : rt::String());
   out->writeUInt16(std::clamp(count, 0, 0xFFFF));
   out->writeByte(std::clamp(type, 0, 0xFF));
 }
 
-void SmelterObjectQueueChange::read(const rt::Ref<rt::io::Input>& in) {
+void SmelterObjectQueueChange::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   const rt::String id = in->readStr();
   recipe = id.isNull() ? nullptr : item::Recipe::get(id);

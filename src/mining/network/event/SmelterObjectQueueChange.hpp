@@ -33,9 +33,9 @@ class SmelterObjectQueueChange : public ObjectNetworkEvent {
 
   int32_t getCode() const override { return CODE; }
   bool isValid() override;
-  void execute() override;
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 
   // Removes `count` of `recipe` starting with the list `side` selects (the
   // queue's `removeItems` flag), counting the unit in progress of that recipe

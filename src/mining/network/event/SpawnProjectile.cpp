@@ -8,12 +8,12 @@ namespace {
 constexpr int32_t kNoArea = 0xFFFF;
 }  // namespace
 
-void SpawnProjectile::execute() {
+void SpawnProjectile::execute(IConnection* connection) {
   if (!area || !projectile || !area->renderer) return;
   area->addProjectile(projectile);
 }
 
-void SpawnProjectile::write(const rt::Ref<rt::io::Output>& out) {
+void SpawnProjectile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   out->writeUInt16(area && area->__id >= 0 && area->__id <= world::Area::MAX_AREA_ID ? area->__id : kNoArea);
   rt::Ref<world::Object> spawner = projectile ? projectile->get_spawner() : nullptr;
   if (spawner)
@@ -23,7 +23,7 @@ void SpawnProjectile::write(const rt::Ref<rt::io::Output>& out) {
   if (projectile) projectile->write(out);
 }
 
-void SpawnProjectile::read(const rt::Ref<rt::io::Input>& in) {
+void SpawnProjectile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   const int32_t number = in->readUInt16();
   area = number == kNoArea ? nullptr : world::Area::getById(number);
   projectile = nullptr;

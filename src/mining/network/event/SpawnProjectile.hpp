@@ -29,10 +29,10 @@ class SpawnProjectile : public NetworkEvent {
 
   int32_t getCode() const override { return CODE; }
   bool isValid() override { return area != nullptr && projectile != nullptr; }
-  void execute() override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
 
 }  // namespace mining::network::event

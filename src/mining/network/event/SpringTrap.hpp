@@ -18,7 +18,7 @@ class SpringTrap : public ObjectNetworkEvent {
   int32_t getCode() const override { return CODE; }
   // The object resolved and is a trap.
   bool isValid() override;
-  void execute() override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
 };
 

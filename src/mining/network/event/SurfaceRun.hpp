@@ -22,9 +22,9 @@ class SurfaceRun : public ObjectMove {
   int32_t dy = 0;
   int32_t facing = 0;
 
-  void execute() override;
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
 
 }  // namespace mining::network::event

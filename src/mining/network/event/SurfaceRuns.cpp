@@ -4,13 +4,13 @@
 
 namespace mining::network::event {
 
-void SurfaceRuns::execute() {
+void SurfaceRuns::execute(IConnection* connection) {
   if (!runs) return;
   for (const rt::Ref<SurfaceRun>& r : runs->items())
-    if (r && r->isValid()) r->execute();
+    if (r && r->isValid()) r->execute(connection);
 }
 
-void SurfaceRuns::write(const rt::Ref<rt::io::Output>& out) {
+void SurfaceRuns::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   // A script may drop the list or leave holes in it: a hole goes out as an
   // entry of no object, which the replay skips.
   const int32_t n = runs ? std::min(runs->length(), MAX_RUNS) : 0;
@@ -18,16 +18,16 @@ void SurfaceRuns::write(const rt::Ref<rt::io::Output>& out) {
   for (int32_t i = 0; i < n; ++i) {
     rt::Ref<SurfaceRun> r = runs->get(i);
     if (!r) r = rt::make<SurfaceRun>();
-    r->write(out);
+    r->write(out, users);
   }
 }
 
-void SurfaceRuns::read(const rt::Ref<rt::io::Input>& in) {
+void SurfaceRuns::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   runs = rt::make<rt::Array<rt::Ref<SurfaceRun>>>();
   const int32_t n = in->readUInt16();
   for (int32_t i = 0; i < n; ++i) {
     auto r = rt::make<SurfaceRun>();
-    r->read(in);
+    r->read(in, users);
     runs->push(r);
   }
 }

@@ -21,9 +21,9 @@ class SurfaceRuns : public NetworkEvent {
 
   int32_t getCode() const override { return CODE; }
   bool blockSendEvents() const override { return true; }
-  void execute() override;
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
 
 }  // namespace mining::network::event

@@ -12,17 +12,17 @@ int32_t toI16(int32_t v) { return std::clamp(v, -32768, 32767); }
 
 bool UpdateDefense::isValid() { return rt::as<world::AttackableObject>(object) != nullptr; }
 
-void UpdateDefense::execute() {
+void UpdateDefense::execute(IConnection* connection) {
   if (auto copy = rt::as<world::AttackableObject>(object)) copy->setVulnerable(front_defense, back_defense);
 }
 
-void UpdateDefense::write(const rt::Ref<rt::io::Output>& out) {
+void UpdateDefense::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeInt16(toI16(front_defense));
   out->writeInt16(toI16(back_defense));
 }
 
-void UpdateDefense::read(const rt::Ref<rt::io::Input>& in) {
+void UpdateDefense::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   front_defense = in->readInt16();
   back_defense = in->readInt16();

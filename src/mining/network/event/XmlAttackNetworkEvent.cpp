@@ -8,7 +8,7 @@
 
 namespace mining::network::event {
 
-void XmlAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out) {
+void XmlAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   rt::Ref<enemy::Attack> a = attack ? attack : rt::make<enemy::Attack>(0);
   out->writeInt32(a->damage);
@@ -26,7 +26,7 @@ void XmlAttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out) {
   out->writeByte(facing ? 1 : 0);
 }
 
-void XmlAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in) {
+void XmlAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
   const int32_t damage = in->readInt32();
   const rt::String type = in->readStr();
@@ -51,7 +51,7 @@ void XmlAttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in) {
   facing = in->readByte() != 0;
 }
 
-void XmlAttackNetworkEvent::execute() {
+void XmlAttackNetworkEvent::execute(IConnection* connection) {
   rt::Ref<enemy::AttackRenderer> sprite = enemy::AttackRenderer::of(object);
   if (sprite && attack) sprite->replayAttack(attack, phase, hit, facing);
 }

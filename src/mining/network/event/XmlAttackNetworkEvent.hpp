@@ -28,9 +28,9 @@ class XmlAttackNetworkEvent : public ObjectNetworkEvent {
   bool facing = false;
 
   int32_t getCode() const override { return CODE; }
-  void write(const rt::Ref<rt::io::Output>& out) override;
-  void read(const rt::Ref<rt::io::Input>& in) override;
-  void execute() override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
 };
 

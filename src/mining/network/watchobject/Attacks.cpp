@@ -29,7 +29,7 @@ void WatchObject::listenAttacks() {
 
 void WatchObject::onAttack(const rt::Ref<rt::Event>& e) {
   auto ev = rt::as<enemy::AttackEvent>(e);
-  if (!ev || !ev->attack || event::NetworkEvent::sendBlocked) return;
+  if (!ev || !ev->attack || event::NetworkEvent::sendsBlocked()) return;
   rt::Ref<enemy::AttackRenderer> sprite = announcer(object);
   if (!sprite) {
     kept->push(e->type.str());
@@ -51,7 +51,7 @@ void WatchObject::onAttack(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::onEndAttack(const rt::Ref<rt::Event>& e) {
-  if (event::NetworkEvent::sendBlocked) return;
+  if (event::NetworkEvent::sendsBlocked()) return;
   if (!announcer(object)) {
     if (e) kept->push(e->type.str());
     return;

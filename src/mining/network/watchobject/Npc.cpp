@@ -31,7 +31,7 @@ void WatchObject::onNpcAction(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::onNpcTalking(const rt::Ref<rt::Event>&) {
-  if (!event::NetworkEvent::sendBlocked && orvexfl::TouchAdapter::__is_action_key)
+  if (!event::NetworkEvent::sendsBlocked() && orvexfl::TouchAdapter::__is_action_key)
     sentKinds->push(rt::String("talking"));
   else
     kept->push(rt::String("talking"));

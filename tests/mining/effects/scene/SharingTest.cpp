@@ -39,9 +39,9 @@ class SceneSharingTest : public scenetest::SceneFixture {
   }
   static rt::Ref<ShowScene> roundTrip(const rt::Ref<ShowScene>& e) {
     auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out);
+    e->write(out, {});
     auto back = rt::make<ShowScene>();
-    back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+    back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
     return back;
   }
   npctest::FakeSessionScope session;

@@ -291,7 +291,7 @@ TEST_F(AttackShowTest, TheOwnerAnnouncesAttacksAndOthersReplayThem) {
   copy->self->renderer = copy;
   copy->set_scaleX(-1);
   byIndex->object = copy->self;
-  byIndex->execute();
+  byIndex->execute(nullptr);
   EXPECT_TRUE(notes.empty());  // the script is the owner's
   EXPECT_TRUE(copy->only("hit").empty());  // nothing is damaged
   EXPECT_TRUE(copy->only("event").empty());
@@ -302,9 +302,9 @@ TEST_F(AttackShowTest, TheOwnerAnnouncesAttacksAndOthersReplayThem) {
   EXPECT_EQ(copy->animation.std(), "f.idle");
   // An index past the list shows nothing; an end returns the copy to idle.
   copy->setAnimation(rt::String("f.attack"));
-  rt::make<ev::ArrayAttackNetworkEvent>(copy->self, 9, rt::String("pre"), 0, true)->execute();
+  rt::make<ev::ArrayAttackNetworkEvent>(copy->self, 9, rt::String("pre"), 0, true)->execute(nullptr);
   EXPECT_EQ(copy->animation.std(), "f.attack");
-  rt::make<ev::EndAttackEvent>(copy->self)->execute();
+  rt::make<ev::EndAttackEvent>(copy->self)->execute(nullptr);
   EXPECT_EQ(copy->animation.std(), "f.idle");
 }
 
@@ -318,9 +318,9 @@ TEST_F(AttackShowTest, AttackEventsReadBackAsWritten) {
                ->get(0);
   a->knockback = 3;
   auto out = rt::make<rt::io::BytesOutput>();
-  rt::make<ev::XmlAttackNetworkEvent>(object, a, rt::String("cont"), 2, true)->write(out);
+  rt::make<ev::XmlAttackNetworkEvent>(object, a, rt::String("cont"), 2, true)->write(out, {});
   auto back = rt::make<ev::XmlAttackNetworkEvent>();
-  back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_EQ(back->object.get(), object.get());
   ASSERT_TRUE(back->attack);
   EXPECT_EQ(back->attack->damage, 4);
@@ -336,9 +336,9 @@ TEST_F(AttackShowTest, AttackEventsReadBackAsWritten) {
   EXPECT_TRUE(back->facing);
 
   auto out2 = rt::make<rt::io::BytesOutput>();
-  rt::make<ev::ArrayAttackNetworkEvent>(object, 3, rt::String("pre"), 1, false)->write(out2);
+  rt::make<ev::ArrayAttackNetworkEvent>(object, 3, rt::String("pre"), 1, false)->write(out2, {});
   auto back2 = rt::make<ev::ArrayAttackNetworkEvent>();
-  back2->read(rt::make<rt::io::BytesInput>(out2->getBytes()));
+  back2->read(rt::make<rt::io::BytesInput>(out2->getBytes()), {});
   EXPECT_EQ(back2->index, 3);
   EXPECT_EQ(back2->phase.std(), "pre");
   EXPECT_EQ(back2->hit, 1);

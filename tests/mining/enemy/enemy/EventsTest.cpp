@@ -15,6 +15,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "mining/network/support/SendBlock.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -32,7 +33,6 @@ class EnemyEventsTest : public playertest::LocalPlayerFixture {
  protected:
   void TearDown() override {
     mining::network::Client::instance = nullptr;
-    ev::NetworkEvent::sendBlocked = false;
     LocalPlayerFixture::TearDown();
   }
   rt::Ref<Enemy> placed() {
@@ -46,10 +46,10 @@ class EnemyEventsTest : public playertest::LocalPlayerFixture {
   template <class E>
   static rt::Ref<E> roundTrip(const rt::Ref<E>& e, int32_t* size = nullptr) {
     auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out);
+    e->write(out, {});
     if (size) *size = out->getBytes()->length();
     auto back = rt::make<E>();
-    back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+    back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
     return back;
   }
 };
@@ -106,9 +106,10 @@ TEST_F(EnemyEventsTest, TheWatcherSendsTheHiddenStateAndDefenceOfAnEnemyInAnArea
   mining::network::Client::instance = nullptr;
 
   // Nothing is sent on while a replay that blocks sends runs.
-  ev::NetworkEvent::sendBlocked = true;
-  mole->setHidden(true);
-  ev::NetworkEvent::sendBlocked = false;
+  {
+    nettest::SendBlock block;
+    mole->setHidden(true);
+  }
   EXPECT_EQ(watch->sent->length(), 2);
 
   ASSERT_EQ(watch->kept->length(), 1);
@@ -145,8 +146,8 @@ TEST_F(EnemyEventsTest, HiddenAndDefenceEventsReadBackAndChangeACopyOnlyWhenThey
   mole->addEventListener(Enemy::HIDDEN, rt::fn([&](rt::Ref<rt::Event>) { ++hiddenEvents; }));
   mole->addEventListener(Enemy::UPDATE_DEFENSE, rt::fn([&](rt::Ref<rt::Event>) { ++defenseEvents; }));
   for (int i = 0; i < 2; ++i) {
-    hidden->execute();
-    defense->execute();
+    hidden->execute(nullptr);
+    defense->execute(nullptr);
   }
   EXPECT_TRUE(mole->_hidden);
   EXPECT_EQ(hiddenEvents, 1);  // the second replay finds nothing to change
@@ -158,7 +159,7 @@ TEST_F(EnemyEventsTest, HiddenAndDefenceEventsReadBackAndChangeACopyOnlyWhenThey
   out->writeUInt24(mole->__id);
   out->writeByte(2);
   auto shown = rt::make<ev::UpdateHidden>();
-  shown->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  shown->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_FALSE(shown->hidden);
   // A plain world object cannot take them.
   auto rock = rt::make<mining::world::Object>(nullptr, 0, 0);

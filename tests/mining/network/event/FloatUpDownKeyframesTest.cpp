@@ -21,6 +21,15 @@
 
 namespace {
 
+// A keyframe about an object no game has: made empty, so its id is none.
+rt::Ref<mining::network::event::FloatUpDownKeyframe> unresolvedKeyframe(int32_t x, int32_t y, double dy) {
+  auto k = rt::make<mining::network::event::FloatUpDownKeyframe>();
+  k->x = x;
+  k->y = y;
+  k->dy = dy;
+  return k;
+}
+
 namespace ev = mining::network::event;
 using ascii_area::AsciiArea;
 using mining::enemy::EnemyInfo;
@@ -57,10 +66,10 @@ TEST_F(FloatUpDownKeyframesTest, TheBatchReadsBackAsWritten) {
   batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(a, 16, 8, 0.5));
   batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(b, 32, 12, -0.25));
   auto out = rt::make<rt::io::BytesOutput>();
-  batch->write(out);
+  batch->write(out, {});
   EXPECT_EQ(out->getBytes()->length(), 2 + 2 * (3 + 4 + 4 + 4)) << "u16 count, then id, x, y and an f32 velocity";
   auto back = rt::make<ev::FloatUpDownKeyframes>();
-  back->read(rt::make<rt::io::BytesInput>(out->getBytes()));
+  back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   ASSERT_EQ(back->keyframes->length(), 2);
   EXPECT_EQ(back->getCode(), 112);
   EXPECT_EQ(back->keyframes->get(0)->object, a);
@@ -93,7 +102,7 @@ TEST_F(FloatUpDownKeyframesTest, TheReplayLetsACopyWaitOrFollow) {
     }
     auto batch = rt::make<ev::FloatUpDownKeyframes>();
     batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(f, 16, c.y, c.dy));
-    batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(nullptr, 0, 0, 1));  // unresolved: skipped
+    batch->keyframes->push(unresolvedKeyframe(0, 0, 1));  // unresolved: skipped
     EXPECT_TRUE(batch->run());
     EXPECT_EQ(f->yTile, c.yAfter) << c.y << " / " << c.dy;
     if (!c.sprite) continue;

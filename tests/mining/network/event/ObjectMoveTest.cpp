@@ -22,6 +22,15 @@
 
 namespace {
 
+// A keyframe about an object no game has: made empty, so its id is none.
+rt::Ref<mining::network::event::FloatUpDownKeyframe> unresolvedKeyframe(int32_t x, int32_t y, double dy) {
+  auto k = rt::make<mining::network::event::FloatUpDownKeyframe>();
+  k->x = x;
+  k->y = y;
+  k->dy = dy;
+  return k;
+}
+
 namespace ev = mining::network::event;
 
 class ObjectMoveTest : public model_test::ModelFixture {
@@ -37,7 +46,7 @@ class ObjectMoveTest : public model_test::ModelFixture {
   }
   static rt::Ref<rt::io::Bytes> bytesOf(const rt::Ref<ev::NetworkEvent>& e) {
     auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out);
+    e->write(out, {});
     return out->getBytes();
   }
   rt::Ref<mining::world::Area> area;
@@ -67,7 +76,7 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
        [](const rt::Ref<mining::world::Object>& o) {
          auto batch = rt::make<ev::FloatUpDownKeyframes>();
          batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(o, 16, 30, -0.75));
-         batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(nullptr, 1, 2, 2.5));
+         batch->keyframes->push(unresolvedKeyframe(1, 2, 2.5));
          return batch;
        },
        [] { return rt::make<ev::FloatUpDownKeyframes>(); }, 2 + 2 * (11 + 4)},
@@ -78,7 +87,7 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
     ASSERT_EQ(body->length(), c.size);
     // Read back, then written again: the same bytes.
     rt::Ref<ev::NetworkEvent> back = c.blank();
-    back->read(rt::make<rt::io::BytesInput>(body));
+    back->read(rt::make<rt::io::BytesInput>(body), {});
     rt::Ref<rt::io::Bytes> again = bytesOf(back);
     EXPECT_EQ(again->length(), body->length());
     for (int32_t i = 0; i < body->length() && i < again->length(); ++i)
@@ -86,7 +95,7 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
     for (int32_t cut = 0; cut < c.size; ++cut) {
       rt::Ref<ev::NetworkEvent> e = c.blank();
       try {
-        e->read(rt::make<rt::io::BytesInput>(body->sub(0, cut)));
+        e->read(rt::make<rt::io::BytesInput>(body->sub(0, cut)), {});
         ADD_FAILURE() << "a body cut to " << cut << " bytes read without error";
       } catch (const rt::Throw& t) {
         EXPECT_TRUE(rt::io::isEof(t)) << "cut to " << cut << ": " << t.value().toString().std();
@@ -95,7 +104,7 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
   }
   // The fields themselves, as the replay sees them.
   auto runs = rt::make<ev::SurfaceRuns>();
-  runs->read(rt::make<rt::io::BytesInput>(bytesOf(cases[1].make(mover))));
+  runs->read(rt::make<rt::io::BytesInput>(bytesOf(cases[1].make(mover))), {});
   ASSERT_EQ(runs->runs->length(), 2);
   EXPECT_EQ(runs->runs->get(0)->object, mover);
   EXPECT_EQ(runs->runs->get(0)->distance, -300);
@@ -103,7 +112,7 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
   EXPECT_EQ(runs->runs->get(0)->facing, -1);
   EXPECT_EQ(runs->runs->get(1)->distance, 32767);
   auto keys = rt::make<ev::FloatUpDownKeyframes>();
-  keys->read(rt::make<rt::io::BytesInput>(bytesOf(cases[2].make(mover))));
+  keys->read(rt::make<rt::io::BytesInput>(bytesOf(cases[2].make(mover))), {});
   ASSERT_EQ(keys->keyframes->length(), 2);
   EXPECT_EQ(keys->keyframes->get(0)->object, mover);
   EXPECT_EQ(keys->keyframes->get(0)->y, 30);
@@ -120,18 +129,18 @@ TEST_F(ObjectMoveTest, ABatchWithAMissingEntryOrNoListStillWritesAndReplays) {
   rt::Ref<rt::io::Bytes> body = bytesOf(runs);
   EXPECT_EQ(body->length(), 2 + 2 * 15);
   auto back = rt::make<ev::SurfaceRuns>();
-  back->read(rt::make<rt::io::BytesInput>(body));
+  back->read(rt::make<rt::io::BytesInput>(body), {});
   ASSERT_EQ(back->runs->length(), 2);
   EXPECT_EQ(back->runs->get(0)->object, nullptr);
-  back->execute();
+  back->execute(nullptr);
   EXPECT_EQ(mover->xPos, 48);
   runs->runs = nullptr;
   EXPECT_EQ(bytesOf(runs)->length(), 2);
-  runs->execute();
+  runs->execute(nullptr);
   auto keys = rt::make<ev::FloatUpDownKeyframes>();
   keys->keyframes = nullptr;
   EXPECT_EQ(bytesOf(keys)->length(), 2);
-  keys->execute();
+  keys->execute(nullptr);
 }
 
 }  // namespace

@@ -39,12 +39,12 @@ class SpawnProjectileTest : public AreaFixture {
   }
   rt::Ref<rt::io::Bytes> bodyOf(const rt::Ref<SpawnProjectile>& e) {
     auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out);
+    e->write(out, {});
     return out->getBytes();
   }
   static rt::Ref<SpawnProjectile> readBack(const rt::Ref<rt::io::Bytes>& body) {
     auto e = rt::make<SpawnProjectile>();
-    e->read(rt::make<rt::io::BytesInput>(body));
+    e->read(rt::make<rt::io::BytesInput>(body), {});
     return e;
   }
   rt::Ref<Area> area;
