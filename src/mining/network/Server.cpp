@@ -39,6 +39,10 @@ int32_t Server::PORT = 16124;
 rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> Server::events;
 rt::Ref<rt::Array<rt::String>> Server::playerNames;
 rt::String Server::localName;
+rt::Ref<rt::Array<rt::String>> Server::ERRORS = rt::make<rt::Array<rt::String>>(
+    std::initializer_list<rt::String>{rt::String("not_ready"), rt::String("exists"), rt::String("reject"),
+                                      rt::String("missing_area"), rt::String("full"), rt::String("bad_ver")});
+rt::String Server::disconnectReason;
 
 void Server::registerAll() {
   if (!events) events = rt::make<rt::IntMap<rt::Ref<rt::ClassValue>>>();
@@ -86,9 +90,19 @@ void Server::userLeft(const rt::String& user, const rt::Ref<Player>& player) {
 }
 
 void Server::forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except) {
-  forwarded->push(event);
-  excluded->push(except);
+  if (forwarded) forwarded->push(event);
+  if (excluded) excluded->push(except);
 }
+
+bool Server::forwardEvent(const rt::Ref<event::NetworkEvent>& event, const rt::String& from) {
+  if (event::NetworkEvent::sendsBlocked()) return false;
+  if (!event || !event->shouldForward()) return false;
+  if (forwarded) forwarded->push(rt::Dynamic(event));
+  if (excluded) excluded->push(from.isNull() ? rt::Dynamic() : rt::Dynamic(from));
+  return true;
+}
+
+bool Server::sendEvent(const rt::Ref<event::NetworkEvent>& event) { return forwardEvent(event, rt::String()); }
 
 void Server::sendTo(const rt::String& peer, const rt::Dynamic& event) {
   sentTo->push(event);
@@ -163,13 +177,17 @@ void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
       .staticField("events", &C::events)
       .staticField("playerNames", &C::playerNames)
       .staticField("localName", &C::localName)
+      .staticField("ERRORS", &C::ERRORS)
+      .staticField("disconnectReason", &C::disconnectReason)
+      .field("user", &C::user)
       .staticMethod("registerAll", &C::registerAll)
       .staticMethod("displayPos", &C::displayPos)
       .staticMethod("userLeft", &C::userLeft)
       .staticMethod("stop", &C::stop)
       .staticMethod("start", &C::start)
       .staticMethod("onConnect", &C::onConnect)
-      .method("forwardEvent", &C::forwardEvent)
+      .method("forwardEvent", static_cast<void (C::*)(const rt::Dynamic&, const rt::Dynamic&)>(&C::forwardEvent))
+      .method("sendEvent", &C::sendEvent)
       .method("sendTo", &C::sendTo)
       .method("refuse", &C::refuse);
 }

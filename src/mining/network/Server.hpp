@@ -19,6 +19,10 @@ class Player;
 
 namespace mining::network {
 
+namespace event {
+class NetworkEvent;
+}
+
 class Server : public rt::Object {
  public:
   RT_CLASS(Server)
@@ -35,6 +39,10 @@ class Server : public rt::Object {
   static rt::Ref<rt::Array<rt::String>> playerNames;
   // The local player's name in the session.
   static rt::String localName;
+  // The connection-error keys; a key's index is what travels to the peer.
+  static rt::Ref<rt::Array<rt::String>> ERRORS;
+  // Why the next disconnect happens (a connection error, "timeout"), or null.
+  static rt::String disconnectReason;
   // Fills the network event registry (every event class by its code).
   static void registerAll();
   // Stops hosting; the remote players' tags go.
@@ -49,8 +57,12 @@ class Server : public rt::Object {
 
   Server() = default;
 
-  rt::Ref<rt::DynArray> forwarded = rt::make<rt::DynArray>();
-  rt::Ref<rt::DynArray> excluded = rt::make<rt::DynArray>();
+  // The host's own user name.
+  rt::String user;
+  // While a test has set them: every event a forward posted, with the user
+  // it travelled on behalf of (null: the host's own).
+  rt::Ref<rt::DynArray> forwarded;
+  rt::Ref<rt::DynArray> excluded;
   rt::Ref<rt::DynArray> sentTo = rt::make<rt::DynArray>();
   rt::Ref<rt::Array<rt::String>> sentToPeer = rt::make<rt::Array<rt::String>>();
   rt::Ref<rt::Array<rt::String>> refused = rt::make<rt::Array<rt::String>>();
@@ -58,6 +70,12 @@ class Server : public rt::Object {
 
   // Sends the event to every joined peer but `except` (null: none).
   void forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except);
+  // Sends an event from the host to its peers on behalf of `user` (the
+  // sender left out; null: the host's own event). False when nothing was
+  // posted: sends are blocked, or the event does not forward.
+  bool forwardEvent(const rt::Ref<event::NetworkEvent>& event, const rt::String& user);
+  // The host's own send: forwardEvent(event, null).
+  bool sendEvent(const rt::Ref<event::NetworkEvent>& event);
   // Sends the event to one peer (by player name).
   void sendTo(const rt::String& peer, const rt::Dynamic& event);
   // Refuses a peer's request with the reason ("missing_area", "not_ready").

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "mining/network/support/RecordingServer.hpp"
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/network/Client.hpp"
@@ -101,7 +102,7 @@ TEST_F(AreasTest, GetGeneratesNumbersStartsAndRegistersAMissingAreaOnce) {
 // An id without a definition leaves no trace: nothing generated, numbered,
 // started, registered or sent, only the lookup's report.
 TEST_F(AreasTest, AnUnknownIdGivesNullAndLeavesNothingBehind) {
-  Server::instance = rt::make<Server>();
+  Server::instance = nettest::recordingServer();
   auto areas = registry();
   EXPECT_FALSE(areas->get(rt::String("nowhere")));
   EXPECT_TRUE(events.empty());
@@ -115,7 +116,7 @@ TEST_F(AreasTest, AnUnknownIdGivesNullAndLeavesNothingBehind) {
 
 TEST_F(AreasTest, AHostSendsANewAreaToEveryPeerAndLeavesItsInitToTheAskingPlayer) {
   defineArea(R"(<area id="cave"/>)");
-  Server::instance = rt::make<Server>();
+  Server::instance = nettest::recordingServer();
   Areas::__current_owner = rt::String("bob");
   auto areas = registry();
   rt::Ref<Area> a = areas->get(rt::String("cave"));
@@ -157,7 +158,7 @@ TEST_F(AreasTest, RemoveFollowsTheNetworkRole) {
     auto areas = registry();
     rt::Ref<Area> a = areas->get(rt::String("cave"));
     std::string role = c.role;
-    if (role == "host") Server::instance = rt::make<Server>();
+    if (role == "host") Server::instance = nettest::recordingServer();
     if (role == "joined") Client::instance = rt::make<Client>();
     events.clear();
     EXPECT_EQ(areas->remove(rt::String("cave")), c.result);

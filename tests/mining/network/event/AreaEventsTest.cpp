@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mining/network/support/RecordingServer.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
@@ -44,7 +45,7 @@ class AreaEventsTest : public areatest::LocalGameFixture {
 
 TEST_F(AreaEventsTest, TheHostProducesARequestedAreaForThePeerThatAsked) {
   AreaFixture::defineArea(R"(<area id="cave"/>)");
-  Server::instance = rt::make<Server>();
+  Server::instance = nettest::recordingServer();
   auto ask = roundTrip(rt::make<ev::RequestArea>(rt::String("cave")));
   EXPECT_EQ(ask->id.std(), "cave");
   ask->execute(rt::String("bob"));
@@ -102,7 +103,7 @@ TEST_F(AreaEventsTest, ARemovalAtTheHostIsPassedOnAndAtAJoinedGameTakenLocally) 
   AreaFixture::defineArea(R"(<area id="cave"/>)");
   for (bool hosting : {true, false}) {
     SCOPED_TRACE(hosting ? "host" : "joined");
-    Server::instance = hosting ? rt::make<Server>() : nullptr;
+    Server::instance = hosting ? nettest::recordingServer() : nullptr;
     Client::instance = hosting ? nullptr : rt::make<Client>();
     auto cave = AreaFixture::makeArea("cave");
     areas->receiveArea(cave->id, cave);
@@ -121,7 +122,7 @@ TEST_F(AreaEventsTest, ARemovalAtTheHostIsPassedOnAndAtAJoinedGameTakenLocally) 
 
 TEST_F(AreaEventsTest, AnInteriorTravelsToThePeerAndBecomesTheVehiclesInterior) {
   AreaFixture::defineArea(R"(<area id="cart_inside"/>)");
-  Server::instance = rt::make<Server>();
+  Server::instance = nettest::recordingServer();
   auto car = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   mining::world::Object::__objects->set(5, car);
   auto inside = AreaFixture::makeArea("cart_inside");
@@ -157,7 +158,7 @@ TEST_F(AreaEventsTest, AnInteriorTravelsToThePeerAndBecomesTheVehiclesInterior) 
 
   // An unknown vehicle is refused.
   Client::instance = nullptr;
-  Server::instance = rt::make<Server>();
+  Server::instance = nettest::recordingServer();
   rt::make<ev::RequestInterior>(99)->execute(rt::String("bob"));
   ASSERT_EQ(Server::instance->refused->length(), 1);
   EXPECT_EQ(Server::instance->refused->get(0).std(), "missing_area");
