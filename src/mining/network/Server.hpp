@@ -17,6 +17,11 @@ namespace mining {
 class Player;
 }
 
+namespace rt::io {
+class Input;
+class Output;
+}  // namespace rt::io
+
 namespace mining::network {
 
 namespace event {
@@ -43,6 +48,13 @@ class Server : public rt::Object {
   static rt::Ref<rt::Array<rt::String>> ERRORS;
   // Why the next disconnect happens (a connection error, "timeout"), or null.
   static rt::String disconnectReason;
+  // The transfer record of a whole player: its world-object record (with
+  // ids), its location id, paused and hidden values and its vehicle's drone
+  // state. `loadPlayer` answers the player the record makes (null when it
+  // makes none); `resolveDrone` looks the drone area up at once, else keeps
+  // its id for later.
+  static void savePlayer(const rt::Ref<mining::Player>& player, const rt::Ref<rt::io::Output>& out);
+  static rt::Ref<mining::Player> loadPlayer(const rt::Ref<rt::io::Input>& in, bool resolveDrone);
   // Fills the network event registry (every event class by its code).
   static void registerAll();
   // Stops hosting; the remote players' tags go.
