@@ -476,8 +476,7 @@ void Main::setPlayer(const Dynamic& next, bool copyAppearance, bool notifySessio
     // The sessions are interim: they learn of the swap once they can.
     if (network::Client::instance)
       rt::ByName::callInterim(Dynamic(network::Client::instance), rt::Atom("setPlayer"), {Dynamic(from), Dynamic(to)});
-    if (network::Server::instance)
-      rt::ByName::callInterim(Dynamic(network::Server::instance), rt::Atom("setPlayer"), {Dynamic(from), Dynamic(to)});
+    if (network::Server::instance) network::Server::instance->setPlayer(to);
   }
 }
 

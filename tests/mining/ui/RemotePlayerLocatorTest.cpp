@@ -17,6 +17,7 @@
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/ServerThread.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
@@ -261,18 +262,22 @@ TEST_F(RemotePlayerLocatorTest, APressOnTheTagStartsAWhisper) {
 TEST_F(RemotePlayerLocatorTest, TheSessionKeepsTheList) {
   auto a = other(), b = other(200);
   // Hosting: joins fade in, a leave fades out, the start and the stop clear the list.
-  mining::network::Server::start();
+  // The session's thread is made but not run: nothing listens.
+  mining::network::ServerThread::autoRun = false;
+  auto hosting = rt::make<mining::network::Server>(rt::String("host"), 0);
+  EXPECT_TRUE(hosting->start(nullptr));
   EXPECT_TRUE(mining::network::Server::instance);
-  mining::network::Server::onConnect(rt::String("ann"), a);
+  hosting->onConnect(rt::String("ann"), a);
   ASSERT_EQ(count(), 1);
   EXPECT_EQ(tag(0)->get_alpha(), 0);
-  mining::network::Server::onConnect(rt::String("bo"), b);
+  hosting->onConnect(rt::String("bo"), b);
   Tag ann = tag(0);
   mining::network::Server::userLeft(rt::String("ann"), a);
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(fading(ann, 0));
   EXPECT_EQ(tag(0)->get_y(), 34);
-  mining::network::Server::stop();
+  hosting->stop();
+  mining::network::ServerThread::autoRun = true;
   EXPECT_FALSE(RemotePlayerLocator::players);
   // Joining: the login's players are shown at once, later ones fade in, quiet ones get no tag.
   RemotePlayerLocator::connectPlayer(rt::String("stale"), a, false);

@@ -13,7 +13,7 @@ namespace mining::network::event {
 class ArrayAttackNetworkEvent : public ObjectNetworkEvent {
  public:
   RT_CLASS(ArrayAttackNetworkEvent)
-  static constexpr int32_t CODE = 104;
+  static constexpr int32_t CODE = 93;
 
   ArrayAttackNetworkEvent() = default;
   ArrayAttackNetworkEvent(rt::Ref<world::Object> object, int32_t index, rt::String phase, int32_t hit, bool facing)

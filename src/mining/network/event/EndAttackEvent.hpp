@@ -9,7 +9,7 @@ namespace mining::network::event {
 class EndAttackEvent : public ObjectNetworkEvent {
  public:
   RT_CLASS(EndAttackEvent)
-  static constexpr int32_t CODE = 106;
+  static constexpr int32_t CODE = 94;
 
   EndAttackEvent() = default;
   explicit EndAttackEvent(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}

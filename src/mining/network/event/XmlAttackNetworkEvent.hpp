@@ -14,7 +14,7 @@ namespace mining::network::event {
 class XmlAttackNetworkEvent : public ObjectNetworkEvent {
  public:
   RT_CLASS(XmlAttackNetworkEvent)
-  static constexpr int32_t CODE = 105;
+  static constexpr int32_t CODE = 124;
 
   XmlAttackNetworkEvent() = default;
   XmlAttackNetworkEvent(rt::Ref<world::Object> object, rt::Ref<enemy::Attack> attack, rt::String phase, int32_t hit,

@@ -1,0 +1,182 @@
+#include "mining/network/ServerThread.hpp"
+
+#include <chrono>
+
+#include "mining/Player.hpp"
+#include "mining/network/ClientHandler.hpp"
+#include "mining/network/Server.hpp"
+#include "orvex/network/NetworkClock.hpp"
+#include "orvex/network/SocketServer.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining::network {
+
+using orvex::network::NetworkClock;
+
+std::function<std::unique_ptr<orvex::network::ISocketServer>()> ServerThread::makeSocketServer = [] {
+  return std::make_unique<orvex::network::SocketServer>();
+};
+
+bool ServerThread::autoRun = true;
+
+namespace {
+
+// Logs what a pass or a closure threw; the loop goes on. Only plain text
+// is made here: the network thread leaves the runtime's objects alone.
+void logFault(const char* where) {
+  std::string what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "Server thread: %s: %s\n", where, what.c_str());
+}
+
+}  // namespace
+
+ServerThread::ServerThread(Server& s, Player* p, const std::string& u, int port)
+    : OrvexServer(makeSocketServer()), server(s), player(p), user(u), maxPlayers(Server::MAX_PLAYERS) {
+  // The host's own name: in the users (without a handler) and first in
+  // the list.
+  users[user] = nullptr;
+  array.push_back(user);
+  if (autoRun) thread_ = std::thread([this, port] { loop(port); });
+}
+
+ServerThread::~ServerThread() { join(); }
+
+bool ServerThread::listen(int port) {
+  try {
+    sock->start(port);
+    last_ = NetworkClock::now();
+    return true;
+  } catch (...) {
+    logFault("listen");
+    toMain([](Server& s) { Server::inUse(s); });
+    return false;
+  }
+}
+
+void ServerThread::loop(int port) {
+  if (listen(port)) {
+    while (running.load()) {
+      try {
+        pass();
+      } catch (...) {
+        logFault("pass");
+      }
+      std::this_thread::sleep_for(std::chrono::duration<double>(kSleep));
+    }
+  }
+  shutdown();
+}
+
+void ServerThread::pass() {
+  drain();
+  updateTimeout(kPoll);
+  const double now = NetworkClock::now();
+  if (now - last_ >= kUpdateEvery) {
+    last_ = now;
+    sendUpdate();
+  }
+  checkSilence();
+}
+
+void ServerThread::checkSilence() {
+  const double now = NetworkClock::now();
+  std::vector<ClientHandler*> silent;
+  for (const auto& [name, h] : users)
+    if (h && h->started && now - h->timestamp > kSilence) silent.push_back(h);
+  if (silent.empty()) return;
+  Server::setDisconnectReason("timeout");
+  // Each handler closes its socket; the next sweep files it out of the
+  // table (its disconnect runs once).
+  for (ClientHandler* h : silent) h->onDisconnect();
+}
+
+void ServerThread::end() { running.store(false); }
+
+void ServerThread::join() {
+  end();
+  if (thread_.joinable()) thread_.join();
+}
+
+void ServerThread::shutdown() {
+  try {
+    for (auto& [key, peer] : peers) peer->onDisconnect();
+    peers.clear();
+    users.clear();
+    if (sock) sock->close();
+  } catch (...) {
+  }
+}
+
+void ServerThread::toMain(std::function<void(Server&)> f) {
+  if (running.load()) server.toMain(std::move(f));
+}
+
+void ServerThread::post(std::function<void(ServerThread&)> f) {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  queue_.push_back(std::move(f));
+}
+
+void ServerThread::drain() {
+  std::vector<std::function<void(ServerThread&)>> batch;
+  {
+    std::lock_guard<std::mutex> lock(queueLock_);
+    batch.swap(queue_);
+  }
+  for (auto& f : batch) {
+    try {
+      f(*this);
+    } catch (...) {
+      logFault("posted closure");
+    }
+  }
+}
+
+std::vector<uint8_t> ServerThread::positions(const std::vector<std::string>& names, const std::string& self,
+                                             float clock) const {
+  const size_t n = names.size();
+  std::vector<uint8_t> bytes(n >= 1 ? 18 * n - 13 : 5, 0);
+  uint32_t bits = 0;
+  static_assert(sizeof(bits) == sizeof(clock));
+  std::memcpy(&bits, &clock, sizeof bits);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+  size_t pos = 4;
+  for (const std::string& name : names) {
+    if (name == self) continue;
+    auto it = users.find(name);
+    if (it != users.end()) {
+      const Player* p = it->second ? it->second->player.load() : player.load();
+      if (p && pos + Server::kPosBytes <= bytes.size()) Server::createPos(bytes.data() + pos, p);
+    }
+    pos += Server::kPosBytes;
+  }
+  return bytes;
+}
+
+void ServerThread::sendUpdate() {
+  const auto clock = static_cast<float>(server.gameClock.load());
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    names = array;
+  }
+  for (const auto& [key, peer] : peers) {
+    auto* h = static_cast<ClientHandler*>(peer.get());
+    if (!h->player.load()) continue;
+    std::vector<uint8_t> bytes = positions(names, h->user, clock);
+    h->sendUnreliable(bytes, 0);
+  }
+  OrvexServer::sendUpdate();
+}
+
+std::shared_ptr<orvex::network::OrvexPeer> ServerThread::createPeer(std::shared_ptr<orvex::network::ISocket> s,
+                                                                    const std::string& key) {
+  return std::make_shared<ClientHandler>(*this, std::move(s), key);
+}
+
+}  // namespace mining::network

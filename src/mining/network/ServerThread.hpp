@@ -1,0 +1,127 @@
+#pragma once
+// The hosting game's network thread and, at the same time, its transport
+// server: it listens on the session's port, polls every peer, makes a
+// connection handler (ClientHandler) for each new connection, owns the
+// session's user list (`array`, guarded by the session mutex) and the map
+// from user name to handler (`users`, the host's own name mapping to no
+// handler), sends the position datagrams every 0.1 s, drops peers that fell
+// silent and runs the closures the main thread posts (Server::toThread).
+//
+// Its loop, each pass inside a catch-all that logs and goes on: run the
+// posted closures; poll the transport for up to 0.05 s; send an update when
+// 0.1 s have passed since the last; end the connections of users that have
+// sent positions and then nothing for more than 5 s ("timeout"); sleep
+// 0.01 s. All times come from NetworkClock, so tests step them.
+//
+// Position datagram (sequenced channel 0, little-endian), for a list of N
+// names: the game clock in hours as a 32-bit float, then the 18-byte
+// position record of every name but the receiving peer's own (all zero for
+// a name without a player), then one 0 byte: 18 N - 13 bytes (41 for three
+// players, 59 for four).
+//
+// A plain C++ object off the traced graph: it reads the players' published
+// position fields through raw pointers under each player's own lock, and
+// the main thread keeps those players alive until the thread has let them
+// go. The thread itself is created only when `autoRun` is set (tests drive
+// the passes by hand on a stepped clock).
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvex/network/ISocketServer.hpp"
+#include "orvex/network/OrvexServer.hpp"
+
+namespace mining {
+class Player;
+}
+
+namespace mining::network {
+
+class ClientHandler;
+class Server;
+
+class ServerThread : public orvex::network::OrvexServer {
+ public:
+  // Seconds between position updates, of polling, of the pause per pass,
+  // and of silence before a peer is dropped.
+  static constexpr double kUpdateEvery = 0.1;
+  static constexpr double kPoll = 0.05;
+  static constexpr double kSleep = 0.01;
+  static constexpr double kSilence = 5.0;
+
+  // Makes the socket server the thread listens through: the plain TCP and
+  // UDP pair unless a test (or the GOG-aware mixed server) replaces it.
+  static std::function<std::unique_ptr<orvex::network::ISocketServer>()> makeSocketServer;
+  // Whether a new ServerThread starts its own thread (tests clear it and
+  // call listen and pass themselves).
+  static bool autoRun;
+
+  // Creates the thread for the session `server` with the host's player and
+  // name; it starts listening on `port` at once (see autoRun).
+  ServerThread(Server& server, mining::Player* player, const std::string& user, int port);
+  // Ends the loop and waits for the thread.
+  ~ServerThread() override;
+
+  // Starts listening; false (and Server::inUse posted) when the port
+  // cannot be opened.
+  bool listen(int port);
+  // One pass of the loop without its sleep.
+  void pass();
+  // Asks the loop to stop; returns at once. Further calls do nothing.
+  void end();
+  // Ends the loop and waits until the thread has finished.
+  void join();
+  // After the loop: every peer is told onDisconnect, the table emptied and
+  // the socket server closed; errors are ignored.
+  void shutdown();
+
+  // Posts to the main thread while running.
+  void toMain(std::function<void(Server&)> f);
+  // Posts to this thread (Server::toThread).
+  void post(std::function<void(ServerThread&)> f);
+  // Runs the closures posted so far.
+  void drain();
+
+  void sendUpdate() override;
+  std::shared_ptr<orvex::network::OrvexPeer> createPeer(std::shared_ptr<orvex::network::ISocket> sock,
+                                                        const std::string& key) override;
+  // Ends the connections of users silent for more than kSilence seconds
+  // after their first position datagram, with the reason "timeout".
+  void checkSilence();
+
+  // The position datagram for the peer `self` over the list `names`.
+  std::vector<uint8_t> positions(const std::vector<std::string>& names, const std::string& self, float clock) const;
+
+  Server& server;
+  // The host's local player (read under its own lock).
+  std::atomic<mining::Player*> player;
+  // The host's own name.
+  const std::string user;
+  // The session's users: the host's name maps to null.
+  std::map<std::string, ClientHandler*> users;
+  // The user list in its fixed order; guarded by server.mutex.
+  std::vector<std::string> array;
+  std::atomic<bool> running{true};
+  // The host plus the admitted connections.
+  int connections = 1;
+  // MAX_PLAYERS when the thread was made.
+  const int maxPlayers;
+  // Refused addresses (the form Server::kick returns).
+  std::set<std::string> bans;
+
+ private:
+  void loop(int port);
+  double last_ = 0;
+  std::mutex queueLock_;
+  std::vector<std::function<void(ServerThread&)>> queue_;
+  std::thread thread_;
+};
+
+}  // namespace mining::network

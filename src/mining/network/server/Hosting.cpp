@@ -1,0 +1,469 @@
+// The host session: starting and stopping, the per-frame drain of what the
+// network thread posted, arrivals and departures, kicks, and the binding
+// table.
+#include <algorithm>
+#include <string>
+
+#include "gog/GoGNetwork.hpp"
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/network/ChatWindow.hpp"
+#include "mining/network/ClientHandler.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/ServerThread.hpp"
+#include "mining/network/WatchPlayer.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
+#include "mining/seam/SessionPlayers.hpp"
+#include "mining/ui/ChatTooltip.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/Utils.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
+
+namespace mining::network {
+
+rt::Ref<Server> Server::instance;
+int32_t Server::MAX_PLAYERS = 4;
+int32_t Server::PORT = 16124;
+rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> Server::events;
+rt::Ref<rt::Array<rt::String>> Server::playerNames;
+rt::String Server::localName;
+rt::Ref<rt::Array<rt::String>> Server::ERRORS = rt::make<rt::Array<rt::String>>(
+    std::initializer_list<rt::String>{rt::String("not_ready"), rt::String("exists"), rt::String("reject"),
+                                      rt::String("missing_area"), rt::String("full"), rt::String("bad_ver")});
+
+namespace {
+
+std::mutex reasonLock;
+std::string reason;
+
+void logError() { orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue()); }
+
+rt::String languageText(const char* key, const rt::String& name) {
+  auto t = orvex::common::Lang::getText(rt::String("multiplayer"), rt::String(key));
+  std::string text = t ? t->get().toString().std() : std::string(key);
+  const std::string pattern = "{name}";
+  for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + name.std().size()))
+    text.replace(at, pattern.size(), name.std());
+  return rt::String(text);
+}
+
+// A chat line for the session; the window keeps the latest 32.
+void chatLine(const rt::String& text) {
+  if (!ChatWindow::lines) ChatWindow::lines = rt::make<rt::Array<rt::String>>();
+  ChatWindow::lines->push(text);
+  while (ChatWindow::lines->length() > 32) ChatWindow::lines->shift();
+}
+
+// Arguments for a constructor; the list lives to the end of the call.
+struct ArgList {
+  std::vector<rt::Dynamic> values;
+  operator rt::Args() const { return rt::Args(values.data(), values.size()); }
+};
+ArgList args(std::initializer_list<rt::Dynamic> v) { return ArgList{std::vector<rt::Dynamic>(v)}; }
+
+void resetShared() {
+  // The shared-choice queues are the choice window's to reset once it
+  // keeps them.
+  seam::SessionPlayers::reset();
+}
+
+rt::Ref<Player> remotePlayerNamed(const rt::String& name) {
+  rt::Ref<Main> app = Main::running();
+  if (!app || !app->remotePlayers || !app->remotePlayers->exists(name)) return nullptr;
+  return app->remotePlayers->get(name).as<Player>();
+}
+
+}  // namespace
+
+void Server::setDisconnectReason(const std::string& r) {
+  std::lock_guard<std::mutex> lock(reasonLock);
+  reason = r;
+}
+
+std::string Server::disconnectReason() {
+  std::lock_guard<std::mutex> lock(reasonLock);
+  return reason;
+}
+
+std::string Server::takeDisconnectReason() {
+  std::lock_guard<std::mutex> lock(reasonLock);
+  std::string out;
+  out.swap(reason);
+  return out;
+}
+
+Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {}
+
+Server::~Server() {
+  if (thread_) thread_->join();
+}
+
+bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
+  if (thread_) return true;
+  if (instance && instance.get() != this) return false;
+  resetShared();
+  setDisconnectReason("");
+  int done = 0;
+  try {
+    thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
+    player_ = player;
+    done = 1;
+    rt::Ref<Main> app = Main::running();
+    rt::Ref<platform::display::Stage> stage = app ? app->get_stage() : nullptr;
+    frame_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, rt::self(this, &Server::onFrame));
+    done = 2;
+    instance = rt::Ref<Server>(this);
+    playerNames = rt::make<rt::Array<rt::String>>(std::initializer_list<rt::String>{user});
+    localName = user;
+    done = 3;
+    if (gog::GoGNetwork::available()) gog::GoGNetwork::startServer(isPublic);
+    done = 4;
+    if (player) {
+      watch = rt::make<WatchPlayer>(player);
+      watch->start();
+    }
+    done = 5;
+    if (app && stage) ui::ChatTooltip::_show();
+    return true;
+  } catch (...) {
+    logError();
+    undoStart(done);
+    return false;
+  }
+}
+
+void Server::undoStart(int steps) {
+  // Each step is undone in the reverse order it was done; an error while
+  // undoing one is logged and the earlier ones are still undone.
+  auto attempt = [](auto&& f) {
+    try {
+      f();
+    } catch (...) {
+      logError();
+    }
+  };
+  if (steps >= 5) attempt([&] {
+      if (watch) watch->stop();
+      watch = nullptr;
+    });
+  if (steps >= 4) attempt([] {
+      if (gog::GoGNetwork::available()) gog::GoGNetwork::stopServer();
+    });
+  if (steps >= 3) attempt([&] {
+      if (instance.get() == this) instance = nullptr;
+      playerNames = nullptr;
+      localName = rt::String();
+    });
+  if (steps >= 2) attempt([&] { frame_.clear(); });
+  if (steps >= 1) attempt([&] {
+      std::unique_ptr<ServerThread> t = std::move(thread_);
+      if (t) t->join();
+      player_ = nullptr;
+    });
+}
+
+bool Server::stop() {
+  rt::Ref<Server> hold(this);
+  resetShared();
+  if (!thread_) {
+    if (instance.get() == this) instance = nullptr;
+    playerNames = nullptr;
+    localName = rt::String();
+    return true;
+  }
+  if (watch) watch->stop();
+  watch = nullptr;
+  try {
+    std::unique_ptr<ServerThread> t = std::move(thread_);
+    t->join();
+    frame_.clear();
+    {
+      std::lock_guard<std::mutex> lock(mainLock_);
+      mainQueue_.clear();
+    }
+    handlers_.clear();
+    players_.clear();
+    retired_.clear();
+    player_ = nullptr;
+    if (instance.get() == this) {
+      instance = nullptr;
+      playerNames = nullptr;
+      localName = rt::String();
+      if (gog::GoGNetwork::available()) gog::GoGNetwork::stopServer();
+    }
+    return true;
+  } catch (...) {
+    logError();
+    return false;
+  }
+}
+
+void Server::inUse(Server& server) {
+  server.stop();
+  RT_TRACE(rt::Dynamic(languageText("in_use", rt::String())));
+}
+
+void Server::toMain(std::function<void(Server&)> f) {
+  std::lock_guard<std::mutex> lock(mainLock_);
+  mainQueue_.push_back(std::move(f));
+}
+
+void Server::onFrame(const rt::Ref<rt::Event>&) { handle_frame(); }
+
+void Server::handle_frame(const rt::Dynamic&) {
+  rt::Ref<Server> hold(this);
+  gameClock.store(Main::_getGameTime());
+  std::vector<std::function<void(Server&)>> batch;
+  {
+    std::lock_guard<std::mutex> lock(mainLock_);
+    batch.swap(mainQueue_);
+  }
+  for (auto& f : batch) {
+    try {
+      f(*this);
+    } catch (...) {
+      logError();
+    }
+  }
+  // The network thread takes a remote player's positions only while it lives.
+  for (const auto& [name, h] : handlers_) {
+    auto it = players_.find(name);
+    h->alive.store(it != players_.end() && it->second && it->second->health > 0);
+  }
+  if (updatePlayer) {
+    updatePlayer = false;
+    rt::Ref<Main> app = Main::running();
+    if (rt::Ref<Player> p = app ? rt::as<Player>(app->player) : nullptr) {
+      // The player event of the replaced player is its subsystem's; until
+      // it is registered the other games see the change at their next join.
+      if (events && events->exists(22)) {
+        if (const rt::ClassInfo* c = events->get(22)->info()) {
+          if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(user), rt::Dynamic(p)}))))
+            forwardEvent(e, user);
+        }
+      }
+      watch = rt::make<WatchPlayer>(p);
+      watch->start();
+    }
+  }
+}
+
+void Server::retire(const rt::Ref<Player>& p) {
+  if (!p) return;
+  const uint64_t mark = ++retireMark_;
+  retired_.emplace_back(mark, p);
+  toThread([mark](ServerThread& t) { t.toMain([mark](Server& s) { s.released(mark); }); });
+}
+
+void Server::released(uint64_t mark) {
+  std::erase_if(retired_, [mark](const auto& entry) { return entry.first <= mark; });
+}
+
+void Server::setPlayer(const rt::Ref<Player>& p) {
+  if (watch) watch->stop();
+  watch = nullptr;
+  if (thread_ && p) {
+    if (player_) {
+      p->__loadId(player_->__id);
+      retire(player_);
+    }
+    player_ = p;
+    Player* raw = p.get();
+    toThread([raw](ServerThread& t) { t.player.store(raw); });
+  }
+  updatePlayer = true;
+}
+
+std::shared_ptr<ClientHandler> Server::handlerOf(const std::string& name) const {
+  auto it = handlers_.find(name);
+  return it == handlers_.end() ? nullptr : it->second;
+}
+
+void Server::admitted(const std::string& name, const std::shared_ptr<ClientHandler>& handler) {
+  handlers_[name] = handler;
+  if (!playerNames) playerNames = rt::make<rt::Array<rt::String>>();
+  if (playerNames->indexOf(rt::String(name)) < 0) playerNames->push(rt::String(name));
+}
+
+void Server::forget(const std::string& name) {
+  handlers_.erase(name);
+  // The thread has dropped the handler before posting this: it reads the
+  // player no more.
+  players_.erase(name);
+}
+
+void Server::departed(const std::string& name) {
+  if (!handlerOf(name)) return;
+  auto it = players_.find(name);
+  if (it != players_.end() && it->second)
+    onDisconnect(rt::String(name));
+  else
+    forget(name);
+}
+
+void Server::installPlayer(const std::string& name, const rt::Ref<Player>& p) {
+  std::shared_ptr<ClientHandler> h = handlerOf(name);
+  if (!h) return;
+  auto it = players_.find(name);
+  const bool first = it == players_.end() || !it->second;
+  if (!first) retire(it->second);
+  players_[name] = p;
+  if (rt::Ref<Main> app = Main::running()) {
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+  }
+  h->alive.store(p && p->health > 0);
+  Player* raw = p.get();
+  std::weak_ptr<ClientHandler> weak = h;
+  toThread([weak, raw](ServerThread&) {
+    if (std::shared_ptr<ClientHandler> live = weak.lock()) live->player.store(raw);
+  });
+  if (first) onConnect(rt::String(name), p);
+}
+
+void Server::receive(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel) {
+  std::shared_ptr<ClientHandler> h = handlerOf(name);
+  if (!h) return;
+  rt::Ref<event::NetworkEvent> e = handleEvent(bytes.data(), bytes.size(), h.get(), users(), channel);
+  if (!e) return;
+  // The sender gets its own event back only when the event asks for it.
+  const bool posted = forwardEvent(e, e->forwardSelf() ? rt::String() : rt::String(name));
+  if (posted) {
+    if (auto* follow = dynamic_cast<event::ServerNetworkEvent*>(e.get())) {
+      try {
+        follow->afterForward(h.get());
+      } catch (...) {
+        logError();
+      }
+    }
+  }
+}
+
+void Server::onConnect(const rt::String& name, const rt::Ref<rt::Object>& p) {
+  seam::SessionPlayers::connected(name, p, true);
+  chatLine(languageText("joined", name));
+  if (events && events->exists(1)) {
+    if (const rt::ClassInfo* c = events->get(1)->info()) {
+      try {
+        if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(name), rt::Dynamic(p)}))))
+          forwardEvent(e, name);
+      } catch (...) {
+        logError();
+      }
+    }
+  }
+}
+
+void Server::onDisconnect(const rt::String& name) {
+  const std::string why = takeDisconnectReason();
+  if (!why.empty()) RT_TRACE(rt::Dynamic(rt::String("Disconnect: " + why)));
+  rt::Ref<Player> p;
+  auto it = players_.find(name.std());
+  if (it != players_.end()) p = it->second;
+  if (!p) p = remotePlayerNamed(name);
+  bool ran = false;
+  if (events && events->exists(0)) {
+    if (const rt::ClassInfo* c = events->get(0)->info()) {
+      try {
+        if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(name)})))) {
+          e->run(nullptr);
+          ran = true;
+          forwardEvent(e, name);
+        }
+      } catch (...) {
+        logError();
+      }
+    }
+  }
+  // Until the departure event exists its local effects run here.
+  if (!ran) userLeft(name, p);
+  forget(name.std());
+}
+
+void Server::userLeft(const rt::String& name, const rt::Ref<Player>& p) {
+  seam::SessionPlayers::disconnected(name);
+  if (p && p->familiar) p->familiar->hide();
+  if (p) p->dispatchEvent(rt::make<rt::Event>(rt::Atom("disconnect")));
+  chatLine(languageText("left", name));
+}
+
+rt::String Server::kick(const rt::Ref<rt::Object>& p) {
+  rt::Ref<rt::Array<rt::String>> list = users();
+  for (int32_t i = 0; i < list->length(); ++i) {
+    const rt::String name = list->get(i);
+    rt::Ref<Player> remote = remotePlayerNamed(name);
+    if (!remote || remote.get() != p.get()) continue;
+    std::shared_ptr<ClientHandler> h = handlerOf(name.std());
+    if (!h) continue;
+    const std::string address = ClientHandler::banAddress(h->peerAddress);
+    h->fail(rt::String("reject"));
+    return rt::String(address);
+  }
+  return rt::String();
+}
+
+bool Server::isConnected(const rt::Ref<rt::Object>& p) {
+  rt::Ref<rt::Array<rt::String>> list = users();
+  for (int32_t i = 0; i < list->length(); ++i) {
+    const rt::String name = list->get(i);
+    rt::Ref<Player> remote = remotePlayerNamed(name);
+    if (remote && remote.get() == p.get()) return static_cast<bool>(handlerOf(name.std()));
+  }
+  return false;
+}
+
+void Server::disconnectAll() {
+  rt::Ref<rt::Array<rt::String>> list = users();
+  for (int32_t i = 0; i < list->length(); ++i) {
+    const rt::String name = list->get(i);
+    if (name == user) continue;
+    if (handlerOf(name.std())) onDisconnect(name);
+  }
+}
+
+void Server::setBans(const std::vector<std::string>& addresses) {
+  std::set<std::string> copy(addresses.begin(), addresses.end());
+  toThread([copy = std::move(copy)](ServerThread& t) { t.bans = copy; });
+}
+
+}  // namespace mining::network
+
+RT_REGISTER(mining::network::Server, "com.tamsinvoll.mining.network.Server", rt::Object)
+void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
+  using C = Server;
+  b.ctor<rt::String, int32_t>(rt::opt(rt::String()), rt::opt(-1))
+      .field("forwarded", &C::forwarded)
+      .field("sentTo", &C::sentTo)
+      .field("refused", &C::refused)
+      .field("user", &C::user)
+      .field("port", &C::port)
+      .field("updatePlayer", &C::updatePlayer)
+      .staticField("instance", &C::instance)
+      .staticField("MAX_PLAYERS", &C::MAX_PLAYERS)
+      .staticField("PORT", &C::PORT)
+      .staticField("events", &C::events)
+      .staticField("playerNames", &C::playerNames)
+      .staticField("localName", &C::localName)
+      .staticField("ERRORS", &C::ERRORS)
+      .staticMethod("registerAll", &C::registerAll)
+      .staticMethod("displayPos", &C::displayPos)
+      .staticMethod("userLeft", &C::userLeft)
+      .method("start", &C::start, rt::opt(false))
+      .method("stop", &C::stop)
+      .method("handle_frame", &C::handle_frame, rt::opt(rt::Dynamic()))
+      .method("setPlayer", &C::setPlayer)
+      .method("onConnect", &C::onConnect)
+      .method("onDisconnect", &C::onDisconnect)
+      .method("kick", &C::kick)
+      .method("isConnected", &C::isConnected)
+      .method("disconnectAll", &C::disconnectAll)
+      .method("users", &C::users)
+      .method("forwardEvent", static_cast<void (C::*)(const rt::Dynamic&, const rt::Dynamic&)>(&C::forwardEvent))
+      .method("sendEvent", &C::sendEvent)
+      .method("sendTo", &C::sendTo)
+      .method("refuse", &C::refuse);
+}
