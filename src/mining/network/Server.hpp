@@ -120,6 +120,8 @@ class Server : public rt::Object {
   // its row and "Fatal Error: Event code overlap <code>" for a code filled
   // twice (a second registerAll).
   static void registerAll();
+  // The registry of `rows` (the checks of registerAll).
+  static rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> fill(const std::vector<TableRow>& rows);
   // The table's names with no class in this program, in code order.
   static std::vector<std::string> missingClasses();
 

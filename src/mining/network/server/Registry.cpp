@@ -59,8 +59,12 @@ const std::vector<Server::TableRow>& Server::table() {
 void Server::registerAll() {
   // Each fill starts afresh, so a game made again in one process (tests)
   // registers again; codes are checked within the fill.
+  events = fill(table());
+}
+
+rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> Server::fill(const std::vector<TableRow>& rows) {
   auto filled = rt::make<rt::IntMap<rt::Ref<rt::ClassValue>>>();
-  for (const TableRow& row : table()) {
+  for (const TableRow& row : rows) {
     // A class whose subsystem is still to come is not in the program yet.
     const rt::ClassInfo* c = classOf(row.name);
     if (!c || !c->canCreateEmpty()) continue;
@@ -72,7 +76,7 @@ void Server::registerAll() {
     if (filled->exists(row.code)) rt::throwString("Fatal Error: Event code overlap " + std::to_string(row.code));
     filled->set(row.code, c->value());
   }
-  events = filled;
+  return filled;
 }
 
 std::vector<std::string> Server::missingClasses() {
