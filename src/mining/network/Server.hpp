@@ -205,6 +205,10 @@ class Server : public rt::Object {
   // when another session is `instance` or a step failed (logged; the steps
   // done are undone in reverse order).
   bool start(const rt::Ref<mining::Player>& player, bool isPublic = false);
+  // Called after each step of start (1 the thread, 2 the frame listener,
+  // 3 the instance, 4 the lobby, 5 the watcher); a test may throw from it
+  // to fail that step.
+  static inline std::function<void(int step)> afterStartStep;
   // Ends hosting; false when an error was logged. A stopped session may
   // start again.
   bool stop();

@@ -112,21 +112,26 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
     player_ = player;
     done = 1;
+    if (afterStartStep) afterStartStep(done);
     rt::Ref<Main> app = Main::running();
     rt::Ref<platform::display::Stage> stage = app ? app->get_stage() : nullptr;
     frame_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, rt::self(this, &Server::onFrame));
     done = 2;
+    if (afterStartStep) afterStartStep(done);
     instance = rt::Ref<Server>(this);
     playerNames = rt::make<rt::Array<rt::String>>(std::initializer_list<rt::String>{user});
     localName = user;
     done = 3;
+    if (afterStartStep) afterStartStep(done);
     if (gog::GoGNetwork::available()) gog::GoGNetwork::startServer(isPublic);
     done = 4;
+    if (afterStartStep) afterStartStep(done);
     if (player) {
       watch = rt::make<WatchPlayer>(player);
       watch->start();
     }
     done = 5;
+    if (afterStartStep) afterStartStep(done);
     if (app && stage) ui::ChatTooltip::_show();
     return true;
   } catch (...) {

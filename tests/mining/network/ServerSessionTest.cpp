@@ -1,0 +1,109 @@
+// Starting and stopping a host session: a start that fails part-way undoes
+// what it did, a second start does nothing more, another session blocks a
+// start, a port in use ends the session, and the departures.
+#include <gtest/gtest.h>
+
+#include "mining/network/support/HostFixture.hpp"
+#include "orvex/network/TransportLoopback.hpp"
+#include "runtime/Throw.hpp"
+
+namespace {
+
+using mining::network::Server;
+using mining::network::ServerThread;
+
+class ServerSessionTest : public areatest::LocalGameFixture {
+ protected:
+  void SetUp() override {
+    LocalGameFixture::SetUp();
+    ServerThread::autoRun = false;
+  }
+  void TearDown() override {
+    Server::afterStartStep = nullptr;
+    if (Server::instance) Server::instance->stop();
+    Server::instance = nullptr;
+    ServerThread::autoRun = true;
+    LocalGameFixture::TearDown();
+  }
+};
+
+TEST_F(ServerSessionTest, AStartThatFailsPartWayUndoesItsStepsInReverse) {
+  for (int failing = 1; failing <= 5; ++failing) {
+    std::vector<int> steps;
+    Server::afterStartStep = [&](int step) {
+      steps.push_back(step);
+      if (step == failing) rt::throwString("step failed");
+    };
+    auto host = rt::make<Server>(rt::String("ann"), 0);
+    EXPECT_FALSE(host->start(nullptr)) << failing;
+    EXPECT_EQ(steps.size(), static_cast<size_t>(failing));
+    EXPECT_FALSE(host->thread()) << failing;
+    EXPECT_FALSE(host->hosting()) << failing;
+    EXPECT_FALSE(Server::instance) << failing;
+    EXPECT_FALSE(Server::playerNames) << failing;
+    EXPECT_FALSE(host->watch) << failing;
+    // Undone, it may start again.
+    Server::afterStartStep = nullptr;
+    EXPECT_TRUE(host->start(nullptr)) << failing;
+    EXPECT_EQ(Server::instance.get(), host.get());
+    EXPECT_TRUE(host->stop());
+    EXPECT_FALSE(Server::instance);
+  }
+}
+
+TEST_F(ServerSessionTest, ASecondStartDoesNothingMoreAndAnotherSessionBlocksOne) {
+  auto host = rt::make<Server>(rt::String("ann"), 0);
+  ASSERT_TRUE(host->start(nullptr));
+  ServerThread* first = host->thread();
+  EXPECT_TRUE(host->start(nullptr));
+  EXPECT_EQ(host->thread(), first);
+  auto other = rt::make<Server>(rt::String("bob"), 0);
+  EXPECT_FALSE(other->start(nullptr));
+  EXPECT_FALSE(other->thread());
+  EXPECT_EQ(Server::instance.get(), host.get());
+  EXPECT_EQ(host->users()->length(), 1);
+  EXPECT_TRUE(host->stop());
+  EXPECT_TRUE(host->stop());
+  EXPECT_EQ(host->users()->length(), 0);
+}
+
+TEST_F(ServerSessionTest, APortInUseEndsTheSession) {
+  ServerThread::autoRun = true;
+  auto taken = testnet::startedServer();
+  ASSERT_TRUE(taken);
+  auto old = ServerThread::makeSocketServer;
+  ServerThread::makeSocketServer = [] {
+    return std::make_unique<orvex::network::SocketServer>(orvex::network::Address::loopback());
+  };
+  auto host = rt::make<Server>(rt::String("ann"), taken->port());
+  ASSERT_TRUE(host->start(nullptr));
+  EXPECT_TRUE(testnet::waitFor([&] {
+    host->handle_frame();
+    return !Server::instance;
+  }));
+  EXPECT_FALSE(host->hosting());
+  ServerThread::makeSocketServer = old;
+}
+
+class ServerDepartureTest : public nettest::HostFixture {};
+
+TEST_F(ServerDepartureTest, ADepartureRunsOnceAndDisconnectAllLeavesTheHostAlone) {
+  auto b = player(), c = player();
+  login("1:100", "bob", b);
+  login("1:200", "cid", c);
+  app->remotePlayers->set(rt::String("bob"), rt::Dynamic(b));
+  app->remotePlayers->set(rt::String("cid"), rt::Dynamic(c));
+  EXPECT_TRUE(host->isConnected(b));
+  EXPECT_FALSE(host->isConnected(hostPlayer));
+  Server::setDisconnectReason("reject");
+  host->disconnectAll();
+  EXPECT_FALSE(host->handlerOf("bob"));
+  EXPECT_FALSE(host->handlerOf("cid"));
+  EXPECT_TRUE(Server::disconnectReason().empty()) << "logged and cleared by the departure";
+  EXPECT_FALSE(host->isConnected(b));
+  EXPECT_TRUE(host->kick(b).isNull());
+  // The host's own name is never departed.
+  EXPECT_EQ(host->users()->get(0).std(), "ann");
+}
+
+}  // namespace
