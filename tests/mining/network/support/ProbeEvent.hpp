@@ -5,6 +5,7 @@
 // It records what it executed and which event the handling slot named
 // while it did.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,12 @@ class ProbeEvent : public mining::network::event::NetworkEvent {
   }
   // "dan" never gets a probe.
   bool sendTo(const rt::String& user) const override { return user != rt::String("dan"); }
-  int32_t getChannel(const rt::String&, const mining::network::event::Users&) override { return channel; }
+  // The channel of this event when set, else `channel` for all.
+  int32_t route = kAnyRoute;
+  static constexpr int32_t kAnyRoute = INT32_MIN;
+  int32_t getChannel(const rt::String&, const mining::network::event::Users&) override {
+    return route != kAnyRoute ? route : channel;
+  }
   static inline int32_t channel = 0;
 };
 
