@@ -1,6 +1,10 @@
 #include "mining/network/ServerThread.hpp"
 
 #include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include <pthread.h>
 
 #include "mining/Player.hpp"
 #include "mining/network/ClientHandler.hpp"
@@ -94,6 +98,15 @@ void ServerThread::checkSilence() {
   // Each handler closes its socket; the next sweep files it out of the
   // table (its disconnect runs once).
   for (ClientHandler* h : silent) h->onDisconnect();
+}
+
+double ServerThread::cpuSeconds() {
+  if (!thread_.joinable()) return 0;
+  clockid_t id;
+  if (pthread_getcpuclockid(thread_.native_handle(), &id) != 0) return 0;
+  timespec t{};
+  if (clock_gettime(id, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 void ServerThread::end() { running.store(false); }

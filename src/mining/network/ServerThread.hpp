@@ -82,6 +82,9 @@ class ServerThread : public orvex::network::OrvexServer {
   // the socket server closed; errors are ignored.
   void shutdown();
 
+  // Processor seconds the network thread has used (0 without one).
+  double cpuSeconds();
+
   // Posts to the main thread while running.
   void toMain(std::function<void(Server&)> f);
   // Posts to this thread (Server::toThread).
