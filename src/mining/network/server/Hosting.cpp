@@ -16,6 +16,8 @@
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/seam/SessionPlayers.hpp"
 #include "mining/ui/ChatTooltip.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -209,7 +211,9 @@ bool Server::stop() {
 
 void Server::inUse(Server& server) {
   server.stop();
-  RT_TRACE(rt::Dynamic(languageText("in_use", rt::String())));
+  const rt::String text = languageText("in_use", rt::String());
+  RT_TRACE(rt::Dynamic(text));
+  if (Main::running()) ui::DialogueBox::show(text);
 }
 
 void Server::toMain(std::function<void(Server&)> f) {
@@ -390,6 +394,18 @@ void Server::onDisconnect(const rt::String& name) {
 }
 
 void Server::userLeft(const rt::String& name, const rt::Ref<Player>& p) {
+  // The leaving player's type hears of it; only the host's run counts as
+  // a local change that the watchers relay.
+  if (p) {
+    try {
+      orvexfl::transition::ActionKeyScope hosting(static_cast<bool>(instance));
+      rt::Ref<Main> app = Main::running();
+      rt::Ref<rt::Object> local = app ? app->player : nullptr;
+      Main::runEvent(rt::String("onDisconnect"), local, p->getXml(), rt::Dynamic(p), nullptr, nullptr, nullptr);
+    } catch (...) {
+      logError();
+    }
+  }
   seam::SessionPlayers::disconnected(name);
   if (p && p->familiar) p->familiar->hide();
   if (p) p->dispatchEvent(rt::make<rt::Event>(rt::Atom("disconnect")));
