@@ -104,7 +104,7 @@ void NetworkChoice::init(const rt::Ref<rt::Event>& event) {
 void NetworkChoice::destroy(const rt::Ref<rt::Event>& event) {
   Choice::destroy(event);
   if (current_choice.get() == this) current_choice = nullptr;
-  if (rt::Ref<orvexfl::InvokeLater> p = std::move(pending_)) p->destroy();
+  if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
 }
 
 void NetworkChoice::makeSelection(const rt::String& choice) {
@@ -127,13 +127,13 @@ void NetworkChoice::selectChoice(const rt::String& choice) {
   settling = true;
   blocked = true;
   const rt::String applied = choice == rt::String(NO_CHOICE) ? rt::String() : choice;
-  if (pending_) pending_->destroy();
-  pending_ = rt::make<orvexfl::InvokeLater>(
+  if (__pending) __pending->destroy();
+  __pending = rt::make<orvexfl::InvokeLater>(
       rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<NetworkChoice>(this)),
                                                                         rt::Dynamic(applied)},
                                      [](const rt::DynArray& c, rt::Args) {
                                        if (auto w = c.get(0).as<NetworkChoice>()) {
-                                         w->pending_ = nullptr;
+                                         w->__pending = nullptr;
                                          w->setChoice(c.get(1).toStringOrNull(), false);
                                        }
                                        return rt::Dynamic();
@@ -147,7 +147,7 @@ void NetworkChoice::setChoice(const rt::String& choice, bool own) {
   blocked = false;
   settling = true;
   selectedChoice = rt::String(COMPLETE);
-  if (rt::Ref<orvexfl::InvokeLater> p = std::move(pending_)) p->destroy();
+  if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
   if (!choice.isNull()) Choice::onSelect(rt::Dynamic(choice));
   close();
 }
@@ -167,6 +167,7 @@ void mining::network::NetworkChoice::__reflect(rt::ClassBuilder<NetworkChoice>& 
       .field("blocked", &C::blocked)
       .field("settling", &C::settling)
       .field("actionKey", &C::actionKey)
+      .field("__pending", &C::__pending)
       .staticField("current_choice", &C::current_choice)
       .staticField("created", &C::created)
       .staticMethod("makeChoice", &C::makeChoice)

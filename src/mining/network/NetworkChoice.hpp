@@ -74,6 +74,8 @@ class NetworkChoice : public ui::Choice {
   bool settling = false;
   // The local-action value the applied option runs under.
   bool actionKey = false;
+  // The wait of a shown choice before it is applied, or null.
+  rt::Ref<orvexfl::InvokeLater> __pending;
 
   // The open shared choice window, or null.
   static rt::Ref<NetworkChoice> current_choice;
@@ -108,7 +110,6 @@ class NetworkChoice : public ui::Choice {
   bool showing(const rt::String& scene, const rt::String& show) const {
     return this->scene == scene && this->show == show;
   }
-  rt::Ref<orvexfl::InvokeLater> pending_;
 };
 
 }  // namespace mining::network
