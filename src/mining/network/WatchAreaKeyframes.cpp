@@ -38,9 +38,9 @@ void WatchArea::sendKeyframes() {
     if (!r) continue;
     const double sx = r->get_scaleX();
     const int32_t facing = sx > 0 ? 1 : (sx < 0 ? -1 : 0);
-    runs->runs->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY, facing));
+    runs->events->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY, facing));
   }
-  if (runs->runs->length() > 0) sentKeyframes->push(rt::Dynamic(runs));
+  if (runs->events->length() > 0) sentKeyframes->push(rt::Dynamic(runs));
   sendFloatKeyframes();
 }
 
