@@ -22,6 +22,7 @@ void WatchArea::startKeyframes() {
 void WatchArea::stopKeyframes() { orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this)); }
 
 void WatchArea::enter_frame(double delta) {
+  if (tileQueue && tileQueue->length() > 0) flushQueue();
   keyframeTimer -= delta;
   if (keyframeTimer > 0) return;
   keyframeTimer += kKeyframePeriod;
