@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/network/ObjectCodes.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace {
 
@@ -112,6 +113,19 @@ TEST(ObjectCodesTest, AnObjectWithoutACodeGetsCurrent) {
   EXPECT_EQ(ring->codeFor(77), 0) << "a second ask keeps it";
   EXPECT_EQ(ring->codeFor(78), 1);
   EXPECT_EQ(ring->current, 2);
+}
+
+TEST(ObjectCodesTest, AScriptsNullOldCodeFreesNothing) {
+  auto ring = rt::make<ObjectCodes>();
+  ring->assignCode(10, -1);  // 10 holds 0
+  const rt::Dynamic self(ring);
+  EXPECT_EQ(rt::Reflect::callField(self, rt::Atom("assignCode"), {rt::Dynamic(11), rt::Dynamic()}).toInt(), 1);
+  EXPECT_EQ(rt::Reflect::callField(self, rt::Atom("assignCode"), {rt::Dynamic(12)}).toInt(), 2);
+  EXPECT_EQ(ring->codes->get(0), 10) << "code 0 is still 10's";
+  expectConsistent(ring);
+  EXPECT_EQ(rt::Reflect::callField(self, rt::Atom("assignCode"), {rt::Dynamic(10), rt::Dynamic(0)}).toInt(), 3);
+  EXPECT_EQ(ring->codes->get(0), -1);
+  expectConsistent(ring);
 }
 
 }  // namespace
