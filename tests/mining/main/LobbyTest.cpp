@@ -136,9 +136,35 @@ TEST_F(MainLobbyTest, HostingStoppedBeforeTheLobbyWasMadeIgnoresIt) {
   GoGNetwork::stopServer();
   EXPECT_EQ(GoGNetwork::state, -1);
   frame();
-  // The late creation report was ignored: the lobby got no name.
+  // The late creation report was ignored: the lobby got no name. It is
+  // left at once, and its entry is not taken for a lobby to join (its
+  // owner is this game).
   const platform::galaxy::GalaxyId lobby = sdk->nextLobbyId - 1;
   EXPECT_EQ(sdk->lobbies[lobby].data.count("name"), 0u);
+  frame();
+  EXPECT_TRUE(sdk->lobbies[lobby].members.empty());
+  EXPECT_TRUE(joins.empty());
+  EXPECT_EQ(GoGNetwork::state, -1);
+  EXPECT_EQ(GoGNetwork::gogLobby, 0);
+  EXPECT_EQ(sdk->richPresence().count("connect"), 0u);
+}
+
+TEST_F(MainLobbyTest, AFailedLobbyListRequestAnswersNullsOnceAndForgetsTheCallback) {
+  startSignedIn();
+  sdk->failingCalls = {"RequestLobbyList"};
+  int answers = 0;
+  rt::Dynamic firstArg(1);
+  GoGNetwork::findLobbies(rt::nativeFunction([&](rt::Args a) {
+    ++answers;
+    firstArg = rt::arg(a, 0);
+    return rt::Dynamic();
+  }, 3));
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(firstArg.isNull());
+  EXPECT_FALSE(GoGNetwork::findLobbiesCallback);
+  // A list answer that still comes (say, of an earlier request) finds no one to tell.
+  GoGNetwork::OnLobbyList(0);
+  EXPECT_EQ(answers, 1);
 }
 
 TEST_F(MainLobbyTest, AJoinRequestJoinsTheFriendsLobbyFromTheTitleScreen) {
