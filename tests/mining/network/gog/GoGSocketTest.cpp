@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "mining/network/gog/GalaxyPair.hpp"
@@ -123,5 +125,25 @@ TEST_F(GoGSocketTest, TheLobbysNoticeClosesTheSocketOfThatUserOnce) {
   // A socket gone away hears nothing more.
   auto t = std::make_unique<GoGSocket>(guestId);
   t.reset();
+  GoGNetwork::OnLeave(guestId);
+}
+
+TEST_F(GoGSocketTest, TheLeaveNoticeOnTheMainThreadClosesASocketInUseOnTheNetworkThread) {
+  auto s = std::make_shared<GoGSocket>(guestId);
+  std::atomic<bool> started{false};
+  std::thread network([&] {
+    const Bytes one{1};
+    Bytes buf(16);
+    for (int i = 0; i < 200000 && s->isConnected(); ++i) {
+      s->sendReliable(one, 0, 1);
+      s->readReliable(buf);
+      started = true;
+    }
+  });
+  while (!started) std::this_thread::yield();
+  GoGNetwork::OnLeave(guestId);
+  network.join();
+  EXPECT_FALSE(s->isConnected());
+  s.reset();  // gone from the leave watchers
   GoGNetwork::OnLeave(guestId);
 }
