@@ -529,6 +529,7 @@ RT_REGISTER(gog::GoGNetwork, "com.tamsinvoll.gog.GoGNetwork", rt::Object)
 void gog::GoGNetwork::__reflect(rt::ClassBuilder<gog::GoGNetwork>& b) {
   using G = gog::GoGNetwork;
   b.ctor<>()
+      .implements(gog::ILobbies::__staticClass())
       .staticField("state", &G::state)
       .staticField("tooltip", &G::tooltip)
       .staticField("__lobby_connect_name", &G::__lobby_connect_name)

@@ -49,6 +49,7 @@
 #include <span>
 #include <string>
 
+#include "gog/ILobbies.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -60,7 +61,7 @@ namespace gog {
 
 class LobbyListener;
 
-class GoGNetwork : public rt::Object {
+class GoGNetwork : public rt::Object, public ILobbies {
  public:
   RT_CLASS(GoGNetwork)
   GoGNetwork() = default;
@@ -161,8 +162,8 @@ class GoGNetwork : public rt::Object {
   static void OnLeave(int64_t member);
 
   // The lobby list's entry operations (`ILobbies`): the display name and a join.
-  rt::Ref<orvex::common::mutables::Mutable> lobbyName(const rt::String& lobby);
-  void connectLobby(const rt::String& name, const rt::String& lobby);
+  rt::Ref<orvex::common::mutables::Mutable> lobbyName(const rt::String& lobby) override;
+  void connectLobby(const rt::String& name, const rt::String& lobby) override;
 
  private:
   static LobbyListener* listener_;

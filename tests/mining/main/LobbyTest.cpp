@@ -7,6 +7,8 @@
 
 #include "gog/GoGAPI.hpp"
 #include "gog/GoGNetwork.hpp"
+#include "gog/ILobbies.hpp"
+#include "gog/Lobby.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
@@ -238,6 +240,32 @@ TEST_F(MainLobbyTest, TheLobbyListAndItsNames) {
   sdk->lobbies[kFriendLobby].data["name"] = "Late name";
   frame();  // the data request's answer
   EXPECT_EQ(unnamed->get().toString().std(), "Late name");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLobbyTest, ALobbyEntryJoinsThroughTheServiceThatFoundIt) {
+  startSignedIn();
+  recordJoins();
+  addFriendLobby("Friend's world");
+  sdk->lobbyList = {kFriendLobby};
+  rt::Ref<gog::Lobby> entry;
+  GoGNetwork::findLobbies(rt::nativeFunction([&](rt::Args a) {
+    auto ids = rt::arg(a, 1).as<rt::Array<rt::String>>();
+    entry = rt::make<gog::Lobby>(rt::arg(a, 0).as<rt::Object>(), ids->get(0), rt::arg(a, 2).as<rt::Array<rt::String>>());
+    return rt::Dynamic();
+  }, 3));
+  frame(2);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->friends->length(), 0);
+  ASSERT_TRUE(dynamic_cast<gog::ILobbies*>(entry->lobbies.get()));
+  EXPECT_EQ(dynamic_cast<gog::ILobbies*>(entry->lobbies.get())->lobbyName(entry->lobby)->get().toString().std(),
+            "Friend's world");
+  entry->connect(rt::String("Me"));
+  for (int i = 0; i < 6 && joins.empty(); ++i) frame();
+  EXPECT_EQ(joins, std::vector<std::string>{"Me gogid:" + std::to_string(kFriend)});
 }
 
 }  // namespace
