@@ -311,6 +311,17 @@ TEST_F(AreaEventsTest, AnIdNoDefinitionMakesRefusesTheAskerWithMissingArea) {
   EXPECT_TRUE(Areas::__current_owner.isNull());
 }
 
+TEST_F(AreaEventsTest, AHostWithoutARunningGameRefusesTheAskerAsNotReady) {
+  AreaFixture::defineArea(R"(<area id="cave"/>)");
+  Server::instance = nettest::recordingServer();
+  app->player = nullptr;
+  nettest::RecordingConnection bob(rt::String("bob"), true);
+  rt::make<ev::RequestArea>(rt::String("cave"))->run(&bob);
+  EXPECT_EQ(bob.failures, (std::vector<std::string>{"not_ready"}));
+  EXPECT_FALSE(areas->exists(rt::String("cave")));
+  EXPECT_EQ(Server::instance->forwarded->length(), 0);
+}
+
 TEST_F(AreaEventsTest, ARequestOnAJoinedGameNeitherAsksTheHostNorAnswers) {
   AreaFixture::defineArea(R"(<area id="cave"/>)");
   Client::instance = rt::make<Client>();
