@@ -7,8 +7,11 @@
 #include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/AddRecipe.hpp"
 #include "mining/network/event/CompleteQuest.hpp"
+#include "mining/TimeEvent.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
+#include "mining/network/event/RequestSave.hpp"
 #include "mining/network/event/SetFirstRecipe.hpp"
+#include "mining/network/event/SetTimeEvent.hpp"
 #include "mining/network/event/ShowScene.hpp"
 #include "mining/network/event/UpdateAchievement.hpp"
 #include "mining/network/event/UpdateContact.hpp"
@@ -44,6 +47,7 @@ void WatchState::start() {
   for (const char* t : kTypes)
     subs_.emplace_back(state, rt::Atom(t), rt::self(this, &WatchState::onChange));
   subs_.emplace_back(state, rt::Atom(effects::Scene::SHOW), rt::self(this, &WatchState::show_scene));
+  subs_.emplace_back(state, rt::Atom("request_save"), rt::self(this, &WatchState::request_save));
 }
 
 void WatchState::stop() { subs_.clear(); }
@@ -58,6 +62,7 @@ void WatchState::onChange(const rt::Ref<rt::Event>& e) {
 
 rt::Ref<event::NetworkEvent> WatchState::eventFor(const rt::Ref<rt::Event>& e) {
   using namespace event;
+  if (auto t = rt::as<mining::TimeEvent>(e)) return rt::make<SetTimeEvent>(t->time, t->frames, t->forwards);
   auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
   if (!oe) return nullptr;
   std::string_view type = e->type.view();
@@ -104,6 +109,12 @@ void WatchState::relay(const rt::Ref<event::NetworkEvent>& out) {
   f->call(args);
 }
 
+void WatchState::request_save(const rt::Ref<rt::Event>&) {
+  // Only a joined game asks; the host saves for itself.
+  if (hosting()) return;
+  relay(rt::make<event::RequestSave>());
+}
+
 void WatchState::show_scene(const rt::Ref<rt::Event>& e) {
   auto event = rt::as<orvexfl::events::ObjectEvent>(e);
   auto pair = event ? event->data.as<orvex::common::Pair>() : nullptr;
@@ -125,5 +136,6 @@ void mining::network::WatchState::__reflect(rt::ClassBuilder<WatchState>& b) {
       .staticField("SEND_TIME", &WatchState::SEND_TIME)
       .method("start", &WatchState::start)
       .method("stop", &WatchState::stop)
-      .method("show_scene", &WatchState::show_scene);
+      .method("show_scene", &WatchState::show_scene)
+      .method("request_save", &WatchState::request_save);
 }

@@ -21,9 +21,11 @@
 // without a quest, temporary variables and "state_changed" are not sent; nor
 // is anything while the event being handled blocks sends. A
 // scene shown to every player ("show_scene", the pair of the scene and the
-// show's name) goes out as a ShowScene about the local player. "set_time" is
-// listened to only while SEND_TIME is set and no hosted session runs; the
-// time event has no class here yet, so nothing is sent for it.
+// show's name) goes out as a ShowScene about the local player. "set_time" (a
+// TimeEvent) is listened to only while SEND_TIME is set and no hosted session
+// runs, and goes out as a SetTimeEvent of its time, frames and direction.
+// "request_save" (announced by a joined game's save command) goes out as a
+// RequestSave whether or not a local action runs; a hosting game sends none.
 //
 // Interim: the sender is a hook until the network layer's sessions exist;
 // a change to relay with no sender installed throws "No network session to
@@ -57,6 +59,8 @@ class WatchState : public rt::Object {
   void stop();
   // The "show_scene" listener: a ShowScene for the pair (scene, show name).
   void show_scene(const rt::Ref<rt::Event>& e);
+  // The "request_save" listener: a RequestSave, unless this game hosts.
+  void request_save(const rt::Ref<rt::Event>& e);
   bool running() const { return !subs_.empty(); }
 
  private:

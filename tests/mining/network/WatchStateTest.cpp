@@ -8,7 +8,11 @@
 #include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/AddRecipe.hpp"
 #include "mining/network/event/CompleteQuest.hpp"
+#include "mining/TimeEvent.hpp"
+#include "mining/network/Server.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
+#include "mining/network/event/RequestSave.hpp"
+#include "mining/network/event/SetTimeEvent.hpp"
 #include "mining/network/event/SetFirstRecipe.hpp"
 #include "mining/network/event/UpdateAchievement.hpp"
 #include "mining/network/event/UpdateContact.hpp"
@@ -178,9 +182,9 @@ TEST_F(WatchStateTest, OnlyLocalActionsAreRelayedAndNothingWhileSendsAreBlocked)
   EXPECT_EQ(sent[0]->getCode(), ev::UpdateFlag::CODE);
 }
 
-// The time event has no class yet: a time change sends nothing, whether or
-// not it may be sent.
-TEST_F(WatchStateTest, SetTimeSendsNothingYetAndNoSenderThrows) {
+// An announcement of "set_time" that carries no time sends nothing, whether
+// or not time may be sent.
+TEST_F(WatchStateTest, SetTimeWithoutATimeSendsNothingAndNoSenderThrows) {
   auto s = rt::make<State>();
   auto watcher = rt::make<WatchState>(s);
   watcher->start();
@@ -191,6 +195,56 @@ TEST_F(WatchStateTest, SetTimeSendsNothingYetAndNoSenderThrows) {
   EXPECT_TRUE(sent.empty());
   WatchState::send = nullptr;
   EXPECT_THROW(s->setFlag("f", true), rt::Throw);
+}
+
+// A joined game's clock set by a local action, while time may be sent, goes
+// out as a SetTimeEvent; never from a hosting game or without the flag.
+TEST_F(WatchStateTest, ALocalClockChangeSendsItsTimeFramesAndDirection) {
+  auto s = rt::make<State>();
+  auto watcher = rt::make<WatchState>(s);
+  watcher->start();
+  auto set = rt::make<mining::TimeEvent>(mining::TimeEvent::SET_TIME, 18.5, 40, false);
+  s->dispatchEvent(set);
+  EXPECT_TRUE(sent.empty());
+  WatchState::SEND_TIME = true;
+  s->dispatchEvent(set);
+  ASSERT_EQ(sent.size(), 1u);
+  auto time = rt::as<ev::SetTimeEvent>(sent[0]);
+  ASSERT_TRUE(time);
+  EXPECT_DOUBLE_EQ(time->time, 18.5);
+  EXPECT_EQ(time->frames, 40);
+  EXPECT_FALSE(time->forwards);
+  orvexfl::TouchAdapter::__is_action_key = false;
+  s->dispatchEvent(set);
+  EXPECT_EQ(sent.size(), 1u);
+  orvexfl::TouchAdapter::__is_action_key = true;
+  mining::network::Server::instance = rt::make<mining::network::Server>();
+  s->dispatchEvent(set);
+  mining::network::Server::instance = nullptr;
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+// A joined game's save command announces "request_save": one RequestSave per
+// announcement, also outside a local action; a hosting game sends none.
+TEST_F(WatchStateTest, ASaveRequestGoesOutForEachAnnouncementOfAJoinedGame) {
+  auto s = rt::make<State>();
+  auto watcher = rt::make<WatchState>(s);
+  watcher->start();
+  orvexfl::TouchAdapter::__is_action_key = false;
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_TRUE(rt::as<ev::RequestSave>(sent[0]));
+  EXPECT_TRUE(rt::as<ev::RequestSave>(sent[1]));
+  mining::network::Server::instance = rt::make<mining::network::Server>();
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  mining::network::Server::instance = nullptr;
+  EXPECT_EQ(sent.size(), 2u);
+  {
+    nettest::SendBlock block;
+    s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  }
+  EXPECT_EQ(sent.size(), 2u);
 }
 
 }  // namespace
