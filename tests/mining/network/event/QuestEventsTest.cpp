@@ -9,6 +9,7 @@
 #include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/CompleteQuest.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
+#include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RecordingNotices.hpp"
 #include "mining/network/support/RecordingServer.hpp"
@@ -50,23 +51,12 @@ class QuestEventsTest : public minetest::StateFixture {
     orvex::common::Lang::reset();
     StateFixture::TearDown();
   }
-  static Bytes body(const rt::Ref<ev::NetworkEvent>& e) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out, {});
-    return out->getBytes()->data();
-  }
-  template <class E>
-  static rt::Ref<E> readBack(const Bytes& b) {
-    auto e = rt::make<E>();
-    e->read(input(b), {});
-    return e;
-  }
   // Received on the host from bob; when valid it runs and the host passes
   // it on (past bob).
   template <class E>
   rt::Ref<E> receiveOnHost(const Bytes& b, nettest::RecordingConnection& bob) {
     if (!Server::instance) Server::instance = nettest::recordingServer();
-    auto e = readBack<E>(b);
+    auto e = nettest::readBody<E>(b);
     if (e->run(&bob)) Server::instance->forwardEvent(e, rt::String("bob"));
     return e;
   }
@@ -97,7 +87,7 @@ TEST_F(QuestEventsTest, BodiesAreTheQuestIdThenTheUser) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.event->getCode(), c.code);
-    EXPECT_EQ(body(c.event), c.body);
+    EXPECT_EQ(nettest::bodyOf(c.event), c.body);
     EXPECT_EQ(c.event->getChannel(rt::String("ann"), {}), 0);
     EXPECT_TRUE(c.event->sendTo(rt::String("abc")));
     EXPECT_FALSE(c.event->compress());
@@ -108,28 +98,28 @@ TEST_F(QuestEventsTest, BodiesAreTheQuestIdThenTheUser) {
 }
 
 TEST_F(QuestEventsTest, ReadingResolvesTheQuestAndValidityNeedsQuestAndUser) {
-  auto add = readBack<ev::AddQuest>(kAbcAbc);
+  auto add = nettest::readBody<ev::AddQuest>(kAbcAbc);
   EXPECT_EQ(add->quest, abc);
   EXPECT_EQ(add->user.std(), "abc");
   EXPECT_TRUE(add->isValid());
-  EXPECT_TRUE(readBack<ev::CompleteQuest>({0x03, 0x00, 'a', 'b', 'c', 0x00, 0x00})->isValid());  // an empty name
-  EXPECT_FALSE(readBack<ev::CompleteQuest>({0x03, 0x00, 'a', 'b', 'c', 0xFF, 0xFF})->isValid());
-  EXPECT_TRUE(readBack<ev::RemoveQuest>({0x03, 0x00, 'a', 'b', 'c'})->isValid());
+  EXPECT_TRUE(nettest::readBody<ev::CompleteQuest>({0x03, 0x00, 'a', 'b', 'c', 0x00, 0x00})->isValid());  // an empty name
+  EXPECT_FALSE(nettest::readBody<ev::CompleteQuest>({0x03, 0x00, 'a', 'b', 'c', 0xFF, 0xFF})->isValid());
+  EXPECT_TRUE(nettest::readBody<ev::RemoveQuest>({0x03, 0x00, 'a', 'b', 'c'})->isValid());
   galaxytest::traces().clear();
   // A quest this game lacks: invalid, with the lookup's line; an empty or a
   // null id reports nothing.
-  EXPECT_FALSE(readBack<ev::AddQuest>({0x02, 0x00, 'z', 'z', 0x00, 0x00})->isValid());
-  EXPECT_FALSE(readBack<ev::RemoveQuest>({0x00, 0x00})->isValid());
-  EXPECT_FALSE(readBack<ev::RemoveQuest>({0xFF, 0xFF})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::AddQuest>({0x02, 0x00, 'z', 'z', 0x00, 0x00})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::RemoveQuest>({0x00, 0x00})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::RemoveQuest>({0xFF, 0xFF})->isValid());
   EXPECT_EQ(galaxytest::traces(), (Strings{"No Quest found: zz"}));
-  EXPECT_THROW(readBack<ev::AddQuest>({0x03, 0x00, 'a', 'b', 'c', 0x03, 0x00}), rt::Throw);
-  EXPECT_THROW(readBack<ev::RemoveQuest>({0x03}), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::AddQuest>({0x03, 0x00, 'a', 'b', 'c', 0x03, 0x00}), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::RemoveQuest>({0x03}), rt::Throw);
 }
 
 TEST_F(QuestEventsTest, ATakenQuestIsAddedOnTheHostWithItsNoticeAndGoesOnPastTheSender) {
   record(local);
   nettest::RecordingConnection bob(rt::String("bob"));
-  auto e = receiveOnHost<ev::AddQuest>(body(rt::make<ev::AddQuest>(rt::String("bob"), abc)), bob);
+  auto e = receiveOnHost<ev::AddQuest>(nettest::bodyOf(rt::make<ev::AddQuest>(rt::String("bob"), abc)), bob);
   EXPECT_TRUE(local->hasQuest(rt::String("abc")));
   EXPECT_EQ(events, (Strings{"add_quest:abc"}));
   EXPECT_EQ(notices.texts, (Strings{"bob took The Abc"}));
@@ -141,7 +131,7 @@ TEST_F(QuestEventsTest, ATakenQuestIsAddedOnTheHostWithItsNoticeAndGoesOnPastThe
   EXPECT_TRUE(bob.sent.empty());
   // Taken again: nothing changes or is announced, but the notice shows again.
   events.clear();
-  receiveOnHost<ev::AddQuest>(body(e), bob);
+  receiveOnHost<ev::AddQuest>(nettest::bodyOf(e), bob);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(notices.texts.size(), 2u);
 }
@@ -152,7 +142,7 @@ TEST_F(QuestEventsTest, ACompletedQuestMovesTheRecordGrantsItsAchievementAndPays
   local->addQuest(paid);
   record(local);
   nettest::RecordingConnection bob(rt::String("bob"));
-  receiveOnHost<ev::CompleteQuest>(body(rt::make<ev::CompleteQuest>(rt::String("bob"), paid)), bob);
+  receiveOnHost<ev::CompleteQuest>(nettest::bodyOf(rt::make<ev::CompleteQuest>(rt::String("bob"), paid)), bob);
   EXPECT_TRUE(local->questComplete(rt::String("paid")));
   EXPECT_TRUE(local->getAchievement(rt::String("hero")));
   EXPECT_TRUE(achievements->hasAchievement(rt::String("hero")));
@@ -161,7 +151,7 @@ TEST_F(QuestEventsTest, ACompletedQuestMovesTheRecordGrantsItsAchievementAndPays
   // A quest this game does not hold as active: nothing changes, the notice
   // still shows.
   events.clear();
-  receiveOnHost<ev::CompleteQuest>(body(rt::make<ev::CompleteQuest>(rt::String("cid"), abc)), bob);
+  receiveOnHost<ev::CompleteQuest>(nettest::bodyOf(rt::make<ev::CompleteQuest>(rt::String("cid"), abc)), bob);
   EXPECT_FALSE(local->hasQuest(rt::String("abc")));
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(notices.texts, (Strings{"bob did Paid, Paid!", "cid did The Abc, The Abc!"}));
@@ -171,7 +161,7 @@ TEST_F(QuestEventsTest, ACompletedQuestTakenAgainBecomesActive) {
   local->addQuest(abc);
   local->completeQuest(nullptr, abc, false, nullptr, 0, false);
   nettest::RecordingConnection bob(rt::String("bob"));
-  receiveOnHost<ev::AddQuest>(body(rt::make<ev::AddQuest>(rt::String("bob"), abc)), bob);
+  receiveOnHost<ev::AddQuest>(nettest::bodyOf(rt::make<ev::AddQuest>(rt::String("bob"), abc)), bob);
   EXPECT_TRUE(local->hasQuest(rt::String("abc")));
   EXPECT_FALSE(local->questComplete(rt::String("abc")));
 }
@@ -181,12 +171,12 @@ TEST_F(QuestEventsTest, ARemovedQuestGoesWithoutANoticeOnAJoinedGame) {
   local->addQuest(abc);
   record(local);
   nettest::RecordingConnection host;
-  EXPECT_TRUE(readBack<ev::RemoveQuest>(body(rt::make<ev::RemoveQuest>(abc)))->run(&host));
+  EXPECT_TRUE(nettest::readBody<ev::RemoveQuest>(nettest::bodyOf(rt::make<ev::RemoveQuest>(abc)))->run(&host));
   EXPECT_FALSE(local->hasQuest(rt::String("abc")));
   EXPECT_EQ(events, (Strings{"add_quest:null", "rem_quest:abc"}));
   // Not held: nothing happens.
   events.clear();
-  EXPECT_TRUE(readBack<ev::RemoveQuest>(body(rt::make<ev::RemoveQuest>(abc)))->run(&host));
+  EXPECT_TRUE(nettest::readBody<ev::RemoveQuest>(nettest::bodyOf(rt::make<ev::RemoveQuest>(abc)))->run(&host));
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(notices.texts.empty());
   EXPECT_TRUE(host.sent.empty());

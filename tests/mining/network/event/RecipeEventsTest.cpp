@@ -7,6 +7,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/event/AddRecipe.hpp"
 #include "mining/network/event/SetFirstRecipe.hpp"
+#include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/support/StateFixture.hpp"
@@ -35,21 +36,10 @@ class RecipeEventsTest : public minetest::StateFixture {
     abc = other = nullptr;
     StateFixture::TearDown();
   }
-  static Bytes body(const rt::Ref<ev::NetworkEvent>& e) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out, {});
-    return out->getBytes()->data();
-  }
-  template <class E>
-  static rt::Ref<E> readBack(const Bytes& b) {
-    auto e = rt::make<E>();
-    e->read(input(b), {});
-    return e;
-  }
   template <class E>
   rt::Ref<E> receiveOnHost(const rt::Ref<E>& sent, nettest::RecordingConnection& bob) {
     if (!Server::instance) Server::instance = nettest::recordingServer();
-    auto e = readBack<E>(body(sent));
+    auto e = nettest::readBody<E>(nettest::bodyOf(sent));
     if (e->run(&bob)) Server::instance->forwardEvent(e, rt::String("bob"));
     return e;
   }
@@ -80,7 +70,7 @@ TEST_F(RecipeEventsTest, BodiesAreTheListNameThenTheRecipeId) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.event->getCode(), c.code);
-    EXPECT_EQ(body(c.event), c.body);
+    EXPECT_EQ(nettest::bodyOf(c.event), c.body);
     EXPECT_EQ(c.event->getChannel(rt::String("ann"), {}), 0);
     EXPECT_TRUE(c.event->sendTo(rt::String("ann")));
     EXPECT_FALSE(c.event->compress());
@@ -91,18 +81,18 @@ TEST_F(RecipeEventsTest, BodiesAreTheListNameThenTheRecipeId) {
 }
 
 TEST_F(RecipeEventsTest, ReadingResolvesTheRecipeAndValidityNeedsListAndRecipe) {
-  auto add = readBack<ev::AddRecipe>({0x01, 0x00, 'k', 0x03, 0x00, 'a', 'b', 'c'});
+  auto add = nettest::readBody<ev::AddRecipe>({0x01, 0x00, 'k', 0x03, 0x00, 'a', 'b', 'c'});
   EXPECT_EQ(add->structure.std(), "k");
   EXPECT_EQ(add->recipe, abc);
   EXPECT_TRUE(add->isValid());
-  EXPECT_TRUE(readBack<ev::SetFirstRecipe>({0x00, 0x00, 0x03, 0x00, 'a', 'b', 'c'})->isValid());
-  EXPECT_FALSE(readBack<ev::SetFirstRecipe>({0xFF, 0xFF, 0x03, 0x00, 'a', 'b', 'c'})->isValid());
+  EXPECT_TRUE(nettest::readBody<ev::SetFirstRecipe>({0x00, 0x00, 0x03, 0x00, 'a', 'b', 'c'})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::SetFirstRecipe>({0xFF, 0xFF, 0x03, 0x00, 'a', 'b', 'c'})->isValid());
   galaxytest::traces().clear();
-  EXPECT_FALSE(readBack<ev::AddRecipe>({0x01, 0x00, 'k', 0x02, 0x00, 'z', 'z'})->isValid());
-  EXPECT_FALSE(readBack<ev::AddRecipe>({0x01, 0x00, 'k', 0x00, 0x00})->isValid());
-  EXPECT_FALSE(readBack<ev::AddRecipe>({0x01, 0x00, 'k', 0xFF, 0xFF})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::AddRecipe>({0x01, 0x00, 'k', 0x02, 0x00, 'z', 'z'})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::AddRecipe>({0x01, 0x00, 'k', 0x00, 0x00})->isValid());
+  EXPECT_FALSE(nettest::readBody<ev::AddRecipe>({0x01, 0x00, 'k', 0xFF, 0xFF})->isValid());
   EXPECT_EQ(galaxytest::traces(), (Strings{"No Recipe found: zz"}));
-  EXPECT_THROW(readBack<ev::AddRecipe>({0x01, 0x00, 'k', 0x03, 0x00, 'a'}), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::AddRecipe>({0x01, 0x00, 'k', 0x03, 0x00, 'a'}), rt::Throw);
 }
 
 TEST_F(RecipeEventsTest, TheHostAddsAndMovesRecipesAndPassesEachOnPastItsSender) {
@@ -130,10 +120,10 @@ TEST_F(RecipeEventsTest, MovingARecipeNeverAddsOneOnAJoinedGame) {
   Client::instance = rt::make<Client>();
   record(local);
   nettest::RecordingConnection host;
-  EXPECT_TRUE(readBack<ev::SetFirstRecipe>(body(rt::make<ev::SetFirstRecipe>(rt::String("k"), abc)))->run(&host));
+  EXPECT_TRUE(nettest::readBody<ev::SetFirstRecipe>(nettest::bodyOf(rt::make<ev::SetFirstRecipe>(rt::String("k"), abc)))->run(&host));
   local->addRecipe("k", other);
   events.clear();
-  EXPECT_TRUE(readBack<ev::SetFirstRecipe>(body(rt::make<ev::SetFirstRecipe>(rt::String("k"), abc)))->run(&host));
+  EXPECT_TRUE(nettest::readBody<ev::SetFirstRecipe>(nettest::bodyOf(rt::make<ev::SetFirstRecipe>(rt::String("k"), abc)))->run(&host));
   EXPECT_EQ(list("k"), (Strings{"other"}));
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(host.sent.empty());

@@ -15,6 +15,7 @@
 #include "mining/network/event/UpdateKillCount.hpp"
 #include "mining/network/event/UpdateString.hpp"
 #include "mining/network/event/UpdateVar.hpp"
+#include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/support/StateFixture.hpp"
@@ -43,23 +44,12 @@ class StateValueEventsTest : public minetest::StateFixture {
     StateFixture::TearDown();
   }
 
-  static Bytes body(const rt::Ref<ev::NetworkEvent>& e) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out, {});
-    return out->getBytes()->data();
-  }
-  template <class E>
-  static rt::Ref<E> readBack(const Bytes& b) {
-    auto e = rt::make<E>();
-    e->read(input(b), {});
-    return e;
-  }
   // Receives the body on the host from bob and lets the host pass it on:
   // whether it ran, and what the host posted.
   template <class E>
   rt::Ref<E> receiveOnHost(const Bytes& b, nettest::RecordingConnection& bob) {
     Server::instance = nettest::recordingServer();
-    auto e = readBack<E>(b);
+    auto e = nettest::readBody<E>(b);
     if (e->run(&bob)) Server::instance->forwardEvent(e, rt::String("bob"));
     return e;
   }
@@ -94,7 +84,7 @@ TEST_F(StateValueEventsTest, BodiesAreTheKeyThenTheValue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.event->getCode(), c.code);
-    EXPECT_EQ(body(c.event), c.body);
+    EXPECT_EQ(nettest::bodyOf(c.event), c.body);
     EXPECT_TRUE(c.event->sendTo(rt::String("anyone")));
     EXPECT_FALSE(c.event->compress());
     EXPECT_TRUE(c.event->shouldForward());
@@ -104,34 +94,34 @@ TEST_F(StateValueEventsTest, BodiesAreTheKeyThenTheValue) {
 }
 
 TEST_F(StateValueEventsTest, ReadingGivesBackKeyAndValueAndValidityFollowsTheKey) {
-  auto flag = readBack<ev::UpdateFlag>(withAbc({0x01}));
+  auto flag = nettest::readBody<ev::UpdateFlag>(withAbc({0x01}));
   EXPECT_EQ(flag->id.std(), "abc");
   EXPECT_TRUE(flag->value);
   EXPECT_TRUE(flag->isValid());
   // Only the byte 1 reads as true.
-  EXPECT_FALSE(readBack<ev::UpdateFlag>(withAbc({0x02}))->value);
-  EXPECT_FALSE(readBack<ev::UpdateAchievement>(withAbc({0x02}))->value);
-  EXPECT_EQ(readBack<ev::UpdateVar>(withAbc({0xFB, 0xFF, 0xFF, 0xFF}))->value, -5);
-  EXPECT_EQ(readBack<ev::UpdateDigCount>(withAbc({0x02, 0x01, 0x00, 0x00}))->value, 258);
-  EXPECT_EQ(readBack<ev::UpdateKillCount>(withAbc({0x07, 0x00, 0x00, 0x00}))->value, 7);
-  EXPECT_TRUE(readBack<ev::UpdateString>(withAbc({0xFF, 0xFF}))->value.isNull());
-  EXPECT_EQ(readBack<ev::UpdateString>(withAbc({0x00, 0x00}))->value.std(), "");
-  EXPECT_TRUE(readBack<ev::UpdateContact>(withAbc({0xFF, 0xFF}))->value.isNull());
+  EXPECT_FALSE(nettest::readBody<ev::UpdateFlag>(withAbc({0x02}))->value);
+  EXPECT_FALSE(nettest::readBody<ev::UpdateAchievement>(withAbc({0x02}))->value);
+  EXPECT_EQ(nettest::readBody<ev::UpdateVar>(withAbc({0xFB, 0xFF, 0xFF, 0xFF}))->value, -5);
+  EXPECT_EQ(nettest::readBody<ev::UpdateDigCount>(withAbc({0x02, 0x01, 0x00, 0x00}))->value, 258);
+  EXPECT_EQ(nettest::readBody<ev::UpdateKillCount>(withAbc({0x07, 0x00, 0x00, 0x00}))->value, 7);
+  EXPECT_TRUE(nettest::readBody<ev::UpdateString>(withAbc({0xFF, 0xFF}))->value.isNull());
+  EXPECT_EQ(nettest::readBody<ev::UpdateString>(withAbc({0x00, 0x00}))->value.std(), "");
+  EXPECT_TRUE(nettest::readBody<ev::UpdateContact>(withAbc({0xFF, 0xFF}))->value.isNull());
   // An empty key is valid, a null one is not.
-  auto empty = readBack<ev::UpdateFlag>({0x00, 0x00, 0x01});
+  auto empty = nettest::readBody<ev::UpdateFlag>({0x00, 0x00, 0x01});
   EXPECT_EQ(empty->id.std(), "");
   EXPECT_TRUE(empty->isValid());
-  auto none = readBack<ev::UpdateString>({0xFF, 0xFF, 0x01, 0x00, 'x'});
+  auto none = nettest::readBody<ev::UpdateString>({0xFF, 0xFF, 0x01, 0x00, 'x'});
   EXPECT_TRUE(none->id.isNull());
   EXPECT_EQ(none->value.std(), "x");
   EXPECT_FALSE(none->isValid());
 }
 
 TEST_F(StateValueEventsTest, TruncatedOrOversizedFieldsThrowAndAnInvalidEventChangesNothing) {
-  EXPECT_THROW(readBack<ev::UpdateVar>(withAbc({0xFB, 0xFF})), rt::Throw);
-  EXPECT_THROW(readBack<ev::UpdateString>({0x05, 0x00, 'a'}), rt::Throw);
-  EXPECT_THROW(readBack<ev::UpdateFlag>(kAbc), rt::Throw);
-  EXPECT_THROW(body(rt::make<ev::UpdateString>(rt::String("k"), rt::String(std::string(65535, 'x')))), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::UpdateVar>(withAbc({0xFB, 0xFF})), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::UpdateString>({0x05, 0x00, 'a'}), rt::Throw);
+  EXPECT_THROW(nettest::readBody<ev::UpdateFlag>(kAbc), rt::Throw);
+  EXPECT_THROW(nettest::bodyOf(rt::make<ev::UpdateString>(rt::String("k"), rt::String(std::string(65535, 'x')))), rt::Throw);
   record(local);
   nettest::RecordingConnection bob(rt::String("bob"));
   receiveOnHost<ev::UpdateFlag>({0xFF, 0xFF, 0x01}, bob);
@@ -157,33 +147,33 @@ TEST_F(StateValueEventsTest, TheHostAppliesEachValueAndForwardsItPastItsSender) 
   } cases[] = {
       {"flag", [&](auto& c) { return receiveOnHost<ev::UpdateFlag>(withAbc({0x01}), c); },
        [&] { return local->getFlag(rt::String("abc")); }, {"update_flag:abc", "state_changed"}},
-      {"var unchanged", [&](auto& c) { return receiveOnHost<ev::UpdateVar>(body(rt::make<ev::UpdateVar>(rt::String("same"), 4)), c); },
+      {"var unchanged", [&](auto& c) { return receiveOnHost<ev::UpdateVar>(nettest::bodyOf(rt::make<ev::UpdateVar>(rt::String("same"), 4)), c); },
        [&] { return local->getVar(rt::String("same")) == 4; }, {}},
-      {"var for an absent key", [&](auto& c) { return receiveOnHost<ev::UpdateVar>(body(rt::make<ev::UpdateVar>(rt::String("v"), -2)), c); },
+      {"var for an absent key", [&](auto& c) { return receiveOnHost<ev::UpdateVar>(nettest::bodyOf(rt::make<ev::UpdateVar>(rt::String("v"), -2)), c); },
        [&] { return local->getVar(rt::String("v")) == -2; }, {"update_var:v", "state_changed"}},
-      {"dig", [&](auto& c) { return receiveOnHost<ev::UpdateDigCount>(body(rt::make<ev::UpdateDigCount>(rt::String("dirt"), 3)), c); },
+      {"dig", [&](auto& c) { return receiveOnHost<ev::UpdateDigCount>(nettest::bodyOf(rt::make<ev::UpdateDigCount>(rt::String("dirt"), 3)), c); },
        [&] { return local->getDigCount(rt::String("dirt")) == 3; }, {"update_tile:dirt", "state_changed"}},
-      {"kill", [&](auto& c) { return receiveOnHost<ev::UpdateKillCount>(body(rt::make<ev::UpdateKillCount>(rt::String("slime"), 2)), c); },
+      {"kill", [&](auto& c) { return receiveOnHost<ev::UpdateKillCount>(nettest::bodyOf(rt::make<ev::UpdateKillCount>(rt::String("slime"), 2)), c); },
        [&] { return local->getKillCount(rt::String("slime")) == 2; }, {"update_enemy:slime", "state_changed"}},
-      {"null string", [&](auto& c) { return receiveOnHost<ev::UpdateString>(body(rt::make<ev::UpdateString>(rt::String("was"), rt::String())), c); },
+      {"null string", [&](auto& c) { return receiveOnHost<ev::UpdateString>(nettest::bodyOf(rt::make<ev::UpdateString>(rt::String("was"), rt::String())), c); },
        [&] { return local->getString(rt::String("was")).isNull(); }, {"update_string:was", "state_changed"}},
-      {"empty string", [&](auto& c) { return receiveOnHost<ev::UpdateString>(body(rt::make<ev::UpdateString>(rt::String("e"), rt::String(""))), c); },
+      {"empty string", [&](auto& c) { return receiveOnHost<ev::UpdateString>(nettest::bodyOf(rt::make<ev::UpdateString>(rt::String("e"), rt::String(""))), c); },
        [&] { return local->getString(rt::String("e")) == rt::String(""); }, {"update_string:e", "state_changed"}},
-      {"achievement gained", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(body(rt::make<ev::UpdateAchievement>(rt::String("ach"), true)), c); },
+      {"achievement gained", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(nettest::bodyOf(rt::make<ev::UpdateAchievement>(rt::String("ach"), true)), c); },
        [&] { return local->getAchievement(rt::String("ach")) && achievements->hasAchievement(rt::String("ach")); },
        {"update_achievement:ach", "state_changed"}},
-      {"achievement cleared", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(body(rt::make<ev::UpdateAchievement>(rt::String("ach"), false)), c); },
+      {"achievement cleared", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(nettest::bodyOf(rt::make<ev::UpdateAchievement>(rt::String("ach"), false)), c); },
        [&] { return !local->getAchievement(rt::String("ach")) && achievements->hasAchievement(rt::String("ach")); },
        {"update_achievement:ach", "state_changed"}},
-      {"undefined achievement", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(body(rt::make<ev::UpdateAchievement>(rt::String("nope"), true)), c); },
+      {"undefined achievement", [&](auto& c) { return receiveOnHost<ev::UpdateAchievement>(nettest::bodyOf(rt::make<ev::UpdateAchievement>(rt::String("nope"), true)), c); },
        [&] { return !local->getAchievement(rt::String("nope")) && !achievements->hasAchievement(rt::String("nope")); }, {}},
-      {"contact", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(body(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String("hi"))), c); },
+      {"contact", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(nettest::bodyOf(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String("hi"))), c); },
        [&] { return local->hasContact(rt::String("npc")); }, {"update_contact:(npc,hi)"}},
-      {"same contact again", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(body(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String("hi"))), c); },
+      {"same contact again", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(nettest::bodyOf(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String("hi"))), c); },
        [&] { return local->hasContact(rt::String("npc")); }, {"update_contact:(npc,hi)"}},
-      {"contact removed", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(body(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String())), c); },
+      {"contact removed", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(nettest::bodyOf(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String())), c); },
        [&] { return !local->hasContact(rt::String("npc")); }, {"update_contact:(npc,null)"}},
-      {"absent contact removed", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(body(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String())), c); },
+      {"absent contact removed", [&](auto& c) { return receiveOnHost<ev::UpdateContact>(nettest::bodyOf(rt::make<ev::UpdateContact>(rt::String("npc"), rt::String())), c); },
        [&] { return !local->hasContact(rt::String("npc")); }, {}},
   };
   for (const auto& c : cases) {
@@ -207,10 +197,10 @@ TEST_F(StateValueEventsTest, AJoinedGameAppliesTheValueAndAnswersNothing) {
   Client::instance = rt::make<Client>();
   nettest::RecordingConnection host;
   record(local);
-  auto dig = readBack<ev::UpdateDigCount>(body(rt::make<ev::UpdateDigCount>(rt::String("dirt"), 5)));
+  auto dig = nettest::readBody<ev::UpdateDigCount>(nettest::bodyOf(rt::make<ev::UpdateDigCount>(rt::String("dirt"), 5)));
   EXPECT_TRUE(dig->run(&host));
   EXPECT_EQ(local->getDigCount(rt::String("dirt")), 5);
-  auto flag = readBack<ev::UpdateFlag>(withAbc({0x01}));
+  auto flag = nettest::readBody<ev::UpdateFlag>(withAbc({0x01}));
   EXPECT_TRUE(flag->run(&host));
   EXPECT_TRUE(local->getFlag(rt::String("abc")));
   EXPECT_EQ(events, (minetest::Strings{"update_tile:dirt", "state_changed", "update_flag:abc", "state_changed"}));
