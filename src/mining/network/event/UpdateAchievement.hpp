@@ -1,5 +1,5 @@
 #pragma once
-// A achievement gained or taken from the state on another game (code 35): the key and the state's
+// An achievement gained or taken on another game (code 35): the key and the state's
 // value after the change. The receiving game writes it through the state's
 // own setter, which announces it to the local listeners; nothing is sent
 // on from there (the state watcher relays only local actions).
