@@ -8,6 +8,7 @@
 #include "gog/GoGAPI.hpp"
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/MultiplayerLogin.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "orvex/common/Lang.hpp"
@@ -27,8 +28,11 @@
 #include "platform/galaxy/ILobbyListListener.hpp"
 #include "platform/galaxy/ILobbyMemberStateListener.hpp"
 #include "platform/galaxy/IMatchmaking.hpp"
+#include "platform/galaxy/INetworking.hpp"
 #include "platform/galaxy/IUtils.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/Bytes.hpp"
 #include "runtime/Trace.hpp"
 
 namespace gog {
@@ -101,6 +105,15 @@ rt::Ref<rt::Function> GoGNetwork::connectTo;
 String GoGNetwork::lastConnectName;
 String GoGNetwork::lastConnectAddress;
 LobbyListener* GoGNetwork::listener_ = nullptr;
+std::set<int64_t> GoGNetwork::abandoned_;
+std::atomic<int64_t> GoGNetwork::__readFromUser{0};
+std::map<std::string, int32_t> GoGNetwork::connected;
+std::mutex GoGNetwork::packetMutex_;
+std::recursive_mutex GoGNetwork::leaveMutex_;
+std::map<const void*, std::function<void(int64_t)>> GoGNetwork::leaveWatchers_;
+
+static_assert(std::atomic_ref<int64_t>::required_alignment <= alignof(int64_t));
+static_assert(std::atomic_ref<int32_t>::required_alignment <= alignof(int32_t));
 
 namespace {
 
@@ -108,6 +121,15 @@ GalaxyId id(int64_t v) { return static_cast<GalaxyId>(v); }
 String idText(int64_t v) { return GoGAPI::stringifyId(v); }
 String connectText(int64_t lobby) { return String(std::string(GoGNetwork::CONNECT_PREFIX) + idText(lobby).std()); }
 bool failed() { return Galaxy::getError().has_value(); }
+
+// `state` and `gogLobby` are read by the network thread's packet reads:
+// every write goes through these.
+void setState(int32_t v) { std::atomic_ref<int32_t>(GoGNetwork::state).store(v); }
+void setLobby(int64_t v) { std::atomic_ref<int64_t>(GoGNetwork::gogLobby).store(v); }
+
+// The map key of a user: its id as unsigned decimal (GoGAPI.stringifyId's
+// text, made without the script runtime, so any thread may make it).
+std::string userKey(int64_t user) { return std::to_string(static_cast<uint64_t>(user)); }
 
 rt::Ref<rt::EventDispatcher> events() {
   if (!GoGNetwork::dispatcher) GoGNetwork::dispatcher = rt::make<rt::EventDispatcher>();
@@ -124,11 +146,8 @@ String text(const char* key) {
   return t ? t->get().toString() : String(key);
 }
 
-// The name a join goes under when none was given: the Galaxy persona name.
-String defaultName() {
-  String n = GoGAPI::getUsername();
-  return n.isNull() || n.empty() ? String("Player") : n;
-}
+// The name a join goes under when none was given.
+String defaultName() { return mining::network::MultiplayerLogin::getDefaultName(); }
 
 void setPresence(const std::optional<std::string>& value) {
   Galaxy::friends().setRichPresence("connect", value);
@@ -153,8 +172,14 @@ void GoGNetwork::shutdown() {
   delete listener_;
   listener_ = nullptr;
   findLobbiesCallback = nullptr;
-  gogLobby = 0;
-  state = -1;
+  abandoned_.clear();
+  {
+    std::lock_guard<std::mutex> lock(packetMutex_);
+    connected.clear();
+  }
+  __readFromUser.store(0);
+  setLobby(0);
+  setState(-1);
 }
 
 // ---- hosting -------------------------------------------------------------------------
@@ -166,14 +191,21 @@ void GoGNetwork::startServer(bool isPublic) {
       isPublic ? platform::galaxy::LobbyType::Public : platform::galaxy::LobbyType::FriendsOnly,
       static_cast<uint32_t>(std::max(1, mining::network::Server::MAX_PLAYERS)), true,
       platform::galaxy::LobbyTopologyType::Star);
-  state = 0;
+  setState(0);
 }
 
 void GoGNetwork::OnLobbyCreated(int64_t lobby) {
-  if (state != 0) return;
+  if (state != 0) {
+    // Hosting stopped (or another lobby was entered) before the creation
+    // came back: the new lobby is this game's own, so it is left at once
+    // and its entry report is not taken for a lobby to join.
+    abandoned_.insert(lobby);
+    Galaxy::matchmaking().leaveLobby(id(lobby));
+    return;
+  }
   const String name = mining::Main::getLocalName();
   leaveLobby();
-  gogLobby = lobby;
+  setLobby(lobby);
   Galaxy::matchmaking().setLobbyData(id(lobby), "name", name.isNull() ? std::string() : name.std());
   setPresence(connectText(lobby).std());
 }
@@ -184,13 +216,13 @@ void GoGNetwork::stopServer() {
     leaveLobby();
     return;
   }
-  state = -1;
+  setState(-1);
 }
 
 void GoGNetwork::leaveLobby() {
   if (gogLobby == 0) return;
   Galaxy::matchmaking().leaveLobby(id(gogLobby));
-  gogLobby = 0;
+  setLobby(0);
 }
 
 // ---- joining -------------------------------------------------------------------------
@@ -227,19 +259,20 @@ void GoGNetwork::lobbyConnect(const String& name, int64_t lobby) {
 }
 
 void GoGNetwork::OnLobbyEntered(int64_t lobby) {
+  if (abandoned_.erase(lobby)) return;  // created too late, already left
   if (lobby == gogLobby) {
     // Our own lobby: hosting goes on, unless it stopped meanwhile.
     const int32_t old = state;
-    state = 1;
+    setState(1);
     if (old == -1) stopServer();
     return;
   }
   killTooltip();
   const String name = __lobby_connect_name.isNull() ? defaultName() : __lobby_connect_name;
-  state = 1;
+  setState(1);
   __lobby_connect_name = String();
   leaveLobby();
-  gogLobby = lobby;
+  setLobby(lobby);
   const int64_t owner = static_cast<int64_t>(Galaxy::matchmaking().getLobbyOwner(id(lobby)));
   if (owner == 0) return;
   handleConnect(name, owner, idText(owner), true);
@@ -317,7 +350,10 @@ void GoGNetwork::findLobbies(const rt::Ref<rt::Function>& callback) {
   }
   findLobbiesCallback = callback;
   Galaxy::matchmaking().requestLobbyList(false);
-  if (failed() && callback) callback->call(rt::Args(nulls, 3));
+  if (!failed()) return;
+  // Answered now: a later list answer must not call it a second time.
+  findLobbiesCallback = nullptr;
+  if (callback) callback->call(rt::Args(nulls, 3));
 }
 
 void GoGNetwork::OnLobbyList(int32_t count) {
@@ -374,9 +410,111 @@ void GoGNetwork::OnJoin(int64_t member) {
   events()->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("connect"), Dynamic(idText(member))));
 }
 
+void GoGNetwork::watchLeaves(const void* owner, std::function<void(int64_t)> watcher) {
+  std::lock_guard<std::recursive_mutex> lock(leaveMutex_);
+  leaveWatchers_[owner] = std::move(watcher);
+}
+
+void GoGNetwork::unwatchLeaves(const void* owner) {
+  std::lock_guard<std::recursive_mutex> lock(leaveMutex_);
+  leaveWatchers_.erase(owner);
+}
+
 void GoGNetwork::OnLeave(int64_t member) {
   RT_TRACE(Dynamic(String("GoG Network Disconnect")));
+  {
+    // Held while they are told, so that a watcher removed on another thread
+    // (a socket going away) is never called after; one that removes itself
+    // meanwhile is skipped once gone.
+    std::lock_guard<std::recursive_mutex> lock(leaveMutex_);
+    std::vector<const void*> owners;
+    for (const auto& [owner, w] : leaveWatchers_) owners.push_back(owner);
+    for (const void* owner : owners) {
+      auto it = leaveWatchers_.find(owner);
+      if (it == leaveWatchers_.end()) continue;
+      std::function<void(int64_t)> w = it->second;
+      w(member);
+    }
+  }
   events()->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("disconnect"), Dynamic(idText(member))));
+}
+
+// ---- peer-to-peer packets ----------------------------------------------------------------
+
+bool GoGNetwork::inLobby() {
+  return std::atomic_ref<int32_t>(state).load() == 1 && std::atomic_ref<int64_t>(gogLobby).load() != 0;
+}
+
+bool GoGNetwork::__send(int64_t user, std::span<const uint8_t> bytes, int32_t pos, int32_t len, bool reliable) {
+  if (pos < 0 || len < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > bytes.size())
+    rt::throwString(rt::io::kOutsideBounds);
+  using platform::galaxy::P2PSendType;
+  return Galaxy::networking().sendP2PPacket(id(user), bytes.subspan(static_cast<size_t>(pos), static_cast<size_t>(len)),
+                                            reliable ? P2PSendType::Reliable : P2PSendType::Unreliable,
+                                            reliable ? RELIABLE_CHANNEL : UNRELIABLE_CHANNEL);
+}
+
+namespace {
+
+bool isMarker(std::span<const uint8_t> b) {
+  return b.size() == 2 && b[0] == GoGNetwork::MARKER[0] && b[1] == GoGNetwork::MARKER[1];
+}
+
+}  // namespace
+
+bool GoGNetwork::send(int64_t user, std::span<const uint8_t> bytes, int32_t pos, int32_t len, bool reliable) {
+  if (pos < 0 || len < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > bytes.size())
+    rt::throwString(rt::io::kOutsideBounds);
+  std::lock_guard<std::mutex> lock(packetMutex_);
+  const std::string key = userKey(user);
+  auto it = connected.find(key);
+  const bool complete = it != connected.end() && it->second == 1;
+  if (!complete) {
+    if (!reliable) return false;  // no datagrams before the handshake
+    if (it == connected.end()) {
+      connected[key] = 0;
+      if (!__send(user, MARKER, 0, 2, true)) return false;  // the state stays 0: no second marker
+    }
+  }
+  // Reliable data that is exactly the marker's two bytes goes as two
+  // packets, so the other side never takes it for a new handshake.
+  if (reliable && isMarker(bytes.subspan(static_cast<size_t>(pos), static_cast<size_t>(len))))
+    return __send(user, bytes, pos, 1, true) && __send(user, bytes, pos + 1, 1, true);
+  return __send(user, bytes, pos, len, reliable);
+}
+
+int32_t GoGNetwork::read(std::span<uint8_t> buffer, bool reliable) {
+  if (!inLobby()) return 0;
+  std::lock_guard<std::mutex> lock(packetMutex_);
+  const uint8_t channel = reliable ? RELIABLE_CHANNEL : UNRELIABLE_CHANNEL;
+  platform::galaxy::INetworking& net = Galaxy::networking();
+  uint32_t size = 0;
+  if (!net.isP2PPacketAvailable(size, channel) || size == 0) return 0;
+  uint32_t length = 0;
+  GalaxyId sender = 0;
+  if (!net.readP2PPacket(buffer, length, sender, channel)) return 0;
+  __readFromUser.store(static_cast<int64_t>(sender));
+  const std::string key = userKey(static_cast<int64_t>(sender));
+  auto it = connected.find(key);
+  if (it != connected.end() && it->second == 1) return static_cast<int32_t>(length);
+  // Not a partner yet: the packet is consumed; only the marker counts.
+  if (channel == RELIABLE_CHANNEL && isMarker(buffer.first(std::min<size_t>(length, buffer.size())))) {
+    if (it == connected.end() && !__send(static_cast<int64_t>(sender), MARKER, 0, 2, true)) return 0;
+    connected[key] = 1;
+  }
+  return 0;
+}
+
+void GoGNetwork::close(int64_t user) {
+  std::lock_guard<std::mutex> lock(packetMutex_);
+  connected.erase(userKey(user));
+}
+
+std::optional<int32_t> GoGNetwork::handshake(int64_t user) {
+  std::lock_guard<std::mutex> lock(packetMutex_);
+  auto it = connected.find(userKey(user));
+  if (it == connected.end()) return std::nullopt;
+  return it->second;
 }
 
 rt::Ref<Mutable> GoGNetwork::lobbyName(const String& lobby) { return getLobbyName(GoGAPI::parseId(lobby)); }
@@ -391,6 +529,7 @@ RT_REGISTER(gog::GoGNetwork, "com.tamsinvoll.gog.GoGNetwork", rt::Object)
 void gog::GoGNetwork::__reflect(rt::ClassBuilder<gog::GoGNetwork>& b) {
   using G = gog::GoGNetwork;
   b.ctor<>()
+      .implements(gog::ILobbies::__staticClass())
       .staticField("state", &G::state)
       .staticField("tooltip", &G::tooltip)
       .staticField("__lobby_connect_name", &G::__lobby_connect_name)

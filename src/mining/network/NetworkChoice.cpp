@@ -1,22 +1,181 @@
 #include "mining/network/NetworkChoice.hpp"
 
+#include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/event/NetworkChoiceEvent.hpp"
+#include "orvex/network/NetworkClock.hpp"
+#include "runtime/CapturedFunction.hpp"
+
 namespace mining::network {
 
+rt::Ref<NetworkChoice> NetworkChoice::current_choice;
+rt::Ref<rt::StringMap<double>> NetworkChoice::lastChoice;
+rt::Ref<rt::StringMap<rt::String>> NetworkChoice::settled;
+rt::Ref<rt::StringMap<rt::Ref<rt::Array<rt::String>>>> NetworkChoice::choices;
 rt::Ref<rt::Array<rt::Ref<NetworkChoice>>> NetworkChoice::created;
 
 NetworkChoice::NetworkChoice(const rt::Ref<rt::Object>& container, const rt::String& section,
                              const rt::Ref<rt::DynArray>& ids, const rt::Ref<rt::DynArray>& functions, double width,
                              bool dark, bool closeable, double xAlign, double yAlign, int32_t columns, bool autoSelect)
     : Choice(container, section, ids, functions, width, dark, closeable, xAlign, yAlign, columns, autoSelect) {
+  options = rt::make<rt::Array<rt::String>>();
+  for (int32_t i = 0; ids && i < ids->length(); ++i) options->push(ids->get(i).toStringOrNull());
   if (created) created->push(rt::Ref<NetworkChoice>(this));
+}
+
+rt::String NetworkChoice::pairKey(const rt::String& scene, const rt::String& show) {
+  return scene + rt::String(";") + show;
+}
+
+void NetworkChoice::settle(const rt::String& key, const rt::String& choice, double now) {
+  if (!lastChoice) lastChoice = rt::make<rt::StringMap<double>>();
+  if (!settled) settled = rt::make<rt::StringMap<rt::String>>();
+  lastChoice->set(key, now);
+  settled->set(key, choice);
+}
+
+bool NetworkChoice::makeChoice(const rt::String& scene, const rt::String& show, const rt::String& choice) {
+  const rt::String key = pairKey(scene, show);
+  rt::Ref<NetworkChoice> open = current_choice;
+  const bool windowOpen = open && open->showing(scene, show);
+  if (Server::instance) {
+    const double now = orvex::network::NetworkClock::now();
+    if (settled && settled->exists(key)) return false;
+    if (lastChoice && lastChoice->exists(key) && lastChoice->get(key) + CHOICE_GAP > now) return false;
+    settle(key, choice, now);
+  } else if (windowOpen && open->settling) {
+    // The host's answer to a refused choice repeats the winner this window
+    // is already showing.
+    return true;
+  }
+  if (windowOpen) {
+    open->selectChoice(choice);
+    return true;
+  }
+  if (!choices) choices = rt::make<rt::StringMap<rt::Ref<rt::Array<rt::String>>>>();
+  rt::Ref<rt::Array<rt::String>> queue = choices->get(key);
+  if (!queue) {
+    queue = rt::make<rt::Array<rt::String>>();
+    choices->set(key, queue);
+  }
+  queue->push(choice);
+  return true;
+}
+
+void NetworkChoice::acceptChoice(const rt::String& choice) {
+  rt::Ref<NetworkChoice> open = current_choice;
+  if (!open || open->settling) return;
+  open->setChoice(choice == rt::String(NO_CHOICE) ? rt::String() : choice, true);
+}
+
+rt::String NetworkChoice::getChoice(const rt::String& scene, const rt::String& show) {
+  if (!choices) return rt::String();
+  rt::Ref<rt::Array<rt::String>> queue = choices->get(pairKey(scene, show));
+  if (!queue || queue->length() == 0) return rt::String();
+  rt::String oldest = queue->get(0);
+  queue->items().erase(queue->items().begin());
+  return oldest;
+}
+
+rt::String NetworkChoice::winner(const rt::String& scene, const rt::String& show) {
+  const rt::String key = pairKey(scene, show);
+  return settled && settled->exists(key) ? settled->get(key) : rt::String();
+}
+
+void NetworkChoice::reset() {
+  choices = nullptr;
+  lastChoice = nullptr;
+  settled = nullptr;
+}
+
+void NetworkChoice::init(const rt::Ref<rt::Event>& event) {
+  Choice::init(event);
+  current_choice = rt::Ref<NetworkChoice>(this);
+  if (!selectedChoice.isNull()) return;
+  const rt::String queued = getChoice(scene, show);
+  if (!queued.isNull()) {
+    selectChoice(queued);
+    return;
+  }
+  // The host opens the question of this pair afresh: the next choice decides.
+  if (Server::instance && settled) settled->remove(pairKey(scene, show));
+}
+
+void NetworkChoice::destroy(const rt::Ref<rt::Event>& event) {
+  Choice::destroy(event);
+  if (current_choice.get() == this) current_choice = nullptr;
+  if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
+}
+
+void NetworkChoice::makeSelection(const rt::String& choice) {
+  blocked = true;
+  selectedChoice = choice.isNull() ? rt::String(NO_CHOICE) : choice;
+  if (rt::Ref<Client> client = Client::instance) {
+    client->sendEvent(rt::Dynamic(rt::make<event::NetworkChoiceEvent>(scene, show, selectedChoice)));
+    return;
+  }
+  rt::Ref<Server> server = Server::instance;
+  // The host's own pick decides its pair as an accepted one would.
+  if (server) settle(pairKey(scene, show), selectedChoice, orvex::network::NetworkClock::now());
+  const rt::String picked = selectedChoice;
+  setChoice(choice, true);
+  if (server) server->forwardEvent(rt::make<event::NetworkChoiceEvent>(scene, show, picked), rt::String());
+}
+
+void NetworkChoice::selectChoice(const rt::String& choice) {
+  selectedChoice = choice;
+  settling = true;
+  blocked = true;
+  const rt::String applied = choice == rt::String(NO_CHOICE) ? rt::String() : choice;
+  if (__pending) __pending->destroy();
+  __pending = rt::make<orvexfl::InvokeLater>(
+      rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<NetworkChoice>(this)),
+                                                                        rt::Dynamic(applied)},
+                                     [](const rt::DynArray& c, rt::Args) {
+                                       if (auto w = c.get(0).as<NetworkChoice>()) {
+                                         w->__pending = nullptr;
+                                         w->setChoice(c.get(1).toStringOrNull(), false);
+                                       }
+                                       return rt::Dynamic();
+                                     },
+                                     true),
+      SHOW_FRAMES, true);
+}
+
+void NetworkChoice::setChoice(const rt::String& choice, bool own) {
+  actionKey = own;
+  blocked = false;
+  settling = true;
+  selectedChoice = rt::String(COMPLETE);
+  if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
+  if (!choice.isNull()) Choice::onSelect(rt::Dynamic(choice));
+  close();
 }
 
 }  // namespace mining::network
 
 RT_REGISTER(mining::network::NetworkChoice, "com.tamsinvoll.mining.network.NetworkChoice", mining::ui::Choice)
 void mining::network::NetworkChoice::__reflect(rt::ClassBuilder<NetworkChoice>& b) {
+  using C = NetworkChoice;
   b.ctor<rt::Ref<rt::Object>, rt::String, rt::Ref<rt::DynArray>, rt::Ref<rt::DynArray>, double, bool, bool, double,
          double, int32_t, bool>(rt::opt(80.0), rt::opt(true), rt::opt(true), rt::opt(0.5), rt::opt(0.5), rt::opt(1),
                                 rt::opt(true))
-      .staticField("created", &NetworkChoice::created);
+      .field("scene", &C::scene)
+      .field("show", &C::show)
+      .field("selectedChoice", &C::selectedChoice)
+      .field("options", &C::options)
+      .field("blocked", &C::blocked)
+      .field("settling", &C::settling)
+      .field("actionKey", &C::actionKey)
+      .field("__pending", &C::__pending)
+      .staticField("current_choice", &C::current_choice)
+      .staticField("created", &C::created)
+      .staticMethod("makeChoice", &C::makeChoice)
+      .staticMethod("acceptChoice", &C::acceptChoice)
+      .staticMethod("getChoice", &C::getChoice)
+      .staticMethod("winner", &C::winner)
+      .staticMethod("reset", &C::reset)
+      .method("makeSelection", &C::makeSelection)
+      .method("selectChoice", &C::selectChoice)
+      .method("setChoice", &C::setChoice);
 }

@@ -1,12 +1,49 @@
 #pragma once
 // The choice list a shown-to-all scene opens in a multiplayer game, made
-// from the same arguments as an event script's choice list.
+// from the same arguments as an event script's choice list, and the rule that
+// makes every game's window of one question end with the same answer.
 //
-// Interim: no choice is shared yet (no choice events, queue or host rule):
-// it is the local choice list, and every one made is appended to `created`
-// while a test has set it.
+// A window is named by its `scene` and `show` (its pair key is scene + ";" +
+// show, unescaped); a choice by its option id, "<null>" standing for none (the
+// window closed without a pick). `selectedChoice` is null while the window
+// waits, then the choice being settled, "<complete>" once applied.
+//
+//   makeSelection(choice)  the local player chose (null: none): a joined game
+//                          sends a NetworkChoiceEvent to the host and waits;
+//                          otherwise the choice is applied at once as this
+//                          player's own action, and a host settles the pair
+//                          with it and forwards the event to every joined game.
+//   makeChoice(s, sh, c)   (static) a choice arrived from another game. On the
+//                          host it is refused (false) while the pair is settled
+//                          or its last accepted choice is less than 0.5 s old
+//                          (NetworkClock); accepted, it settles the pair. The
+//                          open window of the pair selects it; without one it
+//                          is queued for the pair's next window (oldest first,
+//                          one per opening). A joined game's window already
+//                          showing another player's choice takes no second one.
+//   acceptChoice(c)        (static) the host accepted this game's own choice:
+//                          the open window applies it as this player's action.
+//   selectChoice(c)        shows another player's choice, then applies it 60
+//                          frames later (not as this player's action).
+//   setChoice(c, own)      applies a settled choice: runs the option's function
+//                          (none for null) and closes the window.
+//
+// The host keeps one settled choice per pair, from the first choice it takes
+// (its own player's or one accepted from a joined game) until the host opens
+// its next window of that pair with nothing queued; a choice refused for a
+// settled pair is answered with the pair's winner (`winner`). So two
+// questions in different scenes never block each other, and a choice that
+// comes late cannot undo the one every other game already follows.
+//
+// Interim: the window's own face is the local choice list: a pick and a close
+// still act as in the plain one (the scene interpreter does not yet give the
+// window its scene and show or route its picks to makeSelection); the blocking
+// layer is the `blocked` flag, the highlight of a shown choice is not drawn,
+// and `actionKey` keeps the local-action value the option's function is to run
+// under. Every window made is appended to `created` while a test has set it.
 
 #include "mining/ui/Choice.hpp"
+#include "orvexfl/InvokeLater.hpp"
 
 namespace mining::network {
 
@@ -14,12 +51,65 @@ class NetworkChoice : public ui::Choice {
  public:
   RT_CLASS(NetworkChoice)
 
+  static constexpr const char* NO_CHOICE = "<null>";
+  static constexpr const char* COMPLETE = "<complete>";
+  // How long after an accepted choice the host refuses another of its pair.
+  static constexpr double CHOICE_GAP = 0.5;
+  // Frames a shown choice stays highlighted before it is applied.
+  static constexpr int32_t SHOW_FRAMES = 60;
+
   NetworkChoice(const rt::Ref<rt::Object>& container, const rt::String& section, const rt::Ref<rt::DynArray>& ids,
                 const rt::Ref<rt::DynArray>& functions, double width = 80, bool dark = true, bool closeable = true,
                 double xAlign = 0.5, double yAlign = 0.5, int32_t columns = 1, bool autoSelect = true);
 
-  // The choices made, oldest first, while set (null: not recorded).
+  rt::String scene;
+  rt::String show;
+  rt::String selectedChoice;
+  // The option ids, in row order, as strings.
+  rt::Ref<rt::Array<rt::String>> options;
+  // While a choice is being settled the window takes no input.
+  bool blocked = false;
+  // Another player's choice is being shown (or a choice was applied): no
+  // second one is taken.
+  bool settling = false;
+  // The local-action value the applied option runs under.
+  bool actionKey = false;
+  // The wait of a shown choice before it is applied, or null.
+  rt::Ref<orvexfl::InvokeLater> __pending;
+
+  // The open shared choice window, or null.
+  static rt::Ref<NetworkChoice> current_choice;
+  // Host: the clock time of the last choice accepted per pair key.
+  static rt::Ref<rt::StringMap<double>> lastChoice;
+  // Host: the winning choice of each settled pair.
+  static rt::Ref<rt::StringMap<rt::String>> settled;
+  // Choices waiting for their pair's window, oldest first; null until used.
+  static rt::Ref<rt::StringMap<rt::Ref<rt::Array<rt::String>>>> choices;
+  // The windows made, oldest first, while set (null: not recorded).
   static rt::Ref<rt::Array<rt::Ref<NetworkChoice>>> created;
+
+  static rt::String pairKey(const rt::String& scene, const rt::String& show);
+  static bool makeChoice(const rt::String& scene, const rt::String& show, const rt::String& choice);
+  static void acceptChoice(const rt::String& choice);
+  // Takes the oldest waiting choice of the pair, or null.
+  static rt::String getChoice(const rt::String& scene, const rt::String& show);
+  // Host: the choice the pair is settled with, or null.
+  static rt::String winner(const rt::String& scene, const rt::String& show);
+  // Forgets queued choices, settled pairs and their times (a session starts
+  // or ends).
+  static void reset();
+
+  void init(const rt::Ref<rt::Event>& event) override;
+  void destroy(const rt::Ref<rt::Event>& event) override;
+  void makeSelection(const rt::String& choice);
+  void selectChoice(const rt::String& choice);
+  void setChoice(const rt::String& choice, bool own);
+
+ private:
+  static void settle(const rt::String& key, const rt::String& choice, double now);
+  bool showing(const rt::String& scene, const rt::String& show) const {
+    return this->scene == scene && this->show == show;
+  }
 };
 
 }  // namespace mining::network

@@ -37,6 +37,6 @@ void mining::network::ObjectCodes::__reflect(rt::ClassBuilder<ObjectCodes>& b) {
       .field("codes", &C::codes)
       .field("current", &C::current)
       .field("lookup", &C::lookup)
-      .method("assignCode", &C::assignCode)
+      .method("assignCode", &C::assignCodeOf, rt::opt(rt::Dynamic()))
       .method("codeFor", &C::codeFor);
 }

@@ -34,6 +34,9 @@ class ObjectCodes : public rt::Object {
   // code the object held before, which is freed; the previous holder of the
   // new code loses it.
   int32_t assignCode(int32_t id, int32_t old = -1);
+  // The same for scripts, which pass null for "no code" (null would
+  // otherwise arrive as code 0 and free another object's code).
+  int32_t assignCodeOf(int32_t id, const rt::Dynamic& old) { return assignCode(id, old.isNull() ? -1 : old.toInt()); }
   // The code of `id`, or -1.
   int32_t codeOf(int32_t id) const;
   // The code `id` is sent under now: its own while far enough ahead of

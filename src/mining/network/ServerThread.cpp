@@ -9,16 +9,17 @@
 #include "mining/Player.hpp"
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/gog/MultiServer.hpp"
 #include "orvex/network/NetworkClock.hpp"
-#include "orvex/network/SocketServer.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
 
 using orvex::network::NetworkClock;
 
+// TCP and UDP on every interface, and GOG peers beside them.
 std::function<std::unique_ptr<orvex::network::ISocketServer>()> ServerThread::makeSocketServer = [] {
-  return std::make_unique<orvex::network::SocketServer>();
+  return std::make_unique<gog::MultiServer>();
 };
 
 bool ServerThread::autoRun = true;

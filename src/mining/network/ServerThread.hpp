@@ -56,8 +56,8 @@ class ServerThread : public orvex::network::OrvexServer {
   static constexpr double kSleep = 0.01;
   static constexpr double kSilence = 5.0;
 
-  // Makes the socket server the thread listens through: the plain TCP and
-  // UDP pair unless a test (or the GOG-aware mixed server) replaces it.
+  // Makes the socket server the thread listens through: the mixed server
+  // (TCP and UDP, and GOG peers) unless a test replaces it.
   static std::function<std::unique_ptr<orvex::network::ISocketServer>()> makeSocketServer;
   // Whether a new ServerThread starts its own thread (tests clear it and
   // call listen and pass themselves).

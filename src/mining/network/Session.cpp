@@ -6,6 +6,7 @@
 #include "mining/Main.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace mining::network {
@@ -37,7 +38,13 @@ void Session::sendToHost(const rt::Dynamic& event) {
 }
 
 void Session::sendToAll(const rt::Dynamic& event) {
-  if (Server::instance) Server::instance->forwardEvent(event, rt::Dynamic());
+  if (!Server::instance) return;
+  // A network event goes through the host's own send (which drops it while
+  // a received event blocks sends); anything else is only recorded.
+  if (rt::Ref<event::NetworkEvent> e = event.as<event::NetworkEvent>())
+    Server::instance->sendEvent(e);
+  else
+    Server::instance->forwardEvent(event, rt::Dynamic());
 }
 
 void Session::handleFrame() {

@@ -18,9 +18,9 @@ void WatchArea::sendFloatKeyframes() {
     // velocity to send.
     auto r = rt::as<enemy::FloatUpDownRenderer>(f->renderer);
     if (!r) continue;
-    batch->keyframes->push(rt::make<event::FloatUpDownKeyframe>(f, f->xPos, f->yTile, r->dy));
+    batch->events->push(rt::make<event::FloatUpDownKeyframe>(f, f->xPos, f->yTile, r->dy));
   }
-  if (batch->keyframes->length() > 0) sentKeyframes->push(rt::Dynamic(batch));
+  if (batch->events->length() > 0) sentKeyframes->push(rt::Dynamic(batch));
 }
 
 }  // namespace mining::network

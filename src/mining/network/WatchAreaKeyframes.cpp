@@ -22,6 +22,7 @@ void WatchArea::startKeyframes() {
 void WatchArea::stopKeyframes() { orvexfl::OrvexFL::removeEnterFrame(rt::Ref<rt::Object>(this)); }
 
 void WatchArea::enter_frame(double delta) {
+  if (tileQueue && tileQueue->length() > 0) flushQueue();
   keyframeTimer -= delta;
   if (keyframeTimer > 0) return;
   keyframeTimer += kKeyframePeriod;
@@ -38,9 +39,9 @@ void WatchArea::sendKeyframes() {
     if (!r) continue;
     const double sx = r->get_scaleX();
     const int32_t facing = sx > 0 ? 1 : (sx < 0 ? -1 : 0);
-    runs->runs->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY, facing));
+    runs->events->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY, facing));
   }
-  if (runs->runs->length() > 0) sentKeyframes->push(rt::Dynamic(runs));
+  if (runs->events->length() > 0) sentKeyframes->push(rt::Dynamic(runs));
   sendFloatKeyframes();
 }
 

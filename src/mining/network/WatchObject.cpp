@@ -61,6 +61,11 @@ void WatchObject::start() {
 
 void WatchObject::stop() { subs_.clear(); }
 
+void WatchObject::send(const rt::Ref<event::ObjectNetworkEvent>& e) {
+  sent->push(e);
+  if (sendEvent) (*sendEvent)(e);
+}
+
 bool WatchObject::maySend(const rt::Ref<rt::Event>& e, bool always) {
   if (!event::NetworkEvent::sendsBlocked() && (always || orvexfl::TouchAdapter::__is_action_key)) return true;
   if (e) kept->push(e->type.str());
@@ -143,6 +148,7 @@ void mining::network::WatchObject::__reflect(rt::ClassBuilder<WatchObject>& b) {
   using W = WatchObject;
   b.ctor<rt::Ref<mining::world::Object>>()
       .field("object", &W::object)
+      .field("sendEvent", &W::sendEvent)
       .field("sent", &W::sent)
       .field("sentKinds", &W::sentKinds)
       .field("kept", &W::kept)

@@ -14,6 +14,9 @@
 // the game that simulates the trap announces and which are always sent.
 // Nothing is sent while a replayed event that blocks sends is executing.
 //
+// Every event it builds goes through `sendEvent` when one is set (a joined
+// game's object still waiting for its id queues them there: `NewObject`).
+//
 // Interim: no session sends anything yet. While started, the watcher keeps
 // every event it would send in `sent`, the kinds of change whose events are
 // not built yet (inventory, position) in `sentKinds`, and the kinds it left
@@ -26,6 +29,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
 
 namespace mining::network {
@@ -35,9 +39,12 @@ class WatchObject : public rt::Object {
   RT_CLASS(WatchObject)
 
   WatchObject() = default;
-  explicit WatchObject(rt::Ref<world::Object> object) : object(std::move(object)) {}
+  explicit WatchObject(rt::Ref<world::Object> object, rt::Ref<rt::Function> send = nullptr)
+      : object(std::move(object)), sendEvent(std::move(send)) {}
 
   rt::Ref<world::Object> object;
+  // Called with every event the watcher builds (null: only recorded).
+  rt::Ref<rt::Function> sendEvent;
   rt::Ref<rt::Array<rt::Ref<event::ObjectNetworkEvent>>> sent =
       rt::make<rt::Array<rt::Ref<event::ObjectNetworkEvent>>>();
   rt::Ref<rt::Array<rt::String>> sentKinds = rt::make<rt::Array<rt::String>>();
@@ -54,7 +61,7 @@ class WatchObject : public rt::Object {
               void (WatchObject::*handler)(const rt::Ref<rt::Event>&));
   // Whether a change may be sent now; records it in `kept` when not.
   bool maySend(const rt::Ref<rt::Event>& e, bool always);
-  void send(const rt::Ref<event::ObjectNetworkEvent>& e) { sent->push(e); }
+  void send(const rt::Ref<event::ObjectNetworkEvent>& e);
 
   void onLabel(const rt::Ref<rt::Event>& e);
   void onFuel(const rt::Ref<rt::Event>& e);

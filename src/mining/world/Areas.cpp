@@ -100,14 +100,14 @@ rt::Ref<Area> Areas::get(const rt::String& id) {
   startArea(area);
   set(id, area);
   if (network::Server::instance)
-    network::Server::instance->forwardEvent(rt::make<network::event::ReceiveArea>(id, area), rt::Dynamic());
+    network::Server::instance->sendEvent(rt::make<network::event::ReceiveArea>(id, area));
   return area;
 }
 
 rt::Ref<Area> Areas::fetch(const rt::String& id) {
   const double start = clock();
   rt::Ref<network::Client> client = network::Client::instance;
-  client->sendEvent(rt::make<network::event::RequestArea>(id));
+  client->sendEvent(rt::Dynamic(rt::make<network::event::RequestArea>(id)));
   ActionKeyGuard key;
   orvexfl::TouchAdapter::__is_action_key = false;
   while ((client = network::Client::instance) && !exists(id)) {
@@ -151,19 +151,19 @@ void Areas::__removeArea(const rt::Ref<Area>& area) {
   if (exists(area->id) && map->get(area->id) == area) map->remove(area->id);
   dispatchArea(REMOVE_AREA, area);
   if (network::Server::instance)
-    network::Server::instance->forwardEvent(rt::make<network::event::RemoveArea>(area->id), rt::Dynamic());
+    network::Server::instance->sendEvent(rt::make<network::event::RemoveArea>(area->id));
 }
 
 bool Areas::remove(const rt::String& id) {
   if (network::Client::instance) {
-    network::Client::instance->sendEvent(rt::make<network::event::RemoveArea>(id));
+    network::Client::instance->sendEvent(rt::Dynamic(rt::make<network::event::RemoveArea>(id)));
     return false;
   }
   if (network::Server::instance) {
     if (!__remove(id)) return false;
     // __remove may run listeners that stop hosting.
     if (network::Server::instance)
-      network::Server::instance->forwardEvent(rt::make<network::event::RemoveArea>(id), rt::Dynamic());
+      network::Server::instance->sendEvent(rt::make<network::event::RemoveArea>(id));
     return true;
   }
   return __remove(id);

@@ -126,11 +126,11 @@ rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas
     if (!session.joined() && made->__id < 0) made->__assignId();
     if (here) attach();
     if (session.hosting())
-      session.sendToAll(rt::Dynamic(rt::make<network::event::ReceiveInterior>(__id, id, made)));
+      session.sendToAll(rt::Dynamic(rt::make<network::event::ReceiveInterior>(rt::Ref<Object>(this), made)));
     return interior;
   }
   const double t0 = session.now();
-  session.sendToHost(rt::Dynamic(rt::make<network::event::RequestInterior>(__id)));
+  session.sendToHost(rt::Dynamic(rt::make<network::event::RequestInterior>(rt::Ref<Object>(this))));
   orvexfl::transition::ActionKeyScope key(false);
   rt::Ref<RideableObject> hold(this);
   while (session.joined() && !interior) {

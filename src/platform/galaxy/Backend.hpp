@@ -21,6 +21,7 @@ class IStats;
 class IFriends;
 class IMatchmaking;
 class IUtils;
+class INetworking;
 
 class Backend {
  public:
@@ -35,6 +36,8 @@ class Backend {
   virtual IFriends& friends() = 0;
   virtual IMatchmaking& matchmaking() = 0;
   virtual IUtils& utils() = 0;
+  // The packet role may be reached from a network thread as well.
+  virtual INetworking& networking() = 0;
   // Does the pending work and calls the listeners of every answer that is
   // ready; the only place callbacks run.
   virtual void processData() = 0;

@@ -35,6 +35,7 @@ IStats& Galaxy::stats() { return backend().stats(); }
 IFriends& Galaxy::friends() { return backend().friends(); }
 IMatchmaking& Galaxy::matchmaking() { return backend().matchmaking(); }
 IUtils& Galaxy::utils() { return backend().utils(); }
+INetworking& Galaxy::networking() { return backend().networking(); }
 void Galaxy::processData() { backend().processData(); }
 void Galaxy::shutdown() { backend().shutdown(); }
 

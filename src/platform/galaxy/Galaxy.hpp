@@ -1,11 +1,12 @@
 #pragma once
 // The Galaxy service entry points the game calls: start-up with the client
 // credentials, the error query, the listener registrar, the user, statistics,
-// friends, lobbies (matchmaking) and utilities roles, the per-frame processing call and shutdown. They
+// friends, lobbies (matchmaking), utilities and peer-to-peer packets (networking) roles, the per-frame processing call and shutdown. They
 // forward to the installed Backend; without one installed they use the
 // process-wide UnavailableBackend, whose start-up fails.
 //
-// Main thread only, like all game logic.
+// Main thread only, like all game logic; the one exception is networking(),
+// which the session's network thread uses too (never while setBackend runs).
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class IStats;
 class IFriends;
 class IMatchmaking;
 class IUtils;
+class INetworking;
 
 class Galaxy {
  public:
@@ -34,6 +36,7 @@ class Galaxy {
   static IFriends& friends();
   static IMatchmaking& matchmaking();
   static IUtils& utils();
+  static INetworking& networking();
   static void processData();
   static void shutdown();
 

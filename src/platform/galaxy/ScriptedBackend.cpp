@@ -32,6 +32,15 @@ std::function<void(GalaxyListener&)> as(F f) {
 
 }  // namespace
 
+ScriptedBackend::ScriptedBackend() : ScriptedBackend(std::make_shared<ScriptedService>()) {}
+
+ScriptedBackend::ScriptedBackend(std::shared_ptr<ScriptedService> service)
+    : lobbies(service->lobbies), nextLobbyId(service->nextLobbyId), service_(std::move(service)) {
+  service_->join(this);
+}
+
+ScriptedBackend::~ScriptedBackend() { service_->leave(this); }
+
 // --- checks and records ---------------------------------------------------------------
 
 bool ScriptedBackend::begin(const std::string& record, const std::string& name, bool needsRunning) {
@@ -311,12 +320,13 @@ void ScriptedBackend::createLobby(LobbyType type, uint32_t maxMembers, bool join
   const GalaxyId id = result == LobbyCreateResult::Success ? nextLobbyId++ : 0;
   queue({"LobbyCreated(" + std::to_string(id) + ", " + std::to_string(static_cast<int32_t>(result)) + ")",
          ListenerType::LobbyCreated, nullptr,
-         [this, id, type, maxMembers] {
+         [this, id, type, maxMembers, joinable] {
            if (!id) return;
            Lobby l;
            l.owner = userId;
            l.type = type;
            l.maxMembers = maxMembers;
+           l.joinable = joinable;
            l.members.push_back(userId);
            lobbies[id] = l;
          },
@@ -330,7 +340,12 @@ void ScriptedBackend::requestLobbyList(bool allowFullLobbies) {
   if (!begin("RequestLobbyList(allowFull=" + boolText(allowFullLobbies) + ")", "RequestLobbyList") ||
       !requireSignedIn())
     return;
-  const std::vector<GalaxyId> list = lobbyList;
+  std::vector<GalaxyId> list = lobbyList;
+  if (list.empty())
+    for (const auto& [id, l] : lobbies)
+      if (l.type == LobbyType::Public && l.joinable && !l.members.empty() &&
+          (allowFullLobbies || l.members.size() < l.maxMembers))
+        list.push_back(id);
   const uint32_t count = static_cast<uint32_t>(list.size());
   queue({"LobbyList(" + std::to_string(count) + ", 0)", ListenerType::LobbyList, nullptr,
          [this, list] { lastList_ = list; },
@@ -349,14 +364,23 @@ GalaxyId ScriptedBackend::getLobbyByIndex(uint32_t index) {
 void ScriptedBackend::joinLobby(GalaxyId lobby) {
   if (!begin("JoinLobby(" + std::to_string(lobby) + ")", "JoinLobby") || !requireSignedIn()) return;
   LobbyEnterResult result = enterResult.value_or(LobbyEnterResult::Success);
-  if (result == LobbyEnterResult::Success && !findLobby(lobby)) result = LobbyEnterResult::LobbyDoesNotExist;
+  if (result == LobbyEnterResult::Success) {
+    const Lobby* l = findLobby(lobby);
+    if (!l || !l->joinable)
+      result = LobbyEnterResult::LobbyDoesNotExist;
+    else if (l->members.size() >= l->maxMembers &&
+             std::find(l->members.begin(), l->members.end(), userId) == l->members.end())
+      result = LobbyEnterResult::LobbyIsFull;
+  }
   queue({"LobbyEntered(" + std::to_string(lobby) + ", " + std::to_string(static_cast<int32_t>(result)) + ")",
          ListenerType::LobbyEntered, nullptr,
          [this, lobby, result] {
            if (result != LobbyEnterResult::Success) return;
            if (Lobby* l = findLobby(lobby))
-             if (std::find(l->members.begin(), l->members.end(), userId) == l->members.end())
+             if (std::find(l->members.begin(), l->members.end(), userId) == l->members.end()) {
                l->members.push_back(userId);
+               tellMembers(lobby, LobbyMemberStateChange::Entered);
+             }
          },
          as<ILobbyEnteredListener>([lobby, result](auto& l) { l.onLobbyEntered(lobby, result); })});
 }
@@ -365,7 +389,19 @@ void ScriptedBackend::leaveLobby(GalaxyId lobby) {
   if (!begin("LeaveLobby(" + std::to_string(lobby) + ")", "LeaveLobby")) return;
   Lobby* l = findLobby(lobby);
   if (!l) return fail(Error::Type::InvalidArgument, "no such lobby");
-  l->members.erase(std::remove(l->members.begin(), l->members.end(), userId), l->members.end());
+  auto& m = l->members;
+  const bool was = std::find(m.begin(), m.end(), userId) != m.end();
+  m.erase(std::remove(m.begin(), m.end(), userId), m.end());
+  if (was) tellMembers(lobby, LobbyMemberStateChange::Left);
+}
+
+void ScriptedBackend::tellMembers(GalaxyId lobby, LobbyMemberStateChange change) {
+  const Lobby* l = findLobby(lobby);
+  if (!l) return;
+  for (ScriptedBackend* other : service_->users())
+    if (other != this && other->running_ &&
+        std::find(l->members.begin(), l->members.end(), other->userId) != l->members.end())
+      other->queueMemberState(lobby, userId, change);
 }
 
 uint32_t ScriptedBackend::getNumLobbyMembers(GalaxyId lobby) {
@@ -419,6 +455,35 @@ GalaxyId ScriptedBackend::getLobbyOwner(GalaxyId lobby) {
 OverlayState ScriptedBackend::getOverlayState() {
   if (!begin("GetOverlayState", "GetOverlayState")) return OverlayState::Undefined;
   return overlayState;
+}
+
+// --- peer-to-peer packets ----------------------------------------------------------------
+
+bool ScriptedBackend::sendP2PPacket(GalaxyId user, std::span<const uint8_t> data, P2PSendType type,
+                                    uint8_t channel) {
+  if (!online()) return false;
+  // Counts down the accepted sends; at 0 every further send fails.
+  int32_t left = sendsBeforeFailure.load();
+  while (left >= 0) {
+    if (left == 0) return false;
+    if (sendsBeforeFailure.compare_exchange_weak(left, left - 1)) break;
+  }
+  const bool reliable = type == P2PSendType::Reliable || type == P2PSendType::ReliableImmediate;
+  service_->post(userId, user, data, channel, reliable);
+  return true;
+}
+
+bool ScriptedBackend::isP2PPacketAvailable(uint32_t& size, uint8_t channel) {
+  size = 0;
+  if (!online()) return false;
+  return service_->peek(userId, channel, size);
+}
+
+bool ScriptedBackend::readP2PPacket(std::span<uint8_t> dest, uint32_t& size, GalaxyId& sender, uint8_t channel) {
+  size = 0;
+  sender = 0;
+  if (!online()) return false;
+  return service_->take(userId, channel, dest, size, sender);
 }
 
 }  // namespace platform::galaxy

@@ -29,16 +29,33 @@
 // lobbies of other games there); a lobby this game creates gets the id
 // `nextLobbyId` (then counted up) with the signed-in user as owner and only
 // member. A lobby list request answers `lobbyList` (ids as listed, repeats
-// kept). `createResult` / `enterResult` script a failing creation or entry;
-// entering a lobby that is not in `lobbies` fails as not existing. The rich
+// kept) when it is set, else every public, joinable lobby with members
+// (full ones only when asked for), in id order. `createResult` /
+// `enterResult` script a failing creation or entry; entering a lobby that is
+// not in `lobbies` fails as not existing, a full one as full. The rich
 // presence and the invitations opened are kept (richPresence(), invites()).
+//
+// Two users: `lobbies` and `nextLobbyId` live in the ScriptedService the
+// backend was made with; a backend made with another's service() shares
+// them and the packet pipe. When a user enters or leaves a lobby, the
+// other members' backends queue the member-state answer (entered / left).
+//
+// Packets (networking()): sent to the pipe of the service, under the
+// recipient's id, as the signed-in user (`userId`); reads take this user's
+// packets. A stopped service or a user not signed in sends and reads
+// nothing. `sendsBeforeFailure` scripts failing sends: that many more sends
+// are accepted, then every send fails (-1: none fails). Packet calls are
+// not recorded in calls() and are safe to make from another thread; the
+// pipe logs them (service()->sent()).
 //
 // Listeners and per-call listeners must outlive the answers meant for them
 // or unregister first; an unregistered listener is never called.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -48,6 +65,8 @@
 #include "platform/galaxy/IFriends.hpp"
 #include "platform/galaxy/IListenerRegistrar.hpp"
 #include "platform/galaxy/IMatchmaking.hpp"
+#include "platform/galaxy/INetworking.hpp"
+#include "platform/galaxy/ScriptedService.hpp"
 #include "platform/galaxy/IUtils.hpp"
 #include "platform/galaxy/IStats.hpp"
 #include "platform/galaxy/IUser.hpp"
@@ -60,8 +79,17 @@ class ScriptedBackend : public Backend,
                         private IStats,
                         private IFriends,
                         private IMatchmaking,
-                        private IUtils {
+                        private IUtils,
+                        private INetworking {
  public:
+  // A user of a service of its own.
+  ScriptedBackend();
+  // Another user of `service` (another game beside the first).
+  explicit ScriptedBackend(std::shared_ptr<ScriptedService> service);
+  ~ScriptedBackend() override;
+  ScriptedBackend(const ScriptedBackend&) = delete;
+  ScriptedBackend& operator=(const ScriptedBackend&) = delete;
+
   // --- the script ----------------------------------------------------------------
   bool failInit = false;
   std::optional<int32_t> authFailureReason;
@@ -72,16 +100,12 @@ class ScriptedBackend : public Backend,
   std::string personaName = "Scripted Player";
   GalaxyId userId = 46988301556733953ull;
 
-  struct Lobby {
-    GalaxyId owner = 0;
-    LobbyType type = LobbyType::Public;
-    uint32_t maxMembers = 4;
-    std::vector<GalaxyId> members;
-    std::map<std::string, std::string> data;
-  };
-  std::map<GalaxyId, Lobby> lobbies;
+  using Lobby = ScriptedService::Lobby;
+  // The service's store, shared with its other users.
+  std::map<GalaxyId, Lobby>& lobbies;
   std::vector<GalaxyId> lobbyList;
-  GalaxyId nextLobbyId = 7000000000000000001ull;
+  GalaxyId& nextLobbyId;
+  std::atomic<int32_t> sendsBeforeFailure{-1};
   std::optional<LobbyCreateResult> createResult;
   std::optional<LobbyEnterResult> enterResult;
   OverlayState overlayState = OverlayState::Initialized;
@@ -100,6 +124,7 @@ class ScriptedBackend : public Backend,
   std::vector<std::string> requests() const;
   void clearCalls() { calls_.clear(); }
   const InitOptions& lastInitOptions() const { return options_; }
+  const std::shared_ptr<ScriptedService>& service() const { return service_; }
   bool running() const { return running_; }
   bool signedIn() const { return signedIn_; }
   size_t pendingCallbacks() const { return queue_.size(); }
@@ -121,6 +146,7 @@ class ScriptedBackend : public Backend,
   IFriends& friends() override { return *this; }
   IMatchmaking& matchmaking() override { return *this; }
   IUtils& utils() override { return *this; }
+  INetworking& networking() override { return *this; }
   void processData() override;
   void shutdown() override;
 
@@ -167,13 +193,21 @@ class ScriptedBackend : public Backend,
   void setLobbyData(GalaxyId lobby, const std::string& key, const std::string& value) override;
   GalaxyId getLobbyOwner(GalaxyId lobby) override;
   OverlayState getOverlayState() override;
+  bool sendP2PPacket(GalaxyId user, std::span<const uint8_t> data, P2PSendType type, uint8_t channel) override;
+  bool isP2PPacketAvailable(uint32_t& size, uint8_t channel) override;
+  bool readP2PPacket(std::span<uint8_t> dest, uint32_t& size, GalaxyId& sender, uint8_t channel) override;
   Lobby* findLobby(GalaxyId lobby);
+  // Queues the member-state answer on the backends of the lobby's other members.
+  void tellMembers(GalaxyId lobby, LobbyMemberStateChange change);
+  bool online() const { return running_ && signedIn_; }
 
   std::vector<std::string> calls_;
   std::optional<Error> error_;
   InitOptions options_;
-  bool running_ = false;
-  bool signedIn_ = false;
+  std::shared_ptr<ScriptedService> service_;
+  // Read by the packet calls, which may run on another thread.
+  std::atomic<bool> running_{false};
+  std::atomic<bool> signedIn_{false};
   bool statsRetrieved_ = false;
   bool leaderboardsRetrieved_ = false;
   std::vector<std::pair<ListenerType, GalaxyListener*>> listeners_;

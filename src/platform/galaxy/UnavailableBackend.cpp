@@ -11,6 +11,7 @@ IStats& UnavailableBackend::stats() { return *this; }
 IFriends& UnavailableBackend::friends() { return *this; }
 IMatchmaking& UnavailableBackend::matchmaking() { return *this; }
 IUtils& UnavailableBackend::utils() { return *this; }
+INetworking& UnavailableBackend::networking() { return *this; }
 void UnavailableBackend::processData() { fail(); }
 void UnavailableBackend::shutdown() { fail(); }
 
@@ -69,6 +70,17 @@ GalaxyId UnavailableBackend::getLobbyOwner(GalaxyId) {
 OverlayState UnavailableBackend::getOverlayState() {
   fail();
   return OverlayState::NotSupported;
+}
+
+bool UnavailableBackend::sendP2PPacket(GalaxyId, std::span<const uint8_t>, P2PSendType, uint8_t) { return false; }
+bool UnavailableBackend::isP2PPacketAvailable(uint32_t& size, uint8_t) {
+  size = 0;
+  return false;
+}
+bool UnavailableBackend::readP2PPacket(std::span<uint8_t>, uint32_t& size, GalaxyId& sender, uint8_t) {
+  size = 0;
+  sender = 0;
+  return false;
 }
 
 }  // namespace platform::galaxy

@@ -1,7 +1,7 @@
 #pragma once
 // The backend of a build without a Galaxy library: start-up fails, and so
 // does every other call (each records an Unavailable error). Nobody is ever
-// signed in, no callback is ever delivered.
+// signed in, no callback is ever delivered, no packet is sent or read.
 
 #include <optional>
 
@@ -9,6 +9,7 @@
 #include "platform/galaxy/IFriends.hpp"
 #include "platform/galaxy/IListenerRegistrar.hpp"
 #include "platform/galaxy/IMatchmaking.hpp"
+#include "platform/galaxy/INetworking.hpp"
 #include "platform/galaxy/IUtils.hpp"
 #include "platform/galaxy/IStats.hpp"
 #include "platform/galaxy/IUser.hpp"
@@ -21,7 +22,8 @@ class UnavailableBackend : public Backend,
                            private IStats,
                            private IFriends,
                            private IMatchmaking,
-                           private IUtils {
+                           private IUtils,
+                           private INetworking {
  public:
   static constexpr const char* kMessage = "GOG Galaxy is not part of this build";
 
@@ -33,6 +35,7 @@ class UnavailableBackend : public Backend,
   IFriends& friends() override;
   IMatchmaking& matchmaking() override;
   IUtils& utils() override;
+  INetworking& networking() override;
   void processData() override;
   void shutdown() override;
 
@@ -65,6 +68,11 @@ class UnavailableBackend : public Backend,
   void setLobbyData(GalaxyId lobby, const std::string& key, const std::string& value) override;
   GalaxyId getLobbyOwner(GalaxyId lobby) override;
   OverlayState getOverlayState() override;
+  // The packet calls answer false and record nothing: they may run on a
+  // network thread, and no error query follows them.
+  bool sendP2PPacket(GalaxyId user, std::span<const uint8_t> data, P2PSendType type, uint8_t channel) override;
+  bool isP2PPacketAvailable(uint32_t& size, uint8_t channel) override;
+  bool readP2PPacket(std::span<uint8_t> dest, uint32_t& size, GalaxyId& sender, uint8_t channel) override;
 
   std::optional<Error> error_;
 };

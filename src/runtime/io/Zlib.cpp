@@ -40,11 +40,22 @@ struct InflateGuard {
 }  // namespace
 
 std::vector<uint8_t> Zlib::deflate(const uint8_t* p, size_t n, Format format, int32_t level) {
+  return deflate(p, n, format, level, 0);
+}
+
+std::vector<uint8_t> Zlib::deflate(const uint8_t* p, size_t n, Format format, int32_t level, int32_t maxChain) {
   if (level < -1 || level > 9) throwString("Invalid compression level");
   z_stream zs{};
   if (deflateInit2(&zs, level, Z_DEFLATED, windowBits(format), 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throwString("Compression failed: cannot start deflate");
   DeflateGuard guard{&zs};
+  if (maxChain > 0 && level >= 4) {
+    // zlib's own settings of the lazy-matching levels: good, lazy, nice.
+    static constexpr int kTune[6][3] = {{4, 4, 16}, {8, 16, 32}, {8, 16, 128}, {8, 32, 128}, {32, 128, 258},
+                                        {32, 258, 258}};
+    const int* t = kTune[level - 4];
+    if (deflateTune(&zs, t[0], t[1], t[2], maxChain) != Z_OK) throwString("Compression failed: cannot tune deflate");
+  }
   std::vector<uint8_t> out(std::max<size_t>(64, deflateBound(&zs, static_cast<uLong>(std::min(n, kSlice)))));
   size_t inPos = 0, produced = 0;
   for (;;) {

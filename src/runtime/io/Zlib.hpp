@@ -39,6 +39,13 @@ class Zlib {
 
   // The same over raw memory (entries of a mapped archive, network buffers).
   static std::vector<uint8_t> deflate(const uint8_t* p, size_t n, Format format, int32_t level = kDefaultLevel);
+  // The same with the match search of levels 4..9 bounded to `maxChain`
+  // candidates per position (the level's other settings kept), so large,
+  // repetitive data deflates in bounded time: level 8 on a whole area's
+  // record takes about half the time for a few per cent more bytes. The
+  // output is an ordinary stream that any inflater reads; `maxChain` <= 0 or
+  // a level below 4 is the plain deflate.
+  static std::vector<uint8_t> deflate(const uint8_t* p, size_t n, Format format, int32_t level, int32_t maxChain);
   static std::vector<uint8_t> inflate(const uint8_t* p, size_t n, Format format,
                                       size_t maxOutput = kDefaultMaxOutput);
 };

@@ -706,14 +706,14 @@ TEST_F(SurfaceRendererTest, SurfaceRunsTravelAndApply) {
   rt::Ref<SurfaceRenderer> r = walker(a, 10);
   r->enemy->__assignId();
   auto runs = rt::make<mining::network::event::SurfaceRuns>();
-  runs->runs->push(rt::make<mining::network::event::SurfaceRun>(r->enemy, 150, 4 * T, 12, 0, -1));
+  runs->events->push(rt::make<mining::network::event::SurfaceRun>(r->enemy, 150, 4 * T, 12, 0, -1));
   auto out = rt::make<rt::io::BytesOutput>();
   runs->write(out, {});
   auto in = rt::make<rt::io::BytesInput>(out->getBytes());
   auto back = rt::make<mining::network::event::SurfaceRuns>();
   back->read(in, {});
-  ASSERT_EQ(back->runs->length(), 1);
-  auto run = back->runs->get(0);
+  ASSERT_EQ(back->events->length(), 1);
+  auto run = back->run(0);
   EXPECT_EQ(run->object.get(), r->enemy.get());
   EXPECT_EQ(run->x, 150);
   EXPECT_EQ(run->distance, 12);
@@ -742,10 +742,10 @@ TEST_F(SurfaceRendererTest, TheAreaWatcherSendsARunForEveryLivingShownSurfaceEne
   ASSERT_EQ(w->sentKeyframes->length(), 1);
   auto runs = w->sentKeyframes->get(0).as<mining::network::event::SurfaceRuns>();
   ASSERT_TRUE(runs);
-  ASSERT_EQ(runs->runs->length(), 2);
-  EXPECT_EQ(runs->runs->get(0)->object.get(), r1->enemy.get());
-  EXPECT_EQ(runs->runs->get(1)->distance, 30);
-  EXPECT_EQ(runs->runs->get(1)->facing, 1);
+  ASSERT_EQ(runs->events->length(), 2);
+  EXPECT_EQ(runs->run(0)->object.get(), r1->enemy.get());
+  EXPECT_EQ(runs->run(1)->distance, 30);
+  EXPECT_EQ(runs->run(1)->facing, 1);
   // Twenty frames later the next pass.
   for (int i = 0; i < 19; ++i) w->enter_frame(1);
   EXPECT_EQ(w->sentKeyframes->length(), 2);

@@ -7,6 +7,8 @@
 
 #include "gog/GoGAPI.hpp"
 #include "gog/GoGNetwork.hpp"
+#include "gog/ILobbies.hpp"
+#include "gog/Lobby.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
@@ -136,9 +138,35 @@ TEST_F(MainLobbyTest, HostingStoppedBeforeTheLobbyWasMadeIgnoresIt) {
   GoGNetwork::stopServer();
   EXPECT_EQ(GoGNetwork::state, -1);
   frame();
-  // The late creation report was ignored: the lobby got no name.
+  // The late creation report was ignored: the lobby got no name. It is
+  // left at once, and its entry is not taken for a lobby to join (its
+  // owner is this game).
   const platform::galaxy::GalaxyId lobby = sdk->nextLobbyId - 1;
   EXPECT_EQ(sdk->lobbies[lobby].data.count("name"), 0u);
+  frame();
+  EXPECT_TRUE(sdk->lobbies[lobby].members.empty());
+  EXPECT_TRUE(joins.empty());
+  EXPECT_EQ(GoGNetwork::state, -1);
+  EXPECT_EQ(GoGNetwork::gogLobby, 0);
+  EXPECT_EQ(sdk->richPresence().count("connect"), 0u);
+}
+
+TEST_F(MainLobbyTest, AFailedLobbyListRequestAnswersNullsOnceAndForgetsTheCallback) {
+  startSignedIn();
+  sdk->failingCalls = {"RequestLobbyList"};
+  int answers = 0;
+  rt::Dynamic firstArg(1);
+  GoGNetwork::findLobbies(rt::nativeFunction([&](rt::Args a) {
+    ++answers;
+    firstArg = rt::arg(a, 0);
+    return rt::Dynamic();
+  }, 3));
+  EXPECT_EQ(answers, 1);
+  EXPECT_TRUE(firstArg.isNull());
+  EXPECT_FALSE(GoGNetwork::findLobbiesCallback);
+  // A list answer that still comes (say, of an earlier request) finds no one to tell.
+  GoGNetwork::OnLobbyList(0);
+  EXPECT_EQ(answers, 1);
 }
 
 TEST_F(MainLobbyTest, AJoinRequestJoinsTheFriendsLobbyFromTheTitleScreen) {
@@ -212,6 +240,32 @@ TEST_F(MainLobbyTest, TheLobbyListAndItsNames) {
   sdk->lobbies[kFriendLobby].data["name"] = "Late name";
   frame();  // the data request's answer
   EXPECT_EQ(unnamed->get().toString().std(), "Late name");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainLobbyTest, ALobbyEntryJoinsThroughTheServiceThatFoundIt) {
+  startSignedIn();
+  recordJoins();
+  addFriendLobby("Friend's world");
+  sdk->lobbyList = {kFriendLobby};
+  rt::Ref<gog::Lobby> entry;
+  GoGNetwork::findLobbies(rt::nativeFunction([&](rt::Args a) {
+    auto ids = rt::arg(a, 1).as<rt::Array<rt::String>>();
+    entry = rt::make<gog::Lobby>(rt::arg(a, 0).as<rt::Object>(), ids->get(0), rt::arg(a, 2).as<rt::Array<rt::String>>());
+    return rt::Dynamic();
+  }, 3));
+  frame(2);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->friends->length(), 0);
+  ASSERT_TRUE(dynamic_cast<gog::ILobbies*>(entry->lobbies.get()));
+  EXPECT_EQ(dynamic_cast<gog::ILobbies*>(entry->lobbies.get())->lobbyName(entry->lobby)->get().toString().std(),
+            "Friend's world");
+  entry->connect(rt::String("Me"));
+  for (int i = 0; i < 6 && joins.empty(); ++i) frame();
+  EXPECT_EQ(joins, std::vector<std::string>{"Me gogid:" + std::to_string(kFriend)});
 }
 
 }  // namespace

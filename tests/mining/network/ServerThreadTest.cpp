@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "mining/network/event/ConnectEvent.hpp"
+#include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
 
@@ -220,6 +222,43 @@ TEST_F(ServerThreadTest, ClosuresRunOncePerPostInOrderAndAThrowingOneStopsNoOthe
   thread->toMain([&](Server&) { ran.push_back(7); });
   host->handle_frame();
   EXPECT_EQ(ran.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+class ServerArrivalTest : public ServerThreadTest {
+ protected:
+  static bool hasCode(const std::vector<Bytes>& messages, uint8_t code) {
+    for (const auto& m : messages)
+      if (!m.empty() && m[0] == code) return true;
+    return false;
+  }
+};
+
+TEST_F(ServerArrivalTest, AnArrivalAndADepartureTravelForEveryOtherLoggedInPeer) {
+  Server::registerAll();
+  host->forwarded = rt::make<rt::DynArray>();
+  host->excluded = rt::make<rt::DynArray>();
+  login("1:100", "bob", player());
+  auto cid = player();
+  login("1:200", "cid", cid);
+  ASSERT_EQ(host->forwarded->length(), 2);
+  auto joined = host->forwarded->get(1).as<mining::network::event::ConnectEvent>();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->user.std(), "cid");
+  EXPECT_EQ(joined->player.get(), cid.get());
+  EXPECT_EQ(host->excluded->get(1).toString().std(), "cid") << "the newcomer is left out";
+  // cid's connection ends: its departure runs here and travels for the others.
+  app->remotePlayers->set(rt::String("cid"), rt::Dynamic(cid));
+  handler("cid")->onDisconnect();
+  host->handle_frame();
+  ASSERT_EQ(host->forwarded->length(), 3);
+  EXPECT_TRUE(host->forwarded->get(2).as<mining::network::event::DisconnectEvent>());
+  EXPECT_EQ(host->excluded->get(2).toString().std(), "cid");
+  EXPECT_FALSE(host->handlerOf("cid"));
+  EXPECT_TRUE(host->handlerOf("bob"));
 }
 
 }  // namespace

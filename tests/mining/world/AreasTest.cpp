@@ -299,10 +299,14 @@ class AreasJoinedTest : public areatest::LocalGameFixture {
     Areas::__current_owner = rt::String(owner);
     auto sent = rt::make<mining::network::event::ReceiveArea>(rt::String(id), hosted);
     Areas::__current_owner = rt::String();
+    auto users = rt::make<rt::Array<rt::String>>();
+    for (const char* n : {"host", "ann", "bob"}) users->push(rt::String(n));
     auto out = rt::make<rt::io::BytesOutput>();
-    sent->write(out);
+    sent->write(out, users);
     Area::resetIds();
-    return mining::network::event::ReceiveArea::read(rt::make<rt::io::BytesInput>(out->getBytes()));
+    auto got = rt::make<mining::network::event::ReceiveArea>();
+    got->read(rt::make<rt::io::BytesInput>(out->getBytes()), users);
+    return got;
   }
 
   double now = 100.0;
@@ -318,7 +322,7 @@ TEST_F(AreasJoinedTest, TheHostsAnswerOnALaterPollEndsTheWait) {
     if (n != 3) return;
     Client::instance->post(rt::nativeFunction([&](rt::Args) {
       keyDuringWait = TouchAdapter::__is_action_key;
-      answer->execute();
+      answer->execute(nullptr);
       return rt::Dynamic();
     }));
   };
@@ -347,7 +351,7 @@ TEST_F(AreasJoinedTest, AnAreaProducedForAnotherPlayerDoesNotRunItsInitHere) {
   answer->area->runInit = false;
   onSleep = [&](int n) {
     if (n == 1) Client::instance->post(rt::nativeFunction([&](rt::Args) {
-      answer->execute();
+      answer->execute(nullptr);
       return rt::Dynamic();
     }));
   };

@@ -201,8 +201,8 @@ TEST_F(RideableInteriorTest, TheHostSendsAnInteriorItMakesToEveryJoinedGame) {
   ASSERT_EQ(host->sent.size(), 1u);
   auto e = host->sent[0].as<mining::network::event::ReceiveInterior>();
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->vehicle, boat->__id);
-  EXPECT_EQ(e->id.std(), "ship_inside");
+  EXPECT_EQ(e->object, rt::Ref<mining::world::Object>(boat));
+  EXPECT_EQ(e->area->id.std(), "ship_inside");
   EXPECT_EQ(e->area.get(), inside.get());
 }
 

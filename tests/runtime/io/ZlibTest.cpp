@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "runtime/Throw.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -119,4 +120,27 @@ TEST(ZlibTest, OutputCapStopsDecompressionBombs) {
   auto raw = Zlib::deflateRaw(Bytes::alloc(n));
   EXPECT_EQ(thrownText([&] { Zlib::inflateRaw(raw, 100); }), kDecompressedTooLarge);
   EXPECT_EQ(thrownText([] { Zlib::uncompress(Zlib::compress(Bytes::alloc(1)), 0); }), kDecompressedTooLarge);
+}
+
+TEST(ZlibTest, ABoundedSearchStillGivesAStreamOfItsLevel) {
+  // Repetitive data with a little noise: long hash chains, where the bound
+  // matters.
+  std::vector<uint8_t> data(200000);
+  uint32_t seed = 7;
+  for (size_t i = 0; i < data.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    data[i] = (seed >> 24) < 16 ? static_cast<uint8_t>(seed >> 8) : static_cast<uint8_t>(i % 7);
+  }
+  for (int32_t level : {1, 4, 6, 8, 9}) {
+    SCOPED_TRACE(level);
+    const auto plain = Zlib::deflate(data.data(), data.size(), Zlib::Format::Zlib, level);
+    const auto bounded = Zlib::deflate(data.data(), data.size(), Zlib::Format::Zlib, level, 16);
+    ASSERT_GE(bounded.size(), 2u);
+    EXPECT_EQ(bounded[0], plain[0]);  // the header names the same level
+    EXPECT_EQ(bounded[1], plain[1]);
+    EXPECT_EQ(Zlib::inflate(bounded.data(), bounded.size(), Zlib::Format::Zlib), data);
+    if (level < 4) EXPECT_EQ(bounded, plain);  // fast levels have no lazy search to bound
+  }
+  EXPECT_EQ(Zlib::deflate(data.data(), data.size(), Zlib::Format::Raw, 8, 0),
+            Zlib::deflate(data.data(), data.size(), Zlib::Format::Raw, 8));
 }

@@ -10,7 +10,7 @@ void ArrayNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& u
   out->writeUInt16(n);
   for (int32_t i = 0; i < n; ++i) {
     rt::Ref<NetworkEvent> e = events->get(i);
-    if (!e) rt::throwString(rt::kNullObjectReference);
+    if (!e) e = newEvent();
     e->write(out, users);
   }
 }
@@ -21,9 +21,14 @@ void ArrayNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& user
   for (int32_t i = 0; i < n; ++i) events->push(readEvent(in, users));
 }
 
-rt::Ref<NetworkEvent> ArrayNetworkEvent::readEvent(const rt::Ref<rt::io::Input>&, const Users&) {
-  abstractMethod();
+rt::Ref<NetworkEvent> ArrayNetworkEvent::readEvent(const rt::Ref<rt::io::Input>& in, const Users& users) {
+  rt::Ref<NetworkEvent> e = newEvent();
+  if (!e) rt::throwString(rt::kNullObjectReference);
+  e->read(in, users);
+  return e;
 }
+
+rt::Ref<NetworkEvent> ArrayNetworkEvent::newEvent() const { abstractMethod(); }
 
 void ArrayNetworkEvent::execute(IConnection* connection) {
   if (!events) return;

@@ -21,8 +21,8 @@ class FloatUpDownKeyframe : public ObjectMove {
 
   double dy = 0;
 
-  // An element of the batch: no code of its own.
-  int32_t getCode() const override { return 0; }
+  // It travels only inside the batch: no code of its own.
+  int32_t getCode() const override { return -1; }
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;

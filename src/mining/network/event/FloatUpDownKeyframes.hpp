@@ -1,30 +1,30 @@
 #pragma once
-// The floater keyframes of one pass over an area (code 112). Body: u16
-// count, then each `FloatUpDownKeyframe` body. The replay applies them in
-// order; an entry whose object did not resolve is skipped. A batch longer
-// than a u16 count sends its first 65,535 entries.
+// The floater keyframes of one pass over an area (code 112), an event array
+// of `FloatUpDownKeyframe`s. Body: u16 count, then each keyframe's body;
+// deflated, on the sending user's own sequenced channel of this kind. The
+// replay applies them in order; an entry whose object did not resolve is
+// skipped. More than 65,535 entries are refused with "Too many events!".
 
+#include "mining/network/event/ArrayNetworkEvent.hpp"
 #include "mining/network/event/FloatUpDownKeyframe.hpp"
-#include "runtime/Array.hpp"
 
 namespace mining::network::event {
 
-class FloatUpDownKeyframes : public NetworkEvent {
+class FloatUpDownKeyframes : public ArrayNetworkEvent {
  public:
   RT_CLASS(FloatUpDownKeyframes)
   static constexpr int32_t CODE = 112;
-  // The most entries one event carries.
-  static constexpr int32_t MAX_KEYFRAMES = 65535;
 
   FloatUpDownKeyframes() = default;
-
-  rt::Ref<rt::Array<rt::Ref<FloatUpDownKeyframe>>> keyframes = rt::make<rt::Array<rt::Ref<FloatUpDownKeyframe>>>();
+  explicit FloatUpDownKeyframes(rt::Ref<rt::Array<rt::Ref<NetworkEvent>>> events)
+      : ArrayNetworkEvent(std::move(events)) {}
 
   int32_t getCode() const override { return CODE; }
-  bool blockSendEvents() const override { return true; }
-  void execute(IConnection* connection) override;
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  rt::Ref<NetworkEvent> newEvent() const override { return rt::make<FloatUpDownKeyframe>(); }
+  // Entry i as a keyframe (null past the end or for a hole).
+  rt::Ref<FloatUpDownKeyframe> keyframe(int32_t i) const {
+    return events ? rt::as<FloatUpDownKeyframe>(events->get(i)) : nullptr;
+  }
 };
 
 }  // namespace mining::network::event

@@ -1,44 +1,32 @@
 #include "mining/network/event/ReceiveArea.hpp"
 
 #include "mining/Main.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "runtime/Throw.hpp"
-#include "runtime/Trace.hpp"
 
 namespace mining::network::event {
 
-ReceiveArea::ReceiveArea(const rt::String& id, const rt::Ref<world::Area>& area)
-    : id(id), owner(world::Areas::__current_owner), area(area) {}
+ReceiveArea::ReceiveArea(rt::String id, rt::Ref<world::Area> area)
+    : id(std::move(id)), area(std::move(area)), owner(world::Areas::__current_owner) {}
 
-void ReceiveArea::write(const rt::Ref<rt::io::Output>& out) {
-  if (!area) rt::throwString("Null Object Reference");
-  out->writeByte(CODE);
+void ReceiveArea::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+  if (!area) rt::throwString(rt::kNullObjectReference);
   out->writeStr(id);
-  out->writeStr(owner);
+  out->writeByte(userIndex(users, owner));
   world::Area::WritingIds ids;
   area->write(out);
 }
 
-rt::Ref<ReceiveArea> ReceiveArea::read(const rt::Ref<rt::io::Input>& in) {
-  const int32_t code = in->readByte();
-  if (code != CODE) rt::throwString("Unexpected network event code: " + std::to_string(code));
-  auto e = rt::make<ReceiveArea>();
-  e->readBody(in);
-  return e;
-}
-
-void ReceiveArea::readBody(const rt::Ref<rt::io::Input>& in) {
+void ReceiveArea::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   id = in->readStr();
-  owner = in->readStr();
-  area = world::Area::readArea(id, in, 81, nullptr);
+  owner = userAt(users, in->readByte());
+  area = world::Area::readArea(id, in, Main::SAVE_VERSION, nullptr);
 }
 
-void ReceiveArea::execute() {
+void ReceiveArea::execute(IConnection*) {
   rt::Ref<world::Areas> areas = world::Areas::local();
-  if (!areas || !area) {
-    RT_TRACE(rt::Dynamic(rt::String("Received area not taken: " + id.std())));
-    return;
-  }
+  if (!areas || !area) return;
   areas->__remove(id);
   const rt::String local = Main::getLocalName();
   if (!owner.isNull() && owner == local) area->runInit = true;
@@ -47,15 +35,9 @@ void ReceiveArea::execute() {
 
 }  // namespace mining::network::event
 
-RT_REGISTER(mining::network::event::ReceiveArea, "com.tamsinvoll.mining.network.event.ReceiveArea", rt::Object)
+RT_REGISTER(mining::network::event::ReceiveArea, "com.tamsinvoll.mining.network.event.ReceiveArea",
+            mining::network::event::NetworkEvent)
 void mining::network::event::ReceiveArea::__reflect(rt::ClassBuilder<ReceiveArea>& b) {
   using E = ReceiveArea;
-  b.ctor<>()
-      .field("id", &E::id)
-      .field("owner", &E::owner)
-      .field("area", &E::area)
-      .method("write", &E::write)
-      .method("readBody", &E::readBody)
-      .method("execute", &E::execute)
-      .staticMethod("read", &E::read);
+  b.ctor<>().field("id", &E::id).field("area", &E::area).field("owner", &E::owner);
 }

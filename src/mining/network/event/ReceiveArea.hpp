@@ -1,43 +1,45 @@
 #pragma once
-// The host sends an area: its definition id, the player it was produced for
-// (Areas.__current_owner when the event is built) and the area record,
-// written with Area.__WRITE_IDS set so the record carries its numbers.
-// Executed on a joined game: an area under the id is removed, the received
-// area runs its definition's "init" only when it was produced for this game's
-// player, and it is started and registered (ending a waiting Areas.get).
+// The host sends a whole area to the joined games (code 14): its string id,
+// the user it was produced for (`Areas.__current_owner` when the event is
+// made; null for the host's own) and the area record, written with
+// `Area.__WRITE_IDS` set so the record carries the area's number and its
+// objects' ids.
 //
-// Body: str id, str owner, area record.
+// Executed on a joined game: a live area under the id is removed (stopped,
+// "remove_area"), the received one runs its definition's init only when it
+// was produced for this game's player, and it is started and registered
+// ("add_area"), which ends a waiting `Areas.get`.
+//
+// Body (deflated): str id, u8 owner index (255: none), area record.
 
-#include <cstdint>
+#include "mining/network/event/NetworkEvent.hpp"
 
-#include "mining/world/Area.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/io/Input.hpp"
-#include "runtime/io/Output.hpp"
+namespace mining::world {
+class Area;
+}
 
 namespace mining::network::event {
 
-class ReceiveArea : public rt::Object {
+class ReceiveArea : public NetworkEvent {
  public:
   RT_CLASS(ReceiveArea)
   static constexpr int32_t CODE = 14;
 
   ReceiveArea() = default;
-  ReceiveArea(const rt::String& id, const rt::Ref<world::Area>& area);
+  ReceiveArea(rt::String id, rt::Ref<world::Area> area);
 
   rt::String id;
-  rt::String owner;
-  // Null when the record was rejected by the reader.
+  // Null when the record made no area.
   rt::Ref<world::Area> area;
+  rt::String owner;
 
-  // u8 code, then the body.
-  void write(const rt::Ref<rt::io::Output>& out);
-  // Reads a whole event (code included); another code throws
-  // "Unexpected network event code: " + code.
-  static rt::Ref<ReceiveArea> read(const rt::Ref<rt::io::Input>& in);
-  // Reads the body into this event (the code was read by the caller).
-  void readBody(const rt::Ref<rt::io::Input>& in);
-  void execute();
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  // The area must be set.
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  bool isValid() override { return area != nullptr; }
+  bool compress() const override { return true; }
 };
 
 }  // namespace mining::network::event

@@ -1,42 +1,49 @@
 #pragma once
-// The host sends the interior of a vehicle: the vehicle's object number, the
-// interior's definition id, the player it was produced for and its area record
-// (written with Area.__WRITE_IDS set). The reader resolves the vehicle among
-// the live objects and reads the record as that vehicle's interior. Executed on
-// a joined game it becomes the vehicle's interior.
+// The host sends the interior of a rideable object to the joined games (code
+// 80): the object's id (the object event header), the user it was produced
+// for (`Areas.__current_owner` when the event is made; null for the host's
+// own), the interior's string id and its area record, written with
+// `Area.__WRITE_IDS` set. The reader takes the id and record only when the
+// object resolved and is rideable (the record is read as that object's
+// interior); otherwise the rest is left unread and the event is invalid.
 //
-// Body: i32 object number, str id, str owner, area record.
+// Executed on a joined game: an interior the object had before is stopped
+// and its number released, the received one becomes the object's interior
+// (running its init only when produced for this game's player) and, when the
+// object stands in an area, follows that area's start and stop, starts when
+// it is started, and "interior_init" is dispatched on the object. The
+// interior is reached through its object, not the area registry.
+//
+// Body (deflated): u24 object id, u8 owner index (255: none), str interior
+// id, area record.
 
-#include <cstdint>
+#include "mining/network/event/ObjectNetworkEvent.hpp"
 
-#include "mining/world/Area.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/io/Input.hpp"
-#include "runtime/io/Output.hpp"
+namespace mining::world {
+class Area;
+}
 
 namespace mining::network::event {
 
-class ReceiveInterior : public rt::Object {
+class ReceiveInterior : public ObjectNetworkEvent {
  public:
   RT_CLASS(ReceiveInterior)
   static constexpr int32_t CODE = 80;
 
   ReceiveInterior() = default;
-  ReceiveInterior(int32_t vehicle, const rt::String& id, const rt::Ref<world::Area>& area);
+  ReceiveInterior(rt::Ref<world::Object> object, rt::Ref<world::Area> area);
 
-  int32_t vehicle = 0;
-  rt::String id;
-  rt::String owner;
+  // Null when it was not read (the object did not resolve or is not rideable).
   rt::Ref<world::Area> area;
+  rt::String owner;
 
-  // u8 code, then the body.
-  void write(const rt::Ref<rt::io::Output>& out);
-  // Reads a whole event (code included); another code throws
-  // "Unexpected network event code: " + code.
-  static rt::Ref<ReceiveInterior> read(const rt::Ref<rt::io::Input>& in);
-  // Reads the body into this event (the code was read by the caller).
-  void readBody(const rt::Ref<rt::io::Input>& in);
-  void execute();
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  // The area must be set.
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  bool isValid() override;
+  bool compress() const override { return true; }
 };
 
 }  // namespace mining::network::event

@@ -1,40 +1,37 @@
 #pragma once
-// A joined game asks the host for an area by its definition id. Executed
-// on the host for the requesting peer: the registry produces the area on the
-// peer's behalf (Areas.__current_owner is the peer around the lookup); an area
-// the registry already held goes to the peer as a ReceiveArea (a new one is
-// sent to every peer by the registry itself); no area refuses the request
-// with "missing_area", no running game with "not_ready".
+// A joined game asks the host for an area it does not hold, by string id
+// (code 13). Only a joined game sends it and only the host acts on it: it is
+// sent to no peer and never passed on.
+//
+// Executed on the host for the asking peer: the registry looks the area up
+// on the peer's behalf (`Areas.__current_owner` is the peer's name around the
+// lookup, so a new area leaves its init to that player and the registry sends
+// it to every game). An area that was already live goes to the asking peer
+// alone, without an owner (its init ran long ago). No area, or a lookup that
+// throws, refuses the peer with "missing_area".
 //
 // Body: str id.
 
-#include <cstdint>
-
-#include "mining/world/Area.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/io/Input.hpp"
-#include "runtime/io/Output.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
 
 namespace mining::network::event {
 
-class RequestArea : public rt::Object {
+class RequestArea : public NetworkEvent {
  public:
   RT_CLASS(RequestArea)
   static constexpr int32_t CODE = 13;
 
   RequestArea() = default;
-  explicit RequestArea(const rt::String& id) : id(id) {}
+  explicit RequestArea(rt::String id) : id(std::move(id)) {}
 
   rt::String id;
 
-  // u8 code, then the body.
-  void write(const rt::Ref<rt::io::Output>& out);
-  // Reads a whole event (code included); another code throws
-  // "Unexpected network event code: " + code.
-  static rt::Ref<RequestArea> read(const rt::Ref<rt::io::Input>& in);
-  // Reads the body into this event (the code was read by the caller).
-  void readBody(const rt::Ref<rt::io::Input>& in);
-  void execute(const rt::String& peer);
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  bool sendTo(const rt::String& user) const override { return false; }
+  bool shouldForward() const override { return false; }
 };
 
 }  // namespace mining::network::event

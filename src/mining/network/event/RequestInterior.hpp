@@ -1,39 +1,35 @@
 #pragma once
-// A joined game asks the host for the interior of a vehicle, named by the
-// vehicle's object number. Executed on the host for the requesting peer: the
-// interior is made or fetched on the peer's behalf (Areas.__current_owner is
-// the peer meanwhile) and goes back as a ReceiveInterior; an unknown vehicle or
-// no interior refuses with "missing_area", no running game with "not_ready".
+// A joined game asks the host for the interior of a rideable object (code
+// 79), named by the object's id (the object event header). Only a joined game
+// sends it and only the host acts on it: it is sent to no peer and never
+// passed on. Valid when the object resolved and is rideable.
 //
-// Body: i32 object number.
+// Executed on the host for the asking peer: the object's interior is made
+// on the peer's behalf (`Areas.__current_owner` is the peer's name meanwhile;
+// a new interior goes to every game from `RideableObject.getInterior`). An
+// interior that existed already goes to the asking peer alone, without an
+// owner. No interior, or a lookup that throws, refuses the peer with
+// "missing_area".
+//
+// Body: u24 object id.
 
-#include <cstdint>
-
-#include "mining/world/Area.hpp"
-#include "runtime/ClassBuilder.hpp"
-#include "runtime/io/Input.hpp"
-#include "runtime/io/Output.hpp"
+#include "mining/network/event/ObjectNetworkEvent.hpp"
 
 namespace mining::network::event {
 
-class RequestInterior : public rt::Object {
+class RequestInterior : public ObjectNetworkEvent {
  public:
   RT_CLASS(RequestInterior)
   static constexpr int32_t CODE = 79;
 
   RequestInterior() = default;
-  explicit RequestInterior(int32_t vehicle) : vehicle(vehicle) {}
+  explicit RequestInterior(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}
 
-  int32_t vehicle = 0;
-
-  // u8 code, then the body.
-  void write(const rt::Ref<rt::io::Output>& out);
-  // Reads a whole event (code included); another code throws
-  // "Unexpected network event code: " + code.
-  static rt::Ref<RequestInterior> read(const rt::Ref<rt::io::Input>& in);
-  // Reads the body into this event (the code was read by the caller).
-  void readBody(const rt::Ref<rt::io::Input>& in);
-  void execute(const rt::String& peer);
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  bool isValid() override;
+  bool sendTo(const rt::String& user) const override { return false; }
+  bool shouldForward() const override { return false; }
 };
 
 }  // namespace mining::network::event

@@ -1,7 +1,7 @@
 #pragma once
-// One run keyframe of a surface enemy, an element of `SurfaceRuns` (it has
-// no code of its own). Body: the object move (header, i32 x, i32 y), then
-// i16 distance left in the run, i8 vertical direction, i8 facing (the sign
+// One run keyframe of a surface enemy, an element of `SurfaceRuns` (its
+// code is -1: it never travels alone). Body: the object move (header, i32
+// x, i32 y), then i16 distance left in the run, i8 vertical direction, i8 facing (the sign
 // of the owner's scaleX). The replay hands the run to the copy's surface
 // sprite; when the sprite does not absorb it (or the object has another
 // kind of sprite) the object is moved to (x, y) as a plain move.
@@ -21,6 +21,9 @@ class SurfaceRun : public ObjectMove {
   int32_t distance = 0;
   int32_t dy = 0;
   int32_t facing = 0;
+
+  // It travels only inside `SurfaceRuns`: no code of its own.
+  int32_t getCode() const override { return -1; }
 
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;

@@ -13,6 +13,8 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/WatchPlayer.hpp"
+#include "mining/network/event/ConnectEvent.hpp"
+#include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/seam/SessionPlayers.hpp"
 #include "mining/ui/ChatTooltip.hpp"
@@ -251,8 +253,12 @@ void Server::handle_frame(const rt::Dynamic&) {
       // it is registered the other games see the change at their next join.
       if (events && events->exists(22)) {
         if (const rt::ClassInfo* c = events->get(22)->info()) {
-          if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(user), rt::Dynamic(p)}))))
-            forwardEvent(e, user);
+          try {
+            if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(user), rt::Dynamic(p)}))))
+              forwardEvent(e, user);
+          } catch (...) {
+            logError();
+          }
         }
       }
       watch = rt::make<WatchPlayer>(p);
@@ -355,15 +361,12 @@ void Server::receive(const std::string& name, const std::vector<uint8_t>& bytes,
 void Server::onConnect(const rt::String& name, const rt::Ref<rt::Object>& p) {
   seam::SessionPlayers::connected(name, p, true);
   chatLine(languageText("joined", name));
-  if (events && events->exists(1)) {
-    if (const rt::ClassInfo* c = events->get(1)->info()) {
-      try {
-        if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(name), rt::Dynamic(p)}))))
-          forwardEvent(e, name);
-      } catch (...) {
-        logError();
-      }
-    }
+  // Every other logged-in game learns of the newcomer; it learnt of them
+  // at its login.
+  try {
+    forwardEvent(rt::make<event::ConnectEvent>(name, rt::as<Player>(p)), name);
+  } catch (...) {
+    logError();
   }
 }
 
@@ -374,21 +377,17 @@ void Server::onDisconnect(const rt::String& name) {
   auto it = players_.find(name.std());
   if (it != players_.end()) p = it->second;
   if (!p) p = remotePlayerNamed(name);
+  // The departure runs here as on every game (its replay is userLeft),
+  // then travels to the others.
+  auto e = rt::make<event::DisconnectEvent>(name);
   bool ran = false;
-  if (events && events->exists(0)) {
-    if (const rt::ClassInfo* c = events->get(0)->info()) {
-      try {
-        if (auto e = rt::as<event::NetworkEvent>(c->create(args({rt::Dynamic(name)})))) {
-          e->run(nullptr);
-          ran = true;
-          forwardEvent(e, name);
-        }
-      } catch (...) {
-        logError();
-      }
-    }
+  try {
+    ran = e->run(nullptr);
+    if (ran) forwardEvent(e, name);
+  } catch (...) {
+    logError();
   }
-  // Until the departure event exists its local effects run here.
+  // A departure whose player no longer resolves still has its local effects.
   if (!ran) userLeft(name, p);
   forget(name.std());
 }

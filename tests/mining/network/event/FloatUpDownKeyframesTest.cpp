@@ -63,21 +63,21 @@ class FloatUpDownKeyframesTest : public model_test::ModelFixture {
 TEST_F(FloatUpDownKeyframesTest, TheBatchReadsBackAsWritten) {
   auto a = floater(16, 8), b = floater(32, 12);
   auto batch = rt::make<ev::FloatUpDownKeyframes>();
-  batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(a, 16, 8, 0.5));
-  batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(b, 32, 12, -0.25));
+  batch->events->push(rt::make<ev::FloatUpDownKeyframe>(a, 16, 8, 0.5));
+  batch->events->push(rt::make<ev::FloatUpDownKeyframe>(b, 32, 12, -0.25));
   auto out = rt::make<rt::io::BytesOutput>();
   batch->write(out, {});
   EXPECT_EQ(out->getBytes()->length(), 2 + 2 * (3 + 4 + 4 + 4)) << "u16 count, then id, x, y and an f32 velocity";
   auto back = rt::make<ev::FloatUpDownKeyframes>();
   back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
-  ASSERT_EQ(back->keyframes->length(), 2);
+  ASSERT_EQ(back->events->length(), 2);
   EXPECT_EQ(back->getCode(), 112);
-  EXPECT_EQ(back->keyframes->get(0)->object, a);
-  EXPECT_EQ(back->keyframes->get(1)->object, b);
-  EXPECT_EQ(back->keyframes->get(1)->x, 32);
-  EXPECT_EQ(back->keyframes->get(1)->y, 12);
-  EXPECT_DOUBLE_EQ(back->keyframes->get(0)->dy, 0.5);
-  EXPECT_DOUBLE_EQ(back->keyframes->get(1)->dy, -0.25);
+  EXPECT_EQ(back->keyframe(0)->object, a);
+  EXPECT_EQ(back->keyframe(1)->object, b);
+  EXPECT_EQ(back->keyframe(1)->x, 32);
+  EXPECT_EQ(back->keyframe(1)->y, 12);
+  EXPECT_DOUBLE_EQ(back->keyframe(0)->dy, 0.5);
+  EXPECT_DOUBLE_EQ(back->keyframe(1)->dy, -0.25);
 }
 
 TEST_F(FloatUpDownKeyframesTest, TheReplayLetsACopyWaitOrFollow) {
@@ -101,8 +101,8 @@ TEST_F(FloatUpDownKeyframesTest, TheReplayLetsACopyWaitOrFollow) {
       behaviour(f)->lerp(rt::make<lerps::PositionKeyframe>(0, 0), 50);
     }
     auto batch = rt::make<ev::FloatUpDownKeyframes>();
-    batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(f, 16, c.y, c.dy));
-    batch->keyframes->push(unresolvedKeyframe(0, 0, 1));  // unresolved: skipped
+    batch->events->push(rt::make<ev::FloatUpDownKeyframe>(f, 16, c.y, c.dy));
+    batch->events->push(unresolvedKeyframe(0, 0, 1));  // unresolved: skipped
     EXPECT_TRUE(batch->run());
     EXPECT_EQ(f->yTile, c.yAfter) << c.y << " / " << c.dy;
     if (!c.sprite) continue;
@@ -130,10 +130,10 @@ TEST_F(FloatUpDownKeyframesTest, TheWatchersPassSendsOneBatchOfTheFloatersWithAV
   ASSERT_EQ(watcher->sentKeyframes->length(), 1);
   auto batch = watcher->sentKeyframes->get(0).as<ev::FloatUpDownKeyframes>();
   ASSERT_TRUE(batch);
-  ASSERT_EQ(batch->keyframes->length(), 1);
-  EXPECT_EQ(batch->keyframes->get(0)->object, moving);
-  EXPECT_EQ(batch->keyframes->get(0)->y, 10);
-  EXPECT_DOUBLE_EQ(batch->keyframes->get(0)->dy, -0.5);
+  ASSERT_EQ(batch->events->length(), 1);
+  EXPECT_EQ(batch->keyframe(0)->object, moving);
+  EXPECT_EQ(batch->keyframe(0)->y, 10);
+  EXPECT_DOUBLE_EQ(batch->keyframe(0)->dy, -0.5);
   carried->parent = nullptr;
   // The watcher's whole keyframe pass sends the floaters' batch too.
   watcher->sentKeyframes = rt::make<rt::DynArray>();

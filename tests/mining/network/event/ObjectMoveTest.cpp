@@ -67,16 +67,16 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
       {"two runs: u16 count, then the move, i16 distance, i8 dy, i8 facing",
        [](const rt::Ref<mining::world::Object>& o) {
          auto runs = rt::make<ev::SurfaceRuns>();
-         runs->runs->push(rt::make<ev::SurfaceRun>(o, 150, 64, -300, -1, -1));
-         runs->runs->push(rt::make<ev::SurfaceRun>(o, 7, 8, 40000, 1, 1));  // too long: the longest it carries
+         runs->events->push(rt::make<ev::SurfaceRun>(o, 150, 64, -300, -1, -1));
+         runs->events->push(rt::make<ev::SurfaceRun>(o, 7, 8, 40000, 1, 1));  // too long: the longest it carries
          return runs;
        },
        [] { return rt::make<ev::SurfaceRuns>(); }, 2 + 2 * (11 + 2 + 1 + 1)},
       {"two floater keyframes: u16 count, then the move and an f32 velocity",
        [](const rt::Ref<mining::world::Object>& o) {
          auto batch = rt::make<ev::FloatUpDownKeyframes>();
-         batch->keyframes->push(rt::make<ev::FloatUpDownKeyframe>(o, 16, 30, -0.75));
-         batch->keyframes->push(unresolvedKeyframe(1, 2, 2.5));
+         batch->events->push(rt::make<ev::FloatUpDownKeyframe>(o, 16, 30, -0.75));
+         batch->events->push(unresolvedKeyframe(1, 2, 2.5));
          return batch;
        },
        [] { return rt::make<ev::FloatUpDownKeyframes>(); }, 2 + 2 * (11 + 4)},
@@ -105,40 +105,40 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
   // The fields themselves, as the replay sees them.
   auto runs = rt::make<ev::SurfaceRuns>();
   runs->read(rt::make<rt::io::BytesInput>(bytesOf(cases[1].make(mover))), {});
-  ASSERT_EQ(runs->runs->length(), 2);
-  EXPECT_EQ(runs->runs->get(0)->object, mover);
-  EXPECT_EQ(runs->runs->get(0)->distance, -300);
-  EXPECT_EQ(runs->runs->get(0)->dy, -1);
-  EXPECT_EQ(runs->runs->get(0)->facing, -1);
-  EXPECT_EQ(runs->runs->get(1)->distance, 32767);
+  ASSERT_EQ(runs->events->length(), 2);
+  EXPECT_EQ(runs->run(0)->object, mover);
+  EXPECT_EQ(runs->run(0)->distance, -300);
+  EXPECT_EQ(runs->run(0)->dy, -1);
+  EXPECT_EQ(runs->run(0)->facing, -1);
+  EXPECT_EQ(runs->run(1)->distance, 32767);
   auto keys = rt::make<ev::FloatUpDownKeyframes>();
   keys->read(rt::make<rt::io::BytesInput>(bytesOf(cases[2].make(mover))), {});
-  ASSERT_EQ(keys->keyframes->length(), 2);
-  EXPECT_EQ(keys->keyframes->get(0)->object, mover);
-  EXPECT_EQ(keys->keyframes->get(0)->y, 30);
-  EXPECT_DOUBLE_EQ(keys->keyframes->get(0)->dy, -0.75);
-  EXPECT_EQ(keys->keyframes->get(1)->object, nullptr);
+  ASSERT_EQ(keys->events->length(), 2);
+  EXPECT_EQ(keys->keyframe(0)->object, mover);
+  EXPECT_EQ(keys->keyframe(0)->y, 30);
+  EXPECT_DOUBLE_EQ(keys->keyframe(0)->dy, -0.75);
+  EXPECT_EQ(keys->keyframe(1)->object, nullptr);
 }
 
 TEST_F(ObjectMoveTest, ABatchWithAMissingEntryOrNoListStillWritesAndReplays) {
   // A script may leave a hole in a batch or drop its list: the batch goes out
   // with an empty entry (or none) and the replay skips what does not resolve.
   auto runs = rt::make<ev::SurfaceRuns>();
-  runs->runs->push(nullptr);
-  runs->runs->push(rt::make<ev::SurfaceRun>(mover, 48, 0, 0, 0, 1));
+  runs->events->push(nullptr);
+  runs->events->push(rt::make<ev::SurfaceRun>(mover, 48, 0, 0, 0, 1));
   rt::Ref<rt::io::Bytes> body = bytesOf(runs);
   EXPECT_EQ(body->length(), 2 + 2 * 15);
   auto back = rt::make<ev::SurfaceRuns>();
   back->read(rt::make<rt::io::BytesInput>(body), {});
-  ASSERT_EQ(back->runs->length(), 2);
-  EXPECT_EQ(back->runs->get(0)->object, nullptr);
+  ASSERT_EQ(back->events->length(), 2);
+  EXPECT_EQ(back->run(0)->object, nullptr);
   back->execute(nullptr);
   EXPECT_EQ(mover->xPos, 48);
-  runs->runs = nullptr;
+  runs->events = nullptr;
   EXPECT_EQ(bytesOf(runs)->length(), 2);
   runs->execute(nullptr);
   auto keys = rt::make<ev::FloatUpDownKeyframes>();
-  keys->keyframes = nullptr;
+  keys->events = nullptr;
   EXPECT_EQ(bytesOf(keys)->length(), 2);
   keys->execute(nullptr);
 }

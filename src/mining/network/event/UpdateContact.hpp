@@ -1,0 +1,31 @@
+#pragma once
+// A contact set (null: removed) on another game (code 36): the key and the state's
+// value after the change. The receiving game writes it through the state's
+// own setter, which announces it to the local listeners; nothing is sent
+// on from there (the state watcher relays only local actions).
+
+#include "mining/network/event/StateValueEvent.hpp"
+
+namespace mining::network::event {
+
+class UpdateContact : public StateValueEvent {
+ public:
+  RT_CLASS(UpdateContact)
+  static constexpr int32_t CODE = 36;
+
+  UpdateContact() = default;
+  UpdateContact(const rt::String& id, const rt::String& value) : StateValueEvent(id), value(value) {}
+
+  rt::String value;
+
+  int32_t getCode() const override { return CODE; }
+  // A value sets the contact (announced with its popup when new here); null
+  // removes it.
+  void execute(IConnection* connection) override;
+
+ protected:
+  void writeValue(const rt::Ref<rt::io::Output>& out) override;
+  void readValue(const rt::Ref<rt::io::Input>& in) override;
+};
+
+}  // namespace mining::network::event
