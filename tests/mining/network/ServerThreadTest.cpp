@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "mining/network/event/ConnectEvent.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
@@ -236,6 +238,21 @@ class ServerArrivalTest : public ServerThreadTest {
     return false;
   }
 };
+
+TEST_F(ServerArrivalTest, ANewcomerGetsEveryLiveAreaAtItsLogin) {
+  Server::registerAll();
+  hostPlayer->areas = rt::make<mining::world::Areas>();
+  hostPlayer->areas->map = rt::make<rt::StringMap<rt::Ref<mining::world::Area>>>();
+  for (const char* id : {"cave", "dock"}) {
+    areatest::AreaFixture::defineArea("<area id='" + std::string(id) + "'/>");
+    hostPlayer->areas->map->set(rt::String(id), areatest::AreaFixture::makeArea(id));
+  }
+  auto bob = connect("1:100", "bob");
+  thread->drain();
+  int areas = 0;
+  for (const auto& m : bob->messages()) areas += !m.empty() && m[0] == 14 ? 1 : 0;
+  EXPECT_EQ(areas, 2);
+}
 
 TEST_F(ServerArrivalTest, AnArrivalAndADepartureTravelForEveryOtherLoggedInPeer) {
   Server::registerAll();

@@ -16,6 +16,9 @@
 #include "mining/network/event/ConnectEvent.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/ReceiveArea.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/seam/SessionPlayers.hpp"
 #include "mining/ui/ChatTooltip.hpp"
 #include "mining/ui/DialogueBox.hpp"
@@ -300,6 +303,18 @@ std::shared_ptr<ClientHandler> Server::handlerOf(const std::string& name) const 
 
 void Server::admitted(const std::string& name, const std::shared_ptr<ClientHandler>& handler) {
   handlers_[name] = handler;
+  // The newcomer gets every live area of the host's world before anything
+  // else of the session.
+  if (player_ && player_->areas && player_->areas->map) {
+    rt::Ref<rt::StringMap<rt::Ref<world::Area>>> live = player_->areas->map;
+    for (const rt::String& id : live->keys()) {
+      try {
+        if (rt::Ref<world::Area> area = live->get(id)) handler->sendEvent(rt::make<event::ReceiveArea>(id, area));
+      } catch (...) {
+        logError();
+      }
+    }
+  }
   if (!playerNames) playerNames = rt::make<rt::Array<rt::String>>();
   if (playerNames->indexOf(rt::String(name)) < 0) playerNames->push(rt::String(name));
 }
