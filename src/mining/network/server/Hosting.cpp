@@ -10,6 +10,7 @@
 #include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/NetworkChoice.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/WatchPlayer.hpp"
@@ -73,8 +74,7 @@ struct ArgList {
 ArgList args(std::initializer_list<rt::Dynamic> v) { return ArgList{std::vector<rt::Dynamic>(v)}; }
 
 void resetShared() {
-  // The shared-choice queues are the choice window's to reset once it
-  // keeps them.
+  NetworkChoice::reset();
   seam::SessionPlayers::reset();
 }
 
