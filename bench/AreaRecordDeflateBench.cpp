@@ -1,6 +1,6 @@
 // A whole area sent to a joining game travels as one deflated record: level
-// 8 with its match search bounded (`Zlib::deflate` with `maxChain`, as the
-// session frames compressed events). Measured: deflating the record of an
+// 8 with its match search bounded (the session's `Server::kDeflateLevel` and
+// `kDeflateChain`). Measured: deflating the record of an
 // area of 1,000 mined chunks (about 1 MB), against plain level 8 and zlib's
 // default level 6 on the same bytes in the same run. Goal: at most 40 ms of
 // processor time per record ("deflate_ms"); "plain8_ratio" and "level6_ratio"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mining/network/Server.hpp"
 #include "mining/world/Area.hpp"
 #include "runtime/String.hpp"
 #include "runtime/Trace.hpp"
@@ -21,9 +22,8 @@
 
 namespace {
 
-// The session's compression of event bodies.
-constexpr int32_t kSessionLevel = 8;
-constexpr int32_t kSessionChain = 256;
+constexpr int32_t kSessionLevel = mining::network::Server::kDeflateLevel;
+constexpr int32_t kSessionChain = mining::network::Server::kDeflateChain;
 
 // Cells of a mined landscape: layered ground with ores and caves, so the
 // record compresses like a played area rather than like noise or blank rock.

@@ -66,9 +66,15 @@ class Server : public rt::Object {
  public:
   RT_CLASS(Server)
 
-  // The most bytes a received deflated body may inflate to (4 MiB: a
-  // compressed area record stays far below it); more is a message error.
-  static constexpr size_t kMaxInflated = size_t(4) << 20;
+  // The most bytes a received deflated body may inflate to: the stream's own
+  // frame limit (64 MiB), so the largest area a mod makes still travels while
+  // a small hostile message cannot inflate without bound; more is a message
+  // error.
+  static constexpr size_t kMaxInflated = size_t(64) << 20;
+  // Compressed bodies: level 8 with the match search bounded, so a whole
+  // area's record deflates in bounded time (any inflater reads the stream).
+  static constexpr int32_t kDeflateLevel = 8;
+  static constexpr int32_t kDeflateChain = 256;
   // The warning limits of makeEvent.
   static constexpr int32_t kMaxUnsequenced = 540;
   static constexpr int32_t kMaxSequenced = 10000;

@@ -19,8 +19,6 @@ namespace mining::network {
 
 namespace {
 
-constexpr int32_t kDeflateLevel = 8;
-
 void messageError() {
   const rt::Dynamic e = rt::currentExceptionValue();
   orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Message Error: " + e.toString().std())));
@@ -42,7 +40,8 @@ std::vector<uint8_t> build(const event::NetworkEvent& cref, const rt::Ref<rt::Ar
   e.write(out, users);
   std::vector<uint8_t> bytes = out->data();
   if (compress) {
-    std::vector<uint8_t> packed = rt::io::Zlib::deflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib, kDeflateLevel);
+    std::vector<uint8_t> packed = rt::io::Zlib::deflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib,
+                                                        Server::kDeflateLevel, Server::kDeflateChain);
     if (codeFirst) packed.insert(packed.begin(), static_cast<uint8_t>(e.getCode()));
     bytes = std::move(packed);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/Player.hpp"
 #include "mining/network/IConnection.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "runtime/Throw.hpp"
