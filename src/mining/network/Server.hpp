@@ -37,6 +37,7 @@
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
+#include "runtime/EventDispatcher.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/Subscription.hpp"
@@ -62,9 +63,16 @@ class IConnection;
 class ServerThread;
 class WatchPlayer;
 
-class Server : public rt::Object {
+class Server : public rt::EventDispatcher {
  public:
   RT_CLASS(Server)
+
+  // What the session announces: hosting began and ended, a user logged in
+  // and a user's connection ended (both carrying the user name).
+  static inline const rt::Atom START{"start"};
+  static inline const rt::Atom STOP{"stop"};
+  static inline const rt::Atom CONNECT{"connect"};
+  static inline const rt::Atom DISCONNECT{"disconnect"};
 
   // The most bytes a received deflated body may inflate to: the stream's own
   // frame limit (64 MiB), so the largest area a mod makes still travels while

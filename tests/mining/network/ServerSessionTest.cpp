@@ -3,8 +3,13 @@
 // start, a port in use ends the session, and the departures.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "mining/network/support/HostFixture.hpp"
 #include "orvex/network/TransportLoopback.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -53,6 +58,9 @@ TEST_F(ServerSessionTest, AStartThatFailsPartWayUndoesItsStepsInReverse) {
 
 TEST_F(ServerSessionTest, ASecondStartDoesNothingMoreAndAnotherSessionBlocksOne) {
   auto host = rt::make<Server>(rt::String("ann"), 0);
+  std::vector<std::string> told;
+  for (rt::Atom a : {Server::START, Server::STOP})
+    host->addEventListener(a, rt::fn([&told](rt::Ref<rt::Event> e) { told.push_back(e->type.std()); }));
   ASSERT_TRUE(host->start(nullptr));
   ServerThread* first = host->thread();
   EXPECT_TRUE(host->start(nullptr));
@@ -65,6 +73,8 @@ TEST_F(ServerSessionTest, ASecondStartDoesNothingMoreAndAnotherSessionBlocksOne)
   EXPECT_TRUE(host->stop());
   EXPECT_TRUE(host->stop());
   EXPECT_EQ(host->users()->length(), 0);
+  // Announced once each: the second start and stop change nothing.
+  EXPECT_EQ(told, (std::vector<std::string>{"start", "stop"}));
 }
 
 TEST_F(ServerSessionTest, APortInUseEndsTheSession) {
@@ -88,6 +98,11 @@ TEST_F(ServerSessionTest, APortInUseEndsTheSession) {
 class ServerDepartureTest : public nettest::HostFixture {};
 
 TEST_F(ServerDepartureTest, ADepartureRunsOnceAndDisconnectAllLeavesTheHostAlone) {
+  std::vector<std::string> told;
+  for (rt::Atom a : {Server::CONNECT, Server::DISCONNECT})
+    host->addEventListener(a, rt::fn([&told](rt::Ref<rt::Event> e) {
+      told.push_back(e->type.std() + " " + rt::as<orvexfl::events::ObjectEvent>(e)->data.toString().std());
+    }));
   auto b = player(), c = player();
   login("1:100", "bob", b);
   login("1:200", "cid", c);
@@ -104,6 +119,7 @@ TEST_F(ServerDepartureTest, ADepartureRunsOnceAndDisconnectAllLeavesTheHostAlone
   EXPECT_TRUE(host->kick(b).isNull());
   // The host's own name is never departed.
   EXPECT_EQ(host->users()->get(0).std(), "ann");
+  EXPECT_EQ(told, (std::vector<std::string>{"connect bob", "connect cid", "disconnect bob", "disconnect cid"}));
 }
 
 }  // namespace

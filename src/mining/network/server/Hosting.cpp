@@ -27,6 +27,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -139,6 +140,7 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     }
     done = 5;
     if (afterStartStep) afterStartStep(done);
+    dispatchEvent(rt::make<rt::Event>(START));
     if (app && stage) ui::ChatTooltip::_show();
     return true;
   } catch (...) {
@@ -201,6 +203,7 @@ bool Server::stop() {
     players_.clear();
     retired_.clear();
     player_ = nullptr;
+    dispatchEvent(rt::make<rt::Event>(STOP));
     if (instance.get() == this) {
       instance = nullptr;
       playerNames = nullptr;
@@ -378,6 +381,7 @@ void Server::onConnect(const rt::String& name, const rt::Ref<rt::Object>& p) {
   chatLine(languageText("joined", name));
   // Every other logged-in game learns of the newcomer; it learnt of them
   // at its login.
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(CONNECT, rt::Dynamic(name)));
   try {
     forwardEvent(rt::make<event::ConnectEvent>(name, rt::as<Player>(p)), name);
   } catch (...) {
@@ -405,6 +409,7 @@ void Server::onDisconnect(const rt::String& name) {
   // A departure whose player no longer resolves still has its local effects.
   if (!ran) userLeft(name, p);
   forget(name.std());
+  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(DISCONNECT, rt::Dynamic(name)));
 }
 
 void Server::userLeft(const rt::String& name, const rt::Ref<Player>& p) {
@@ -467,7 +472,7 @@ void Server::setBans(const std::vector<std::string>& addresses) {
 
 }  // namespace mining::network
 
-RT_REGISTER(mining::network::Server, "com.tamsinvoll.mining.network.Server", rt::Object)
+RT_REGISTER(mining::network::Server, "com.tamsinvoll.mining.network.Server", rt::EventDispatcher)
 void mining::network::Server::__reflect(rt::ClassBuilder<Server>& b) {
   using C = Server;
   b.ctor<rt::String, int32_t>(rt::opt(rt::String()), rt::opt(-1))
