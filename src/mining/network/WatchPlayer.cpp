@@ -5,7 +5,7 @@
 
 namespace mining::network {
 
-WatchPlayer::WatchPlayer(rt::Ref<Player> p) : player(std::move(p)), sent(rt::make<rt::Array<rt::String>>()) {}
+WatchPlayer::WatchPlayer(rt::Ref<Player> p) : player(std::move(p)) {}
 
 const std::vector<rt::Atom>& WatchPlayer::watched() {
   static const std::vector<rt::Atom> names = {
@@ -36,7 +36,7 @@ void WatchPlayer::onEvent(const rt::Ref<rt::Event>& e) {
   const bool vital = e->type == world::HealthEvent::CHANGE_HEALTH || e->type == Player::CHANGE_STAMINA ||
                      e->type == Player::CHANGE_OXYGEN;
   if (vital && player && player->__adjust_max) return;
-  sent->push(rt::String(e->type.view()));
+  if (sent) sent->push(rt::String(e->type.view()));
 }
 
 }  // namespace mining::network

@@ -7,8 +7,9 @@
 // (`__adjust_max`): the maximum travels with the stats.
 //
 // Interim: a recording stand-in. Instead of network events it appends the
-// name of every event it would send to `sent`, oldest first; the network
-// events come with the session.
+// name of every event it would send to `sent` while a test has set it
+// (a hosting game watches its player for the whole session, so nothing is
+// kept by default); the network events come with the session.
 
 #include <vector>
 
@@ -27,7 +28,7 @@ class WatchPlayer : public rt::Object {
   explicit WatchPlayer(rt::EmptyTag) {}
 
   rt::Ref<Player> player;
-  // The names of the events sent, oldest first.
+  // The names of the events sent, oldest first, while a test has set it.
   rt::Ref<rt::Array<rt::String>> sent;
 
   // Starts or stops listening to the player (each at most once in effect).

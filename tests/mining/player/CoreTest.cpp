@@ -423,6 +423,7 @@ TEST_F(PlayerFromDataTest, InitOfARemoteMinerRunsNoScriptAndShowsNoPopup) {
 TEST_F(PlayerFromDataTest, TheWatchersSendOnlyWhileTheLocalChangeFlagIsRaised) {
   rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
   auto watch = rt::make<mining::network::WatchPlayer>(p);
+  watch->sent = rt::make<rt::Array<rt::String>>();
   auto remote = rt::make<mining::network::WatchRemotePlayer>(p);
   watch->start();
   remote->start();
