@@ -41,7 +41,7 @@ rt::Ref<ev::ObjectNetworkEvent> blank(uint8_t kind) {
 
 std::vector<uint8_t> body(const rt::Ref<ev::ObjectNetworkEvent>& e) {
   auto out = rt::make<rt::io::BytesOutput>();
-  e->write(out);
+  e->write(out, {});
   return out->data();
 }
 
@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::ClassInfo::resetAllStatics();
   rt::Ref<ev::ObjectNetworkEvent> e = blank(data[0]);
   try {
-    e->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 1, size - 1)));
+    e->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data + 1, size - 1)), {});
   } catch (const rt::Throw&) {
     return 0;  // cut short
   }
   const std::vector<uint8_t> first = body(e);
   rt::Ref<ev::ObjectNetworkEvent> again = blank(data[0]);
-  again->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first.data(), first.size())));
+  again->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(first.data(), first.size())), {});
   rt::Ref<ev::ObjectNetworkEvent> third = blank(data[0]);
   const std::vector<uint8_t> second = body(again);
-  third->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(second.data(), second.size())));
+  third->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(second.data(), second.size())), {});
   if (body(third) != second) std::abort();
   rt::ClassInfo::resetAllStatics();
   return 0;

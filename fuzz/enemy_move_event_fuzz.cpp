@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: e = rt::make<EnemyDigTile>(); break;
     }
     auto body = rt::io::Bytes::ofData(data + 1, size - 1);
-    e->read(rt::make<rt::io::BytesInput>(body));
+    e->read(rt::make<rt::io::BytesInput>(body), {});
     if (e->object) (void)e->run();
   } catch (const rt::Throw&) {
   }

@@ -27,7 +27,7 @@ using mining::network::event::FloatUpDownKeyframes;
 
 std::vector<uint8_t> body(const rt::Ref<FloatUpDownKeyframes>& e) {
   auto out = rt::make<rt::io::BytesOutput>();
-  e->write(out);
+  e->write(out, {});
   return out->data();
 }
 
@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::ClassInfo::resetAllStatics();
   auto batch = rt::make<FloatUpDownKeyframes>();
   try {
-    batch->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data, size)));
+    batch->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data, size)), {});
   } catch (const rt::Throw&) {
     return 0;  // cut short
   }
   const std::vector<uint8_t> once = body(batch);
   auto again = rt::make<FloatUpDownKeyframes>();
-  again->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(once.data(), once.size())));
+  again->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(once.data(), once.size())), {});
   if (body(again) != once) std::abort();
   rt::ClassInfo::resetAllStatics();
   return 0;

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::ClassInfo::resetAllStatics();
   try {
     auto e = rt::make<mining::network::event::SurfaceRuns>();
-    e->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data, size)));
-    e->execute();
+    e->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(data, size)), {});
+    e->execute(nullptr);
   } catch (const rt::Throw&) {
   }
   return 0;
