@@ -16,7 +16,7 @@
 // time per peer and update ("per_peer_ms"), no allocation once warm
 // ("allocations_per_update"), both checked, and our processor time per
 // delivered message no more than ENet's ("cpu_ratio" = ours / ENet's, at
-// most 1), reported: not met yet (see the end of the benchmark). Both
+// most 1), reported: not met (see the end of the benchmark). Both
 // workloads run in every iteration, so the ratio comes from one run.
 //
 // BM_ChannelsVsEnetReliableMiB: 1 MiB of reliable stream each way, one
@@ -347,11 +347,14 @@ void BM_ChannelsVsEnet500NewestStates(benchmark::State& state) {
   bench::require(state, oursSeconds * 1e3 / updatesRun / 2 <= 0.3, "an update took more than 0.3 ms per peer");
   bench::require(state, oursAllocations == 0, "a warm update allocated");
   // The third goal, our processor time per delivered message no more than
-  // ENet's, is not met yet: "cpu_ratio" reports it (about 2). Most of both
-  // sides' time is in the system's socket calls, and ours make about four
-  // times as many: datagrams of at most 542 bytes carry 10 of these states
-  // (ENet's of 1,400 bytes carry 32), every state is acknowledged, and each
-  // poll pass also tries a stream read.
+  // ENet's, is not met: "cpu_ratio" reports it (about 1.5). Most of both
+  // sides' time is the system's path of each datagram (copy, route, the
+  // loopback device, the receive queue), and ours send about four times as
+  // many: datagrams of at most 542 bytes, as the wire protocol fixes them,
+  // carry 10 of these states (ENet's of 1,400 bytes carry 32), and every
+  // state is acknowledged. The system's share of ours alone is about nine
+  // tenths of ENet's whole time, however few the calls (an update goes out
+  // in one sendmmsg, bursts come in through recvmmsg).
 }
 BENCHMARK(BM_ChannelsVsEnet500NewestStates)->Unit(benchmark::kMicrosecond);
 

@@ -136,6 +136,15 @@ bool DefaultSocket::sendUnreliable(std::span<const uint8_t> bytes, int pos, int 
          unreliable_socket->sendTo(peerAddress.host, static_cast<uint16_t>(peerAddress.port), part);
 }
 
+int DefaultSocket::sendUnreliableBatch(const std::vector<std::span<const uint8_t>>& datagrams) {
+  if (!connected || !unreliable_socket) return 0;
+  int64_t bytes = 0;
+  for (std::span<const uint8_t> d : datagrams) bytes += static_cast<int64_t>(d.size());
+  addBytesUp(bytes);
+  return static_cast<int>(
+      unreliable_socket->sendBatchTo(peerAddress.host, static_cast<uint16_t>(peerAddress.port), datagrams));
+}
+
 int DefaultSocket::readReliable(std::span<uint8_t> buffer) {
   if (!connected || !reliable_socket) return 0;
   size_t n = 0;

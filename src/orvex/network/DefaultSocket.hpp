@@ -65,6 +65,7 @@ class DefaultSocket : public ISocket {
   // "OutsideBounds" and sends nothing.
   bool sendReliable(std::span<const uint8_t> bytes, int pos, int len) override;
   bool sendUnreliable(std::span<const uint8_t> bytes, int pos, int len) override;
+  int sendUnreliableBatch(const std::vector<std::span<const uint8_t>>& datagrams) override;
   int readReliable(std::span<uint8_t> buffer) override;
   int readUnreliable(std::span<uint8_t> buffer) override;
   bool isConnected() override { return connected; }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace orvex::network {
 
@@ -22,6 +23,14 @@ class ISocket {
   virtual bool sendReliable(std::span<const uint8_t> bytes, int pos, int len) = 0;
   // True when the bytes went out as one datagram.
   virtual bool sendUnreliable(std::span<const uint8_t> bytes, int pos, int len) = 0;
+  // Sends every one of `datagrams` as a datagram of its own, in order, and
+  // gives how many went out. A socket over the system's UDP hands the whole
+  // batch over in one call; by default each goes through sendUnreliable.
+  virtual int sendUnreliableBatch(const std::vector<std::span<const uint8_t>>& datagrams) {
+    int sent = 0;
+    for (std::span<const uint8_t> d : datagrams) sent += sendUnreliable(d, 0, static_cast<int>(d.size())) ? 1 : 0;
+    return sent;
+  }
   // Stream bytes copied to `buffer`; 0 when none are waiting.
   virtual int readReliable(std::span<uint8_t> buffer) = 0;
   // The length of the one datagram copied to `buffer`; 0 when none is waiting.

@@ -24,7 +24,10 @@ void OrvexChannel::withdraw() {
 }
 
 void OrvexChannel::getMessages(int32_t channel, std::vector<ChannelMessage*>& out) {
-  const double now = NetworkClock::now();
+  getMessages(channel, out, NetworkClock::now());
+}
+
+void OrvexChannel::getMessages(int32_t channel, std::vector<ChannelMessage*>& out, double now) {
   ChannelMessages& pool = OrvexChannels::__messages;
   if (hasCurrent && (!hasSent || now - timestamp > kResendSeconds)) {
     timestamp = now;

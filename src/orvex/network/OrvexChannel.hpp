@@ -63,6 +63,9 @@ class OrvexChannel {
   // every fragment of the outstanding message when a send is due, else one
   // acknowledgement when one is owed, else nothing.
   void getMessages(int32_t channel, std::vector<ChannelMessage*>& out);
+  // The same at the given clock reading (an update reads the clock once for
+  // all its channels).
+  void getMessages(int32_t channel, std::vector<ChannelMessage*>& out, double now);
 
   // Applies one incoming message. False when it was dropped because it
   // disagrees with the reassembly in progress (another fragment total for

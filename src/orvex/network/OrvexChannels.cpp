@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "orvex/network/NetworkClock.hpp"
+
 namespace orvex::network {
 
 thread_local ChannelMessages OrvexChannels::__messages;
@@ -26,16 +28,16 @@ bool OrvexChannels::write(ISocket& socket, std::span<const uint8_t> bytes, int32
   const size_t length = bytes.size();
   if (channel >= 0) {
     channel &= 0xFFFF;
-    OrvexChannel& state = getChannel(channel);
+    const Located at = locate(channel);
     if (length > static_cast<size_t>(kMaxSequenced)) {
       // The receiver could never complete it; the newer state goes another
       // way, so the older one must not be resent after it.
-      state.withdraw();
-      updateChannel(channel, state);
+      at.state->withdraw();
+      refile(channel, at);
       return false;
     }
-    state.write(bytes);
-    updateChannel(channel, state);
+    at.state->write(bytes);
+    refile(channel, at);
     return true;
   }
   if (length > static_cast<size_t>(kMaxMessage)) {
@@ -62,7 +64,13 @@ bool OrvexChannels::messageSort(const ChannelMessage* a, const ChannelMessage* b
 
 int32_t OrvexChannels::getMessage(int32_t space, int32_t start) const {
   const int32_t n = static_cast<int32_t>(messages.size());
-  for (int32_t i = std::max(start, 0); i < n; ++i) {
+  int32_t from = std::max(start, 0);
+  if (sizes_.size() == messages.size()) {
+    // Sizes fall along the sorted list: those that fit form its tail.
+    const auto fits = std::partition_point(sizes_.begin(), sizes_.end(), [space](int32_t s) { return s > space; });
+    from = std::max(from, static_cast<int32_t>(fits - sizes_.begin()));
+  }
+  for (int32_t i = from; i < n; ++i) {
     const ChannelMessage* m = messages[static_cast<size_t>(i)];
     if (m && m->size() <= space) return i;
   }
@@ -70,24 +78,34 @@ int32_t OrvexChannels::getMessage(int32_t space, int32_t start) const {
 }
 
 void OrvexChannels::update(ISocket& socket) {
+  const double now = NetworkClock::now();
   for (auto& [k, state] : active_channels) {
-    state.getMessages(k, messages);
+    state.getMessages(k, messages, now);
     if (!state.busy()) inactive.push_back(k);
   }
   __messages.count = 0;
   for (int32_t k : inactive) inactive_channels.insert(active_channels.extract(k));
   inactive.clear();
   if (messages.empty()) return;
-  if (messages.size() > 1) std::sort(messages.begin(), messages.end(), &OrvexChannels::messageSort);
+  if (messages.size() > 1) std::sort(messages.begin(), messages.end(), [](const ChannelMessage* a, const ChannelMessage* b) {
+      return messageSort(a, b);  // through a lambda, so the comparison is inlined
+    });
+  sizes_.clear();
+  for (const ChannelMessage* m : messages) sizes_.push_back(m->size());
   const ChannelMessage* first = messages.front();
   if (!first->isAck() && first->size() > kMaxMessage) {
     const std::string text =
         "Oversize message: " + std::to_string(first->channel) + " " + std::to_string(first->size());
     messages.clear();
+    sizes_.clear();
     throw std::length_error(text);
   }
   firstLive_ = 0;
+  if (batchBytes_.empty()) batchBytes_.resize(kBatch * static_cast<size_t>(kPacketSize));
+  batch_.clear();
   for (;;) {
+    std::span<uint8_t> datagram(batchBytes_.data() + batch_.size() * static_cast<size_t>(kPacketSize),
+                                static_cast<size_t>(kPacketSize));
     int32_t w = 0;
     int32_t s = firstLive_;
     for (;;) {
@@ -95,17 +113,24 @@ void OrvexChannels::update(ISocket& socket) {
       if (d < 0) break;
       ChannelMessage* m = messages[static_cast<size_t>(d)];
       messages[static_cast<size_t>(d)] = nullptr;
-      putU16(packet.data() + w, m->size());
-      w = m->write(packet, w + 2);
+      putU16(datagram.data() + w, m->size());
+      w = m->write(datagram, w + 2);
       s = d + 1;
     }
     if (w == 0) break;
-    socket.sendUnreliable(packet, 0, w);
+    batch_.push_back(datagram.first(static_cast<size_t>(w)));
+    if (batch_.size() == kBatch) {
+      socket.sendUnreliableBatch(batch_);
+      batch_.clear();
+    }
     while (firstLive_ < static_cast<int32_t>(messages.size()) && !messages[static_cast<size_t>(firstLive_)]) {
       ++firstLive_;
     }
   }
+  if (!batch_.empty()) socket.sendUnreliableBatch(batch_);
+  batch_.clear();
   messages.clear();
+  sizes_.clear();
 }
 
 void OrvexChannels::report(const char* format, ...) {
@@ -146,7 +171,7 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
       report("Dropped fragment %d of %d (%d bytes) on channel %d, sequence %d: %s", m.fragment, m.fragment_total,
              m.len, m.channel, m.sequence, why);
     } else {
-      OrvexChannel& state = getChannel(m.channel);
+      OrvexChannel& state = *locate(m.channel).state;
       const size_t held = state.fragments.size();
       const bool starts = !m.isAck() && m.fragment_total > 1 && m.sequence != state.lastSeen &&
                           state.fragments_sequence != m.sequence;
@@ -161,6 +186,7 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
         }
         reassembling = reassembling - held + state.fragments.size();
       }
+      // Filed by lookup: the handler may have moved this channel's state.
       updateChannel(m.channel, state);
     }
     __messages.count = 0;
@@ -168,11 +194,19 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
   }
 }
 
-OrvexChannel& OrvexChannels::getChannel(int32_t channel) {
-  if (auto it = active_channels.find(channel); it != active_channels.end()) return it->second;
-  if (auto it = inactive_channels.find(channel); it != inactive_channels.end()) return it->second;
-  return active_channels.try_emplace(channel).first->second;
+OrvexChannels::Located OrvexChannels::locate(int32_t channel) {
+  if (auto it = active_channels.find(channel); it != active_channels.end()) return {&it->second, true};
+  if (auto it = inactive_channels.find(channel); it != inactive_channels.end()) return {&it->second, false};
+  return {&active_channels.try_emplace(channel).first->second, true};
 }
+
+void OrvexChannels::refile(int32_t channel, const Located& at) {
+  // Only a state in the wrong map moves (a node moves whole: the state keeps
+  // its address).
+  if (at.state->busy() != at.active) updateChannel(channel, *at.state);
+}
+
+OrvexChannel& OrvexChannels::getChannel(int32_t channel) { return *locate(channel).state; }
 
 void OrvexChannels::updateChannel(int32_t channel, OrvexChannel& state) {
   if (state.busy()) {

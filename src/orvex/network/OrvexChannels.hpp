@@ -78,7 +78,10 @@ class OrvexChannels {
   std::unordered_map<int32_t, OrvexChannel> active_channels;
   std::unordered_map<int32_t, OrvexChannel> inactive_channels;
   std::vector<ChannelMessage*> messages;  // gathered in the current update; null once placed
-  std::array<uint8_t, kPacketSize> packet{};
+  std::array<uint8_t, kPacketSize> packet{};  // an unsequenced datagram being sent
+  // Datagrams an update assembles before it hands them to the socket
+  // together (one system call for many on the system's UDP).
+  static constexpr size_t kBatch = 64;
   std::vector<int32_t> inactive;  // found idle in the current update
 
   // Bytes held by the messages being reassembled on all channels.
@@ -113,7 +116,24 @@ class OrvexChannels {
 
  private:
   void report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The state of `channel` with the map that holds it (created active when
+  // it has none), and the move of that state to the map its state calls
+  // for: one lookup for the pair in place of one per step.
+  struct Located {
+    OrvexChannel* state;
+    bool active;
+  };
+  Located locate(int32_t channel);
+  void refile(int32_t channel, const Located& at);
   int32_t firstLive_ = 0;  // no live gathered message before this index
+  // The encoded sizes of the gathered messages in their sorted order
+  // (largest first, kept for placed ones too), so the first that fits a
+  // space is found by halving rather than by a scan per datagram.
+  std::vector<int32_t> sizes_;
+  // The update's datagrams: kBatch slots of kPacketSize bytes, made at the
+  // first update and kept, and the filled part of each slot.
+  std::vector<uint8_t> batchBytes_;
+  std::vector<std::span<const uint8_t>> batch_;
 };
 
 }  // namespace orvex::network

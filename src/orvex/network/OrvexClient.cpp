@@ -13,12 +13,17 @@ void OrvexClient::updateTimeout(double t) {
   const double start = NetworkClock::now();
   while (true) {
     bool got = false;
-    int n = sock->readUnreliable(buff);
-    if (n > 0) {
+    // Every waiting datagram before the next stream read (which costs a
+    // system call even when it finds nothing); past the time a stream read
+    // still follows.
+    int n = 0;
+    while ((n = sock->readUnreliable(buff)) > 0) {
       got = true;
       readUnreliable(buff, n);
+      // The hook may have ended the connection; a closed socket reads 0.
+      if (!sock) return;
+      if (!(t > NetworkClock::now() - start)) break;
     }
-    // The hook may have ended the connection; a closed socket reads 0.
     if (!sock) return;
     n = sock->readReliable(buff);
     if (n > 0) {

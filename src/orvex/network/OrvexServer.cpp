@@ -33,10 +33,15 @@ void OrvexServer::updateTimeout(double t) {
   const double start = NetworkClock::now();
   while (true) {
     bool got = false;
-    int n = sock->readUnreliable(buff);
-    if (n > 0) {
+    // Every waiting datagram before the next stream read: an update brings
+    // dozens of them, and a stream read that finds nothing still costs a
+    // system call for each connection. Past the time a stream read still
+    // follows, so datagrams cannot starve the stream.
+    int n = 0;
+    while ((n = sock->readUnreliable(buff)) > 0) {
       got = true;
       if (std::shared_ptr<OrvexPeer> p = getPeer()) p->readUnreliable(buff, n);
+      if (!(t > NetworkClock::now() - start)) break;
     }
     n = sock->readReliable(buff);
     if (n > 0) {

@@ -1,6 +1,7 @@
 #include "platform/net/StreamListener.hpp"
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ uint16_t StreamListener::port() const {
 
 std::unique_ptr<StreamSocket> StreamListener::accept() noexcept {
   if (fd_ < 0) return nullptr;
+  // Ask first whether a connection waits: the system makes (and then
+  // frees) a whole socket for an accept that finds none, which costs an
+  // idle host's poll loop far more than this check.
+  pollfd ready{fd_, POLLIN, 0};
+  if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0) return nullptr;
   for (;;) {
     int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) {
