@@ -3,8 +3,8 @@
 //
 // BM_HostFrameAndHandleSmallEvents: 10,000 small events (a 4-byte value)
 // framed for the stream and handled as received (decoded, checked,
-// executed) per run (goal: at most 3 µs an event, the counter
-// "us_per_event").
+// executed) per run (goal: at most 3 µs of processor time an event, the
+// counter "us_per_event").
 //
 // BM_HostIdleWithThreePeers: a host thread over loopback sockets with three
 // logged-in peers that send nothing, for 2 s of wall time: the processor
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Require.hpp"
+#include "ThreadClock.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/Server.hpp"
@@ -82,12 +83,13 @@ void BM_HostFrameAndHandleSmallEvents(benchmark::State& state) {
   int64_t events = 0;
   for (auto _ : state) {
     hostbench::TickEvent::executed = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    // Processor time of this thread: the work alone, also on a busy machine.
+    const double t0 = bench::threadSeconds();
     for (int i = 0; i < kEvents; ++i) {
       Server::frame(e, users, 0, bytes);
       benchmark::DoNotOptimize(Server::handleEvent(bytes.data(), bytes.size(), nullptr, users, -1));
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += bench::threadSeconds() - t0;
     events += kEvents;
   }
   bench::require(state, hostbench::TickEvent::executed == kEvents, "not every event was handled");
