@@ -3,7 +3,8 @@
 // elements: "replace" -> "with") and the chat lines of the session.
 // Interim: the window itself is not built: `toggle` logs that and shows nothing;
 // `open` keeps the text the input is to start with in `input` (for when the
-// window is shown) and logs the same.
+// window is shown) and logs the same; `receiveMessage` keeps each line as text
+// in `lines`, the latest 32.
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Array.hpp"
@@ -27,6 +28,12 @@ class ChatWindow : public rt::Object {
   static rt::String input;
   // Opens the window with the input prefilled with `text`.
   static void open(const rt::String& text);
+  // The most lines kept while no window shows them.
+  static constexpr int32_t BACKLOG = 32;
+  // A chat line from `name` (null: a notice of the game) with `message`. A
+  // whisper is marked with the "whisper" text of "multiplayer", its "{name}"
+  // the sender.
+  static void receiveMessage(const rt::String& name, const rt::String& message, bool whisper = false);
   // Empties the window's list.
   static void __clear();
 

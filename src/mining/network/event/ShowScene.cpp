@@ -1,11 +1,12 @@
 #include "mining/network/event/ShowScene.hpp"
 
 #include "mining/Main.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/Player.hpp"
 #include "orvexfl/InvokeLater.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/transition/FadeOut.hpp"
 #include "runtime/CapturedFunction.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::network::event {
 
@@ -17,54 +18,27 @@ rt::Ref<rt::Function> later(std::initializer_list<rt::Dynamic> held, rt::Capture
 
 }  // namespace
 
-namespace {
-
-// Whether the name is one of the session's players.
-bool known(const rt::String& user) {
-  if (user.isNull()) return false;
-  rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames();
-  for (int32_t i = 0; names && i < names->length(); ++i)
-    if (names->get(i) == user) return true;
-  return false;
-}
-
-}  // namespace
-
 bool ShowScene::isValid() {
-  return known(user) && scene && scene->map && !show.isNull() && scene->map->exists(show);
-}
-
-void ShowScene::execute(IConnection* connection) {
-  rt::Ref<rt::DynStringMap> remote = Session::current().remotePlayers();
-  if (!remote || user.isNull()) return;
-  if (auto player = remote->get(user).as<rt::Object>()) fire(player);
+  return PlayerNetworkEvent::isValid() && scene && scene->map && !show.isNull() && scene->map->exists(show);
 }
 
 void ShowScene::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  int32_t index = 0xFF;
-  if (rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames())
-    for (int32_t i = 0; i < names->length() && i < 0xFF; ++i)
-      if (names->get(i) == user) {
-        index = i;
-        break;
-      }
-  out->writeByte(index);
-  out->writeStr(scene ? scene->id : rt::String());
+  if (!scene) rt::throwString(NO_SCENE);
+  PlayerNetworkEvent::write(out, users);
+  out->writeStr(scene->id);
   out->writeStr(show);
 }
 
 void ShowScene::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  const int32_t index = in->readByte();
-  rt::Ref<rt::Array<rt::String>> names = Session::current().playerNames();
-  user = names && index < names->length() ? names->get(index) : rt::String();
+  PlayerNetworkEvent::read(in, users);
   scene = effects::Scene::get(in->readStr());
   show = in->readStr();
 }
 
-void ShowScene::fire(const rt::Ref<rt::Object>& player) {
+void ShowScene::fire(IConnection*, const rt::Ref<mining::Player>& player) {
   rt::Ref<ShowScene> self(this);
   Main::addInvokeLater(rt::make<orvexfl::InvokeLater>(
-      later({rt::Dynamic(self), rt::Dynamic(player)},
+      later({rt::Dynamic(self), rt::Dynamic(rt::Ref<rt::Object>(player))},
             [](const rt::DynArray& c, rt::Args) {
               if (auto e = c.get(0).as<ShowScene>()) e->fade(c.get(1).as<rt::Object>());
               return rt::Dynamic();
@@ -107,14 +81,12 @@ void ShowScene::hide(const rt::Ref<platform::display::DisplayObject>& shown) {
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::ShowScene, "com.tamsinvoll.mining.network.event.ShowScene",
-            mining::network::event::NetworkEvent)
+            mining::network::event::PlayerNetworkEvent)
 void mining::network::event::ShowScene::__reflect(rt::ClassBuilder<ShowScene>& b) {
   using E = ShowScene;
   b.ctor<>()
-      .field("user", &E::user)
       .field("scene", &E::scene)
       .field("show", &E::show)
-      .method("fire", &E::fire)
       .method("fade", &E::fade)
       .method("__show", &E::__show)
       .staticMethod("hide", &E::hide)

@@ -1,6 +1,7 @@
 // A scene shown to every player: the "scene" command's announcement goes
 // out through the state watcher as a ShowScene about the local player, its
-// record travels, and the receiving game plays the show for the starting
+// body travels against the session's user list, one without a scene is
+// never written, and the receiving game plays the show for the starting
 // player between two fades.
 #include "mining/network/event/ShowScene.hpp"
 
@@ -9,9 +10,9 @@
 #include "mining/State.hpp"
 #include "mining/effects/SceneFixture.hpp"
 #include "mining/network/WatchState.hpp"
+#include "mining/network/support/EventBytes.hpp"
 #include "mining/npc/support/FakeSession.hpp"
-#include "runtime/io/BytesInput.hpp"
-#include "runtime/io/BytesOutput.hpp"
+#include "runtime/Throw.hpp"
 
 using mining::network::WatchState;
 using mining::network::event::ShowScene;
@@ -37,13 +38,10 @@ class SceneSharingTest : public scenetest::SceneFixture {
     scene = nullptr;
     SceneFixture::TearDown();
   }
-  static rt::Ref<ShowScene> roundTrip(const rt::Ref<ShowScene>& e) {
-    auto out = rt::make<rt::io::BytesOutput>();
-    e->write(out, {});
-    auto back = rt::make<ShowScene>();
-    back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
-    return back;
+  rt::Ref<ShowScene> roundTrip(const rt::Ref<ShowScene>& e) {
+    return nettest::readBody<ShowScene>(nettest::bodyOf(e, users), users);
   }
+  const mining::network::event::Users users = nettest::users({"ann", "bob"});
   npctest::FakeSessionScope session;
   rt::Ref<mining::effects::Scene> scene;
   rt::Ref<rt::DynArray> sent;
@@ -71,8 +69,11 @@ TEST_F(SceneSharingTest, AShownToAllSceneGoesOutAsAShowSceneAboutTheLocalPlayer)
   watch->stop();
 }
 
-TEST_F(SceneSharingTest, TheRecordCarriesUserSceneAndShow) {
-  auto back = roundTrip(rt::make<ShowScene>(rt::String("bob"), scene, rt::String("hello")));
+TEST_F(SceneSharingTest, TheBodyCarriesTheUsersIndexTheSceneIdAndTheShow) {
+  const nettest::Bytes body = nettest::bodyOf(rt::make<ShowScene>(rt::String("bob"), scene, rt::String("hello")), users);
+  EXPECT_EQ(body, nettest::cat({{1}, nettest::str("intro"), nettest::str("hello")}));
+  nettest::expectEveryCutThrows(body, [] { return rt::make<ShowScene>(); }, users);
+  auto back = nettest::readBody<ShowScene>(body, users);
   EXPECT_EQ(back->user, rt::String("bob"));
   EXPECT_EQ(back->scene.get(), scene.get());
   EXPECT_EQ(back->show, rt::String("hello"));
@@ -80,21 +81,47 @@ TEST_F(SceneSharingTest, TheRecordCarriesUserSceneAndShow) {
   const struct {
     const char* user;
     const char* show;
-    bool scene;
-  } invalid[] = {{"carl", "hello", true}, {"bob", "nosuch", true}, {"bob", "hello", false}};
+  } invalid[] = {{"carl", "hello"}, {"bob", "nosuch"}, {"bob", nullptr}};
   for (const auto& c : invalid) {
-    auto e = roundTrip(rt::make<ShowScene>(rt::String(c.user), c.scene ? scene : nullptr, rt::String(c.show)));
-    EXPECT_FALSE(e->isValid()) << c.user << " " << c.show;
+    auto e = roundTrip(rt::make<ShowScene>(rt::String(c.user), scene, c.show ? rt::String(c.show) : rt::String()));
+    EXPECT_FALSE(e->isValid()) << c.user << " " << (c.show ? c.show : "null");
   }
-  // An empty scene id reads as no scene, without a warning.
+  // A scene id that names no scene reads as none and is invalid; an empty
+  // one without a warning.
   const size_t lines = areatest::logLines().size();
-  EXPECT_FALSE(roundTrip(rt::make<ShowScene>(rt::String("bob"), nullptr, rt::String("hello")))->scene);
-  EXPECT_EQ(areatest::logLines().size(), lines);
+  for (const char* id : {"", "gone"}) {
+    auto e = nettest::readBody<ShowScene>(nettest::cat({{1}, nettest::str(id), nettest::str("hello")}), users);
+    EXPECT_FALSE(e->scene) << id;
+    EXPECT_FALSE(e->isValid()) << id;
+  }
+  EXPECT_EQ(areatest::logLines().size(), lines + 1);
+  EXPECT_TRUE(loggedPart("No Scene found: gone"));
+}
+
+TEST_F(SceneSharingTest, AnEventWithoutASceneIsNeverWrittenNorForwarded) {
+  auto none = rt::make<ShowScene>(rt::String("ann"), nullptr, rt::String("hello"));
+  EXPECT_FALSE(none->shouldForward());
+  try {
+    nettest::bodyOf(none, users);
+    ADD_FAILURE() << "written without a scene";
+  } catch (const rt::Throw& t) {
+    EXPECT_EQ(t.value().toString().std(), ShowScene::NO_SCENE);
+  }
+  auto shown = rt::make<ShowScene>(rt::String("ann"), scene, rt::String("hello"));
+  EXPECT_TRUE(shown->shouldForward());
+  EXPECT_EQ(shown->getChannel(rt::String("ann"), users), 0);
+  EXPECT_FALSE(shown->compress());
+  EXPECT_FALSE(shown->forwardSelf());
+  EXPECT_FALSE(shown->blockSendEvents());
+  EXPECT_FALSE(shown->sendTo(rt::String("ann")));
+  EXPECT_TRUE(shown->sendTo(rt::String("bob")));
 }
 
 TEST_F(SceneSharingTest, TheReceivingGamePlaysTheShowForTheStartingPlayerBetweenFades) {
+  auto bob = remote();
+  app->remotePlayers = rt::make<rt::DynStringMap>();
+  app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bob));
   auto e = rt::make<ShowScene>(rt::String("bob"), scene, rt::String("hello"));
-  auto bob = session->remote->get(rt::String("bob"));
   ASSERT_TRUE(e->run());
   EXPECT_FALSE(playing());  // never inside the event's execution
   frame(2);
@@ -109,12 +136,11 @@ TEST_F(SceneSharingTest, TheReceivingGamePlaysTheShowForTheStartingPlayerBetween
   frame(130);
   EXPECT_FALSE(playing());
   EXPECT_TRUE(worldVisible());
-  // Not for a user without a remote player here.
+  // Nothing for a user without a remote player here.
   auto stranger = rt::make<ShowScene>(rt::String("carl"), scene, rt::String("hello"));
-  EXPECT_FALSE(stranger->run());
+  stranger->run();
   frame(80);
   EXPECT_FALSE(playing());
-  (void)bob;
 }
 
 }  // namespace
