@@ -6,6 +6,7 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::network::event {
 
@@ -46,6 +47,10 @@ void TeleportEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
 }
 
 void TeleportEvent::fire(IConnection*, const rt::Ref<mining::Player>& player) {
+  // Checked before any step, as the player's own placement does: a vehicle
+  // taken into its own interior would hold the area that holds it.
+  if (rt::Ref<world::vehicle::Vehicle> ride = player->vehicle; ride && area && ride->interior.get() == area.get())
+    rt::throwString(rt::String("Vehicle cannot be inside itself!"));
   leaveInterior(player->getArea());
   if (rt::Ref<world::vehicle::Vehicle> ride = player->vehicle) {
     if (rt::Ref<world::Area> from = ride->getArea()) {

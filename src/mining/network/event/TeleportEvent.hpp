@@ -7,7 +7,8 @@
 // coordinates kept, from its area's objects into the new area's, and sets
 // its location and return point. An area this game does not have arrives as
 // none: the copy leaves its area and is placed nowhere, keeping its old
-// location.
+// location. A rider's vehicle is never taken into its own interior: that
+// teleport is refused ("Vehicle cannot be inside itself!") before any step.
 //
 // Body (little-endian): u8 user (the player header), u16 the area's number
 // (0xFFFF for none, also for an area without a number), the return location

@@ -256,6 +256,20 @@ TEST_F(PositionMountEventsTest, ATeleportOfARiderMovesTheVehicleWhereItStands) {
   EXPECT_EQ(bob->__location_id, 7);
 }
 
+TEST_F(PositionMountEventsTest, ATeleportOfARiderIntoItsOwnVehiclesInteriorIsRefusedBeforeAnyStep) {
+  rt::Ref<Vehicle> carrier = vehicle(field, "<interior area='cabin' enterX='16' enterY='32'/>");
+  rt::Ref<Area> cabin = rt::as<Area>(carrier->getInterior(rt::make<mining::world::Areas>()));
+  ASSERT_TRUE(cabin);
+  cabin->__loadId(9);
+  standing(bob, field);
+  carrier->fakeMount(bob);
+  EXPECT_THROW(rt::make<ev::TeleportEvent>(rt::String("bob"), cabin, rt::String("town"), 1, 2)->run(), rt::Throw);
+  EXPECT_TRUE(inLayer(field, carrier));
+  EXPECT_FALSE(inLayer(cabin, carrier));
+  EXPECT_TRUE(bob->prevLocation.isNull());
+  carrier->fakeDismount();
+}
+
 TEST_F(PositionMountEventsTest, LeavingAVehicleInteriorRunsItsScriptOnceForThisGamesPlayer) {
   const std::string script = "<interior area='cabin' enterX='16' enterY='32'/>"
                              "<playerLeaveInterior><action>who(player)</action></playerLeaveInterior>";
