@@ -64,6 +64,11 @@ int32_t ChangeEqValueEvent::getChannel(const rt::String&, const Users& users) {
   }
   int32_t s = -1;
   if (player->equipment && player->equipment->slot_ids && !slot.isNull()) s = player->equipment->slot_ids->indexOf(slot);
+  // Four bits each, -1 (absent) taking 15. A sequenced channel keeps only
+  // its newest pending message, so an index that would share a channel with
+  // another slot or player (15 and above) goes on the reliable stream: no
+  // slot's value is ever displaced by another's.
+  if (s >= 15 || u >= 15) return 0;
   return ((s & 15) << 12) | ((u & 15) << 8) | CODE;
 }
 

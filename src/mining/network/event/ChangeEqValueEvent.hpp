@@ -13,7 +13,9 @@
 // vehicle). Sent to every game and forwarded by the host. A vehicle's
 // changes go on the reliable stream; a player's on a sequenced channel of
 // its own per player and slot, ((slot index & 15) << 12) | ((user index &
-// 15) << 8) | 10, where a missing slot or user counts as -1 (15).
+// 15) << 8) | 10, where a missing slot or user counts as -1 (15); a slot or
+// user index of 15 or more would share a channel with another, so its
+// changes go on the reliable stream.
 
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"

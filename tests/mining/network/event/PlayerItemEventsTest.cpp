@@ -4,6 +4,7 @@
 // passes them on, their channels, and fields wider than the body carries.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,18 @@ TEST_F(PlayerItemEventsTest, APlayersValuesTravelOnAChannelPerPlayerAndSlotAVehi
       {"a vehicle", rt::make<ev::ChangeEqValueEvent>(rover(), rt::String("drill"), 1), list, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.event->getChannel(rt::String("bob"), c.users), c.channel) << c.what;
+  // Indexes of 15 and more would share a channel (only the newest message
+  // of a channel survives), so they take the stream.
+  std::string slots;
+  for (int i = 0; i < 17; ++i) slots += "<slot id='s" + std::to_string(i) + "' priority='" + std::to_string(100 - i) + "'/>";
+  auto cid = remote(type(slots));
+  app->remotePlayers->set(rt::String("cid"), rt::Dynamic(cid));
+  EXPECT_EQ(rt::make<ev::ChangeEqValueEvent>(cid, rt::String("s14"), 1)->getChannel(rt::String("cid"), list),
+            (14 << 12) | (2 << 8) | 10);
+  for (const char* slot : {"s15", "s16"})
+    EXPECT_EQ(rt::make<ev::ChangeEqValueEvent>(cid, rt::String(slot), 1)->getChannel(rt::String("cid"), list), 0) << slot;
+  auto crowd = nettest::users({"u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8", "u9", "u10", "u11", "u12", "u13", "u14", "bob"});
+  EXPECT_EQ(rt::make<ev::ChangeEqValueEvent>(bob, rt::String("head"), 1)->getChannel(rt::String("bob"), crowd), 0);
   // The host's own player goes under the session's local name.
   Server::instance = nettest::recordingServer();
   Server::localName = rt::String("host");
