@@ -23,8 +23,8 @@ class PlayerChannelEvent : public PlayerNetworkEvent {
 
   int32_t getChannel(const rt::String&, const Users& users) override { return unreliableChannel(users); }
 
-  // Writes `value` as a u16, clamped to 0..65535; a clamped value logs
-  // "<class>: <field> <value> is outside 0..65535, sent as <clamped>".
+  // Writes `value` as a u16 through WireU16 (clamped to 0..65535, a clamped
+  // value logged under this class's short name and the field's).
   void writeClampedUInt16(const rt::Ref<rt::io::Output>& out, int32_t value, const char* field) const;
   // Reads a Boolean byte: only 1 is true.
   static bool readBool(const rt::Ref<rt::io::Input>& in) { return in->readByte() == 1; }

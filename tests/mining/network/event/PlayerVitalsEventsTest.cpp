@@ -130,14 +130,8 @@ TEST_F(PlayerVitalsEventsTest, BodiesCodesAndTheFlagsTheSessionAsks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.event->getCode(), c.code);
-    const Bytes body = nettest::bodyOf(c.event, users);
-    EXPECT_EQ(body, c.body);
-    nettest::expectEveryCutThrows(body, c.blank, users);
     // Read back against the list, it is the same event again.
-    rt::Ref<ev::NetworkEvent> back = c.blank();
-    back->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(body)), users);
-    EXPECT_EQ(nettest::bodyOf(back, users), body);
-    EXPECT_TRUE(back->isValid());
+    nettest::expectBodyRoundTrip(c.event, c.body, c.blank, users);
     // Each player's own sequenced channel for the kind.
     EXPECT_EQ(c.event->getChannel(rt::String("ann"), users), c.code | (c.body[0] << 8));
     EXPECT_FALSE(c.event->sendTo(c.event->user));

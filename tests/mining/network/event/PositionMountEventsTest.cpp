@@ -132,13 +132,7 @@ TEST_F(PositionMountEventsTest, BodiesCodesAndTheFlagsTheSessionAsks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.event->getCode(), c.code);
-    const Bytes body = nettest::bodyOf(c.event, users);
-    EXPECT_EQ(body, c.body);
-    nettest::expectEveryCutThrows(body, c.blank, users);
-    rt::Ref<ev::NetworkEvent> back = c.blank();
-    back->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(body)), users);
-    EXPECT_EQ(nettest::bodyOf(back, users), body);
-    EXPECT_TRUE(back->isValid());
+    nettest::expectBodyRoundTrip(c.event, c.body, c.blank, users);
     EXPECT_EQ(c.event->getChannel(rt::String("ann"), users), c.channel);
     EXPECT_FALSE(c.event->sendTo(c.event->user));
     EXPECT_TRUE(c.event->sendTo(rt::String("ann")));

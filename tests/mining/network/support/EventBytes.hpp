@@ -67,4 +67,19 @@ inline void expectEveryCutThrows(const Bytes& body,
   }
 }
 
+// The event's body is `body`; every shorter prefix makes a blank's read throw;
+// a blank read from the body writes it again and is valid. Gives that blank.
+inline rt::Ref<mining::network::event::NetworkEvent> expectBodyRoundTrip(
+    const rt::Ref<mining::network::event::NetworkEvent>& event, const Bytes& body,
+    const std::function<rt::Ref<mining::network::event::NetworkEvent>()>& blank,
+    const mining::network::event::Users& list = {}) {
+  EXPECT_EQ(bodyOf(event, list), body);
+  expectEveryCutThrows(body, blank, list);
+  rt::Ref<mining::network::event::NetworkEvent> back = blank();
+  back->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(body)), list);
+  EXPECT_EQ(bodyOf(back, list), body);
+  EXPECT_TRUE(back->isValid());
+  return back;
+}
+
 }  // namespace nettest
