@@ -99,8 +99,7 @@ void PHealthEvent::deathNotice() const {
   if (shown.isNull()) shown = rt::String("");
   shown = shown.replace(rt::String("{user}"), user.isNull() ? rt::String("") : user);
   seam::NoticeSink::notifyFormatted(shown, kNoticeColor, kNoticeBox);
-  if (!ChatWindow::lines) ChatWindow::lines = rt::make<rt::Array<rt::String>>();
-  ChatWindow::lines->push(shown);
+  ChatWindow::receiveMessage(rt::String(), shown);  // a notice of the game: no sender
 }
 
 }  // namespace mining::network::event

@@ -26,8 +26,7 @@ void QuestNoticeEvent::notice(const rt::String& key) {
   shown = shown.replace(rt::String("{user}"), user.isNull() ? rt::String("") : user)
               .replace(rt::String("{quest}"), name.isNull() ? rt::String("") : name);
   seam::NoticeSink::notifyFormatted(shown, 0xFFFFFF, static_cast<int32_t>(0xAA000000u));
-  if (!ChatWindow::lines) ChatWindow::lines = rt::make<rt::Array<rt::String>>();
-  ChatWindow::lines->push(shown);
+  ChatWindow::receiveMessage(rt::String(), shown);  // a notice of the game: no sender
 }
 
 void QuestNoticeEvent::writeQuest(const rt::Ref<rt::io::Output>& out, const rt::Ref<npc::Quest>& quest) {

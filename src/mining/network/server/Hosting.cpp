@@ -60,12 +60,8 @@ rt::String languageText(const char* key, const rt::String& name) {
   return rt::String(text);
 }
 
-// A chat line for the session; the window keeps the latest 32.
-void chatLine(const rt::String& text) {
-  if (!ChatWindow::lines) ChatWindow::lines = rt::make<rt::Array<rt::String>>();
-  ChatWindow::lines->push(text);
-  while (ChatWindow::lines->length() > 32) ChatWindow::lines->shift();
-}
+// A chat line of the session's own (no sender); the window keeps the latest.
+void chatLine(const rt::String& text) { ChatWindow::receiveMessage(rt::String(), text); }
 
 // Arguments for a constructor; the list lives to the end of the call.
 struct ArgList {
