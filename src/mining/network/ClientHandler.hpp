@@ -78,6 +78,9 @@ class ClientHandler : public orvex::network::OrvexPeer,
   static constexpr size_t kMinName = 2;
   static constexpr size_t kMaxName = 32;
   static constexpr size_t kMaxUsers = 255;
+  // The largest world message sent: the stream's frame limit (tests lower
+  // it to reach the refusal without building 64 MiB).
+  static inline size_t maxMessage = orvex::network::OrvexPeer::kMaxFrame;
   // The save version of the records the handshake carries.
   static constexpr int32_t kVersionRecord = 81;
 

@@ -39,7 +39,7 @@ std::vector<uint8_t> deflated(const rt::Ref<rt::io::BytesOutput>& out) {
   const std::vector<uint8_t>& raw = out->data();
   std::vector<uint8_t> packed = rt::io::Zlib::deflate(raw.data(), raw.size(), rt::io::Zlib::Format::Zlib,
                                                       Server::kDeflateLevel, Server::kDeflateChain);
-  if (packed.size() > orvex::network::OrvexPeer::kMaxFrame) throw TooLarge{};
+  if (packed.size() > ClientHandler::maxMessage) throw TooLarge{};
   return packed;
 }
 
