@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "mining/State.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/npc/Quest.hpp"
@@ -145,6 +147,13 @@ TEST_F(LoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColours) {
   auto quest = rt::make<mining::npc::Quest>(areatest::xml("<quest id='q1'/>"));
   quest->exp = 40;
   hostPlayer->state->completeQuests->push(rt::Dynamic(quest));
+  // The host carries a shared map and a private lamp.
+  for (const char* item : {"<item id='map' syncPlayers='true'/>", "<item id='lamp'/>"})
+    mining::item::ItemInfo::loadItem(rt::make<orvexfl::XmlPath>(areatest::xml(item), rt::String("")));
+  auto map = mining::item::ItemInfo::_get(rt::String("map"));
+  auto lamp = mining::item::ItemInfo::_get(rt::String("lamp"));
+  hostPlayer->inventory->addItems(map, 3);
+  hostPlayer->inventory->addItems(lamp, 2);
   auto sock = connect("1:1", "bob");
   peer("bob")->prompt()->accept();
   thread->drain();
@@ -163,6 +172,8 @@ TEST_F(LoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColours) {
   EXPECT_EQ(bob->experience, same->experience);
   EXPECT_GT(bob->experience, 0);
   EXPECT_TRUE(bob->__ban_data.isNull());
+  EXPECT_EQ(bob->inventory->getItemCount(map), 1);
+  EXPECT_EQ(bob->inventory->getItemCount(lamp), 0);
   EXPECT_EQ(bob->areas.get(), hostPlayer->areas.get());
   EXPECT_EQ(handler("bob")->player.load(), bob.get());
   // A second colour record changes nothing.
