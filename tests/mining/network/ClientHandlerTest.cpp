@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/network/support/HostFixture.hpp"
+#include "mining/network/support/ProbeEvent.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -187,6 +188,18 @@ TEST_F(ClientHandlerTest, TheConnectionTakesOnlyQuietBindingsAndFailsThroughTheT
   thread->drain();
   EXPECT_EQ(bob->messages(), std::vector<Bytes>{Bytes{2}});
   EXPECT_EQ(Server::disconnectReason(), "reject");
+}
+
+TEST_F(ClientHandlerTest, AnEventThatForwardsGoesToEveryPeerThroughOneHandler) {
+  Server::events = Server::fill({{250, "ProbeEvent"}});
+  auto bob = login("1:1", "bob", player());
+  auto cid = login("1:2", "cid", player());
+  bob->stream.clear();
+  cid->stream.clear();
+  host->handlerOf("bob")->sendEvent(rt::make<nettest::ProbeEvent>(9));
+  thread->drain();
+  EXPECT_EQ(bob->messages().size(), 1u);
+  EXPECT_EQ(cid->messages().size(), 1u);
 }
 
 TEST_F(ClientHandlerTest, BanAddresses) {
