@@ -198,6 +198,8 @@ bool Server::stop() {
       std::lock_guard<std::mutex> lock(mainLock_);
       mainQueue_.clear();
     }
+    // An accept prompt still open has nobody left to answer for.
+    for (const auto& [name, h] : handlers_) h->leave();
     handlers_.clear();
     players_.clear();
     retired_.clear();

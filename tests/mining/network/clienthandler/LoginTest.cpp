@@ -226,7 +226,7 @@ TEST_F(LoginTest, AJoinerLeavingWhileThePromptIsOpenClosesIt) {
   handler("bob")->onDisconnect();
   host->handle_frame();
   EXPECT_FALSE(h->prompt());
-  EXPECT_TRUE(prompt->answered || !prompt->get_parent());
+  EXPECT_TRUE(prompt->answered) << "closed";
   EXPECT_FALSE(host->handlerOf("bob"));
   // A late answer adds nothing.
   prompt->accept();
@@ -235,6 +235,12 @@ TEST_F(LoginTest, AJoinerLeavingWhileThePromptIsOpenClosesIt) {
   EXPECT_FALSE(app->remotePlayers->exists(rt::String("bob")));
   EXPECT_EQ(sock->messages().size(), 1u);
   EXPECT_EQ(host->users()->length(), 1);
+  // Nor is a prompt left open when hosting ends.
+  connect("1:2", "cid");
+  rt::Ref<mining::ui::Prompt> second = peer("cid")->prompt();
+  ASSERT_TRUE(second);
+  host->stop();
+  EXPECT_TRUE(second->answered) << "closed";
 }
 
 TEST_F(LoginTest, APeerSpeakingForAnotherPlayerIsDroppedAndLogged) {
