@@ -326,7 +326,9 @@ void Server::departed(const std::string& name, const ClientHandler* self) {
     // The others were told it joined: they learn that it left. A world that
     // never reached the peer ends with "bad_user".
     if (!h->player.load() && disconnectReason().empty()) setDisconnectReason("bad_user");
-    ClientHandler::onDisconnectUser(rt::String(name), it->second, *this);
+    // The departure forgets the held player: keep it for the call.
+    const rt::Ref<Player> leaving = it->second;
+    ClientHandler::onDisconnectUser(rt::String(name), leaving, *this);
     forget(name);
   } else {
     forget(name);

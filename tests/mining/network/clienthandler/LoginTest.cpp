@@ -24,7 +24,7 @@ using mining::network::Server;
 using orvexfl::adv::ModHandler;
 using Bytes = std::vector<uint8_t>;
 
-class LoginTest : public nettest::HostFixture {
+class ClientHandlerLoginTest : public nettest::HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
@@ -68,7 +68,7 @@ class LoginTest : public nettest::HostFixture {
   rt::Ref<rt::Array<rt::Ref<rt::Xml>>> savedEntries_;
 };
 
-TEST_F(LoginTest, TheModListNamesTheEnabledSynchronisedMods) {
+TEST_F(ClientHandlerLoginTest, TheModListNamesTheEnabledSynchronisedMods) {
   auto saved = ModHandler::mods;
   auto mod = [](const char* name, const char* version, bool on, const char* init) {
     auto m = rt::make<orvexfl::adv::ModInfo>(rt::EmptyTag{});
@@ -88,7 +88,7 @@ TEST_F(LoginTest, TheModListNamesTheEnabledSynchronisedMods) {
   EXPECT_EQ(list, (Bytes{9, 0, 'C', 'o', 'r', 'e', ' ', 'v', '1', '.', '2', 6, 0, 'O', 'r', 'e', ' ', 'v', '2', 0xFF, 0xFF}));
 }
 
-TEST_F(LoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
+TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
   struct Case {
     const char* what;
     std::string key;
@@ -131,7 +131,7 @@ TEST_F(LoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
   }
 }
 
-TEST_F(LoginTest, AStrangerWhomTheHostDeclinesIsRejected) {
+TEST_F(ClientHandlerLoginTest, AStrangerWhomTheHostDeclinesIsRejected) {
   auto sock = connect("1:1", "bob");
   std::shared_ptr<ClientHandler> h = peer("bob");
   ASSERT_TRUE(h && h->prompt());
@@ -143,7 +143,7 @@ TEST_F(LoginTest, AStrangerWhomTheHostDeclinesIsRejected) {
   EXPECT_FALSE(app->remotePlayers->exists(rt::String("bob")));
 }
 
-TEST_F(LoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColours) {
+TEST_F(ClientHandlerLoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColours) {
   auto quest = rt::make<mining::npc::Quest>(areatest::xml("<quest id='q1'/>"));
   quest->exp = 40;
   hostPlayer->state->completeQuests->push(rt::Dynamic(quest));
@@ -183,7 +183,7 @@ TEST_F(LoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColours) {
   EXPECT_EQ(sock->messages().size(), sent);
 }
 
-TEST_F(LoginTest, ALoginThatFailsOnTheMainThreadIsRefusedAndReleasesTheName) {
+TEST_F(ClientHandlerLoginTest, ALoginThatFailsOnTheMainThreadIsRefusedAndReleasesTheName) {
   struct Case {
     const char* what;
     const char* entry;
@@ -218,7 +218,7 @@ TEST_F(LoginTest, ALoginThatFailsOnTheMainThreadIsRefusedAndReleasesTheName) {
   EXPECT_TRUE(handler("bob"));
 }
 
-TEST_F(LoginTest, AJoinerLeavingWhileThePromptIsOpenClosesIt) {
+TEST_F(ClientHandlerLoginTest, AJoinerLeavingWhileThePromptIsOpenClosesIt) {
   auto sock = connect("1:1", "bob");
   std::shared_ptr<ClientHandler> h = peer("bob");
   rt::Ref<mining::ui::Prompt> prompt = h->prompt();
@@ -243,7 +243,7 @@ TEST_F(LoginTest, AJoinerLeavingWhileThePromptIsOpenClosesIt) {
   EXPECT_TRUE(second->answered) << "closed";
 }
 
-TEST_F(LoginTest, APeerSpeakingForAnotherPlayerIsDroppedAndLogged) {
+TEST_F(ClientHandlerLoginTest, APeerSpeakingForAnotherPlayerIsDroppedAndLogged) {
   Server::registerAll();
   login("1:1", "bob", player());
   login("1:2", "cid", player());

@@ -20,7 +20,7 @@ using mining::network::ClientHandler;
 using mining::network::Server;
 using Bytes = std::vector<uint8_t>;
 
-class WorldTest : public nettest::HostFixture {
+class ClientHandlerWorldTest : public nettest::HostFixture {
  protected:
   void TearDown() override {
     ClientHandler::maxMessage = orvex::network::OrvexPeer::kMaxFrame;
@@ -32,7 +32,7 @@ class WorldTest : public nettest::HostFixture {
   }
 };
 
-TEST_F(WorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoInOrder) {
+TEST_F(ClientHandlerWorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoInOrder) {
   hostPlayer->state->flags->set(rt::String("met_ann"), true);
   auto cave = areatest::AreaFixture::defineArea("<area id='cave'/>");
   areas->get(rt::String("cave"));
@@ -79,7 +79,7 @@ TEST_F(WorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoInOrder) {
   EXPECT_TRUE(dan->getArea());
 }
 
-TEST_F(WorldTest, AWorldTooLargeOrAPlayerThatCannotBeWrittenRefusesAndLeavesNothing) {
+TEST_F(ClientHandlerWorldTest, AWorldTooLargeOrAPlayerThatCannotBeWrittenRefusesAndLeavesNothing) {
   host->forwarded = rt::make<rt::DynArray>();
   struct Case {
     const char* what;
@@ -103,7 +103,7 @@ TEST_F(WorldTest, AWorldTooLargeOrAPlayerThatCannotBeWrittenRefusesAndLeavesNoth
   }
 }
 
-TEST_F(WorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
+TEST_F(ClientHandlerWorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
   Server::registerAll();
   host->forwarded = rt::make<rt::DynArray>();
   std::vector<std::string> told;
