@@ -1,17 +1,36 @@
+// The handler's transport side on the network thread: admission, the
+// handshake messages, datagrams, refusals, the disconnect and the silence
+// watch.
 #include "mining/network/ClientHandler.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "mining/Player.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
-#include "mining/network/event/NetworkEvent.hpp"
 #include "orvex/network/NetworkClock.hpp"
-#include "runtime/Throw.hpp"
+#include "runtime/io/Utf8.hpp"
 
 namespace mining::network {
 
 using orvex::network::NetworkClock;
+
+namespace {
+
+// What a hook threw: printed, and the connection stays.
+void logHookFault(const char* where) {
+  std::string what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "Connection handler: %s: %s\n", where, what.c_str());
+}
+
+}  // namespace
 
 const std::vector<std::string>& ClientHandler::errorKeys() {
   static const std::vector<std::string> keys = {"not_ready", "exists", "reject", "missing_area", "full", "bad_ver"};
@@ -26,142 +45,192 @@ int ClientHandler::errorIndex(const std::string& key) {
 
 std::string ClientHandler::banAddress(const std::string& address) {
   if (address.rfind("steamid:", 0) == 0 || address.rfind("gogid:", 0) == 0) return address;
-  const size_t colon = address.rfind(':');
+  const size_t colon = address.find(':');
   return colon == std::string::npos ? address : address.substr(0, colon);
 }
 
+bool ClientHandler::validName(const std::string& name) {
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  if (!rt::io::Utf8::isValid(p, name.size())) return false;
+  size_t count = 0;
+  for (size_t at = 0; at < name.size();) {
+    size_t used = 1;
+    const int32_t c = rt::io::Utf8::next(p + at, name.size() - at, used);
+    // C0 and C1 controls and DEL: they would break chat lines and logs.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    at += used;
+    ++count;
+  }
+  return count >= kMinName && count <= kMaxName;
+}
+
 ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::network::ISocket> s, const std::string& key)
-    : OrvexPeer(std::move(s)), peerAddress(key), thread_(thread) {
+    : OrvexPeer(std::move(s)), peerAddress(banAddress(key)), thread_(thread) {
   timestamp = NetworkClock::now();
+  std::vector<uint8_t> mods;
+  bool banned = false;
+  {
+    std::lock_guard<std::mutex> lock(thread_.server.mutex);
+    banned = thread_.bans.count(peerAddress) > 0;
+    mods = thread_.modList;
+  }
+  if (banned) {
+    onError("reject");
+    return;
+  }
   if (thread_.connections >= thread_.maxPlayers) {
-    mainFail("full");
+    onError("full");
     return;
   }
   ++thread_.connections;
-  counted_ = true;
+  connected_ = true;
+  if (!sendReliable(mods)) onDisconnect();
 }
 
-void ClientHandler::mainFail(const std::string& key) {
-  if (disconnected_) return;
+void ClientHandler::onError(const std::string& key) {
+  if (!error_.empty() || disconnected_) return;
+  error_ = key;
   const int index = errorIndex(key);
-  if (index >= 0) {
-    const uint8_t b = static_cast<uint8_t>(index);
-    sendReliable(std::span<const uint8_t>(&b, 1));
-  }
+  const uint8_t b = index < 0 ? 0xFF : static_cast<uint8_t>(index);
+  sendReliable(std::span<const uint8_t>(&b, 1));
   Server::setDisconnectReason(key);
   onDisconnect();
 }
+
+bool ClientHandler::isTimedOut() const { return started && NetworkClock::now() - timestamp > ServerThread::kSilence; }
 
 void ClientHandler::onDisconnect() {
   if (disconnected_) return;
   disconnected_ = true;
   OrvexPeer::onDisconnect();
-  if (counted_) {
+  if (connected_) {
     --thread_.connections;
-    counted_ = false;
+    connected_ = false;
   }
   if (!named_) return;
-  auto it = thread_.users.find(user);
-  if (it != thread_.users.end() && it->second == this) thread_.users.erase(it);
-  // The main thread runs the departure of a user with a player and
-  // forgets the handler; it holds the player until then.
+  {
+    std::lock_guard<std::mutex> lock(thread_.server.mutex);
+    auto it = thread_.users.find(user);
+    if (it != thread_.users.end() && it->second == this) thread_.users.erase(it);
+  }
+  // The main thread closes an open prompt, or runs the departure of a user
+  // whose world was prepared, and forgets the handler; it holds the player
+  // until then.
+  const ClientHandler* self = this;
   const std::string name = user;
-  thread_.toMain([name](Server& s) { s.departed(name); });
+  thread_.toMain([name, self](Server& s) { s.departed(name, self); });
+  user.clear();
   player.store(nullptr);
 }
 
 void ClientHandler::login(const std::vector<uint8_t>& message) {
-  if (!versionOk_) {
-    const std::string tag(message.begin(), message.end());
-    if (tag != kVersion) {
-      mainFail("bad_ver");
-      return;
-    }
-    versionOk_ = true;
+  if (!init_) {
+    init_ = true;
+    if (std::string(message.begin(), message.end()) != kVersion) onError("bad_ver");
     return;
   }
   const std::string name(message.begin(), message.end());
-  if (name.empty() || thread_.users.count(name)) {
-    mainFail("exists");
+  if (!validName(name)) {
+    onError("exists");
     return;
   }
-  if (thread_.bans.count(banAddress(peerAddress))) {
-    mainFail("reject");
-    return;
-  }
-  user = name;
-  named_ = true;
-  thread_.users[user] = this;
+  const char* refusal = nullptr;
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
-    if (std::find(thread_.array.begin(), thread_.array.end(), user) == thread_.array.end())
-      thread_.array.push_back(user);
+    const auto& list = thread_.array;
+    if (thread_.users.count(name)) {
+      refusal = "exists";
+    } else if (std::find(list.begin(), list.end(), name) == list.end()) {
+      // A new name takes an index: the list's names and those still logging in.
+      size_t names = list.size();
+      for (const auto& [known, h] : thread_.users)
+        if (std::find(list.begin(), list.end(), known) == list.end()) ++names;
+      if (names >= kMaxUsers) refusal = "full";
+    }
+    if (!refusal) {
+      user = name;
+      named_ = true;
+      thread_.users[user] = this;
+    }
+  }
+  if (refusal) {
+    onError(refusal);
+    return;
   }
   std::shared_ptr<ClientHandler> self = shared_from_this();
   thread_.toMain([self, name](Server& s) { s.admitted(name, self); });
 }
 
 void ClientHandler::onMessage(std::vector<uint8_t> message) {
-  if (disconnected_) return;
-  timestamp = NetworkClock::now();
-  if (!named_) {
-    login(message);
-    return;
+  try {
+    timestamp = NetworkClock::now();
+    if (disconnected_ || !error_.empty()) return;
+    if (!named_) {
+      login(message);
+      return;
+    }
+    const std::string name = user;
+    std::weak_ptr<ClientHandler> weak = weak_from_this();
+    if (player.load()) {
+      thread_.toMain([name, weak, bytes = std::move(message)](Server& s) {
+        if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, bytes, -1, s);
+      });
+      return;
+    }
+    // Logged in, world not sent yet: the colour record of a new character,
+    // or 0 or 1 byte when the joiner gave up.
+    if (message.size() <= 1) {
+      onDisconnect();
+      return;
+    }
+    thread_.toMain([name, weak, bytes = std::move(message)](Server& s) {
+      if (std::shared_ptr<ClientHandler> h = weak.lock()) h->generatePlayer(name, bytes, s);
+    });
+  } catch (...) {
+    logHookFault("message");
   }
-  const std::string name = user;
-  thread_.toMain([name, bytes = std::move(message)](Server& s) { s.receive(name, bytes, -1); });
 }
 
 void ClientHandler::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) {
-  if (disconnected_ || !named_ || len < 0 || pos < 0 || static_cast<size_t>(pos) + len > bytes.size()) return;
-  timestamp = NetworkClock::now();
-  const uint8_t* p = bytes.data() + pos;
-  if (channel == 0) {
-    // A position datagram: the player's published position, at once.
-    started = true;
-    Server::setPos(p, static_cast<size_t>(len), 0, player.load(), alive.load());
-    return;
+  try {
+    if (disconnected_ || len < 0 || pos < 0 || static_cast<size_t>(pos) + len > bytes.size()) return;
+    timestamp = NetworkClock::now();
+    mining::Player* p = player.load();
+    if (!p) return;
+    const uint8_t* at = bytes.data() + pos;
+    if (channel == 0) {
+      if (len < Server::kPosBytes) return;
+      started = true;
+      Server::setPos(at, static_cast<size_t>(len), 0, p, alive.load());
+      const std::string name = user;
+      thread_.toMain([name](Server& s) { s.showPosition(name); });
+      return;
+    }
+    const std::string name = user;
+    std::weak_ptr<ClientHandler> weak = weak_from_this();
+    std::vector<uint8_t> copy(at, at + len);
+    thread_.toMain([name, weak, copy = std::move(copy), channel](Server& s) {
+      if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, copy, channel, s);
+    });
+  } catch (...) {
+    logHookFault("datagram");
   }
-  const std::string name = user;
-  std::vector<uint8_t> copy(p, p + len);
-  thread_.toMain([name, copy = std::move(copy), channel](Server& s) { s.receive(name, copy, channel); });
 }
 
-void ClientHandler::sendEvent(const rt::Ref<event::NetworkEvent>& event) {
-  Server* s = &thread_.server;
-  rt::Ref<rt::Array<rt::String>> list = s->users();
-  int32_t channel = event->getChannel(s->user, list);
-  std::vector<uint8_t> bytes;
-  if (!Server::frame(event, list, channel, bytes)) return;
-  channel = Server::deliverable(event, list, channel, bytes);
-  std::weak_ptr<ClientHandler> weak = weak_from_this();
-  s->toThread([weak, bytes = std::move(bytes), channel](ServerThread&) {
-    std::shared_ptr<ClientHandler> h = weak.lock();
-    if (!h || h->disconnected_) return;
-    if (channel == 0)
-      h->sendReliable(bytes);
-    else
-      h->sendUnreliable(bytes, channel);
-  });
+void ClientHandler::setPlayer(mining::Player* p, const std::vector<std::vector<uint8_t>>& messages,
+                              const std::string& name) {
+  // A peer that went away meanwhile: the main thread has its departure
+  // queued (Server::departed) and runs the user-left steps there.
+  if (disconnected_ || user != name) return;
+  timestamp = NetworkClock::now();
+  player.store(p);
+  for (const auto& m : messages) {
+    // A frame goes whole or not at all; a failed one ends the stream.
+    if (!sendReliable(m)) {
+      onDisconnect();
+      return;
+    }
+  }
 }
-
-void ClientHandler::fail(const rt::String& reason) {
-  std::weak_ptr<ClientHandler> weak = weak_from_this();
-  const std::string key = reason.std();
-  thread_.server.toThread([weak, key](ServerThread&) {
-    if (std::shared_ptr<ClientHandler> h = weak.lock()) h->mainFail(key);
-  });
-}
-
-void ClientHandler::connectUser(const rt::String& name, const rt::Ref<Player>& p, bool quiet) {
-  if (!quiet) rt::throwString("Only the server can issue connection events");
-  thread_.server.installPlayer(name.std(), p);
-}
-
-void ClientHandler::disconnectUser(const rt::String&) {
-  rt::throwString("Only the server can issue disconnection events");
-}
-
-rt::String ClientHandler::fromUser() const { return rt::String(user); }
 
 }  // namespace mining::network

@@ -1,55 +1,89 @@
 #pragma once
-// The host's handler of one remote player: a peer of the host's network
+// The host's handler of one joined player: a peer of the host's network
 // thread (ServerThread) and, for the events it receives, their connection.
+// Its concern sources are in clienthandler/ (Login.cpp, World.cpp,
+// Connection.cpp).
 //
-// Login, on the network thread: the first reliable message must be the
-// version tag "np" (anything else: "bad_ver"); the second is the user name
-// (UTF-8). A name already in the session's users is refused with "exists",
-// an address on the ban list with "reject". An accepted user is entered in
-// the thread's users and, once, in the user list (under the session mutex),
-// and the main thread learns of it; its player arrives as its first event
-// (the player event binds it through connectUser with `quiet`). A newcomer
-// beyond MAX_PLAYERS is refused with "full" when made. A refusal sends the
-// error key's index as a one-byte reliable message, keeps the key as the
-// disconnect reason and ends the connection.
+// Admission (the constructor, network thread): an address in the thread's
+// banned set (kept under the session mutex) is refused with "reject"; a
+// connection beyond MAX_PLAYERS slots with "full"; every other peer is sent
+// the mod list the thread was given at its start.
 //
-// Every later reliable message, and every datagram but the position
-// datagrams of sequenced channel 0, is an event message: its bytes are
-// copied and posted to the main thread (Server::receive). A position
-// datagram is stored in the player's published fields at once.
+// Handshake (all reliable; a refusal is one byte, the key's index in
+// Server::ERRORS, after which the connection ends and later messages are
+// ignored):
+//   joiner: "np"                    anything else: "bad_ver"
+//   joiner: the user name (UTF-8)   under 2 or over 32 code points, a control
+//                                   character, bad UTF-8 or a name in use:
+//                                   "exists"; a 256th name of the session:
+//                                   "full"
+//   host (main thread, loadUser): a returning record whose ban key matches
+//   logs in at once; a banned record is refused ("reject"); anybody else is
+//   asked about with the "accept" prompt ("reject" when declined). A
+//   stranger then gets "np" + the player-type id and answers with a colour
+//   record (0 or 1 byte: it gave up and is dropped without a refusal).
+//   host: the players and the shared state (deflated), one message per live
+//   area (deflated), the end marker FF FF; then the peer plays.
+// A login that fails on the main thread is refused with a reason and its
+// name is released: no player type or a player that cannot be written
+// "not_ready", a malformed colour record "bad_ver", a world message larger
+// than the stream's frame limit "missing_area".
 //
-// `onDisconnect` runs once, however often the transport, a refusal or the
-// silence check call it.
+// Playing: every reliable message and every datagram but the position
+// datagrams (channel 0) is an event, run on the main thread (readMessage).
+// A position datagram of 18 bytes or more is applied to the player at once
+// and starts the silence watch (isTimedOut).
 //
-// The IConnection side is called on the main thread by the events it
-// executes: `sendEvent` frames there and posts the bytes to the network
-// thread, `fail` posts the refusal; `connectUser` takes only the login's
-// quiet binding ("Only the server can issue connection events" otherwise),
-// `disconnectUser` always throws. The name is fixed before the main thread
-// first hears of the handler.
+// Threads: the transport hooks, onError, setPlayer and the disconnect run on
+// the network thread, which alone writes `user`, the phase flags and the
+// time stamps; the login steps, readMessage and the IConnection side run on
+// the main thread, with the user name handed over in the posted closures.
+// `onDisconnect` ends the connection once, however often it is called; a
+// named handler's end is always told to the main thread (Server::departed),
+// which closes an open accept prompt and runs the departure of a user whose
+// world was prepared.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mining/network/IConnection.hpp"
 #include "orvex/network/OrvexPeer.hpp"
+#include "runtime/Object.hpp"
 
 namespace mining {
 class Player;
 }
 
+namespace mining::ui {
+class Prompt;
+}
+
 namespace mining::network {
 
+class Server;
 class ServerThread;
 
 class ClientHandler : public orvex::network::OrvexPeer,
                       public IConnection,
                       public std::enable_shared_from_this<ClientHandler> {
  public:
-  // The version tag of this protocol.
+  // The version tag of this protocol, also the head of the new-player request.
   static constexpr const char* kVersion = "np";
+  // Names: at least 2 and at most 32 code points; a session holds at most
+  // 255 names (a user index is one byte, 255 standing for none).
+  static constexpr size_t kMinName = 2;
+  static constexpr size_t kMaxName = 32;
+  static constexpr size_t kMaxUsers = 255;
+  // The largest world message sent: the stream's frame limit (tests lower
+  // it to reach the refusal without building 64 MiB).
+  static inline size_t maxMessage = orvex::network::OrvexPeer::kMaxFrame;
+  // The save version of the records the handshake carries.
+  static constexpr int32_t kVersionRecord = 81;
+
   // The connection-error keys in wire order (Server::ERRORS).
   static const std::vector<std::string>& errorKeys();
   // The key's index, or -1.
@@ -57,11 +91,16 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // The address form that bans: a connection key "<host>:<port>" without
   // its port; "steamid:" and "gogid:" ids whole.
   static std::string banAddress(const std::string& peerAddress);
+  // Whether a name may log in (length and characters; not whether it is free).
+  static bool validName(const std::string& name);
+  // The mod-list message of the enabled, synchronised mods (main thread).
+  static std::vector<uint8_t> modListMessage();
 
   ClientHandler(ServerThread& thread, std::shared_ptr<orvex::network::ISocket> sock, const std::string& key);
 
-  // Network thread state.
+  // ---- Network thread state ----
   std::string user;
+  // The peer's player on the host: set when its world was sent.
   std::atomic<mining::Player*> player{nullptr};
   const std::string peerAddress;
   bool started = false;
@@ -71,13 +110,50 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // True from the accepted name on.
   bool named() const { return named_; }
   bool disconnected() const { return disconnected_; }
+  // The refusal sent, or empty.
+  const std::string& error() const { return error_; }
+  bool connected() const { return connected_; }
 
   void onMessage(std::vector<uint8_t> message) override;
   void onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) override;
   void onDisconnect() override;
-  // Sends the key's index as a one-byte reliable message, keeps the key as
-  // the disconnect reason and ends the connection (network thread).
-  void mainFail(const std::string& key);
+  // Sends the refusal (the key's index as one reliable byte; 0xFF for a key
+  // not in the list), keeps the key as the disconnect reason and ends the
+  // connection. Only the first refusal is sent.
+  void onError(const std::string& key);
+  // The peer has sent positions and then nothing for more than
+  // ServerThread::kSilence seconds.
+  bool isTimedOut() const;
+  // Installs the player and sends the world messages in order; a peer gone
+  // meanwhile sends nothing.
+  void setPlayer(mining::Player* player, const std::vector<std::vector<uint8_t>>& messages, const std::string& name);
+
+  // ---- Main thread ----
+  // Has onError(key) run on the network thread.
+  void mainFail(Server& server, const std::string& key);
+  // The login's decision for an accepted name.
+  void loadUser(const std::string& name, Server& server);
+  // Asks the stranger for a new character.
+  void acceptUser(Server& server, const rt::Ref<mining::Player>& host);
+  // The new character from its colour record.
+  void generatePlayer(const std::string& name, const std::vector<uint8_t>& bytes, Server& server);
+  // Finishes the login: registers the player, builds the world messages and
+  // hands them to the network thread.
+  void initUser(const std::string& name, Server& server, const rt::Ref<mining::Player>& host,
+                const rt::Ref<mining::Player>& player, const rt::String& key);
+  // One received event message: decoded, executed, forwarded.
+  void readMessage(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel, Server& server);
+  // The connection ended (Server::departed): an open prompt closes, and
+  // nothing more of the login runs.
+  void leave();
+  // The open accept prompt, or null.
+  rt::Ref<ui::Prompt> prompt() const;
+  // The world was prepared and the player registered.
+  bool prepared() const { return prepared_; }
+  // Whether the peer's ban key is a GOG Galaxy id ("*" and the id), else null.
+  rt::String banKey() const;
+  // The name shown in the accept prompt.
+  rt::String displayName(const std::string& name) const;
 
   // IConnection, main thread.
   void sendEvent(const rt::Ref<event::NetworkEvent>& event) override;
@@ -86,13 +162,29 @@ class ClientHandler : public orvex::network::OrvexPeer,
   void disconnectUser(const rt::String& user) override;
   rt::String fromUser() const override;
 
+  // Server::displayPos.
+  static void displayPos(const rt::Ref<mining::Player>& player, double time);
+  // The user-left steps on the main thread, then the player leaves the
+  // host's world registry.
+  static void onDisconnectUser(const rt::String& user, const rt::Ref<mining::Player>& player, Server& server);
+
  private:
   void login(const std::vector<uint8_t>& message);
+  void ask(const std::string& name, Server& server, std::function<void(Server&)> onYes);
   ServerThread& thread_;
-  bool counted_ = false;
-  bool versionOk_ = false;
+  bool connected_ = false;
+  bool init_ = false;
   bool named_ = false;
   bool disconnected_ = false;
+  std::string error_;
+  // Main thread.
+  std::string mainName_;
+  bool requested_ = false;
+  bool coloured_ = false;
+  bool gone_ = false;
+  bool prepared_ = false;
+  // The open accept prompt (a ui::Prompt).
+  rt::Ref<rt::Object> prompt_;
 };
 
 }  // namespace mining::network

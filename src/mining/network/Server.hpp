@@ -245,8 +245,14 @@ class Server : public rt::EventDispatcher {
   bool isConnected(const rt::Ref<rt::Object>& player);
   // Runs the departure of every connected user but the host.
   void disconnectAll();
-  // The addresses refused at login (the form `kick` returns).
+  // The addresses refused at login (the form `kick` returns), replacing
+  // the thread's set under the session mutex.
   void setBans(const std::vector<std::string>& addresses);
+  // The ban addresses of the remote players' records (a `__ban_data` that is
+  // neither null, empty nor a "*" platform key).
+  static std::vector<std::string> banList();
+  // Refills the thread's set from the records (after a ban changed one).
+  void updateBans();
 
   // A copy of the session's user list (empty without a thread).
   rt::Ref<rt::Array<rt::String>> users();
@@ -283,17 +289,30 @@ class Server : public rt::EventDispatcher {
   // The connection handler of a logged-in user as the main thread knows it.
   std::shared_ptr<ClientHandler> handlerOf(const std::string& user) const;
   // Filed by the network thread (through toMain) when a user passed the
-  // version and name checks; forgotten when it left.
+  // version and name checks: the handler is known and its login goes on
+  // (ClientHandler::loadUser); forgotten when it left.
   void admitted(const std::string& user, const std::shared_ptr<ClientHandler>& handler);
   void forget(const std::string& user);
-  // A named user's connection ended (main thread): the departure runs for
-  // a user whose player had arrived, the handler is forgotten in any case.
-  void departed(const std::string& user);
+  // A named user's connection ended (main thread): an open prompt closes,
+  // the departure runs for a user whose world was prepared, the handler is
+  // forgotten in any case. `handler` tells this connection from a later one
+  // under the same name.
+  void departed(const std::string& user, const ClientHandler* handler);
   // A message of `user` arrived (main thread): decoded, executed and
-  // forwarded.
+  // forwarded (ClientHandler::readMessage).
   void receive(const std::string& user, const std::vector<uint8_t>& bytes, int32_t channel);
-  // A logged-in user's player object is bound (the login's SetPlayer).
+  // A position datagram of `user` arrived: its display walks there.
+  void showPosition(const std::string& user);
+  // Keeps a logged-in user's player for the network thread (the one it
+  // replaces is retired) and publishes whether it lives.
+  void holdPlayer(const std::string& user, const rt::Ref<mining::Player>& player);
+  // The player the main thread keeps for `user`, or null.
+  rt::Ref<mining::Player> heldPlayer(const std::string& user) const;
+  // A logged-in user's player object is replaced (connectUser with quiet):
+  // held, registered among the remote players and handed to the thread.
   void installPlayer(const std::string& user, const rt::Ref<mining::Player>& player);
+  // The local player the session runs with.
+  rt::Ref<mining::Player> hostPlayer() const;
   // The thread, for tests (null while not hosting).
   ServerThread* thread() const { return thread_.get(); }
 

@@ -47,6 +47,9 @@ ServerThread::ServerThread(Server& s, Player* p, const std::string& u, int port)
   // the list.
   users[user] = nullptr;
   array.push_back(user);
+  // What admission needs of the main thread's state, copied while on it.
+  modList = ClientHandler::modListMessage();
+  for (const std::string& address : Server::banList()) bans.insert(address);
   if (autoRun) thread_ = std::thread([this, port] { loop(port); });
 }
 
@@ -90,10 +93,9 @@ void ServerThread::pass() {
 }
 
 void ServerThread::checkSilence() {
-  const double now = NetworkClock::now();
   std::vector<ClientHandler*> silent;
   for (const auto& [name, h] : users)
-    if (h && h->started && now - h->timestamp > kSilence) silent.push_back(h);
+    if (h && h->isTimedOut()) silent.push_back(h);
   if (silent.empty()) return;
   Server::setDisconnectReason("timeout");
   // Each handler closes its socket; the next sweep files it out of the
@@ -121,6 +123,7 @@ void ServerThread::shutdown() {
   try {
     for (auto& [key, peer] : peers) peer->onDisconnect();
     peers.clear();
+    std::lock_guard<std::mutex> lock(server.mutex);
     users.clear();
     if (sock) sock->close();
   } catch (...) {

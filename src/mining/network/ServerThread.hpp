@@ -107,7 +107,8 @@ class ServerThread : public orvex::network::OrvexServer {
   std::atomic<mining::Player*> player;
   // The host's own name.
   const std::string user;
-  // The session's users: the host's name maps to null.
+  // The session's users: the host's name maps to null. Changed under
+  // server.mutex (the main thread reads it under the same lock).
   std::map<std::string, ClientHandler*> users;
   // The user list in its fixed order; guarded by server.mutex.
   std::vector<std::string> array;
@@ -116,8 +117,12 @@ class ServerThread : public orvex::network::OrvexServer {
   int connections = 1;
   // MAX_PLAYERS when the thread was made.
   const int maxPlayers;
-  // Refused addresses (the form Server::kick returns).
+  // Refused addresses (the form Server::kick returns); guarded by
+  // server.mutex, filled on the main thread (Server::updateBans).
   std::set<std::string> bans;
+  // The mod-list message every admitted peer is sent first; guarded by
+  // server.mutex, made on the main thread.
+  std::vector<uint8_t> modList;
 
  private:
   void loop(int port);

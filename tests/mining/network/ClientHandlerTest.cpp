@@ -1,9 +1,12 @@
-// The host's handler of one peer: the login with its refusals, each a
-// one-byte error message; a disconnect that runs once however often it is
-// asked for; and the connection as the events it executes see it.
+// The host's handler of one peer on the network thread: admission with the
+// banned addresses and the slots, the checks of the version tag and the
+// name with their one-byte refusals, the first refusal winning, position
+// datagrams, a joiner giving up, a disconnect that runs once, and the
+// connection as the events it executes see it.
 #include <gtest/gtest.h>
 
 #include "mining/network/support/HostFixture.hpp"
+#include "mining/network/support/ProbeEvent.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -12,50 +15,130 @@ using mining::network::ClientHandler;
 using mining::network::Server;
 using Bytes = std::vector<uint8_t>;
 
-class ClientHandlerTest : public nettest::HostFixture {};
+class ClientHandlerTest : public nettest::HostFixture {
+ protected:
+  // What every admitted peer is sent first (the loaded mods' names).
+  Bytes kNoMods;
+  void SetUp() override {
+    HostFixture::SetUp();
+    kNoMods = ClientHandler::modListMessage();
+  }
+};
 
 TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
   connect("1:50", "bob");
-  thread->bans.insert("9");
+  host->setBans({"9"});
   struct Case {
     const char* what;
     std::string key;
     std::vector<Bytes> messages;
-    uint8_t index;
+    Bytes sent;  // everything the peer is sent
     const char* reason;
   } cases[] = {
-      {"another version", "2:1", {nettest::text("nq")}, 5, "bad_ver"},
-      {"a name taken", "3:1", {nettest::text("np"), nettest::text("bob")}, 1, "exists"},
-      {"the host's name", "4:1", {nettest::text("np"), nettest::text("ann")}, 1, "exists"},
-      {"a banned address", "9:77", {nettest::text("np"), nettest::text("eve")}, 2, "reject"},
+      {"another version", "2:1", {nettest::text("nq")}, {5}, "bad_ver"},
+      {"a name taken", "3:1", {nettest::text("np"), nettest::text("bob")}, {1}, "exists"},
+      {"the host's name", "4:1", {nettest::text("np"), nettest::text("ann")}, {1}, "exists"},
+      {"one character", "5:1", {nettest::text("np"), nettest::text("x")}, {1}, "exists"},
+      {"a cancel byte for a name", "5:2", {nettest::text("np"), Bytes{0}}, {1}, "exists"},
+      {"33 code points", "5:3", {nettest::text("np"), nettest::text(std::string(33, 'a'))}, {1}, "exists"},
+      {"a control character", "5:4", {nettest::text("np"), nettest::text("bo\nb")}, {1}, "exists"},
+      {"broken UTF-8", "5:5", {nettest::text("np"), Bytes{'b', 0xC3}}, {1}, "exists"},
+      {"a banned address, before the mod list", "9:77", {nettest::text("np"), nettest::text("eve")}, {2}, "reject"},
   };
   for (const Case& c : cases) {
     Server::setDisconnectReason("");
     auto sock = connect(c.key, c.messages);
-    ASSERT_EQ(sock->messages().size(), 1u) << c.what;
-    EXPECT_EQ(sock->messages()[0], Bytes{c.index}) << c.what;
+    std::vector<Bytes> expected;
+    if (c.sent != Bytes{2}) expected.push_back(kNoMods);
+    expected.push_back(c.sent);
+    EXPECT_EQ(sock->messages(), expected) << c.what;
     EXPECT_EQ(Server::disconnectReason(), c.reason) << c.what;
     EXPECT_EQ(sock->closes, 1) << c.what;
     thread->updateTimeout(0);
     EXPECT_EQ(thread->peers.count(c.key), 0u) << c.what;
   }
   EXPECT_EQ(thread->connections, 2);
-  EXPECT_EQ(host->users()->length(), 2);
+  // 32 code points of two bytes each are a name.
+  std::string longest;
+  for (int i = 0; i < 32; ++i) longest += "\xC3\xA9";
+  auto fine = connect("6:1", longest);
+  EXPECT_EQ(fine->messages(), std::vector<Bytes>{kNoMods});
+  EXPECT_TRUE(handler(longest));
 }
 
-TEST_F(ClientHandlerTest, ANewcomerBeyondMaxPlayersIsRefusedAsFull) {
+TEST_F(ClientHandlerTest, ANewcomerBeyondMaxPlayersIsRefusedAsFullBeforeAnything) {
   ASSERT_EQ(thread->maxPlayers, 4);
   connect("1:1", "bob");
   connect("1:2", "cid");
   connect("1:3", "dan");
   EXPECT_EQ(thread->connections, 4);
   auto sock = connect("1:4", "eve");
-  ASSERT_EQ(sock->messages().size(), 1u);
-  EXPECT_EQ(sock->messages()[0], Bytes{4});
+  EXPECT_EQ(sock->messages(), std::vector<Bytes>{Bytes{4}});
   EXPECT_EQ(Server::disconnectReason(), "full");
   thread->updateTimeout(0);
   EXPECT_EQ(thread->connections, 4) << "a refused newcomer was never counted";
   EXPECT_FALSE(handler("eve"));
+}
+
+TEST_F(ClientHandlerTest, TheSessionTakesAtMost255Names) {
+  {
+    std::lock_guard<std::mutex> lock(host->mutex);
+    for (int i = 1; i < 255; ++i) thread->array.push_back("u" + std::to_string(i));
+  }
+  // A name of the list comes back under its index; a new one has none left.
+  auto old = connect("1:1", "u7");
+  EXPECT_TRUE(handler("u7"));
+  auto fresh = connect("1:2", "zed");
+  EXPECT_EQ(fresh->messages(), (std::vector<Bytes>{kNoMods, Bytes{4}}));
+  EXPECT_EQ(Server::disconnectReason(), "full");
+}
+
+TEST_F(ClientHandlerTest, TheFirstRefusalWinsAndLaterMessagesAreIgnored) {
+  auto sock = connect("1:1", {nettest::text("xx")});
+  ClientHandler* h = static_cast<ClientHandler*>(thread->peers["1:1"].get());
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->error(), "bad_ver");
+  h->onError("reject");
+  h->onMessage(nettest::text("np"));
+  h->onMessage(nettest::text("bob"));
+  EXPECT_EQ(sock->messages(), (std::vector<Bytes>{kNoMods, Bytes{5}}));
+  EXPECT_FALSE(h->named());
+}
+
+TEST_F(ClientHandlerTest, PositionsCountFrom18BytesAndOnlyForAPlayer) {
+  auto p = player();
+  login("1:1", "bob", p);
+  ClientHandler* h = handler("bob");
+  ASSERT_TRUE(h && h->player.load());
+  Bytes record(18, 0);
+  record[0] = 42;
+  h->onUnreliableMessage(record, 0, 17, 0);
+  EXPECT_FALSE(h->started) << "17 bytes are no position";
+  EXPECT_NE(p->__x, 42);
+  h->onUnreliableMessage(record, 0, 18, 0);
+  EXPECT_TRUE(h->started);
+  EXPECT_EQ(p->__x, 42);
+  // Before its world a peer's datagrams are nobody's.
+  auto cidSock = connect("1:2", "cid");
+  ClientHandler* c = handler("cid");
+  c->onUnreliableMessage(record, 0, 18, 0);
+  c->onUnreliableMessage(Bytes{250, 1, 2}, 0, 3, 250 + 256);
+  EXPECT_FALSE(c->started);
+  int posted = 0;
+  host->toMain([&](Server&) { ++posted; });
+  host->handle_frame();
+  EXPECT_EQ(posted, 1) << "nothing else was posted";
+}
+
+TEST_F(ClientHandlerTest, AJoinerThatGivesUpBeforeItsWorldIsDroppedWithoutARefusal) {
+  for (const Bytes& cancel : {Bytes{}, Bytes{0}}) {
+    auto sock = connect("1:1", {nettest::text("np"), nettest::text("bob"), cancel});
+    EXPECT_EQ(sock->messages(), std::vector<Bytes>{kNoMods});
+    EXPECT_EQ(sock->closes, 1);
+    thread->updateTimeout(0);
+    EXPECT_FALSE(handler("bob"));
+    EXPECT_EQ(thread->connections, 1);
+  }
 }
 
 TEST_F(ClientHandlerTest, ADisconnectRunsOnceHoweverOftenItIsCalled) {
@@ -63,23 +146,21 @@ TEST_F(ClientHandlerTest, ADisconnectRunsOnceHoweverOftenItIsCalled) {
   ClientHandler* h = handler("bob");
   ASSERT_TRUE(h);
   std::shared_ptr<orvex::network::OrvexPeer> keep = thread->peers["1:100"];
+  const size_t sent = bob->messages().size();
   h->onDisconnect();
   h->onDisconnect();
-  h->mainFail("reject");
+  h->onError("reject");
   thread->updateTimeout(0);
   EXPECT_EQ(bob->closes, 1);
   EXPECT_EQ(thread->connections, 1);
-  EXPECT_TRUE(bob->messages().size() <= 2u);
-  int departures = 0;
-  host->toMain([&](Server& s) { departures += s.handlerOf("bob") ? 0 : 1; });
+  EXPECT_EQ(bob->messages().size(), sent);
   host->handle_frame();
-  EXPECT_EQ(departures, 1);
   EXPECT_FALSE(host->handlerOf("bob"));
   EXPECT_FALSE(h->player.load());
 }
 
-TEST_F(ClientHandlerTest, TheConnectionTakesOnlyTheLoginsBindingAndFailsThroughTheThread) {
-  auto bob = connect("1:100", "bob");
+TEST_F(ClientHandlerTest, TheConnectionTakesOnlyQuietBindingsAndFailsThroughTheThread) {
+  auto bob = login("1:100", "bob", player());
   std::shared_ptr<ClientHandler> h = host->handlerOf("bob");
   ASSERT_TRUE(h);
   EXPECT_EQ(h->fromUser().std(), "bob");
@@ -96,14 +177,29 @@ TEST_F(ClientHandlerTest, TheConnectionTakesOnlyTheLoginsBindingAndFailsThroughT
   } catch (const rt::Throw& t) {
     EXPECT_EQ(t.value().toString().std(), "Only the server can issue disconnection events");
   }
+  // A replaced player is bound, registered and given the host's world.
   h->connectUser(rt::String("bob"), p, true);
   thread->drain();
   EXPECT_EQ(h->player.load(), p.get());
+  EXPECT_EQ(app->remotePlayers->get(rt::String("bob")).as<mining::Player>().get(), p.get());
+  EXPECT_EQ(p->areas.get(), hostPlayer->areas.get());
   EXPECT_EQ(host->kick(p).std(), "1");
   bob->stream.clear();
   thread->drain();
   EXPECT_EQ(bob->messages(), std::vector<Bytes>{Bytes{2}});
   EXPECT_EQ(Server::disconnectReason(), "reject");
+}
+
+TEST_F(ClientHandlerTest, AnEventThatForwardsGoesToEveryPeerThroughOneHandler) {
+  Server::events = Server::fill({{250, "ProbeEvent"}});
+  auto bob = login("1:1", "bob", player());
+  auto cid = login("1:2", "cid", player());
+  bob->stream.clear();
+  cid->stream.clear();
+  host->handlerOf("bob")->sendEvent(rt::make<nettest::ProbeEvent>(9));
+  thread->drain();
+  EXPECT_EQ(bob->messages().size(), 1u);
+  EXPECT_EQ(cid->messages().size(), 1u);
 }
 
 TEST_F(ClientHandlerTest, BanAddresses) {

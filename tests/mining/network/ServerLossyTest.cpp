@@ -90,6 +90,11 @@ class Joiner : public orvex::network::OrvexClient {
  public:
   using OrvexClient::OrvexClient;
   void onMessage(std::vector<uint8_t> m) override {
+    // The handshake's messages come first and end with FF FF.
+    if (!loggedIn) {
+      loggedIn = m == std::vector<uint8_t>{0xFF, 0xFF};
+      return;
+    }
     if (m.size() != 9 || m[0] != 250 || valueOf(std::span(m).subspan(1)) != kReliableBase + nextReliable)
       ++reliableWrong;
     ++nextReliable;
@@ -118,6 +123,7 @@ class Joiner : public orvex::network::OrvexClient {
       if (r != kRounds - 1) return false;
     return positions > 0;
   }
+  bool loggedIn = false;
   int nextReliable = 0, reliableWrong = 0, sequencedWrong = 0, positions = 0;
   std::vector<int> newest = std::vector<int>(kChannels, -1);
 };
@@ -151,7 +157,9 @@ TEST_F(ServerLossyTest, NewestStatesAndEveryReliableEventCrossTheHostThreadAndAJ
   orvex::network::NetworkClock::Stepped clock;
   Server::events = Server::fill({{250, "ProbeEvent"}});
   auto host = rt::make<Server>(rt::String("ann"), 0);
-  auto hostPlayer = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::PlayerInfo>(
+      rt::make<orvexfl::XmlPath>(areatest::xml("<player id='hero'/>"), rt::String(""))));
+  auto hostPlayer = nettest::HostFixture::player();
   ASSERT_TRUE(host->start(hostPlayer));
   ASSERT_TRUE(testnet::waitFor([&] { return lossy->listening.load() != 0; }));
 
@@ -165,11 +173,12 @@ TEST_F(ServerLossyTest, NewestStatesAndEveryReliableEventCrossTheHostThreadAndAJ
   ASSERT_TRUE(joined);
   support::LossySocket joinerLossy(*joined, 11, 20, 6);
   Joiner joiner(std::shared_ptr<ISocket>(&joinerLossy, [](auto*) {}));
+  // bob returns: its record logs it in without a prompt.
+  auto bob = nettest::HostFixture::player();
+  if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+  app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bob));
   ASSERT_TRUE(joiner.sendReliable(nettest::text("np")));
   ASSERT_TRUE(joiner.sendReliable(nettest::text("bob")));
-
-  auto bob = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
-  bob->health = 10;
   bool installed = false;
   int hostTurn = 0, joinerTurn = 0;
   size_t joinerActive = 0;
@@ -209,10 +218,7 @@ TEST_F(ServerLossyTest, NewestStatesAndEveryReliableEventCrossTheHostThreadAndAJ
         hostNewest[k] = r;
       }
     }
-    if (!installed && host->handlerOf("bob")) {
-      host->installPlayer("bob", bob);
-      installed = true;
-    }
+    if (!installed && host->heldPlayer("bob")) installed = true;
     if (installed && hostTurn < std::max(kRounds, kReliable)) {
       for (int k = 0; hostTurn < kRounds && k < kChannels; ++k) {
         auto e = rt::make<ProbeEvent>(k * 1000 + hostTurn);

@@ -39,7 +39,7 @@ class ServerThreadTest : public nettest::HostFixture {
 };
 
 TEST_F(ServerThreadTest, AConnectionIsAcceptedAndADeadOneSweptOnce) {
-  auto sock = connect("1:100", "bob");
+  auto sock = login("1:100", "bob", player());
   ASSERT_EQ(thread->peers.count("1:100"), 1u);
   ASSERT_TRUE(handler("bob"));
   EXPECT_EQ(thread->connections, 2);
@@ -153,12 +153,12 @@ TEST_F(ServerThreadTest, AReceivedPositionIsStoredOnlyForALivingPlayer) {
   record[0] = 43;
   handler("bob")->onUnreliableMessage(record, 0, 18, 0);
   EXPECT_EQ(b->__x, 42);
-  // A short record reads its missing bytes as 0.
+  // A short record is no position.
   b->health = 5;
   host->handle_frame();
   handler("bob")->onUnreliableMessage(Bytes{5}, 0, 1, 0);
-  EXPECT_EQ(b->__x, 5);
-  EXPECT_EQ(b->__flags, 0);
+  EXPECT_EQ(b->__x, 42);
+  EXPECT_EQ(b->__flags, 1);
 }
 
 TEST_F(ServerThreadTest, AForwardReachesEveryLoggedInPeerButTheSenderAndThoseSendToRefuses) {
@@ -230,29 +230,7 @@ TEST_F(ServerThreadTest, ClosuresRunOncePerPostInOrderAndAThrowingOneStopsNoOthe
 
 namespace {
 
-class ServerArrivalTest : public ServerThreadTest {
- protected:
-  static bool hasCode(const std::vector<Bytes>& messages, uint8_t code) {
-    for (const auto& m : messages)
-      if (!m.empty() && m[0] == code) return true;
-    return false;
-  }
-};
-
-TEST_F(ServerArrivalTest, ANewcomerGetsEveryLiveAreaAtItsLogin) {
-  Server::registerAll();
-  hostPlayer->areas = rt::make<mining::world::Areas>();
-  hostPlayer->areas->map = rt::make<rt::StringMap<rt::Ref<mining::world::Area>>>();
-  for (const char* id : {"cave", "dock"}) {
-    areatest::AreaFixture::defineArea("<area id='" + std::string(id) + "'/>");
-    hostPlayer->areas->map->set(rt::String(id), areatest::AreaFixture::makeArea(id));
-  }
-  auto bob = connect("1:100", "bob");
-  thread->drain();
-  int areas = 0;
-  for (const auto& m : bob->messages()) areas += !m.empty() && m[0] == 14 ? 1 : 0;
-  EXPECT_EQ(areas, 2);
-}
+class ServerArrivalTest : public ServerThreadTest {};
 
 TEST_F(ServerArrivalTest, AnArrivalAndADepartureTravelForEveryOtherLoggedInPeer) {
   Server::registerAll();

@@ -6,7 +6,9 @@
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
+#include "mining/network/event/ArrayNetworkEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -50,6 +52,20 @@ std::vector<uint8_t> build(const event::NetworkEvent& cref, const rt::Ref<rt::Ar
       (channel > 0 && n > static_cast<size_t>(Server::kMaxSequenced)) || (codeFirst && n <= 1))
     sizeWarning(e, n);
   return bytes;
+}
+
+// The user another than `from` that a peer's event speaks for (a player
+// event's user, in an array any sub-event's), or null.
+rt::String foreignUser(event::NetworkEvent& e, const rt::String& from) {
+  if (auto* p = dynamic_cast<event::PlayerNetworkEvent*>(&e))
+    return !p->user.isNull() && p->user != from ? p->user : rt::String();
+  if (auto* a = dynamic_cast<event::ArrayNetworkEvent*>(&e)) {
+    if (!a->events) return rt::String();
+    for (int32_t i = 0; i < a->events->length(); ++i)
+      if (rt::Ref<event::NetworkEvent> sub = a->events->get(i))
+        if (rt::String other = foreignUser(*sub, from); !other.isNull()) return other;
+  }
+  return rt::String();
 }
 
 }  // namespace
@@ -127,6 +143,16 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     else
       body = rt::io::Bytes::ofData(bytes + offset, length - offset);
     e->read(rt::make<rt::io::BytesInput>(body), users);
+    // A peer speaks only for its own player: an event of another user's
+    // player (a whisper's sender included) is dropped and logged.
+    if (connection) {
+      const rt::String from = connection->fromUser();
+      if (!from.isNull()) {
+        const rt::String other = foreignUser(*e, from);
+        if (!other.isNull())
+          rt::throwString("Event " + e->__class()->name().std() + " for " + other.std() + " from " + from.std());
+      }
+    }
     if (!e->isValid()) return nullptr;
     e->execute(connection);
     return e;

@@ -17,7 +17,6 @@
 #include "mining/network/event/ConnectEvent.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
-#include "mining/network/event/ReceiveArea.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/seam/SessionPlayers.hpp"
@@ -195,6 +194,8 @@ bool Server::stop() {
       std::lock_guard<std::mutex> lock(mainLock_);
       mainQueue_.clear();
     }
+    // An accept prompt still open has nobody left to answer for.
+    for (const auto& [name, h] : handlers_) h->leave();
     handlers_.clear();
     players_.clear();
     retired_.clear();
@@ -302,20 +303,7 @@ std::shared_ptr<ClientHandler> Server::handlerOf(const std::string& name) const 
 
 void Server::admitted(const std::string& name, const std::shared_ptr<ClientHandler>& handler) {
   handlers_[name] = handler;
-  // The newcomer gets every live area of the host's world before anything
-  // else of the session.
-  if (player_ && player_->areas && player_->areas->map) {
-    rt::Ref<rt::StringMap<rt::Ref<world::Area>>> live = player_->areas->map;
-    for (const rt::String& id : live->keys()) {
-      try {
-        if (rt::Ref<world::Area> area = live->get(id)) handler->sendEvent(rt::make<event::ReceiveArea>(id, area));
-      } catch (...) {
-        logError();
-      }
-    }
-  }
-  if (!playerNames) playerNames = rt::make<rt::Array<rt::String>>();
-  if (playerNames->indexOf(rt::String(name)) < 0) playerNames->push(rt::String(name));
+  handler->loadUser(name, *this);
 }
 
 void Server::forget(const std::string& name) {
@@ -325,51 +313,63 @@ void Server::forget(const std::string& name) {
   players_.erase(name);
 }
 
-void Server::departed(const std::string& name) {
-  if (!handlerOf(name)) return;
+void Server::departed(const std::string& name, const ClientHandler* self) {
+  std::shared_ptr<ClientHandler> h = handlerOf(name);
+  if (!h || h.get() != self) return;
+  h->leave();
   auto it = players_.find(name);
-  if (it != players_.end() && it->second)
-    onDisconnect(rt::String(name));
-  else
+  if (h->prepared() && it != players_.end() && it->second) {
+    // The others were told it joined: they learn that it left. A world that
+    // never reached the peer ends with "bad_user".
+    if (!h->player.load() && disconnectReason().empty()) setDisconnectReason("bad_user");
+    // The departure forgets the held player: keep it for the call.
+    const rt::Ref<Player> leaving = it->second;
+    ClientHandler::onDisconnectUser(rt::String(name), leaving, *this);
     forget(name);
+  } else {
+    forget(name);
+  }
+}
+
+void Server::holdPlayer(const std::string& name, const rt::Ref<Player>& p) {
+  auto it = players_.find(name);
+  if (it != players_.end() && it->second && it->second.get() != p.get()) retire(it->second);
+  players_[name] = p;
+  if (std::shared_ptr<ClientHandler> h = handlerOf(name)) h->alive.store(p && p->health > 0);
+}
+
+rt::Ref<Player> Server::heldPlayer(const std::string& name) const {
+  auto it = players_.find(name);
+  return it == players_.end() ? nullptr : it->second;
 }
 
 void Server::installPlayer(const std::string& name, const rt::Ref<Player>& p) {
   std::shared_ptr<ClientHandler> h = handlerOf(name);
   if (!h) return;
-  auto it = players_.find(name);
-  const bool first = it == players_.end() || !it->second;
-  if (!first) retire(it->second);
-  players_[name] = p;
+  holdPlayer(name, p);
   if (rt::Ref<Main> app = Main::running()) {
     if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
-    app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+    if (p)
+      app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+    else
+      app->remotePlayers->remove(rt::String(name));
   }
-  h->alive.store(p && p->health > 0);
   Player* raw = p.get();
   std::weak_ptr<ClientHandler> weak = h;
   toThread([weak, raw](ServerThread&) {
-    if (std::shared_ptr<ClientHandler> live = weak.lock()) live->player.store(raw);
+    if (std::shared_ptr<ClientHandler> live = weak.lock())
+      if (live->player.load()) live->player.store(raw);
   });
-  if (first) onConnect(rt::String(name), p);
+}
+
+rt::Ref<Player> Server::hostPlayer() const { return player_; }
+
+void Server::showPosition(const std::string& name) {
+  if (rt::Ref<Player> p = heldPlayer(name)) ClientHandler::displayPos(p, 6);
 }
 
 void Server::receive(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel) {
-  std::shared_ptr<ClientHandler> h = handlerOf(name);
-  if (!h) return;
-  rt::Ref<event::NetworkEvent> e = handleEvent(bytes.data(), bytes.size(), h.get(), users(), channel);
-  if (!e) return;
-  // The sender gets its own event back only when the event asks for it.
-  const bool posted = forwardEvent(e, e->forwardSelf() ? rt::String() : rt::String(name));
-  if (posted) {
-    if (auto* follow = dynamic_cast<event::ServerNetworkEvent*>(e.get())) {
-      try {
-        follow->afterForward(h.get());
-      } catch (...) {
-        logError();
-      }
-    }
-  }
+  if (std::shared_ptr<ClientHandler> h = handlerOf(name)) h->readMessage(name, bytes, channel, *this);
 }
 
 void Server::onConnect(const rt::String& name, const rt::Ref<rt::Object>& p) {
@@ -462,9 +462,25 @@ void Server::disconnectAll() {
 }
 
 void Server::setBans(const std::vector<std::string>& addresses) {
-  std::set<std::string> copy(addresses.begin(), addresses.end());
-  toThread([copy = std::move(copy)](ServerThread& t) { t.bans = copy; });
+  if (!thread_) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  thread_->bans = std::set<std::string>(addresses.begin(), addresses.end());
 }
+
+std::vector<std::string> Server::banList() {
+  std::vector<std::string> out;
+  rt::Ref<Main> app = Main::running();
+  if (!app || !app->remotePlayers) return out;
+  for (const rt::String& name : app->remotePlayers->keys()) {
+    rt::Ref<Player> p = app->remotePlayers->get(name).as<Player>();
+    if (!p || p->__ban_data.isNull() || p->__ban_data.view().empty() || p->__ban_data.startsWith(rt::String("*")))
+      continue;
+    out.push_back(p->__ban_data.std());
+  }
+  return out;
+}
+
+void Server::updateBans() { setBans(banList()); }
 
 }  // namespace mining::network
 

@@ -1,8 +1,11 @@
 #pragma once
 // A hosting game whose network thread is made but not run: the test drives
 // its passes by hand on a stepped clock, over a scripted socket server whose
-// connections are recording sockets. `connect` brings a peer through the
-// version tag and its name, `login` also binds its player.
+// connections are recording sockets. The host's player shares the game's
+// registry of live areas (with a "start" area defined) and a fresh state.
+// `connect` brings a peer through the version tag and its name (a stranger
+// then waits at the accept prompt); `login` brings a returning player
+// through the whole handshake, its world sent.
 
 #include <memory>
 #include <optional>
@@ -10,6 +13,10 @@
 #include <vector>
 
 #include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/State.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -40,13 +47,20 @@ class RecordingSocket : public orvex::network::ISocket {
     ++closes;
     connected = false;
   }
-  // The reliable messages sent, cut at their u16 lengths.
+  // The reliable messages sent, cut at their lengths (u16, or FF FF and a
+  // u32).
   std::vector<std::vector<uint8_t>> messages() const {
     std::vector<std::vector<uint8_t>> out;
     for (size_t at = 0; at + 2 <= stream.size();) {
-      const size_t n = stream[at] | (stream[at + 1] << 8);
-      out.emplace_back(stream.begin() + at + 2, stream.begin() + at + 2 + n);
-      at += 2 + n;
+      size_t n = stream[at] | (stream[at + 1] << 8);
+      size_t head = 2;
+      if (n == 0xFFFF && at + 6 <= stream.size()) {
+        n = 0;
+        for (int i = 0; i < 4; ++i) n |= static_cast<size_t>(stream[at + 2 + i]) << (8 * i);
+        head = 6;
+      }
+      out.emplace_back(stream.begin() + at + head, stream.begin() + at + head + n);
+      at += head + n;
     }
     return out;
   }
@@ -59,6 +73,16 @@ class RecordingSocket : public orvex::network::ISocket {
 inline std::vector<uint8_t> text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 class HostFixture : public areatest::LocalGameFixture {
+ public:
+  // A player of the type "hero".
+  static rt::Ref<mining::Player> player(int x = 0) {
+    auto type = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::_get(rt::String("hero")));
+    auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(), rt::Dynamic());
+    p->health = 10;
+    p->__x = x;
+    return p;
+  }
+
  protected:
   void SetUp() override {
     LocalGameFixture::SetUp();
@@ -71,7 +95,15 @@ class HostFixture : public areatest::LocalGameFixture {
       return s;
     };
     mining::network::Server::setDisconnectReason("");
+    areatest::AreaFixture::defineArea("<area id='start'/>");
+    mining::world::ObjectInfo::loadInfo(rt::make<mining::PlayerInfo>(
+        rt::make<orvexfl::XmlPath>(areatest::xml("<player id='hero'/>"), rt::String(""))));
     hostPlayer = player();
+    hostPlayer->state = rt::make<mining::State>();
+    hostPlayer->areas = areas;
+    // The world's "start" area is live before the session begins.
+    areas->get(rt::String("start"));
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
     host = rt::make<mining::network::Server>(rt::String("ann"), 0);
     ASSERT_TRUE(host->start(hostPlayer));
     thread = host->thread();
@@ -87,12 +119,6 @@ class HostFixture : public areatest::LocalGameFixture {
     LocalGameFixture::TearDown();
   }
 
-  static rt::Ref<mining::Player> player(int x = 0) {
-    auto p = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
-    p->health = 10;
-    p->__x = x;
-    return p;
-  }
 
   // Accepts a connection under `key`, feeds it `messages` as stream frames
   // and runs the main thread's side.
@@ -113,16 +139,18 @@ class HostFixture : public areatest::LocalGameFixture {
   std::shared_ptr<RecordingSocket> connect(const std::string& key, const std::string& name) {
     return connect(key, {text("np"), text(name)});
   }
-  // A peer through the login with its player bound.
+  // A returning player (its record kept under the name) through the whole
+  // login: its world is sent and it plays.
   std::shared_ptr<RecordingSocket> login(const std::string& key, const std::string& name,
                                          const rt::Ref<mining::Player>& p) {
+    app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
     auto sock = connect(key, name);
-    host->installPlayer(name, p);
     thread->drain();
     host->handle_frame();
     return sock;
   }
   mining::network::ClientHandler* handler(const std::string& name) {
+    std::lock_guard<std::mutex> lock(host->mutex);
     auto it = thread->users.find(name);
     return it == thread->users.end() ? nullptr : it->second;
   }
