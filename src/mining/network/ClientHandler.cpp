@@ -16,22 +16,6 @@ namespace mining::network {
 
 using orvex::network::NetworkClock;
 
-namespace {
-
-// What a hook threw: printed, and the connection stays.
-void logHookFault(const char* where) {
-  std::string what = "unknown error";
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
-  }
-  std::fprintf(stderr, "Connection handler: %s: %s\n", where, what.c_str());
-}
-
-}  // namespace
-
 const std::vector<std::string>& ClientHandler::errorKeys() {
   static const std::vector<std::string> keys = {"not_ready", "exists", "reject", "missing_area", "full", "bad_ver"};
   return keys;
@@ -187,7 +171,7 @@ void ClientHandler::onMessage(std::vector<uint8_t> message) {
       if (std::shared_ptr<ClientHandler> h = weak.lock()) h->generatePlayer(name, bytes, s);
     });
   } catch (...) {
-    logHookFault("message");
+    ServerThread::logFault("Connection handler", "message");
   }
 }
 
@@ -213,7 +197,7 @@ void ClientHandler::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t 
       if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, copy, channel, s);
     });
   } catch (...) {
-    logHookFault("datagram");
+    ServerThread::logFault("Connection handler", "datagram");
   }
 }
 

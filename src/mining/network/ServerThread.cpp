@@ -24,11 +24,7 @@ std::function<std::unique_ptr<orvex::network::ISocketServer>()> ServerThread::ma
 
 bool ServerThread::autoRun = true;
 
-namespace {
-
-// Logs what a pass or a closure threw; the loop goes on. Only plain text
-// is made here: the network thread leaves the runtime's objects alone.
-void logFault(const char* where) {
+void ServerThread::logFault(const char* who, const char* where) {
   std::string what = "unknown error";
   try {
     throw;
@@ -36,10 +32,8 @@ void logFault(const char* where) {
     what = e.what();
   } catch (...) {
   }
-  std::fprintf(stderr, "Server thread: %s: %s\n", where, what.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", who, where, what.c_str());
 }
-
-}  // namespace
 
 ServerThread::ServerThread(Server& s, Player* p, const std::string& u, int port)
     : OrvexServer(makeSocketServer()), server(s), player(p), user(u), maxPlayers(Server::MAX_PLAYERS) {
@@ -61,7 +55,7 @@ bool ServerThread::listen(int port) {
     last_ = NetworkClock::now();
     return true;
   } catch (...) {
-    logFault("listen");
+    logFault("Server thread", "listen");
     toMain([](Server& s) { Server::inUse(s); });
     return false;
   }
@@ -73,7 +67,7 @@ void ServerThread::loop(int port) {
       try {
         pass();
       } catch (...) {
-        logFault("pass");
+        logFault("Server thread", "pass");
       }
       std::this_thread::sleep_for(std::chrono::duration<double>(kSleep));
     }
@@ -149,7 +143,7 @@ void ServerThread::drain() {
     try {
       f(*this);
     } catch (...) {
-      logFault("posted closure");
+      logFault("Server thread", "posted closure");
     }
   }
 }

@@ -62,6 +62,11 @@ class ServerThread : public orvex::network::OrvexServer {
   // Whether a new ServerThread starts its own thread (tests clear it and
   // call listen and pass themselves).
   static bool autoRun;
+  // Logs what the exception being handled says, as "<who>: <where>: <what>"
+  // on the error stream; the network thread's loop and hooks go on. Only
+  // plain text is made: the network thread leaves the runtime's objects
+  // alone.
+  static void logFault(const char* who, const char* where);
 
   // Creates the thread for the session `server` with the host's player and
   // name; it starts listening on `port` at once (see autoRun).
