@@ -7,7 +7,8 @@
 // counter "us_per_event").
 //
 // BM_HostIdleWithThreePeers: a host thread over loopback sockets with three
-// logged-in peers that send nothing, for 2 s of wall time: the processor
+// peers that logged in as returning players (each sent its world) and then
+// send nothing, for 2 s of wall time: the processor
 // time of the host thread meanwhile as a share of one core (goal: below
 // 1 %, the counter "cpu_percent"; "process_percent" adds the main thread's
 // frames).
@@ -20,13 +21,17 @@
 #include <thread>
 #include <vector>
 
+#include "BenchPlayer.hpp"
 #include "Require.hpp"
 #include "ThreadClock.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvex/network/Address.hpp"
 #include "orvex/network/DefaultSocket.hpp"
 #include "orvex/network/OrvexClient.hpp"
@@ -107,6 +112,21 @@ double processSeconds() {
 void BM_HostIdleWithThreePeers(benchmark::State& state) {
   using orvex::network::Address;
   rt::Ref<mining::Main> app = game();
+  // The host stands in its live area "cave"; the three peers are returning
+  // players of its type, so each login runs straight through to the world.
+  rt::Ref<mining::Player> hostPlayer = benchsupport::benchPlayer(0, "<player id=\"hero\"/>");
+  app->player = hostPlayer;
+  rt::Ref<mining::world::Area> cave = hostPlayer->getArea();
+  cave->__assignId();
+  auto heroType = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::_get(rt::String("hero")));
+  app->remotePlayers = rt::make<rt::DynStringMap>();
+  const char* names[] = {"bob", "cid", "dan"};
+  for (const char* name : names) {
+    auto p = rt::make<mining::Player>(nullptr, heroType, rt::Dynamic(), rt::Dynamic());
+    p->health = 10;
+    p->__location_id = cave->__id;
+    app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+  }
   orvex::network::SocketServer* listening = nullptr;
   auto old = ServerThread::makeSocketServer;
   ServerThread::makeSocketServer = [&] {
@@ -125,7 +145,6 @@ void BM_HostIdleWithThreePeers(benchmark::State& state) {
   };
   frames(0.2);
   std::vector<std::unique_ptr<orvex::network::DefaultSocket>> peers;
-  const char* names[] = {"bob", "cid", "dan"};
   for (const char* name : names) {
     for (int attempt = 0; attempt < 50; ++attempt) {
       try {
@@ -139,13 +158,7 @@ void BM_HostIdleWithThreePeers(benchmark::State& state) {
     client.sendReliable(std::span(reinterpret_cast<const uint8_t*>(tag.data()), tag.size()));
     client.sendReliable(std::span(reinterpret_cast<const uint8_t*>(name), std::strlen(name)));
   }
-  frames(0.5);
-  for (const char* name : names) {
-    auto p = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
-    p->health = 10;
-    host->installPlayer(name, p);
-  }
-  frames(0.3);
+  frames(0.8);
   bench::require(state, started && host->users()->length() == 4, "the three peers did not log in");
   double share = 0, process = 0;
   for (auto _ : state) {
