@@ -7,12 +7,12 @@
 namespace mining::network::event {
 
 void FPlayAnim::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  PlayerNetworkEvent::write(out, users);
+  PlayerChannelEvent::write(out, users);
   out->writeStr(anim);
 }
 
 void FPlayAnim::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  PlayerNetworkEvent::read(in, users);
+  PlayerChannelEvent::read(in, users);
   anim = in->readStr();
 }
 
@@ -27,7 +27,7 @@ void FPlayAnim::fire(IConnection*, const rt::Ref<mining::Player>& player) {
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::FPlayAnim, "com.tamsinvoll.mining.network.event.FPlayAnim",
-            mining::network::event::PlayerNetworkEvent)
+            mining::network::event::PlayerChannelEvent)
 void mining::network::event::FPlayAnim::__reflect(rt::ClassBuilder<FPlayAnim>& b) {
   using E = FPlayAnim;
   b.ctor<>().field("anim", &E::anim).staticValue("CODE", E::CODE);

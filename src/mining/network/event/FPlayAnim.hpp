@@ -10,17 +10,17 @@
 //
 // Body: u8 user index, str animation id (0xFFFF: null).
 
-#include "mining/network/event/PlayerNetworkEvent.hpp"
+#include "mining/network/event/PlayerChannelEvent.hpp"
 
 namespace mining::network::event {
 
-class FPlayAnim : public PlayerNetworkEvent {
+class FPlayAnim : public PlayerChannelEvent {
  public:
   RT_CLASS(FPlayAnim)
   static constexpr int32_t CODE = 114;
 
   FPlayAnim() = default;
-  FPlayAnim(rt::String user, rt::String anim) : PlayerNetworkEvent(std::move(user)), anim(std::move(anim)) {}
+  FPlayAnim(rt::String user, rt::String anim) : PlayerChannelEvent(std::move(user)), anim(std::move(anim)) {}
 
   // The animation id to play on the familiar.
   rt::String anim;
@@ -32,7 +32,6 @@ class FPlayAnim : public PlayerNetworkEvent {
   // its idle when it ends; nothing without a familiar.
   void fire(IConnection* connection, const rt::Ref<mining::Player>& player) override;
   bool shouldForward() const override { return true; }
-  int32_t getChannel(const rt::String&, const Users& users) override { return unreliableChannel(users); }
 };
 
 }  // namespace mining::network::event

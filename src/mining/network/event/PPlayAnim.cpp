@@ -5,12 +5,12 @@
 namespace mining::network::event {
 
 void PPlayAnim::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  PlayerNetworkEvent::write(out, users);
+  PlayerChannelEvent::write(out, users);
   out->writeStr(anim);
 }
 
 void PPlayAnim::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  PlayerNetworkEvent::read(in, users);
+  PlayerChannelEvent::read(in, users);
   anim = in->readStr();
 }
 
@@ -19,7 +19,7 @@ void PPlayAnim::fire(IConnection*, const rt::Ref<mining::Player>& player) { play
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::PPlayAnim, "com.tamsinvoll.mining.network.event.PPlayAnim",
-            mining::network::event::PlayerNetworkEvent)
+            mining::network::event::PlayerChannelEvent)
 void mining::network::event::PPlayAnim::__reflect(rt::ClassBuilder<PPlayAnim>& b) {
   using E = PPlayAnim;
   b.ctor<>().field("anim", &E::anim).staticValue("CODE", E::CODE);

@@ -10,17 +10,17 @@
 //
 // Body: u8 user index, str animation id (0xFFFF: null).
 
-#include "mining/network/event/PlayerNetworkEvent.hpp"
+#include "mining/network/event/PlayerChannelEvent.hpp"
 
 namespace mining::network::event {
 
-class PPlayAnim : public PlayerNetworkEvent {
+class PPlayAnim : public PlayerChannelEvent {
  public:
   RT_CLASS(PPlayAnim)
   static constexpr int32_t CODE = 41;
 
   PPlayAnim() = default;
-  PPlayAnim(rt::String user, rt::String anim) : PlayerNetworkEvent(std::move(user)), anim(std::move(anim)) {}
+  PPlayAnim(rt::String user, rt::String anim) : PlayerChannelEvent(std::move(user)), anim(std::move(anim)) {}
 
   // The animation id to play on the player.
   rt::String anim;
@@ -31,7 +31,6 @@ class PPlayAnim : public PlayerNetworkEvent {
   // Plays the animation on the player (`Player.playAnimation`, no completion).
   void fire(IConnection* connection, const rt::Ref<mining::Player>& player) override;
   bool shouldForward() const override { return true; }
-  int32_t getChannel(const rt::String&, const Users& users) override { return unreliableChannel(users); }
 };
 
 }  // namespace mining::network::event

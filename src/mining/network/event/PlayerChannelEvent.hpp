@@ -1,7 +1,8 @@
 #pragma once
 // A player event whose newest value supersedes the older ones (a vital, the
-// shield, the hidden value): it travels on the player's own sequenced channel
-// for its kind, the user's index × 256 + the event code, where only the
+// shield, the hidden value, the player's or its familiar's animation): it
+// travels on the player's own sequenced channel for its kind, the user's
+// index × 256 + the event code, where only the
 // latest pending message of the channel survives. A user missing from the
 // list rides channel 255 × 256 + code, which every unknown user shares.
 //
