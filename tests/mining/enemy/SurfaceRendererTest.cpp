@@ -23,6 +23,7 @@
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/ProjectileRenderer.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
 #include "lerp/LerpTracks.hpp"
@@ -735,20 +736,23 @@ TEST_F(SurfaceRendererTest, TheAreaWatcherSendsARunForEveryLivingShownSurfaceEne
   dead->enemy->health = 0;
   auto hidden = rt::make<Surface>(def(""), 15 * T, 4 * T);  // no sprite
   a->addObject(hidden);
-  auto w = rt::make<mining::network::WatchArea>(a);
-  w->start();
-  w->enter_frame(1);  // the first pass is due at once
-  w->enter_frame(1);
-  ASSERT_EQ(w->sentKeyframes->length(), 1);
-  auto runs = w->sentKeyframes->get(0).as<mining::network::event::SurfaceRuns>();
-  ASSERT_TRUE(runs);
+  std::vector<rt::Ref<mining::network::event::SurfaceRuns>> sent;
+  auto w = rt::make<mining::network::WatchArea>(a, rt::fn([&sent](rt::Ref<rt::Object> e) {
+    if (auto runs = rt::as<mining::network::event::SurfaceRuns>(e)) sent.push_back(runs);
+  }));
+  orvexfl::OrvexFL::frameTime = 1;
+  for (int i = 0; i < 19; ++i) w->enter_frame(nullptr);
+  EXPECT_TRUE(sent.empty()) << "the first pass is due after 20 frame units";
+  w->enter_frame(nullptr);
+  ASSERT_EQ(sent.size(), 1u);
+  auto runs = sent[0];
   ASSERT_EQ(runs->events->length(), 2);
   EXPECT_EQ(runs->run(0)->object.get(), r1->enemy.get());
   EXPECT_EQ(runs->run(1)->distance, 30);
   EXPECT_EQ(runs->run(1)->facing, 1);
-  // Twenty frames later the next pass.
-  for (int i = 0; i < 19; ++i) w->enter_frame(1);
-  EXPECT_EQ(w->sentKeyframes->length(), 2);
+  // Twenty frame units later the next pass.
+  for (int i = 0; i < 20; ++i) w->enter_frame(nullptr);
+  EXPECT_EQ(sent.size(), 2u);
   w->stop();
 }
 
@@ -764,12 +768,11 @@ TEST_F(SurfaceRendererTest, SurfaceEnemiesLeaveNothingAliveWhenTheyLeaveTheirAre
     placePlayer(a, 18 * T, 4 * T);
     rt::Ref<SurfaceRenderer> walled = walker(a, 2, "range='10'", "<hitWall><wait frames='500'/></hitWall>");
     walled->set_scaleX(-1);
-    auto w = rt::make<mining::network::WatchArea>(a);
-    w->start();
+    auto w = rt::make<mining::network::WatchArea>(a, nullptr);
     for (auto& r : {held, fleeing, walled}) r->doRun(40, nullptr);
     for (int i = 0; i < 5; ++i) {
       for (auto& r : {held, fleeing, walled}) r->advanceFrame(1);
-      w->enter_frame(1);
+      w->enter_frame(nullptr);
     }
     w->stop();
     a->removeObject(player);

@@ -3,6 +3,7 @@
 // one batch for the floaters that have a velocity to send.
 
 #include <string>
+#include <vector>
 
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
@@ -116,9 +117,12 @@ TEST_F(FloatUpDownKeyframesTest, TheReplayLetsACopyWaitOrFollow) {
 }
 
 TEST_F(FloatUpDownKeyframesTest, TheWatchersPassSendsOneBatchOfTheFloatersWithAVelocity) {
-  auto watcher = rt::make<mining::network::WatchArea>(area);
-  watcher->sendFloatKeyframes();
-  EXPECT_EQ(watcher->sentKeyframes->length(), 0) << "no floater, nothing sent";
+  std::vector<rt::Ref<ev::FloatUpDownKeyframes>> sent;
+  auto watcher = rt::make<mining::network::WatchArea>(area, rt::fn([&sent](rt::Ref<rt::Object> e) {
+    if (auto batch = rt::as<ev::FloatUpDownKeyframes>(e)) sent.push_back(batch);
+  }));
+  watcher->sendKeyframes();
+  EXPECT_TRUE(sent.empty()) << "no floater, nothing sent";
   auto moving = floater(16, 10);
   behaviour(moving)->dy = -0.5;
   floater(32, 10, false);                   // no sprite: no velocity
@@ -126,22 +130,13 @@ TEST_F(FloatUpDownKeyframesTest, TheWatchersPassSendsOneBatchOfTheFloatersWithAV
   carried->parent = moving;                 // sent with its owner, not by itself
   auto trap = rt::make<mining::enemy::Trap>(definition("vine"), 0, 10);
   area->addObject(trap);
-  watcher->sendFloatKeyframes();
-  ASSERT_EQ(watcher->sentKeyframes->length(), 1);
-  auto batch = watcher->sentKeyframes->get(0).as<ev::FloatUpDownKeyframes>();
-  ASSERT_TRUE(batch);
-  ASSERT_EQ(batch->events->length(), 1);
-  EXPECT_EQ(batch->keyframe(0)->object, moving);
-  EXPECT_EQ(batch->keyframe(0)->y, 10);
-  EXPECT_DOUBLE_EQ(batch->keyframe(0)->dy, -0.5);
-  carried->parent = nullptr;
-  // The watcher's whole keyframe pass sends the floaters' batch too.
-  watcher->sentKeyframes = rt::make<rt::DynArray>();
   watcher->sendKeyframes();
-  bool batched = false;
-  for (int32_t i = 0; i < watcher->sentKeyframes->length(); ++i)
-    batched = batched || watcher->sentKeyframes->get(i).as<ev::FloatUpDownKeyframes>();
-  EXPECT_TRUE(batched);
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0]->events->length(), 1);
+  EXPECT_EQ(sent[0]->keyframe(0)->object, moving);
+  EXPECT_EQ(sent[0]->keyframe(0)->y, 10);
+  EXPECT_DOUBLE_EQ(sent[0]->keyframe(0)->dy, -0.5);
+  watcher->stop();
 }
 
 }  // namespace

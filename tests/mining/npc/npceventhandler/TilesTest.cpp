@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "mining/network/WatchArea.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
@@ -44,18 +46,21 @@ TEST_F(NPCEventHandlerTilesTest, SetTileAddsTheScriptsOffsets) {
 }
 
 TEST_F(NPCEventHandlerTilesTest, WorldChangesAreSentAsThePlayersActions) {
-  auto watch = rt::make<mining::network::WatchArea>(field);
-  watch->start();
+  std::vector<int32_t> codes;
+  auto watch = rt::make<mining::network::WatchArea>(
+      field, rt::fn([&codes](rt::Ref<mining::network::event::NetworkEvent> e) { codes.push_back(e->getCode()); }));
   host();
   orvexfl::TouchAdapter::__is_action_key = true;  // this machine's own script
   run("<setTile x='1' y='2' tile='stone'/><structure id='hut' x='3' y='0'/>", vars);
   orvexfl::TouchAdapter::__is_action_key = false;  // another player's script
   run("<setTile x='2' y='2' tile='stone'/><structure id='hut' x='8' y='0' forceSpawn='true'/>", vars);
-  std::vector<std::string> sent;
-  for (const rt::String& t : watch->sent->items()) sent.push_back(t.std());
+  orvexfl::OrvexFL::frameTime = 1;
+  watch->enter_frame(nullptr);
+  std::vector<std::string> requests;
+  for (const auto& u : watch->unbuilt->items()) requests.push_back(u->kind.std());
+  EXPECT_EQ(codes, std::vector<int32_t>{mining::network::event::TileBatchEvent::CODE}) << "one batch, one cell";
   // The forced building is still announced as an action of this machine.
-  EXPECT_EQ(sent, (std::vector<std::string>{"set_tile", "add_structure", "add_structure"}));
-  EXPECT_EQ(watch->kept->length(), 0);
+  EXPECT_EQ(requests, (std::vector<std::string>{"RequestStructure", "RequestStructure"}));
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   watch->stop();
 }
