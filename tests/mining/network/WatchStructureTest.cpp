@@ -1,0 +1,203 @@
+// The structure watcher: each game event of a structure, its inventory or
+// its processing queue becomes one structure event under its send rule; door
+// updates coalesce to one per frame; a local removal gives the id up and
+// stops the watcher; crops and pens get one crop watcher per growth slot,
+// stations with item slots one slot watcher per slot.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemEvent.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltEvent.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/network/WatchStructure.hpp"
+#include "mining/network/support/RecordingServer.hpp"
+#include "mining/network/support/SendBlock.hpp"
+#include "mining/network/support/WatcherFixture.hpp"
+#include "mining/structure/Door.hpp"
+#include "mining/structure/Fuelable.hpp"
+#include "mining/structure/IFuelable.hpp"
+#include "mining/structure/Market.hpp"
+#include "mining/structure/NotifyEvent.hpp"
+#include "mining/structure/Smelter.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Subscription.hpp"
+
+namespace {
+
+using mining::network::WatchStructure;
+using mining::structure::Structure;
+using orvexfl::transition::ActionKeyScope;
+using Strings = std::vector<std::string>;
+
+class WatchStructureTest : public nettest::WatcherFixture {};
+
+TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    bool acting;
+    bool host;
+    std::function<void(const rt::Ref<Structure>&)> act;
+    Strings expected;
+    Strings values;  // of the first event, after the structure
+  };
+  const char* plain = "<structure id='post' width='16' height='16'/>";
+  const char* burner = "<structure id='burner' type='fuelable' width='32' height='32'/>";
+  const char* furnace = "<structure id='furnace' type='smelter' width='32' height='32'/>";
+  const char* shop = "<structure id='shop' type='market' width='48' height='48'/>";
+  auto on = [](rt::Atom type) { return [type](const rt::Ref<Structure>& s) { s->dispatchEvent(rt::make<rt::Event>(type)); }; };
+  auto fuel = [](int32_t change) {
+    return [change](const rt::Ref<Structure>& s) {
+      s->dispatchEvent(rt::make<orvexfl::events::IntEvent>(mining::structure::IFuelable::UPDATE_FUEL, change));
+    };
+  };
+  auto queue = [](rt::Atom type, bool done) {
+    return [type, done](const rt::Ref<Structure>& s) {
+      rt::cast<mining::structure::Smelter>(s)->queue->dispatchEvent(
+          rt::make<mining::item::SmeltEvent>(type, nullptr, 4, done));
+    };
+  };
+  auto dropCurrent = [](const rt::Ref<Structure>& s) {
+    rt::cast<mining::structure::Smelter>(s)->queue->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(
+        mining::item::SmeltQueue::CLEAR_CURRENT, rt::Dynamic(rt::String("not a recipe"))));
+  };
+  auto notify = [](const rt::Ref<Structure>& s) {
+    s->dispatchEvent(rt::make<mining::structure::NotifyEvent>(Structure::NOTIFY_NPC, nullptr, nullptr, 3,
+                                                              rt::String("Gift")));
+  };
+  auto rename = [](const rt::Ref<Structure>& s) {
+    s->name = rt::String("Depot");
+    s->dispatchEvent(rt::make<rt::Event>(Structure::UPDATE_NAME));
+  };
+  const std::vector<Case> cases = {
+      {"a rename of this game's", plain, true, false, rename, {"RenameStructure"}, {"Depot"}},
+      {"a rename from the network", plain, false, false, rename, {}, {}},
+      {"sent to the back", plain, true, false, on(Structure::SEND_TO_BACK), {"SendToBack"}, {}},
+      {"a character's delivery, whatever the flag", plain, false, false, notify, {"SNotifyEvent"},
+       {"null", "null", "3", "Gift"}},
+      {"fuel used", burner, true, false, fuel(-3), {"RefuelStructure"}, {"-3"}},
+      {"no change of fuel", burner, true, false, fuel(0), {}, {}},
+      {"items queued", furnace, true, false, queue(mining::item::SmeltEvent::ADD_ITEMS, false),
+       {"SmelterQueueChange"}, {"null", "4", "0"}},
+      {"items taken out", furnace, true, false, queue(mining::item::SmeltEvent::REMOVE_ITEMS, false),
+       {"SmelterQueueChange"}, {"null", "4", "1"}},
+      {"finished items taken out", furnace, true, false, queue(mining::item::SmeltEvent::REMOVE_ITEMS, true),
+       {"SmelterQueueChange"}, {"null", "4", "2"}},
+      {"the current item dropped, no recipe", furnace, true, false, dropCurrent, {"SmelterQueueChange"},
+       {"null", "1", "3"}},
+      {"a restock on the host, no flag", shop, false, true, on(mining::structure::Market::RESTOCK), {"Restock"}, {}},
+      {"a restock on a joined game", shop, true, false, on(mining::structure::Market::RESTOCK), {}, {}},
+  };
+  for (const Case& c : cases) {
+    sent.clear();
+    mining::network::Server::instance = c.host ? nettest::recordingServer() : nullptr;
+    auto s = make(c.xml);
+    auto w = rt::make<WatchStructure>(s, send);
+    {
+      ActionKeyScope flag(c.acting);
+      c.act(s);
+    }
+    EXPECT_EQ(kinds(w->unbuilt), c.expected) << c.name;
+    if (!c.expected.empty()) EXPECT_EQ(values(w->unbuilt, 0), c.values) << c.name;
+    w->stop();
+    {
+      ActionKeyScope flag(true);
+      c.act(s);
+    }
+    EXPECT_EQ(w->unbuilt->length(), static_cast<int32_t>(c.expected.size())) << c.name << ": after stop";
+  }
+}
+
+TEST_F(WatchStructureTest, ItemsSendTheCountNowHeldARenameSendsTheRename) {
+  auto s = make("<structure id='chest' width='16' height='16' includeInventory='true'/>");
+  ASSERT_TRUE(s->inventory);
+  auto w = rt::make<WatchStructure>(s, send);
+  {
+    ActionKeyScope mine(true);
+    s->inventory->addItems(item("ore"), 2, 5);
+    s->inventory->addItems(item("ore"), 3, 5);
+    s->inventory->dispatchEvent(rt::make<mining::item::ItemEvent>(mining::item::ItemEvent::ITEM_ADDED, s->inventory,
+                                                                  item("ore"), 0, 0, 5, rt::String(), rt::String("Lode")));
+  }
+  ASSERT_EQ(kinds(w->unbuilt), (Strings{"SItemEvent", "SItemEvent", "SItemRename"}));
+  EXPECT_EQ(values(w->unbuilt, 1, 2), (Strings{"5", "5", "null"})) << "the total held, not the number added";
+  EXPECT_EQ(values(w->unbuilt, 2, 2), (Strings{"5", "null", "Lode"}));
+  {
+    nettest::SendBlock block;
+    ActionKeyScope mine(true);
+    s->inventory->addItems(item("ore"), 1, 5);
+  }
+  EXPECT_EQ(w->unbuilt->length(), 3) << "nothing while a received event blocks sends";
+  w->stop();
+}
+
+TEST_F(WatchStructureTest, DoorChangesWithinAFrameSendOneUpdateAtTheNextFrame) {
+  auto d = make<mining::structure::Door>("<structure id='door' type='door' width='16' height='32'/>");
+  auto w = rt::make<WatchStructure>(d, send);
+  {
+    ActionKeyScope mine(true);
+    d->set_area_id(rt::String("cave"));
+    d->set_allowReturn(true);
+    d->set_area_id(rt::String("mine"));
+  }
+  EXPECT_TRUE(w->unbuilt->items().empty()) << "nothing before the frame";
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  EXPECT_EQ(kinds(w->unbuilt), Strings{"DoorLocation"});
+  d->set_area_id(rt::String("field"));  // from the network
+  platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  EXPECT_EQ(w->unbuilt->length(), 1);
+  w->stop();
+}
+
+TEST_F(WatchStructureTest, ALocalRemovalGivesTheIdUpAndStopsARemovalFromTheNetworkSendsNothing) {
+  auto s = make("<structure id='post' width='16' height='16'/>");
+  s->__assignId();
+  const int32_t id = s->__id;
+  int32_t dropped = 0;
+  rt::Subscription drops(Structure::__structure_ids, rt::Atom("rem_structure"),
+                         rt::fn([&dropped](rt::Ref<rt::Event>) { ++dropped; }));
+  auto w = rt::make<WatchStructure>(s, send);
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("rem_structure")));  // from the network
+  EXPECT_TRUE(w->unbuilt->items().empty());
+  EXPECT_EQ(s->__id, id);
+  {
+    ActionKeyScope mine(true);
+    s->dispatchEvent(rt::make<rt::Event>(rt::Atom("rem_structure")));
+    s->dispatchEvent(rt::make<rt::Event>(Structure::SEND_TO_BACK));
+  }
+  EXPECT_EQ(kinds(w->unbuilt), Strings{"RemoveStructure"}) << "stopped after the removal";
+  EXPECT_EQ(s->__id, -1);
+  EXPECT_FALSE(Structure::getById(id));
+  EXPECT_EQ(dropped, 1);
+  EXPECT_FALSE(w->running());
+}
+
+TEST_F(WatchStructureTest, PensAndCropsGetCropWatchersStationsSlotWatchersFarmsNeither) {
+  struct Case {
+    const char* xml;
+    int32_t crops;
+    int32_t slots;
+  };
+  const Case cases[] = {
+      {"<structure id='coop' type='pen' width='48' height='32' animals='3'/>", 3, 0},
+      {"<structure id='field' type='farm' width='32' height='48'/>", 0, 0},
+      {"<structure id='bench' type='modify' width='32' height='32'/>", 0, 2},
+      {"<structure id='post' width='16' height='16'/>", 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto w = rt::make<WatchStructure>(make(c.xml), send);
+    EXPECT_EQ(w->crops->length(), c.crops) << c.xml;
+    EXPECT_EQ(w->slots->length(), c.slots) << c.xml;
+    w->stop();
+  }
+}
+
+}  // namespace
