@@ -38,7 +38,6 @@
 // requests) are kept as `UnbuiltEvent`s in `unbuilt`, in order.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "mining/network/NewObject.hpp"
@@ -129,23 +128,32 @@ class WatchArea : public rt::Object {
     int32_t x, y, layer;
     bool operator==(const Cell& o) const { return x == o.x && y == o.y && layer == o.layer; }
   };
-  struct CellHash {
-    size_t operator()(const Cell& c) const {
-      // TilePos's hash: (x + 2 layer) * 8 - y, wrapping.
-      return (static_cast<uint32_t>(c.x) + 2u * static_cast<uint32_t>(c.layer)) * 8u - static_cast<uint32_t>(c.y);
-    }
-  };
+  // One queued cell: its latest value and its entry in `tile_list`.
   struct Queued {
+    Cell cell;
     int32_t tile;
-    rt::Ref<TilePos> pos;
+    uint32_t generation;  // the slot is in use while it equals `generation_`
+    TilePos* pos;         // held by `tile_list`
   };
+  // The queue: an open-addressed table keyed by TilePos's hash, at most
+  // MAX_BATCH entries in kSlots slots, emptied at once by a new generation
+  // (no allocation per cell).
+  static constexpr uint32_t kSlotBits = 9;
+  static constexpr uint32_t kSlots = 1u << kSlotBits;
+  static_assert(kSlots >= 2 * MAX_BATCH);
+  // The slot of `cell`: its own, or the empty one where it would go.
+  Queued& slotOf(const Cell& cell);
+  const Queued* findQueued(const Cell& cell) const;
+  void clearQueue();
   // Gives ids to what the area holds without one (the host, at start).
   void assignIds();
   void send(const rt::Ref<event::NetworkEvent>& event);
   // Sends the event `kind` made of `values`, or keeps it in `unbuilt`.
   void sendNamed(const char* kind, std::initializer_list<rt::Dynamic> values);
 
-  std::unordered_map<Cell, Queued, CellHash> tile_queue_;
+  // Made at the first change (an area this game never changes needs none).
+  std::vector<Queued> tile_queue_;
+  uint32_t generation_ = 1;
   std::vector<rt::Subscription> subs_;
 };
 

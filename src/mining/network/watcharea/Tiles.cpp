@@ -8,27 +8,61 @@
 
 namespace mining::network {
 
+namespace {
+// TilePos's hash, (x + 2 layer) * 8 - y, spread over the table's bits.
+uint32_t slotHash(int32_t x, int32_t y, int32_t layer, uint32_t bits) {
+  const uint32_t h = (static_cast<uint32_t>(x) + 2u * static_cast<uint32_t>(layer)) * 8u - static_cast<uint32_t>(y);
+  return (h * 0x9E3779B1u) >> (32 - bits);
+}
+}  // namespace
+
+WatchArea::Queued& WatchArea::slotOf(const Cell& cell) {
+  if (tile_queue_.empty()) tile_queue_.assign(kSlots, Queued{{0, 0, 0}, 0, 0, nullptr});
+  for (uint32_t i = slotHash(cell.x, cell.y, cell.layer, kSlotBits);; i = (i + 1) & (kSlots - 1)) {
+    Queued& q = tile_queue_[i];
+    if (q.generation != generation_ || q.cell == cell) return q;
+  }
+}
+
+const WatchArea::Queued* WatchArea::findQueued(const Cell& cell) const {
+  if (tile_queue_.empty()) return nullptr;
+  for (uint32_t i = slotHash(cell.x, cell.y, cell.layer, kSlotBits);; i = (i + 1) & (kSlots - 1)) {
+    const Queued& q = tile_queue_[i];
+    if (q.generation != generation_) return nullptr;
+    if (q.cell == cell) return &q;
+  }
+}
+
+void WatchArea::clearQueue() {
+  if (++generation_ != 0) return;
+  // Wrapped: every slot is marked free again.
+  for (Queued& q : tile_queue_) q.generation = 0;
+  generation_ = 1;
+}
+
 void WatchArea::set_tile(const rt::Ref<rt::Event>& e) {
   if (!orvexfl::TouchAdapter::__is_action_key) return;
-  auto t = rt::as<world::TileEvent>(e);
+  auto* t = dynamic_cast<world::TileEvent*>(e.get());
   if (!t) return;
   const Cell cell{t->x, t->y, t->layer};
-  auto [it, fresh] = tile_queue_.try_emplace(cell, Queued{t->tile, nullptr});
-  if (fresh) {
-    it->second.pos = rt::make<TilePos>(t->x, t->y, t->layer, 0);
-    tile_list->push(it->second.pos);
+  Queued& q = slotOf(cell);
+  if (q.generation != generation_) {
+    auto pos = rt::make<TilePos>(t->x, t->y, t->layer, 0);
+    q = Queued{cell, t->tile, generation_, pos.get()};
+    tile_list->push(std::move(pos));
     if (tile_list->length() >= MAX_BATCH) flushQueue();
     return;
   }
   // Changed again: its latest value, at the place of its latest change.
-  it->second.tile = t->tile;
+  q.tile = t->tile;
   std::vector<rt::Ref<TilePos>>& items = tile_list->items();
   for (size_t i = items.size(); i-- > 0;)
-    if (items[i] == it->second.pos) {
+    if (items[i].get() == q.pos) {
+      rt::Ref<TilePos> moved = std::move(items[i]);
       items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+      items.push_back(std::move(moved));
       break;
     }
-  items.push_back(it->second.pos);
 }
 
 void WatchArea::flush_queue(const rt::Ref<rt::Event>&) {
@@ -38,15 +72,15 @@ void WatchArea::flush_queue(const rt::Ref<rt::Event>&) {
 void WatchArea::flushQueue() {
   if (!area || tile_list->items().empty()) return;
   for (const rt::Ref<TilePos>& pos : tile_list->items()) {
-    auto it = tile_queue_.find(Cell{pos->x, pos->y, pos->layer});
-    pos->tile = it == tile_queue_.end() ? 0 : it->second.tile;
+    const Queued* q = findQueued(Cell{pos->x, pos->y, pos->layer});
+    pos->tile = q ? q->tile : 0;
   }
   const int32_t n = area->tile_index_count;
   // The event keeps this list; the watcher goes on with a new one, so a
   // batch that its receiver holds on to keeps its own cells.
   rt::Ref<rt::Array<rt::Ref<TilePos>>> batch = std::move(tile_list);
   tile_list = rt::make<rt::Array<rt::Ref<TilePos>>>();
-  tile_queue_.clear();
+  clearQueue();
   const int32_t from = indices;
   indices = n;
   send(rt::make<event::TileBatchEvent>(area, batch, from, n));
@@ -64,8 +98,8 @@ bool WatchArea::removeTile(const rt::Ref<TilePos>& pos, const rt::Ref<rt::Array<
 }
 
 int32_t WatchArea::queuedTile(int32_t x, int32_t y, int32_t layer, int32_t fallback) const {
-  auto it = tile_queue_.find(Cell{x, y, layer});
-  return it == tile_queue_.end() ? fallback : it->second.tile;
+  const Queued* q = findQueued(Cell{x, y, layer});
+  return q ? q->tile : fallback;
 }
 
 }  // namespace mining::network
