@@ -29,8 +29,8 @@
 // structures and objects when the watcher starts, and to every new one); a
 // joined game queues a `NewStructure` or `NewObject` in the player watcher's
 // queues, which hold the thing's events until the host's id arrives. A
-// structure or object that appears outside a local action in an area without
-// an active player has no owner: it is traced with the call stack and not
+// structure or object that appears outside a local action in an area this
+// game does not run (`Area.isActivePlayer`) has no owner: it is traced with the call stack and not
 // replicated (the developer console opens for a structure only while
 // `developerMode` is set).
 //

@@ -277,6 +277,26 @@ TEST_F(WatchAreaTest, TheHostGivesIdsAJoinedGameQueuesAWaitingWatcher) {
   EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestStructure"));
 }
 
+TEST_F(WatchAreaTest, AJoinedGameQueuesAWaitingObjectOnlyWithItsRequest) {
+  Client::instance = rt::make<Client>();
+  auto objects = rt::make<rt::Array<rt::Ref<mining::network::NewObject>>>();
+  watch = rt::make<WatchArea>(area, send, structures, objects);
+  auto info = objects_test::thingInfo("<object id='box'/>");
+  auto outer = objects_test::thing(info, 32, 16);
+  auto inner = objects_test::thing(info, 32, 16);
+  inner->parent = outer;
+  {
+    ActionKeyScope mine(true);
+    area->addObject(inner);  // carried by another object: not announced by itself
+    area->addObject(outer);
+  }
+  ASSERT_EQ(objects->length(), 1) << "one entry per request, so the host's answers pair with them";
+  EXPECT_EQ(objects->get(0)->object, outer);
+  ASSERT_EQ(watch->unbuilt->length(), 1);
+  EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestObject"));
+  EXPECT_LT(outer->__id, 0) << "a joined game waits for the host";
+}
+
 TEST_F(WatchAreaTest, AnOwnerlessStructureOrObjectIsOnlyTraced) {
   Server::instance = nettest::recordingServer();
   watchIt();

@@ -80,8 +80,13 @@ void WatchArea::add_object(const rt::Ref<rt::Event>& e) {
         rt::Dynamic(rt::String("Object created without owner! ") + o->info->id));
     return;
   }
+  // The host answers the requests in order and the player watcher pairs each
+  // answer with the oldest waiting entry, so an entry is queued only with its
+  // request: an object inside another one is not announced by itself and
+  // waits for no answer of its own.
+  const bool announced = !o->parent;
   if (Client::instance) {
-    if (objects) {
+    if (objects && announced) {
       auto watcher = rt::make<NewObject>(o);
       // Watchers start in their constructor; one that left it to its owner
       // is started here.
@@ -91,7 +96,7 @@ void WatchArea::add_object(const rt::Ref<rt::Event>& e) {
   } else {
     o->__assignId();
   }
-  if (!o->parent) sendNamed("RequestObject", {rt::Dynamic(area), rt::Dynamic(o)});
+  if (announced) sendNamed("RequestObject", {rt::Dynamic(area), rt::Dynamic(o)});
 }
 
 void WatchArea::fire_projectile(const rt::Ref<rt::Event>& e) {
