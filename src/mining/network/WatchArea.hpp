@@ -145,6 +145,9 @@ class WatchArea : public rt::Object {
   Queued& slotOf(const Cell& cell);
   const Queued* findQueued(const Cell& cell) const;
   void clearQueue();
+  // A cell record for a newly queued cell: one left over from a sent batch
+  // that nothing holds any more, or a new one.
+  rt::Ref<TilePos> takeTilePos(int32_t x, int32_t y, int32_t layer);
   // Gives ids to what the area holds without one (the host, at start).
   void assignIds();
   void send(const rt::Ref<event::NetworkEvent>& event);
@@ -154,6 +157,7 @@ class WatchArea : public rt::Object {
   // Made at the first change (an area this game never changes needs none).
   std::vector<Queued> tile_queue_;
   uint32_t generation_ = 1;
+  std::vector<rt::Ref<TilePos>> spare_;
   std::vector<rt::Subscription> subs_;
 };
 

@@ -47,7 +47,7 @@ void WatchArea::set_tile(const rt::Ref<rt::Event>& e) {
   const Cell cell{t->x, t->y, t->layer};
   Queued& q = slotOf(cell);
   if (q.generation != generation_) {
-    auto pos = rt::make<TilePos>(t->x, t->y, t->layer, 0);
+    rt::Ref<TilePos> pos = takeTilePos(t->x, t->y, t->layer);
     q = Queued{cell, t->tile, generation_, pos.get()};
     tile_list->push(std::move(pos));
     if (tile_list->length() >= MAX_BATCH) flushQueue();
@@ -84,6 +84,22 @@ void WatchArea::flushQueue() {
   const int32_t from = indices;
   indices = n;
   send(rt::make<event::TileBatchEvent>(area, batch, from, n));
+  // The send has written the batch; cells nobody else holds serve the next.
+  if (batch->refCount() == 1)
+    for (rt::Ref<TilePos>& pos : batch->items())
+      if (pos && pos->refCount() == 1 && spare_.size() < static_cast<size_t>(MAX_BATCH))
+        spare_.push_back(std::move(pos));
+}
+
+rt::Ref<TilePos> WatchArea::takeTilePos(int32_t x, int32_t y, int32_t layer) {
+  if (spare_.empty()) return rt::make<TilePos>(x, y, layer, 0);
+  rt::Ref<TilePos> pos = std::move(spare_.back());
+  spare_.pop_back();
+  pos->x = x;
+  pos->y = y;
+  pos->layer = layer;
+  pos->tile = 0;
+  return pos;
 }
 
 bool WatchArea::removeTile(const rt::Ref<TilePos>& pos, const rt::Ref<rt::Array<rt::Ref<TilePos>>>& list) {
