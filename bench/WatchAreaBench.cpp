@@ -2,7 +2,10 @@
 // - BM_WatchAreaBatchFrame: one frame of game logic makes 10,000 tile writes
 //   of this game's own over 2,000 cells (each cell written five times, every
 //   write a change), batched by the watcher and flushed by the frame, every
-//   batch serialised by the send. Goal: <= 2 ms per frame.
+//   batch serialised by the send. Goal: <= 2 ms per frame. Argument 1 is
+//   that frame; argument 0 the same writes while this game does not act (the
+//   watcher hears them and queues nothing): what the area's own "set_tile"
+//   dispatch costs before the watcher does any work.
 // - BM_TileBatchFrame200: a 200-cell batch framed for the reliable stream as
 //   the session sends it (code byte and body). Goal: <= 50 us.
 // - BM_WatchAreaIdleFrames: one stage frame of 64 live areas that nothing
