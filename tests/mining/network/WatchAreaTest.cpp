@@ -151,6 +151,40 @@ TEST_F(WatchAreaTest, EachGameEventBecomesItsNetworkEventUnderItsSendRule) {
   }
 }
 
+TEST_F(WatchAreaTest, TheEventsSentTravelAsTheSessionCarriesThem) {
+  struct Case {
+    int32_t code;
+    int32_t channel;
+    bool forwardSelf;
+    bool blocksSends;
+  };
+  // A batch comes back to its sender too, so every game applies batches in
+  // the host's order; a replayed shot sends nothing on.
+  const Case cases[] = {{25, 0, true, false}, {26, 0, false, false}, {77, 0, false, true}};
+  watchIt();
+  {
+    ActionKeyScope mine(true);
+    area->setTile(0, 0, 0, -1);
+    area->set_name(rt::String("Deep"));
+    area->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(Area::FIRE_PROJECTILE),
+                                                               rt::Dynamic(rt::make<mining::world::Projectile>())));
+  }
+  frame();
+  auto users = rt::make<rt::Array<rt::String>>();
+  users->push(rt::String("host"));
+  for (const Case& c : cases) {
+    rt::Ref<ev::NetworkEvent> e;
+    for (const auto& s : sent)
+      if (s->getCode() == c.code) e = s;
+    ASSERT_TRUE(e) << c.code;
+    EXPECT_EQ(e->getChannel(rt::String("host"), users), c.channel) << c.code;
+    EXPECT_TRUE(e->shouldForward()) << c.code;
+    EXPECT_FALSE(e->compress()) << c.code;
+    EXPECT_EQ(e->forwardSelf(), c.forwardSelf) << c.code;
+    EXPECT_EQ(e->blockSendEvents(), c.blocksSends) << c.code;
+  }
+}
+
 TEST_F(WatchAreaTest, NothingGoesOutWhileAReceivedEventBlocksSendsOrAfterStop) {
   Server::instance = nettest::recordingServer();
   watch = rt::make<WatchArea>(area, rt::bind(Server::instance, &Server::sendEvent));

@@ -11,11 +11,13 @@
 #include "mining/enemy/FloatUpDown.hpp"
 #include "mining/enemy/FloatUpDownRenderer.hpp"
 #include "mining/enemy/Trap.hpp"
+#include "mining/network/Server.hpp"
 #include "mining/network/WatchArea.hpp"
 #include "mining/network/event/FloatUpDownKeyframes.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/world/Area.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -136,6 +138,16 @@ TEST_F(FloatUpDownKeyframesTest, TheWatchersPassSendsOneBatchOfTheFloatersWithAV
   EXPECT_EQ(sent[0]->keyframe(0)->object, moving);
   EXPECT_EQ(sent[0]->keyframe(0)->y, 10);
   EXPECT_DOUBLE_EQ(sent[0]->keyframe(0)->dy, -0.5);
+  // The frame sends the pass every 20 frame units, and only while this game
+  // runs the area (a host session without a player there does not).
+  sent.clear();
+  orvexfl::OrvexFL::frameTime = 10;
+  mining::network::Server::instance = rt::make<mining::network::Server>();
+  for (int i = 0; i < 4; ++i) watcher->enter_frame(nullptr);
+  EXPECT_TRUE(sent.empty());
+  mining::network::Server::instance = nullptr;
+  for (int i = 0; i < 4; ++i) watcher->enter_frame(nullptr);
+  EXPECT_EQ(sent.size(), 2u);
   watcher->stop();
 }
 
