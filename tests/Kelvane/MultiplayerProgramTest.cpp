@@ -150,17 +150,21 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
 
   // Starts the program headless on a fresh data home `home` driven by
   // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
+  // A `frames` of 0 runs until the input closes the window, in real time at
+  // `fps` frames a second when given.
   Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
-                 const std::filesystem::path& log) {
+                 const std::filesystem::path& log, int fps = 0) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::filesystem::path script = dir_ / (name + ".txt");
     std::ofstream(script) << input;
     Started p;
     p.shot = dir_ / (name + ".png");
-    p.pid = testsupport::startProgram({"--headless", "--seed", "1", "--input", script.string(), "--frames",
-                                       std::to_string(frames), "--screenshot", p.shot.string()},
-                                      home.string(), log.string());
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--screenshot",
+                                     p.shot.string()};
+    if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+    if (fps > 0) args.insert(args.end(), {"-fps", std::to_string(fps)});
+    p.pid = testsupport::startProgram(args, home.string(), log.string());
     started_.push_back(p);
     return started_.back();
   }
@@ -234,40 +238,46 @@ TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheTypedPortPair) {
 }
 
 // A second program joins the host through its dialog (address 127.0.0.1
-// and the host's port typed, then "join"); the host lets the stranger in
-// (its question's "Yes" is left of the focused "No"). The joined game plays
-// in the host's world.
+// and the host's port typed, then "join"), and the host lets the stranger
+// in. Both run in real time at 30 frames a second (no fixed clock), so that
+// the host's answer comes at a known time: the joiner starts once the host
+// listens (its frame 0 near the host's frame 460) and asks by the host's
+// frame 900 or so; the host answers at its frame 1500 (left onto "Yes" of
+// its question, which opens with "No" focused; confirm). The joiner plays
+// until its frame 1500 and leaves; the host ends at its frame 2400 and
+// saves: its game holds the joined player.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   if (!kJoinedSessionConnects) GTEST_SKIP() << "the joining session that connects by address is not in the program yet";
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  // The host asks whether to let the joiner in whenever it arrives: the
-  // answer is offered every 50 frames from frame 600 on (left onto "Yes",
-  // confirm), which does nothing while no question is open.
-  std::string hostInput = hostTheNewGameByKeys(port);
-  for (int t = 600; t < 5800; t += 50) hostInput += press(t, "Left") + press(t + 10, "Return");
-  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 6000, dir_ / "program.log");
+  const std::string hostInput =
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "2400 window close\n";
+  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
-  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(4))) << "the host never listened on " << port;
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
   // The joiner: "Kit", the address and the port typed, "join".
   const std::string joinInput = press(140, "Right") + press(150, "Right") + press(160, "Return") +
                                 press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
                                 press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
                                 press(275, "Return") + press(295, "Down") + press(305, "Return") +
                                 typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                                press(365, "Return");
-  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2000, dir_ / "joiner.log");
+                                press(365, "Return") + "1500 window close\n";
+  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
-  ASSERT_EQ(finish(joiner, std::chrono::minutes(4)), 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   std::ifstream joinLog(dir_ / "joiner.log");
   const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 port " + std::to_string(port) + " as Kit"),
             std::string::npos);
-  EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << joined;
-  EXPECT_EQ(joined.find("Message Error"), std::string::npos);
-  expectLooksAs(joiner.shot, "multiplayer_joined");
-  ASSERT_EQ(finish(host, std::chrono::minutes(4)), 0);
-  EXPECT_EQ(log().find("Message Error"), std::string::npos);
+  for (const std::string& text : {joined, log()}) {
+    EXPECT_EQ(text.find("Message Error"), std::string::npos);
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+  }
+  EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player);
+  EXPECT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
 }
 
 }  // namespace
