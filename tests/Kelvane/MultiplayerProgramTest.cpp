@@ -209,15 +209,18 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
 };
 
 TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGamepad) {
-  // By keyboard: the name and the address typed, the focus on "join". By
-  // gamepad: the name typed, the stick down past both rows onto "join" and
-  // right onto "host".
+  // By keyboard: the address row's prompt with the typed address; the name
+  // and the address set, the focus on "join". By gamepad: the name typed,
+  // the stick down past both rows onto "join" and right onto "host"; "host"
+  // picked opens the save list, its first slot focused.
+  const std::string toHostByPad = kDialogWithNameByPad + stick(250, "lefty", 1) + stick(260, "lefty", 1) +
+                                  stick(270, "lefty", 1) + stick(280, "leftx", 1);
   expectRunsLookAsGoldens({
+      {"multiplayer_address", kDialogWithNameByKeys + press(235, "Down") + press(245, "Return") +
+                                  typed(265, "127.0.0.1"), 280},
       {"multiplayer_dialog", kDialogWithNameByKeys + addressThenJoinByKeys("127.0.0.1"), 320},
-      {"multiplayer_dialog_pad",
-       kDialogWithNameByPad + stick(250, "lefty", 1) + stick(260, "lefty", 1) + stick(270, "lefty", 1) +
-           stick(280, "leftx", 1),
-       300},
+      {"multiplayer_dialog_pad", toHostByPad, 300},
+      {"multiplayer_save_list_pad", toHostByPad + select(300), 330},
   });
 }
 
