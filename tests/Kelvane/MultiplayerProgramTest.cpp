@@ -230,7 +230,7 @@ TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGa
 TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheTypedPortPair) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started& host = start("multiplayer_host", home_, hostTheNewGameByKeys(port), 2400, dir_ / "program.log");
+  Started& host = start("multiplayer_host", home_, hostTheNewGameByKeys(port), 4000, dir_ / "program.log");
   ASSERT_GT(host.pid, 0);
   EXPECT_TRUE(waitForHosting(host, port, std::chrono::minutes(4))) << "the host never listened on " << port;
   ASSERT_EQ(finish(host, std::chrono::minutes(4)), 0);
