@@ -4,10 +4,10 @@
 // The dialog by keyboard and by gamepad, each with its focus shown; then a
 // real hosting game on a free port pair of this machine (the TCP port typed
 // into the dialog, the next one for the datagrams), checked from outside
-// while it runs, and a second program joining it at 127.0.0.1. Every
-// picture is the last frame of a run (CRAGMERE_UPDATE_GOLDEN=1 writes the
-// goldens); every program started here has ended or been killed when a test
-// ends.
+// while it runs, one on a port in use, and a second program joining it at
+// 127.0.0.1. Every picture is the last frame of a run
+// (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens); every program started here
+// has ended or been killed when a test ends.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -238,6 +238,28 @@ TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheTypedPortPair) {
   expectLooksAs(host.shot, "multiplayer_host");
   expectCleanLog();
   EXPECT_EQ(log().find("Message Error"), std::string::npos);
+}
+
+// A port that another program holds: the session stops at once and says
+// so; the game goes on unhosted.
+TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  const std::filesystem::path shot = dir_ / "multiplayer_port_in_use.png";
+  const int code = runWithInput(hostTheNewGameByKeys(port), 1500, shot);
+  ::close(holder);
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(log().find("Another program uses this port: the game is not hosted."), std::string::npos);
+  expectLooksAs(shot, "multiplayer_port_in_use");
+  expectCleanLog();
 }
 
 // A second program joins the host through its dialog (address 127.0.0.1
