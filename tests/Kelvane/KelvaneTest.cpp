@@ -169,6 +169,9 @@ TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
       {{"-fps", "60", "-h"}, 0, "--screenshot PATH", ""},
       {{"--frame", "3"}, 2, "", "Unknown option: --frame (Kelvane --help lists the options)"},
       {{"+bogus"}, 2, "", "Unknown option: +bogus"},
+      // The game's own options, read by its start-up.
+      {{"-port", "23456", "-max_players", "8", "-nomp", "-mp", "-pScale", "2", "+connect", "1.2.3.4"}, std::nullopt, "", ""},
+      {{"+connect_lobby", "12", "-connect", "34"}, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
     std::vector<rt::String> args;

@@ -35,10 +35,12 @@
 
 namespace testsupport {
 
-// The game a save slot holds: the player (with its state) and the area it stands in.
+// The game a save slot holds: the player (with its state), the area it stands in and, of a hosted game, the
+// players who joined it (by name).
 struct SavedGame {
   rt::Ref<mining::Player> player;
   rt::Ref<mining::world::Area> area;
+  rt::Ref<rt::DynStringMap> remotePlayers = rt::make<rt::DynStringMap>();
 };
 
 class ProgramFolderTest : public ::testing::Test {
@@ -154,7 +156,7 @@ class ProgramFolderTest : public ::testing::Test {
       return game;
     }
     game.area = mining::Main::readBody(in, version, rt::Dynamic(game.player), rt::Dynamic(game.player->state),
-                                       nullptr, false);
+                                       game.remotePlayers, false);
     return game;
   }
 

@@ -4,7 +4,8 @@
 // `workDir`, a game folder of its own) as its working folder, its storage
 // under `home` (CRAGMERE_DATA_HOME), no sound card needed
 // (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
-// Waits until it ends, or kills it after `timeout`, and reports its exit code
+// Waits until it ends (`startProgram` and `waitProgram` apart, for programs
+// that run side by side), or kills it after `timeout`, and reports its exit code
 // (-1 when it did not end by itself), the processor time it used and its
 // peak resident memory. `program` names another executable to start the
 // same way (the start-up benchmark's empty SDL program).
@@ -32,9 +33,10 @@ struct ProgramRun {
   long peakKiB = 0;       // largest resident set
 };
 
-inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
-                             std::chrono::seconds timeout, const char* workDir = nullptr,
-                             const char* program = nullptr) {
+// Starts the program as runProgram does, without waiting: its process id,
+// or -1 when it could not be started.
+inline pid_t startProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
+                          const char* workDir = nullptr, const char* program = nullptr) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -58,8 +60,13 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
   posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+// Waits for a started program to end, or kills it after `timeout`.
+inline ProgramRun waitProgram(pid_t pid, std::chrono::milliseconds timeout) {
   ProgramRun run;
-  if (spawned != 0) return run;
+  if (pid <= 0) return run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   rusage usage{};
@@ -76,6 +83,12 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
   run.peakKiB = usage.ru_maxrss;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& home, const std::string& log,
+                             std::chrono::seconds timeout, const char* workDir = nullptr,
+                             const char* program = nullptr) {
+  return waitProgram(startProgram(args, home, log, workDir, program), timeout);
 }
 
 }  // namespace testsupport

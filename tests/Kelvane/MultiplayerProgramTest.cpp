@@ -1,0 +1,308 @@
+// The game program's multiplayer dialog, played as a player would from the
+// title screen: "multiplayer" (two steps right of "newgame") opens it; its
+// rows open a prompt each, where the typed text replaces the offered value.
+// The dialog by keyboard and by gamepad, each with its focus shown; then a
+// real hosting game on a free port pair of this machine (the TCP port typed
+// into the dialog, the next one for the datagrams), checked from outside
+// while it runs, one on a port in use, and a second program joining it at
+// 127.0.0.1. Every picture is the last frame of a run
+// (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens); every program started here
+// has ended or been killed when a test ends.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kelvane/ProgramFolderTest.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Whether the joined session can log in: the joining session that connects
+// by address is not in the program yet (the dialog's join starts the
+// stand-in session, which connects nowhere).
+constexpr bool kJoinedSessionConnects = false;
+
+std::string press(int t, const char* key) {
+  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
+}
+std::string select(int t) { return std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"; }
+std::string stick(int t, const char* axis, int to) {
+  return std::to_string(t) + " pad axis " + axis + " " + std::to_string(to) + "\n" + std::to_string(t + 4) +
+         " pad axis " + axis + " 0\n";
+}
+std::string typed(int t, const std::string& text) { return std::to_string(t) + " text " + text + "\n"; }
+
+// From the title screen: two steps right onto "multiplayer", confirmed at
+// 160 (the dialog has slid in by 185, its focus on the name row); the name
+// row's prompt opens at 185, "Wren" replaces the offered name and Return
+// confirms it.
+const std::string kDialogWithNameByKeys =
+    press(140, "Right") + press(150, "Right") + press(160, "Return") + press(185, "Return") + typed(205, "Wren") +
+    press(215, "Return");
+// The same by gamepad: the stick's steps, select, and the stick left from
+// the prompt's focused "Cancel" onto "OK".
+const std::string kDialogWithNameByPad = stick(140, "leftx", 1) + stick(150, "leftx", 1) + select(160) +
+                                         select(185) + typed(205, "Wren") + stick(215, "leftx", -1) + select(230);
+
+// Down onto the address row, its prompt, the address typed and confirmed;
+// then down past the port row onto "join".
+std::string addressThenJoinByKeys(const std::string& address) {
+  return press(235, "Down") + press(245, "Return") + typed(265, address) + press(275, "Return") +
+         press(295, "Down") + press(305, "Down");
+}
+
+// Down past the address onto the port row, its prompt, the port typed and
+// confirmed; down onto "join", right onto "host".
+std::string portThenHostByKeys(int port) {
+  return press(235, "Down") + press(245, "Down") + press(255, "Return") + typed(265, std::to_string(port)) +
+         press(275, "Return") + press(295, "Down") + press(305, "Right");
+}
+
+// "host" confirmed opens the save list with its first (empty) slot focused;
+// confirming it opens the appearance window, whose "ok" is seven steps down;
+// its confirmation at 385 fades to black and loads the new game, which then
+// hosts: playing by frame 460.
+std::string hostTheNewGameByKeys(int port) {
+  std::string s = kDialogWithNameByKeys + portThenHostByKeys(port) + press(315, "Return") + press(340, "Return");
+  for (int i = 0; i < 7; ++i) s += press(350 + 4 * i, "Down");
+  return s + press(385, "Return");
+}
+
+// A TCP port whose next port is free for TCP and UDP as well, on 127.0.0.1:
+// the system's pick of a free port, tried until the next one is free too.
+int freePortPair() {
+  auto bindable = [](int type, int port) {
+    const int fd = ::socket(AF_INET, type, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+  };
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+      port = ntohs(a.sin_port);
+    if (fd >= 0) ::close(fd);
+    if (port > 0 && port < 65534 && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
+        bindable(SOCK_DGRAM, port + 1))
+      return port;
+  }
+  return -1;
+}
+
+// Whether a program listens on 127.0.0.1 at `port` (a connection is taken,
+// then closed at once) and holds the datagram port `port` + 1 (it cannot be
+// bound here).
+bool hostListens(int port) {
+  const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool listening = tcp >= 0 && ::connect(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (tcp >= 0) ::close(tcp);
+  if (!listening) return false;
+  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+  a.sin_port = htons(static_cast<uint16_t>(port + 1));
+  const bool taken = udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
+  if (udp >= 0) ::close(udp);
+  return taken;
+}
+
+class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
+ protected:
+  // A program started here, ended (killed if need be) when the test ends.
+  struct Started {
+    pid_t pid = -1;
+    int exitCode = -1;  // once it has ended by itself
+    std::filesystem::path shot;
+  };
+
+  void TearDown() override {
+    for (Started& p : started_)
+      if (p.pid > 0) testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
+    started_.clear();
+    ProgramFolderTest::TearDown();
+  }
+
+  // Starts the program headless on a fresh data home `home` driven by
+  // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
+  // A `frames` of 0 runs until the input closes the window, in real time at
+  // `fps` frames a second when given.
+  Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
+                 const std::filesystem::path& log, int fps = 0) {
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::filesystem::path script = dir_ / (name + ".txt");
+    std::ofstream(script) << input;
+    Started p;
+    p.shot = dir_ / (name + ".png");
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--screenshot",
+                                     p.shot.string()};
+    if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
+    if (fps > 0) args.insert(args.end(), {"-fps", std::to_string(fps)});
+    p.pid = testsupport::startProgram(args, home.string(), log.string());
+    started_.push_back(p);
+    return started_.back();
+  }
+
+  // Its exit code (-1 when it had to be killed).
+  static int finish(Started& p, std::chrono::seconds timeout) {
+    if (p.pid > 0) p.exitCode = testsupport::waitProgram(p.pid, timeout).exitCode;
+    p.pid = -1;
+    return p.exitCode;
+  }
+
+  // Whether it still runs (it is reaped when it has ended).
+  static bool running(Started& p) {
+    if (p.pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(p.pid, &status, WNOHANG) == 0) return true;
+    p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    p.pid = -1;
+    return false;
+  }
+
+  // Waits until the host listens on its port pair, while it runs: true once
+  // it does, false when it ended first or took longer than `limit`.
+  static bool waitForHosting(Started& host, int port, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline && running(host)) {
+      if (hostListens(port)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  static void expectLooksAs(const std::filesystem::path& shot, const std::string& golden) {
+    rt::Ref<platform::display::BitmapData> picture =
+        platform::display::BitmapData::fromFile(rt::String(shot.string()));
+    ASSERT_TRUE(picture) << "no picture " << shot;
+    testsupport::compareWithGolden(picture, "tests/Kelvane/golden/" + golden + ".png", 8, 200);
+  }
+
+  // A deque: a reference to a started program stays good while more start.
+  std::deque<Started> started_;
+};
+
+TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGamepad) {
+  // By keyboard: the address row's prompt with the typed address; the name
+  // and the address set, the focus on "join". By gamepad: the name typed,
+  // the stick down past both rows onto "join" and right onto "host"; "host"
+  // picked opens the save list, its first slot focused.
+  const std::string toHostByPad = kDialogWithNameByPad + stick(250, "lefty", 1) + stick(260, "lefty", 1) +
+                                  stick(270, "lefty", 1) + stick(280, "leftx", 1);
+  expectRunsLookAsGoldens({
+      {"multiplayer_address", kDialogWithNameByKeys + press(235, "Down") + press(245, "Return") +
+                                  typed(265, "127.0.0.1"), 280},
+      {"multiplayer_dialog", kDialogWithNameByKeys + addressThenJoinByKeys("127.0.0.1"), 320},
+      {"multiplayer_dialog_pad", toHostByPad, 300},
+      {"multiplayer_save_list_pad", toHostByPad + select(300), 330},
+  });
+}
+
+// The host: the dialog's "host" on a new game in the first slot, on the
+// typed port. While it plays, it listens on 127.0.0.1 at that port and holds
+// the next one for datagrams; it ends by its frame count, playing.
+TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheTypedPortPair) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  Started& host = start("multiplayer_host", home_, hostTheNewGameByKeys(port), 4000, dir_ / "program.log");
+  ASSERT_GT(host.pid, 0);
+  EXPECT_TRUE(waitForHosting(host, port, std::chrono::minutes(4))) << "the host never listened on " << port;
+  ASSERT_EQ(finish(host, std::chrono::minutes(4)), 0);
+  EXPECT_NE(log().find("Multiplayer: hosting on port " + std::to_string(port) + " as Wren"), std::string::npos);
+  expectLooksAs(host.shot, "multiplayer_host");
+  expectCleanLog();
+  EXPECT_EQ(log().find("Message Error"), std::string::npos);
+}
+
+// A port that another program holds: the session stops at once and says
+// so; the game goes on unhosted.
+TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  const std::filesystem::path shot = dir_ / "multiplayer_port_in_use.png";
+  const int code = runWithInput(hostTheNewGameByKeys(port), 1500, shot);
+  ::close(holder);
+  ASSERT_EQ(code, 0);
+  EXPECT_NE(log().find("Another program uses this port: the game is not hosted."), std::string::npos);
+  expectLooksAs(shot, "multiplayer_port_in_use");
+  expectCleanLog();
+}
+
+// A second program joins the host through its dialog (address 127.0.0.1
+// and the host's port typed, then "join"), and the host lets the stranger
+// in. Both run in real time at 30 frames a second (no fixed clock), so that
+// the host's answer comes at a known time: the joiner starts once the host
+// listens (its frame 0 near the host's frame 460) and asks by the host's
+// frame 900 or so; the host answers at its frame 1500 (left onto "Yes" of
+// its question, which opens with "No" focused; confirm). The joiner plays
+// until its frame 1500 and leaves; the host ends at its frame 2400 and
+// saves: its game holds the joined player.
+TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
+  if (!kJoinedSessionConnects) GTEST_SKIP() << "the joining session that connects by address is not in the program yet";
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  const std::string hostInput =
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "2400 window close\n";
+  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
+  ASSERT_GT(host.pid, 0);
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  // The joiner: "Kit", the address and the port typed, "join".
+  const std::string joinInput = press(140, "Right") + press(150, "Right") + press(160, "Return") +
+                                press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
+                                press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
+                                press(275, "Return") + press(295, "Down") + press(305, "Return") +
+                                typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
+                                press(365, "Return") + "1500 window close\n";
+  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
+  ASSERT_GT(joiner.pid, 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  std::ifstream joinLog(dir_ / "joiner.log");
+  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 port " + std::to_string(port) + " as Kit"),
+            std::string::npos);
+  for (const std::string& text : {joined, log()}) {
+    EXPECT_EQ(text.find("Message Error"), std::string::npos);
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+  }
+  EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.player);
+  EXPECT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
+}
+
+}  // namespace
