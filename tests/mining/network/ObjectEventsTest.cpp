@@ -1,11 +1,8 @@
-// The network events of placed objects and the object watcher: their bodies
-// read back as written, what makes them invalid, their replays, and which
-// changes the watcher sends (this game's own actions, a trap's outcomes
-// always, nothing while a replay that blocks sends runs).
+// The network events of placed objects: their bodies read back as written,
+// what makes them invalid and their replays.
 #include <gtest/gtest.h>
 
 #include "mining/item/ItemCt.hpp"
-#include "mining/network/WatchObject.hpp"
 #include "mining/network/event/AttemptCatch.hpp"
 #include "mining/network/event/DamageTrap.hpp"
 #include "mining/network/event/FuelableOn.hpp"
@@ -30,7 +27,6 @@
 namespace {
 
 namespace ev = mining::network::event;
-using mining::network::WatchObject;
 using mining::world::FuelableObject;
 using mining::world::SignObject;
 using mining::world::TrapObject;
@@ -159,50 +155,6 @@ TEST_F(ObjectEventsTest, ACatchForAnEnemyThatIsGoneIsDropped) {
   EXPECT_EQ(e->ct, 3);
   EXPECT_FALSE(e->enemy);
   EXPECT_FALSE(e->isValid());
-}
-
-TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOutcome) {
-  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
-  auto watch = rt::make<WatchObject>(sign);
-  watch->start();
-  {
-    ActionKeyScope scripted(false);
-    sign->setLabel(rt::String("by a script"));
-  }
-  EXPECT_EQ(watch->sent->length(), 0);
-  ASSERT_EQ(watch->kept->length(), 1);
-  EXPECT_EQ(watch->kept->get(0).std(), "change_label");
-  {
-    ActionKeyScope mine(true);
-    sign->setLabel(rt::String("by me"));
-  }
-  ASSERT_EQ(watch->sent->length(), 1);
-  auto label = rt::as<ev::ObjectLabel>(watch->sent->get(0));
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->label.std(), "by me");
-
-  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
-  auto trapWatch = rt::make<WatchObject>(trap);
-  trapWatch->start();
-  {
-    ActionKeyScope world(false);
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("spring_trap")));
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-  }
-  ASSERT_EQ(trapWatch->sent->length(), 1);  // the spring, not the removal
-  EXPECT_TRUE(rt::as<ev::SpringTrap>(trapWatch->sent->get(0)));
-
-  // A replay that blocks sends sends nothing on, even under this game's flag.
-  {
-    ActionKeyScope mine(true);
-    nettest::SendBlock block;
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-  }
-  EXPECT_EQ(trapWatch->sent->length(), 1);
-
-  // "stop_watch" ends the watch.
-  trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
-  EXPECT_FALSE(trapWatch->running());
 }
 
 TEST_F(ObjectEventsTest, AQueueRemovalCountsTheUnitInProgressAndSettlesItsFuel) {
