@@ -140,17 +140,20 @@ void WatchObject::item_added(const rt::Ref<rt::Event>& e) {
                rt::Dynamic(change->rename)});
     return;
   }
-  // The count held now for the item, value and custom name, read from the
-  // inventory rather than the event.
-  int32_t held = 0;
-  if (change->inventory && change->item) {
-    if (rt::Ref<item::ItemData> stack = change->inventory->getItem(change->item)) {
-      if (auto values = stack->getValues(change->name, true)) held = values->getValueCount(change->value);
-    }
-  }
+  // The count held now, read from the inventory rather than the event.
+  const int32_t held = heldCount(change->inventory, change->item, change->value, change->name);
   sendNamed(e, "OItemEvent",
             {rt::Dynamic(object), rt::Dynamic(change->item), rt::Dynamic(held), rt::Dynamic(change->value),
              rt::Dynamic(change->name), rt::Dynamic()});
+}
+
+int32_t WatchObject::heldCount(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemInfo>& item,
+                               int32_t value, const rt::String& name) {
+  if (!inventory || !item) return 0;
+  rt::Ref<item::ItemData> stack = inventory->getItem(item);
+  if (!stack) return 0;
+  rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true);
+  return values ? values->getValueCount(value) : 0;
 }
 
 void WatchObject::stop_watch(const rt::Ref<rt::Event>&) { release(); }

@@ -43,6 +43,11 @@
 #include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
 
+namespace mining::item {
+class BaseInventory;
+class ItemInfo;
+}  // namespace mining::item
+
 namespace mining::network {
 
 class WatchObject : public IWatchObject {
@@ -124,6 +129,11 @@ class WatchObject : public IWatchObject {
   // `send`; null while its class is not in the program. Stopped by name.
   static rt::Ref<rt::Object> makeEquipmentWatcher(const rt::Ref<world::Object>& object,
                                                   const rt::Ref<rt::Function>& send);
+  // How many of the item, with that value and custom name, the inventory
+  // holds now (0 without a stack or without counts for the name); reads
+  // without creating anything.
+  static int32_t heldCount(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemInfo>& item,
+                           int32_t value, const rt::String& name);
   // The session's user name of a remote player (null for the local player,
   // a player unknown to the session, or null).
   static rt::String remoteUserOf(const rt::Ref<rt::Object>& player);

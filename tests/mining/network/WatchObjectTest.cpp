@@ -13,6 +13,7 @@
 #include "mining/LoseHealthEvent.hpp"
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackEvent.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
@@ -289,6 +290,40 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
   EXPECT_EQ(mounts[0]->vehicle.get(), v.get());
   v->player = nullptr;
   w->stop();
+}
+
+// The count an item change carries is what the inventory holds now for the
+// item, value and custom name: 0 once the last of them has gone.
+TEST_F(WatchObjectTest, AnItemChangeCarriesTheCountHeldNow) {
+  auto coal = mining::item::ItemInfo::get(rt::String("coal"));
+  auto ore = mining::item::ItemInfo::get(rt::String("ore"));
+  ASSERT_TRUE(coal);
+  auto bag = rt::make<mining::item::Inventory>();
+  bag->addItems(coal, 3);
+  bag->addItems(coal, 2, 0, rt::String("Lucky"));
+  struct Row {
+    const char* what;
+    rt::Ref<mining::item::ItemInfo> item;
+    int32_t value;
+    const char* name;
+    int32_t held;
+  };
+  const Row rows[] = {
+      {"plain coal", coal, 0, nullptr, 3},
+      {"named coal", coal, 0, "Lucky", 2},
+      {"coal of another value", coal, 5, nullptr, 0},
+      {"coal of another name", coal, 0, "Other", 0},
+      {"an item never held", ore, 0, nullptr, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(WatchObject::heldCount(bag, row.item, row.value, row.name ? rt::String(row.name) : rt::String()),
+              row.held);
+  }
+  bag->addItems(coal, -3);
+  EXPECT_EQ(WatchObject::heldCount(bag, coal, 0, rt::String()), 0);
+  EXPECT_EQ(WatchObject::heldCount(bag, coal, 0, rt::String("Lucky")), 2);
+  EXPECT_EQ(WatchObject::heldCount(nullptr, coal, 0, rt::String()), 0);
 }
 
 }  // namespace
