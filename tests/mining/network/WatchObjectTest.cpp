@@ -290,6 +290,19 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
   EXPECT_EQ(mounts[0]->vehicle.get(), v.get());
   v->player = nullptr;
   w->stop();
+
+  // Defence and hidden state come from the game whose player is active in
+  // the object's area: an object in no area sends neither.
+  auto loose = rt::make<mining::world::vehicle::Vehicle>(nullptr);
+  auto lw = rt::make<WatchObject>(rt::Ref<Object>(loose), sends.fn);
+  sends.events.clear();
+  {
+    ActionKeyScope mine(true);
+    fire(loose, "hidden");
+    fire(loose, "update_defense");
+  }
+  EXPECT_TRUE(sends.events.empty());
+  lw->stop();
 }
 
 // The count an item change carries is what the inventory holds now for the
