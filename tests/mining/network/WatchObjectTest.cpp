@@ -159,7 +159,7 @@ TEST_F(WatchObjectTest, EachGameEventGoesOutAsItsNetworkEventUnderItsRule) {
 
 // Through the host's own send: nothing while a replay that blocks sends
 // runs, even under this game's flag; nothing after stop; a second stop is
-// harmless.
+// harmless and leaves another watcher of the same object listening.
 TEST_F(WatchObjectTest, TheSessionGateAndStopSilenceTheWatcher) {
   auto host = nettest::recordingServer();
   auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
@@ -179,6 +179,8 @@ TEST_F(WatchObjectTest, TheSessionGateAndStopSilenceTheWatcher) {
   ASSERT_EQ(host->forwarded->length(), 2);
   EXPECT_EQ(host->forwarded->get(0).as<ev::NetworkEvent>()->getCode(), 71);
   EXPECT_EQ(host->forwarded->get(1).as<ev::NetworkEvent>()->getCode(), 97);
+  // A second watcher of the same sign keeps its own listeners when the first stops.
+  auto other = rt::make<WatchObject>(sign, sends.fn);
   sw->stop();
   tw->stop();
   sign->setLabel(rt::String("after"));
@@ -187,6 +189,8 @@ TEST_F(WatchObjectTest, TheSessionGateAndStopSilenceTheWatcher) {
   sw->stop();
   EXPECT_FALSE(sw->running());
   EXPECT_EQ(host->forwarded->length(), 2);
+  EXPECT_EQ(codes(), (std::vector<int32_t>{71, 70}));
+  other->stop();
 }
 
 // A removal: sent only for this game's own removal of an object that syncs;
