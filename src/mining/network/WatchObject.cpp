@@ -1,157 +1,220 @@
 #include "mining/network/WatchObject.hpp"
 
-#include "mining/item/Inventory.hpp"
+#include <string>
+
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/ItemData.hpp"
 #include "mining/item/ItemEvent.hpp"
-#include "mining/item/SmeltEvent.hpp"
-#include "mining/network/event/AttemptCatch.hpp"
-#include "mining/network/event/DamageTrap.hpp"
-#include "mining/network/event/FuelableOn.hpp"
-#include "mining/network/event/HarvestBush.hpp"
-#include "mining/network/event/ObjectLabel.hpp"
-#include "mining/network/event/RefuelObject.hpp"
-#include "mining/network/event/RemoveTrapEnemy.hpp"
-#include "mining/network/event/SmelterObjectQueueChange.hpp"
-#include "mining/network/event/SpringTrap.hpp"
-#include "mining/structure/IFuelable.hpp"
-#include "mining/world/Bush.hpp"
-#include "mining/world/FuelableObject.hpp"
-#include "mining/world/ILabelled.hpp"
-#include "mining/world/SmelterObject.hpp"
-#include "mining/world/TrapObject.hpp"
-#include "orvex/common/Pair.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/world/HealthEvent.hpp"
+#include "mining/world/HitEffectEvent.hpp"
+#include "mining/world/IEquippable.hpp"
+#include "mining/world/IOxygen.hpp"
+#include "mining/world/MovementEvent.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "orvexfl/events/IntEvent.hpp"
-#include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/Function.hpp"
+#include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::network {
 
-void WatchObject::listen(const rt::Ref<rt::EventDispatcher>& target, const char* type,
-                         void (WatchObject::*handler)(const rt::Ref<rt::Event>&)) {
-  if (target) subs_.emplace_back(target, rt::Atom(type), rt::self(this, handler));
+namespace {
+
+bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
+
+// Whether the definition's attribute says "false" (a missing one does not).
+bool definitionSaysFalse(const rt::Ref<world::Object>& o, const char* attribute) {
+  if (!o->info || !o->info->xml) return false;
+  const rt::String text = o->info->xml->get(rt::String(attribute));
+  return !text.isNull() && text.std() == "false";
+}
+
+}  // namespace
+
+WatchObject::WatchObject(rt::Ref<world::Object> watched, rt::Ref<rt::Function> send)
+    : object(std::move(watched)), sendEvent(std::move(send)) {
+  if (!object) rt::throwString("WatchObject: no object to watch");
+  if (!sendEvent) rt::throwString("WatchObject: no send operation");
+  start();
+}
+
+void WatchObject::listen(const rt::Ref<rt::EventDispatcher>& target, const rt::Atom& type, Handler handler) {
+  if (target) subs_.emplace_back(target, type, rt::self(this, handler));
 }
 
 void WatchObject::start() {
   if (running() || !object) return;
-  if (world::ILabelled::of(object)) listen(object, "change_label", &WatchObject::onLabel);
-  if (structure::IFuelable::of(object)) listen(object, "update_fuel", &WatchObject::onFuel);
-  if (rt::as<world::FuelableObject>(object)) listen(object, "update_on", &WatchObject::onSwitch);
-  if (auto smelter = rt::as<world::SmelterObject>(object)) {
-    listen(smelter->queue, "add_items", &WatchObject::onAddQueue);
-    listen(smelter->queue, "remove_items", &WatchObject::onRemoveQueue);
-    listen(smelter->queue, "clear_current", &WatchObject::onClearCurrent);
+  if (!inventoryTaken_) {
+    inventory = object->getWatchInventory();
+    inventoryTaken_ = true;
   }
-  if (rt::as<world::TrapObject>(object)) {
-    listen(object, "spring_trap", &WatchObject::onSpring);
-    listen(object, "damage_trap", &WatchObject::onDamage);
-    listen(object, "attempt_catch", &WatchObject::onAttempt);
-    listen(object, "remove_enemy", &WatchObject::onRemoveEnemy);
-  }
-  if (rt::as<world::Bush>(object)) listen(object, "harvest", &WatchObject::onHarvest);
-  startArms();
-  if (auto inventory = object->getWatchInventory().as<item::BaseInventory>())
-    listen(inventory, item::ItemEvent::ITEM_ADDED.str().c_str(), &WatchObject::onOther);
-  listen(object, "position_changed", &WatchObject::onOther);
-  listen(object, "stop_watch", &WatchObject::onStop);
-  listenEnemy();
+  if (auto watched = inventory.as<item::BaseInventory>())
+    listen(watched, item::ItemEvent::ITEM_ADDED, &WatchObject::item_added);
+  listen(object, world::Object::STOP_WATCH, &WatchObject::stop_watch);
+  listen(object, world::Object::REM_OBJECT, &WatchObject::remove);
+  listen(object, world::Object::CHANGE_HEALTH, &WatchObject::update_health);
+  listen(object, rt::Atom("position_changed"), &WatchObject::position_changed);
+  listenKinds();
+  listen(object, world::Object::HIT_EFFECT, &WatchObject::hit_effect);
   listenNpc();
-  listenDragon();
-  listenAttacks();
+  listenVehicle();
+  if (dynamic_cast<world::IEquippable*>(object.get())) {
+    if (equipment) rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("stop"), {});
+    equipment = makeEquipmentWatcher(object, sendEvent);
+  }
+  if (dynamic_cast<world::IOxygen*>(object.get())) listen(object, rt::Atom("change_oxygen"), &WatchObject::change_oxygen);
+  listen(object, rt::Atom("attack"), &WatchObject::attack);
+  listen(object, rt::Atom("end_attack"), &WatchObject::end_attack);
+  listen(object, rt::Atom("play"), &WatchObject::play);
+  listen(object, rt::Atom("update_facing"), &WatchObject::update_facing);
+  listenTrap();
+  if (rt::as<world::RideableObject>(object)) listen(object, rt::Atom("change_vehicle"), &WatchObject::change_vehicle);
+  listenEnemy();
+  listen(object, rt::Atom("movement_circle"), &WatchObject::circle);
+  listen(object, rt::Atom("movement_seek"), &WatchObject::seek);
 }
 
-void WatchObject::stop() { subs_.clear(); }
-
-void WatchObject::send(const rt::Ref<event::ObjectNetworkEvent>& e) {
-  sent->push(e);
-  if (sendEvent) (*sendEvent)(e);
+void WatchObject::stop() {
+  subs_.clear();
+  if (equipment) rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("stop"), {});
 }
 
-bool WatchObject::maySend(const rt::Ref<rt::Event>& e, bool always) {
-  if (!event::NetworkEvent::sendsBlocked() && (always || orvexfl::TouchAdapter::__is_action_key)) return true;
-  if (e) kept->push(e->type.str());
-  return false;
+rt::Ref<rt::Object> WatchObject::makeEquipmentWatcher(const rt::Ref<world::Object>& object,
+                                                       const rt::Ref<rt::Function>& send) {
+  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.network.WatchEquipment");
+  if (!c || !c->canCreate()) return nullptr;
+  const std::vector<rt::Dynamic> args{rt::Dynamic(object), rt::Dynamic(send)};
+  return c->create(args);
 }
 
-void WatchObject::onLabel(const rt::Ref<rt::Event>& e) {
-  if (!maySend(e, false)) return;
-  if (auto* labelled = world::ILabelled::of(object)) send(rt::make<event::ObjectLabel>(object, labelled->getLabel()));
+void WatchObject::send(const rt::Ref<event::NetworkEvent>& e) {
+  if (e && sendEvent) (*sendEvent)(e);
 }
 
-void WatchObject::onFuel(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<orvexfl::events::IntEvent>(e);
-  if (!change || change->value == 0 || !maySend(e, false)) return;
-  send(rt::make<event::RefuelObject>(object, change->value));
+void WatchObject::sendNamed(const rt::Ref<rt::Event>& heard, const char* className,
+                            std::initializer_list<rt::Dynamic> args) {
+  const std::string name = std::string("com.tamsinvoll.mining.network.event.") + className;
+  const rt::ClassInfo* c = rt::ClassInfo::byName(std::string_view(name));
+  if (c && c->canCreate()) {
+    const std::vector<rt::Dynamic> list(args);
+    if (rt::Ref<event::NetworkEvent> made = rt::as<event::NetworkEvent>(c->create(list))) {
+      send(made);
+      return;
+    }
+  }
+  if (heard) sentKinds->push(heard->type.str());
 }
 
-void WatchObject::onSwitch(const rt::Ref<rt::Event>& e) {
-  auto burner = rt::as<world::FuelableObject>(object);
-  if (burner && maySend(e, false)) send(rt::make<event::FuelableOn>(object, burner->on));
+void WatchObject::release() {
+  if (object) object->__recycleId();
+  stop();
 }
 
-void WatchObject::onAddQueue(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<item::SmeltEvent>(e);
-  if (change && maySend(e, false))
-    send(rt::make<event::SmelterObjectQueueChange>(object, change->recipe, change->count,
-                                                   event::SmelterObjectQueueChange::ADD));
+int32_t WatchObject::facing(int32_t none) const {
+  if (!object || !object->renderer) return none;
+  const double scale = object->renderer->get_scaleX();
+  return scale > 0 ? 1 : scale < 0 ? -1 : 0;
 }
 
-void WatchObject::onRemoveQueue(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<item::SmeltEvent>(e);
-  if (change && maySend(e, false))
-    send(rt::make<event::SmelterObjectQueueChange>(
-        object, change->recipe, change->count,
-        change->done ? event::SmelterObjectQueueChange::REM_DONE : event::SmelterObjectQueueChange::REM));
+// ---- the handlers every object has ----
+
+void WatchObject::item_added(const rt::Ref<rt::Event>& e) {
+  auto change = rt::as<item::ItemEvent>(e);
+  if (!change || !localAction()) return;
+  if (change->rename != change->name) {
+    sendNamed(e, "OItemRename",
+              {rt::Dynamic(object), rt::Dynamic(change->item), rt::Dynamic(change->value), rt::Dynamic(change->name),
+               rt::Dynamic(change->rename)});
+    return;
+  }
+  // The count held now, read from the inventory rather than the event.
+  const int32_t held = heldCount(change->inventory, change->item, change->value, change->name);
+  sendNamed(e, "OItemEvent",
+            {rt::Dynamic(object), rt::Dynamic(change->item), rt::Dynamic(held), rt::Dynamic(change->value),
+             rt::Dynamic(change->name), rt::Dynamic()});
 }
 
-void WatchObject::onClearCurrent(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
-  if (!change || !maySend(e, false)) return;
-  send(rt::make<event::SmelterObjectQueueChange>(object, change->data.as<item::Recipe>(), 1,
-                                                 event::SmelterObjectQueueChange::REM_CURRENT));
+int32_t WatchObject::heldCount(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemInfo>& item,
+                               int32_t value, const rt::String& name) {
+  if (!inventory || !item) return 0;
+  rt::Ref<item::ItemData> stack = inventory->getItem(item);
+  if (!stack) return 0;
+  rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true);
+  return values ? values->getValueCount(value) : 0;
 }
 
-void WatchObject::onSpring(const rt::Ref<rt::Event>& e) {
-  if (maySend(e, true)) send(rt::make<event::SpringTrap>(object));
+void WatchObject::stop_watch(const rt::Ref<rt::Event>&) { release(); }
+
+void WatchObject::remove(const rt::Ref<rt::Event>& e) {
+  // A player (or a ridden vehicle) leaving the layer is no removal.
+  if (object->isPlayer(true)) return;
+  if (localAction() && !definitionSaysFalse(object, "networkRemove") && !definitionSaysFalse(object, "networkSync"))
+    sendNamed(e, "RemoveObject", {rt::Dynamic(object)});
+  // An object with a parent keeps its id and its watcher.
+  if (!object->parent) release();
 }
 
-void WatchObject::onDamage(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
-  if (!maySend(e, true)) return;
-  send(rt::make<event::DamageTrap>(object, change ? change->data.as<item::ItemCt>() : nullptr));
+void WatchObject::update_health(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  auto change = rt::as<world::HealthEvent>(e);
+  const bool attacked = change && !change->attacker.isNull();
+  sendNamed(e, "OHealthEvent", {rt::Dynamic(object), rt::Dynamic(object->health), rt::Dynamic(attacked)});
 }
 
-void WatchObject::onAttempt(const rt::Ref<rt::Event>& e) {
-  auto change = rt::as<orvexfl::events::ObjectEvent>(e);
-  auto pair = change ? change->data.as<orvex::common::Pair>() : nullptr;
-  if (!pair || !maySend(e, true)) return;
-  send(rt::make<event::AttemptCatch>(object, pair->first.as<world::Object>(), pair->second.toInt()));
+void WatchObject::position_changed(const rt::Ref<rt::Event>&) {
+  if (localAction())
+    send(rt::make<event::ObjectMove>(object, object->xPos, object->yTile));
 }
 
-void WatchObject::onRemoveEnemy(const rt::Ref<rt::Event>& e) {
-  if (maySend(e, false)) send(rt::make<event::RemoveTrapEnemy>(object));
+void WatchObject::hit_effect(const rt::Ref<rt::Event>& e) {
+  auto hit = rt::as<world::HitEffectEvent>(e);
+  if (!hit || !localAction()) return;
+  sendNamed(e, "OHitEffect",
+            {rt::Dynamic(object), rt::Dynamic(hit->hitEffect), hit->x, hit->y, rt::Dynamic(hit->flip),
+             rt::Dynamic(hit->scale)});
 }
 
-void WatchObject::onHarvest(const rt::Ref<rt::Event>& e) {
-  if (maySend(e, false)) send(rt::make<event::HarvestBush>(object));
+void WatchObject::change_oxygen(const rt::Ref<rt::Event>& e) {
+  auto* breather = dynamic_cast<world::IOxygen*>(object.get());
+  if (breather && localAction())
+    sendNamed(e, "OxygenEvent", {rt::Dynamic(object), rt::Dynamic(breather->getOxygen())});
 }
 
-void WatchObject::onOther(const rt::Ref<rt::Event>& e) {
-  if (e && maySend(e, false)) sentKinds->push(e->type.str());
+void WatchObject::update_facing(const rt::Ref<rt::Event>& e) {
+  if (!localAction() || object->isPlayer(true) || !object->renderer) return;
+  sendNamed(e, "UpdateFacing", {rt::Dynamic(object), rt::Dynamic(facing(1))});
 }
 
-void WatchObject::onStop(const rt::Ref<rt::Event>&) { stop(); }
+void WatchObject::circle(const rt::Ref<rt::Event>& e) {
+  auto move = rt::as<world::MovementEvent>(e);
+  if (!move || !localAction()) return;
+  sendNamed(e, "MovementCircle",
+            {rt::Dynamic(object), rt::Dynamic(move->otarget), rt::Dynamic(move->speed), rt::Dynamic(move->offX),
+             rt::Dynamic(move->offY), rt::Dynamic(move->data), rt::Dynamic(move->radius)});
+}
+
+void WatchObject::seek(const rt::Ref<rt::Event>& e) {
+  auto move = rt::as<world::MovementEvent>(e);
+  if (!move || !localAction()) return;
+  sendNamed(e, "MovementSeek",
+            {rt::Dynamic(object), rt::Dynamic(move->otarget), rt::Dynamic(move->speed), rt::Dynamic(move->offX),
+             rt::Dynamic(move->offY), rt::Dynamic(move->data)});
+}
 
 }  // namespace mining::network
 
-RT_REGISTER(mining::network::WatchObject, "com.tamsinvoll.mining.network.WatchObject", rt::Object)
+RT_REGISTER(mining::network::WatchObject, "com.tamsinvoll.mining.network.WatchObject",
+            mining::network::IWatchObject)
 void mining::network::WatchObject::__reflect(rt::ClassBuilder<WatchObject>& b) {
   using W = WatchObject;
-  b.ctor<rt::Ref<mining::world::Object>>()
+  b.ctor<rt::Ref<mining::world::Object>, rt::Ref<rt::Function>>()
       .field("object", &W::object)
+      .field("inventory", &W::inventory)
       .field("sendEvent", &W::sendEvent)
-      .field("sent", &W::sent)
+      .field("equipment", &W::equipment)
       .field("sentKinds", &W::sentKinds)
-      .field("kept", &W::kept)
       .method("start", &W::start)
       .method("stop", &W::stop);
 }

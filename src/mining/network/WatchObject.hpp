@@ -1,30 +1,41 @@
 #pragma once
-// Watches one world object for the changes the other players must see and
-// turns each into the network event that carries it: a label ("change_label"
-// -> ObjectLabel), fuel ("update_fuel" -> RefuelObject, a change of 0 sends
-// nothing), a burner's switch ("update_on" -> FuelableOn), a smelter's queue
-// ("add_items", "remove_items", "clear_current" -> SmelterObjectQueueChange),
-// a trap ("spring_trap", "damage_trap", "attempt_catch", "remove_enemy" ->
-// SpringTrap, DamageTrap, AttemptCatch, RemoveTrapEnemy; "stop_watch" stops
-// the watcher), a bush ("harvest" -> HarvestBush), the watched inventory
-// ("item_added") and moves ("position_changed").
+// Watches one world object of an area for the changes the other players must
+// see and hands each, as the network event that carries it, to the session's
+// send operation (`sendEvent`, a function taking one network event). Which
+// listeners it adds depends on what the object is; every object gets the
+// common ones (removal, health, position, hit effects, attacks, animations,
+// facing, scripted movement).
 //
-// A change is sent only while `TouchAdapter.__is_action_key` is set (this
-// game's own action), except a trap's spring, damage and catch, which only
-// the game that simulates the trap announces and which are always sent.
-// Nothing is sent while a replayed event that blocks sends is executing.
+// Each handler decides by one of five rules whether it sends:
+// - flag: `TouchAdapter.__is_action_key` is set (this game's own change; a
+//   change applied from a received event runs with it clear);
+// - owner or flag: the object's attack renderer is owned by this game, or
+//   the flag is set (attacks, their end, played animations);
+// - active area: the object's area is driven by this game
+//   (`Area.isActivePlayer`: defence and hidden state);
+// - local rider: the vehicle is ridden by the local player (tools, blocking);
+// - always: the event is only raised by the game that simulates the object,
+//   and a replayed one is not echoed because the session sends nothing
+//   while an executed event blocks sends.
+// Every handler builds at most one event and calls `sendEvent` with it at
+// once; the watcher keeps no state of the object and nothing queued.
 //
-// Every event it builds goes through `sendEvent` when one is set (a joined
-// game's object still waiting for its id queues them there: `NewObject`).
+// The object events whose classes are not in the program yet (item, removal,
+// health, hit effect, NPC, vehicle, oxygen, played animation, facing,
+// vehicle change and scripted-movement events) are made by class name when
+// the class exists; until then the heard game event's type is appended to
+// `sentKinds` in their place.
 //
-// Interim: no session sends anything yet. While started, the watcher keeps
-// every event it would send in `sent`, the kinds of change whose events are
-// not built yet (inventory, position) in `sentKinds`, and the kinds it left
-// out in `kept`, in the order they happened.
+// `stop` removes exactly the listeners `start` added (a second `stop` is
+// harmless) and stops the equipment watcher; it sends nothing. "stop_watch"
+// and a removal of an object without parent give the object's id back and
+// stop the watcher.
 
+#include <initializer_list>
 #include <vector>
 
-#include "mining/network/event/ObjectNetworkEvent.hpp"
+#include "mining/network/IWatchObject.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
 #include "mining/world/Object.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -32,90 +43,124 @@
 #include "runtime/Function.hpp"
 #include "runtime/Subscription.hpp"
 
+namespace mining::item {
+class BaseInventory;
+class ItemInfo;
+}  // namespace mining::item
+
 namespace mining::network {
 
-class WatchObject : public rt::Object {
+class WatchObject : public IWatchObject {
  public:
   RT_CLASS(WatchObject)
 
+  // A watcher that is not started: for kinds of watcher that set `object`
+  // and `sendEvent` themselves before they call `start` (NewObject).
   WatchObject() = default;
-  explicit WatchObject(rt::Ref<world::Object> object, rt::Ref<rt::Function> send = nullptr)
-      : object(std::move(object)), sendEvent(std::move(send)) {}
+  // Watches `object` (never null) through `send` (never null): takes the
+  // object's watched inventory, then starts.
+  WatchObject(rt::Ref<world::Object> object, rt::Ref<rt::Function> send);
 
   rt::Ref<world::Object> object;
-  // Called with every event the watcher builds (null: only recorded).
+  // The inventory whose changes are sent for the object
+  // (`object.getWatchInventory()`, taken once), or null.
+  rt::Dynamic inventory;
   rt::Ref<rt::Function> sendEvent;
-  rt::Ref<rt::Array<rt::Ref<event::ObjectNetworkEvent>>> sent =
-      rt::make<rt::Array<rt::Ref<event::ObjectNetworkEvent>>>();
+  // The equipment watcher of an equippable object, or null.
+  rt::Ref<rt::Object> equipment;
+  // The types of the heard game events whose network event class does not
+  // exist yet, in the order they would have been sent.
   rt::Ref<rt::Array<rt::String>> sentKinds = rt::make<rt::Array<rt::String>>();
-  rt::Ref<rt::Array<rt::String>> kept = rt::make<rt::Array<rt::String>>();
 
-  // Listens on the object (and its queue and watched inventory) by what it
-  // is; a second start changes nothing.
+  // Adds the listeners by what the object is; does nothing while started.
   void start();
-  void stop();
+  void stop() override;
   bool running() const { return !subs_.empty(); }
 
- private:
-  void listen(const rt::Ref<rt::EventDispatcher>& target, const char* type,
-              void (WatchObject::*handler)(const rt::Ref<rt::Event>&));
-  // Whether a change may be sent now; records it in `kept` when not.
-  bool maySend(const rt::Ref<rt::Event>& e, bool always);
-  void send(const rt::Ref<event::ObjectNetworkEvent>& e);
+  // ---- handlers, in the order `start` adds them ----
+  void item_added(const rt::Ref<rt::Event>& e);
+  void stop_watch(const rt::Ref<rt::Event>& e);
+  void remove(const rt::Ref<rt::Event>& e);
+  void update_health(const rt::Ref<rt::Event>& e);
+  void position_changed(const rt::Ref<rt::Event>& e);
+  void change_label(const rt::Ref<rt::Event>& e);
+  void update_fuel(const rt::Ref<rt::Event>& e);
+  void update_on(const rt::Ref<rt::Event>& e);
+  void add_queue(const rt::Ref<rt::Event>& e);
+  void rem_queue(const rt::Ref<rt::Event>& e);
+  void rem_current_queue(const rt::Ref<rt::Event>& e);
+  void harvest_bush(const rt::Ref<rt::Event>& e);
+  void hit_effect(const rt::Ref<rt::Event>& e);
+  void idle_cancel(const rt::Ref<rt::Event>& e);
+  void move_to(const rt::Ref<rt::Event>& e);
+  void force_move_to(const rt::Ref<rt::Event>& e);
+  void npc_talking(const rt::Ref<rt::Event>& e);
+  void npc_show(const rt::Ref<rt::Event>& e);
+  void run_from(const rt::Ref<rt::Event>& e);
+  void begin_path(const rt::Ref<rt::Event>& e);
+  void notify_npc(const rt::Ref<rt::Event>& e);
+  void use_tool(const rt::Ref<rt::Event>& e);
+  void end_tool(const rt::Ref<rt::Event>& e);
+  void blocking(const rt::Ref<rt::Event>& e);
+  void lose_health(const rt::Ref<rt::Event>& e);
+  void mount(const rt::Ref<rt::Event>& e);
+  void change_oxygen(const rt::Ref<rt::Event>& e);
+  void attack(const rt::Ref<rt::Event>& e);
+  void end_attack(const rt::Ref<rt::Event>& e);
+  void play(const rt::Ref<rt::Event>& e);
+  void update_facing(const rt::Ref<rt::Event>& e);
+  void spring_trap(const rt::Ref<rt::Event>& e);
+  void damage_trap(const rt::Ref<rt::Event>& e);
+  void attempt_catch(const rt::Ref<rt::Event>& e);
+  void remove_enemy(const rt::Ref<rt::Event>& e);
+  void change_vehicle(const rt::Ref<rt::Event>& e);
+  void eset_tile(const rt::Ref<rt::Event>& e);
+  void emove_to(const rt::Ref<rt::Event>& e);
+  void dig_tile(const rt::Ref<rt::Event>& e);
+  void arm_move(const rt::Ref<rt::Event>& e);
+  void regrow_arm(const rt::Ref<rt::Event>& e);
+  void update_attacks(const rt::Ref<rt::Event>& e);
+  void update_defense(const rt::Ref<rt::Event>& e);
+  void update_hidden(const rt::Ref<rt::Event>& e);
+  void circle(const rt::Ref<rt::Event>& e);
+  void seek(const rt::Ref<rt::Event>& e);
 
-  void onLabel(const rt::Ref<rt::Event>& e);
-  void onFuel(const rt::Ref<rt::Event>& e);
-  void onSwitch(const rt::Ref<rt::Event>& e);
-  void onAddQueue(const rt::Ref<rt::Event>& e);
-  void onRemoveQueue(const rt::Ref<rt::Event>& e);
-  void onClearCurrent(const rt::Ref<rt::Event>& e);
-  void onSpring(const rt::Ref<rt::Event>& e);
-  void onDamage(const rt::Ref<rt::Event>& e);
-  void onAttempt(const rt::Ref<rt::Event>& e);
-  void onRemoveEnemy(const rt::Ref<rt::Event>& e);
-  void onHarvest(const rt::Ref<rt::Event>& e);
-  void onOther(const rt::Ref<rt::Event>& e);
-  void onStop(const rt::Ref<rt::Event>& e);
+  // The equipment watcher of an equippable object, started on it with
+  // `send`; null while its class is not in the program. Stopped by name.
+  static rt::Ref<rt::Object> makeEquipmentWatcher(const rt::Ref<world::Object>& object,
+                                                  const rt::Ref<rt::Function>& send);
+  // How many of the item, with that value and custom name, the inventory
+  // holds now (0 without a stack or without counts for the name); reads
+  // without creating anything.
+  static int32_t heldCount(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemInfo>& item,
+                           int32_t value, const rt::String& name);
+  // The session's user name of a remote player (null for the local player,
+  // a player unknown to the session, or null).
+  static rt::String remoteUserOf(const rt::Ref<rt::Object>& player);
+
+ private:
+  using Handler = void (WatchObject::*)(const rt::Ref<rt::Event>&);
+  void listen(const rt::Ref<rt::EventDispatcher>& target, const rt::Atom& type, Handler handler);
+  // The listeners of each kind of object (watchobject/*.cpp), in start order.
+  void listenKinds();
+  void listenNpc();
+  void listenVehicle();
+  void listenTrap();
+  void listenEnemy();
+
+  void send(const rt::Ref<event::NetworkEvent>& e);
+  // Makes the object event `className` (in the event package) with `args`
+  // and sends it; records the heard event's type in `sentKinds` while the
+  // class does not exist.
+  void sendNamed(const rt::Ref<rt::Event>& heard, const char* className, std::initializer_list<rt::Dynamic> args);
+  // Gives the object's id back to the world's pool, then stops.
+  void release();
+  // 1, -1 or 0 by the sign of the renderer's horizontal scale; `none`
+  // without a renderer.
+  int32_t facing(int32_t none) const;
 
   std::vector<rt::Subscription> subs_;
-
-  // ---- enemy listeners (watchobject/Enemy.cpp) ----
-  // On an enemy: its moves ("eset_tile", "emove_to", "dig_tile") always, its
-  // hidden state ("hidden") and defence ("update_defense") while its area is
-  // driven by this game.
-  void listenEnemy();
-  void onEnemyTile(const rt::Ref<rt::Event>& e);
-  void onEnemyMove(const rt::Ref<rt::Event>& e);
-  void onEnemyDig(const rt::Ref<rt::Event>& e);
-  void onHidden(const rt::Ref<rt::Event>& e);
-  void onDefense(const rt::Ref<rt::Event>& e);
-  // Sends the move event of class `className` made with `args`; records the
-  // event's type in `sentKinds` while that class does not exist.
-  void sendEnemyMove(const rt::Ref<rt::Event>& e, const char* className, std::initializer_list<rt::Dynamic> args);
-
-  // ---- enemies' arms ("arm_move" -> ArmMoveEvent, "regrow" -> RegrowArm;
-  // only the game that drives the area raises them, so both are always sent) ----
-  void startArms();
-  void onArmMove(const rt::Ref<rt::Event>& e);
-  void onRegrow(const rt::Ref<rt::Event>& e);
-  // ---- dragon listener (watchobject/Dragon.cpp) ----
-  // On a dragon: its behaviour state ("update_attacks" -> DragonAttacks).
-  void listenDragon();
-  void onDragonAttacks(const rt::Ref<rt::Event>& e);
-  // ---- NPC listeners (watchobject/Npc.cpp) ----
-  // On an NPC: its moves ("move_to", "force_move_to"), its showing ("show")
-  // and its requests to the game that runs its area ("begin_path") always;
-  // "idle_cancel", "run_from", "play" and its talk state's "updated" (kept
-  // as "talking") while this game acts. No NPC event class exists yet: the
-  // kinds go to `sentKinds`.
-  void listenNpc();
-  void onNpcAlways(const rt::Ref<rt::Event>& e);
-  void onNpcAction(const rt::Ref<rt::Event>& e);
-  void onNpcTalking(const rt::Ref<rt::Event>& e);
-  // Attacks of fighters (watchobject/Attacks.cpp).
-  void listenAttacks();
-  void onAttack(const rt::Ref<rt::Event>& e);
-  void onEndAttack(const rt::Ref<rt::Event>& e);
+  bool inventoryTaken_ = false;
 };
 
 }  // namespace mining::network

@@ -1,13 +1,12 @@
 #include "mining/network/WatchState.hpp"
 
-#include <array>
-
+#include "mining/TimeEvent.hpp"
+#include "mining/effects/Scene.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/network/Server.hpp"
-#include "mining/network/Session.hpp"
 #include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/AddRecipe.hpp"
 #include "mining/network/event/CompleteQuest.hpp"
-#include "mining/TimeEvent.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
 #include "mining/network/event/RequestSave.hpp"
 #include "mining/network/event/SetFirstRecipe.hpp"
@@ -20,122 +19,180 @@
 #include "mining/network/event/UpdateKillCount.hpp"
 #include "mining/network/event/UpdateString.hpp"
 #include "mining/network/event/UpdateVar.hpp"
+#include "mining/npc/Quest.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
-#include "runtime/ClassValue.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network {
 
-rt::Ref<rt::Function> WatchState::send;
-bool WatchState::SEND_TIME = false;
-
 namespace {
+
+bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
 bool hosting() { return static_cast<bool>(Server::instance); }
+
+rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
+  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
+  return oe ? oe->data : rt::Dynamic();
+}
+
+// The text of the event's data (a key), null for none.
+rt::String keyOf(const rt::Ref<rt::Event>& e) { return dataOf(e).toStringOrNull(); }
+
+rt::Ref<orvex::common::Pair> pairOf(const rt::Ref<rt::Event>& e) { return dataOf(e).as<orvex::common::Pair>(); }
 
 }  // namespace
 
+WatchState::WatchState(rt::String u, rt::Ref<State> s, rt::Ref<rt::Function> send)
+    : user(std::move(u)), state(std::move(s)), sendEvent(std::move(send)) {
+  if (!state) rt::throwString("WatchState: no state to watch");
+  if (!sendEvent) rt::throwString("WatchState: no send operation");
+  start();
+}
+
 void WatchState::start() {
-  stop();
-  if (!state) return;
-  static const char* kTypes[] = {"add_quest",    "rem_quest",          "complete_quest", "update_flag",
-                                 "update_var",   "update_tile",        "update_enemy",   "update_string",
-                                 "update_achievement", "update_contact", "add_recipe",   "first_recipe",
-                                 "set_time"};
-  for (const char* t : kTypes)
-    subs_.emplace_back(state, rt::Atom(t), rt::self(this, &WatchState::onChange));
-  subs_.emplace_back(state, rt::Atom(effects::Scene::SHOW), rt::self(this, &WatchState::show_scene));
-  subs_.emplace_back(state, rt::Atom("request_save"), rt::self(this, &WatchState::request_save));
+  if (running() || !state) return;
+  using H = void (WatchState::*)(const rt::Ref<rt::Event>&);
+  struct Row {
+    const char* type;
+    H handler;
+  };
+  const Row rows[] = {
+      {"add_quest", &WatchState::add_quest},
+      {"rem_quest", &WatchState::rem_quest},
+      {"complete_quest", &WatchState::complete_quest},
+      {"update_flag", &WatchState::update_flag},
+      {"update_var", &WatchState::update_var},
+      {"update_tile", &WatchState::update_dig_count},
+      {"update_enemy", &WatchState::update_kill_count},
+      {"update_string", &WatchState::update_string},
+      {"update_achievement", &WatchState::update_achievement},
+      {"update_contact", &WatchState::update_contact},
+      {"add_recipe", &WatchState::add_recipe},
+      {"first_recipe", &WatchState::first_recipe},
+      {effects::Scene::SHOW, &WatchState::show_scene},
+      {"set_time", &WatchState::set_time},
+      {"request_save", &WatchState::request_save},
+  };
+  for (const Row& row : rows) subs_.emplace_back(state, rt::Atom(row.type), rt::self(this, row.handler));
 }
 
 void WatchState::stop() { subs_.clear(); }
 
-void WatchState::onChange(const rt::Ref<rt::Event>& e) {
-  // Only a local action's change travels: a change a received event makes
-  // runs with the flag clear, so it is not sent back.
-  if (!orvexfl::TouchAdapter::__is_action_key) return;
-  if (e->type.view() == "set_time" && (!SEND_TIME || hosting())) return;
-  if (rt::Ref<event::NetworkEvent> out = eventFor(e)) relay(out);
+void WatchState::send(const rt::Ref<event::NetworkEvent>& e) { (*sendEvent)(e); }
+
+void WatchState::add_quest(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  if (auto quest = dataOf(e).as<npc::Quest>()) send(rt::make<event::AddQuest>(user, quest));
 }
 
-rt::Ref<event::NetworkEvent> WatchState::eventFor(const rt::Ref<rt::Event>& e) {
-  using namespace event;
-  if (auto t = rt::as<mining::TimeEvent>(e)) return rt::make<SetTimeEvent>(t->time, t->frames, t->forwards);
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  if (!oe) return nullptr;
-  std::string_view type = e->type.view();
-  const rt::Dynamic& d = oe->data;
-  if (type == "add_quest" || type == "rem_quest" || type == "complete_quest") {
-    auto q = d.as<npc::Quest>();
-    if (!q) return nullptr;
-    if (type == "rem_quest") return rt::make<RemoveQuest>(q);
-    const rt::String name = user.isNull() ? Session::current().localName() : user;
-    if (type == "add_quest") return rt::make<AddQuest>(name, q);
-    return rt::make<CompleteQuest>(name, q);
-  }
-  if (type == "update_flag" || type == "update_var" || type == "update_tile" || type == "update_enemy" ||
-      type == "update_string" || type == "update_achievement") {
-    const rt::String key = d.toStringOrNull();
-    if (type == "update_flag") return rt::make<UpdateFlag>(key, state->getFlag(key));
-    if (type == "update_var") return rt::make<UpdateVar>(key, state->getVar(key));
-    if (type == "update_tile") return rt::make<UpdateDigCount>(key, state->getDigCount(key));
-    if (type == "update_enemy") return rt::make<UpdateKillCount>(key, state->getKillCount(key));
-    if (type == "update_string") return rt::make<UpdateString>(key, state->getString(key));
-    return rt::make<UpdateAchievement>(key, state->getAchievement(key));
-  }
-  auto pair = d.as<orvex::common::Pair>();
-  if (!pair) return nullptr;
-  if (type == "update_contact") {
-    const rt::String name = pair->first.toStringOrNull();
-    return rt::make<UpdateContact>(name, state->hasContact(name) ? pair->second.toStringOrNull() : rt::String());
-  }
-  if (type == "add_recipe" || type == "first_recipe") {
-    auto r = pair->second.as<item::Recipe>();
-    if (!r) return nullptr;
-    const rt::String list = pair->first.toStringOrNull();
-    if (type == "add_recipe") return rt::make<AddRecipe>(list, r);
-    return rt::make<SetFirstRecipe>(list, r);
-  }
-  return nullptr;
+void WatchState::rem_quest(const rt::Ref<rt::Event>& e) {
+  if (localAction()) send(rt::make<event::RemoveQuest>(dataOf(e).as<npc::Quest>()));
 }
 
-void WatchState::relay(const rt::Ref<event::NetworkEvent>& out) {
-  if (event::NetworkEvent::sendsBlocked()) return;
-  rt::Ref<rt::Function> f = send;
-  if (!f) rt::throwString("No network session to send on");
-  std::array<rt::Dynamic, 1> args{rt::Dynamic(out)};
-  f->call(args);
+void WatchState::complete_quest(const rt::Ref<rt::Event>& e) {
+  if (localAction()) send(rt::make<event::CompleteQuest>(user, dataOf(e).as<npc::Quest>()));
 }
 
-void WatchState::request_save(const rt::Ref<rt::Event>&) {
-  // Only a joined game asks; the host saves for itself.
-  if (hosting()) return;
-  relay(rt::make<event::RequestSave>());
+void WatchState::update_flag(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateFlag>(key, state->getFlag(key)));
+}
+
+void WatchState::update_var(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateVar>(key, state->getVar(key)));
+}
+
+void WatchState::update_dig_count(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateDigCount>(key, state->getDigCount(key)));
+}
+
+void WatchState::update_kill_count(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateKillCount>(key, state->getKillCount(key)));
+}
+
+void WatchState::update_string(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateString>(key, state->getString(key)));
+}
+
+void WatchState::update_achievement(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  const rt::String key = keyOf(e);
+  send(rt::make<event::UpdateAchievement>(key, state->getAchievement(key)));
+}
+
+void WatchState::update_contact(const rt::Ref<rt::Event>& e) {
+  auto pair = pairOf(e);
+  if (pair && localAction())
+    send(rt::make<event::UpdateContact>(pair->first.toStringOrNull(), pair->second.toStringOrNull()));
+}
+
+void WatchState::add_recipe(const rt::Ref<rt::Event>& e) {
+  auto pair = pairOf(e);
+  if (pair && localAction())
+    send(rt::make<event::AddRecipe>(pair->first.toStringOrNull(), pair->second.as<item::Recipe>()));
+}
+
+void WatchState::first_recipe(const rt::Ref<rt::Event>& e) {
+  auto pair = pairOf(e);
+  if (pair && localAction())
+    send(rt::make<event::SetFirstRecipe>(pair->first.toStringOrNull(), pair->second.as<item::Recipe>()));
 }
 
 void WatchState::show_scene(const rt::Ref<rt::Event>& e) {
-  auto event = rt::as<orvexfl::events::ObjectEvent>(e);
-  auto pair = event ? event->data.as<orvex::common::Pair>() : nullptr;
-  auto scene = pair ? pair->first.as<effects::Scene>() : nullptr;
-  // Only a pair naming a scene is a scene to show; anything else is not sent.
+  auto pair = pairOf(e);
+  if (!pair || !localAction()) return;
+  // A show names a scene; without one there is nothing the others could
+  // show (and nothing that could be written).
+  auto scene = pair->first.as<effects::Scene>();
   if (!scene) return;
-  const rt::String show = pair->second.isNull() ? rt::String() : pair->second.toString();
-  relay(rt::make<event::ShowScene>(Session::current().localName(), scene, show));
+  send(rt::make<event::ShowScene>(user, scene, pair->second.toStringOrNull()));
+}
+
+void WatchState::set_time(const rt::Ref<rt::Event>& e) {
+  auto t = rt::as<TimeEvent>(e);
+  if (t && localAction() && !hosting()) send(rt::make<event::SetTimeEvent>(t->time, t->frames, t->forwards));
+}
+
+void WatchState::request_save(const rt::Ref<rt::Event>&) {
+  // A joined game asks the host to save; the host saves for itself.
+  if (!hosting()) send(rt::make<event::RequestSave>());
 }
 
 }  // namespace mining::network
 
 RT_REGISTER(mining::network::WatchState, "com.tamsinvoll.mining.network.WatchState", rt::Object)
 void mining::network::WatchState::__reflect(rt::ClassBuilder<WatchState>& b) {
-  b.ctor<rt::Ref<mining::State>>()
-      .field("state", &WatchState::state)
-      .field("user", &WatchState::user)
-      .staticField("send", &WatchState::send)
-      .staticField("SEND_TIME", &WatchState::SEND_TIME)
-      .method("start", &WatchState::start)
-      .method("stop", &WatchState::stop)
-      .method("show_scene", &WatchState::show_scene)
-      .method("request_save", &WatchState::request_save);
+  using W = WatchState;
+  b.ctor<rt::String, rt::Ref<mining::State>, rt::Ref<rt::Function>>()
+      .field("user", &W::user)
+      .field("state", &W::state)
+      .field("sendEvent", &W::sendEvent)
+      .method("start", &W::start)
+      .method("stop", &W::stop)
+      .method("add_quest", &W::add_quest)
+      .method("rem_quest", &W::rem_quest)
+      .method("complete_quest", &W::complete_quest)
+      .method("update_flag", &W::update_flag)
+      .method("update_var", &W::update_var)
+      .method("update_dig_count", &W::update_dig_count)
+      .method("update_kill_count", &W::update_kill_count)
+      .method("update_string", &W::update_string)
+      .method("update_achievement", &W::update_achievement)
+      .method("update_contact", &W::update_contact)
+      .method("add_recipe", &W::add_recipe)
+      .method("first_recipe", &W::first_recipe)
+      .method("show_scene", &W::show_scene)
+      .method("set_time", &W::set_time)
+      .method("request_save", &W::request_save);
 }

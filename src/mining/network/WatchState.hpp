@@ -1,35 +1,33 @@
 #pragma once
-// Relays a game state's changes to the other players: while started it
-// listens on the state for the changes others must see and hands each, as
-// its network event, to the session's sender (`send`, a function taking the
-// event), with the local player's session name (`user`) where an event
-// names one:
-//   "add_quest" (with a quest)  AddQuest(name, quest)
-//   "complete_quest"            CompleteQuest(name, quest)
+// Relays the shared game state's changes to the other players: it listens on
+// the local player's state and hands each change, as its network event, to
+// the session's send operation (`sendEvent`, a function taking one network
+// event), with the local player's session name (`user`) where an event names
+// a player:
+//   "add_quest" (with a quest)  AddQuest(user, quest)
 //   "rem_quest"                 RemoveQuest(quest)
-//   "add_recipe", "first_recipe" (a pair: list name, recipe)
-//                               AddRecipe / SetFirstRecipe(list name, recipe)
+//   "complete_quest"            CompleteQuest(user, quest)
 //   "update_flag"               UpdateFlag(key, whether the flag is set)
 //   "update_var"                UpdateVar(key, stored value or 0)
 //   "update_tile"               UpdateDigCount(key, stored counter or 0)
 //   "update_enemy"              UpdateKillCount(key, stored counter or 0)
 //   "update_string"             UpdateString(key, stored string or null)
 //   "update_achievement"        UpdateAchievement(key, whether it is held)
-//   "update_contact" (a pair)   UpdateContact(name, value; null once removed)
-// Only changes made while a local action runs (TouchAdapter.__is_action_key)
-// are sent: what a received event changes is not sent back. "add_quest"
-// without a quest, temporary variables and "state_changed" are not sent; nor
-// is anything while the event being handled blocks sends. A
-// scene shown to every player ("show_scene", the pair of the scene and the
-// show's name) goes out as a ShowScene about the local player. "set_time" (a
-// TimeEvent) is listened to only while SEND_TIME is set and no hosted session
-// runs, and goes out as a SetTimeEvent of its time, frames and direction.
-// "request_save" (announced by a joined game's save command) goes out as a
-// RequestSave whether or not a local action runs; a hosting game sends none.
-//
-// Interim: the sender is a hook until the network layer's sessions exist;
-// a change to relay with no sender installed throws "No network session to
-// send on", so a watcher started without a session fails loudly.
+//   "update_contact" (a pair)   UpdateContact(name, value)
+//   "add_recipe", "first_recipe" (a pair: list name, recipe)
+//                               AddRecipe / SetFirstRecipe(list name, recipe)
+//   "show_scene" (a pair: scene, show name)
+//                               ShowScene(user, scene, show name)
+//   "set_time" (a TimeEvent)    SetTimeEvent(time, frames, forwards)
+//   "request_save"              RequestSave
+// Values are read from the state after the change, never taken as a
+// difference. Only changes made while this game acts
+// (`TouchAdapter.__is_action_key`) are sent, so what a received event
+// changes is not sent back; "request_save" is sent whatever the flag says.
+// A hosting game (`Server.instance` set) sends neither "set_time" nor
+// "request_save": it keeps the clock and saves for itself. A pair without a
+// scene shows nothing and sends nothing; a pair is required for the pair
+// events. Nothing is queued: each event goes to `sendEvent` at once.
 
 #include <vector>
 
@@ -44,30 +42,39 @@ class WatchState : public rt::Object {
  public:
   RT_CLASS(WatchState)
 
-  WatchState() = default;
-  explicit WatchState(rt::Ref<State> state) : state(std::move(state)) {}
+  explicit WatchState(rt::EmptyTag) {}
+  // Watches `state` (never null) for `user` through `send` (never null),
+  // and starts.
+  WatchState(rt::String user, rt::Ref<State> state, rt::Ref<rt::Function> send);
 
-  rt::Ref<State> state;
-  // The local player's name in the session, which the quest events carry;
-  // while null, the session's own (Session.localName).
   rt::String user;
+  rt::Ref<State> state;
+  rt::Ref<rt::Function> sendEvent;
 
-  static rt::Ref<rt::Function> send;
-  static bool SEND_TIME;
-
+  // Adds the fifteen listeners; does nothing while started.
   void start();
+  // Removes them; a second stop is harmless. Sends nothing.
   void stop();
-  // The "show_scene" listener: a ShowScene for the pair (scene, show name).
-  void show_scene(const rt::Ref<rt::Event>& e);
-  // The "request_save" listener: a RequestSave, unless this game hosts.
-  void request_save(const rt::Ref<rt::Event>& e);
   bool running() const { return !subs_.empty(); }
 
+  void add_quest(const rt::Ref<rt::Event>& e);
+  void rem_quest(const rt::Ref<rt::Event>& e);
+  void complete_quest(const rt::Ref<rt::Event>& e);
+  void update_flag(const rt::Ref<rt::Event>& e);
+  void update_var(const rt::Ref<rt::Event>& e);
+  void update_dig_count(const rt::Ref<rt::Event>& e);
+  void update_kill_count(const rt::Ref<rt::Event>& e);
+  void update_string(const rt::Ref<rt::Event>& e);
+  void update_achievement(const rt::Ref<rt::Event>& e);
+  void update_contact(const rt::Ref<rt::Event>& e);
+  void add_recipe(const rt::Ref<rt::Event>& e);
+  void first_recipe(const rt::Ref<rt::Event>& e);
+  void show_scene(const rt::Ref<rt::Event>& e);
+  void set_time(const rt::Ref<rt::Event>& e);
+  void request_save(const rt::Ref<rt::Event>& e);
+
  private:
-  void onChange(const rt::Ref<rt::Event>& e);
-  // The event for what the state announced with e; null for what is not sent.
-  rt::Ref<event::NetworkEvent> eventFor(const rt::Ref<rt::Event>& e);
-  void relay(const rt::Ref<event::NetworkEvent>& out);
+  void send(const rt::Ref<event::NetworkEvent>& e);
   std::vector<rt::Subscription> subs_;
 };
 

@@ -10,6 +10,7 @@
 #include "mining/enemy/ArmSegment.hpp"
 #include "mining/enemy/DeepEnemyFixture.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/event/ArmMoveEvent.hpp"
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/world/BasicObjectInfo.hpp"
@@ -220,16 +221,16 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   rt::Ref<Enemy> e = carrier("length='3' speed='1' regrow='1' diameter='10'", area);
   rt::Ref<Arm> a = armOf(e);
   ASSERT_TRUE(a);
-  auto enemyWatch = rt::make<mining::network::WatchObject>(rt::Ref<Object>(e));
-  enemyWatch->start();
+  nettest::RecordingSend fromEnemy;
+  nettest::RecordingSend fromLink;
+  auto enemyWatch = rt::make<mining::network::WatchObject>(rt::Ref<Object>(e), fromEnemy.fn);
   std::vector<rt::Ref<Object>> chain = links(a);
-  auto linkWatch = rt::make<mining::network::WatchObject>(chain[1]);
-  linkWatch->start();
+  auto linkWatch = rt::make<mining::network::WatchObject>(chain[1], fromLink.fn);
 
   a->enter_frame(1);
-  ASSERT_EQ(enemyWatch->sent->length(), 1);
-  auto move = rt::as<mining::network::event::ArmMoveEvent>(enemyWatch->sent->get(0));
-  ASSERT_TRUE(move);
+  auto moves = fromEnemy.of<mining::network::event::ArmMoveEvent>();
+  ASSERT_EQ(moves.size(), 1u);
+  auto move = moves[0];
   EXPECT_EQ(move->index, 0);
   ASSERT_EQ(move->angles->length(), 2);
 
@@ -257,10 +258,7 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   area->objects->destroyObject(chain[1], nullptr, nullptr);
   for (int f = 0; f < 61; ++f) a->enter_frame(1);
   ASSERT_TRUE(chain[1]->getArea());
-  bool sentRegrow = false;
-  for (int i = 0; i < linkWatch->sent->length(); ++i)
-    sentRegrow = sentRegrow || rt::as<mining::network::event::RegrowArm>(linkWatch->sent->get(i));
-  EXPECT_TRUE(sentRegrow);
+  EXPECT_FALSE(fromLink.of<mining::network::event::RegrowArm>().empty());
 
   // the receiving side puts a missing piece back through the event
   area->objects->destroyObject(chain[1], nullptr, nullptr);
@@ -279,15 +277,12 @@ TEST_F(ArmTest, ATipThatIsNoEnemyGrowsBackOnTheOtherPlayersToo) {
   std::vector<rt::Ref<Object>> chain = links(a);
   ASSERT_EQ(chain.size(), 3u);
   ASSERT_FALSE(rt::as<Enemy>(chain[2]));
-  auto tipWatch = rt::make<mining::network::WatchObject>(chain[2]);
-  tipWatch->start();
+  nettest::RecordingSend fromTip;
+  auto tipWatch = rt::make<mining::network::WatchObject>(chain[2], fromTip.fn);
   area->objects->destroyObject(chain[2], nullptr, nullptr);
   for (int f = 0; f < 61 && !chain[2]->getArea(); ++f) a->enter_frame(1);
   ASSERT_TRUE(chain[2]->getArea());
-  bool sentRegrow = false;
-  for (int i = 0; i < tipWatch->sent->length(); ++i)
-    sentRegrow = sentRegrow || rt::as<mining::network::event::RegrowArm>(tipWatch->sent->get(i));
-  EXPECT_TRUE(sentRegrow);
+  EXPECT_FALSE(fromTip.of<mining::network::event::RegrowArm>().empty());
   tipWatch->stop();
 }
 

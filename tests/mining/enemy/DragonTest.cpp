@@ -14,6 +14,7 @@
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/support/FighterFixture.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/support/RecordingSend.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/network/event/DragonAttacks.hpp"
@@ -223,14 +224,13 @@ TEST_F(DragonTest, TheStateTravelsInTheRecordAndTheWatcher) {
   EXPECT_EQ(dragon->spawnX, 0x01020304);
   EXPECT_EQ(dragon->spawnY, -2);
   // The watcher sends each announced change.
-  auto watch = rt::make<mining::network::WatchObject>(dragon);
-  watch->start();
+  nettest::RecordingSend sends;
+  auto watch = rt::make<mining::network::WatchObject>(dragon, sends.fn);
   dragon->attacks = 2;
   dragon->__updateAttacks();
-  ASSERT_EQ(watch->sent->length(), 1);
-  auto sent = rt::as<mining::network::event::DragonAttacks>(watch->sent->get(0));
-  ASSERT_TRUE(sent);
-  EXPECT_EQ(sent->attacks, 2);
+  auto sent = sends.of<mining::network::event::DragonAttacks>();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]->attacks, 2);
   watch->stop();
 }
 

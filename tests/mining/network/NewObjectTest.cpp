@@ -87,7 +87,6 @@ TEST_F(NewObjectTest, QueuedEventsAreSentInOrderWithTheNewIdOnceItArrives) {
   }
   ASSERT_TRUE(entry->events);
   ASSERT_EQ(entry->events->events->length(), 2) << "queued, not sent";
-  EXPECT_EQ(entry->sent->length(), 2) << "the watcher still records what it builds";
   listenToIds();
 
   rt::Ref<rt::Function> send = recordingSend();

@@ -1,11 +1,19 @@
-// The network events of placed objects and the object watcher: their bodies
-// read back as written, what makes them invalid, their replays, and which
-// changes the watcher sends (this game's own actions, a trap's outcomes
-// always, nothing while a replay that blocks sends runs).
+// The network events of placed objects: their bodies read back as written,
+// what makes them invalid and their replays.
 #include <gtest/gtest.h>
 
+#include "mining/enemy/Attack.hpp"
 #include "mining/item/ItemCt.hpp"
-#include "mining/network/WatchObject.hpp"
+#include "mining/network/event/ArrayAttackNetworkEvent.hpp"
+#include "mining/network/event/DragonAttacks.hpp"
+#include "mining/network/event/EndAttackEvent.hpp"
+#include "mining/network/event/EnemyDigTile.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SetEnemyTile.hpp"
+#include "mining/network/event/XmlAttackNetworkEvent.hpp"
+#include "mining/npc/support/FakeSession.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/network/event/AttemptCatch.hpp"
 #include "mining/network/event/DamageTrap.hpp"
 #include "mining/network/event/FuelableOn.hpp"
@@ -30,7 +38,6 @@
 namespace {
 
 namespace ev = mining::network::event;
-using mining::network::WatchObject;
 using mining::world::FuelableObject;
 using mining::world::SignObject;
 using mining::world::TrapObject;
@@ -83,6 +90,57 @@ TEST_F(ObjectEventsTest, BodiesReadBackAsWrittenAndResolveTheirObject) {
   back->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_FALSE(back->object);
   EXPECT_FALSE(back->run());
+}
+
+// The road each event takes: frequent ones the object's own sequenced channel
+// (low byte the code), the dragon's state channel 115, a vehicle's fuel its
+// rider's channel, the rest the reliable stream.
+TEST_F(ObjectEventsTest, EachEventTakesItsChannel) {
+  npctest::FakeSessionScope session;
+  auto me = local();
+  session->join("ann", rt::Dynamic(me));
+  rt::Ref<mining::world::BaseObject> bob = session->addRemote("bob", field);
+  const ev::Users users = rt::make<rt::Array<rt::String>>();
+  users->push(rt::String("ann"));
+  users->push(rt::String("bob"));
+  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
+  auto attack = rt::make<mining::enemy::Attack>(3);
+  const rt::Ref<ev::ObjectNetworkEvent> ownChannel[] = {
+      rt::make<ev::ObjectMove>(sign, 1, 2),
+      rt::make<ev::ArrayAttackNetworkEvent>(sign, 0, rt::String("pre"), 0, true),
+      rt::make<ev::XmlAttackNetworkEvent>(sign, attack, rt::String("pre"), 0, true),
+      rt::make<ev::EndAttackEvent>(sign),
+      rt::make<ev::SetEnemyTile>(sign, 0, 0, 1, 1, 2),
+      rt::make<ev::SetEnemyPos>(sign, 1, 1, 2),
+      rt::make<ev::EnemyDigTile>(sign, 1, 1, 2),
+  };
+  for (const auto& e : ownChannel) {
+    SCOPED_TRACE(e->getCode());
+    const int32_t channel = e->getChannel(rt::String("ann"), users);
+    EXPECT_EQ(channel, e->unreliableChannel());
+    EXPECT_EQ(channel & 0xFF, e->getCode());
+  }
+  EXPECT_EQ(rt::make<ev::DragonAttacks>(sign, 2)->getChannel(rt::String("ann"), users), 115);
+  EXPECT_EQ(rt::make<ev::ObjectLabel>(sign, rt::String("x"))->getChannel(rt::String("ann"), users), 0);
+  EXPECT_EQ(rt::make<ev::SpringTrap>(sign)->getChannel(rt::String("ann"), users), 0);
+
+  auto v = rt::make<mining::world::vehicle::Vehicle>(nullptr);
+  field->addObject(v);
+  if (v->__id < 0) v->__assignId();
+  struct Row {
+    const char* rider;
+    rt::Ref<rt::Object> who;
+    int32_t channel;
+  };
+  const Row rows[] = {{"the local player", me, 72}, {"a remote player", bob, 256 + 72}, {"nobody", nullptr, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rider);
+    v->player = row.who;
+    EXPECT_EQ(rt::make<ev::RefuelObject>(v, 3)->getChannel(rt::String("ann"), users), row.channel);
+  }
+  v->player = nullptr;
+  auto burner = placedWithId<FuelableObject>("<item id='stove' object='fuelable' durability='50'/>");
+  EXPECT_EQ(rt::make<ev::RefuelObject>(burner, 3)->getChannel(rt::String("ann"), users), 0);
 }
 
 TEST_F(ObjectEventsTest, ASwitchByteOtherThanOneReadsAsOff) {
@@ -159,50 +217,6 @@ TEST_F(ObjectEventsTest, ACatchForAnEnemyThatIsGoneIsDropped) {
   EXPECT_EQ(e->ct, 3);
   EXPECT_FALSE(e->enemy);
   EXPECT_FALSE(e->isValid());
-}
-
-TEST_F(ObjectEventsTest, TheWatcherSendsOnlyThisGamesOwnChangesButAlwaysATrapsOutcome) {
-  auto sign = placedWithId<SignObject>("<item id='sign' object='sign'/>");
-  auto watch = rt::make<WatchObject>(sign);
-  watch->start();
-  {
-    ActionKeyScope scripted(false);
-    sign->setLabel(rt::String("by a script"));
-  }
-  EXPECT_EQ(watch->sent->length(), 0);
-  ASSERT_EQ(watch->kept->length(), 1);
-  EXPECT_EQ(watch->kept->get(0).std(), "change_label");
-  {
-    ActionKeyScope mine(true);
-    sign->setLabel(rt::String("by me"));
-  }
-  ASSERT_EQ(watch->sent->length(), 1);
-  auto label = rt::as<ev::ObjectLabel>(watch->sent->get(0));
-  ASSERT_TRUE(label);
-  EXPECT_EQ(label->label.std(), "by me");
-
-  auto trap = placedWithId<TrapObject>("<item id='spikes' type='tool' object='trap' damage='3'/>");
-  auto trapWatch = rt::make<WatchObject>(trap);
-  trapWatch->start();
-  {
-    ActionKeyScope world(false);
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("spring_trap")));
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-  }
-  ASSERT_EQ(trapWatch->sent->length(), 1);  // the spring, not the removal
-  EXPECT_TRUE(rt::as<ev::SpringTrap>(trapWatch->sent->get(0)));
-
-  // A replay that blocks sends sends nothing on, even under this game's flag.
-  {
-    ActionKeyScope mine(true);
-    nettest::SendBlock block;
-    trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("remove_enemy")));
-  }
-  EXPECT_EQ(trapWatch->sent->length(), 1);
-
-  // "stop_watch" ends the watch.
-  trap->dispatchEvent(rt::make<rt::Event>(rt::Atom("stop_watch")));
-  EXPECT_FALSE(trapWatch->running());
 }
 
 TEST_F(ObjectEventsTest, AQueueRemovalCountsTheUnitInProgressAndSettlesItsFuel) {

@@ -21,8 +21,13 @@
 #include "mining/network/event/UpdateKillCount.hpp"
 #include "mining/network/event/UpdateString.hpp"
 #include "mining/network/event/UpdateVar.hpp"
+#include "mining/effects/Scene.hpp"
+#include "mining/network/event/ShowScene.hpp"
 #include "mining/network/support/RecordingNotices.hpp"
+#include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
+#include "orvex/common/Pair.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "mining/support/StateFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 
@@ -36,13 +41,13 @@ class WatchStateTest : public minetest::StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    WatchState::send = rt::fn([this](rt::Ref<ev::NetworkEvent> e) { sent.push_back(e); });
+    send = rt::fn([this](rt::Ref<ev::NetworkEvent> e) { sent.push_back(e); });
     orvexfl::TouchAdapter::__is_action_key = true;
   }
   void TearDown() override {
     orvexfl::TouchAdapter::__is_action_key = false;
-    WatchState::send = nullptr;
-    WatchState::SEND_TIME = false;
+    mining::network::Server::instance = nullptr;
+    send = nullptr;
     sent.clear();
     StateFixture::TearDown();
   }
@@ -58,6 +63,14 @@ class WatchStateTest : public minetest::StateFixture {
     };
     return kMake.at(code)();
   }
+  rt::Ref<WatchState> watch(const rt::Ref<State>& s) { return rt::make<WatchState>(rt::String("ann"), s, send); }
+  std::vector<int32_t> codes() const {
+    std::vector<int32_t> out;
+    for (const auto& e : sent) out.push_back(e->getCode());
+    return out;
+  }
+  // The session's send operation the watchers are given.
+  rt::Ref<rt::Function> send;
   std::vector<rt::Ref<ev::NetworkEvent>> sent;
   nettest::RecordingNotices notices;
 };
@@ -72,9 +85,7 @@ TEST_F(WatchStateTest, RelayedChangesRebuildTheStateElsewhere) {
   auto r = recipe("r");
   auto r2 = recipe("r2");
   auto here = rt::make<State>();
-  auto watcher = rt::make<WatchState>(here);
-  watcher->user = rt::String("ann");
-  watcher->start();
+  auto watcher = watch(here);
   here->addQuest(q);
   here->addQuest(gone);
   here->removeQuest("gone");
@@ -101,8 +112,7 @@ TEST_F(WatchStateTest, RelayedChangesRebuildTheStateElsewhere) {
 
   auto there = rt::make<State>();
   local = there;
-  auto far = rt::make<WatchState>(there);
-  far->start();
+  auto far = watch(there);
   std::vector<rt::Ref<ev::NetworkEvent>> toReplay = std::move(sent);
   sent.clear();
   // Received events run outside any local action.
@@ -122,13 +132,14 @@ TEST_F(WatchStateTest, RelayedChangesRebuildTheStateElsewhere) {
   EXPECT_FALSE(there->hasTmpVar("t"));
 }
 
+
+// Each announcement builds its own event from the value the state holds
+// after the change; a key the state does not hold reads as unset, 0 or null.
 TEST_F(WatchStateTest, EachAnnouncementBuildsItsOwnEventWithTheStoredValue) {
   auto q = quest(R"(<quest id="q"/>)");
   auto r = recipe("r");
   auto s = rt::make<State>();
-  auto watcher = rt::make<WatchState>(s);
-  watcher->user = rt::String("ann");
-  watcher->start();
+  auto watcher = watch(s);
   s->addQuest(q);
   s->completeQuest(hero(), q, false);
   s->removeQuest("q");
@@ -142,14 +153,12 @@ TEST_F(WatchStateTest, EachAnnouncementBuildsItsOwnEventWithTheStoredValue) {
   s->removeContact("npc");
   s->addRecipe("k", r);
   s->setFirstRecipe("k", r);
-  watcher->stop();
-  std::vector<int32_t> codes;
-  for (const auto& e : sent) codes.push_back(e->getCode());
-  EXPECT_EQ(codes, (std::vector<int32_t>{27, 29, 28, 30, 31, 32, 33, 34, 35, 36, 36, 37, 38}));
+  EXPECT_EQ(codes(), (std::vector<int32_t>{27, 29, 28, 30, 31, 32, 33, 34, 35, 36, 36, 37, 38}));
   ASSERT_EQ(sent.size(), 13u);
   EXPECT_EQ(rt::as<ev::AddQuest>(sent[0])->quest, q);
   EXPECT_EQ(rt::as<ev::AddQuest>(sent[0])->user.std(), "ann");
   EXPECT_EQ(rt::as<ev::CompleteQuest>(sent[1])->quest, q);
+  EXPECT_EQ(rt::as<ev::CompleteQuest>(sent[1])->user.std(), "ann");
   EXPECT_EQ(rt::as<ev::RemoveQuest>(sent[2])->quest, q);
   EXPECT_TRUE(rt::as<ev::UpdateFlag>(sent[3])->value);
   EXPECT_EQ(rt::as<ev::UpdateVar>(sent[4])->value, 4);
@@ -161,90 +170,129 @@ TEST_F(WatchStateTest, EachAnnouncementBuildsItsOwnEventWithTheStoredValue) {
   EXPECT_EQ(rt::as<ev::UpdateContact>(sent[10])->id.std(), "npc");
   EXPECT_TRUE(rt::as<ev::UpdateContact>(sent[10])->value.isNull());
   EXPECT_EQ(rt::as<ev::AddRecipe>(sent[11])->structure.std(), "k");
+  EXPECT_EQ(rt::as<ev::AddRecipe>(sent[11])->recipe, r);
   EXPECT_EQ(rt::as<ev::SetFirstRecipe>(sent[12])->recipe, r);
+  // Counters ride a sequenced channel whose low byte is the code.
+  EXPECT_EQ(sent[5]->getChannel(rt::String("ann"), {}) & 0xFF, 32);
+  EXPECT_EQ(sent[6]->getChannel(rt::String("ann"), {}) & 0xFF, 33);
+
+  sent.clear();
+  for (const char* type :
+       {"update_flag", "update_var", "update_tile", "update_enemy", "update_string", "update_achievement"})
+    s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(type), rt::Dynamic(rt::String("absent"))));
+  ASSERT_EQ(codes(), (std::vector<int32_t>{30, 31, 32, 33, 34, 35}));
+  EXPECT_FALSE(rt::as<ev::UpdateFlag>(sent[0])->value);
+  EXPECT_EQ(rt::as<ev::UpdateVar>(sent[1])->value, 0);
+  EXPECT_EQ(rt::as<ev::UpdateDigCount>(sent[2])->value, 0);
+  EXPECT_EQ(rt::as<ev::UpdateKillCount>(sent[3])->value, 0);
+  EXPECT_TRUE(rt::as<ev::UpdateString>(sent[4])->value.isNull());
+  EXPECT_FALSE(rt::as<ev::UpdateAchievement>(sent[5])->value);
+  EXPECT_EQ(rt::as<ev::UpdateFlag>(sent[0])->id.std(), "absent");
+  watcher->stop();
 }
 
-TEST_F(WatchStateTest, OnlyLocalActionsAreRelayedAndNothingWhileSendsAreBlocked) {
+// What is sent only while this game acts and sends are open, through the
+// host's own send: a change made with the flag clear, a change made while a
+// replay that blocks sends runs, and everything after stop send nothing; a
+// second stop is harmless.
+TEST_F(WatchStateTest, OnlyLocalActionsGoOutThroughTheSessionAndNothingAfterStop) {
+  auto host = nettest::recordingServer();
+  send = rt::bind(host, &mining::network::Server::sendEvent);
   auto s = rt::make<State>();
-  auto watcher = rt::make<WatchState>(s);
-  watcher->start();
+  auto watcher = watch(s);
   orvexfl::TouchAdapter::__is_action_key = false;
   s->setFlag("f", true);
-  EXPECT_TRUE(sent.empty());
+  s->setVar("v", 2);
+  EXPECT_EQ(host->forwarded->length(), 0);
   orvexfl::TouchAdapter::__is_action_key = true;
   {
     nettest::SendBlock block;
     s->setFlag("f", false);
   }
-  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(host->forwarded->length(), 0);
   s->setFlag("f", true);
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0]->getCode(), ev::UpdateFlag::CODE);
+  ASSERT_EQ(host->forwarded->length(), 1);
+  EXPECT_EQ(host->forwarded->get(0).as<ev::NetworkEvent>()->getCode(), ev::UpdateFlag::CODE);
+  watcher->stop();
+  s->setFlag("f", false);
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  watcher->stop();
+  EXPECT_EQ(host->forwarded->length(), 1);
 }
 
-// An announcement of "set_time" that carries no time sends nothing, whether
-// or not time may be sent.
-TEST_F(WatchStateTest, SetTimeWithoutATimeSendsNothingAndNoSenderThrows) {
+// The clock and the save request belong to the host: a joined game sends a
+// local clock change (only while it acts) and every save request (also
+// outside an action); a hosting game sends neither.
+TEST_F(WatchStateTest, TheClockAndSaveRequestsGoOutFromAJoinedGameOnly) {
+  struct Case {
+    bool hosting;
+    bool acting;
+    std::vector<int32_t> codes;
+  };
+  const Case cases[] = {
+      {false, true, {105, 106}},
+      {false, false, {106}},
+      {true, true, {}},
+      {true, false, {}},
+  };
   auto s = rt::make<State>();
-  auto watcher = rt::make<WatchState>(s);
-  watcher->start();
-  auto timeEvent = rt::make<orvexfl::events::ObjectEvent>(rt::Atom("set_time"), rt::Dynamic());
-  s->dispatchEvent(timeEvent);
-  WatchState::SEND_TIME = true;
-  s->dispatchEvent(timeEvent);
-  EXPECT_TRUE(sent.empty());
-  WatchState::send = nullptr;
-  EXPECT_THROW(s->setFlag("f", true), rt::Throw);
-}
-
-// A joined game's clock set by a local action, while time may be sent, goes
-// out as a SetTimeEvent; never from a hosting game or without the flag.
-TEST_F(WatchStateTest, ALocalClockChangeSendsItsTimeFramesAndDirection) {
-  auto s = rt::make<State>();
-  auto watcher = rt::make<WatchState>(s);
-  watcher->start();
-  auto set = rt::make<mining::TimeEvent>(mining::TimeEvent::SET_TIME, 18.5, 40, false);
-  s->dispatchEvent(set);
-  EXPECT_TRUE(sent.empty());
-  WatchState::SEND_TIME = true;
-  s->dispatchEvent(set);
-  ASSERT_EQ(sent.size(), 1u);
+  auto watcher = watch(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hosting ? "hosting" : "joined") + (c.acting ? ", acting" : ", replaying"));
+    sent.clear();
+    mining::network::Server::instance = c.hosting ? rt::make<mining::network::Server>() : nullptr;
+    orvexfl::TouchAdapter::__is_action_key = c.acting;
+    s->dispatchEvent(rt::make<mining::TimeEvent>(mining::TimeEvent::SET_TIME, 18.5, 40, false));
+    s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+    EXPECT_EQ(codes(), c.codes);
+  }
+  mining::network::Server::instance = nullptr;
+  orvexfl::TouchAdapter::__is_action_key = true;
+  sent.clear();
+  s->dispatchEvent(rt::make<mining::TimeEvent>(mining::TimeEvent::SET_TIME, 18.5, 40, false));
+  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
+  ASSERT_EQ(sent.size(), 2u);
   auto time = rt::as<ev::SetTimeEvent>(sent[0]);
-  ASSERT_TRUE(time);
   EXPECT_DOUBLE_EQ(time->time, 18.5);
   EXPECT_EQ(time->frames, 40);
   EXPECT_FALSE(time->forwards);
-  orvexfl::TouchAdapter::__is_action_key = false;
-  s->dispatchEvent(set);
-  EXPECT_EQ(sent.size(), 1u);
-  orvexfl::TouchAdapter::__is_action_key = true;
-  mining::network::Server::instance = rt::make<mining::network::Server>();
-  s->dispatchEvent(set);
-  mining::network::Server::instance = nullptr;
-  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(time->getChannel(rt::String("ann"), {}), 105);
+  EXPECT_FALSE(time->shouldForward());
+  EXPECT_EQ(sent[1]->getChannel(rt::String("ann"), {}), 106);
+  EXPECT_TRUE(sent[1]->blockSendEvents());
+  // A "set_time" that carries no time sends nothing.
+  s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("set_time"), rt::Dynamic()));
+  EXPECT_EQ(sent.size(), 2u);
+  watcher->stop();
 }
 
-// A joined game's save command announces "request_save": one RequestSave per
-// announcement, also outside a local action; a hosting game sends none.
-TEST_F(WatchStateTest, ASaveRequestGoesOutForEachAnnouncementOfAJoinedGame) {
+// A scene shown to the local player goes out as a ShowScene about it; an
+// announcement without a scene, or without a pair, sends nothing, and nor
+// does "add_quest" without a quest.
+TEST_F(WatchStateTest, AShownSceneNamesTheLocalPlayerAndNeedsAScene) {
+  auto scene = rt::make<mining::effects::Scene>(rt::EmptyTag{});
   auto s = rt::make<State>();
-  auto watcher = rt::make<WatchState>(s);
-  watcher->start();
+  auto watcher = watch(s);
+  auto shown = [&](rt::Dynamic data) {
+    s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(mining::effects::Scene::SHOW), data));
+  };
+  auto pair = [](rt::Dynamic a, rt::Dynamic b) { return rt::Dynamic(rt::make<orvex::common::Pair>(a, b)); };
+  shown(pair(rt::Dynamic(scene), rt::Dynamic(rt::String("hello"))));
+  shown(pair(rt::Dynamic(rt::String("intro")), rt::Dynamic(rt::String("hello"))));
+  shown(pair(rt::Dynamic(), rt::Dynamic(rt::String("hello"))));
+  shown(rt::Dynamic(rt::String("intro")));
+  s->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom("add_quest"), rt::Dynamic(rt::String("q"))));
+  ASSERT_EQ(sent.size(), 1u);
+  auto e = rt::as<ev::ShowScene>(sent[0]);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->getCode(), 104);
+  EXPECT_EQ(e->user.std(), "ann");
+  EXPECT_EQ(e->scene.get(), scene.get());
+  EXPECT_EQ(e->show.std(), "hello");
   orvexfl::TouchAdapter::__is_action_key = false;
-  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
-  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_TRUE(rt::as<ev::RequestSave>(sent[0]));
-  EXPECT_TRUE(rt::as<ev::RequestSave>(sent[1]));
-  mining::network::Server::instance = rt::make<mining::network::Server>();
-  s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
-  mining::network::Server::instance = nullptr;
-  EXPECT_EQ(sent.size(), 2u);
-  {
-    nettest::SendBlock block;
-    s->dispatchEvent(rt::make<rt::Event>(rt::Atom("request_save")));
-  }
-  EXPECT_EQ(sent.size(), 2u);
+  shown(pair(rt::Dynamic(scene), rt::Dynamic(rt::String("hello"))));
+  EXPECT_EQ(sent.size(), 1u);
+  watcher->stop();
 }
 
 }  // namespace

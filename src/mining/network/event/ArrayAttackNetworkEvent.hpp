@@ -25,6 +25,9 @@ class ArrayAttackNetworkEvent : public ObjectNetworkEvent {
   bool facing = false;
 
   int32_t getCode() const override { return CODE; }
+  // Sent often: on the object's own sequenced channel, where only the newest
+  // of its kind is kept.
+  int32_t getChannel(const rt::String&, const Users&) override { return unreliableChannel(); }
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   void execute(IConnection* connection) override;

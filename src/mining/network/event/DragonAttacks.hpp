@@ -20,6 +20,8 @@ class DragonAttacks : public ObjectNetworkEvent {
   int32_t attacks = -1;
 
   int32_t getCode() const override { return CODE; }
+  // Only the newest state matters: on a sequenced channel of its own.
+  int32_t getChannel(const rt::String&, const Users&) override { return CODE; }
   bool isValid() override;
   void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }

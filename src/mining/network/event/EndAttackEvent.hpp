@@ -15,6 +15,9 @@ class EndAttackEvent : public ObjectNetworkEvent {
   explicit EndAttackEvent(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}
 
   int32_t getCode() const override { return CODE; }
+  // Sent often: on the object's own sequenced channel, where only the newest
+  // of its kind is kept.
+  int32_t getChannel(const rt::String&, const Users&) override { return unreliableChannel(); }
   void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
 };

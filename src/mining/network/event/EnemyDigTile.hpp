@@ -31,6 +31,9 @@ class EnemyDigTile : public ObjectNetworkEvent {
   double speed = 0;
 
   int32_t getCode() const override { return CODE; }
+  // Sent often: on the object's own sequenced channel, where only the newest
+  // of its kind is kept.
+  int32_t getChannel(const rt::String&, const Users&) override { return unreliableChannel(); }
   // The object resolved and is an enemy.
   bool isValid() override;
   void execute(IConnection* connection) override;

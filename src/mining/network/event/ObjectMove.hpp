@@ -23,6 +23,9 @@ class ObjectMove : public ObjectNetworkEvent {
   int32_t y = 0;
 
   int32_t getCode() const override { return CODE; }
+  // Sent often: on the object's own sequenced channel, where only the newest
+  // of its kind is kept.
+  int32_t getChannel(const rt::String&, const Users&) override { return unreliableChannel(); }
   bool blockSendEvents() const override { return true; }
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;

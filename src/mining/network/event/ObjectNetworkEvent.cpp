@@ -1,5 +1,7 @@
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
+#include "mining/network/Session.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network::event {
@@ -28,6 +30,25 @@ int32_t ObjectNetworkEvent::unreliableChannel() {
   return (getObjectCodes(code)->codeFor(object->__id) << 8) | code;
 }
 
+int32_t ObjectNetworkEvent::ownerChannel(const Users& users) {
+  auto vehicle = rt::as<world::vehicle::Vehicle>(object);
+  rt::Ref<rt::Object> rider = vehicle ? vehicle->getOwner() : nullptr;
+  if (!rider || !users) return 0;
+  // The rider's name: the local player's own, or a remote player's key.
+  Session& session = Session::current();
+  rt::String name;
+  if (session.localPlayer().as<rt::Object>().get() == rider.get()) {
+    name = session.localName();
+  } else if (rt::Ref<rt::DynStringMap> remote = session.remotePlayers()) {
+    for (const rt::String& key : remote->keys())
+      if (remote->get(key).as<rt::Object>().get() == rider.get()) name = key;
+  }
+  if (name.isNull()) return 0;
+  for (int32_t i = 0; i < users->length(); ++i)
+    if (users->get(i) == name) return i << 8 | getCode();
+  return 0;
+}
+
 void ObjectNetworkEvent::writeHeader(const rt::Ref<rt::io::Output>& out) {
   if (__id == -1 && object) __id = object->__id;
   out->writeUInt24(__id & 0xFFFFFF);
@@ -49,5 +70,6 @@ void mining::network::event::ObjectNetworkEvent::__reflect(rt::ClassBuilder<Obje
       .field("__id", &E::__id)
       .staticField("object_codes", &E::object_codes)
       .staticMethod("getObjectCodes", &E::getObjectCodes)
-      .method("unreliableChannel", &E::unreliableChannel);
+      .method("unreliableChannel", &E::unreliableChannel)
+      .method("ownerChannel", &E::ownerChannel);
 }

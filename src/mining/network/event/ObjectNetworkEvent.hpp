@@ -7,7 +7,8 @@
 //
 // Events sent often travel on a sequenced channel of their own per object:
 // `unreliableChannel` gives the object a short code in its event kind's ring
-// (`object_codes`) and answers code × 256 + the event code.
+// (`object_codes`) and answers code × 256 + the event code; a vehicle's
+// state rides the channel of its rider (`ownerChannel`).
 
 #include "mining/network/ObjectCodes.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -41,6 +42,11 @@ class ObjectNetworkEvent : public NetworkEvent {
   // The object's own sequenced channel for this event kind. The object must
   // be set.
   int32_t unreliableChannel();
+  // The sequenced channel of the player riding the object (a vehicle): that
+  // player's place in `users` × 256 + the event code. 0 (the reliable
+  // stream) when the object is no vehicle, nobody rides it, or the rider is
+  // not in the list.
+  int32_t ownerChannel(const Users& users);
 
  protected:
   void writeHeader(const rt::Ref<rt::io::Output>& out);

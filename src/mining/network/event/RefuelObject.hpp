@@ -21,6 +21,8 @@ class RefuelObject : public ObjectNetworkEvent {
   int32_t fuel = 0;
 
   int32_t getCode() const override { return CODE; }
+  // A vehicle's fuel as it stands: on its rider's channel; others reliably.
+  int32_t getChannel(const rt::String&, const Users& users) override { return ownerChannel(users); }
   bool isValid() override;
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;

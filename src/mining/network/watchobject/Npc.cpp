@@ -1,40 +1,75 @@
-// The object watcher's listeners on an NPC. The moves and the showing come
-// from the game that runs the NPC's area, and "begin_path" is the request of
-// a game that does not run it to the one that does: those are always sent
-// (nothing while a replayed event that blocks sends runs). Cancelling,
-// fleeing, played animations and the talk state are sent while this game acts.
+// The object watcher's listeners on an NPC. Its moves, its showing and its
+// requests to the game that runs its area ("begin_path") are raised only by
+// the game responsible for them, so they are always sent; cancelling idling,
+// fleeing and the talk state only while this game acts. No NPC event class is
+// in the program yet: each is made by name (see WatchObject::sendNamed).
 
+#include "mining/Player.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Talking.hpp"
-#include "mining/network/event/NetworkEvent.hpp"
+#include "orvex/common/Node.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/events/IntEvent.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 
 namespace mining::network {
+
+namespace {
+bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
+
+rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
+  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
+  return oe ? oe->data : rt::Dynamic();
+}
+}  // namespace
 
 void WatchObject::listenNpc() {
   auto n = rt::as<npc::NPC>(object);
   if (!n) return;
-  for (const rt::Atom& type : {npc::NPC::MOVE_TO, npc::NPC::FORCE_MOVE_TO, npc::NPC::SHOW, npc::NPC::BEGIN_PATH})
-    listen(object, type.str().c_str(), &WatchObject::onNpcAlways);
-  for (const rt::Atom& type : {npc::NPC::IDLE_CANCEL, npc::NPC::RUN_FROM, npc::NPC::PLAY})
-    listen(object, type.str().c_str(), &WatchObject::onNpcAction);
-  if (n->talking) listen(n->talking, "updated", &WatchObject::onNpcTalking);
+  listen(object, npc::NPC::IDLE_CANCEL, &WatchObject::idle_cancel);
+  listen(object, npc::NPC::MOVE_TO, &WatchObject::move_to);
+  listen(object, npc::NPC::FORCE_MOVE_TO, &WatchObject::force_move_to);
+  listen(n->talking, rt::Atom("updated"), &WatchObject::npc_talking);
+  listen(object, npc::NPC::SHOW, &WatchObject::npc_show);
+  listen(object, npc::NPC::RUN_FROM, &WatchObject::run_from);
+  listen(object, npc::NPC::BEGIN_PATH, &WatchObject::begin_path);
 }
 
-void WatchObject::onNpcAlways(const rt::Ref<rt::Event>& e) {
-  if (maySend(e, true)) sentKinds->push(e->type.str());
+void WatchObject::idle_cancel(const rt::Ref<rt::Event>& e) {
+  if (localAction()) sendNamed(e, "IdleCancel", {rt::Dynamic(object), rt::Dynamic(facing(1))});
 }
 
-void WatchObject::onNpcAction(const rt::Ref<rt::Event>& e) {
-  if (maySend(e, false)) sentKinds->push(e->type.str());
+void WatchObject::move_to(const rt::Ref<rt::Event>& e) {
+  sendNamed(e, "NpcMoveTo", {rt::Dynamic(object), rt::Dynamic(dataOf(e).as<orvex::common::Node>())});
 }
 
-void WatchObject::onNpcTalking(const rt::Ref<rt::Event>&) {
-  if (!event::NetworkEvent::sendsBlocked() && orvexfl::TouchAdapter::__is_action_key)
-    sentKinds->push(rt::String("talking"));
-  else
-    kept->push(rt::String("talking"));
+void WatchObject::force_move_to(const rt::Ref<rt::Event>& e) {
+  sendNamed(e, "NpcForceMoveTo", {rt::Dynamic(object), rt::Dynamic(dataOf(e).as<orvex::common::Node>())});
 }
+
+void WatchObject::npc_talking(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  auto n = rt::as<npc::NPC>(object);
+  rt::Ref<Player> with = n && n->talking ? rt::as<Player>(n->talking->player()) : nullptr;
+  sendNamed(e, "NpcTalking",
+            {rt::Dynamic(object), rt::Dynamic(with), rt::Dynamic(npc::NPCEventHandler::__npc_talking_idle)});
+}
+
+void WatchObject::npc_show(const rt::Ref<rt::Event>& e) {
+  auto shown = rt::as<orvexfl::events::IntEvent>(e);
+  sendNamed(e, "NpcShow", {rt::Dynamic(object), rt::Dynamic(shown ? shown->value : 0)});
+}
+
+void WatchObject::run_from(const rt::Ref<rt::Event>& e) {
+  if (!localAction()) return;
+  auto from = dataOf(e).as<world::Object>();
+  // An object without an id cannot be named to the other games.
+  if (!from || from->__id == -1) return;
+  sendNamed(e, "NpcRunFrom", {rt::Dynamic(object), rt::Dynamic(from)});
+}
+
+void WatchObject::begin_path(const rt::Ref<rt::Event>& e) { sendNamed(e, "NpcBeginPath", {rt::Dynamic(object)}); }
 
 }  // namespace mining::network

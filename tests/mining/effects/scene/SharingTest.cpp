@@ -27,13 +27,13 @@ class SceneSharingTest : public scenetest::SceneFixture {
     session->addRemote("bob", field);
     scene = define("intro", "<show id='hello'><wait frames='2'/></show>");
     sent = rt::make<rt::DynArray>();
-    WatchState::send = rt::nativeFunction([this](rt::Args a) {
+    send = rt::nativeFunction([this](rt::Args a) {
       sent->push(rt::arg(a, 0));
       return rt::Dynamic();
     });
   }
   void TearDown() override {
-    WatchState::send = nullptr;
+    send = nullptr;
     sent = nullptr;
     scene = nullptr;
     SceneFixture::TearDown();
@@ -45,11 +45,12 @@ class SceneSharingTest : public scenetest::SceneFixture {
   npctest::FakeSessionScope session;
   rt::Ref<mining::effects::Scene> scene;
   rt::Ref<rt::DynArray> sent;
+  // The session's send operation the state watcher is given.
+  rt::Ref<rt::Function> send;
 };
 
 TEST_F(SceneSharingTest, AShownToAllSceneGoesOutAsAShowSceneAboutTheLocalPlayer) {
-  auto watch = rt::make<WatchState>(player->state);
-  watch->start();
+  auto watch = rt::make<WatchState>(rt::String("ann"), player->state, send);
   run("<scene id='intro' show='hello' showToAll='true'/>");
   ASSERT_EQ(sent->length(), 1);
   auto e = sent->get(0).as<ShowScene>();

@@ -14,6 +14,7 @@
 #include "mining/world/AttackableInfo.hpp"
 #include "runtime/RunBudget.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/event/ArrayAttackNetworkEvent.hpp"
 #include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/XmlAttackNetworkEvent.hpp"
@@ -256,20 +257,21 @@ TEST_F(AttackShowTest, TheHitSoundComesFromThePhaseElseTheAttack) {
 TEST_F(AttackShowTest, TheOwnerAnnouncesAttacksAndOthersReplayThem) {
   auto f = fighter<DispatchingFighter>("<attack/><attack animation='bite'><pre n='p'/></attack>");
   f->self->renderer = f;
-  auto watch = rt::make<mining::network::WatchObject>(f->self);
-  watch->start();
+  nettest::RecordingSend out;
+  auto watch = rt::make<mining::network::WatchObject>(f->self, out.fn);
+  out.events.clear();
   f->set_scaleX(1);  // facing left
   f->attackWith(f->target, f->attacks->get(1));
   auto loose = rt::make<Attack>(3, rt::String("omni"), rt::String("bite"));
   f->attackWith(f->target, loose);
-  ASSERT_EQ(watch->sent->length(), 2);
-  auto byIndex = rt::as<ev::ArrayAttackNetworkEvent>(watch->sent->get(0));
+  ASSERT_EQ(out.events.size(), 2u);
+  auto byIndex = rt::as<ev::ArrayAttackNetworkEvent>(out.events[0]);
   ASSERT_TRUE(byIndex);
   EXPECT_EQ(byIndex->index, 1);
   EXPECT_EQ(byIndex->phase.std(), "pre");
   EXPECT_EQ(byIndex->hit, 0);
   EXPECT_TRUE(byIndex->facing);
-  auto whole = rt::as<ev::XmlAttackNetworkEvent>(watch->sent->get(1));
+  auto whole = rt::as<ev::XmlAttackNetworkEvent>(out.events[1]);
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->attack.get(), loose.get());
   // A game that neither owns the fighter nor acts sends nothing.
@@ -277,11 +279,11 @@ TEST_F(AttackShowTest, TheOwnerAnnouncesAttacksAndOthersReplayThem) {
   orvexfl::TouchAdapter::__is_action_key = false;
   f->showAttack(f->attacks->get(0), nullptr, rt::String("pre"), 0, true);
   f->self->dispatchEvent(rt::make<mining::enemy::AttackEvent>(rt::Atom("end_attack"), nullptr));
-  EXPECT_EQ(watch->sent->length(), 2);
+  EXPECT_EQ(out.events.size(), 2u);
   f->owner = true;
   f->self->dispatchEvent(rt::make<mining::enemy::AttackEvent>(rt::Atom("end_attack"), nullptr));
-  ASSERT_EQ(watch->sent->length(), 3);
-  EXPECT_TRUE(rt::as<ev::EndAttackEvent>(watch->sent->get(2)));
+  ASSERT_EQ(out.events.size(), 3u);
+  EXPECT_TRUE(rt::as<ev::EndAttackEvent>(out.events[2]));
   watch->stop();
 
   // The copy on another game: not the owner, facing the other way, with a move running.

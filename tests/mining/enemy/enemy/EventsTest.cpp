@@ -10,12 +10,12 @@
 #include "mining/enemy/SetTileEvent.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/event/UpdateDefense.hpp"
 #include "mining/network/event/UpdateHidden.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "orvexfl/TouchAdapter.hpp"
-#include "mining/network/support/SendBlock.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -80,19 +80,19 @@ TEST_F(EnemyEventsTest, AMoveEventCarriesItsTargetAndSpeedAndTheHiddenNamesAreOn
 
 TEST_F(EnemyEventsTest, TheWatcherSendsTheHiddenStateAndDefenceOfAnEnemyInAnAreaThisGameDrives) {
   rt::Ref<Enemy> mole = placed();
-  auto watch = rt::make<WatchObject>(mole);
-  watch->start();
+  nettest::RecordingSend out;
+  auto watch = rt::make<WatchObject>(mole, out.fn);
   {
     ActionKeyScope world(false);  // not a player's action: sent all the same
     mole->setHidden(true);
     mole->setVulnerable(4, -1);
   }
-  ASSERT_EQ(watch->sent->length(), 2);
-  auto hidden = rt::as<ev::UpdateHidden>(watch->sent->get(0));
+  ASSERT_EQ(out.events.size(), 2u);
+  auto hidden = rt::as<ev::UpdateHidden>(out.events[0]);
   ASSERT_TRUE(hidden);
   EXPECT_TRUE(hidden->hidden);
   EXPECT_EQ(hidden->getCode(), 117);
-  auto defense = rt::as<ev::UpdateDefense>(watch->sent->get(1));
+  auto defense = rt::as<ev::UpdateDefense>(out.events[1]);
   ASSERT_TRUE(defense);
   EXPECT_EQ(defense->front_defense, 4);
   EXPECT_EQ(defense->back_defense, -1);
@@ -102,29 +102,20 @@ TEST_F(EnemyEventsTest, TheWatcherSendsTheHiddenStateAndDefenceOfAnEnemyInAnArea
   mining::network::Client::instance = rt::make<mining::network::Client>();
   mole->setHidden(false);
   mole->setVulnerable(-1, -1);
-  EXPECT_EQ(watch->sent->length(), 2);
+  EXPECT_EQ(out.events.size(), 2u);
   mining::network::Client::instance = nullptr;
 
-  // Nothing is sent on while a replay that blocks sends runs.
-  {
-    nettest::SendBlock block;
-    mole->setHidden(true);
-  }
-  EXPECT_EQ(watch->sent->length(), 2);
-
-  ASSERT_EQ(watch->kept->length(), 1);
-  EXPECT_EQ(watch->kept->get(0).std(), "hidden");
-
   // Moves are sent whatever the flag (only the owner announces them).
-  const int32_t before = watch->sent->length() + watch->sentKinds->length();
   {
     ActionKeyScope world(false);
     mole->dispatchEvent(rt::make<SetTileEvent>(Enemy::ESET_TILE, 3, 4, 2));
     mole->dispatchEvent(rt::make<SetTileEvent>(Enemy::EMOVE_TO, 80, 96, 1));
     mole->dispatchEvent(rt::make<SetTileEvent>(Enemy::DIG_TILE, 3, 5, 0.5));
   }
-  EXPECT_EQ(watch->sent->length() + watch->sentKinds->length(), before + 3);
-  EXPECT_EQ(watch->kept->length(), 1);
+  ASSERT_EQ(out.events.size(), 5u);
+  EXPECT_EQ(out.events[2]->getCode(), 109);
+  EXPECT_EQ(out.events[3]->getCode(), 110);
+  EXPECT_EQ(out.events[4]->getCode(), 111);
   watch->stop();
 }
 
