@@ -1,0 +1,53 @@
+#pragma once
+// A session's send operation for watcher tests: nothing leaves while the
+// event being handled blocks sends (the session's gate); anything else is
+// serialised at once against the session's user list, as a session does,
+// and kept with its code and channel.
+
+#include <string>
+#include <vector>
+
+#include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/support/EventBytes.hpp"
+#include "runtime/Function.hpp"
+
+namespace nettest {
+
+class SentEvents {
+ public:
+  explicit SentEvents(mining::network::event::Users list) : list_(std::move(list)) {}
+
+  struct Sent {
+    rt::Ref<mining::network::event::NetworkEvent> event;
+    int32_t code;
+    int32_t channel;
+    Bytes body;
+  };
+
+  rt::Ref<rt::Function> send() {
+    return rt::nativeFunction([this](rt::Args a) {
+      auto e = a[0].as<mining::network::event::NetworkEvent>();
+      if (!e || mining::network::event::NetworkEvent::sendsBlocked()) return rt::Dynamic();
+      sent.push_back({e, e->getCode(), e->getChannel(rt::String(), list_), bodyOf(e, list_)});
+      return rt::Dynamic();
+    });
+  }
+
+  std::vector<int32_t> codes() const {
+    std::vector<int32_t> out;
+    for (const Sent& s : sent) out.push_back(s.code);
+    return out;
+  }
+  template <class E>
+  rt::Ref<E> last() const {
+    return sent.empty() ? nullptr : rt::as<E>(sent.back().event);
+  }
+  void clear() { sent.clear(); }
+
+  std::vector<Sent> sent;
+
+ private:
+  mining::network::event::Users list_;
+};
+
+}  // namespace nettest
