@@ -69,11 +69,7 @@ class WatchPlayerTest : public nettest::RemoteCopyFixture {
     RemoteCopyFixture::TearDown();
   }
   void watchHost() { watch = rt::make<WatchPlayer>(rt::String("host"), hostPlayer, log.send()); }
-  std::vector<std::string> unsent() const {
-    std::vector<std::string> out;
-    for (const rt::String& s : watch->unsent->items()) out.push_back(s.std());
-    return out;
-  }
+  std::vector<std::string> outs() const { return log.outs(watch->unsent); }
 
   rt::Ref<mining::world::SignObject> makeSign() {
     return rt::create<mining::world::SignObject>(
@@ -231,7 +227,7 @@ TEST_F(WatchPlayerTest, StopRemovesEveryListenerAndASecondStopIsHarmless) {
   sign->__recycleId();
 }
 
-TEST_F(WatchPlayerTest, EventsWhoseClassesAreNotBuiltAreNotedAndToolUsesPairUp) {
+TEST_F(WatchPlayerTest, ToolUsesPairUpAndEveryOtherEventGoesOutOnce) {
   watchHost();
   auto tool = [&](const char* type, const char* slot) {
     auto e = rt::make<mining::ToolEvent>(rt::EmptyTag{});
@@ -257,8 +253,8 @@ TEST_F(WatchPlayerTest, EventsWhoseClassesAreNotBuiltAreNotedAndToolUsesPairUp) 
   fire(hostPlayer, "seen_item", rt::Dynamic(rt::String("ore")));
   fire(hostPlayer, "play_sound", rt::Dynamic(rt::String("ding")));
   hostPlayer->paused->set(rt::Dynamic(false));
-  EXPECT_EQ(unsent(), (std::vector<std::string>{"UseToolEvent", "UseToolEvent", "UseToolEvent", "ChangeExp",
-                                                "HotkeyChanged", "PSeenItem", "PSound", "PauseChanged"}));
+  EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeExp", "HotkeyChanged", "PSeenItem", "PSound", "PauseChanged",
+                                              "TeleportEvent", "UseToolEvent", "UseToolEvent", "UseToolEvent"}));
 }
 
 TEST_F(WatchPlayerTest, EveryRegisteredObjectButTheLocalPlayerHasOneWatcher) {

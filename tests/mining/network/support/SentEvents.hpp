@@ -4,6 +4,7 @@
 // serialised at once against the session's user list, as a session does,
 // and kept with its code and channel.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,21 @@ class SentEvents {
     return sent.empty() ? nullptr : rt::as<E>(sent.back().event);
   }
   void clear() { sent.clear(); }
+
+  // The short class names of what was sent, followed by the names a watcher
+  // noted in `unsent` (events whose classes are not in the program), sorted:
+  // the same whichever of the two an event took.
+  std::vector<std::string> outs(const rt::Ref<rt::Array<rt::String>>& unsent) const {
+    std::vector<std::string> out;
+    for (const Sent& s : sent) {
+      std::string n = s.event->__class()->name().std();
+      out.push_back(n.substr(n.rfind('.') + 1));
+    }
+    if (unsent)
+      for (const rt::String& u : unsent->items()) out.push_back(u.std());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 
   std::vector<Sent> sent;
 
