@@ -14,6 +14,7 @@
 #include "mining/Skill.hpp"
 #include "mining/ToolEvent.hpp"
 #include "mining/Skills.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/network/NewObject.hpp"
 #include "mining/network/WatchObject.hpp"
@@ -326,6 +327,41 @@ TEST_F(WatchPlayerIdsTest, HeldEventsGoOutInOrderWithTheirIdsAndARefusalDropsThe
   EXPECT_EQ(log.sent.size(), 2u);
   first->__recycleId();
   third->__recycleId();
+}
+
+TEST_F(WatchPlayerIdsTest, AnEnemysEntryTakesTheIdsOfItsSubObjectsFirstAsTheHostNumbersThem) {
+  watchHost();
+  auto enemy = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+  auto arm = makeSign();
+  auto claw = makeSign();
+  for (const auto& part : {arm, claw}) {
+    part->__recycleId();
+    part->parent = enemy;
+  }
+  enemy->subobjects = rt::make<rt::Array<rt::Ref<mining::world::Object>>>();
+  enemy->subobjects->push(arm);
+  enemy->subobjects->push(claw);
+  auto after = makeSign();
+  after->__recycleId();
+  // Only objects without a parent are queued: the enemy's record carries its parts.
+  for (const rt::Ref<mining::world::Object>& o : {rt::Ref<mining::world::Object>(enemy), rt::Ref<mining::world::Object>(after)}) {
+    auto entry = rt::make<NewObject>(o);
+    entry->start();
+    watch->object_queue->push(rt::Dynamic(entry));
+  }
+  std::vector<std::pair<const mining::world::Object*, int32_t>> given;
+  auto record = rt::fn([&given](rt::Ref<rt::Event> e) {
+    auto o = rt::as<ObjectEvent>(e)->data.as<mining::world::Object>();
+    given.emplace_back(o.get(), o->__id);
+  });
+  mining::world::Object::__object_ids->addEventListener(mining::world::Object::ADD_OBJECT, record);
+  for (int32_t id : {11, 12, 13, 14}) watch->receiveObjectId(id);
+  mining::world::Object::__object_ids->removeEventListener(mining::world::Object::ADD_OBJECT, record);
+  using Given = std::vector<std::pair<const mining::world::Object*, int32_t>>;
+  EXPECT_EQ(given, (Given{{arm.get(), 11}, {claw.get(), 12}, {enemy.get(), 13}, {after.get(), 14}}));
+  EXPECT_TRUE(watch->object_queue->isEmpty());
+  for (const auto& part : {arm, claw, after}) part->__recycleId();
+  enemy->subobjects = nullptr;  // the parts hold their enemy
 }
 
 TEST_F(WatchPlayerIdsTest, StopEmptiesTheQueueAndLaterIdsFindNothing) {
