@@ -16,11 +16,13 @@
 #include "mining/Skills.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/network/NewObject.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/network/event/ChangePColors.hpp"
+#include "mining/network/event/ChangeShield.hpp"
 #include "mining/network/event/ChangeSkill.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
 #include "mining/network/event/PHealthEvent.hpp"
@@ -156,6 +158,26 @@ TEST_F(WatchPlayerTest, ValuesAreTheModelsAfterTheChange) {
   skill->id = rt::String("flying");
   hostPlayer->skills->dispatchEvent(rt::make<ObjectEvent>(rt::Atom(mining::Skills::SKILL_CHANGE), rt::Dynamic(skill)));
   EXPECT_EQ(log.last<ev::ChangeSkill>()->value, 0);
+}
+
+TEST_F(WatchPlayerTest, TheShieldIsRaisedOnlyWhileTheShieldInUseIsHeldUp) {
+  rt::Ref<Player> p = local(type("<slot id='shield' priority='3'/>"));
+  auto buckler = rt::make<mining::item::Item>(def("<item id='buckler' type='equip' slot='shield'/>"), 0, rt::String());
+  p->equipment->get(rt::String("shield"))->set(rt::Dynamic(buckler));
+  watch = rt::make<WatchPlayer>(rt::String("host"), p, log.send());
+  std::vector<bool> raised;
+  auto hold = [&](rt::Dynamic v) {
+    log.clear();
+    p->shield->set(v);
+    ASSERT_EQ(log.codes(), (std::vector<int32_t>{42}));
+    raised.push_back(log.last<ev::ChangeShield>()->shield);
+  };
+  hold(rt::Dynamic(buckler));
+  hold(rt::Dynamic());
+  p->equipment->get(rt::String("shield"))->set(rt::Dynamic());
+  hold(rt::Dynamic(rt::String("up")));
+  hold(rt::Dynamic());  // nothing held and no shield in use: not raised
+  EXPECT_EQ(raised, (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(WatchPlayerTest, InventoryChangesSendTheTotalNowOrTheRename) {
