@@ -29,7 +29,7 @@ class SentEvents {
     return rt::nativeFunction([this](rt::Args a) {
       auto e = a[0].as<mining::network::event::NetworkEvent>();
       if (!e || mining::network::event::NetworkEvent::sendsBlocked()) return rt::Dynamic();
-      sent.push_back({e, e->getCode(), e->getChannel(rt::String(), list_), bodyOf(e, list_)});
+      sent.push_back({e, e->getCode(), e->getChannel(rt::String(), list_), serialise ? bodyOf(e, list_) : Bytes()});
       return rt::Dynamic();
     });
   }
@@ -61,6 +61,9 @@ class SentEvents {
   }
 
   std::vector<Sent> sent;
+  // Whether each event is written at once (a test may turn it off for
+  // events whose bodies it does not look at).
+  bool serialise = true;
 
  private:
   mining::network::event::Users list_;
