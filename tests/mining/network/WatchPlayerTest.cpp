@@ -36,6 +36,7 @@
 #include "mining/network/support/SentEvents.hpp"
 #include "mining/renderer/ItemAnimEvent.hpp"
 #include "mining/world/HealthEvent.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/SignObject.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -178,6 +179,21 @@ TEST_F(WatchPlayerTest, TheShieldIsRaisedOnlyWhileTheShieldInUseIsHeldUp) {
   hold(rt::Dynamic(rt::String("up")));
   hold(rt::Dynamic());  // nothing held and no shield in use: not raised
   EXPECT_EQ(raised, (std::vector<bool>{true, false, false, false}));
+}
+
+TEST_F(WatchPlayerTest, MountingWhileRidingIsLeftToTheVehiclesWatcher) {
+  watchHost();
+  auto boat = rt::make<mining::world::vehicle::Vehicle>(nullptr);
+  std::vector<std::string> told;
+  auto hear = rt::fn([&told](rt::Ref<rt::Event> e) { told.push_back(rt::as<ObjectEvent>(e)->data.toString().std()); });
+  boat->addEventListener(Player::MOUNT, hear);
+  hostPlayer->vehicle = boat;
+  fire(hostPlayer, "mount");
+  hostPlayer->vehicle = nullptr;
+  EXPECT_TRUE(log.sent.empty());
+  EXPECT_EQ(told, (std::vector<std::string>{"host"}));
+  fire(hostPlayer, "mount");
+  EXPECT_EQ(log.codes(), (std::vector<int32_t>{89}));
 }
 
 TEST_F(WatchPlayerTest, InventoryChangesSendTheTotalNowOrTheRename) {
