@@ -29,6 +29,7 @@
 // watchplayer/Children.cpp (child watchers, registries, id queues).
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "mining/Player.hpp"
@@ -121,6 +122,9 @@ class WatchPlayer : public rt::Object {
   // The hit flag of a health change: the player's renderer has just started
   // its "hit" animation (frame exactly 0).
   bool hitStarted() const;
+  // The direction of a dig at tile (tx, ty) from the player's own tile (the
+  // nearest tile to its pixel position): each of x and y is 1, -1 or 0.
+  static std::pair<int32_t, int32_t> digDirection(const Player& player, int32_t tx, int32_t ty);
 
  private:
   using Handler = void (WatchPlayer::*)(const rt::Ref<rt::Event>&);

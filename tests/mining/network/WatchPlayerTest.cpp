@@ -296,6 +296,16 @@ TEST_F(WatchPlayerTest, ToolUsesPairUpAndEveryOtherEventGoesOutOnce) {
                                               "TeleportEvent", "UseToolEvent", "UseToolEvent", "UseToolEvent"}));
 }
 
+TEST_F(WatchPlayerTest, ADigsDirectionIsCountedFromThePlayersNearestTile) {
+  hostPlayer->xPos = 40;  // 2.5 tiles: the nearest tile is 3
+  hostPlayer->yTile = 48;
+  using Dir = std::pair<int32_t, int32_t>;
+  const std::vector<std::pair<Dir, Dir>> cases = {
+      {{3, 3}, {0, 0}}, {{4, 3}, {1, 0}}, {{2, 3}, {-1, 0}}, {{3, 9}, {0, 1}}, {{0, 0}, {-1, -1}}};
+  for (const auto& [tile, dir] : cases)
+    EXPECT_EQ(WatchPlayer::digDirection(*hostPlayer, tile.first, tile.second), dir) << tile.first << "," << tile.second;
+}
+
 TEST_F(WatchPlayerTest, EveryRegisteredObjectButTheLocalPlayerHasOneWatcher) {
   hostPlayer->__loadId(10);
   bob->__loadId(11);

@@ -176,16 +176,21 @@ void WatchPlayer::end_tool(const rt::Ref<rt::Event>&) {
        "UseToolEvent");
 }
 
+std::pair<int32_t, int32_t> WatchPlayer::digDirection(const Player& p, int32_t tx, int32_t ty) {
+  const double column = std::floor(p.xPos / 16.0 + 0.5);
+  const double row = std::floor(p.yTile / 16.0 + 0.5);
+  return {sign(tx - column), sign(ty - row)};
+}
+
 void WatchPlayer::dig(const rt::Ref<rt::Event>& e) {
   has_tool = true;
   auto de = rt::as<DigEvent>(e);
   if (!de) return;
-  const double column = std::floor(player->xPos / 16.0 + 0.5);
-  const double row = std::floor(player->yTile / 16.0 + 0.5);
+  const auto [dx, dy] = digDirection(*player, de->tx, de->ty);
   send(watchplayer::namedEvent("UseToolEvent",
                                {rt::Dynamic(user), rt::Dynamic(de->item), rt::Dynamic(de->projectile),
                                 rt::Dynamic(de->name), rt::Dynamic(de->slot), rt::Dynamic(de->tx), rt::Dynamic(de->ty),
-                                rt::Dynamic(sign(de->tx - column)), rt::Dynamic(sign(de->ty - row))}),
+                                rt::Dynamic(dx), rt::Dynamic(dy)}),
        "UseToolEvent");
 }
 
