@@ -44,6 +44,30 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 
+namespace watchtest {
+
+// A structure's entry awaiting its id, as the area watcher queues them: it
+// records the id it was given, or that it was stopped.
+class PendingStructure : public rt::Object {
+ public:
+  RT_CLASS(PendingStructure)
+  int32_t id = -1;
+  bool stopped = false;
+  rt::Ref<rt::Function> send;
+  void receiveId(int32_t given, const rt::Ref<rt::Function>& s) {
+    id = given;
+    send = s;
+  }
+  void stop() { stopped = true; }
+};
+
+}  // namespace watchtest
+
+RT_REGISTER(watchtest::PendingStructure, "com.tamsinvoll.mining.network.PendingStructureForTests", rt::Object)
+void watchtest::PendingStructure::__reflect(rt::ClassBuilder<PendingStructure>& b) {
+  b.ctor<>().method("receiveId", &PendingStructure::receiveId).method("stop", &PendingStructure::stop);
+}
+
 namespace {
 
 namespace ev = mining::network::event;
@@ -410,6 +434,30 @@ TEST_F(WatchPlayerIdsTest, AnEnemysEntryTakesTheIdsOfItsSubObjectsFirstAsTheHost
   EXPECT_TRUE(watch->object_queue->isEmpty());
   for (const auto& part : {arm, claw, after}) part->__recycleId();
   enemy->subobjects = nullptr;  // the parts hold their enemy
+}
+
+TEST_F(WatchPlayerIdsTest, StructureIdsPairWithTheirEntriesInOrderAndARefusalOnlyStopsItsEntry) {
+  watchHost();
+  std::vector<rt::Ref<watchtest::PendingStructure>> pending;
+  for (int i = 0; i < 3; ++i) {
+    pending.push_back(rt::make<watchtest::PendingStructure>());
+    watch->structure_queue->push(rt::Dynamic(pending.back()));
+  }
+  watch->receiveStructureId(7);
+  watch->receiveStructureId(WatchPlayer::REFUSED_ID);
+  watch->receiveStructureId(9);
+  EXPECT_EQ(pending[0]->id, 7);
+  EXPECT_EQ(pending[0]->send.get(), watch->sendEvent.get()) << "its held events go out through the session's send";
+  EXPECT_EQ(pending[1]->id, -1);
+  EXPECT_TRUE(pending[1]->stopped);
+  EXPECT_EQ(pending[2]->id, 9);
+  EXPECT_TRUE(watch->structure_queue->isEmpty());
+  // Stopping the watcher stops what still waits.
+  auto late = rt::make<watchtest::PendingStructure>();
+  watch->structure_queue->push(rt::Dynamic(late));
+  watch->stop();
+  EXPECT_TRUE(late->stopped);
+  EXPECT_TRUE(watch->structure_queue->isEmpty());
 }
 
 TEST_F(WatchPlayerIdsTest, StopEmptiesTheQueueAndLaterIdsFindNothing) {
