@@ -3,8 +3,10 @@
 #include "mining/Player.hpp"
 #include "mining/network/watchplayer/Named.hpp"
 #include "mining/world/IEquippable.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace mining::network {
 
@@ -22,8 +24,13 @@ WatchEquipment::WatchEquipment(rt::Ref<world::Object> o, rt::Ref<rt::Function> s
 
 rt::Ref<item::EquipmentSlots> WatchEquipment::slots() const {
   if (auto p = rt::as<Player>(object)) return p->equipment;
+  if (auto v = rt::as<world::vehicle::Vehicle>(object)) return v->equipment;
   if (auto* eq = dynamic_cast<world::IEquippable*>(object.get())) return eq->getEquipment().as<item::EquipmentSlots>();
-  return nullptr;
+  // Another equippable kind answers by name.
+  bool found = false;
+  rt::Dynamic slots = object ? rt::Reflect::callField(rt::Dynamic(object), rt::Atom("getEquipment"), {}, &found)
+                             : rt::Dynamic();
+  return found ? slots.as<item::EquipmentSlots>() : nullptr;
 }
 
 void WatchEquipment::start() {
