@@ -76,7 +76,10 @@ rt::Ref<WatchState> WatchPlayer::makeState() {
   if (!player || !player->state) return nullptr;
   auto w = rt::make<WatchState>(player->state);
   w->user = user;
-  if (sendEvent) WatchState::send = sendEvent;
+  if (sendEvent) {
+    previousStateSend_ = WatchState::send;
+    WatchState::send = sendEvent;
+  }
   w->start();
   return w;
 }

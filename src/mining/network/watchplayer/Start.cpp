@@ -85,7 +85,8 @@ void WatchPlayer::stop() {
   stopAreas();
   stopStructures();
   if (state) state->stop();
-  if (WatchState::send == sendEvent) WatchState::send = nullptr;
+  if (sendEvent && WatchState::send == sendEvent) WatchState::send = std::move(previousStateSend_);
+  previousStateSend_ = nullptr;
   stopQueue(structure_queue);
   stopObjects();
   stopQueue(object_queue);
