@@ -1,5 +1,7 @@
 #include "mining/network/NewObject.hpp"
 
+#include "mining/world/Area.hpp"
+
 namespace mining::network {
 
 NewObject::NewObject(rt::Ref<world::Object> o) : events(rt::make<QueueEvents>()) {
@@ -16,10 +18,18 @@ void NewObject::receiveId(int32_t id, const rt::Ref<rt::Function>& send) {
   events = nullptr;
 }
 
+void NewObject::refuse() {
+  stop();
+  events = nullptr;
+  sendEvent = nullptr;
+  if (!object) return;
+  if (rt::Ref<world::Area> area = object->getArea()) area->removeObject(object);
+}
+
 }  // namespace mining::network
 
 RT_REGISTER(mining::network::NewObject, "com.tamsinvoll.mining.network.NewObject", mining::network::WatchObject)
 void mining::network::NewObject::__reflect(rt::ClassBuilder<NewObject>& b) {
   using N = NewObject;
-  b.ctor<rt::Ref<mining::world::Object>>().field("events", &N::events).method("receiveId", &N::receiveId);
+  b.ctor<rt::Ref<mining::world::Object>>().field("events", &N::events).method("receiveId", &N::receiveId).method("refuse", &N::refuse);
 }

@@ -11,6 +11,10 @@
 // built, and an object that has left the world in the meantime (neither an
 // area nor a parent) gives its id back at once ("rem_object"). From then on
 // the watcher sends through `send`.
+//
+// `refuse()`, when the host refused the object (it answered 0xFFFFFF): the
+// watcher stops, the queued events are dropped unsent and the object leaves
+// its area, since no game but this one would know it.
 
 #include "mining/network/QueueEvents.hpp"
 #include "mining/network/WatchObject.hpp"
@@ -29,6 +33,7 @@ class NewObject : public WatchObject {
   rt::Ref<QueueEvents> events;
 
   void receiveId(int32_t id, const rt::Ref<rt::Function>& send);
+  void refuse();
 };
 
 }  // namespace mining::network

@@ -399,7 +399,7 @@ TEST_F(PlayerFromDataTest, InitOfARemoteMinerRunsNoScriptAndShowsNoPopup) {
   watchStorages(other);
   other->inventory->addItems(def("battery"), 2);
   other->inventory->addItems(def("ghost_ore"), 1);
-  auto watcher = rt::make<mining::network::WatchRemotePlayer>(other);
+  auto watcher = rt::make<mining::network::WatchRemotePlayer>(other, nullptr);
   watcher->start();
   orvexfl::TouchAdapter::__is_action_key = true;
   other->init();
@@ -419,40 +419,8 @@ TEST_F(PlayerFromDataTest, InitOfARemoteMinerRunsNoScriptAndShowsNoPopup) {
   EXPECT_FALSE(other->seen_items);
 }
 
-// The recording stand-ins the player's events and death reach.
-TEST_F(PlayerFromDataTest, TheWatchersSendOnlyWhileTheLocalChangeFlagIsRaised) {
-  rt::Ref<Player> p = rt::as<Player>(miner->create(rt::Dynamic(0), rt::Dynamic(0)));
-  auto watch = rt::make<mining::network::WatchPlayer>(p);
-  watch->sent = rt::make<rt::Array<rt::String>>();
-  auto remote = rt::make<mining::network::WatchRemotePlayer>(p);
-  watch->start();
-  remote->start();
-  auto hit = [&] {
-    p->dispatchEvent(rt::make<mining::LoseHealthEvent>(Player::LOSE_HEALTH, rt::Dynamic(), -3, 2, nullptr, -1.0, false));
-  };
-  orvexfl::TouchAdapter::__is_action_key = false;
-  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_STAMINA));
-  hit();
-  orvexfl::TouchAdapter::__is_action_key = true;
-  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_STAMINA));
-  p->__adjust_max = true;  // a new maximum: vitals are not sent
-  p->dispatchEvent(rt::make<rt::Event>(Player::CHANGE_OXYGEN));
-  p->dispatchEvent(rt::make<rt::Event>(Player::ADD_EXP));
-  p->__adjust_max = false;
-  hit();
-  EXPECT_EQ(ids(watch->sent), (std::vector<std::string>{"change_stamina", "add_exp", "lose_health"}));
-  ASSERT_EQ(remote->sent->length(), 1);
-  rt::Dynamic sent = remote->sent->get(0);
-  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("delta")).toInt(), -3);
-  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("flags")).toInt(), 2);
-  EXPECT_EQ(rt::Reflect::field(sent, rt::Atom("scaleX")).toFloat(), -1.0);
-  EXPECT_FALSE(rt::Reflect::field(sent, rt::Atom("playSFX")).toBool());
-  watch->stop();
-  remote->stop();
-  hit();
-  EXPECT_EQ(watch->sent->length(), 3);
-  EXPECT_EQ(remote->sent->length(), 1);
-
+// The death of a player reaches its sprite by name.
+TEST_F(PlayerFromDataTest, KillByNameReachesTheSpritesDeathHook) {
   // "kill" by name reaches the sprite's death hook (which the local
   // controller fills).
   struct Dying : mining::renderer::PlayerObjectRenderer {

@@ -129,10 +129,7 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     if (gog::GoGNetwork::available()) gog::GoGNetwork::startServer(isPublic);
     done = 4;
     if (afterStartStep) afterStartStep(done);
-    if (player) {
-      watch = rt::make<WatchPlayer>(player);
-      watch->start();
-    }
+    if (player) watch = rt::make<WatchPlayer>(user, player, rt::self(this, &Server::sendEvent));
     done = 5;
     if (afterStartStep) afterStartStep(done);
     dispatchEvent(rt::make<rt::Event>(START));
@@ -264,8 +261,7 @@ void Server::handle_frame(const rt::Dynamic&) {
           }
         }
       }
-      watch = rt::make<WatchPlayer>(p);
-      watch->start();
+      watch = rt::make<WatchPlayer>(user, p, rt::self(this, &Server::sendEvent));
     }
   }
 }

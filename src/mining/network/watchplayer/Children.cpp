@@ -1,0 +1,246 @@
+// The local player watcher's children: one watcher per registered area,
+// structure and world object (the local player excepted), following the
+// registries' "add"/"remove" events, and the queues of things this joined
+// game made whose ids the host has not sent yet.
+//
+// The creation and stopping of the children of other classes is kept here,
+// in makeArea, makeStructure, makeState, handleObject and stopWatcher.
+
+#include "mining/Main.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/network/NewObject.hpp"
+#include "mining/network/WatchObject.hpp"
+#include "mining/network/WatchPlayer.hpp"
+#include "mining/network/WatchRemotePlayer.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
+
+namespace mining::network {
+
+namespace {
+const rt::Atom kAddArea{"add_area"};
+const rt::Atom kRemoveArea{"remove_area"};
+const rt::Atom kAddStructure{"add_structure"};
+const rt::Atom kRemStructure{"rem_structure"};
+const rt::Atom kStop{"stop"};
+
+rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
+  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
+  return oe ? oe->data : rt::Dynamic();
+}
+
+int32_t structureId(const rt::Dynamic& s) {
+  if (auto st = s.as<structure::Structure>()) return st->__id;
+  return rt::Reflect::field(s, rt::Atom("__id")).toInt();
+}
+
+// Calls a method by name when the object's class has it; false otherwise.
+bool callIfPresent(const rt::Ref<rt::Object>& o, const char* name, std::initializer_list<rt::Dynamic> args) {
+  if (!o) return false;
+  bool found = false;
+  rt::Reflect::callField(rt::Dynamic(o), rt::Atom(name), args, &found);
+  return found;
+}
+
+// The first sub-object of an enemy, depth first, still without an id: the
+// host numbers an enemy's sub-objects before the enemy.
+rt::Ref<world::Object> nextSubObject(const rt::Ref<world::Object>& o) {
+  auto enemy = rt::as<enemy::Enemy>(o);
+  if (!enemy || !enemy->subobjects) return nullptr;
+  for (const rt::Ref<world::Object>& sub : enemy->subobjects->items()) {
+    if (rt::Ref<world::Object> deeper = nextSubObject(sub)) return deeper;
+    if (sub && sub->__id < 0) return sub;
+  }
+  return nullptr;
+}
+}  // namespace
+
+// ---- creation of the children ----
+
+rt::Ref<WatchArea> WatchPlayer::makeArea(const rt::Ref<world::Area>& area) {
+  auto w = rt::make<WatchArea>(area);
+  w->start();
+  return w;
+}
+
+rt::Ref<rt::Object> WatchPlayer::makeStructure(const rt::Dynamic& s) {
+  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.network.WatchStructure");
+  if (!c || !c->canCreate()) return nullptr;
+  const std::vector<rt::Dynamic> args{s, rt::Dynamic(sendEvent)};
+  return c->create(args);
+}
+
+rt::Ref<WatchState> WatchPlayer::makeState() {
+  if (!player || !player->state) return nullptr;
+  auto w = rt::make<WatchState>(player->state);
+  w->user = user;
+  if (sendEvent) {
+    previousStateSend_ = WatchState::send;
+    WatchState::send = sendEvent;
+  }
+  w->start();
+  return w;
+}
+
+void WatchPlayer::stopWatcher(const rt::Ref<rt::Object>& w) {
+  if (!w) return;
+  if (auto i = rt::as<IWatchObject>(w)) return i->stop();
+  if (auto o = rt::as<WatchObject>(w)) return o->stop();
+  if (auto a = rt::as<WatchArea>(w)) return a->stop();
+  callIfPresent(w, "stop", {});
+}
+
+void WatchPlayer::handleObject(const rt::Ref<world::Object>& object) {
+  if (!object) return;
+  if (rt::as<Player>(object)) {
+    rt::Ref<Main> app = Main::running();
+    if (object == player || (app && app->player.get() == object.get())) return;
+    objects->set(object->__id, rt::make<WatchRemotePlayer>(object, sendEvent));
+    return;
+  }
+  auto w = rt::make<WatchObject>(object, sendEvent);
+  w->start();
+  objects->set(object->__id, w);
+}
+
+// ---- start and stop ----
+
+void WatchPlayer::startChildren(int step) {
+  if (step == 6) {
+    if (world::Area::__areas)
+      for (const auto& entry : *world::Area::__areas)
+        if (entry.value) areas->set(entry.key, makeArea(entry.value));
+    listen(world::Area::__area_ids, kAddArea, &WatchPlayer::add_area);
+    listen(world::Area::__area_ids, kRemoveArea, &WatchPlayer::rem_area);
+  } else if (step == 8) {
+    if (structure::Structure::__structures)
+      for (const auto& entry : *structure::Structure::__structures)
+        if (rt::Ref<rt::Object> w = makeStructure(entry.value)) structures->set(entry.key, w);
+    listen(structure::Structure::__structure_ids, kAddStructure, &WatchPlayer::add_structure);
+    listen(structure::Structure::__structure_ids, kRemStructure, &WatchPlayer::rem_structure);
+  } else if (step == 9) {
+    if (world::Object::__objects) {
+      // A copy: a new watcher may register things of its own.
+      for (const rt::Ref<world::Object>& o : world::Object::__objects->values()) handleObject(o);
+    }
+    listen(world::Object::__object_ids, world::Object::ADD_OBJECT, &WatchPlayer::add_object);
+    listen(world::Object::__object_ids, world::Object::REM_OBJECT, &WatchPlayer::rem_object);
+  }
+}
+
+void WatchPlayer::stopAreas() {
+  if (areas)
+    for (const auto& entry : *areas)
+      if (entry.value) entry.value->stop();
+  areas = rt::make<rt::IntMap<rt::Ref<WatchArea>>>();
+}
+
+void WatchPlayer::stopStructures() {
+  if (structures)
+    for (const auto& entry : *structures) stopWatcher(entry.value);
+  structures = rt::make<rt::IntMap<rt::Ref<rt::Object>>>();
+}
+
+void WatchPlayer::stopObjects() {
+  if (objects)
+    for (const auto& entry : *objects) stopWatcher(entry.value);
+  objects = rt::make<rt::IntMap<rt::Ref<rt::Object>>>();
+}
+
+void WatchPlayer::stopQueue(const rt::Ref<orvex::common::Dequeue>& queue) {
+  if (!queue) return;
+  const int32_t n = queue->length();
+  for (int32_t i = 0; i < n; ++i) stopWatcher(queue->at(i).as<rt::Object>());
+  queue->clear();
+  queue->head = queue->tail = 0;
+}
+
+// ---- the registries ----
+
+void WatchPlayer::add_area(const rt::Ref<rt::Event>& e) {
+  auto area = dataOf(e).as<world::Area>();
+  if (!area) return;
+  if (rt::Ref<WatchArea>* old = areas->find(area->__id); old && *old) (*old)->stop();
+  areas->set(area->__id, makeArea(area));
+}
+
+void WatchPlayer::rem_area(const rt::Ref<rt::Event>& e) {
+  auto area = dataOf(e).as<world::Area>();
+  if (!area) return;
+  if (rt::Ref<WatchArea>* old = areas->find(area->__id); old && *old) (*old)->stop();
+  areas->remove(area->__id);
+}
+
+void WatchPlayer::add_structure(const rt::Ref<rt::Event>& e) {
+  const rt::Dynamic s = dataOf(e);
+  if (s.isNull()) return;
+  const int32_t id = structureId(s);
+  if (rt::Ref<rt::Object>* old = structures->find(id)) stopWatcher(*old);
+  if (rt::Ref<rt::Object> w = makeStructure(s))
+    structures->set(id, w);
+  else
+    structures->remove(id);
+}
+
+void WatchPlayer::rem_structure(const rt::Ref<rt::Event>& e) {
+  const rt::Dynamic s = dataOf(e);
+  if (s.isNull()) return;
+  const int32_t id = structureId(s);
+  if (rt::Ref<rt::Object>* old = structures->find(id)) stopWatcher(*old);
+  structures->remove(id);
+}
+
+void WatchPlayer::add_object(const rt::Ref<rt::Event>& e) {
+  auto object = dataOf(e).as<world::Object>();
+  if (!object) return;
+  if (rt::Ref<rt::Object>* old = objects->find(object->__id)) stopWatcher(*old);
+  objects->remove(object->__id);
+  handleObject(object);
+}
+
+void WatchPlayer::rem_object(const rt::Ref<rt::Event>& e) {
+  auto object = dataOf(e).as<world::Object>();
+  if (!object) return;
+  if (rt::Ref<rt::Object>* old = objects->find(object->__id)) stopWatcher(*old);
+  objects->remove(object->__id);
+}
+
+// ---- ids from the host ----
+
+void WatchPlayer::receiveObjectId(int32_t id) {
+  if (!object_queue || object_queue->isEmpty()) return;
+  auto entry = object_queue->at(0).as<NewObject>();
+  if (id == REFUSED_ID) {
+    object_queue->shift();
+    if (entry) entry->refuse();
+    return;
+  }
+  if (entry)
+    if (rt::Ref<world::Object> sub = nextSubObject(entry->object)) {
+      sub->__loadId(id);
+      return;
+    }
+  object_queue->shift();
+  if (entry) entry->receiveId(id, sendEvent);
+}
+
+void WatchPlayer::receiveStructureId(int32_t id) {
+  if (!structure_queue || structure_queue->isEmpty()) return;
+  auto entry = structure_queue->shift().as<rt::Object>();
+  if (!entry) return;
+  if (id != REFUSED_ID) {
+    callIfPresent(entry, "receiveId", {rt::Dynamic(id), rt::Dynamic(sendEvent)});
+    return;
+  }
+  // Refused: nothing it held is sent, and the structure leaves the world.
+  if (!callIfPresent(entry, "refuse", {})) {
+    stopWatcher(entry);
+    auto s = rt::Reflect::field(rt::Dynamic(entry), rt::Atom("structure")).as<structure::Structure>();
+    if (s)
+      if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
+  }
+}
+
+}  // namespace mining::network
