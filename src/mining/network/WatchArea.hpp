@@ -45,6 +45,7 @@
 #include "mining/network/TilePos.hpp"
 #include "mining/network/UnbuiltEvent.hpp"
 #include "mining/world/Area.hpp"
+#include "orvex/common/Dequeue.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
@@ -65,8 +66,9 @@ class WatchArea : public rt::Object {
   // Frame units (1/50 s) between two movement reports.
   static constexpr double KEYFRAME_PERIOD = 20;
 
-  using Structures = rt::Ref<rt::Array<rt::Ref<NewStructure>>>;
-  using Objects = rt::Ref<rt::Array<rt::Ref<NewObject>>>;
+  // The player watcher's queues (of NewStructure and of NewObject entries).
+  using Structures = rt::Ref<orvex::common::Dequeue>;
+  using Objects = rt::Ref<orvex::common::Dequeue>;
 
   WatchArea() = default;
   // Keeps its values and starts. `structures` and `objects` are the player

@@ -61,7 +61,7 @@ void WatchObject::start() {
   listenNpc();
   listenVehicle();
   if (dynamic_cast<world::IEquippable*>(object.get())) {
-    if (equipment) rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("stop"), {});
+    if (equipment) equipment->stop();
     equipment = makeEquipmentWatcher(object, sendEvent);
   }
   if (dynamic_cast<world::IOxygen*>(object.get())) listen(object, rt::Atom("change_oxygen"), &WatchObject::change_oxygen);
@@ -78,15 +78,12 @@ void WatchObject::start() {
 
 void WatchObject::stop() {
   subs_.clear();
-  if (equipment) rt::Reflect::callField(rt::Dynamic(equipment), rt::Atom("stop"), {});
+  if (equipment) equipment->stop();
 }
 
-rt::Ref<rt::Object> WatchObject::makeEquipmentWatcher(const rt::Ref<world::Object>& object,
-                                                       const rt::Ref<rt::Function>& send) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.network.WatchEquipment");
-  if (!c || !c->canCreate()) return nullptr;
-  const std::vector<rt::Dynamic> args{rt::Dynamic(object), rt::Dynamic(send)};
-  return c->create(args);
+rt::Ref<WatchEquipment> WatchObject::makeEquipmentWatcher(const rt::Ref<world::Object>& object,
+                                                          const rt::Ref<rt::Function>& send) {
+  return rt::make<WatchEquipment>(object, send);
 }
 
 void WatchObject::send(const rt::Ref<event::NetworkEvent>& e) {

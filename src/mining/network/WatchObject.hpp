@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "mining/network/IWatchObject.hpp"
+#include "mining/network/WatchEquipment.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/world/Object.hpp"
 #include "runtime/Array.hpp"
@@ -67,7 +68,7 @@ class WatchObject : public IWatchObject {
   rt::Dynamic inventory;
   rt::Ref<rt::Function> sendEvent;
   // The equipment watcher of an equippable object, or null.
-  rt::Ref<rt::Object> equipment;
+  rt::Ref<WatchEquipment> equipment;
   // The types of the heard game events whose network event class does not
   // exist yet, in the order they would have been sent.
   rt::Ref<rt::Array<rt::String>> sentKinds = rt::make<rt::Array<rt::String>>();
@@ -125,18 +126,14 @@ class WatchObject : public IWatchObject {
   void circle(const rt::Ref<rt::Event>& e);
   void seek(const rt::Ref<rt::Event>& e);
 
-  // The equipment watcher of an equippable object, started on it with
-  // `send`; null while its class is not in the program. Stopped by name.
-  static rt::Ref<rt::Object> makeEquipmentWatcher(const rt::Ref<world::Object>& object,
+  // The equipment watcher of an equippable object, started on it with `send`.
+  static rt::Ref<WatchEquipment> makeEquipmentWatcher(const rt::Ref<world::Object>& object,
                                                   const rt::Ref<rt::Function>& send);
   // How many of the item, with that value and custom name, the inventory
   // holds now (0 without a stack or without counts for the name); reads
   // without creating anything.
   static int32_t heldCount(const rt::Ref<item::BaseInventory>& inventory, const rt::Ref<item::ItemInfo>& item,
                            int32_t value, const rt::String& name);
-  // The session's user name of a remote player (null for the local player,
-  // a player unknown to the session, or null).
-  static rt::String remoteUserOf(const rt::Ref<rt::Object>& player);
 
  private:
   using Handler = void (WatchObject::*)(const rt::Ref<rt::Event>&);

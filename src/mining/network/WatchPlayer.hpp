@@ -143,8 +143,6 @@ class WatchPlayer : public rt::Object {
   static void stopWatcher(const rt::Ref<rt::Object>& watcher);
 
   std::vector<rt::Subscription> subs_;
-  // The state watcher's send hook before this watcher set it.
-  rt::Ref<rt::Function> previousStateSend_;
 };
 
 }  // namespace mining::network

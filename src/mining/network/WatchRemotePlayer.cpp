@@ -1,5 +1,7 @@
 #include "mining/network/WatchRemotePlayer.hpp"
 
+#include "mining/network/Session.hpp"
+
 #include "mining/LoseHealthEvent.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -24,10 +26,11 @@ WatchRemotePlayer::WatchRemotePlayer(rt::Ref<world::Object> o, rt::Ref<rt::Funct
 }
 
 rt::String WatchRemotePlayer::getUser(const rt::Ref<rt::Object>& o) {
-  rt::Ref<Main> app = Main::running();
-  if (!o || !app || !app->remotePlayers) return rt::String();
-  for (const auto& entry : app->remotePlayers->table())
-    if (entry.value.as<rt::Object>().get() == o.get()) return entry.key;
+  if (!o) return rt::String();
+  rt::Ref<rt::DynStringMap> remote = Session::current().remotePlayers();
+  if (!remote) return rt::String();
+  for (const rt::String& name : remote->keys())
+    if (remote->get(name).as<rt::Object>().get() == o.get()) return name;
   return rt::String();
 }
 

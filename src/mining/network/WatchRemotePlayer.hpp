@@ -46,8 +46,9 @@ class WatchRemotePlayer : public IWatchObject {
   // sent), oldest first.
   rt::Ref<rt::Array<rt::String>> unsent = rt::make<rt::Array<rt::String>>();
 
-  // The name under which `Main.remotePlayers` holds exactly this object;
-  // null when there is none (or no running game).
+  // The name under which the session's remote players hold exactly this
+  // object; null for the local player, a player the session does not know,
+  // or null.
   static rt::String getUser(const rt::Ref<rt::Object>& object);
 
   // The first frame: finds the user and starts when there is one.

@@ -57,7 +57,7 @@ class WatchAreaTest : public model_test::ModelFixture {
     area = ascii_area::AsciiArea{{"####", "####"}}.build();
     area->__loadId(2);
     orvexfl::OrvexFL::frameTime = 1;
-    structures = rt::make<rt::Array<rt::Ref<NewStructure>>>();
+    structures = rt::make<orvex::common::Dequeue>();
     send = rt::fn([this](rt::Ref<ev::NetworkEvent> e) {
       // Serialised at once, as the session's send does: the watcher reuses
       // what it passed.
@@ -104,7 +104,7 @@ class WatchAreaTest : public model_test::ModelFixture {
   rt::Ref<Area> area;
   rt::Ref<WatchArea> watch;
   rt::Ref<rt::Function> send;
-  rt::Ref<rt::Array<rt::Ref<NewStructure>>> structures;
+  rt::Ref<orvex::common::Dequeue> structures;
   std::vector<rt::Ref<ev::NetworkEvent>> sent;
   std::vector<rt::Ref<rt::io::Bytes>> bodies;
 };
@@ -289,7 +289,7 @@ TEST_F(WatchAreaTest, TheHostGivesIdsAJoinedGameQueuesAWaitingWatcher) {
   EXPECT_LT(placed->__id, 0) << "announced at the next frame";
   frame();
   EXPECT_GE(placed->__id, 0);
-  EXPECT_TRUE(structures->items().empty());
+  EXPECT_TRUE(structures->isEmpty());
   watch->stop();
   Server::instance = nullptr;
 
@@ -306,14 +306,14 @@ TEST_F(WatchAreaTest, TheHostGivesIdsAJoinedGameQueuesAWaitingWatcher) {
   frame();
   EXPECT_LT(mine->__id, 0) << "a joined game waits for the host";
   ASSERT_EQ(structures->length(), 1) << "a structure that left meanwhile is dropped";
-  EXPECT_EQ(structures->get(0)->structure, mine);
+  EXPECT_EQ(structures->at(0).as<NewStructure>()->structure, mine);
   ASSERT_EQ(watch->unbuilt->length(), 1);
   EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestStructure"));
 }
 
 TEST_F(WatchAreaTest, AJoinedGameQueuesAWaitingObjectOnlyWithItsRequest) {
   Client::instance = rt::make<Client>();
-  auto objects = rt::make<rt::Array<rt::Ref<mining::network::NewObject>>>();
+  auto objects = rt::make<orvex::common::Dequeue>();
   watch = rt::make<WatchArea>(area, send, structures, objects);
   auto info = objects_test::thingInfo("<object id='box'/>");
   auto outer = objects_test::thing(info, 32, 16);
@@ -325,7 +325,7 @@ TEST_F(WatchAreaTest, AJoinedGameQueuesAWaitingObjectOnlyWithItsRequest) {
     area->addObject(outer);
   }
   ASSERT_EQ(objects->length(), 1) << "one entry per request, so the host's answers pair with them";
-  EXPECT_EQ(objects->get(0)->object, outer);
+  EXPECT_EQ(objects->at(0).as<mining::network::NewObject>()->object, outer);
   ASSERT_EQ(watch->unbuilt->length(), 1);
   EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestObject"));
   EXPECT_LT(outer->__id, 0) << "a joined game waits for the host";

@@ -18,6 +18,9 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/network/NewObject.hpp"
+#include "mining/network/NewStructure.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
@@ -44,35 +47,12 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 
-namespace watchtest {
-
-// A structure's entry awaiting its id, as the area watcher queues them: it
-// records the id it was given, or that it was stopped.
-class PendingStructure : public rt::Object {
- public:
-  RT_CLASS(PendingStructure)
-  int32_t id = -1;
-  bool stopped = false;
-  rt::Ref<rt::Function> send;
-  void receiveId(int32_t given, const rt::Ref<rt::Function>& s) {
-    id = given;
-    send = s;
-  }
-  void stop() { stopped = true; }
-};
-
-}  // namespace watchtest
-
-RT_REGISTER(watchtest::PendingStructure, "com.tamsinvoll.mining.network.PendingStructureForTests", rt::Object)
-void watchtest::PendingStructure::__reflect(rt::ClassBuilder<PendingStructure>& b) {
-  b.ctor<>().method("receiveId", &PendingStructure::receiveId).method("stop", &PendingStructure::stop);
-}
-
 namespace {
 
 namespace ev = mining::network::event;
 using mining::Player;
 using mining::network::NewObject;
+using mining::network::NewStructure;
 using mining::network::WatchPlayer;
 using orvexfl::events::IntEvent;
 using orvexfl::events::ObjectEvent;
@@ -436,27 +416,31 @@ TEST_F(WatchPlayerIdsTest, AnEnemysEntryTakesTheIdsOfItsSubObjectsFirstAsTheHost
   enemy->subobjects = nullptr;  // the parts hold their enemy
 }
 
-TEST_F(WatchPlayerIdsTest, StructureIdsPairWithTheirEntriesInOrderAndARefusalOnlyStopsItsEntry) {
+TEST_F(WatchPlayerIdsTest, StructureIdsPairWithTheirEntriesInOrderAndARefusalDropsItsStructure) {
   watchHost();
-  std::vector<rt::Ref<watchtest::PendingStructure>> pending;
+  std::vector<rt::Ref<mining::structure::Structure>> placed;
+  std::vector<rt::Ref<NewStructure>> pending;
   for (int i = 0; i < 3; ++i) {
-    pending.push_back(rt::make<watchtest::PendingStructure>());
+    placed.push_back(rt::cast<mining::structure::Structure>(
+        objects_test::structureInfo("<structure id='post' width='16' height='16'/>")->create(16 * i, 16)));
+    field->addStructure(placed.back(), nullptr);
+    placed.back()->__recycleId();
+    pending.push_back(rt::make<NewStructure>(placed.back()));
     watch->structure_queue->push(rt::Dynamic(pending.back()));
   }
   watch->receiveStructureId(7);
   watch->receiveStructureId(WatchPlayer::REFUSED_ID);
   watch->receiveStructureId(9);
-  EXPECT_EQ(pending[0]->id, 7);
-  EXPECT_EQ(pending[0]->send.get(), watch->sendEvent.get()) << "its held events go out through the session's send";
-  EXPECT_EQ(pending[1]->id, -1);
-  EXPECT_TRUE(pending[1]->stopped);
-  EXPECT_EQ(pending[2]->id, 9);
+  EXPECT_EQ(placed[0]->__id, 7);
+  EXPECT_EQ(pending[0]->sendEvent.get(), watch->sendEvent.get()) << "its held events go out through the session's send";
+  EXPECT_TRUE(pending[1]->refused());
+  EXPECT_LT(placed[1]->__id, 0);
+  EXPECT_FALSE(placed[1]->getArea()) << "a refused structure leaves the world";
+  EXPECT_EQ(placed[2]->__id, 9);
   EXPECT_TRUE(watch->structure_queue->isEmpty());
-  // Stopping the watcher stops what still waits.
-  auto late = rt::make<watchtest::PendingStructure>();
-  watch->structure_queue->push(rt::Dynamic(late));
+  // Stopping the watcher drops what still waits.
+  watch->structure_queue->push(rt::Dynamic(rt::make<NewStructure>(placed[2])));
   watch->stop();
-  EXPECT_TRUE(late->stopped);
   EXPECT_TRUE(watch->structure_queue->isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "mining/LoseHealthEvent.hpp"
 #include "mining/network/Session.hpp"
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/structure/NotifyEvent.hpp"
 #include "mining/world/Area.hpp"
@@ -36,15 +37,6 @@ bool ridesLocally(const rt::Ref<world::vehicle::Vehicle>& v) {
 }
 
 }  // namespace
-
-rt::String WatchObject::remoteUserOf(const rt::Ref<rt::Object>& player) {
-  if (!player) return rt::String();
-  rt::Ref<rt::DynStringMap> remote = Session::current().remotePlayers();
-  if (!remote) return rt::String();
-  for (const rt::String& name : remote->keys())
-    if (remote->get(name).as<rt::Object>().get() == player.get()) return name;
-  return rt::String();
-}
 
 void WatchObject::listenVehicle() {
   if (!rt::as<world::vehicle::Vehicle>(object)) return;
@@ -86,7 +78,7 @@ void WatchObject::lose_health(const rt::Ref<rt::Event>& e) {
   auto v = rt::as<world::vehicle::Vehicle>(object);
   if (!hit || !v || !localAction()) return;
   // Only a remote player has a user name in the session.
-  const rt::String user = remoteUserOf(v->getOwner());
+  const rt::String user = WatchRemotePlayer::getUser(v->getOwner());
   if (user.isNull()) return;
   // No hook tells the hit effects of the attack being applied yet: none.
   sendNamed(e, "DamagePlayerEvent",

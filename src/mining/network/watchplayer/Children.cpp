@@ -3,12 +3,14 @@
 // registries' "add"/"remove" events, and the queues of things this joined
 // game made whose ids the host has not sent yet.
 //
-// The creation and stopping of the children of other classes is kept here,
-// in makeArea, makeStructure, makeState, handleObject and stopWatcher.
 
 #include "mining/Main.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/network/NewObject.hpp"
+#include "mining/network/NewStructure.hpp"
+#include "mining/network/WatchArea.hpp"
+#include "mining/network/WatchState.hpp"
+#include "mining/network/WatchStructure.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
@@ -60,34 +62,24 @@ rt::Ref<world::Object> nextSubObject(const rt::Ref<world::Object>& o) {
 // ---- creation of the children ----
 
 rt::Ref<WatchArea> WatchPlayer::makeArea(const rt::Ref<world::Area>& area) {
-  auto w = rt::make<WatchArea>(area);
-  w->start();
-  return w;
+  return rt::make<WatchArea>(area, sendEvent, structure_queue, object_queue);
 }
 
 rt::Ref<rt::Object> WatchPlayer::makeStructure(const rt::Dynamic& s) {
-  const rt::ClassInfo* c = rt::ClassInfo::byName("com.tamsinvoll.mining.network.WatchStructure");
-  if (!c || !c->canCreate()) return nullptr;
-  const std::vector<rt::Dynamic> args{s, rt::Dynamic(sendEvent)};
-  return c->create(args);
+  auto st = s.as<structure::Structure>();
+  if (!st) return nullptr;
+  return rt::make<WatchStructure>(st, sendEvent);
 }
 
 rt::Ref<WatchState> WatchPlayer::makeState() {
   if (!player || !player->state) return nullptr;
-  auto w = rt::make<WatchState>(player->state);
-  w->user = user;
-  if (sendEvent) {
-    previousStateSend_ = WatchState::send;
-    WatchState::send = sendEvent;
-  }
-  w->start();
-  return w;
+  return rt::make<WatchState>(user, player->state, sendEvent);
 }
 
 void WatchPlayer::stopWatcher(const rt::Ref<rt::Object>& w) {
   if (!w) return;
   if (auto i = rt::as<IWatchObject>(w)) return i->stop();
-  if (auto o = rt::as<WatchObject>(w)) return o->stop();
+  if (auto st = rt::as<WatchStructure>(w)) return st->stop();
   if (auto a = rt::as<WatchArea>(w)) return a->stop();
   callIfPresent(w, "stop", {});
 }
@@ -100,9 +92,7 @@ void WatchPlayer::handleObject(const rt::Ref<world::Object>& object) {
     objects->set(object->__id, rt::make<WatchRemotePlayer>(object, sendEvent));
     return;
   }
-  auto w = rt::make<WatchObject>(object, sendEvent);
-  w->start();
-  objects->set(object->__id, w);
+  objects->set(object->__id, rt::make<WatchObject>(object, sendEvent));
 }
 
 // ---- start and stop ----
@@ -228,19 +218,13 @@ void WatchPlayer::receiveObjectId(int32_t id) {
 
 void WatchPlayer::receiveStructureId(int32_t id) {
   if (!structure_queue || structure_queue->isEmpty()) return;
-  auto entry = structure_queue->shift().as<rt::Object>();
+  auto entry = structure_queue->shift().as<NewStructure>();
   if (!entry) return;
-  if (id != REFUSED_ID) {
-    callIfPresent(entry, "receiveId", {rt::Dynamic(id), rt::Dynamic(sendEvent)});
-    return;
-  }
+  entry->receiveId(id, sendEvent);
+  if (!entry->refused()) return;
   // Refused: nothing it held is sent, and the structure leaves the world.
-  if (!callIfPresent(entry, "refuse", {})) {
-    stopWatcher(entry);
-    auto s = rt::Reflect::field(rt::Dynamic(entry), rt::Atom("structure")).as<structure::Structure>();
-    if (s)
-      if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
-  }
+  if (rt::Ref<structure::Structure> s = entry->structure)
+    if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
 }
 
 }  // namespace mining::network

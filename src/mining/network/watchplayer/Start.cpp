@@ -85,8 +85,6 @@ void WatchPlayer::stop() {
   stopAreas();
   stopStructures();
   if (state) state->stop();
-  if (sendEvent && WatchState::send == sendEvent) WatchState::send = std::move(previousStateSend_);
-  previousStateSend_ = nullptr;
   stopQueue(structure_queue);
   stopObjects();
   stopQueue(object_queue);
