@@ -8,7 +8,8 @@ namespace mining::network {
 rt::Ref<event::NetworkEvent> UnbuiltEvent::build(const char* kind, std::initializer_list<rt::Dynamic> values) {
   const std::string name = std::string("com.tamsinvoll.mining.network.event.") + kind;
   const rt::ClassInfo* c = rt::ClassInfo::byName(std::string_view(name));
-  if (!c || !c->canCreate()) return nullptr;
+  // A class of that name that is not a network event yet makes nothing either.
+  if (!c || !event::NetworkEvent::__staticClass().isAssignableFrom(c) || !c->canCreate()) return nullptr;
   const std::vector<rt::Dynamic> args(values);
   return rt::as<event::NetworkEvent>(c->create(args));
 }

@@ -5,6 +5,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemEvent.hpp"
+#include "mining/network/UnbuiltEvent.hpp"
 #include "mining/network/event/ObjectMove.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/HitEffectEvent.hpp"
@@ -92,16 +93,10 @@ void WatchObject::send(const rt::Ref<event::NetworkEvent>& e) {
 
 void WatchObject::sendNamed(const rt::Ref<rt::Event>& heard, const char* className,
                             std::initializer_list<rt::Dynamic> args) {
-  const std::string name = std::string("com.tamsinvoll.mining.network.event.") + className;
-  const rt::ClassInfo* c = rt::ClassInfo::byName(std::string_view(name));
-  if (c && c->canCreate()) {
-    const std::vector<rt::Dynamic> list(args);
-    if (rt::Ref<event::NetworkEvent> made = rt::as<event::NetworkEvent>(c->create(list))) {
-      send(made);
-      return;
-    }
-  }
-  if (heard) sentKinds->push(heard->type.str());
+  if (rt::Ref<event::NetworkEvent> made = UnbuiltEvent::build(className, args))
+    send(made);
+  else if (heard)
+    sentKinds->push(heard->type.str());
 }
 
 void WatchObject::release() {

@@ -1,17 +1,13 @@
 #include "mining/network/watchplayer/Named.hpp"
 
+#include "mining/network/UnbuiltEvent.hpp"
+
 #include <string>
-#include <vector>
 
 namespace mining::network::watchplayer {
 
 rt::Ref<event::NetworkEvent> namedEvent(std::string_view name, std::initializer_list<rt::Dynamic> args) {
-  std::string full = "com.tamsinvoll.mining.network.event.";
-  full.append(name);
-  const rt::ClassInfo* c = rt::ClassInfo::byName(std::string_view(full));
-  if (!c || !event::NetworkEvent::__staticClass().isAssignableFrom(c) || !c->canCreate()) return nullptr;
-  const std::vector<rt::Dynamic> list(args);
-  return rt::as<event::NetworkEvent>(c->create(list));
+  return UnbuiltEvent::build(std::string(name).c_str(), args);
 }
 
 void sendOrNote(const rt::Ref<rt::Function>& send, const rt::Ref<event::NetworkEvent>& e, std::string_view name,
