@@ -28,19 +28,16 @@
 namespace mining::network {
 
 namespace {
+using orvexfl::events::ObjectEvent;
 
 bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
 bool hosting() { return static_cast<bool>(Server::instance); }
 
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  return oe ? oe->data : rt::Dynamic();
-}
 
 // The text of the event's data (a key), null for none.
-rt::String keyOf(const rt::Ref<rt::Event>& e) { return dataOf(e).toStringOrNull(); }
+rt::String keyOf(const rt::Ref<rt::Event>& e) { return ObjectEvent::dataOf(e).toStringOrNull(); }
 
-rt::Ref<orvex::common::Pair> pairOf(const rt::Ref<rt::Event>& e) { return dataOf(e).as<orvex::common::Pair>(); }
+rt::Ref<orvex::common::Pair> pairOf(const rt::Ref<rt::Event>& e) { return ObjectEvent::dataOf(e).as<orvex::common::Pair>(); }
 
 }  // namespace
 
@@ -84,15 +81,15 @@ void WatchState::send(const rt::Ref<event::NetworkEvent>& e) { (*sendEvent)(e); 
 
 void WatchState::add_quest(const rt::Ref<rt::Event>& e) {
   if (!localAction()) return;
-  if (auto quest = dataOf(e).as<npc::Quest>()) send(rt::make<event::AddQuest>(user, quest));
+  if (auto quest = ObjectEvent::dataOf(e).as<npc::Quest>()) send(rt::make<event::AddQuest>(user, quest));
 }
 
 void WatchState::rem_quest(const rt::Ref<rt::Event>& e) {
-  if (localAction()) send(rt::make<event::RemoveQuest>(dataOf(e).as<npc::Quest>()));
+  if (localAction()) send(rt::make<event::RemoveQuest>(ObjectEvent::dataOf(e).as<npc::Quest>()));
 }
 
 void WatchState::complete_quest(const rt::Ref<rt::Event>& e) {
-  if (localAction()) send(rt::make<event::CompleteQuest>(user, dataOf(e).as<npc::Quest>()));
+  if (localAction()) send(rt::make<event::CompleteQuest>(user, ObjectEvent::dataOf(e).as<npc::Quest>()));
 }
 
 void WatchState::update_flag(const rt::Ref<rt::Event>& e) {

@@ -4,6 +4,11 @@
 
 namespace orvexfl::events {
 
+rt::Dynamic ObjectEvent::dataOf(const rt::Ref<rt::Event>& e) {
+  auto oe = rt::as<ObjectEvent>(e);
+  return oe ? oe->data : rt::Dynamic();
+}
+
 ObjectEvent::ObjectEvent(rt::Atom type, rt::Dynamic data)
     : rt::Event(type, false, false), data(std::move(data)) {}
 

@@ -19,6 +19,9 @@ class ObjectEvent : public rt::Event {
   explicit ObjectEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   rt::Dynamic data;
+
+  // The value an event carries when it is an ObjectEvent; null otherwise.
+  static rt::Dynamic dataOf(const rt::Ref<rt::Event>& e);
 };
 
 }  // namespace orvexfl::events

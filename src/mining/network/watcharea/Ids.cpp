@@ -22,11 +22,7 @@
 namespace mining::network {
 
 namespace {
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto o = rt::as<orvexfl::events::ObjectEvent>(e);
-  return o ? o->data : rt::Dynamic();
-}
-
+using orvexfl::events::ObjectEvent;
 // Objects the area watcher gives ids to and announces: with a definition id,
 // not players.
 bool identifiable(const rt::Ref<world::Object>& o) { return o && o->info && !o->info->id.isNull(); }
@@ -49,7 +45,7 @@ void WatchArea::assignIds() {
 }
 
 void WatchArea::add_structure(const rt::Ref<rt::Event>& e) {
-  auto s = dataOf(e).as<structure::Structure>();
+  auto s = ObjectEvent::dataOf(e).as<structure::Structure>();
   if (!s || s->__id >= 0) return;
   if (!orvexfl::TouchAdapter::__is_action_key && !(area && area->isActivePlayer())) {
     orvex::common::Utils::printStackTrace(
@@ -72,7 +68,7 @@ void WatchArea::addStructure(const rt::Ref<structure::Structure>& s) {
 }
 
 void WatchArea::add_object(const rt::Ref<rt::Event>& e) {
-  auto o = dataOf(e).as<world::Object>();
+  auto o = ObjectEvent::dataOf(e).as<world::Object>();
   if (!identifiable(o) || o->isPlayer(true) || o->__id >= 0) return;
   if (o->info->xml && o->info->xml->get(rt::String("networkSync")) == rt::String("false")) return;
   if (!orvexfl::TouchAdapter::__is_action_key && !(area && area->isActivePlayer())) {
@@ -101,7 +97,7 @@ void WatchArea::add_object(const rt::Ref<rt::Event>& e) {
 
 void WatchArea::fire_projectile(const rt::Ref<rt::Event>& e) {
   if (!orvexfl::TouchAdapter::__is_action_key) return;
-  auto p = dataOf(e).as<world::Projectile>();
+  auto p = ObjectEvent::dataOf(e).as<world::Projectile>();
   if (p && area) send(rt::make<event::SpawnProjectile>(area, p));
 }
 

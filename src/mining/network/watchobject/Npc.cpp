@@ -17,12 +17,9 @@
 namespace mining::network {
 
 namespace {
+using orvexfl::events::ObjectEvent;
 bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
 
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  return oe ? oe->data : rt::Dynamic();
-}
 }  // namespace
 
 void WatchObject::listenNpc() {
@@ -42,11 +39,11 @@ void WatchObject::idle_cancel(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::move_to(const rt::Ref<rt::Event>& e) {
-  sendNamed(e, "NpcMoveTo", {rt::Dynamic(object), rt::Dynamic(dataOf(e).as<orvex::common::Node>())});
+  sendNamed(e, "NpcMoveTo", {rt::Dynamic(object), rt::Dynamic(ObjectEvent::dataOf(e).as<orvex::common::Node>())});
 }
 
 void WatchObject::force_move_to(const rt::Ref<rt::Event>& e) {
-  sendNamed(e, "NpcForceMoveTo", {rt::Dynamic(object), rt::Dynamic(dataOf(e).as<orvex::common::Node>())});
+  sendNamed(e, "NpcForceMoveTo", {rt::Dynamic(object), rt::Dynamic(ObjectEvent::dataOf(e).as<orvex::common::Node>())});
 }
 
 void WatchObject::npc_talking(const rt::Ref<rt::Event>& e) {
@@ -64,7 +61,7 @@ void WatchObject::npc_show(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::run_from(const rt::Ref<rt::Event>& e) {
   if (!localAction()) return;
-  auto from = dataOf(e).as<world::Object>();
+  auto from = ObjectEvent::dataOf(e).as<world::Object>();
   // An object without an id cannot be named to the other games.
   if (!from || from->__id == -1) return;
   sendNamed(e, "NpcRunFrom", {rt::Dynamic(object), rt::Dynamic(from)});

@@ -21,13 +21,10 @@
 namespace mining::network {
 
 namespace {
+using orvexfl::events::ObjectEvent;
 
 bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
 
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  return oe ? oe->data : rt::Dynamic();
-}
 
 // Whether the local player rides the vehicle.
 bool ridesLocally(const rt::Ref<world::vehicle::Vehicle>& v) {
@@ -57,7 +54,7 @@ void WatchObject::notify_npc(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::use_tool(const rt::Ref<rt::Event>& e) {
-  auto pair = dataOf(e).as<orvex::common::Pair>();
+  auto pair = ObjectEvent::dataOf(e).as<orvex::common::Pair>();
   if (!pair || !ridesLocally(rt::as<world::vehicle::Vehicle>(object))) return;
   sendNamed(e, "VUseTool",
             {rt::Dynamic(object), rt::Dynamic(pair->first.toStringOrNull()), rt::Dynamic(pair->second.toStringOrNull())});
@@ -65,7 +62,7 @@ void WatchObject::use_tool(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::end_tool(const rt::Ref<rt::Event>& e) {
   if (!ridesLocally(rt::as<world::vehicle::Vehicle>(object))) return;
-  sendNamed(e, "VUseTool", {rt::Dynamic(object), rt::Dynamic(dataOf(e).toStringOrNull()), rt::Dynamic(rt::String())});
+  sendNamed(e, "VUseTool", {rt::Dynamic(object), rt::Dynamic(ObjectEvent::dataOf(e).toStringOrNull()), rt::Dynamic(rt::String())});
 }
 
 void WatchObject::blocking(const rt::Ref<rt::Event>& e) {
@@ -88,13 +85,13 @@ void WatchObject::lose_health(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::mount(const rt::Ref<rt::Event>& e) {
   auto v = rt::as<world::vehicle::Vehicle>(object);
-  if (v) send(rt::make<event::MountEvent>(dataOf(e).toStringOrNull(), v));
+  if (v) send(rt::make<event::MountEvent>(ObjectEvent::dataOf(e).toStringOrNull(), v));
 }
 
 void WatchObject::change_vehicle(const rt::Ref<rt::Event>& e) {
   if (!localAction()) return;
   sendNamed(e, "ChangeVehicle",
-            {rt::Dynamic(dataOf(e).as<world::Area>()), rt::Dynamic(rt::as<world::RideableObject>(object))});
+            {rt::Dynamic(ObjectEvent::dataOf(e).as<world::Area>()), rt::Dynamic(rt::as<world::RideableObject>(object))});
 }
 
 }  // namespace mining::network

@@ -22,16 +22,13 @@
 namespace mining::network {
 
 namespace {
+using orvexfl::events::ObjectEvent;
 const rt::Atom kAddArea{"add_area"};
 const rt::Atom kRemoveArea{"remove_area"};
 const rt::Atom kAddStructure{"add_structure"};
 const rt::Atom kRemStructure{"rem_structure"};
 const rt::Atom kStop{"stop"};
 
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  return oe ? oe->data : rt::Dynamic();
-}
 
 int32_t structureId(const rt::Dynamic& s) {
   if (auto st = s.as<structure::Structure>()) return st->__id;
@@ -150,21 +147,21 @@ void WatchPlayer::stopQueue(const rt::Ref<orvex::common::Dequeue>& queue) {
 // ---- the registries ----
 
 void WatchPlayer::add_area(const rt::Ref<rt::Event>& e) {
-  auto area = dataOf(e).as<world::Area>();
+  auto area = ObjectEvent::dataOf(e).as<world::Area>();
   if (!area) return;
   if (rt::Ref<WatchArea>* old = areas->find(area->__id); old && *old) (*old)->stop();
   areas->set(area->__id, makeArea(area));
 }
 
 void WatchPlayer::rem_area(const rt::Ref<rt::Event>& e) {
-  auto area = dataOf(e).as<world::Area>();
+  auto area = ObjectEvent::dataOf(e).as<world::Area>();
   if (!area) return;
   if (rt::Ref<WatchArea>* old = areas->find(area->__id); old && *old) (*old)->stop();
   areas->remove(area->__id);
 }
 
 void WatchPlayer::add_structure(const rt::Ref<rt::Event>& e) {
-  const rt::Dynamic s = dataOf(e);
+  const rt::Dynamic s = ObjectEvent::dataOf(e);
   if (s.isNull()) return;
   const int32_t id = structureId(s);
   if (rt::Ref<rt::Object>* old = structures->find(id)) stopWatcher(*old);
@@ -175,7 +172,7 @@ void WatchPlayer::add_structure(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchPlayer::rem_structure(const rt::Ref<rt::Event>& e) {
-  const rt::Dynamic s = dataOf(e);
+  const rt::Dynamic s = ObjectEvent::dataOf(e);
   if (s.isNull()) return;
   const int32_t id = structureId(s);
   if (rt::Ref<rt::Object>* old = structures->find(id)) stopWatcher(*old);
@@ -183,7 +180,7 @@ void WatchPlayer::rem_structure(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchPlayer::add_object(const rt::Ref<rt::Event>& e) {
-  auto object = dataOf(e).as<world::Object>();
+  auto object = ObjectEvent::dataOf(e).as<world::Object>();
   if (!object) return;
   if (rt::Ref<rt::Object>* old = objects->find(object->__id)) stopWatcher(*old);
   objects->remove(object->__id);
@@ -191,7 +188,7 @@ void WatchPlayer::add_object(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchPlayer::rem_object(const rt::Ref<rt::Event>& e) {
-  auto object = dataOf(e).as<world::Object>();
+  auto object = ObjectEvent::dataOf(e).as<world::Object>();
   if (!object) return;
   if (rt::Ref<rt::Object>* old = objects->find(object->__id)) stopWatcher(*old);
   objects->remove(object->__id);

@@ -47,14 +47,11 @@
 namespace mining::network {
 
 namespace {
+using orvexfl::events::ObjectEvent;
 // The event's data as text (null stays null; not an ObjectEvent: null).
 rt::String dataText(const rt::Ref<rt::Event>& e) {
   auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
   return oe && !oe->data.isNull() ? oe->data.toString() : rt::String();
-}
-rt::Dynamic dataOf(const rt::Ref<rt::Event>& e) {
-  auto oe = rt::as<orvexfl::events::ObjectEvent>(e);
-  return oe ? oe->data : rt::Dynamic();
 }
 int32_t sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 }  // namespace
@@ -140,7 +137,7 @@ void WatchPlayer::update_stat(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchPlayer::update_skill(const rt::Ref<rt::Event>& e) {
-  auto skill = dataOf(e).as<Skill>();
+  auto skill = ObjectEvent::dataOf(e).as<Skill>();
   const rt::String id = skill ? skill->id : rt::String();
   int32_t points = 0;
   if (!id.isNull() && player->skills && player->skills->skills) points = player->skills->skills->get(id);
