@@ -106,6 +106,8 @@ class Client : public rt::EventDispatcher, public IConnection {
   // Frames an event of this game and posts it to the network thread;
   // nothing while the event being handled blocks sends, or when it cannot
   // be framed.
+  // (A derived event's Ref converts to either overload: callers name the
+  // one they mean, rt::Dynamic or Ref<NetworkEvent>.)
   void sendEvent(const rt::Ref<event::NetworkEvent>& event) override;
   void sendEvent(const rt::Dynamic& event);
   // An event about a world object: held by the object's watcher while the

@@ -156,9 +156,12 @@ void Client::loadPlayer(const rt::Ref<Player>& player, bool noDefault) {
     player->areas = local->areas;
     player->state = local->state;
     if (!player->location.isNull()) {
-      rt::Ref<rt::Object> area = noDefault ? nullptr : player->getDefaultArea();
+      // Its own live area first: the default one may not be live here, and
+      // asking the host for it would hold the game up for nothing.
+      rt::Ref<rt::Object> area;
       if (player->__location_id >= 0 && world::Area::__areas && world::Area::__areas->exists(player->__location_id))
         area = world::Area::__areas->get(player->__location_id);
+      if (!area && !noDefault) area = player->getDefaultArea();
       if (area) player->load(area);
     }
     player->init();
