@@ -275,6 +275,7 @@ void ClientThread::readPositions(std::span<const uint8_t> bytes, int32_t pos, in
 
 void ClientThread::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) {
   try {
+    if (len < 0 || pos < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > bytes.size()) return;
     timestamp = NetworkClock::now();
     if (!player.load()) return;
     if (channel == 0) {
