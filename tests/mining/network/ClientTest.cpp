@@ -199,4 +199,24 @@ TEST_F(ClientTest, AnEventHandledInsideAnotherGivesTheSlotBack) {
   EXPECT_FALSE(mining::network::event::NetworkEvent::handling);
 }
 
+TEST_F(ClientTest, AnEventArrivingWhileTheHeldOnesRunIsRunToo) {
+  rt::Ref<mining::Player> ann = player(0), bo = player(24);
+  const Bytes list = playerList({{"ann", ann}, {"bo", bo}});
+  const Bytes area = areaRecord("start", hostArea);
+  auto frame = [](const rt::Ref<mining::network::event::NetworkEvent>& e) {
+    std::vector<uint8_t> m;
+    Server::frame(e, rt::make<rt::Array<rt::String>>(), 0, m);
+    return m;
+  };
+  join("bo");
+  host({modList({}), list, area, endMarker(), frame(rt::make<nettest::WaitingEvent>())});
+  // The held event waits for the host; meanwhile another event arrives.
+  const Bytes later = frame(rt::make<nettest::ProbeEvent>(6));
+  client->toMain([later](Client& c) { ClientThread::readMessage(later, -1, c); });
+  endFade();
+  EXPECT_EQ(nettest::WaitingEvent::after.size(), 1u);
+  EXPECT_EQ(nettest::ProbeEvent::executed, std::vector<int32_t>{6});
+  EXPECT_FALSE(client->heldEvents);
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 // game loaded, the network thread started).
 #include <cmath>
 
+#include "lerp/AlphaKeyframe.hpp"
+#include "lerp/LerpSpriteBase.hpp"
+#include "lerp/LerpTracks.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
@@ -281,6 +284,12 @@ void ClientThread::doLogin(bool newPlayer, Client& client) {
     }
     client.loadPlayer(rp, first);
     first = false;
+    // A living player shows at once: a fade-in under way is cut short.
+    if (rt::Ref<lerps::LerpSpriteBase> r = rp->renderer; r && rp->health > 0) {
+      if (rt::Ref<lerps::LerpTracks> tracks = r->get_tracks())
+        if (tracks->tracks) tracks->tracks->remove(lerps::Tracks::keyOf(lerps::AlphaKeyframe::__staticClass()));
+      r->set_alpha(1);
+    }
     rt::Ref<Player> shown = rp;
     Main::addInvokeLater(rt::make<orvexfl::InvokeLater>(
         rt::fn([name, shown] { seam::SessionPlayers::connected(name, shown, false); }), 0));
