@@ -294,7 +294,7 @@ void GoGNetwork::handleConnect(const String& name, int64_t owner, const String& 
     }
     lastConnectName = name;
     lastConnectAddress = address;
-    mining::network::Client::start();
+    rt::make<mining::network::Client>(name, address, -1);
   };
   if (now)
     start();

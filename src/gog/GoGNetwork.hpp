@@ -34,10 +34,9 @@
 // atomically (std::atomic_ref on the first two, whose plain names the
 // tests and bindings use); the marker is a constant.
 //
-// Interim: the joining session has no network thread yet (see
-// mining::network::Client); a lobby entry hands the owner's address
-// ("gogid:" + id) to `connectTo` (by default: Client.start with the name and
-// the address kept in `lastConnect`).
+// A lobby entry hands the owner's address ("gogid:" + id) to `connectTo`
+// (by default: a new joining session, mining::network::Client, with the name
+// and the address, which are also kept in `lastConnect`).
 
 #include <atomic>
 #include <functional>

@@ -34,7 +34,9 @@ rt::Ref<rt::DynStringMap> Session::remotePlayers() {
 }
 
 void Session::sendToHost(const rt::Dynamic& event) {
-  if (Client::instance) Client::instance->sendEvent(event);
+  // The joined session frames the event and its network thread sends it
+  // (nothing while a received event blocks sends).
+  if (rt::Ref<Client> client = Client::instance) client->sendEvent(event);
 }
 
 void Session::sendToAll(const rt::Dynamic& event) {
@@ -48,11 +50,15 @@ void Session::sendToAll(const rt::Dynamic& event) {
 }
 
 void Session::handleFrame() {
-  if (Client::instance) Client::instance->handle_frame(rt::Dynamic());
+  // What the joined session's network thread posted (received events, the
+  // host's answers) runs now, also while the main thread waits.
+  if (rt::Ref<Client> client = Client::instance) client->handle_frame(rt::Dynamic());
 }
 
 void Session::fail(const rt::String& reason) {
-  if (Client::instance) Client::instance->fail(reason);
+  // The session's first failure shows its notice and ends it; later ones
+  // do nothing.
+  if (rt::Ref<Client> client = Client::instance) client->fail(reason);
 }
 
 double Session::now() {

@@ -16,6 +16,7 @@
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/seam/SessionPlayers.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
@@ -282,11 +283,11 @@ TEST_F(RemotePlayerLocatorTest, TheSessionKeepsTheList) {
   // Joining: the login's players are shown at once, later ones fade in, quiet ones get no tag.
   RemotePlayerLocator::connectPlayer(rt::String("stale"), a, false);
   RemotePlayerLocator::showAll(false);
-  mining::network::Client::start();
-  ASSERT_TRUE(mining::network::Client::instance);
+  mining::seam::SessionPlayers::reset();
+  mining::network::Client::instance = rt::make<mining::network::Client>();
   EXPECT_FALSE(RemotePlayerLocator::players) << "an earlier session's tags go";
   EXPECT_TRUE(RemotePlayerLocator::showRemotePlayers);
-  mining::network::Client::doLogin(rt::String("host"), a);
+  mining::seam::SessionPlayers::connected(rt::String("host"), a, false);
   ASSERT_EQ(count(), 1);
   EXPECT_EQ(tag(0)->get_alpha(), 1);
   mining::network::Client::instance->connectUser(rt::String("bo"), b, false);
@@ -295,7 +296,7 @@ TEST_F(RemotePlayerLocatorTest, TheSessionKeepsTheList) {
   mining::network::Client::instance->connectUser(rt::String("cy"), b, true);
   EXPECT_EQ(count(), 2);
   Tag host = tag(0);
-  mining::network::Client::onDisconnect();
+  mining::network::Client::stop();
   EXPECT_FALSE(mining::network::Client::instance);
   EXPECT_FALSE(RemotePlayerLocator::players);
   EXPECT_FALSE(host->get_parent());

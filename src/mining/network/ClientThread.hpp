@@ -1,0 +1,174 @@
+#pragma once
+// The joining game's network thread and, at the same time, its end of the
+// connection: it opens the connection (TCP to the port and UDP on the next
+// one, or GOG peer-to-peer packets for a "gogid:" address), sends the
+// version tag "np", and then runs its loop: the closures the main thread
+// posted (Client::toThread); a poll of the transport for up to 0.05 s; every
+// 0.1 s the position update (the local player's 18-byte record on channel 0
+// as one datagram, once the game has started) and the channels' due
+// traffic; once started, 5 s without any message from the host ends the
+// session ("timeout"); a 0.01 s sleep. All times come from NetworkClock, so
+// tests step them.
+//
+// Receiving, by phase: the first reliable message is the host's mod list;
+// the answer to the name is the player list (u16 81 first, deflated), the
+// new-character request ("np" and the player type) or anything else
+// ("bad_ver"); then one area record per message (deflated: the area id,
+// the record) until the end marker FF FF; after that every reliable message
+// is one event. A message of exactly one byte is a refusal in every phase:
+// the index of its key in Server.ERRORS ("unknown" past the list). Each
+// step is posted to the main thread, where the login steps (the static
+// functions below) run in arrival order. Unreliable channel 0 carries the
+// host's clock and the other players' positions, applied on this thread
+// under each player's own lock; other channels carry events once started.
+//
+// A plain C++ object off the traced graph. The players it reads are held by
+// the Client until the thread is gone; names and bytes are copied before
+// they cross. The thread itself is created only when `autoRun` is set
+// (tests call `open` and `pass` by hand on a stepped clock).
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvex/network/ISocket.hpp"
+#include "orvex/network/OrvexClient.hpp"
+#include "runtime/Ref.hpp"
+#include "runtime/String.hpp"
+
+namespace mining {
+class Player;
+}
+
+namespace orvexfl::adv {
+class ModInfo;
+}
+
+namespace rt::io {
+class Input;
+}
+
+namespace mining::network {
+
+class Client;
+
+class ClientThread : public orvex::network::OrvexClient {
+ public:
+  static constexpr double kUpdateEvery = 0.1;
+  static constexpr double kPoll = 0.05;
+  static constexpr double kSleep = 0.01;
+  static constexpr double kSilence = 5.0;
+  // The save version of the records the host sends.
+  static constexpr int32_t kVersion = 81;
+  // The frames of the fade that ends the login and of the position walk.
+  static constexpr int32_t kLoginFade = 60;
+  static constexpr int32_t kPosFrames = 6;
+
+  // Opens the connection to `host` on `port`: a GOG socket for "gogid:"
+  // addresses, else TCP and UDP. Throws when it cannot. Tests replace it.
+  static std::function<std::shared_ptr<orvex::network::ISocket>(const std::string& host, int port)> makeSocket;
+  // Whether a new ClientThread starts its own thread.
+  static bool autoRun;
+
+  // The thread for `client`, joining `host`; it connects at once (see
+  // autoRun).
+  ClientThread(Client& client, const std::string& user, const std::string& host, int port);
+  // Ends the loop and waits for the thread.
+  ~ClientThread() override;
+
+  // Opens the connection and sends "np"; false (logged, `connectFail`
+  // posted) when either fails.
+  bool open();
+  // One pass of the loop without its sleep; false when the session fell
+  // silent (the reason "timeout" is set).
+  bool pass();
+  // Asks the loop to stop; returns at once.
+  void end();
+  // Ends the loop and waits for the thread.
+  void join();
+  // Processor seconds the network thread has used (0 without one).
+  double cpuSeconds();
+
+  // Posts to the main thread while running; dropped otherwise.
+  void toMain(std::function<void(Client&)> f);
+  // Posts to this thread.
+  void post(std::function<void(ClientThread&)> f);
+  // Runs the closures posted so far, in order.
+  void drain();
+  // Reports the first failure to the main thread; later ones do nothing.
+  void fail(const std::string& reason);
+  // The position datagram step (every kUpdateEvery).
+  void sendUpdate() override;
+  void onMessage(std::vector<uint8_t> message) override;
+  void onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) override;
+  void onDisconnect() override;
+
+  Client& client;
+  const std::string user;
+  const std::string host;
+  const int port;
+  // The world is loaded: time-out, position updates and unreliable events.
+  std::atomic<bool> started{false};
+  std::atomic<bool> running{true};
+  // The local player once the player list is read (main thread, under the
+  // session mutex).
+  std::atomic<mining::Player*> player{nullptr};
+  // -1 before the player list, 0 while areas arrive, 1 once complete.
+  int hasAreas = -1;
+  bool hasMods = false;
+  bool new_player = false;
+  // The session's names in the host's order; under client.mutex.
+  std::vector<std::string> array;
+  // The remote players by name, and whether each lives; under client.mutex.
+  struct Remote {
+    mining::Player* player = nullptr;
+    bool alive = false;
+  };
+  std::map<std::string, Remote> players;
+  // When the host last sent anything.
+  double timestamp = 0;
+  // The first failure reported, or empty.
+  std::string error;
+
+  // ---- Steps run on the main thread (login and session ends) ----
+  static void checkMods(const std::set<std::string>& keys, Client& client);
+  // Whether a mod is enabled for a session with the host's keys.
+  static bool exists(const std::set<std::string>& keys, const rt::Ref<orvexfl::adv::ModInfo>& mod);
+  // The key a mod is compared by: "<name> v<version>".
+  static std::string modKey(const rt::Ref<orvexfl::adv::ModInfo>& mod);
+  static void createPlayer(const rt::String& type, Client& client);
+  static void readPlayers(const rt::Ref<rt::io::Input>& in, Client& client);
+  static void readArea(const rt::Ref<rt::io::Input>& in, const rt::String& id, bool newPlayer, Client& client);
+  static void doLogin(bool newPlayer, Client& client);
+  // The player gave up: the one-byte cancel goes out and the session ends
+  // without a notice.
+  static void cancelLogin(Client& client);
+  static void connectFail(Client& client);
+  static void lostHost(Client& client);
+  static void onFail(const rt::String& reason, Client& client);
+  // Leaves the game for the title screen.
+  static void leaveGame();
+  static void setTime(double time, int32_t frames);
+  // A remote player's display walks to its last received position.
+  static void displayPos(const rt::String& user, Client& client);
+  // Delivers one received event, or holds it back while the world loads.
+  static void readMessage(const std::vector<uint8_t>& bytes, int32_t channel, Client& client);
+  // Sends the name (once the mods check out).
+  static void sendName(Client& client);
+
+ private:
+  void loop();
+  void readPositions(std::span<const uint8_t> bytes, int32_t pos, int32_t len);
+  double last_ = 0;
+  std::mutex queueLock_;
+  std::vector<std::function<void(ClientThread&)>> queue_;
+  std::thread thread_;
+};
+
+}  // namespace mining::network

@@ -1,0 +1,281 @@
+// The joining side of the handshake against a scripted host: the version
+// tag and the name, the mod check, refusals, a new character, the players,
+// the areas and the end marker, the events held while the world loads,
+// positions, the silence limit and giving up.
+#include <gtest/gtest.h>
+
+#include "mining/network/support/JoinFixture.hpp"
+#include "mining/network/support/ProbeEvent.hpp"
+#include "mining/ui/CharacterColorWindow.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/world/Areas.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/adv/ModInfo.hpp"
+
+namespace {
+
+using mining::network::Client;
+using mining::network::ClientThread;
+using mining::network::Server;
+using nettest::Bytes;
+using nettest::text;
+
+class ClientThreadTest : public nettest::JoinFixture {
+ protected:
+  void SetUp() override {
+    JoinFixture::SetUp();
+    nettest::ProbeEvent::reset();
+    oldEvents_ = Server::events;
+    Server::events = Server::fill({{250, "ProbeEvent"}});
+  }
+  void TearDown() override {
+    JoinFixture::TearDown();
+    Server::events = oldEvents_;
+    nettest::ProbeEvent::reset();
+  }
+  // A probe event as the host frames it on the stream.
+  static Bytes probe(int32_t value) {
+    std::vector<uint8_t> m;
+    Server::frame(rt::make<nettest::ProbeEvent>(value), rt::make<rt::Array<rt::String>>(), 0, m);
+    return m;
+  }
+
+ private:
+  rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> oldEvents_;
+};
+
+TEST_F(ClientThreadTest, TheTagGoesFirstAndTheNameOnlyOnceTheModsCheckOut) {
+  join("bo");
+  ASSERT_TRUE(thread());
+  EXPECT_EQ(asked.at(0), std::make_pair(std::string("example.host"), Server::PORT)) << "port -1 is the default";
+  EXPECT_EQ(socket->messages(), std::vector<Bytes>{text("np")});
+  EXPECT_TRUE(Client::instance) << "joining counts as joined";
+  EXPECT_TRUE(client->tooltip) << "the connect box shows";
+  host({modList({})});
+  EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{text("bo")});
+  EXPECT_FALSE(client->reloadMods);
+}
+
+TEST_F(ClientThreadTest, MissingModsAskFirstConfirmingJoinsAndCancellingLeavesQuietly) {
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirm" : "cancel");
+    socket = std::make_shared<nettest::ScriptedSocket>();
+    join("bo");
+    host({modList({"Gems v2", "Ores v1"})});
+    auto prompt = rt::as<mining::ui::Prompt>(client->loginWindow);
+    ASSERT_TRUE(prompt) << "the missing-mods prompt";
+    EXPECT_TRUE(sentAfterTag().empty()) << "the name waits for the answer";
+    if (confirm) {
+      prompt->confirm();
+      step();
+      EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{text("bo")});
+      EXPECT_TRUE(Client::instance);
+      client->onDisconnect();
+    } else {
+      prompt->onCancel();
+      step();
+      EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{Bytes{0}}) << "the one-byte cancel";
+      step();
+      EXPECT_FALSE(Client::instance);
+      EXPECT_TRUE(Client::failure.isNull()) << "no notice";
+    }
+  }
+}
+
+TEST_F(ClientThreadTest, EachRefusalEndsTheJoinWithItsReason) {
+  const std::vector<std::pair<uint8_t, const char*>> cases = {
+      {0, "not_ready"}, {1, "exists"}, {2, "reject"}, {3, "missing_area"},
+      {4, "full"},      {5, "bad_ver"}, {6, "unknown"}, {200, "unknown"}};
+  for (const auto& [byte, key] : cases) {
+    SCOPED_TRACE(key);
+    socket = std::make_shared<nettest::ScriptedSocket>();
+    Client::failure = rt::String();
+    join("bo");
+    host({modList({})});
+    // A second refusal behind the first changes nothing.
+    host({Bytes{byte}, Bytes{4}});
+    step();
+    EXPECT_EQ(Client::failure.std(), key);
+    EXPECT_FALSE(Client::instance);
+  }
+}
+
+TEST_F(ClientThreadTest, ALoginAnswerOfAnotherVersionIsBadVer) {
+  join("bo");
+  host({modList({}), Bytes{80, 0, 1, 2}});
+  EXPECT_EQ(Client::failure.std(), "bad_ver");
+}
+
+TEST_F(ClientThreadTest, ANewCharacterSendsItsColourRecordOnceOrGivesUp) {
+  join("bo");
+  host({modList({}), text("nphero")});
+  auto window = rt::as<mining::ui::CharacterColorWindow>(client->loginWindow);
+  ASSERT_TRUE(window) << "the appearance window for the player type";
+  ASSERT_TRUE(thread()->new_player);
+  rt::Ref<mining::ui::CharacterColorWindow::Colors> colors = window->colors;
+  rt::Ref<mining::ui::CharacterColorWindow::Offsets> offsets = window->offsets;
+  window->ok();
+  step();
+  auto expected = rt::make<rt::io::BytesOutput>();
+  mining::Player::writeColors(expected, colors, offsets);
+  const std::vector<Bytes> sent = sentAfterTag();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1], expected->data());
+  EXPECT_FALSE(window->accept) << "the record goes once";
+  EXPECT_TRUE(Client::instance);
+
+  // Closing the window instead gives up without a notice.
+  client->onDisconnect();
+  socket = std::make_shared<nettest::ScriptedSocket>();
+  join("bo");
+  host({modList({}), text("nphero")});
+  auto closed = rt::as<mining::ui::CharacterColorWindow>(client->loginWindow);
+  ASSERT_TRUE(closed);
+  orvexfl::OrvexFL::remove(closed);
+  step();
+  step();
+  EXPECT_EQ(sentAfterTag().back(), Bytes{0});
+  EXPECT_FALSE(Client::instance);
+  EXPECT_TRUE(Client::failure.isNull());
+}
+
+TEST_F(ClientThreadTest, ANewCharacterOfNoKnownTypeIsBadPlayer) {
+  join("bo");
+  host({modList({}), text("npghost")});
+  EXPECT_EQ(Client::failure.std(), "bad_player");
+  EXPECT_FALSE(Client::instance);
+}
+
+TEST_F(ClientThreadTest, AReturningPlayerGetsThePlayersTheStateAndTheAreasThenPlays) {
+  rt::Ref<mining::Player> bo = login(32);
+  ASSERT_TRUE(bo);
+  EXPECT_EQ(Client::instance, client);
+  EXPECT_FALSE(client->tooltip) << "the connect box went";
+  EXPECT_TRUE(client->watch) << "the local player is watched";
+  rt::Ref<mining::Main> app = mining::Main::running();
+  ASSERT_TRUE(app->remotePlayers);
+  EXPECT_TRUE(app->remotePlayers->exists(rt::String("ann")));
+  EXPECT_FALSE(app->remotePlayers->exists(rt::String("bo")));
+  ASSERT_TRUE(Client::playerNames);
+  EXPECT_EQ(Client::playerNames->length(), 2);
+  EXPECT_EQ(client->users()->get(1).std(), "bo") << "the index player events carry";
+  ASSERT_TRUE(bo->areas);
+  EXPECT_TRUE(bo->areas->exists(rt::String("start")));
+  EXPECT_TRUE(thread()->started);
+  EXPECT_FALSE(client->heldEvents) << "events are delivered at once again";
+}
+
+TEST_F(ClientThreadTest, AnEmptyRecordLeavesTheRemotePlayersButKeepsItsPlace) {
+  rt::Ref<mining::Player> ann = player(0), bo = player(16);
+  join("bo");
+  host({modList({})});
+  host({playerList({{"ann", ann}, {"cy", nullptr}, {"bo", bo}})});
+  rt::Ref<mining::Main> app = mining::Main::running();
+  EXPECT_TRUE(app->remotePlayers->exists(rt::String("ann")));
+  EXPECT_FALSE(app->remotePlayers->exists(rt::String("cy")));
+  auto names = client->users();
+  ASSERT_EQ(names->length(), 3);
+  EXPECT_EQ(names->get(2).std(), "bo");
+  EXPECT_EQ(thread()->hasAreas, 0);
+}
+
+TEST_F(ClientThreadTest, AJoinThatCannotHaveItsWorldEndsAtOnce) {
+  struct Case {
+    const char* name;
+    bool withLocal;
+    bool goodArea;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"no record under the local name", false, true, "bad_player"},
+                        Case{"an unreadable area record", true, false, "missing_area"}}) {
+    SCOPED_TRACE(c.name);
+    socket = std::make_shared<nettest::ScriptedSocket>();
+    Client::failure = rt::String();
+    std::vector<std::pair<std::string, rt::Ref<mining::Player>>> players = {{"ann", player(0)}};
+    if (c.withLocal) players.emplace_back("bo", player(8));
+    const Bytes list = playerList(players);
+    Bytes area = areaRecord("start", hostArea);
+    if (!c.goodArea) {
+      auto out = rt::make<rt::io::BytesOutput>();
+      out->writeStr(rt::String("start"));
+      for (int i = 0; i < 6; ++i) out->writeInt32(-1);
+      area = deflated(out);
+    }
+    join("bo");
+    host({modList({}), list, area, endMarker()});
+    endFade();
+    EXPECT_EQ(Client::failure.std(), c.reason);
+    EXPECT_FALSE(Client::instance);
+  }
+}
+
+TEST_F(ClientThreadTest, EventsArrivingWhileTheWorldLoadsRunAfterThePlayersInArrivalOrder) {
+  rt::Ref<mining::Player> ann = player(0), bo = player(24);
+  const Bytes list = playerList({{"ann", ann}, {"bo", bo}});
+  const Bytes area = areaRecord("start", hostArea);
+  join("bo");
+  host({modList({}), list, area, endMarker(), probe(1), probe(2)});
+  host({probe(3)});
+  EXPECT_TRUE(nettest::ProbeEvent::executed.empty()) << "held back until the login ends";
+  ASSERT_TRUE(client->heldEvents);
+  EXPECT_EQ(client->heldEvents->size(), 3u);
+  endFade();
+  EXPECT_EQ(nettest::ProbeEvent::executed, (std::vector<int32_t>{1, 2, 3}));
+  host({probe(4)});
+  EXPECT_EQ(nettest::ProbeEvent::executed.back(), 4) << "delivered at once afterwards";
+}
+
+TEST_F(ClientThreadTest, PositionsSkipTheOwnNameAndTheLocalRecordGoesOutOnceStarted) {
+  rt::Ref<mining::Player> ann = player(0), bo = player(24);
+  ASSERT_TRUE(login(24));
+  rt::Ref<mining::Main> app = mining::Main::running();
+  rt::Ref<mining::Player> remoteAnn = app->remotePlayers->get(rt::String("ann")).as<mining::Player>();
+  ASSERT_TRUE(remoteAnn);
+  remoteAnn->health = 10;
+  client->handle_frame();
+  // The host's clock, then ann's record (bo's own name takes none), then 0.
+  auto mover = player(480);
+  Bytes datagram(4 + 18 + 1, 0);
+  Server::createPos(datagram.data() + 4, mover.get());
+  thread()->onUnreliableMessage(datagram, 0, 17, 0);
+  EXPECT_NE(remoteAnn->__x, 480) << "shorter than a record: ignored";
+  thread()->onUnreliableMessage(datagram, 0, static_cast<int32_t>(datagram.size()), 0);
+  EXPECT_EQ(remoteAnn->__x, 480);
+
+  // The local player's record goes out every 0.1 s once started.
+  socket->datagrams.clear();
+  clock->advance(0.1);
+  step();
+  EXPECT_FALSE(socket->datagrams.empty());
+}
+
+TEST_F(ClientThreadTest, SilenceEndsTheSessionOnlyOnceItStarted) {
+  join("bo");
+  host({modList({})});
+  clock->advance(60);
+  EXPECT_TRUE(thread()->pass()) << "no time limit while logging in";
+  client->onDisconnect();
+  socket = std::make_shared<nettest::ScriptedSocket>();
+  ASSERT_TRUE(login());
+  clock->advance(4.9);
+  EXPECT_TRUE(thread()->pass());
+  clock->advance(0.2);
+  EXPECT_FALSE(thread()->pass());
+  EXPECT_EQ(Server::disconnectReason(), "timeout");
+  // The loop's end: the host is lost and the session ends.
+  thread()->onDisconnect();
+  client->handle_frame();
+  EXPECT_FALSE(Client::instance);
+  EXPECT_TRUE(client->thread() == nullptr);
+}
+
+TEST_F(ClientThreadTest, AHostThatCannotBeReachedEndsTheJoin) {
+  refuseConnect = true;
+  join("bo");
+  client->handle_frame();
+  EXPECT_FALSE(Client::instance);
+  EXPECT_FALSE(client->tooltip);
+}
+
+}  // namespace
