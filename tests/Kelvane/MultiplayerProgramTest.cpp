@@ -30,11 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the joined session can log in: the joining session that connects
-// by address is not in the program yet (the dialog's join starts the
-// stand-in session, which connects nowhere).
-constexpr bool kJoinedSessionConnects = false;
-
 std::string press(int t, const char* key) {
   return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
 }
@@ -71,14 +66,20 @@ std::string portThenHostByKeys(int port) {
          press(275, "Return") + press(295, "Down") + press(305, "Right");
 }
 
+// The appearance window's "ok", seven steps down, confirmed from frame t on.
+std::string lookConfirmed(int t) {
+  std::string s;
+  for (int i = 0; i < 7; ++i) s += press(t + 4 * i, "Down");
+  return s + press(t + 35, "Return");
+}
+
 // "host" confirmed opens the save list with its first (empty) slot focused;
 // confirming it opens the appearance window, whose "ok" is seven steps down;
 // its confirmation at 385 fades to black and loads the new game, which then
 // hosts: playing by frame 460.
 std::string hostTheNewGameByKeys(int port) {
   std::string s = kDialogWithNameByKeys + portThenHostByKeys(port) + press(315, "Return") + press(340, "Return");
-  for (int i = 0; i < 7; ++i) s += press(350 + 4 * i, "Down");
-  return s + press(385, "Return");
+  return s + lookConfirmed(350);
 }
 
 // A TCP port whose next port is free for TCP and UDP as well, on 127.0.0.1:
@@ -272,11 +273,10 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // until its frame 1500 and leaves; the host ends at its frame 2400 and
 // saves: its game holds the joined player.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
-  if (!kJoinedSessionConnects) GTEST_SKIP() << "the joining session that connects by address is not in the program yet";
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::string hostInput =
-      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "2400 window close\n";
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "3000 window close\n";
   Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
@@ -286,7 +286,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                                 press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
                                 press(275, "Return") + press(295, "Down") + press(305, "Return") +
                                 typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                                press(365, "Return") + "1500 window close\n";
+                                press(365, "Return") + lookConfirmed(1250) + "2100 window close\n";
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
@@ -303,6 +303,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
   EXPECT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
+  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 }  // namespace

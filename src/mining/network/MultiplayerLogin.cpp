@@ -210,9 +210,7 @@ void MultiplayerLogin::join() {
 void MultiplayerLogin::joinAddress(const rt::String& name, const rt::String& address, int32_t port) {
   record("join_address");
   trace("Multiplayer: joining " + address.std() + " port " + std::to_string(port) + " as " + name.std());
-  // The session that connects by address takes (name, address, port); until
-  // it exists the joined-session stand-in starts.
-  Client::start();
+  rt::make<Client>(name, address, port);
 }
 
 bool MultiplayerLogin::startHosting(const rt::String& name, int32_t port, const rt::Dynamic& player) {

@@ -17,7 +17,6 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/InvokeLater.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::network {
@@ -32,19 +31,6 @@ rt::String joinedText(const rt::String& name) {
   for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + value.size()))
     text.replace(at, pattern.size(), value);
   return rt::String(text);
-}
-
-// The watcher's objects still waiting for their host ids (its
-// "object_queue"), each offered to `take` until one takes the event.
-template <class F>
-bool forPending(const rt::Ref<WatchPlayer>& watch, F take) {
-  if (!watch) return false;
-  const rt::Dynamic queue = rt::ByName::interimField(rt::Dynamic(watch), rt::Atom("object_queue"));
-  if (queue.isNull()) return false;
-  const rt::Dynamic it = rt::Reflect::iterator(queue);
-  while (rt::ByName::callInterim(it, rt::Atom("hasNext")).toBool())
-    if (take(rt::ByName::callInterim(it, rt::Atom("next")).as<NewObject>())) return true;
-  return false;
 }
 
 }  // namespace
@@ -96,13 +82,18 @@ void Client::sendEvent(const rt::Dynamic& value) {
 }
 
 void Client::sendEventObject(const rt::Ref<rt::Object>& object, const rt::Ref<event::NetworkEvent>& e) {
-  const bool held = forPending(watch, [&](const rt::Ref<NewObject>& pending) {
-    if (!pending || !object || pending->object.get() != object.get() || !pending->sendEvent) return false;
-    rt::Dynamic value[1] = {rt::Dynamic(e)};
-    pending->sendEvent->call(rt::Args(value, 1));
-    return true;
-  });
-  if (!held) sendEvent(e);
+  // An object still waiting for its host id keeps its events in its
+  // entry of the player watcher's queue; they go out once the id is known.
+  if (watch && watch->object_queue && object) {
+    const int32_t n = watch->object_queue->length();
+    for (int32_t i = 0; i < n; ++i) {
+      auto pending = watch->object_queue->at(i).as<NewObject>();
+      if (!pending || pending->object.get() != object.get() || !pending->sendEvent) continue;
+      (*pending->sendEvent)(rt::Dynamic(e));
+      return;
+    }
+  }
+  sendEvent(e);
 }
 
 void Client::toThread(std::function<void(ClientThread&)> f) {

@@ -132,8 +132,9 @@ void Client::attachWatcher(const rt::Ref<Player>& player) {
   if (watch) watch->stop();
   watch = nullptr;
   if (!player) return;
-  watch = rt::make<WatchPlayer>(player);
-  watch->start();
+  // The player's changes go to the host through this session's send.
+  void (Client::*send)(const rt::Ref<event::NetworkEvent>&) = &Client::sendEvent;
+  watch = rt::make<WatchPlayer>(localName, player, rt::self(this, send));
 }
 
 void Client::announcePlayer(const rt::Ref<Player>& player) {

@@ -129,6 +129,12 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
         area = host->areas->get(rt::String("start"));
         player->setPosition(0, -16);
       }
+      if (!area) {
+        // A world without a "start" area: the newcomer appears beside the
+        // host's player, in the area the host plays in.
+        area = rt::as<world::Area>(host->area.lock());
+        if (area) player->setPosition(host->xPos, host->yTile);
+      }
     }
     player->load(area);
     loaded = true;
