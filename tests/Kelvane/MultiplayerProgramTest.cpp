@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "mining/Player.hpp"
+#include "mining/world/Area.hpp"
 
 namespace {
 
@@ -286,7 +288,11 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                                 press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
                                 press(275, "Return") + press(295, "Down") + press(305, "Return") +
                                 typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                                press(365, "Return") + lookConfirmed(1250) + "2100 window close\n";
+                                press(365, "Return") + lookConfirmed(1250) +
+                                // In the shared world: right, dig the grass below, climb out.
+                                "1500 key down Right\n1515 key up Right\n1530 key down Down\n1590 key up Down\n"
+                                "1600 key down Up\n1606 key down Right\n1626 key up Right\n1630 key up Up\n"
+                                "2100 window close\n";
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
@@ -302,7 +308,19 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
   testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
-  EXPECT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
+  ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
+  auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
+  ASSERT_TRUE(kit);
+  EXPECT_NE(kit->xPos, game.player->xPos) << "the joined player walked, and the host saw it";
+  EXPECT_GE(kit->getItemCount(rt::String("grass")), 1) << "the grass the joined player dug is in its saved inventory";
+  // The joined player's hole in the grass is in the host's world.
+  ASSERT_TRUE(game.area);
+  std::string ground;
+  for (int32_t x = -8; x <= 14; ++x) {
+    const rt::String id = game.area->getTileString(x, 1, 0);
+    ground += id.isNull() || id.empty() ? "." : std::string(1, id.std()[0]);
+  }
+  EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the host's grass: " << ground;
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
