@@ -271,24 +271,27 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // the host's answer comes at a known time: the joiner starts once the host
 // listens (its frame 0 near the host's frame 460) and asks by the host's
 // frame 900 or so; the host answers at its frame 1500 (left onto "Yes" of
-// its question, which opens with "No" focused; confirm). The joiner plays
-// until its frame 1500 and leaves; the host ends at its frame 2400 and
-// saves: its game holds the joined player.
+// its question, which opens with "No" focused; confirm). The joiner makes
+// its appearance, walks, digs and leaves at its frame 2100; a third program
+// then joins as the same player, which returns without being asked about,
+// and leaves at its frame 900; the host ends at its frame 4300 and saves:
+// its game holds the joined player, where it walked, with what it dug.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::string hostInput =
-      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "3000 window close\n";
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "4300 window close\n";
   Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
   // The joiner: "Kit", the address and the port typed, "join".
-  const std::string joinInput = press(140, "Right") + press(150, "Right") + press(160, "Return") +
-                                press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
-                                press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
-                                press(275, "Return") + press(295, "Down") + press(305, "Return") +
-                                typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                                press(365, "Return") + lookConfirmed(1250) +
+  const std::string joinKit = press(140, "Right") + press(150, "Right") + press(160, "Return") +
+                              press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
+                              press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
+                              press(275, "Return") + press(295, "Down") + press(305, "Return") +
+                              typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
+                              press(365, "Return");
+  const std::string joinInput = joinKit + lookConfirmed(1250) +
                                 // In the shared world: right, dig the grass below, climb out.
                                 "1500 key down Right\n1515 key up Right\n1530 key down Down\n1590 key up Down\n"
                                 "1600 key down Up\n1606 key down Right\n1626 key up Right\n1630 key up Up\n"
@@ -296,7 +299,17 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  // Kit comes back from another program: a returning player, let in
+  // without the host's question or a new appearance; it stays a while.
+  Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit + "900 window close\n", 0,
+                            dir_ / "rejoiner.log", 30);
+  ASSERT_GT(rejoiner.pid, 0);
+  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  std::ifstream rejoinLog(dir_ / "rejoiner.log");
+  const std::string rejoined((std::istreambuf_iterator<char>(rejoinLog)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
+  EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
   std::ifstream joinLog(dir_ / "joiner.log");
   const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 port " + std::to_string(port) + " as Kit"),
