@@ -102,7 +102,9 @@ void ClientHandler::onDisconnect() {
   // until then.
   const ClientHandler* self = this;
   const std::string name = user;
-  thread_.toMain([name, self](Server& s) { s.departed(name, self); });
+  // Whether the world reached the peer, read before the player is let go.
+  const bool reached = player.load() != nullptr;
+  thread_.toMain([name, self, reached](Server& s) { s.departed(name, self, reached); });
   user.clear();
   player.store(nullptr);
 }

@@ -296,8 +296,9 @@ class Server : public rt::EventDispatcher {
   // A named user's connection ended (main thread): an open prompt closes,
   // the departure runs for a user whose world was prepared, the handler is
   // forgotten in any case. `handler` tells this connection from a later one
-  // under the same name.
-  void departed(const std::string& user, const ClientHandler* handler);
+  // under the same name; `reached` whether its world reached the peer (a
+  // departure before that ends with the reason "bad_user").
+  void departed(const std::string& user, const ClientHandler* handler, bool reached);
   // A message of `user` arrived (main thread): decoded, executed and
   // forwarded (ClientHandler::readMessage).
   void receive(const std::string& user, const std::vector<uint8_t>& bytes, int32_t channel);

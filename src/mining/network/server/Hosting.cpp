@@ -309,7 +309,7 @@ void Server::forget(const std::string& name) {
   players_.erase(name);
 }
 
-void Server::departed(const std::string& name, const ClientHandler* self) {
+void Server::departed(const std::string& name, const ClientHandler* self, bool reached) {
   std::shared_ptr<ClientHandler> h = handlerOf(name);
   if (!h || h.get() != self) return;
   h->leave();
@@ -317,7 +317,7 @@ void Server::departed(const std::string& name, const ClientHandler* self) {
   if (h->prepared() && it != players_.end() && it->second) {
     // The others were told it joined: they learn that it left. A world that
     // never reached the peer ends with "bad_user".
-    if (!h->player.load() && disconnectReason().empty()) setDisconnectReason("bad_user");
+    if (!reached && disconnectReason().empty()) setDisconnectReason("bad_user");
     // The departure forgets the held player: keep it for the call.
     const rt::Ref<Player> leaving = it->second;
     ClientHandler::onDisconnectUser(rt::String(name), leaving, *this);

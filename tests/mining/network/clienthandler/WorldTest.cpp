@@ -127,4 +127,18 @@ TEST_F(ClientHandlerWorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
   EXPECT_TRUE(areatest::AreaFixture::logged("Disconnect: bad_user"));
 }
 
+TEST_F(ClientHandlerWorldTest, APeerThatPlayedAndLeavesIsNoBadUser) {
+  Server::registerAll();
+  std::vector<std::string> told;
+  host->addEventListener(Server::DISCONNECT, rt::fn([&told](rt::Ref<rt::Event> e) { told.push_back(e->type.std()); }));
+  auto p = player();
+  auto sock = login("1:1", "bob", p);
+  ASSERT_GT(sock->messages().size(), 1u) << "the world went out";
+  handler("bob")->onDisconnect();
+  thread->drain();
+  host->handle_frame();
+  EXPECT_EQ(told, std::vector<std::string>{"disconnect"});
+  EXPECT_FALSE(areatest::AreaFixture::logged("Disconnect: bad_user")) << "its world had reached it";
+}
+
 }  // namespace
