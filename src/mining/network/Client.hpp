@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/network/ClosureQueue.hpp"
 #include "mining/network/IConnection.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -171,8 +172,7 @@ class Client : public rt::EventDispatcher, public IConnection {
   std::unique_ptr<ClientThread> thread_;
   rt::Subscription frame_;
   rt::String failed_;
-  std::mutex mainLock_;
-  std::vector<std::function<void(Client&)>> mainQueue_;
+  ClosureQueue<Client> mainQueue_;
   std::vector<rt::Ref<mining::Player>> held_;
 };
 

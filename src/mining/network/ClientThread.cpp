@@ -138,24 +138,10 @@ void ClientThread::toMain(std::function<void(Client&)> f) {
   if (running.load()) client.toMain(std::move(f));
 }
 
-void ClientThread::post(std::function<void(ClientThread&)> f) {
-  std::lock_guard<std::mutex> lock(queueLock_);
-  queue_.push_back(std::move(f));
-}
+void ClientThread::post(std::function<void(ClientThread&)> f) { queue_.post(std::move(f)); }
 
 void ClientThread::drain() {
-  std::vector<std::function<void(ClientThread&)>> batch;
-  {
-    std::lock_guard<std::mutex> lock(queueLock_);
-    batch.swap(queue_);
-  }
-  for (auto& f : batch) {
-    try {
-      f(*this);
-    } catch (...) {
-      ServerThread::logFault("Client thread", "posted closure");
-    }
-  }
+  queue_.run(*this, [] { ServerThread::logFault("Client thread", "posted closure"); });
 }
 
 void ClientThread::fail(const std::string& reason) {

@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "mining/network/ClosureQueue.hpp"
 #include "orvex/network/ISocket.hpp"
 #include "orvex/network/OrvexClient.hpp"
 #include "runtime/Ref.hpp"
@@ -166,8 +167,7 @@ class ClientThread : public orvex::network::OrvexClient {
   void loop();
   void readPositions(std::span<const uint8_t> bytes, int32_t pos, int32_t len);
   double last_ = 0;
-  std::mutex queueLock_;
-  std::vector<std::function<void(ClientThread&)>> queue_;
+  ClosureQueue<ClientThread> queue_;
   std::thread thread_;
 };
 

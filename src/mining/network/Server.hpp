@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/network/ClosureQueue.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
@@ -329,8 +330,7 @@ class Server : public rt::EventDispatcher {
   rt::Subscription frame_;
   uint64_t retireMark_ = 0;
   // Main-thread queue from the network thread.
-  std::mutex mainLock_;
-  std::vector<std::function<void(Server&)>> mainQueue_;
+  ClosureQueue<Server> mainQueue_;
   // Logged-in users' handlers and players, main thread only.
   std::map<std::string, std::shared_ptr<ClientHandler>> handlers_;
   std::map<std::string, rt::Ref<mining::Player>> players_;

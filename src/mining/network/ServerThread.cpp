@@ -128,24 +128,10 @@ void ServerThread::toMain(std::function<void(Server&)> f) {
   if (running.load()) server.toMain(std::move(f));
 }
 
-void ServerThread::post(std::function<void(ServerThread&)> f) {
-  std::lock_guard<std::mutex> lock(queueLock_);
-  queue_.push_back(std::move(f));
-}
+void ServerThread::post(std::function<void(ServerThread&)> f) { queue_.post(std::move(f)); }
 
 void ServerThread::drain() {
-  std::vector<std::function<void(ServerThread&)>> batch;
-  {
-    std::lock_guard<std::mutex> lock(queueLock_);
-    batch.swap(queue_);
-  }
-  for (auto& f : batch) {
-    try {
-      f(*this);
-    } catch (...) {
-      logFault("Server thread", "posted closure");
-    }
-  }
+  queue_.run(*this, [] { logFault("Server thread", "posted closure"); });
 }
 
 std::vector<uint8_t> ServerThread::positions(const std::vector<std::string>& names, const std::string& self,

@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "mining/network/ClosureQueue.hpp"
 #include "orvex/network/ISocketServer.hpp"
 #include "orvex/network/OrvexServer.hpp"
 
@@ -132,8 +133,7 @@ class ServerThread : public orvex::network::OrvexServer {
  private:
   void loop(int port);
   double last_ = 0;
-  std::mutex queueLock_;
-  std::vector<std::function<void(ServerThread&)>> queue_;
+  ClosureQueue<ServerThread> queue_;
   std::thread thread_;
 };
 

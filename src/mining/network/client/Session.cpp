@@ -87,18 +87,7 @@ void Client::handle_frame(const rt::Dynamic&) {
     for (auto& [name, remote] : thread_->players)
       remote.alive = remote.player && remote.player->health > 0;
   }
-  std::vector<std::function<void(Client&)>> batch;
-  {
-    std::lock_guard<std::mutex> lock(mainLock_);
-    batch.swap(mainQueue_);
-  }
-  for (auto& f : batch) {
-    try {
-      f(*this);
-    } catch (...) {
-      logError();
-    }
-  }
+  mainQueue_.run(*this, [] { logError(); });
   if (updatePlayer) {
     updatePlayer = false;
     rt::Ref<Main> app = Main::running();
@@ -109,10 +98,7 @@ void Client::handle_frame(const rt::Dynamic&) {
   }
 }
 
-void Client::toMain(std::function<void(Client&)> f) {
-  std::lock_guard<std::mutex> lock(mainLock_);
-  mainQueue_.push_back(std::move(f));
-}
+void Client::toMain(std::function<void(Client&)> f) { mainQueue_.post(std::move(f)); }
 
 void Client::post(const rt::Ref<rt::Function>& fn) {
   if (fn) toMain([fn](Client&) { fn->call(rt::Args()); });
@@ -179,10 +165,7 @@ void Client::onDisconnect() {
   loginClosed = rt::Subscription();
   loginWindow = nullptr;
   endThread();
-  {
-    std::lock_guard<std::mutex> lock(mainLock_);
-    mainQueue_.clear();
-  }
+  mainQueue_.clear();
   heldEvents.reset();
   if (instance.get() == this) {
     instance = nullptr;

@@ -187,10 +187,7 @@ bool Server::stop() {
     std::unique_ptr<ServerThread> t = std::move(thread_);
     t->join();
     frame_.clear();
-    {
-      std::lock_guard<std::mutex> lock(mainLock_);
-      mainQueue_.clear();
-    }
+    mainQueue_.clear();
     // An accept prompt still open has nobody left to answer for.
     for (const auto& [name, h] : handlers_) h->leave();
     handlers_.clear();
@@ -218,28 +215,14 @@ void Server::inUse(Server& server) {
   if (Main::running()) ui::DialogueBox::show(text);
 }
 
-void Server::toMain(std::function<void(Server&)> f) {
-  std::lock_guard<std::mutex> lock(mainLock_);
-  mainQueue_.push_back(std::move(f));
-}
+void Server::toMain(std::function<void(Server&)> f) { mainQueue_.post(std::move(f)); }
 
 void Server::onFrame(const rt::Ref<rt::Event>&) { handle_frame(); }
 
 void Server::handle_frame(const rt::Dynamic&) {
   rt::Ref<Server> hold(this);
   gameClock.store(Main::_getGameTime());
-  std::vector<std::function<void(Server&)>> batch;
-  {
-    std::lock_guard<std::mutex> lock(mainLock_);
-    batch.swap(mainQueue_);
-  }
-  for (auto& f : batch) {
-    try {
-      f(*this);
-    } catch (...) {
-      logError();
-    }
-  }
+  mainQueue_.run(*this, [] { logError(); });
   // The network thread takes a remote player's positions only while it lives.
   for (const auto& [name, h] : handlers_) {
     auto it = players_.find(name);
