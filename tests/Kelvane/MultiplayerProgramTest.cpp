@@ -278,13 +278,14 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // its question, which opens with "No" focused; confirm). The joiner makes
 // its appearance, walks, digs and leaves at its frame 2100; a third program
 // then joins as the same player, which returns without being asked about,
-// and leaves at its frame 900; the host ends at its frame 4300 and saves:
+// and leaves at its frame 900; the host ends at its frame 5200 (time to
+// spare for slower builds) and saves:
 // its game holds the joined player, where it walked, with what it dug.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::string hostInput =
-      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "4300 window close\n";
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "5200 window close\n";
   Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
