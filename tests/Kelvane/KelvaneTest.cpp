@@ -170,7 +170,7 @@ TEST(KelvaneTest, CommandLineIsCheckedBeforeAnythingStarts) {
       {{"--frame", "3"}, 2, "", "Unknown option: --frame (Kelvane --help lists the options)"},
       {{"+bogus"}, 2, "", "Unknown option: +bogus"},
       // The game's own options, read by its start-up.
-      {{"-port", "23456", "-max_players", "8", "-nomp", "-mp", "-pScale", "2", "+connect", "1.2.3.4"}, std::nullopt, "", ""},
+      {{"-port", "23456", "-max_players", "8", "-nomp", "-mp", "-pScale", "2", "+connect", "56"}, std::nullopt, "", ""},
       {{"+connect_lobby", "12", "-connect", "34"}, std::nullopt, "", ""},
   };
   for (const Case& c : cases) {

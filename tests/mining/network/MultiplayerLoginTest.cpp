@@ -62,17 +62,17 @@ TEST_F(MultiplayerLoginTest, TheDefaultNameTakesTheFirstSourceThatHasOne) {
 // field and its row. A port must be whole digits from 1 to 65534.
 TEST_F(MultiplayerLoginTest, TheFieldRowsEditTheNameAddressAndPort) {
   settings()->set(rt::Atom("multiplayer"), rt::Dynamic(rt::String("Wren")));
-  settings()->set(rt::Atom("mp_host"), rt::Dynamic(rt::String("10.1.2.3")));
+  settings()->set(rt::Atom("mp_host"), rt::Dynamic(rt::String("127.0.0.2")));
   auto w = open();
   EXPECT_EQ(row(w, 0), "Name: Wren");
-  EXPECT_EQ(row(w, 1), "Address: 10.1.2.3");
+  EXPECT_EQ(row(w, 1), "Address: 127.0.0.2");
   EXPECT_EQ(row(w, 2), "Port: " + std::to_string(Server::PORT));
   w->clickables->setSelectedItem(w->fields->get(1));
   w->clickables->doClick();
   frame(12);
   auto prompts = minetest::windowsOnLevel2<ui::TextInput>();
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0]->value().std(), "10.1.2.3");
+  EXPECT_EQ(prompts[0]->value().std(), "127.0.0.2");
   prompts[0]->confirm(rt::String("127.0.0.1"));
   slideOut();
   EXPECT_EQ(w->address.std(), "127.0.0.1");
