@@ -1,11 +1,16 @@
 // The benchmark program: Google Benchmark's usual main, except when it is
-// started as a child of the script comparison (EmberChild.hpp).
+// started as a child of the script comparison (EmberChild.hpp), and the
+// calling thread claimed as the main thread first.
 #include <benchmark/benchmark.h>
 
 #include "EmberChild.hpp"
+#include "runtime/MainThread.hpp"
 
 int main(int argc, char** argv) {
   if (const int child = emberbench::runChildIfAsked(argc, argv); child >= 0) return child;
+  // The thread that runs the benchmarks is the main thread, as the game's
+  // is: objects made here count and are collected as the game's are.
+  rt::MainThread::init();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "mining/world/Planet.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/RideableObject.hpp"
+#include "mining/world/TileEvent.hpp"
 #include "orvex/common/Dequeue.hpp"
 #include "orvex/common/Node.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
@@ -519,6 +520,12 @@ class Area : public tiles::TileMap {
     bool cable = false;
   };
   std::vector<CableAnswer> cableAnswers_;
+  // The "set_tile" event of the last write, kept for the next one when no
+  // listener kept it (it then holds no reference); a write during a
+  // dispatch makes its own.
+  rt::Ref<TileEvent> spareTileEvent_;
+  rt::Ref<TileEvent> tileEvent(int32_t x, int32_t y, int32_t layer, int32_t tile);
+  void keepTileEvent(rt::Ref<TileEvent>&& e);
   uint64_t cableChanges_ = 0;
   const void* cableItems_ = nullptr;
   const void* cableOres_ = nullptr;

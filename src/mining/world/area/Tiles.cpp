@@ -91,6 +91,30 @@ inline bool Area::cablesDiffer(int32_t a, int32_t b) {
   return knownCable(a) != knownCable(b);
 }
 
+rt::Ref<TileEvent> Area::tileEvent(int32_t x, int32_t y, int32_t layer, int32_t tile) {
+  if (!spareTileEvent_) return rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile);
+  rt::Ref<TileEvent> e = std::move(spareTileEvent_);
+  // A listener may have written any field of the last one.
+  e->type = setTileAtom();
+  e->bubbles = e->cancelable = false;
+  e->area = rt::Ref<Area>(this);
+  e->x = x;
+  e->y = y;
+  e->layer = layer;
+  e->tile = tile;
+  return e;
+}
+
+void Area::keepTileEvent(rt::Ref<TileEvent>&& e) {
+  // Only an event nobody else holds is used again: a listener that kept it
+  // keeps what it saw. Kept, it holds nothing (no cycle through the area).
+  if (e->refCount() != 1) return;
+  e->area = nullptr;
+  e->target = nullptr;
+  e->currentTarget = nullptr;
+  spareTileEvent_ = std::move(e);
+}
+
 bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   // 1-4. The write, which reports the cell as it was, and its event.
   int32_t before = 0;
@@ -100,8 +124,11 @@ bool Area::setTile(int32_t x, int32_t y, int32_t layer, int32_t tile) {
   bool cables = false;
   if (layer == ORE_LAYER && changed) cables = cablesDiffer(((before >> 8) & 0xFF) - 1, tile);
   const int32_t loop = getLoop();
-  if (changed && hasEventListener(setTileAtom()))
-    dispatchEvent(rt::make<TileEvent>(setTileAtom(), rt::Ref<Area>(this), x, y, layer, tile));
+  if (changed && hasEventListener(setTileAtom())) {
+    rt::Ref<TileEvent> e = tileEvent(x, y, layer, tile);
+    dispatchEvent(e);
+    keepTileEvent(std::move(e));
+  }
   // 5. The seam copy, refreshed whether or not the cell changed.
   if (loop > 0) {
     if (x <= 24)

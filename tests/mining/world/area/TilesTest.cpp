@@ -85,6 +85,34 @@ TEST_F(AreaTilesTest, AChangedCellIsAnnouncedOnceAndAnUnchangedOneNot) {
   EXPECT_EQ(a->cellAt(-3, -20), 0x01020304);
 }
 
+// The area's "set_tile" event is used again only when no listener kept it:
+// a kept event keeps what it announced, however many writes follow, and a
+// listener that changes the event's type or writes a tile meanwhile leaves
+// the next write announced as it should be.
+TEST_F(AreaTilesTest, AKeptTileEventKeepsWhatItAnnounced) {
+  auto a = area();
+  std::vector<rt::Ref<mining::world::TileEvent>> kept;
+  int32_t heard = 0;
+  a->addEventListener(rt::Atom(Area::SET_TILE), rt::fn([&](rt::Ref<rt::Event> ev) {
+                        auto e = rt::as<mining::world::TileEvent>(ev);
+                        ASSERT_TRUE(e);
+                        EXPECT_EQ(e->area, a);
+                        EXPECT_EQ(e->target, rt::Ref<rt::Object>(a));
+                        ++heard;
+                        if (e->x == 2) kept.push_back(e);
+                        if (e->x == 3) {
+                          e->type = rt::Atom("changed_by_a_listener");
+                          a->setTile(9, 0, Area::BASE_LAYER, idx(a, "stone"));  // a write inside the dispatch
+                        }
+                      }));
+  for (int32_t x = 0; x < 6; ++x) a->setTile(x, 0, Area::BASE_LAYER, idx(a, x % 2 ? "dirt" : "stone"));
+  EXPECT_EQ(heard, 7);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]->x, 2);
+  EXPECT_EQ(kept[0]->tile, idx(a, "stone"));
+  EXPECT_EQ(kept[0]->area, a);
+}
+
 TEST_F(AreaTilesTest, SeamCopiesFollowTheLoopWidth) {
   struct Case {
     int32_t loop, x, copy;  // copy: the column that also changes, or none (INT32_MIN)
