@@ -77,7 +77,16 @@ rt::Ref<rt::Anon> Kelvane::defaultConfig() {
   });
 }
 
-void Kelvane::configure() { config = defaultConfig(); }
+namespace {
+// Whether the last "-fps" read gave a frame rate above 0: a fixed-clock
+// run ("--frames") is then paced at it.
+bool frameRateGiven = false;
+}  // namespace
+
+void Kelvane::configure() {
+  config = defaultConfig();
+  frameRateGiven = false;
+}
 
 void Kelvane::readArguments(const std::vector<rt::String>& args) {
   const size_t n = args.size();
@@ -88,6 +97,7 @@ void Kelvane::readArguments(const std::vector<rt::String>& args) {
       std::optional<int32_t> fps;
       if (i < n && !args[i].isNull()) fps = platform::WindowConfig::parseFrameRate(args[i].view());
       rt::Reflect::setField(cfg, "fps", optionalInt(fps));
+      frameRateGiven = fps && *fps > 0;
     } else if (args[i] == "-vsync") {
       ++i;
       const bool on = i < n && args[i] == "true";
@@ -116,6 +126,7 @@ platform::WindowConfig Kelvane::windowConfig() {
   c.background = get("background").toInt();
   c.hardware = get("hardware").toBool();
   c.fps = intOrEmpty(rt::Reflect::field(rt::Dynamic(config.get()), "fps"));
+  c.frameRateGiven = frameRateGiven && c.fps && *c.fps > 0;
   return c;
 }
 
@@ -132,7 +143,8 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
       {"+connect_lobby", 1, "ID", "a GOG Galaxy lobby to join (stored only)"},
       {"-connect", 1, "ID", "join this GOG Galaxy lobby once signed in"},
       {"--headless", 0, "", "run without a display: offscreen video, messages on standard error"},
-      {"--frames", 1, "N", "run exactly N frames on a fixed 20 ms clock, then exit"},
+      {"--frames", 1, "N",
+       "run exactly N frames on a fixed clock, then exit: 20 ms a frame, or with -fps F 1000/F ms a frame, F a second"},
       {"--screenshot", 1, "PATH", "write the last frame to a PNG file before exiting"},
       {"--input", 1, "FILE", "play back the key and pad events of FILE at their frames (\"30 key down Right\")"},
       {"--seed", 1, "N", "start the random generator from N (0 to 2^64-1): the same world and looks every run"},

@@ -328,11 +328,22 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
   // Nothing waits for the display in a fixed-clock run.
   const bool vsync = window_->vsyncActive();
   if (vsync) window_->setVsync(false);
+  // With a frame rate given on the command line, each frame also waits
+  // for its share of a second: the game time per frame stays fixed while
+  // the frames come as fast as a real-time run's (for programs that talk
+  // to others in real time).
+  const bool paced = config_.frameRateGiven;
   int32_t done = 0;
   while (done < frames && !exiting_) {
+    const uint64_t start = nowNs();
     step();
     Lib::advanceTime(msPerFrame);
     ++done;
+    if (paced && !exiting_) {
+      const uint64_t end = start + static_cast<uint64_t>(1e9 / config_.frameRate());
+      const uint64_t now = nowNs();
+      if (now < end) std::this_thread::sleep_for(std::chrono::nanoseconds(end - now));
+    }
   }
   if (vsync) window_->setVsync(true);
   return done;
@@ -341,7 +352,8 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
 int32_t Application::exec(const app::RunOptions& options) {
   if (options.input && options.input != script_) replay(options.input);
   if (options.frames)
-    runFrames(*options.frames);
+    runFrames(*options.frames, config_.frameRateGiven ? 1000.0 / config_.frameRate()
+                                                      : app::RunOptions::kFrameMilliseconds);
   else
     loop();
   if (!options.screenshot.isNull()) screenshot(options.screenshot);

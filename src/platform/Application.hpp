@@ -53,7 +53,10 @@
 // entry so that start-up sees the same clock) switches Lib's clock to a
 // manual one standing at 0, so frame k of the run reads getTimer() = k * ms;
 // the clock moves on by ms after each frame, and timers are looked at once
-// a frame. `screenshot(path)` draws the stage again and writes it to a PNG
+// a frame. `exec` runs "--frames" at 20 ms a frame, or, when "-fps F" was
+// given, at 1000 / F ms a frame with each frame paced to 1 / F of a second
+// (the same game time per frame as a real-time run at F, whatever the load).
+// `screenshot(path)` draws the stage again and writes it to a PNG
 // file. `replay(script)` plays an input file back (app::InputScript): at
 // the start of the frame whose frameCount is k, before SDL's events are
 // read, the file's entries of frame k are pushed into SDL's queue as SDL key

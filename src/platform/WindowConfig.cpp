@@ -12,6 +12,7 @@ void WindowConfig::applyCommandLine(const std::vector<rt::String>& args) {
     if (args[i] == "-fps") {
       ++i;
       fps = i < n && !args[i].isNull() ? parseFrameRate(args[i].view()) : std::nullopt;
+      frameRateGiven = fps && *fps > 0;
     } else if (args[i] == "-vsync") {
       ++i;
       vsync = i < n && args[i] == "true";

@@ -46,6 +46,9 @@ struct WindowConfig {
   int32_t background = 0;    // 0xRRGGBB
   bool hardware = true;      // ask for an accelerated GL surface first
   std::optional<int32_t> fps = 500;
+  // Whether the command line gave a frame rate (a number above 0) for
+  // "-fps": a fixed-clock run is then paced at it.
+  bool frameRateGiven = false;
   // Controller mappings in SDL's text format, read at start when the file
   // exists (relative paths: the working folder, then the program's folder).
   std::string controllerMappings = "gamecontrollerdb.txt";

@@ -121,6 +121,9 @@ TEST(KelvaneTest, FrameRateAndVsyncOptions) {
     platform::WindowConfig w = Kelvane::windowConfig();
     EXPECT_EQ(w.fps, c.fps);
     EXPECT_EQ(w.vsync, c.vsync);
+    // Only a rate the command line gave paces a fixed-clock run (500 is the
+    // default, which no case gives).
+    EXPECT_EQ(w.frameRateGiven, c.fps && *c.fps > 0 && *c.fps != 500);
   }
 }
 

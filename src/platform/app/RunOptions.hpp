@@ -5,7 +5,8 @@
 //                      (unless SDL_VIDEODRIVER names another) and no
 //                      message boxes (they go to standard error);
 //   --frames N         run exactly N frames on a fixed clock of
-//                      kFrameMilliseconds per frame, then exit (N >= 0);
+//                      kFrameMilliseconds per frame (1000 / F with "-fps
+//                      F", paced at F a second), then exit (N >= 0);
 //   --screenshot PATH  write the last frame to a PNG file before exiting;
 //   --input FILE       play the key and gamepad events of FILE back as if
 //                      pressed, each at the start of its frame (the file's

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,6 +209,23 @@ TEST_F(ApplicationRunTest, ExecRunsTheFramesWritesTheScreenshotAndFinishes) {
     EXPECT_EQ(static_cast<uint32_t>(png->getPixel32(x, y)), 0xFF336699u) << x << "," << y;
   for (auto [x, y] : {std::pair{40, 20}, {139, 69}, {90, 45}})
     EXPECT_EQ(static_cast<uint32_t>(png->getPixel32(x, y)), 0xFFFF0000u) << x << "," << y;
+}
+
+// "--frames" with "-fps" given: each frame is 1000 / F ms of game time, and
+// the frames come no faster than F a second.
+TEST_F(ApplicationRunTest, ExecPacesAFixedClockRunAtAGivenFrameRate) {
+  WindowConfig c = small();
+  c.applyCommandLine({rt::String("-fps"), rt::String("25")});
+  auto app = rt::make<Application>(c, true);
+  app::RunOptions o;
+  o.frames = 5;
+  std::vector<double> clock;
+  onFrame(*app->get_stage(), [&] { clock.push_back(Lib::getTimer()); });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(app->exec(o), 0);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(clock, (std::vector<double>{0, 40, 80, 120, 160}));
+  EXPECT_GE(took, std::chrono::milliseconds(5 * 40 - 5)) << "the frames were paced at 25 a second";
 }
 
 // A headless run draws nothing until a frame is captured: its window has no

@@ -46,22 +46,25 @@ TEST(WindowConfigTest, CommandLineOptions) {
     std::vector<rt::String> args;
     std::optional<int32_t> fps;
     bool vsync;
+    bool given;  // a frame rate above 0 came from "-fps"
   };
   const Case cases[] = {
-      {argv({}), 500, true},
-      {argv({"-fps", "60"}), 60, true},
-      {argv({"-fps", "0x3c"}), 60, true},
-      {argv({"-fps", "60abc"}), 60, true},
-      {argv({"-fps", "abc"}), std::nullopt, true},
-      {argv({"-fps"}), std::nullopt, true},
-      {argv({"-fps", "30", "-fps", "120"}), 120, true},
-      {argv({"-vsync", "true"}), 500, true},
-      {argv({"-vsync", "false"}), 500, false},
-      {argv({"-vsync", "TRUE"}), 500, false},
-      {argv({"-vsync"}), 500, false},
+      {argv({}), 500, true, false},
+      {argv({"-fps", "60"}), 60, true, true},
+      {argv({"-fps", "0x3c"}), 60, true, true},
+      {argv({"-fps", "60abc"}), 60, true, true},
+      {argv({"-fps", "abc"}), std::nullopt, true, false},
+      {argv({"-fps", "0"}), 0, true, false},
+      {argv({"-fps"}), std::nullopt, true, false},
+      {argv({"-fps", "30", "-fps", "120"}), 120, true, true},
+      {argv({"-fps", "30", "-fps", "abc"}), std::nullopt, true, false},
+      {argv({"-vsync", "true"}), 500, true, false},
+      {argv({"-vsync", "false"}), 500, false, false},
+      {argv({"-vsync", "TRUE"}), 500, false, false},
+      {argv({"-vsync"}), 500, false, false},
       // The option's value is never read as an option.
-      {argv({"-fps", "-vsync", "false"}), std::nullopt, true},
-      {argv({"-port", "7000", "-FPS", "10", "-fps", "75"}), 75, true},
+      {argv({"-fps", "-vsync", "false"}), std::nullopt, true, false},
+      {argv({"-port", "7000", "-FPS", "10", "-fps", "75"}), 75, true, true},
   };
   for (const Case& c : cases) {
     WindowConfig w;
@@ -70,6 +73,7 @@ TEST(WindowConfigTest, CommandLineOptions) {
     for (const auto& a : c.args) line += a.std() + " ";
     EXPECT_EQ(w.fps, c.fps) << line;
     EXPECT_EQ(w.vsync, c.vsync) << line;
+    EXPECT_EQ(w.frameRateGiven, c.given) << line;
   }
 }
 
