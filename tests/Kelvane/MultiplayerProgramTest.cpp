@@ -153,8 +153,10 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
 
   // Starts the program headless on a fresh data home `home` driven by
   // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
-  // A `frames` of 0 runs until the input closes the window, in real time at
-  // `fps` frames a second when given.
+  // A `frames` of 0 runs until the input closes the window. With `fps`, the
+  // frames come at `fps` a second, each 1000 / `fps` ms of game time (on
+  // the fixed clock when `frames` is given, so a loaded machine slows the
+  // run down but does not change what each frame does).
   Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
                  const std::filesystem::path& log, int fps = 0) {
     std::filesystem::remove_all(home);
@@ -271,22 +273,27 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 
 // A second program joins the host through its dialog (address 127.0.0.1
 // and the host's port typed, then "join"), and the host lets the stranger
-// in. Both run in real time at 30 frames a second (no fixed clock), so that
-// the host's answer comes at a known time: the joiner starts once the host
+// in. Each runs at 30 frames a second on its fixed clock, so that the
+// host's answer comes at a known time and each frame does the same under
+// any load: the joiner starts once the host
 // listens (its frame 0 near the host's frame 460) and asks by the host's
 // frame 900 or so; the host answers at its frame 1500 (left onto "Yes" of
 // its question, which opens with "No" focused; confirm). The joiner makes
-// its appearance, walks, digs and leaves at its frame 2100; a third program
-// then joins as the same player, which returns without being asked about,
-// and leaves at its frame 900; the host ends at its frame 5200 (time to
-// spare for slower builds) and saves:
-// its game holds the joined player, where it walked, with what it dug.
+// its appearance, walks, digs a shaft (a fall in it costs health), picks up
+// a stone and leaves at its frame 2700; a third program then joins as the
+// same player, which returns without being asked about, and leaves at its
+// frame 900; the host ends at its frame 5800 (time to spare for slower
+// builds) and saves: its game holds the joined player, where it walked,
+// with its health and what it dug and picked up. Each program's last frame
+// is compared with its golden: the joined player's at the bottom of its
+// shaft, the returning player's where the host kept it (the same health
+// and items), the host's with the shaft in its world.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::string hostInput =
-      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return") + "5200 window close\n";
-  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 0, dir_ / "program.log", 30);
+      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return");
+  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 5800, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
   // The joiner: "Kit", the address and the port typed, "join".
@@ -297,20 +304,29 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                               typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
                               press(365, "Return");
   const std::string joinInput = joinKit + lookConfirmed(1250) +
-                                // In the shared world: right, dig the grass below, climb out.
-                                "1500 key down Right\n1515 key up Right\n1530 key down Down\n1590 key up Down\n"
-                                "1600 key down Up\n1606 key down Right\n1626 key up Right\n1630 key up Up\n"
-                                "2100 window close\n";
-  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 0, dir_ / "joiner.log", 30);
+                                // In the shared world: a step right, then a shaft dug down through
+                                // the grass. The first level-up's notice (by 1915) pauses the player
+                                // until a key opens the skill window, and Escape closes that again;
+                                // then on down into the stone. The last fall (by 2325) costs health;
+                                // the loose stone at the bottom is picked up, and the player leaves.
+                                "1500 key down Right\n1515 key down Down\n1520 key up Right\n1915 key up Down\n" +
+                                press(1925, "Escape") + press(1965, "Escape") + "1995 key down Down\n2300 key up Down\n" +
+                                press(2400, "z");
+  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  expectLooksAs(joiner.shot, "multiplayer_joined");
   // Kit comes back from another program: a returning player, let in
   // without the host's question or a new appearance; it stays a while.
-  Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit + "900 window close\n", 0,
+  Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit, 900,
                             dir_ / "rejoiner.log", 30);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
+  expectLooksAs(rejoiner.shot, "multiplayer_rejoined");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  // The host's quest marker pulses with its real-time frames: up to 5,000
+  // pixels of it may differ from run to run.
+  expectLooksAs(host.shot, "multiplayer_host_of_joiner", 5000);
   std::ifstream rejoinLog(dir_ / "rejoiner.log");
   const std::string rejoined((std::istreambuf_iterator<char>(rejoinLog)), std::istreambuf_iterator<char>());
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
@@ -331,6 +347,9 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   ASSERT_TRUE(kit);
   EXPECT_NE(kit->xPos, game.player->xPos) << "the joined player walked, and the host saw it";
   EXPECT_GE(kit->getItemCount(rt::String("grass")), 1) << "the grass the joined player dug is in its saved inventory";
+  EXPECT_GE(kit->getItemCount(rt::String("stone")), 1) << "the stone the joined player picked up";
+  EXPECT_LT(kit->health, kit->getMaxHealth()) << "the joined player's fall cost it health, and the host heard";
+  EXPECT_GT(kit->health, 0);
   // The joined player's hole in the grass is in the host's world.
   ASSERT_TRUE(game.area);
   std::string ground;

@@ -2,7 +2,9 @@
 // Compares a screenshot with a golden PNG kept in the source tree: every
 // colour channel within `tolerance`, allowing up to `strayPixels` pixels off
 // (drivers may round edges differently). With CRAGMERE_UPDATE_GOLDEN=1 set
-// the golden is written from the screenshot instead and the test is skipped.
+// the golden is written from the screenshot instead and the test is skipped;
+// with CRAGMERE_FAILED_PICTURES set to a folder, a picture that does not
+// match is written there.
 
 #include <gtest/gtest.h>
 #include "support/Paths.hpp"
@@ -49,6 +51,15 @@ inline void compareWithGolden(const rt::Ref<platform::display::BitmapData>& shot
         }
     }
   EXPECT_LE(off, strayPixels) << "pixels differing from " << relativePath << ", first:" << first;
+  // CRAGMERE_FAILED_PICTURES names a folder that keeps each picture that
+  // did not match, under its golden's name.
+  const char* keep = std::getenv("CRAGMERE_FAILED_PICTURES");
+  if (off > strayPixels && keep && *keep) {
+    const std::string name = relativePath.substr(relativePath.find_last_of('/') + 1);
+    rt::Ref<rt::io::Bytes> png = shot->encodePNG();
+    std::ofstream(std::string(keep) + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->ptr()), static_cast<std::streamsize>(png->length()));
+  }
 }
 
 }  // namespace testsupport
