@@ -20,6 +20,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/ClientThread.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/support/RecordingSocket.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
@@ -41,35 +42,10 @@ using Bytes = std::vector<uint8_t>;
 
 // The joining game's connection: reads come from the script, every send
 // is kept (the stream whole, each datagram apart).
-class ScriptedSocket : public orvex::network::ISocket {
+class ScriptedSocket : public RecordingSocket {
  public:
-  bool sendReliable(std::span<const uint8_t> b, int pos, int len) override {
-    if (!connected) return false;
-    stream.insert(stream.end(), b.begin() + pos, b.begin() + pos + len);
-    return true;
-  }
-  bool sendUnreliable(std::span<const uint8_t> b, int pos, int len) override {
-    if (!connected) return false;
-    datagrams.emplace_back(b.begin() + pos, b.begin() + pos + len);
-    return true;
-  }
   int readReliable(std::span<uint8_t> buffer) override { return take(toRead, buffer); }
   int readUnreliable(std::span<uint8_t> buffer) override { return take(toReadDatagrams, buffer); }
-  bool isConnected() override { return connected; }
-  void close() override { connected = false; }
-  // The stream sent, cut into its messages.
-  std::vector<Bytes> messages() const {
-    std::vector<Bytes> out;
-    for (size_t at = 0; at + 2 <= stream.size();) {
-      const size_t n = stream[at] | (stream[at + 1] << 8);
-      out.emplace_back(stream.begin() + at + 2, stream.begin() + at + 2 + n);
-      at += 2 + n;
-    }
-    return out;
-  }
-  bool connected = true;
-  Bytes stream;
-  std::vector<Bytes> datagrams;
   std::deque<Bytes> toRead, toReadDatagrams;
 
  private:
@@ -81,8 +57,6 @@ class ScriptedSocket : public orvex::network::ISocket {
     return static_cast<int>(b.size());
   }
 };
-
-inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 class JoinFixture : public areatest::LocalGameFixture {
  public:
