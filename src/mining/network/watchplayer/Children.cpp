@@ -131,9 +131,14 @@ void WatchPlayer::stopStructures() {
 }
 
 void WatchPlayer::stopObjects() {
-  if (objects)
-    for (const auto& entry : *objects) stopWatcher(entry.value);
-  objects = rt::make<rt::IntMap<rt::Ref<rt::Object>>>();
+  if (!objects) {
+    objects = rt::make<rt::IntMap<rt::Ref<rt::Object>>>();
+    return;
+  }
+  for (const auto& entry : *objects) stopWatcher(entry.value);
+  // Emptied in place: its storage stays for the next start, and the many
+  // small frees of the watchers are not followed at once by the large ones.
+  objects->clear();
 }
 
 void WatchPlayer::stopQueue(const rt::Ref<orvex::common::Dequeue>& queue) {
