@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "orvex/network/ISocket.hpp"
+#include "orvex/network/PeerFixture.hpp"
 
 namespace nettest {
 
-// A connection that keeps every byte sent: the stream whole, each datagram
-// apart. Reads find nothing.
-class RecordingSocket : public orvex::network::ISocket {
+// The null socket (open until closed, closes counted, reads find nothing)
+// that keeps every byte sent.
+class RecordingSocket : public peer_fixture::NullSocket {
  public:
   bool sendReliable(std::span<const uint8_t> b, int pos, int len) override {
     if (!connected) return false;
@@ -25,13 +25,6 @@ class RecordingSocket : public orvex::network::ISocket {
     if (!connected) return false;
     datagrams.emplace_back(b.begin() + pos, b.begin() + pos + len);
     return true;
-  }
-  int readReliable(std::span<uint8_t>) override { return 0; }
-  int readUnreliable(std::span<uint8_t>) override { return 0; }
-  bool isConnected() override { return connected; }
-  void close() override {
-    ++closes;
-    connected = false;
   }
   // The reliable messages sent, cut at their lengths (u16, or FF FF and a
   // u32).
@@ -50,8 +43,6 @@ class RecordingSocket : public orvex::network::ISocket {
     }
     return out;
   }
-  bool connected = true;
-  int closes = 0;
   std::vector<uint8_t> stream;
   std::vector<std::vector<uint8_t>> datagrams;
 };
