@@ -20,6 +20,7 @@
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
+#include "mining/network/support/HeroPlayer.hpp"
 #include "mining/network/support/RecordingSocket.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "orvex/network/NetworkClock.hpp"
@@ -29,14 +30,7 @@ namespace nettest {
 
 class HostFixture : public areatest::LocalGameFixture {
  public:
-  // A player of the type "hero".
-  static rt::Ref<mining::Player> player(int x = 0) {
-    auto type = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::_get(rt::String("hero")));
-    auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(), rt::Dynamic());
-    p->health = 10;
-    p->__x = x;
-    return p;
-  }
+  static rt::Ref<mining::Player> player(int x = 0) { return heroPlayer(x); }
 
  protected:
   void SetUp() override {

@@ -20,6 +20,7 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/ClientThread.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/support/HeroPlayer.hpp"
 #include "mining/network/support/RecordingSocket.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -60,14 +61,7 @@ class ScriptedSocket : public RecordingSocket {
 
 class JoinFixture : public areatest::LocalGameFixture {
  public:
-  // A player of the type "hero" at x.
-  static rt::Ref<mining::Player> player(int x = 0) {
-    auto type = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::_get(rt::String("hero")));
-    auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(), rt::Dynamic());
-    p->health = 10;
-    p->__x = x;
-    return p;
-  }
+  static rt::Ref<mining::Player> player(int x = 0) { return heroPlayer(x); }
 
   // ---- The host's messages ----
   static Bytes modList(const std::vector<std::string>& keys) {
