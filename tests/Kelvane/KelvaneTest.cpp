@@ -253,9 +253,10 @@ class KelvaneRunTest : public ::testing::Test {
 };
 
 TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
-  EXPECT_EQ(Kelvane::entry(argsOf({"--headless", "--frames", "5", "-fps", "60"})), 0);
+  // At 50 frames a second a fixed-clock frame is 20 ms, paced to 1/50 s.
+  EXPECT_EQ(Kelvane::entry(argsOf({"--headless", "--frames", "5", "-fps", "50"})), 0);
   ASSERT_NE(Kelvane::application.get(), nullptr);
-  EXPECT_DOUBLE_EQ(platform::Lib::stage()->get_frameRate(), 60);
+  EXPECT_DOUBLE_EQ(platform::Lib::stage()->get_frameRate(), 50);
   auto doc = rt::as<DocumentClass>(orvexfl::Application::instance);
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->get_parent().get(), platform::Lib::current().get());
@@ -267,7 +268,7 @@ TEST_F(KelvaneRunTest, HeadlessStartThroughTheEntryRunsTheFrameHub) {
   EXPECT_EQ(doc->_height, 144);
   EXPECT_DOUBLE_EQ(doc->container->get_scaleX(), 5);  // 256 x 144 in the 1280 x 720 window
   EXPECT_EQ(doc->get_numChildren(), 3);  // the game screen, the full-resolution layer and the bars
-  // Five frames on the fixed 20 ms clock reached the hub: the last one read 80 ms.
+  // Five frames of 20 ms reached the hub: the last one read 80 ms.
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::lastTime, 80);
   EXPECT_DOUBLE_EQ(orvexfl::OrvexFL::frameTime, 1);
   EXPECT_EQ(Kelvane::preloader, nullptr);
