@@ -6,6 +6,7 @@
 // player than its sender, and the watchers that send it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,13 +267,13 @@ TEST_F(PlayerDamageEventTest, ARiddenVehicleTakesTheBlowAndItsEffects) {
 
 TEST_F(PlayerDamageEventTest, TheEffectsRunAsALocalActionAndTheFlagIsRestoredOnEveryExit) {
   // The loss itself is applied as a replay; the effects as this game's action.
-  bool actingAtLoss = true;
-  hostPlayer->addEventListener(rt::Atom("change_health"), rt::fn([&](const rt::Ref<rt::Event>&) {
-                                 actingAtLoss = orvexfl::TouchAdapter::__is_action_key;
+  auto actingAtLoss = std::make_shared<bool>(true);
+  hostPlayer->addEventListener(rt::Atom("change_health"), rt::fn([actingAtLoss](const rt::Ref<rt::Event>&) {
+                                 *actingAtLoss = orvexfl::TouchAdapter::__is_action_key;
                                }));
   ASSERT_TRUE(receive(damage("host", 5, 0, striker, effects(0, -1.0, nullptr)), &hostLine));
   EXPECT_EQ(hostPlayer->health, 15);
-  EXPECT_FALSE(actingAtLoss);
+  EXPECT_FALSE(*actingAtLoss);
   EXPECT_EQ(striker->hurtActing, (std::vector<bool>{true}));
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   // Effects that throw: the session reports it, and the flag is back.
