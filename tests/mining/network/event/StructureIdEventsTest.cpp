@@ -17,12 +17,14 @@
 #include "mining/network/event/RemoveStructure.hpp"
 #include "mining/network/event/RequestStructure.hpp"
 #include "mining/network/support/EventBytes.hpp"
+#include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SentEvents.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvex/common/Dequeue.hpp"
@@ -524,6 +526,91 @@ TEST_F(StructureIdEventsTest, AnIdIsReleasedOnlyWhileItStillNamesThatStructure) 
   EXPECT_EQ(Structure::getById(4), current);
   EXPECT_EQ(current->__id, 4);
   EXPECT_FALSE(stale->getArea());
+}
+
+// The whole flow on a hosting session with two logged-in peers: bob's
+// request is answered to bob alone and reaches cid with the host's id; cid's
+// request for the same spot is answered with that id and goes nowhere; bob's
+// removal reaches cid under the id.
+class StructureIdSessionTest : public nettest::HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    objects_test::structureInfo("<structure id='post' width='16' height='16'/>");
+    start = areas->get(rt::String("start"));
+    ASSERT_TRUE(start);
+    ASSERT_GE(start->__id, 0);
+    bob = login("1:100", "bob", player());
+    cid = login("1:200", "cid", player());
+    bob->stream.clear();
+    cid->stream.clear();
+  }
+  void fromPeer(const std::string& key, const Bytes& message) {
+    scripted->stream.emplace_back(key, peer_fixture::frame(message));
+    poll();
+    host->handle_frame();
+    thread->drain();
+  }
+  static Bytes deflated(const Bytes& body) {
+    Bytes m = {45};
+    const Bytes packed = rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8);
+    m.insert(m.end(), packed.begin(), packed.end());
+    return m;
+  }
+  Bytes placed(int32_t x) const {
+    return cat({{static_cast<uint8_t>(start->__id), static_cast<uint8_t>(start->__id >> 8)}, str("post"),
+                {static_cast<uint8_t>(x), 0, 0, 0, 48, 0, 0, 0}, {0, 0}});
+  }
+  int32_t structuresAtHost() const {
+    int32_t n = 0;
+    for (const auto& b : start->structures->objectList->items())
+      if (rt::as<Structure>(b)) ++n;
+    return n;
+  }
+
+  rt::Ref<Area> start;
+  std::shared_ptr<nettest::RecordingSocket> bob, cid;
+};
+
+TEST_F(StructureIdSessionTest, RequestAnswerRaceAndRemovalTravelBetweenThePeers) {
+  const int32_t id = Structure::__current_id;
+  const Bytes idBytes = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16)};
+  fromPeer("1:100", deflated(placed(32)));
+  ASSERT_EQ(bob->messages().size(), 1u);
+  EXPECT_EQ(bob->messages()[0], cat({{46}, idBytes}));
+  ASSERT_EQ(cid->messages().size(), 1u);
+  const Bytes copy = cid->messages()[0];
+  ASSERT_GE(copy.size(), 2u);
+  EXPECT_EQ(copy[0], 45);
+  const Bytes body = rt::io::Zlib::inflate(copy.data() + 1, copy.size() - 1, rt::io::Zlib::Format::Zlib, 1 << 20);
+  const Bytes asked = placed(32);
+  EXPECT_EQ(body, cat({Bytes(asked.begin(), asked.end() - 2), {3, 0}, idBytes}))
+      << "the copy for the others carries the host's id";
+  EXPECT_EQ(structuresAtHost(), 1);
+  ASSERT_TRUE(Structure::getById(id));
+
+  bob->stream.clear();
+  cid->stream.clear();
+  fromPeer("1:200", deflated(placed(32)));
+  ASSERT_EQ(cid->messages().size(), 1u);
+  EXPECT_EQ(cid->messages()[0], cat({{46}, idBytes})) << "the later asker gets the first structure's id";
+  EXPECT_TRUE(bob->messages().empty());
+  EXPECT_EQ(structuresAtHost(), 1);
+
+  // Refused: an area the host does not have.
+  cid->stream.clear();
+  fromPeer("1:200", deflated(cat({{0x77, 0x77}, str("post"), {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0}})));
+  ASSERT_EQ(cid->messages().size(), 1u);
+  EXPECT_EQ(cid->messages()[0], (Bytes{46, 0xFF, 0xFF, 0xFF}));
+  EXPECT_TRUE(bob->messages().empty());
+
+  cid->stream.clear();
+  fromPeer("1:100", cat({{47}, idBytes}));
+  ASSERT_EQ(cid->messages().size(), 1u);
+  EXPECT_EQ(cid->messages()[0], cat({{47}, idBytes}));
+  EXPECT_TRUE(bob->messages().empty());
+  EXPECT_EQ(structuresAtHost(), 0);
+  EXPECT_FALSE(Structure::getById(id));
 }
 
 }  // namespace
