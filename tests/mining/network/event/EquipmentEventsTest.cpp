@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,8 @@ class EquipmentEventsTest : public nettest::RemoteCopyFixture {
     rover->__loadId(0x42);
     for (const rt::Ref<mining::world::Object>& holder : {rt::Ref<mining::world::Object>(bob), rt::Ref<mining::world::Object>(rover)})
       for (rt::Atom type : {mining::Player::CHANGE_EQUIP, mining::Player::CHANGE_EQ_STATE})
-        holder->addEventListener(type, rt::fn([this, type](rt::Ref<rt::Event> e) {
-          heard.push_back(type.std() + ":" + rt::as<orvexfl::events::ObjectEvent>(e)->data.toString().std());
+        holder->addEventListener(type, rt::fn([log = heardLog, type](rt::Ref<rt::Event> e) {
+          log->push_back(type.std() + ":" + rt::as<orvexfl::events::ObjectEvent>(e)->data.toString().std());
         }));
     Server::registerAll();
   }
@@ -85,7 +86,10 @@ class EquipmentEventsTest : public nettest::RemoteCopyFixture {
 
   rt::Ref<mining::item::ItemInfo> helmet;
   rt::Ref<Vehicle> rover;
-  std::vector<std::string> heard;
+  // What the holders announced; shared with their listeners, which may
+  // outlive the fixture.
+  std::shared_ptr<std::vector<std::string>> heardLog = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string>& heard = *heardLog;
 };
 
 const Bytes bobId = {0x01, 0x02, 0x03};
@@ -265,9 +269,10 @@ TEST_F(EquipmentEventsTest, ASlotsStateIsSetAndAnnouncedOnlyWhenItDiffers) {
 TEST_F(EquipmentEventsTest, AnEquippedItemIsRenamedAndAnnouncesOnlyANameThatDiffers) {
   bob->equipment->forceEquip(rt::String("head"), rt::Dynamic(bob), helmetItem(1, "&Old"));
   rover->equipment->forceEquip(rt::String("drill"), rt::Dynamic(rover), helmetItem(1));
-  int renames = 0;
+  // Shared: an item's name lives on with its definition's text, after the test.
+  auto renames = std::make_shared<int>(0);
   for (const rt::Ref<Item>& it : {worn(bob, "head"), drill()})
-    it->name->addEventListener(orvex::common::mutables::Mutable::UPDATED, rt::fn([&renames](rt::Ref<rt::Event>) { ++renames; }));
+    it->name->addEventListener(orvex::common::mutables::Mutable::UPDATED, rt::fn([renames](rt::Ref<rt::Event>) { ++*renames; }));
   const struct {
     const char* what;
     rt::Ref<ev::NetworkEvent> event;
@@ -289,7 +294,7 @@ TEST_F(EquipmentEventsTest, AnEquippedItemIsRenamedAndAnnouncesOnlyANameThatDiff
     EXPECT_TRUE(deliver(s.event));
     EXPECT_EQ(s.item->getNameStr().isNull(), s.nameAfter == nullptr);
     if (s.nameAfter) EXPECT_EQ(s.item->getNameStr().std(), s.nameAfter);
-    EXPECT_EQ(renames, s.renames);
+    EXPECT_EQ(*renames, s.renames);
   }
   EXPECT_FALSE(worn(bob, "body"));
 }
