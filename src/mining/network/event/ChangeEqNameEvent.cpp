@@ -10,7 +10,8 @@ namespace mining::network::event {
 
 bool ChangeEqNameEvent::isValid() { return ChangeEquipEvent::isHolder(object); }
 
-void ChangeEqNameEvent::execute(IConnection*) {
+void ChangeEqNameEvent::execute(IConnection* connection) {
+  ChangeEquipEvent::refuseForeignPlayer("ChangeEqNameEvent", object, connection);
   rt::Ref<item::Item> item = ChangeEqValueEvent::itemIn(ChangeEqValueEvent::equipmentOf(object), slot);
   // setName announces only a name that differs.
   if (item && item->name) item->setName(name);

@@ -11,7 +11,8 @@ namespace mining::network::event {
 
 bool ChangeEqStateEvent::isValid() { return ChangeEquipEvent::isHolder(object); }
 
-void ChangeEqStateEvent::execute(IConnection*) {
+void ChangeEqStateEvent::execute(IConnection* connection) {
+  ChangeEquipEvent::refuseForeignPlayer("ChangeEqStateEvent", object, connection);
   rt::Ref<item::EquipmentSlots> equipment = ChangeEqValueEvent::equipmentOf(object);
   rt::Ref<item::EquipmentSlots::Cell> holder = equipment ? equipment->getState(slot) : nullptr;
   if (!holder)

@@ -1,12 +1,17 @@
 #include "mining/network/event/ChangeEquipEvent.hpp"
 
+#include <string>
+
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/network/IConnection.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/ChangeEqValueEvent.hpp"
 #include "mining/network/event/WireU16.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::network::event {
 
@@ -16,9 +21,20 @@ bool ChangeEquipEvent::isHolder(const rt::Ref<world::Object>& object) {
          dynamic_cast<world::IEquippable*>(object.get());
 }
 
+void ChangeEquipEvent::refuseForeignPlayer(const char* event, const rt::Ref<world::Object>& holder,
+                                           IConnection* connection) {
+  if (!connection || !dynamic_cast<mining::Player*>(holder.get())) return;
+  const rt::String from = connection->fromUser();
+  if (from.isNull()) return;
+  rt::Ref<Main> app = Main::running();
+  const bool own = app && app->remotePlayers && app->remotePlayers->get(from).object() == holder.get();
+  if (!own) rt::throwString(std::string(event) + ": another player's equipment from " + from.std());
+}
+
 bool ChangeEquipEvent::isValid() { return !unknownItem && isHolder(object); }
 
-void ChangeEquipEvent::execute(IConnection*) {
+void ChangeEquipEvent::execute(IConnection* connection) {
+  refuseForeignPlayer("ChangeEquipEvent", object, connection);
   rt::Ref<item::EquipmentSlots> equipment = ChangeEqValueEvent::equipmentOf(object);
   // forceEquip leaves the equipment as it is for a null or unknown slot id;
   // what the slot held before is dropped.

@@ -17,7 +17,8 @@
 //
 // Valid when the object resolves and carries equipment (a player or a
 // vehicle). Sent to every game and forwarded by the host, on the reliable
-// stream.
+// stream. The host refuses one about another peer's player, or its own,
+// from a joined game (`refuseForeignPlayer`).
 
 #include "mining/item/Item.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
@@ -50,6 +51,12 @@ class ChangeEquipEvent : public ObjectNetworkEvent {
   // kind that implements the equippable interface. The validity of the
   // equipment events.
   static bool isHolder(const rt::Ref<world::Object>& object);
+  // On the host, a peer speaks only for its own player: throws when the
+  // holder is a player other than the one the connection's user plays
+  // (`Main.remotePlayers`), so the session logs a message error and neither
+  // applies nor forwards the event. Vehicles and other holders, and events
+  // without a connection or from the host (no user), pass.
+  static void refuseForeignPlayer(const char* event, const rt::Ref<world::Object>& holder, IConnection* connection);
 };
 
 }  // namespace mining::network::event

@@ -352,4 +352,36 @@ TEST_F(EquipmentEventsTest, AWatchedVehiclesLocalChangesGoOutAsTheseEventsAndApp
   EXPECT_EQ(rover->equipment->getStateI(rt::String("drill")), 2);
 }
 
+// A peer speaks only for its own player: bob's game cannot change the
+// equipment of the host's player (or another peer's); a vehicle's it can.
+TEST_F(EquipmentEventsTest, TheHostRefusesAPeersEventAboutAnotherPlayersEquipment) {
+  hostPlayer->__loadId(0x77);
+  hostPlayer->equipment->forceEquip(rt::String("head"), rt::Dynamic(hostPlayer), helmetItem(1, "&Mine"));
+  const Bytes host = {0x77, 0, 0};
+  const struct {
+    const char* what;
+    int32_t code;
+    Bytes body;
+  } foreign[] = {
+      {"an item", 8, cat({host, str("head"), {0xFF, 0xFF}})},
+      {"a state", 9, cat({host, str("head"), {4}})},
+      {"a name", 11, cat({host, str("head"), str("&Theirs")})},
+  };
+  for (const auto& f : foreign) {
+    SCOPED_TRACE(f.what);
+    model_test::traces().clear();
+    EXPECT_FALSE(deliverBody(f.code, f.body));
+    EXPECT_TRUE(logged("another player's equipment from bob"));
+  }
+  ASSERT_TRUE(worn(hostPlayer, "head"));
+  EXPECT_EQ(worn(hostPlayer, "head")->getNameStr().std(), "&Mine");
+  EXPECT_EQ(hostPlayer->equipment->getStateI(rt::String("head")), 0);
+  // Without a connection (a replay) or from the host (no user) it applies.
+  nettest::RecordingConnection fromHost{rt::String()};
+  EXPECT_TRUE(rt::make<ev::ChangeEqStateEvent>(hostPlayer, rt::String("head"), 4)->run(&fromHost));
+  EXPECT_EQ(hostPlayer->equipment->getStateI(rt::String("head")), 4);
+  EXPECT_TRUE(rt::make<ev::ChangeEqStateEvent>(bob, rt::String("head"), 6)->run(nullptr));
+  EXPECT_EQ(bob->equipment->getStateI(rt::String("head")), 6);
+}
+
 }  // namespace
