@@ -11,7 +11,8 @@
 //
 // Valid when the object resolves and carries equipment (a player or a
 // vehicle). Sent to every game and forwarded by the host, on the reliable
-// stream.
+// stream; the host refuses one about a player from another player's game
+// (`ChangeEquipEvent::refuseForeignPlayer`).
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 

@@ -10,9 +10,11 @@
 //
 // Valid when the object resolves and carries equipment (a player or a
 // vehicle). Sent to every game and forwarded by the host, on the reliable
-// stream. A slot the copy's equipment has no state for (a null or unknown
-// slot id) is refused by `execute` with an error naming the slot, so the
-// session reports it and neither applies nor forwards the event.
+// stream; the host refuses one about a player from another player's game
+// (`ChangeEquipEvent::refuseForeignPlayer`). A slot the copy's equipment has
+// no state for (a null or unknown slot id) is refused by `execute` with an
+// error naming the slot, so the session reports it and neither applies nor
+// forwards the event.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
