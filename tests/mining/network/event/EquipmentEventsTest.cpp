@@ -353,7 +353,8 @@ TEST_F(EquipmentEventsTest, AWatchedVehiclesLocalChangesGoOutAsTheseEventsAndApp
 }
 
 // A peer speaks only for its own player: bob's game cannot change the
-// equipment of the host's player (or another peer's); a vehicle's it can.
+// equipment (item, state, name or value) of the host's player (or another
+// peer's); a vehicle's it can.
 TEST_F(EquipmentEventsTest, TheHostRefusesAPeersEventAboutAnotherPlayersEquipment) {
   hostPlayer->__loadId(0x77);
   hostPlayer->equipment->forceEquip(rt::String("head"), rt::Dynamic(hostPlayer), helmetItem(1, "&Mine"));
@@ -366,6 +367,7 @@ TEST_F(EquipmentEventsTest, TheHostRefusesAPeersEventAboutAnotherPlayersEquipmen
       {"an item", 8, cat({host, str("head"), {0xFF, 0xFF}})},
       {"a state", 9, cat({host, str("head"), {4}})},
       {"a name", 11, cat({host, str("head"), str("&Theirs")})},
+      {"a value", 10, cat({host, str("head"), {0x05, 0x00}})},
   };
   for (const auto& f : foreign) {
     SCOPED_TRACE(f.what);
@@ -375,6 +377,7 @@ TEST_F(EquipmentEventsTest, TheHostRefusesAPeersEventAboutAnotherPlayersEquipmen
   }
   ASSERT_TRUE(worn(hostPlayer, "head"));
   EXPECT_EQ(worn(hostPlayer, "head")->getNameStr().std(), "&Mine");
+  EXPECT_EQ(worn(hostPlayer, "head")->value, 1);
   EXPECT_EQ(hostPlayer->equipment->getStateI(rt::String("head")), 0);
   // Without a connection (a replay) or from the host (no user) it applies.
   nettest::RecordingConnection fromHost{rt::String()};
