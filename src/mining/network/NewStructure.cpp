@@ -1,7 +1,7 @@
 #include "mining/network/NewStructure.hpp"
 
 #include "mining/structure/Structure.hpp"
-#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 
 namespace mining::network {
 
@@ -10,16 +10,10 @@ NewStructure::NewStructure(rt::Ref<structure::Structure> s) : NewStructure(std::
 NewStructure::NewStructure(rt::Ref<structure::Structure> s, rt::Ref<QueueEvents> queue)
     : WatchStructure(std::move(s), rt::bind(queue, &QueueEvents::sendEvent)), events(std::move(queue)) {
   if (structure && !structure->getArea()) {
-    // Removed before its watcher existed: the removal is this game's.
-    const bool was = orvexfl::TouchAdapter::__is_action_key;
-    orvexfl::TouchAdapter::__is_action_key = true;
-    try {
-      remove(nullptr);
-    } catch (...) {
-      orvexfl::TouchAdapter::__is_action_key = was;
-      throw;
-    }
-    orvexfl::TouchAdapter::__is_action_key = was;
+    // Removed before its watcher existed: the removal is this game's. The
+    // flag goes back to what it was on every way out.
+    orvexfl::transition::ActionKeyScope acting(true);
+    remove(nullptr);
   }
 }
 

@@ -59,10 +59,9 @@ void WatchRemotePlayer::send(const rt::Ref<event::NetworkEvent>& e, const char* 
 void WatchRemotePlayer::lose_health(const rt::Ref<rt::Event>& e) {
   auto hit = rt::as<LoseHealthEvent>(e);
   if (!hit || !orvexfl::TouchAdapter::__is_action_key) return;
-  const rt::String element = hit->element ? hit->element->id : rt::String();
   send(watchplayer::namedEvent("DamagePlayerEvent",
                                {rt::Dynamic(user), rt::Dynamic(hit->delta), rt::Dynamic(hit->flags),
-                                rt::Dynamic(hit->attacker), rt::Dynamic(element), rt::Dynamic(hit->scaleX),
+                                rt::Dynamic(hit->attacker), rt::Dynamic(hit->element), rt::Dynamic(hit->scaleX),
                                 rt::Dynamic(hit->playSFX), rt::Dynamic(world::HitEffects::current)}),
        "DamagePlayerEvent");
 }

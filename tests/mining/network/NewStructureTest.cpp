@@ -86,8 +86,12 @@ TEST_F(NewStructureTest, AStructureRemovedBeforeOrWhileItWaitsIsRegisteredOnlyFo
     ActionKeyScope mine(true);
     area->removeStructure(s);
   }
-  EXPECT_EQ(kinds(pending->unbuilt), Strings{"RemoveStructure"});
+  ASSERT_EQ(pending->events->events->length(), 1);
+  EXPECT_EQ(pending->events->events->get(0)->getCode(), 47) << "the removal waits with the other events";
   pending->receiveId(9, send);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]->getCode(), 47);
+  EXPECT_EQ(idWritten(sent[0]), 9) << "the host removes it under the id it gave";
   EXPECT_EQ(registry, (Strings{"add", "rem"}));
   EXPECT_EQ(s->__id, -1);
   EXPECT_FALSE(Structure::getById(9));
@@ -95,7 +99,8 @@ TEST_F(NewStructureTest, AStructureRemovedBeforeOrWhileItWaitsIsRegisteredOnlyFo
   // Out of its area before its watcher existed, whoever removed it.
   auto early = make("<structure id='post' width='16' height='16'/>");
   auto late = rt::make<NewStructure>(early);
-  EXPECT_EQ(kinds(late->unbuilt), Strings{"RemoveStructure"});
+  ASSERT_EQ(late->events->events->length(), 1);
+  EXPECT_EQ(late->events->events->get(0)->getCode(), 47);
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key) << "the flag is restored";
   EXPECT_FALSE(late->running());
 }

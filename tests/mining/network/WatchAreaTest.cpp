@@ -15,6 +15,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchArea.hpp"
 #include "mining/network/event/RenameArea.hpp"
+#include "mining/network/event/RequestStructure.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
@@ -133,7 +134,7 @@ TEST_F(WatchAreaTest, EachGameEventBecomesItsNetworkEventUnderItsSendRule) {
       {"a new name, whoever set it", false, [](WatchAreaTest& t) { t.area->set_name(rt::String("Deep")); }, {"26"}},
       {"a shot of this game's", true, fire, {"77"}},
       {"a shot from the network", false, fire, {}},
-      {"a structure of this game's", true, place, {"RequestStructure"}},
+      {"a structure of this game's", true, place, {"45"}},
       {"an object of this game's", true, crate(""), {"RequestObject"}},
       {"an object that is not synchronised", true, crate("networkSync='false'"), {}},
   };
@@ -307,8 +308,12 @@ TEST_F(WatchAreaTest, TheHostGivesIdsAJoinedGameQueuesAWaitingWatcher) {
   EXPECT_LT(mine->__id, 0) << "a joined game waits for the host";
   ASSERT_EQ(structures->length(), 1) << "a structure that left meanwhile is dropped";
   EXPECT_EQ(structures->at(0).as<NewStructure>()->structure, mine);
-  ASSERT_EQ(watch->unbuilt->length(), 1);
-  EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestStructure"));
+  EXPECT_TRUE(watch->unbuilt->items().empty());
+  ASSERT_FALSE(sent.empty());
+  auto request = rt::as<ev::RequestStructure>(sent.back());
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->structure, mine);
+  EXPECT_EQ(request->area, area);
 }
 
 TEST_F(WatchAreaTest, AJoinedGameQueuesAWaitingObjectOnlyWithItsRequest) {

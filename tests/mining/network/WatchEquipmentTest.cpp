@@ -11,7 +11,10 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemMutable.hpp"
 #include "mining/network/WatchEquipment.hpp"
+#include "mining/network/event/ChangeEqNameEvent.hpp"
+#include "mining/network/event/ChangeEqStateEvent.hpp"
 #include "mining/network/event/ChangeEqValueEvent.hpp"
+#include "mining/network/event/ChangeEquipEvent.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/SentEvents.hpp"
@@ -89,7 +92,12 @@ TEST_F(WatchEquipmentTest, AnEquippedItemsValueAndNameGoOutOnlyForLocalChanges) 
   orvexfl::TouchAdapter::__is_action_key = true;
   cap->name->dispatchEvent(rt::make<rt::Event>(rt::Atom(orvex::common::mutables::Mutable::UPDATED)));
   orvexfl::TouchAdapter::__is_action_key = false;
-  EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeEqNameEvent"}));
+  ASSERT_EQ(log.codes(), (std::vector<int32_t>{11}));
+  EXPECT_EQ(watch->unsent->length(), 0);
+  auto n = log.last<ev::ChangeEqNameEvent>();
+  EXPECT_EQ(n->name.std(), "Lucky cap");
+  EXPECT_EQ(n->slot.std(), "head");
+  EXPECT_EQ(n->object.get(), hostPlayer.get());
 }
 
 TEST_F(WatchEquipmentTest, SlotChangesMoveTheItemWatcherWhetherOrNotTheyAreSent) {
@@ -102,7 +110,10 @@ TEST_F(WatchEquipmentTest, SlotChangesMoveTheItemWatcherWhetherOrNotTheyAreSent)
   EXPECT_EQ(watch->equipment->get(rt::String("head"))->item.get(), first.get());
 
   equip("head", second, true);
-  EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeEquipEvent"}));
+  ASSERT_EQ(log.codes(), (std::vector<int32_t>{8}));
+  EXPECT_EQ(watch->unsent->length(), 0);
+  EXPECT_EQ(log.last<ev::ChangeEquipEvent>()->item.get(), second.get());
+  EXPECT_EQ(log.last<ev::ChangeEquipEvent>()->slot.std(), "head");
   log.clear();
   revalue(first, 5, true);
   EXPECT_TRUE(log.sent.empty()) << "the item that left the slot is not watched";
@@ -110,7 +121,8 @@ TEST_F(WatchEquipmentTest, SlotChangesMoveTheItemWatcherWhetherOrNotTheyAreSent)
   EXPECT_EQ(log.codes(), (std::vector<int32_t>{10}));
 
   equip("head", nullptr, true);
-  EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeEquipEvent"}));
+  ASSERT_EQ(log.codes(), (std::vector<int32_t>{8}));
+  EXPECT_FALSE(log.last<ev::ChangeEquipEvent>()->item);
   EXPECT_FALSE(watch->equipment->exists(rt::String("head")));
 
   // A state change of a slot the equipment does not know still goes out (state 0).
@@ -122,7 +134,10 @@ TEST_F(WatchEquipmentTest, SlotChangesMoveTheItemWatcherWhetherOrNotTheyAreSent)
   orvexfl::TouchAdapter::__is_action_key = false;
   hostPlayer->dispatchEvent(
       rt::make<orvexfl::events::ObjectEvent>(Player::CHANGE_EQ_STATE, rt::Dynamic(rt::String("head"))));
-  EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeEqStateEvent"}));
+  ASSERT_EQ(log.codes(), (std::vector<int32_t>{9}));
+  EXPECT_EQ(watch->unsent->length(), 0);
+  EXPECT_EQ(log.last<ev::ChangeEqStateEvent>()->slot.std(), "tail");
+  EXPECT_EQ(log.last<ev::ChangeEqStateEvent>()->state, 0);
 }
 
 TEST_F(WatchEquipmentTest, StopEndsEveryItemWatcherAndASecondStopIsHarmless) {

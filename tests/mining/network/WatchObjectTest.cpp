@@ -15,6 +15,7 @@
 #include "mining/enemy/AttackEvent.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
 #include "mining/network/support/RecordingSend.hpp"
@@ -266,7 +267,7 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
   };
   const Row rows[] = {
       {"the local player", me, {"use_tool", "end_tool", "blocking"}},
-      {"a remote player", bob, {"lose_health"}},
+      {"a remote player", bob, {}},
       {"nobody", nullptr, {}},
   };
   for (const Row& row : rows) {
@@ -280,6 +281,13 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     v->dispatchEvent(rt::make<mining::LoseHealthEvent>(rt::Atom("lose_health"), rt::Dynamic(), 4, 0, nullptr, 1, true));
     EXPECT_EQ(kinds(w), row.kinds);
   }
+  // The blow on the vehicle that bob rides goes to bob's game.
+  auto blows = sends.of<ev::DamagePlayerEvent>();
+  ASSERT_EQ(blows.size(), 1u);
+  EXPECT_EQ(blows[0]->user.std(), "bob");
+  EXPECT_EQ(blows[0]->damage, 4);
+  EXPECT_EQ(blows[0]->scaleX, 1.0);
+  EXPECT_TRUE(blows[0]->playSFX);
   v->player = bob;
   w->sentKinds->resize(0);
   {
@@ -288,6 +296,7 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     fire(v, "mount", rt::Dynamic(rt::String("ann")));
   }
   EXPECT_TRUE(kinds(w).empty());
+  EXPECT_EQ(sends.of<ev::DamagePlayerEvent>().size(), 1u) << "a replayed blow is not sent again";
   auto mounts = sends.of<ev::MountEvent>();
   ASSERT_EQ(mounts.size(), 1u);
   EXPECT_EQ(mounts[0]->user.std(), "ann");

@@ -24,6 +24,7 @@
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
+#include "mining/network/event/ChangeExp.hpp"
 #include "mining/network/event/ChangePColors.hpp"
 #include "mining/network/event/ChangeShield.hpp"
 #include "mining/network/event/ChangeSkill.hpp"
@@ -298,6 +299,14 @@ TEST_F(WatchPlayerTest, ToolUsesPairUpAndEveryOtherEventGoesOutOnce) {
   hostPlayer->paused->set(rt::Dynamic(false));
   EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeExp", "HotkeyChanged", "PSeenItem", "PSound", "PauseChanged",
                                               "TeleportEvent", "UseToolEvent", "UseToolEvent", "UseToolEvent"}));
+  // The experience goes out as its event, with the player's total.
+  int exps = 0;
+  for (const auto& s : log.sent)
+    if (auto e = rt::as<ev::ChangeExp>(s.event)) {
+      ++exps;
+      EXPECT_EQ(e->exp, hostPlayer->experience);
+    }
+  EXPECT_EQ(exps, 1);
 }
 
 TEST_F(WatchPlayerTest, ADigsDirectionIsCountedFromThePlayersNearestTile) {

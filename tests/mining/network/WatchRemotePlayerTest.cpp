@@ -12,6 +12,7 @@
 #include "mining/item/ItemEvent.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
+#include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/WhisperEvent.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SendBlock.hpp"
@@ -79,6 +80,17 @@ TEST_F(WatchRemotePlayerTest, StartsOnTheFirstFrameAndSendsDamageAndGiftsOnlyFor
   bob->inventory->dispatchEvent(rt::make<mining::item::ItemEvent>(mining::item::ItemEvent::ITEM_ADDED, bob->inventory,
                                                                   ore, 1, 0, 0, rt::String(), rt::String("Shiny")));
   EXPECT_EQ(outs(), (std::vector<std::string>{"DamagePlayerEvent", "OItemEvent", "OItemRename"}));
+  // The damage is sent as its event, for bob's game alone, with the blow's values.
+  ASSERT_FALSE(log.sent.empty());
+  auto blow = rt::as<ev::DamagePlayerEvent>(log.sent.front().event);
+  ASSERT_TRUE(blow);
+  EXPECT_EQ(blow->user.std(), "bob");
+  EXPECT_EQ(blow->damage, 3);
+  EXPECT_EQ(blow->flags, 2);
+  EXPECT_EQ(blow->scaleX, -1.0);
+  EXPECT_FALSE(blow->playSFX);
+  EXPECT_TRUE(blow->sendTo(rt::String("bob")));
+  EXPECT_FALSE(blow->sendTo(rt::String("cid")));
 
   // A whisper goes out whatever the flag, from this game's user to bob's game alone.
   orvexfl::TouchAdapter::__is_action_key = false;

@@ -13,6 +13,7 @@
 #include "mining/item/SmeltEvent.hpp"
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/network/WatchStructure.hpp"
+#include "mining/network/event/StructureNetworkEvent.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/WatcherFixture.hpp"
@@ -173,7 +174,9 @@ TEST_F(WatchStructureTest, ALocalRemovalGivesTheIdUpAndStopsARemovalFromTheNetwo
     s->dispatchEvent(rt::make<rt::Event>(rt::Atom("rem_structure")));
     s->dispatchEvent(rt::make<rt::Event>(Structure::SEND_TO_BACK));
   }
-  EXPECT_EQ(kinds(w->unbuilt), Strings{"RemoveStructure"}) << "stopped after the removal";
+  EXPECT_EQ(kinds(w->unbuilt), Strings{"47"}) << "stopped after the removal";
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(rt::as<mining::network::event::StructureNetworkEvent>(sent[0])->__id, id) << "sent with its id";
   EXPECT_EQ(s->__id, -1);
   EXPECT_FALSE(Structure::getById(id));
   EXPECT_EQ(dropped, 1);

@@ -1,6 +1,7 @@
 #include "mining/network/event/ChangeEqValueEvent.hpp"
 
 #include "mining/Player.hpp"
+#include "mining/network/event/ChangeEquipEvent.hpp"
 #include "mining/network/event/WireU16.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -35,7 +36,8 @@ bool ChangeEqValueEvent::isValid() {
          dynamic_cast<world::IEquippable*>(object.get());
 }
 
-void ChangeEqValueEvent::execute(IConnection*) {
+void ChangeEqValueEvent::execute(IConnection* connection) {
+  ChangeEquipEvent::refuseForeignPlayer("ChangeEqValueEvent", object, connection);
   rt::Ref<item::Item> item = itemIn(equipmentOf(object), slot);
   // The item keeps its value within what its records hold; an equal value
   // announces nothing.

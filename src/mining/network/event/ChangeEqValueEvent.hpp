@@ -10,7 +10,9 @@
 // warning).
 //
 // Valid when the object resolves and carries equipment (a player or a
-// vehicle). Sent to every game and forwarded by the host. A vehicle's
+// vehicle). Sent to every game and forwarded by the host; the host refuses
+// a peer's value for a player other than that peer's own
+// (`ChangeEquipEvent::refuseForeignPlayer`). A vehicle's
 // changes go on the reliable stream; a player's on a sequenced channel of
 // its own per player and slot, ((slot index & 15) << 12) | ((user index &
 // 15) << 8) | 10, where a missing slot or user counts as -1 (15); a slot or

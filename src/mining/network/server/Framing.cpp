@@ -7,6 +7,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/ArrayNetworkEvent.hpp"
+#include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "orvex/common/Utils.hpp"
@@ -55,8 +56,11 @@ std::vector<uint8_t> build(const event::NetworkEvent& cref, const rt::Ref<rt::Ar
 }
 
 // The user another than `from` that a peer's event speaks for (a player
-// event's user, in an array any sub-event's), or null.
+// event's user, in an array any sub-event's), or null. Damage names the
+// player that a peer's simulated hit struck, never the sender's own: it
+// speaks for nobody.
 rt::String foreignUser(event::NetworkEvent& e, const rt::String& from) {
+  if (dynamic_cast<event::DamagePlayerEvent*>(&e)) return rt::String();
   if (auto* p = dynamic_cast<event::PlayerNetworkEvent*>(&e))
     return !p->user.isNull() && p->user != from ? p->user : rt::String();
   if (auto* a = dynamic_cast<event::ArrayNetworkEvent*>(&e)) {

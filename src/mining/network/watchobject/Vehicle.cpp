@@ -12,6 +12,7 @@
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/structure/NotifyEvent.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/HitEffects.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Pair.hpp"
@@ -77,10 +78,11 @@ void WatchObject::lose_health(const rt::Ref<rt::Event>& e) {
   // Only a remote player has a user name in the session.
   const rt::String user = WatchRemotePlayer::getUser(v->getOwner());
   if (user.isNull()) return;
-  // No hook tells the hit effects of the attack being applied yet: none.
+  // With the hit effects of the attack being applied now, as for a player.
   sendNamed(e, "DamagePlayerEvent",
             {rt::Dynamic(user), rt::Dynamic(hit->delta), rt::Dynamic(hit->flags), hit->attacker,
-             rt::Dynamic(hit->element), rt::Dynamic(hit->scaleX), rt::Dynamic(hit->playSFX), rt::Dynamic()});
+             rt::Dynamic(hit->element), rt::Dynamic(hit->scaleX), rt::Dynamic(hit->playSFX),
+             rt::Dynamic(world::HitEffects::current)});
 }
 
 void WatchObject::mount(const rt::Ref<rt::Event>& e) {

@@ -12,6 +12,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/structure/RecordIdHold.hpp"
 #include "mining/world/Area.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
@@ -116,6 +117,9 @@ void Structure::onLoad(const rt::Ref<rt::io::Input>& in, int32_t version) {
   } catch (...) {
     return;  // a save file: no id
   }
+  // A record read from the network is registered by its reader once it was
+  // accepted.
+  if (RecordIdHold::keep(id)) return;
   __loadId(id);
 }
 

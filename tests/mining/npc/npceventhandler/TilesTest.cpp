@@ -6,6 +6,7 @@
 
 #include "mining/network/WatchArea.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "mining/network/event/RequestStructure.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/npc/support/CommandFixtureC.hpp"
 #include "mining/structure/Structure.hpp"
@@ -56,11 +57,11 @@ TEST_F(NPCEventHandlerTilesTest, WorldChangesAreSentAsThePlayersActions) {
   run("<setTile x='2' y='2' tile='stone'/><structure id='hut' x='8' y='0' forceSpawn='true'/>", vars);
   orvexfl::OrvexFL::frameTime = 1;
   watch->enter_frame(nullptr);
-  std::vector<std::string> requests;
-  for (const auto& u : watch->unbuilt->items()) requests.push_back(u->kind.std());
-  EXPECT_EQ(codes, std::vector<int32_t>{mining::network::event::TileBatchEvent::CODE}) << "one batch, one cell";
-  // The forced building is still announced as an action of this machine.
-  EXPECT_EQ(requests, (std::vector<std::string>{"RequestStructure", "RequestStructure"}));
+  // The forced building is still announced as an action of this machine;
+  // the tiles go out as one batch of one cell.
+  constexpr int32_t kRequest = mining::network::event::RequestStructure::CODE;
+  EXPECT_EQ(codes, (std::vector<int32_t>{kRequest, kRequest, mining::network::event::TileBatchEvent::CODE}));
+  EXPECT_TRUE(watch->unbuilt->items().empty());
   EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
   watch->stop();
 }

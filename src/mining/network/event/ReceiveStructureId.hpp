@@ -1,0 +1,39 @@
+#pragma once
+// The host's answer to one `RequestStructure` (code 46), sent on the asking
+// game's connection only: the id it gave the structure, or `REFUSED_ID`
+// (0xFFFFFF) when it gave none. A joined game hands the id to its player
+// watcher, which pairs it with its oldest structure waiting for an id.
+//
+// An id that this game already knows under another live structure means the
+// host matched the request with a structure another game placed on the same
+// spot first (that structure's copy arrived here before the answer): this
+// game's own structure lost the race and is taken as refused, so the player
+// watcher removes it instead of registering a second structure under the id.
+//
+// Body: u24 id (its low 24 bits).
+
+#include "mining/network/event/NetworkEvent.hpp"
+
+namespace mining::network::event {
+
+class ReceiveStructureId : public NetworkEvent {
+ public:
+  RT_CLASS(ReceiveStructureId)
+  static constexpr int32_t CODE = 46;
+  static constexpr int32_t REFUSED_ID = 0xFFFFFF;
+
+  ReceiveStructureId() = default;
+  explicit ReceiveStructureId(int32_t id) : id(id) {}
+
+  int32_t id = REFUSED_ID;
+
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  // Only ever sent on the asking game's connection.
+  bool sendTo(const rt::String&) const override { return false; }
+  bool shouldForward() const override { return false; }
+};
+
+}  // namespace mining::network::event

@@ -1,0 +1,79 @@
+#pragma once
+// A structure that appears in every game of a session under one id (code
+// 45, deflated). A joined game sends it to the host to ask an id for a
+// structure it has just placed; the host sends it to the joined games to
+// make the structure there. Only the host hands ids out.
+//
+// Body: u16 area id (the area event header), then the structure record
+// (str definition id, i32 x, i32 y, u16 payload length, payload) written
+// with the record ids on, so a structure with an id ends its payload with
+// it as u24. A record that cannot be written (no definition id, a payload
+// too large) fails the write: the session logs it and sends nothing.
+//
+// Reading keeps the record's id aside (`recordId`) instead of registering it:
+// only `execute` registers an id, and only for an event that passed its
+// check.
+//
+// On the host every request read is answered on the asking connection with a
+// `ReceiveStructureId`, so the asking game's queue of waiting structures
+// stays paired with the answers:
+//   - the area or definition is unknown here: `REFUSED_ID`, nothing else;
+//   - a structure of the same definition already stands at the same place in
+//     that area (another game placed it first): that structure's id, and the
+//     request goes no further;
+//   - otherwise the structure gets a new id of the host's (an id in the
+//     asker's record is ignored), is added to the host's area at once
+//     (whether or not the forward then goes out), and the request is
+//     forwarded with that id to the other games.
+// On a joined game the host's record registers its id and the structure is
+// added to the area; a record without an id, or with an id another live
+// structure holds here already (a copy announced twice), adds nothing.
+
+#include "mining/network/event/AreaNetworkEvent.hpp"
+
+namespace mining::structure {
+class Structure;
+}
+
+namespace mining::network::event {
+
+class RequestStructure : public AreaNetworkEvent, public ServerNetworkEvent {
+ public:
+  RT_CLASS(RequestStructure)
+  static constexpr int32_t CODE = 45;
+  static constexpr int32_t REFUSED_ID = 0xFFFFFF;
+
+  RequestStructure() = default;
+  RequestStructure(rt::Ref<world::Area> area, rt::Ref<structure::Structure> structure);
+
+  rt::Ref<structure::Structure> structure;
+  // Whether the host passes the event on: true for one made here, false once
+  // read, true again when the host accepted a new structure.
+  bool forward = true;
+  // The id the record read carried (-1: none).
+  int32_t recordId = -1;
+
+  int32_t getCode() const override { return CODE; }
+  void execute(IConnection* connection) override;
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  // A joined game checks the area and the record; the host takes every
+  // request it read, to answer it.
+  bool isValid() override;
+  bool compress() const override { return true; }
+  bool shouldForward() const override { return forward; }
+  // Adds an accepted structure to the host's area when `execute` has not.
+  void afterForward(IConnection* connection) override;
+
+  // A structure of the same definition at the same place in the event's
+  // area, other than the event's own; null when none.
+  rt::Ref<structure::Structure> getExistingStructure();
+
+ private:
+  bool read_ = false;
+  bool accepted_ = false;
+  void answer(IConnection* connection, int32_t id);
+  void addToArea();
+};
+
+}  // namespace mining::network::event
