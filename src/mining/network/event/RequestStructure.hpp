@@ -68,6 +68,9 @@ class RequestStructure : public AreaNetworkEvent, public ServerNetworkEvent {
   // A structure of the same definition at the same place in the event's
   // area, other than the event's own; null when none.
   rt::Ref<structure::Structure> getExistingStructure();
+  // Answers the asking connection with `REFUSED_ID`: the session calls it
+  // for a request it could not read or check, which is never executed.
+  void refuse(IConnection* connection) { answer(connection, REFUSED_ID); }
 
  private:
   bool read_ = false;

@@ -10,6 +10,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
+#include "mining/network/event/RequestStructure.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -123,6 +124,8 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
   // Nothing is taken before the game has its local player.
   rt::Ref<Main> app = Main::running();
   if (!app || !app->player) return nullptr;
+  rt::Ref<event::NetworkEvent> e;
+  bool executing = false;
   try {
     int32_t c = 0;
     size_t offset = 0;
@@ -134,7 +137,7 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     }
     rt::Ref<rt::ClassValue> cls = events ? events->get(c) : nullptr;
     if (!cls || !cls->info()) rt::throwString("No event with code " + std::to_string(c));
-    rt::Ref<event::NetworkEvent> e = rt::as<event::NetworkEvent>(cls->info()->createEmpty());
+    e = rt::as<event::NetworkEvent>(cls->info()->createEmpty());
     if (!e) rt::throwString("Event class " + cls->info()->name().std() + " cannot be received yet");
     // The slot names the event from its read to its execution and goes
     // back to the outer event's (or none) on every way out.
@@ -158,10 +161,17 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
       }
     }
     if (!e->isValid()) return nullptr;
+    executing = true;
     e->execute(connection);
     return e;
   } catch (...) {
     messageError();
+    // The asking game waits for an answer to each structure it asked an
+    // id for, in order: a request that cannot be read is refused too (one
+    // that failed while executing has had its answer).
+    auto* request = dynamic_cast<event::RequestStructure*>(e.get());
+    if (request && !executing && Server::instance && connection)
+      request->refuse(connection);
     return nullptr;
   }
 }

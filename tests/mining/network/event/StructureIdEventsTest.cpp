@@ -385,6 +385,34 @@ TEST_F(StructureIdEventsTest, TwoGamesPlacingOnOneSpotGetOneStructureAtTheHost) 
   EXPECT_EQ(Server::instance->forwarded->length(), 1);
 }
 
+TEST_F(StructureIdEventsTest, TheHostRefusesARequestItCannotReadSoTheAskersQueueStaysPaired) {
+  Server::instance = nettest::recordingServer();
+  const Bytes whole = request(3, "post", 32, 48, {});
+  const struct {
+    const char* what;
+    Bytes message;
+  } cases[] = {
+      {"a record cut short", requestMessage(Bytes(whole.begin(), whole.end() - 3))},
+      {"only the area", requestMessage(Bytes(whole.begin(), whole.begin() + 2))},
+      {"a body that does not inflate", Bytes{45, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    nettest::RecordingConnection bob(rt::String("bob"), true);
+    const int32_t next = Structure::__current_id;
+    EXPECT_FALSE(receive(c.message, &bob));
+    EXPECT_EQ(answers(bob), std::vector<int32_t>{static_cast<int32_t>(ev::RequestStructure::REFUSED_ID)});
+    EXPECT_EQ(Structure::__current_id, next) << "no id is used up";
+  }
+  EXPECT_EQ(count(field), 0);
+  // A joined game reading a cut record answers nobody.
+  Server::instance = nullptr;
+  join();
+  nettest::RecordingConnection host(rt::String("host"), true);
+  EXPECT_FALSE(receive(requestMessage(Bytes(whole.begin(), whole.end() - 3)), &host));
+  EXPECT_TRUE(host.sent.empty());
+}
+
 TEST_F(StructureIdEventsTest, AJoinedGameRegistersTheHostsIdOnlyWhenItExecutesTheRecord) {
   join();
   auto holder = standing(cave, 6);
