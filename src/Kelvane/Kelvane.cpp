@@ -6,6 +6,8 @@
 #include "Kelvane/NMEPreloader.hpp"
 #include "Version.hpp"
 #include "mining/Main.hpp"
+#include "mining/ui/CharacterColorWindow.hpp"
+#include "orvex/common/Random.hpp"
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
@@ -212,6 +214,10 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     // play time, calendar days) must repeat too: the clock stands at a fixed
     // day and moves with the frames.
     mining::Main::clock = [] { return kSeededEpoch + platform::Lib::getTimer() / 1000.0; };
+    // A new player's looks come from the seed, not from the second at which
+    // the appearance window first opens: a joining game's window opens when
+    // the host's answer arrives, which no frame count fixes.
+    mining::ui::CharacterColorWindow::rnd = orvex::common::Random::fromSeed(*runOptions_.seed);
   }
   configure();
   readArguments(args);

@@ -25,7 +25,8 @@
 // --seed N seeds the random generator (rt::Math::seed) before the game
 // exists and sets the game's wall clock (mining::Main::clock) to
 // kSeededEpoch plus the frame clock, so that everything drawn from the time
-// of day (a new player's looks, play time, calendar days) repeats as well.
+// of day (play time, calendar days) repeats as well; a new player's looks
+// are drawn from a generator of that seed, whenever the window opens.
 //
 // `entry` is what the process entry runs: `main` inside a catch-all; a value
 // that escapes is shown in a message box titled "Error" (standard error in
