@@ -173,6 +173,8 @@ TEST_F(StructureDisplayEventsTest, BodiesAreTheStructureIdThenTheFieldsAndReadBa
       {"a count of 100000 travels as 65533",
        rt::make<ev::SNotifyEvent>(shed, miner(0x07), ore(), 100000, rt::String()),
        cat({shedId, {0x07, 0, 0}, str("ore"), {0xFD, 0xFF}, {0xFF, 0xFF}}), true},
+      {"a negative count travels as 0", rt::make<ev::SNotifyEvent>(shed, miner(0x08), ore(), -4, rt::String()),
+       cat({shedId, {0x08, 0, 0}, str("ore"), {0, 0}, {0xFF, 0xFF}}), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
