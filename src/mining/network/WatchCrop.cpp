@@ -3,6 +3,7 @@
 #include "mining/item/Animal.hpp"
 #include "mining/item/CropSlot.hpp"
 #include "mining/item/FarmItem.hpp"
+#include "mining/network/event/CropPercentEvent.hpp"
 #include "mining/structure/Structure.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/IntEvent.hpp"
@@ -38,8 +39,9 @@ void WatchCrop::update(const rt::Ref<rt::Event>&) {
 void WatchCrop::update_percent(const rt::Ref<rt::Event>& e) {
   if (!orvexfl::TouchAdapter::__is_action_key) return;
   auto p = rt::as<orvexfl::events::IntEvent>(e);
-  sendNamed("CropPercentEvent",
-            {rt::Dynamic(structure), rt::Dynamic(slot), rt::Dynamic(index), rt::Dynamic(p ? p->value : 0)});
+  // A change larger than the body's 16 bits goes as several of one sign.
+  for (int32_t piece : event::CropPercentEvent::pieces(p ? p->value : 0))
+    sendNamed("CropPercentEvent", {rt::Dynamic(structure), rt::Dynamic(slot), rt::Dynamic(index), rt::Dynamic(piece)});
 }
 
 void WatchCrop::harvest(const rt::Ref<rt::Event>& e) {

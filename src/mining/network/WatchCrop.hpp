@@ -3,13 +3,14 @@
 // crop events the other games need, each naming the structure, the slot and
 // its index:
 //   "update_crop"     CropUpdateEvent   the slot's definition; an animal's name
-//   "update_percent"  CropPercentEvent  the growth percentage
+//   "update_percent"  CropPercentEvent  the change of the growth percentage,
+//                                       as several when it exceeds 16 bits
 //   "harvest"         HarvestEvent      the harvested FarmItem (null: none)
 //   "update_name"     CropNameEvent     an animal's new name (animals only)
 // Each is sent only while this game acts (`TouchAdapter.__is_action_key`).
 //
-// Events whose class this program does not have yet are kept as
-// `UnbuiltEvent`s in `unbuilt`, in order.
+// The events are made by class name (`UnbuiltEvent.build`); one that cannot
+// be made is kept as an `UnbuiltEvent` in `unbuilt`, in order.
 
 #include <initializer_list>
 #include <vector>

@@ -8,6 +8,9 @@
 #include "mining/item/Animal.hpp"
 #include "mining/item/CropSlot.hpp"
 #include "mining/network/WatchCrop.hpp"
+#include "mining/network/event/CropNameEvent.hpp"
+#include "mining/network/event/CropPercentEvent.hpp"
+#include "mining/network/event/HarvestEvent.hpp"
 #include "mining/network/support/WatcherFixture.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"
 #include "mining/structure/Pen.hpp"
@@ -43,11 +46,12 @@ TEST_F(WatchCropTest, EachGrowthEventBecomesItsCropEventOnlyWhileThisGameActs) {
     Strings expected;
   };
   const Case cases[] = {
-      {"an animal", animal, true, {"CropUpdateEvent", "CropPercentEvent", "HarvestEvent", "CropNameEvent"}},
-      {"a crop: no name", crop, true, {"CropUpdateEvent", "CropPercentEvent", "HarvestEvent"}},
+      {"an animal", animal, true, {"51", "52", "53", "54"}},
+      {"a crop: no name", crop, true, {"51", "52", "53"}},
       {"from the network", animal, false, {}},
   };
   for (const Case& c : cases) {
+    sent.clear();
     auto w = rt::make<WatchCrop>(pen, c.slot, 1, send);
     {
       ActionKeyScope flag(c.acting);
@@ -55,17 +59,18 @@ TEST_F(WatchCropTest, EachGrowthEventBecomesItsCropEventOnlyWhileThisGameActs) {
     }
     EXPECT_EQ(kinds(w->unbuilt), c.expected) << c.name;
     if (c.expected.size() == 4) {
-      EXPECT_EQ(values(w->unbuilt, 1, 3), Strings{"40"});
-      EXPECT_TRUE(w->unbuilt->get(2)->values->get(3).isNull()) << "not a harvested item";
-      EXPECT_EQ(values(w->unbuilt, 3, 3), Strings{"Bess"});
+      EXPECT_EQ(rt::as<mining::network::event::CropPercentEvent>(sent[1])->percent, 40);
+      EXPECT_FALSE(rt::as<mining::network::event::HarvestEvent>(sent[2])->item) << "not a harvested item";
+      EXPECT_EQ(rt::as<mining::network::event::CropNameEvent>(sent[3])->name.std(), "Bess");
+      for (const auto& e : sent) EXPECT_EQ(rt::as<mining::network::event::CropNetworkEvent>(e)->index, 1);
     }
-    const int32_t before = w->unbuilt->length();
+    const size_t before = kinds(w->unbuilt).size();
     w->stop();
     {
       ActionKeyScope flag(true);
       events(c.slot);
     }
-    EXPECT_EQ(w->unbuilt->length(), before) << c.name << ": after stop";
+    EXPECT_EQ(kinds(w->unbuilt).size(), before) << c.name << ": after stop";
   }
 }
 

@@ -14,15 +14,18 @@
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/network/WatchStructure.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/WatcherFixture.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/structure/Door.hpp"
 #include "mining/structure/Fuelable.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/structure/Market.hpp"
 #include "mining/structure/NotifyEvent.hpp"
 #include "mining/structure/Smelter.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
@@ -47,7 +50,9 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
     bool host;
     std::function<void(const rt::Ref<Structure>&)> act;
     Strings expected;
-    Strings values;  // of the first event, after the structure
+    Strings values;  // of the first event not built yet, after the structure
+    // Checks the first event sent, for the kinds that are built.
+    std::function<void(const rt::Ref<mining::network::event::NetworkEvent>&)> sentCheck = nullptr;
   };
   const char* plain = "<structure id='post' width='16' height='16'/>";
   const char* burner = "<structure id='burner' type='fuelable' width='32' height='32'/>";
@@ -70,8 +75,17 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
         mining::item::SmeltQueue::CLEAR_CURRENT, rt::Dynamic(rt::String("not a recipe"))));
   };
   auto notify = [](const rt::Ref<Structure>& s) {
-    s->dispatchEvent(rt::make<mining::structure::NotifyEvent>(Structure::NOTIFY_NPC, nullptr, nullptr, 3,
+    auto miner = rt::make<mining::npc::NPC>(rt::make<mining::world::ObjectInfo>(model_test::view("<npc id='miner'/>")),
+                                            0, 0);
+    miner->__loadId(5);
+    s->dispatchEvent(rt::make<mining::structure::NotifyEvent>(Structure::NOTIFY_NPC, miner, item("ore"), 3,
                                                               rt::String("Gift")));
+  };
+  // The body after the structure's id (none yet: 0xFFFFFF).
+  auto body = [](nettest::Bytes after) {
+    return [after](const rt::Ref<mining::network::event::NetworkEvent>& e) {
+      EXPECT_EQ(nettest::bodyOf(e), nettest::cat({{0xFF, 0xFF, 0xFF}, after}));
+    };
   };
   auto rename = [](const rt::Ref<Structure>& s) {
     s->name = rt::String("Depot");
@@ -80,9 +94,9 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
   const std::vector<Case> cases = {
       {"a rename of this game's", plain, true, false, rename, {"RenameStructure"}, {"Depot"}},
       {"a rename from the network", plain, false, false, rename, {}, {}},
-      {"sent to the back", plain, true, false, on(Structure::SEND_TO_BACK), {"SendToBack"}, {}},
-      {"a character's delivery, whatever the flag", plain, false, false, notify, {"SNotifyEvent"},
-       {"null", "null", "3", "Gift"}},
+      {"sent to the back", plain, true, false, on(Structure::SEND_TO_BACK), {"59"}, {}, body({})},
+      {"a character's delivery, whatever the flag", plain, false, false, notify, {"86"}, {},
+       body(nettest::cat({{5, 0, 0}, nettest::str("ore"), {3, 0}, nettest::str("Gift")}))},
       {"fuel used", burner, true, false, fuel(-3), {"RefuelStructure"}, {"-3"}},
       {"no change of fuel", burner, true, false, fuel(0), {}, {}},
       {"items queued", furnace, true, false, queue(mining::item::SmeltEvent::ADD_ITEMS, false),
@@ -106,13 +120,17 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
       c.act(s);
     }
     EXPECT_EQ(kinds(w->unbuilt), c.expected) << c.name;
-    if (!c.expected.empty()) EXPECT_EQ(values(w->unbuilt, 0), c.values) << c.name;
+    if (w->unbuilt->length() > 0) EXPECT_EQ(values(w->unbuilt, 0), c.values) << c.name;
+    if (c.sentCheck) {
+      EXPECT_FALSE(sent.empty()) << c.name;
+      if (!sent.empty()) c.sentCheck(sent[0]);
+    }
     w->stop();
     {
       ActionKeyScope flag(true);
       c.act(s);
     }
-    EXPECT_EQ(w->unbuilt->length(), static_cast<int32_t>(c.expected.size())) << c.name << ": after stop";
+    EXPECT_EQ(kinds(w->unbuilt).size(), c.expected.size()) << c.name << ": after stop";
   }
 }
 
