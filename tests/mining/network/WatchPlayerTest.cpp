@@ -108,10 +108,12 @@ TEST_F(WatchPlayerTest, EachPlayerEventSendsOneEventWithItsCodeAndChannel) {
       {"stamina", [](auto&, const rt::Ref<Player>& p) { fire(p, "change_stamina"); }, 4, 4},
       {"oxygen", [](auto&, const rt::Ref<Player>& p) { fire(p, "change_oxygen"); }, 5, 5},
       {"vanity", [](auto&, const rt::Ref<Player>& p) { fire(p, "change_vanity", rt::Dynamic(rt::String("vanity_head"))); }, 12, 0},
+      {"hotkey", [](auto&, const rt::Ref<Player>& p) { p->dispatchEvent(rt::make<IntEvent>(Player::HOTKEY_CHANGED, 2)); }, 16, 0},
       {"sticky", [](auto&, const rt::Ref<Player>& p) { fire(p, "sticky_changed", rt::Dynamic(rt::String("ore"))); }, 17, 0},
       {"colours", [](auto&, const rt::Ref<Player>& p) { p->dispatchEvent(rt::make<IntEvent>(Player::UPDATE_COLORS, 1)); }, 18, 0},
       {"colours, not final", [](auto&, const rt::Ref<Player>& p) { p->dispatchEvent(rt::make<IntEvent>(Player::UPDATE_COLORS, 2)); },
        -1, 0},
+      {"paused", [](auto&, const rt::Ref<Player>& p) { p->paused->set(rt::Dynamic(false)); }, 23, 23},
       {"hidden", [](auto&, const rt::Ref<Player>& p) { p->hidden->set(rt::Dynamic(rt::String("cloak"))); }, 24, 24},
       {"play", [](auto&, const rt::Ref<Player>& p) { fire(p, "play", rt::Dynamic(rt::String("wave"))); }, 41, 41},
       {"shield", [](auto&, const rt::Ref<Player>& p) { p->shield->set(rt::Dynamic(rt::String("up"))); }, 42, 42},
@@ -122,6 +124,8 @@ TEST_F(WatchPlayerTest, EachPlayerEventSendsOneEventWithItsCodeAndChannel) {
       {"mount on foot", [](auto&, const rt::Ref<Player>& p) { fire(p, "mount"); }, 89, 0},
       {"familiar play, no familiar", [](auto&, const rt::Ref<Player>& p) { fire(p, "familiar_play"); }, -1, 0},
       {"end attack, no familiar", [](auto&, const rt::Ref<Player>& p) { fire(p, "end_attack"); }, -1, 0},
+      {"seen item", [](auto&, const rt::Ref<Player>& p) { fire(p, "seen_item", rt::Dynamic(rt::String("ore"))); }, 126, 0},
+      {"sound", [](auto&, const rt::Ref<Player>& p) { fire(p, "play_sound", rt::Dynamic(rt::String("ding"))); }, 129, 129},
   };
   watchHost();
   for (const Case& c : cases) {
