@@ -14,6 +14,7 @@
 // (`playAnim`), whose end completes the attack. Sent often: on the object's
 // own sequenced channel; nothing is sent while the replay runs.
 
+#include "runtime/Array.hpp"  // Attack.hpp names rt::Array
 #include "mining/enemy/Attack.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
