@@ -24,6 +24,7 @@
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/XmlAttackNetworkEvent.hpp"
 #include "mining/network/support/EventBytes.hpp"
+#include "mining/familiar/support/FamiliarFixture.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/TestFighter.hpp"
@@ -331,6 +332,33 @@ TEST_F(AttackEventsTest, AHostileDefinitionIsStoppedWithAClearErrorAndTheAttackS
   }
   EXPECT_TRUE(deliver(rt::make<ev::ArrayAttackNetworkEvent>(copy->self, 1, rt::String("cont"), 0, 1.0)));
   EXPECT_EQ(copy->animation.std(), "f.bite");
+}
+
+class AttackEventsFamiliarTest : public familiartest::FamiliarFixture {};
+
+TEST_F(AttackEventsFamiliarTest, APlayersAttackPlaysOnItsFamiliar) {
+  famType("imp");
+  rt::Ref<mining::familiar::Familiar> pet = summon(summoner("stone", "imp"));
+  ASSERT_TRUE(pet);
+  player->familiar->familiar = pet;
+  if (player->__id < 0) player->__assignId();
+  if (!pet->attacks) pet->attacks = rt::make<rt::Array<rt::Ref<Attack>>>();
+  pet->attacks->push(rt::make<Attack>(3, rt::String(), rt::String("bite")));
+  const int32_t last = pet->attacks->length() - 1;
+  pet->set_scaleX(-pet->get_scaleY());
+  // Read back as the receiving game reads it, then run.
+  auto sent = rt::make<ev::ArrayAttackNetworkEvent>(player, last, rt::String("pre"), 0, 1.0);
+  auto got = nettest::readBody<ev::ArrayAttackNetworkEvent>(nettest::bodyOf(sent));
+  ASSERT_TRUE(got->isValid());
+  EXPECT_EQ(got->object.get(), player.get());
+  got->run();
+  EXPECT_DOUBLE_EQ(pet->get_scaleX(), pet->get_scaleY()) << "turned to face left as the sender's familiar";
+  EXPECT_EQ(pet->animation.std(), pet->getAnim(rt::String("bite")).std());
+  EXPECT_FALSE(pet->loop);
+  auto end = nettest::readBody<ev::EndAttackEvent>(nettest::bodyOf(rt::make<ev::EndAttackEvent>(player)));
+  end->run();
+  EXPECT_EQ(pet->animation.std(), pet->getAnim(rt::String("idle")).std());
+  player->familiar->familiar = nullptr;
 }
 
 }  // namespace
