@@ -167,6 +167,7 @@ TEST_F(AttackEventsTest, TheDragonsSetAndARegrownArmAndWhatLeavesThemInvalid) {
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::DragonAttacks>(o, -1)), cat({id, {0xFF}}));
   nettest::expectEveryCutThrows(cat({id, {3}}), [] { return rt::make<ev::DragonAttacks>(); });
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::RegrowArm>(o)), id);
+  nettest::expectEveryCutThrows(id, [] { return rt::make<ev::RegrowArm>(); });
   EXPECT_THROW(nettest::bodyOf(rt::make<ev::DragonAttacks>(o, 200)), rt::Throw);
   const auto list = nettest::users({"ann"});
   auto dragon = rt::make<ev::DragonAttacks>(o, 2);
