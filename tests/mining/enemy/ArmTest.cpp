@@ -283,6 +283,12 @@ TEST_F(ArmTest, ATipThatIsNoEnemyGrowsBackOnTheOtherPlayersToo) {
   for (int f = 0; f < 61 && !chain[2]->getArea(); ++f) a->enter_frame(1);
   ASSERT_TRUE(chain[2]->getArea());
   EXPECT_FALSE(fromTip.of<mining::network::event::RegrowArm>().empty());
+  // The receiving side takes the tip for a piece of the enemy and puts it back.
+  area->objects->destroyObject(chain[2], nullptr, nullptr);
+  auto regrow = rt::make<mining::network::event::RegrowArm>(chain[2]);
+  ASSERT_TRUE(regrow->isValid());
+  regrow->execute(nullptr);
+  EXPECT_TRUE(chain[2]->getArea());
   tipWatch->stop();
 }
 

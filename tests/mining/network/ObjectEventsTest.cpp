@@ -107,8 +107,8 @@ TEST_F(ObjectEventsTest, EachEventTakesItsChannel) {
   auto attack = rt::make<mining::enemy::Attack>(3);
   const rt::Ref<ev::ObjectNetworkEvent> ownChannel[] = {
       rt::make<ev::ObjectMove>(sign, 1, 2),
-      rt::make<ev::ArrayAttackNetworkEvent>(sign, 0, rt::String("pre"), 0, true),
-      rt::make<ev::XmlAttackNetworkEvent>(sign, attack, rt::String("pre"), 0, true),
+      rt::make<ev::ArrayAttackNetworkEvent>(sign, 0, rt::String("pre"), 0, 1.0),
+      rt::make<ev::XmlAttackNetworkEvent>(sign, attack, rt::String("pre"), 0, 1.0),
       rt::make<ev::EndAttackEvent>(sign),
       rt::make<ev::SetEnemyTile>(sign, 0, 0, 1, 1, 2),
       rt::make<ev::SetEnemyPos>(sign, 1, 1, 2),

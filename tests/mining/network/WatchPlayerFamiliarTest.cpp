@@ -63,8 +63,8 @@ TEST_F(WatchPlayerFamiliarTest, FamiliarEventsGoOutOnlyWhileOneIsShown) {
   EXPECT_EQ(log.codes(), (std::vector<int32_t>{93, 124, 94, 114}));
   auto byIndex = rt::as<ev::ArrayAttackNetworkEvent>(log.sent[0].event);
   ASSERT_TRUE(byIndex);
-  EXPECT_EQ(byIndex->index, pet->attacks->length() - 1);
-  EXPECT_EQ(byIndex->phase.std(), "pre");
+  EXPECT_EQ(byIndex->attack, pet->attacks->length() - 1);
+  EXPECT_EQ(byIndex->elem.std(), "pre");
   EXPECT_EQ(byIndex->object.get(), player.get());
 }
 

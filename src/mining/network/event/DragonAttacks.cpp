@@ -1,20 +1,18 @@
 #include "mining/network/event/DragonAttacks.hpp"
 
-#include <algorithm>
-
 #include "mining/enemy/Dragon.hpp"
 
 namespace mining::network::event {
 
 bool DragonAttacks::isValid() { return rt::as<enemy::Dragon>(object) != nullptr; }
 
-void DragonAttacks::execute(IConnection* connection) {
+void DragonAttacks::execute(IConnection*) {
   if (auto dragon = rt::as<enemy::Dragon>(object)) dragon->__setAttacks(attacks);
 }
 
 void DragonAttacks::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
-  out->writeInt8(std::clamp(attacks, -128, 127));
+  out->writeInt8(attacks);
 }
 
 void DragonAttacks::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
@@ -27,5 +25,5 @@ void DragonAttacks::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
 RT_REGISTER(mining::network::event::DragonAttacks, "com.tamsinvoll.mining.network.event.DragonAttacks",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::DragonAttacks::__reflect(rt::ClassBuilder<DragonAttacks>& b) {
-  b.ctor<>().field("attacks", &DragonAttacks::attacks);
+  b.ctor<>().field("attacks", &DragonAttacks::attacks).staticValue("CODE", DragonAttacks::CODE);
 }

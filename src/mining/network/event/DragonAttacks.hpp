@@ -1,8 +1,11 @@
 #pragma once
-// A dragon's behaviour state changed on the game that runs it (code 115).
-// Body: the object header, then i8 attacks (-1 asleep, 0 at home, 1..4
-// flying). The replay hands the value to the copy when it is a dragon
-// (`Dragon.__setAttacks`); nothing is sent while it runs.
+// A dragon boss switched to another attack set (code 115). Body: the object
+// header, then i8 `attacks` (the dragon's set number, negative while it has
+// not woken; a number outside -128..127 fails the write with "Overflow").
+// Valid only for a dragon; the replay hands the number to `Dragon.__setAttacks`
+// (the first change away from a negative number wakes the sprite with its
+// roar). One sequenced channel, 115, for every dragon; nothing is sent while
+// it runs.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
@@ -20,7 +23,6 @@ class DragonAttacks : public ObjectNetworkEvent {
   int32_t attacks = -1;
 
   int32_t getCode() const override { return CODE; }
-  // Only the newest state matters: on a sequenced channel of its own.
   int32_t getChannel(const rt::String&, const Users&) override { return CODE; }
   bool isValid() override;
   void execute(IConnection* connection) override;

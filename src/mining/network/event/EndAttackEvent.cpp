@@ -1,12 +1,13 @@
 #include "mining/network/event/EndAttackEvent.hpp"
 
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/network/event/AttackNetworkEvent.hpp"
 
 namespace mining::network::event {
 
-void EndAttackEvent::execute(IConnection* connection) {
-  if (rt::Ref<enemy::AttackRenderer> sprite = enemy::AttackRenderer::of(object))
-    sprite->attackComplete(nullptr, rt::Dynamic(sprite));
+void EndAttackEvent::execute(IConnection*) {
+  if (rt::Ref<enemy::AttackRenderer> engine = AttackNetworkEvent::engineOf(object))
+    engine->attackComplete(nullptr, rt::Dynamic(engine));
 }
 
 }  // namespace mining::network::event
@@ -14,5 +15,5 @@ void EndAttackEvent::execute(IConnection* connection) {
 RT_REGISTER(mining::network::event::EndAttackEvent, "com.tamsinvoll.mining.network.event.EndAttackEvent",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::EndAttackEvent::__reflect(rt::ClassBuilder<EndAttackEvent>& b) {
-  b.ctor<>();
+  b.ctor<>().staticValue("CODE", EndAttackEvent::CODE);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A cut piece of an enemy's arm grew back (code 121). Body: the object
-// header (the regrown object) only. The replay puts the object back into
-// its parent enemy's area at full health, as the owner did.
+// header (the regrown piece) only. Valid for an enemy and for a piece that
+// hangs from one (an arm's tip may be a plain object); the replay regrows it
+// as on the game where it happened (`Arm.regrowArm`). Reliable; the replay's
+// own "regrow" is not sent back.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
@@ -16,8 +18,8 @@ class RegrowArm : public ObjectNetworkEvent {
   explicit RegrowArm(rt::Ref<world::Object> object) : ObjectNetworkEvent(std::move(object)) {}
 
   int32_t getCode() const override { return CODE; }
+  bool isValid() override;
   void execute(IConnection* connection) override;
-  // The replay's own "regrow" is not sent back.
   bool blockSendEvents() const override { return true; }
 };
 

@@ -33,7 +33,8 @@ void WatchObject::attack(const rt::Ref<rt::Event>& e) {
   if (!ev || !ev->attack) return;
   rt::Ref<enemy::AttackRenderer> sprite = announcer(object);
   if (!sprite) return;
-  const bool facingRight = sprite->get_scaleX() > 0;
+  // The receiver faces its copy by the sign of this scale.
+  const double scaleX = sprite->get_scaleX();
   int32_t index = -1;
   if (sprite->attacks) {
     for (int32_t i = 0; i < sprite->attacks->length(); ++i)
@@ -43,9 +44,9 @@ void WatchObject::attack(const rt::Ref<rt::Event>& e) {
       }
   }
   if (index >= 0)
-    send(rt::make<event::ArrayAttackNetworkEvent>(object, index, ev->elem, ev->hit_ct, facingRight));
+    send(rt::make<event::ArrayAttackNetworkEvent>(object, index, ev->elem, ev->hit_ct, scaleX));
   else
-    send(rt::make<event::XmlAttackNetworkEvent>(object, ev->attack, ev->elem, ev->hit_ct, facingRight));
+    send(rt::make<event::XmlAttackNetworkEvent>(object, ev->attack, ev->elem, ev->hit_ct, scaleX));
 }
 
 void WatchObject::end_attack(const rt::Ref<rt::Event>&) {

@@ -1,8 +1,9 @@
 // The object watcher's listeners on an NPC. Its moves, its showing and its
 // requests to the game that runs its area ("begin_path") are raised only by
 // the game responsible for them, so they are always sent; cancelling idling,
-// fleeing and the talk state only while this game acts. No NPC event class is
-// in the program yet: each is made by name (see WatchObject::sendNamed).
+// fleeing and the talk state only while this game acts. The events are made
+// by name (see WatchObject::sendNamed), so one whose class is not in the
+// program yet is kept in `sentKinds`.
 
 #include "mining/Player.hpp"
 #include "mining/network/WatchObject.hpp"
@@ -43,7 +44,10 @@ void WatchObject::move_to(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::force_move_to(const rt::Ref<rt::Event>& e) {
-  sendNamed(e, "NpcForceMoveTo", {rt::Dynamic(object), rt::Dynamic(ObjectEvent::dataOf(e).as<orvex::common::Node>())});
+  // A forced move names its target tile; one without names nothing to walk to.
+  rt::Ref<orvex::common::Node> to = ObjectEvent::dataOf(e).as<orvex::common::Node>();
+  if (!to) return;
+  sendNamed(e, "NpcForceMoveTo", {rt::Dynamic(object), rt::Dynamic(to)});
 }
 
 void WatchObject::npc_talking(const rt::Ref<rt::Event>& e) {

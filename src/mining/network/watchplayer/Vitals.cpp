@@ -228,7 +228,7 @@ void WatchPlayer::attack(const rt::Ref<rt::Event>& e) {
   rt::Ref<familiar::Familiar> f = player->familiar ? player->familiar->familiar : nullptr;
   auto ae = rt::as<enemy::AttackEvent>(e);
   if (!f || !ae) return;
-  const bool facing = f->get_scaleX() > 0;
+  const double scaleX = f->get_scaleX();
   int32_t index = -1;
   if (f->attacks) {
     const auto& list = f->attacks->items();
@@ -239,10 +239,10 @@ void WatchPlayer::attack(const rt::Ref<rt::Event>& e) {
       }
   }
   if (index >= 0)
-    send(rt::make<event::ArrayAttackNetworkEvent>(player, index, ae->elem, ae->hit_ct, facing),
+    send(rt::make<event::ArrayAttackNetworkEvent>(player, index, ae->elem, ae->hit_ct, scaleX),
          "ArrayAttackNetworkEvent");
   else
-    send(rt::make<event::XmlAttackNetworkEvent>(player, ae->attack, ae->elem, ae->hit_ct, facing),
+    send(rt::make<event::XmlAttackNetworkEvent>(player, ae->attack, ae->elem, ae->hit_ct, scaleX),
          "XmlAttackNetworkEvent");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/event/NpcRunFrom.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/Talking.hpp"
@@ -18,6 +19,12 @@ namespace npctest {
 namespace {
 
 class NPCWatchTest : public NpcFixture {};
+
+std::vector<int32_t> codes(const nettest::RecordingSend& out) {
+  std::vector<int32_t> c;
+  for (const auto& e : out.events) c.push_back(e->getCode());
+  return c;
+}
 
 std::vector<std::string> list(const rt::Ref<rt::Array<rt::String>>& a) {
   std::vector<std::string> out;
@@ -34,8 +41,10 @@ TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
   n->beginPath();  // no area: asks for it
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::MOVE_TO, rt::Dynamic()));
   n->talking->set(rt::Dynamic(remote()));
-  // No NPC event class exists yet: the watcher records the kinds it would send.
-  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"begin_path", "move_to"}));
+  // The path request goes out; the plain move's class is not in the program
+  // yet, so the watcher records its kind.
+  EXPECT_EQ(codes(out), (std::vector<int32_t>{125}));
+  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"move_to"}));
   orvexfl::TouchAdapter::__is_action_key = true;
   n->onCancel(false);
   n->endTalk();
@@ -45,11 +54,12 @@ TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::RUN_FROM, rt::Dynamic(from)));
   from->__assignId();
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::RUN_FROM, rt::Dynamic(from)));
-  EXPECT_EQ(list(watch->sentKinds),
-            (std::vector<std::string>{"begin_path", "move_to", "idle_cancel", "updated", "run_from"}));
+  EXPECT_EQ(codes(out), (std::vector<int32_t>{125, 81, 118}));
+  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"move_to", "updated"}));
+  ASSERT_EQ(out.of<mining::network::event::NpcRunFrom>().size(), 1u);
+  EXPECT_EQ(out.of<mining::network::event::NpcRunFrom>()[0]->from.get(), from.get());
   orvexfl::TouchAdapter::__is_action_key = false;
   watch->stop();
-  EXPECT_TRUE(out.events.empty());
 }
 
 }  // namespace
