@@ -61,7 +61,9 @@ class SlotEventsTest : public nettest::StructureEventFixture {
     heard.clear();
     subs.clear();
     rt::Ref<Slot> slot = slotOf(copy, 1);
-    auto note = [this](const char* what) { return rt::fn([this, what](rt::Ref<rt::Event>) { heard.push_back(what); }); };
+    auto note = [this](const char* what) {
+      return rt::fn([this, what](rt::Ref<rt::Event>) { heard.push_back(what); });
+    };
     subs.emplace_back(slot, rt::Atom(Slot::UPDATED), note("slot"));
     if (rt::Ref<Item> held = slot->item) {
       subs.emplace_back(held, rt::Atom(Item::UPDATE_VALUE), note("value"));
@@ -129,44 +131,56 @@ TEST_F(SlotEventsTest, BodiesAreTheStructureIdTheIndexThenTheFieldAndReadBackWho
 
 TEST_F(SlotEventsTest, TheEventsChangeTheCopysSlotAndItsItemAndAnnounceOnlyWhatChanged) {
   rt::Ref<Slot> theirs = slotOf(bench, 1);
+  using Make = std::function<rt::Ref<ev::NetworkEvent>()>;
+  auto update = [this, theirs](rt::Ref<Item> item) -> Make {
+    return [this, theirs, item] { return rt::make<ev::SlotUpdateEvent>(bench, theirs, 1, item); };
+  };
+  auto value = [this, theirs](int32_t v) -> Make {
+    return [this, theirs, v] { return rt::make<ev::SlotValueEvent>(bench, theirs, 1, v); };
+  };
+  auto name = [this, theirs](const char* n) -> Make {
+    const rt::String text = n ? rt::String(n) : rt::String();
+    return [this, theirs, text] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, text); };
+  };
   const struct {
     const char* what;
     rt::Ref<Item> before;  // in the copy's slot 1
-    std::function<rt::Ref<ev::NetworkEvent>()> event;
+    Make event;
     std::vector<std::string> heard;
     std::function<void(const rt::Ref<Item>& held)> check;
   } cases[] = {
-      {"an item into an empty slot", nullptr, [&] { return rt::make<ev::SlotUpdateEvent>(bench, theirs, 1, ores(9, "&Rex")); },
-       {"slot"},
+      {"an item into an empty slot", nullptr, update(ores(9, "&Rex")), {"slot"},
        [&](const rt::Ref<Item>& held) {
          ASSERT_TRUE(held);
          EXPECT_EQ(held->info, ore);
          EXPECT_EQ(held->value, 9);
          EXPECT_EQ(held->getNameStr().std(), "&Rex");
        }},
-      {"another item into a filled slot", ores(3), [&] { return rt::make<ev::SlotUpdateEvent>(bench, theirs, 1, ores(3)); },
-       {"slot"}, [&](const rt::Ref<Item>& held) { ASSERT_TRUE(held); EXPECT_EQ(held->value, 3); }},
-      {"emptied", ores(3), [&] { return rt::make<ev::SlotUpdateEvent>(bench, theirs, 1, nullptr); }, {"slot"},
+      {"another item into a filled slot", ores(3), update(ores(3)), {"slot"},
+       [](const rt::Ref<Item>& held) {
+         ASSERT_TRUE(held);
+         EXPECT_EQ(held->value, 3);
+       }},
+      {"emptied", ores(3), update(nullptr), {"slot"},
        [](const rt::Ref<Item>& held) { EXPECT_FALSE(held); }},
-      {"emptied when empty", nullptr, [&] { return rt::make<ev::SlotUpdateEvent>(bench, theirs, 1, nullptr); }, {},
+      {"emptied when empty", nullptr, update(nullptr), {},
        [](const rt::Ref<Item>& held) { EXPECT_FALSE(held); }},
-      {"a new value", ores(3), [&] { return rt::make<ev::SlotValueEvent>(bench, theirs, 1, 40); }, {"value"},
+      {"a new value", ores(3), value(40), {"value"},
        [](const rt::Ref<Item>& held) { EXPECT_EQ(held->value, 40); }},
-      {"the value it has", ores(40), [&] { return rt::make<ev::SlotValueEvent>(bench, theirs, 1, 40); }, {},
+      {"the value it has", ores(40), value(40), {},
        [](const rt::Ref<Item>& held) { EXPECT_EQ(held->value, 40); }},
-      {"a value for an empty slot", nullptr, [&] { return rt::make<ev::SlotValueEvent>(bench, theirs, 1, 40); }, {},
+      {"a value for an empty slot", nullptr, value(40), {},
        [](const rt::Ref<Item>& held) { EXPECT_FALSE(held); }},
-      {"a name", ores(3), [&] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, rt::String("&Rex")); }, {"name"},
+      {"a name", ores(3), name("&Rex"), {"name"},
        [](const rt::Ref<Item>& held) { EXPECT_EQ(held->getNameStr().std(), "&Rex"); }},
-      {"the name taken off", ores(3, "&Rex"), [&] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, rt::String()); },
-       {"name"}, [](const rt::Ref<Item>& held) { EXPECT_TRUE(held->getNameStr().isNull()); }},
-      {"no name on an item without one", ores(3), [&] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, rt::String()); },
-       {}, [](const rt::Ref<Item>& held) { EXPECT_TRUE(held->getNameStr().isNull()); }},
-      {"the name it has", ores(3, "&Rex"),
-       [&] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, rt::String("&Rex")); }, {},
+      {"the name taken off", ores(3, "&Rex"), name(nullptr), {"name"},
+       [](const rt::Ref<Item>& held) { EXPECT_TRUE(held->getNameStr().isNull()); }},
+      {"no name on an item without one", ores(3), name(nullptr), {},
+       [](const rt::Ref<Item>& held) { EXPECT_TRUE(held->getNameStr().isNull()); }},
+      {"the name it has", ores(3, "&Rex"), name("&Rex"), {},
        [](const rt::Ref<Item>& held) { EXPECT_EQ(held->getNameStr().std(), "&Rex"); }},
-      {"a name for an empty slot", nullptr, [&] { return rt::make<ev::SlotNameEvent>(bench, theirs, 1, rt::String("&Rex")); },
-       {}, [](const rt::Ref<Item>& held) { EXPECT_FALSE(held); }},
+      {"a name for an empty slot", nullptr, name("&Rex"), {},
+       [](const rt::Ref<Item>& held) { EXPECT_FALSE(held); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

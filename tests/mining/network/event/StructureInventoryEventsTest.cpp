@@ -87,14 +87,16 @@ TEST_F(StructureInventoryEventsTest, BodiesAreTheStructureIdThenTheFieldsAndRead
       {"a name taken off", rt::make<ev::SItemRename>(chest, ore, 0, rt::String("&Lode"), rt::String()), 44,
        cat({kId, str("ore"), {0, 0}, str("&Lode"), {0xFF, 0xFF}}), [] { return rt::make<ev::SItemRename>(); }},
       {"a restock", rt::make<ev::Restock>(shop), 56,
-       cat({{0x08, 0x01, 0}, {0x34, 0x12}, str("ore"), {0xFF, 0xFF, 3, 0}, {0xFF, 0xFF}}), [] { return rt::make<ev::Restock>(); }},
+       cat({{0x08, 0x01, 0}, {0x34, 0x12}, str("ore"), {0xFF, 0xFF, 3, 0}, {0xFF, 0xFF}}),
+       [] { return rt::make<ev::Restock>(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.event->getCode(), c.code);
     EXPECT_EQ(c.blank()->getCode(), c.code);
     rt::Ref<ev::NetworkEvent> back = nettest::expectBodyRoundTrip(c.event, c.body, c.blank, list);
-    EXPECT_EQ(rt::as<ev::StructureNetworkEvent>(back)->structure, rt::as<ev::StructureNetworkEvent>(c.event)->structure);
+    EXPECT_EQ(rt::as<ev::StructureNetworkEvent>(back)->structure,
+              rt::as<ev::StructureNetworkEvent>(c.event)->structure);
     EXPECT_TRUE(c.event->sendTo(rt::String("cid")));
     EXPECT_TRUE(c.event->shouldForward());
     EXPECT_FALSE(c.event->forwardSelf());
@@ -252,7 +254,8 @@ TEST_F(StructureInventoryEventsTest, ARestockReplacesTheMarketsStockAndCountdown
   EXPECT_FALSE(theirs->restock_message);
 
   // A stack whose definition this game lacks is skipped; the rest arrives.
-  const Bytes body = cat({kId, {0x10, 0}, str("gem"), {0xFF, 0xFF, 4, 0}, str("ore"), {0xFF, 0xFF, 6, 0}, {0xFF, 0xFF}});
+  const Bytes body =
+      cat({kId, {0x10, 0}, str("gem"), {0xFF, 0xFF, 4, 0}, str("ore"), {0xFF, 0xFF, 6, 0}, {0xFF, 0xFF}});
   ASSERT_TRUE(deliverBody(56, body, theirs, kIdValue, true));
   EXPECT_EQ(held(theirs, ore, 0), 6);
   EXPECT_EQ(theirs->inventory->getItemCount(bar), 0);

@@ -97,7 +97,8 @@ class StructureEventFixture : public areatest::LocalGameFixture {
                                                              const rt::Ref<mining::structure::Structure>& copy,
                                                              int32_t id, bool deflate = false) {
     Bytes m = {static_cast<uint8_t>(code)};
-    const Bytes packed = deflate ? rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8) : body;
+    const Bytes packed =
+        deflate ? rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8) : body;
     m.insert(m.end(), packed.begin(), packed.end());
     return receive(m, copy, id);
   }
