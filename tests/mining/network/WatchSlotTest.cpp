@@ -7,6 +7,9 @@
 
 #include "mining/item/Item.hpp"
 #include "mining/network/WatchSlot.hpp"
+#include "mining/network/event/SlotNameEvent.hpp"
+#include "mining/network/event/SlotUpdateEvent.hpp"
+#include "mining/network/event/SlotValueEvent.hpp"
 #include "mining/network/support/WatcherFixture.hpp"
 #include "mining/structure/Slot.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
@@ -18,8 +21,17 @@ using mining::network::WatchSlot;
 using mining::structure::Slot;
 using orvexfl::transition::ActionKeyScope;
 using Strings = std::vector<std::string>;
+namespace ev = mining::network::event;
 
-class WatchSlotTest : public nettest::WatcherFixture {};
+class WatchSlotTest : public nettest::WatcherFixture {
+ protected:
+  template <class E>
+  rt::Ref<E> sentAt(size_t i) const {
+    auto e = i < sent.size() ? rt::as<E>(sent[i]) : nullptr;
+    EXPECT_TRUE(e) << "event " << i;
+    return e;
+  }
+};
 
 TEST_F(WatchSlotTest, TheWatcherFollowsTheItemInItsSlot) {
   auto station = make("<structure id='bench' width='32' height='32'/>");
@@ -36,24 +48,28 @@ TEST_F(WatchSlotTest, TheWatcherFollowsTheItemInItsSlot) {
     slot->consume();
     first->setValue(5);  // no longer in the slot
   }
-  EXPECT_EQ(kinds(w->unbuilt),
-            (Strings{"SlotUpdateEvent", "SlotValueEvent", "SlotNameEvent", "SlotNameEvent", "SlotUpdateEvent"}));
-  EXPECT_EQ(w->unbuilt->get(0)->values->get(2).toInt(), 1) << "the slot's index";
-  EXPECT_EQ(w->unbuilt->get(0)->values->get(3).as<Item>(), first);
-  EXPECT_EQ(values(w->unbuilt, 1, 3), Strings{"4"});
-  EXPECT_EQ(values(w->unbuilt, 2, 3), Strings{"Nugget"});
-  EXPECT_EQ(values(w->unbuilt, 3, 3), Strings{"null"}) << "a cleared name";
-  EXPECT_TRUE(w->unbuilt->get(4)->values->get(3).isNull()) << "emptied";
+  EXPECT_EQ(kinds(w->unbuilt), (Strings{"60", "61", "62", "62", "60"}));
+  for (const auto& e : sent) {
+    auto slotEvent = rt::as<ev::SlotNetworkEvent>(e);
+    EXPECT_EQ(slotEvent->structure, station);
+    EXPECT_EQ(slotEvent->slot, slot);
+    EXPECT_EQ(slotEvent->index, 1) << "the slot's index";
+  }
+  if (auto filled = sentAt<ev::SlotUpdateEvent>(0)) EXPECT_EQ(filled->item, first);
+  if (auto worn = sentAt<ev::SlotValueEvent>(1)) EXPECT_EQ(worn->value, 4);
+  if (auto named = sentAt<ev::SlotNameEvent>(2)) EXPECT_EQ(named->name.std(), "Nugget");
+  if (auto cleared = sentAt<ev::SlotNameEvent>(3)) EXPECT_TRUE(cleared->name.isNull()) << "a cleared name";
+  if (auto emptied = sentAt<ev::SlotUpdateEvent>(4)) EXPECT_FALSE(emptied->item) << "emptied";
 
   slot->putItem(second);  // from the network: followed, not sent
-  EXPECT_EQ(w->unbuilt->length(), 5);
+  EXPECT_EQ(sent.size(), 5u);
   EXPECT_EQ(w->item, second);
   {
     ActionKeyScope mine(true);
     second->setValue(8);
   }
-  ASSERT_EQ(w->unbuilt->length(), 6);
-  EXPECT_EQ(values(w->unbuilt, 5, 3), Strings{"8"});
+  ASSERT_EQ(sent.size(), 6u);
+  if (auto worn = sentAt<ev::SlotValueEvent>(5)) EXPECT_EQ(worn->value, 8);
   w->stop();
   EXPECT_FALSE(w->item);
   {
@@ -61,7 +77,8 @@ TEST_F(WatchSlotTest, TheWatcherFollowsTheItemInItsSlot) {
     second->setValue(9);
     slot->consume();
   }
-  EXPECT_EQ(w->unbuilt->length(), 6) << "nothing after stop";
+  EXPECT_EQ(sent.size(), 6u) << "nothing after stop";
+  EXPECT_TRUE(w->unbuilt->items().empty());
 }
 
 }  // namespace

@@ -13,8 +13,16 @@
 #include "mining/item/SmeltEvent.hpp"
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/network/WatchStructure.hpp"
+#include "mining/network/event/DoorLocation.hpp"
+#include "mining/network/event/RefuelStructure.hpp"
+#include "mining/network/event/RenameStructure.hpp"
+#include "mining/network/event/Restock.hpp"
+#include "mining/network/event/SItemEvent.hpp"
+#include "mining/network/event/SItemRename.hpp"
+#include "mining/network/event/SmelterQueueChange.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
 #include "mining/network/support/EventBytes.hpp"
+#include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/WatcherFixture.hpp"
@@ -39,8 +47,25 @@ using mining::network::WatchStructure;
 using mining::structure::Structure;
 using orvexfl::transition::ActionKeyScope;
 using Strings = std::vector<std::string>;
+namespace ev = mining::network::event;
 
-class WatchStructureTest : public nettest::WatcherFixture {};
+class WatchStructureTest : public nettest::WatcherFixture {
+ protected:
+  // The values of the first event the watcher handed over, after the
+  // structure: of a sent event its own fields, of one still unbuilt its
+  // constructor's values.
+  Strings firstValues(const rt::Ref<WatchStructure>& w) const {
+    if (sent.empty()) return values(w->unbuilt, 0);
+    const rt::Ref<ev::NetworkEvent>& e = sent[0];
+    auto text = [](const rt::String& s) { return s.isNull() ? std::string("null") : s.std(); };
+    if (auto r = rt::as<ev::RenameStructure>(e)) return {text(r->name)};
+    if (auto r = rt::as<ev::RefuelStructure>(e)) return {std::to_string(r->fuel)};
+    if (auto q = rt::as<ev::SmelterQueueChange>(e))
+      return {q->recipe ? q->recipe->id.std() : "null", std::to_string(q->count), std::to_string(q->type)};
+    if (auto r = rt::as<ev::Restock>(e)) return {std::to_string(r->restock_ct)};
+    return {"?"};
+  }
+};
 
 TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule) {
   struct Case {
@@ -50,9 +75,9 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
     bool host;
     std::function<void(const rt::Ref<Structure>&)> act;
     Strings expected;
-    Strings values;  // of the first event not built yet, after the structure
-    // Checks the first event sent, for the kinds that are built.
-    std::function<void(const rt::Ref<mining::network::event::NetworkEvent>&)> sentCheck = nullptr;
+    Strings values;  // of the first event, after the structure
+    // Checks the first event sent by its body, in place of its values.
+    std::function<void(const rt::Ref<ev::NetworkEvent>&)> sentCheck = nullptr;
   };
   const char* plain = "<structure id='post' width='16' height='16'/>";
   const char* burner = "<structure id='burner' type='fuelable' width='32' height='32'/>";
@@ -83,7 +108,7 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
   };
   // The body after the structure's id (none yet: 0xFFFFFF).
   auto body = [](nettest::Bytes after) {
-    return [after](const rt::Ref<mining::network::event::NetworkEvent>& e) {
+    return [after](const rt::Ref<ev::NetworkEvent>& e) {
       EXPECT_EQ(nettest::bodyOf(e), nettest::cat({{0xFF, 0xFF, 0xFF}, after}));
     };
   };
@@ -92,22 +117,22 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
     s->dispatchEvent(rt::make<rt::Event>(Structure::UPDATE_NAME));
   };
   const std::vector<Case> cases = {
-      {"a rename of this game's", plain, true, false, rename, {"RenameStructure"}, {"Depot"}},
+      {"a rename of this game's", plain, true, false, rename, {"48"}, {"Depot"}},
       {"a rename from the network", plain, false, false, rename, {}, {}},
       {"sent to the back", plain, true, false, on(Structure::SEND_TO_BACK), {"59"}, {}, body({})},
       {"a character's delivery, whatever the flag", plain, false, false, notify, {"86"}, {},
        body(nettest::cat({{5, 0, 0}, nettest::str("ore"), {3, 0}, nettest::str("Gift")}))},
-      {"fuel used", burner, true, false, fuel(-3), {"RefuelStructure"}, {"-3"}},
+      {"fuel used", burner, true, false, fuel(-3), {"49"}, {"-3"}},
       {"no change of fuel", burner, true, false, fuel(0), {}, {}},
       {"items queued", furnace, true, false, queue(mining::item::SmeltEvent::ADD_ITEMS, false),
-       {"SmelterQueueChange"}, {"null", "4", "0"}},
+       {"50"}, {"null", "4", "0"}},
       {"items taken out", furnace, true, false, queue(mining::item::SmeltEvent::REMOVE_ITEMS, false),
-       {"SmelterQueueChange"}, {"null", "4", "1"}},
+       {"50"}, {"null", "4", "1"}},
       {"finished items taken out", furnace, true, false, queue(mining::item::SmeltEvent::REMOVE_ITEMS, true),
-       {"SmelterQueueChange"}, {"null", "4", "2"}},
-      {"the current item dropped, no recipe", furnace, true, false, dropCurrent, {"SmelterQueueChange"},
+       {"50"}, {"null", "4", "2"}},
+      {"the current item dropped, no recipe", furnace, true, false, dropCurrent, {"50"},
        {"null", "1", "3"}},
-      {"a restock on the host, no flag", shop, false, true, on(mining::structure::Market::RESTOCK), {"Restock"}, {}},
+      {"a restock on the host, no flag", shop, false, true, on(mining::structure::Market::RESTOCK), {"56"}, {"0"}},
       {"a restock on a joined game", shop, true, false, on(mining::structure::Market::RESTOCK), {}, {}},
   };
   for (const Case& c : cases) {
@@ -120,24 +145,28 @@ TEST_F(WatchStructureTest, EachGameEventBecomesItsStructureEventUnderItsSendRule
       c.act(s);
     }
     EXPECT_EQ(kinds(w->unbuilt), c.expected) << c.name;
-    if (w->unbuilt->length() > 0) EXPECT_EQ(values(w->unbuilt, 0), c.values) << c.name;
     if (c.sentCheck) {
       EXPECT_FALSE(sent.empty()) << c.name;
       if (!sent.empty()) c.sentCheck(sent[0]);
+    } else if (!c.expected.empty()) {
+      EXPECT_EQ(firstValues(w), c.values) << c.name;
     }
+    for (const auto& e : sent)
+      EXPECT_EQ(rt::as<ev::StructureNetworkEvent>(e)->structure, s) << c.name << ": about the structure";
     w->stop();
     {
       ActionKeyScope flag(true);
       c.act(s);
     }
-    EXPECT_EQ(kinds(w->unbuilt).size(), c.expected.size()) << c.name << ": after stop";
+    EXPECT_EQ(sent.size() + w->unbuilt->items().size(), c.expected.size()) << c.name << ": after stop";
   }
 }
 
 TEST_F(WatchStructureTest, ItemsSendTheCountNowHeldARenameSendsTheRename) {
   auto s = make("<structure id='chest' width='16' height='16' includeInventory='true'/>");
   ASSERT_TRUE(s->inventory);
-  auto w = rt::make<WatchStructure>(s, send);
+  nettest::RecordingSend session;  // drops what a blocking replay makes, as the session does
+  auto w = rt::make<WatchStructure>(s, session.fn);
   {
     ActionKeyScope mine(true);
     s->inventory->addItems(item("ore"), 2, 5);
@@ -145,15 +174,32 @@ TEST_F(WatchStructureTest, ItemsSendTheCountNowHeldARenameSendsTheRename) {
     s->inventory->dispatchEvent(rt::make<mining::item::ItemEvent>(mining::item::ItemEvent::ITEM_ADDED, s->inventory,
                                                                   item("ore"), 0, 0, 5, rt::String(), rt::String("Lode")));
   }
-  ASSERT_EQ(kinds(w->unbuilt), (Strings{"SItemEvent", "SItemEvent", "SItemRename"}));
-  EXPECT_EQ(values(w->unbuilt, 1, 2), (Strings{"5", "5", "null"})) << "the total held, not the number added";
-  EXPECT_EQ(values(w->unbuilt, 2, 2), (Strings{"5", "null", "Lode"}));
+  EXPECT_TRUE(w->unbuilt->items().empty());
+  const auto counts = session.of<ev::SItemEvent>();
+  const auto renames = session.of<ev::SItemRename>();
+  ASSERT_EQ(session.events.size(), 3u);
+  ASSERT_EQ(counts.size(), 2u);
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_EQ(session.events[2], renames[0]) << "in the order heard";
+  for (const auto& e : counts) {
+    EXPECT_EQ(e->structure, s);
+    EXPECT_EQ(e->item, item("ore"));
+    EXPECT_EQ(e->value, 5);
+    EXPECT_TRUE(e->name.isNull());
+  }
+  EXPECT_EQ(counts[0]->count, 2);
+  EXPECT_EQ(counts[1]->count, 5) << "the total held, not the number added";
+  EXPECT_EQ(renames[0]->structure, s);
+  EXPECT_EQ(renames[0]->value, 5);
+  EXPECT_TRUE(renames[0]->from.isNull());
+  EXPECT_EQ(renames[0]->to.std(), "Lode");
   {
     nettest::SendBlock block;
     ActionKeyScope mine(true);
     s->inventory->addItems(item("ore"), 1, 5);
   }
-  EXPECT_EQ(w->unbuilt->length(), 3) << "nothing while a received event blocks sends";
+  EXPECT_EQ(session.events.size(), 3u) << "nothing while a received event blocks sends";
+  EXPECT_TRUE(w->unbuilt->items().empty());
   w->stop();
 }
 
@@ -166,13 +212,18 @@ TEST_F(WatchStructureTest, DoorChangesWithinAFrameSendOneUpdateAtTheNextFrame) {
     d->set_allowReturn(true);
     d->set_area_id(rt::String("mine"));
   }
-  EXPECT_TRUE(w->unbuilt->items().empty()) << "nothing before the frame";
+  EXPECT_TRUE(sent.empty()) << "nothing before the frame";
   platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
   platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
-  EXPECT_EQ(kinds(w->unbuilt), Strings{"DoorLocation"});
+  EXPECT_EQ(kinds(w->unbuilt), Strings{"63"});
+  auto location = rt::as<ev::DoorLocation>(sent.at(0));
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->structure, d);
+  EXPECT_EQ(location->area_id.std(), "mine") << "the whole target as it stands at the frame";
+  EXPECT_TRUE(location->allowReturn);
   d->set_area_id(rt::String("field"));  // from the network
   platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
-  EXPECT_EQ(w->unbuilt->length(), 1);
+  EXPECT_EQ(sent.size(), 1u);
   w->stop();
 }
 

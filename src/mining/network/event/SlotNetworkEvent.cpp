@@ -11,7 +11,8 @@ SlotNetworkEvent::SlotNetworkEvent(rt::Ref<structure::Structure> s, rt::Ref<stru
 
 void SlotNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   StructureNetworkEvent::write(out, users);
-  out->writeByte(index);
+  // The index travels as its low 8 bits.
+  out->writeByte(index & 0xFF);
 }
 
 void SlotNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
