@@ -26,6 +26,7 @@ rt::Dynamic coordFrom(double v) { return std::isnan(v) ? rt::Dynamic() : rt::Dyn
 // What a record's definition costs to read: a step per 64 bytes of text, as
 // the event scripts charge the XML they read, and one per element checked.
 constexpr int64_t kBytesPerStep = 64;
+constexpr int64_t kStepsPerName = 256;
 
 // Whether the attribute names something the game finds by name or in its
 // folders: a tile, a tile animation, a sound or sound set, a definition to
@@ -53,6 +54,9 @@ std::string outsideName(const rt::Ref<rt::Xml>& root) {
         const rt::String value(a.value());
         // Read as a path below the data folder, with no short cut for names
         // without a dot: absolute paths and climbs out are refused there.
+        // The check walks the file system: it costs about what a few
+        // hundred script steps do.
+        rt::RunBudget::chargeSteps(kStepsPerName);
         if (orvexfl::adv::AdvApp::getResource(folder, value, false).isNull())
           return std::string(a.name()) + "=\"" + a.value() + "\"";
       }
@@ -81,7 +85,12 @@ int32_t numberOf(const rt::Dynamic& attacker) {
 
 rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> HitEffectEvent::definitions;
 
-void HitEffectEvent::forgetDefinitions() { definitions = nullptr; }
+int64_t HitEffectEvent::definitionBytes = 0;
+
+void HitEffectEvent::forgetDefinitions() {
+  definitions = nullptr;
+  definitionBytes = 0;
+}
 
 rt::Ref<orvexfl::IXml> HitEffectEvent::definitionOf(const rt::String& text) {
   if (text.isNull()) return nullptr;
@@ -109,9 +118,14 @@ rt::Ref<orvexfl::IXml> HitEffectEvent::definitionOf(const rt::String& text) {
       refuse("unreadable definition: " + e.value().toString().std());
     }
   }
-  if (!definitions || definitions->size() >= kMaxDefinitions)
+  // Kept within its bounds: when full, the memory starts again.
+  const int64_t bytes = text.byteLength();
+  if (!definitions || definitions->size() >= kMaxDefinitions || definitionBytes + bytes > kMaxDefinitionBytes) {
+    forgetDefinitions();
     definitions = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
+  }
   definitions->set(text, view);
+  definitionBytes += bytes;
   return view;
 }
 
@@ -184,6 +198,7 @@ void mining::world::HitEffectEvent::__reflect(rt::ClassBuilder<HitEffectEvent>& 
       .staticMethod("read", &E::read)
       .method("__read", &E::__read)
       .staticField("definitions", &E::definitions)
+      .staticField("definitionBytes", &E::definitionBytes)
       .staticMethod("definitionOf", &E::definitionOf)
       .staticMethod("forgetDefinitions", &E::forgetDefinitions);
 }

@@ -18,8 +18,10 @@
 // element inside it) would reach outside the game's folders, and keeps the
 // outcome by text, refusals included, until the data is reloaded
 // (`forgetDefinitions`, from ObjectInfo's reset and each new hit-effect
-// definition), at most `kMaxDefinitions` texts at a time. A refusal or a
-// stop is one trace line ("Hit effect from another game refused: ...").
+// definition), at most `kMaxDefinitions` texts and `kMaxDefinitionBytes` of
+// them at a time (past either it starts again). Each resource name checked
+// costs the budget 256 steps (the check walks the file system). A refusal or
+// a stop is one trace line ("Hit effect from another game refused: ...").
 
 #include <cstdint>
 
@@ -62,8 +64,11 @@ class HitEffectEvent : public rt::Event {
   // Forgets the kept definitions (the data they extend changed).
   static void forgetDefinitions();
   static constexpr int32_t kMaxDefinitions = 256;
+  static constexpr int64_t kMaxDefinitionBytes = 1 << 20;
   // The kept outcomes by text (null: refused); null until the first record.
   static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> definitions;
+  // The bytes of the kept texts.
+  static int64_t definitionBytes;
 };
 
 }  // namespace mining::world

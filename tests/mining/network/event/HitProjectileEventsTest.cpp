@@ -244,6 +244,12 @@ TEST_F(HitEffectRecordTest, ADefinitionIsKeptByItsTextUntilTheDataChanges) {
   mining::world::ObjectInfo::loadHitEffect(
       rt::make<orvexfl::XmlPath>(areatest::xml(R"(<hitEffect id="burn"/>)"), rt::String("data/")));
   EXPECT_NE(readWhole<ev::OHitEffect>(body)->hitEffect->xml.get(), afterReload->hitEffect->xml.get());
+  // The memory is bounded: past its count of texts it starts again.
+  const rt::Ref<orvexfl::IXml> kept = readWhole<ev::OHitEffect>(body)->hitEffect->xml;
+  for (int i = 0; i < HitEffectEvent::kMaxDefinitions; ++i)
+    readWhole<ev::OHitEffect>(hostile("<hitEffect tile=\"t" + std::to_string(i) + "\"/>"));
+  EXPECT_LE(HitEffectEvent::definitions->size(), HitEffectEvent::kMaxDefinitions);
+  EXPECT_NE(readWhole<ev::OHitEffect>(body)->hitEffect->xml.get(), kept.get());
   // A refused text is refused from memory.
   const Bytes bad = hostile(R"(<hitEffect tile="/etc/x"/>)");
   readWhole<ev::OHitEffect>(bad);
