@@ -24,7 +24,8 @@ double coordOf(const rt::Dynamic& v) {
 rt::Dynamic coordFrom(double v) { return std::isnan(v) ? rt::Dynamic() : rt::Dynamic(v); }
 
 // What a record's definition costs to read: a step per 64 bytes of text, as
-// the event scripts charge the XML they read, and one per element checked.
+// the event scripts charge the XML they read, one per element checked and
+// 256 per resource name checked.
 constexpr int64_t kBytesPerStep = 64;
 constexpr int64_t kStepsPerName = 256;
 
@@ -53,9 +54,9 @@ std::string outsideName(const rt::Ref<rt::Xml>& root) {
         if (!namesResource(a.name())) continue;
         const rt::String value(a.value());
         // Read as a path below the data folder, with no short cut for names
-        // without a dot: absolute paths and climbs out are refused there.
-        // The check walks the file system: it costs about what a few
-        // hundred script steps do.
+        // without a dot: absolute paths and climbs out are refused there. The
+        // check walks the file system, at about the cost of a few hundred
+        // script steps.
         rt::RunBudget::chargeSteps(kStepsPerName);
         if (orvexfl::adv::AdvApp::getResource(folder, value, false).isNull())
           return std::string(a.name()) + "=\"" + a.value() + "\"";
