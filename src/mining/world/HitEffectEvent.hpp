@@ -9,11 +9,25 @@
 //
 // The count byte is written within 0..254, so no effect reads back as absent
 // by accident; reading a null or broken definition consumes the whole record
-// and gives no effect.
+// and gives no effect. A scale of -0 (flipped, size 0) reads back unflipped.
+//
+// The definition in a record comes from another game: `definitionOf` turns
+// its text into a definition view under a run budget (the one installed, else
+// one of the script runner's figures), refuses one whose resource names
+// (tile, animation, sound or extended definition, on the element or any
+// element inside it) would reach outside the game's folders, and keeps the
+// outcome by text, refusals included, until the data is reloaded
+// (`forgetDefinitions`, from ObjectInfo's reset and each new hit-effect
+// definition), at most `kMaxDefinitions` texts and `kMaxDefinitionBytes` of
+// them at a time (past either it starts again). Each resource name checked
+// costs the budget 256 steps (the check walks the file system). A refusal or
+// a stop is one trace line ("Hit effect from another game refused: ...").
 
 #include <cstdint>
 
 #include "mining/world/HitEffect.hpp"
+#include "orvexfl/IXml.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/io/Input.hpp"
@@ -42,6 +56,19 @@ class HitEffectEvent : public rt::Event {
   // An event read from `in` (type "hit_effect").
   static rt::Ref<HitEffectEvent> read(const rt::Ref<rt::io::Input>& in);
   void __read(const rt::Ref<rt::io::Input>& in);
+
+  // The definition view of a record's text, or null when the text does not
+  // parse, ran out of its budget or names a resource outside the game's
+  // folders (see above).
+  static rt::Ref<orvexfl::IXml> definitionOf(const rt::String& text);
+  // Forgets the kept definitions (the data they extend changed).
+  static void forgetDefinitions();
+  static constexpr int32_t kMaxDefinitions = 256;
+  static constexpr int64_t kMaxDefinitionBytes = 1 << 20;
+  // The kept outcomes by text (null: refused); null until the first record.
+  static rt::Ref<rt::StringMap<rt::Ref<orvexfl::IXml>>> definitions;
+  // The bytes of the kept texts.
+  static int64_t definitionBytes;
 };
 
 }  // namespace mining::world

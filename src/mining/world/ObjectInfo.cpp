@@ -1,5 +1,7 @@
 #include "mining/world/ObjectInfo.hpp"
 
+#include "mining/world/HitEffectEvent.hpp"
+
 #include "mining/world/ItemObjectInfo.hpp"
 
 #include <cmath>
@@ -244,6 +246,8 @@ rt::Ref<world::Object> ObjectInfo::make(const rt::String& id, int32_t x, int32_t
 void ObjectInfo::reset() {
   info = nullptr;
   hitEffects = nullptr;
+  // The definitions read from records may extend the ones just dropped.
+  HitEffectEvent::forgetDefinitions();
 }
 
 rt::Ref<orvexfl::IXml> ObjectInfo::getHitEffectById(const rt::String& id) {
@@ -258,6 +262,7 @@ void ObjectInfo::loadHitEffect(const rt::Ref<orvexfl::IXml>& xml) {
   if (id.isNull()) id = rt::String("");
   if (hitEffects->exists(id)) RT_TRACE(rt::Dynamic(rt::String("Overwrite HitEffect: " + id.std())));
   hitEffects->set(id, xml);
+  HitEffectEvent::forgetDefinitions();
 }
 
 rt::Ref<HitEffect> ObjectInfo::createHitEffect(const rt::String& id, const rt::Dynamic& object,

@@ -158,10 +158,11 @@ TEST_F(WatchAreaTest, TheEventsSentTravelAsTheSessionCarriesThem) {
     int32_t channel;
     bool forwardSelf;
     bool blocksSends;
+    bool compress;
   };
   // A batch comes back to its sender too, so every game applies batches in
-  // the host's order; a replayed shot sends nothing on.
-  const Case cases[] = {{25, 0, true, false}, {26, 0, false, false}, {77, 0, false, true}};
+  // the host's order; a shot goes deflated as one datagram.
+  const Case cases[] = {{25, 0, true, false, false}, {26, 0, false, false, false}, {77, -1, false, false, true}};
   watchIt();
   {
     ActionKeyScope mine(true);
@@ -180,7 +181,7 @@ TEST_F(WatchAreaTest, TheEventsSentTravelAsTheSessionCarriesThem) {
     ASSERT_TRUE(e) << c.code;
     EXPECT_EQ(e->getChannel(rt::String("host"), users), c.channel) << c.code;
     EXPECT_TRUE(e->shouldForward()) << c.code;
-    EXPECT_FALSE(e->compress()) << c.code;
+    EXPECT_EQ(e->compress(), c.compress) << c.code;
     EXPECT_EQ(e->forwardSelf(), c.forwardSelf) << c.code;
     EXPECT_EQ(e->blockSendEvents(), c.blocksSends) << c.code;
   }

@@ -18,6 +18,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
+#include "mining/network/event/VUseTool.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
@@ -248,7 +249,7 @@ TEST_F(WatchObjectTest, ARemovalGivesTheIdBackAndStopsUnlessTheObjectHasAParent)
   EXPECT_TRUE(sends.events.empty());
 }
 
-// A vehicle's tools and blocking go out from the game of its local rider;
+// A vehicle's tools (VUseTool) and blocking go out from the game of its local rider;
 // damage to it goes to the game of a remote rider; a mount always goes out.
 TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
   npctest::FakeSessionScope session;
@@ -266,7 +267,7 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     std::vector<std::string> kinds;
   };
   const Row rows[] = {
-      {"the local player", me, {"use_tool", "end_tool", "blocking"}},
+      {"the local player", me, {"blocking"}},
       {"a remote player", bob, {}},
       {"nobody", nullptr, {}},
   };
@@ -281,6 +282,14 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     v->dispatchEvent(rt::make<mining::LoseHealthEvent>(rt::Atom("lose_health"), rt::Dynamic(), 4, 0, nullptr, 1, true));
     EXPECT_EQ(kinds(w), row.kinds);
   }
+  // The local rider's tool use and its end went out as VUseTool.
+  auto tools = sends.of<ev::VUseTool>();
+  ASSERT_EQ(tools.size(), 2u);
+  EXPECT_EQ(tools[0]->object.get(), v.get());
+  EXPECT_EQ(tools[0]->slot.std(), "drill");
+  EXPECT_EQ(tools[0]->anim.std(), "dig");
+  EXPECT_EQ(tools[1]->slot.std(), "drill");
+  EXPECT_TRUE(tools[1]->anim.isNull()) << "the end carries no animation";
   // The blow on the vehicle that bob rides goes to bob's game.
   auto blows = sends.of<ev::DamagePlayerEvent>();
   ASSERT_EQ(blows.size(), 1u);

@@ -4,17 +4,13 @@
 
 namespace mining::network::event {
 
-namespace {
-constexpr int32_t kNoArea = 0xFFFF;
-}  // namespace
-
-void SpawnProjectile::execute(IConnection* connection) {
+void SpawnProjectile::execute(IConnection*) {
   if (!area || !projectile || !area->renderer) return;
   area->addProjectile(projectile);
 }
 
 void SpawnProjectile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  out->writeUInt16(area && area->__id >= 0 && area->__id <= world::Area::MAX_AREA_ID ? area->__id : kNoArea);
+  AreaNetworkEvent::write(out, users);
   rt::Ref<world::Object> spawner = projectile ? projectile->get_spawner() : nullptr;
   if (spawner)
     spawner->writeId(out);
@@ -24,8 +20,7 @@ void SpawnProjectile::write(const rt::Ref<rt::io::Output>& out, const Users& use
 }
 
 void SpawnProjectile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  const int32_t number = in->readUInt16();
-  area = number == kNoArea ? nullptr : world::Area::getById(number);
+  AreaNetworkEvent::read(in, users);
   projectile = nullptr;
   const int32_t spawnerId = in->readUInt24();
   rt::Ref<world::Object> spawner;
@@ -39,8 +34,8 @@ void SpawnProjectile::read(const rt::Ref<rt::io::Input>& in, const Users& users)
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::SpawnProjectile, "com.tamsinvoll.mining.network.event.SpawnProjectile",
-            mining::network::event::NetworkEvent)
+            mining::network::event::AreaNetworkEvent)
 void mining::network::event::SpawnProjectile::__reflect(rt::ClassBuilder<SpawnProjectile>& b) {
   using E = SpawnProjectile;
-  b.ctor<>().field("area", &E::area).field("projectile", &E::projectile);
+  b.ctor<>().field("projectile", &E::projectile).staticValue("CODE", E::CODE);
 }

@@ -1,19 +1,22 @@
 #pragma once
-// A shot was fired into an area (code 77). Body: the area's number (u16,
-// 0xFFFF for none), the spawner's object id (u24, 0xFFFFFF for none), then
-// the projectile's record (`Projectile.write`). A spawner id that names no
+// A shot was fired into an area (code 77). Body: the area header (u16), the
+// spawner's object id (u24, 0xFFFFFF for none), then the projectile's record
+// (`Projectile.write`: the full form, or the short form when the spawner's
+// last full record had the same definition). A spawner id that names no
 // live object is not read on (the projectile stays null); a short form for a
 // spawner with no remembered full record reads as null too. Either makes the
-// event invalid. The replay adds the shot to its area, but only where this
-// game shows that area; the watchers send nothing on meanwhile.
+// event invalid. A shot read here is written again in full when the host
+// passes it on: the other games' memories need not hold what this game's
+// holds. Deflated, as one datagram. The replay adds the shot to its area,
+// but only where this game shows that area.
 
-#include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/AreaNetworkEvent.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Projectile.hpp"
 
 namespace mining::network::event {
 
-class SpawnProjectile : public NetworkEvent {
+class SpawnProjectile : public AreaNetworkEvent {
  public:
   RT_CLASS(SpawnProjectile)
   static constexpr int32_t CODE = 77;
@@ -22,15 +25,15 @@ class SpawnProjectile : public NetworkEvent {
 
   SpawnProjectile() = default;
   SpawnProjectile(rt::Ref<world::Area> area, rt::Ref<world::Projectile> projectile)
-      : area(std::move(area)), projectile(std::move(projectile)) {}
+      : AreaNetworkEvent(std::move(area)), projectile(std::move(projectile)) {}
 
-  rt::Ref<world::Area> area;
   rt::Ref<world::Projectile> projectile;
 
   int32_t getCode() const override { return CODE; }
   bool isValid() override { return area != nullptr && projectile != nullptr; }
+  bool compress() const override { return true; }
+  int32_t getChannel(const rt::String&, const Users&) override { return -1; }
   void execute(IConnection* connection) override;
-  bool blockSendEvents() const override { return true; }
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
 };
