@@ -21,6 +21,7 @@
 #include "mining/structure/NotifyEvent.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/SignObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
@@ -223,6 +224,24 @@ TEST_F(ObjectAnimationEventsTest, AReplayedAnimationMarksAVehicleAttackingUntilI
   EXPECT_EQ(sprite->idlePlays, 0);
   sprite->finish();
   EXPECT_EQ(sprite->idlePlays, 1);
+  // A body naming no animation is the object's affair: it plays what it
+  // makes of it and idles after.
+  ASSERT_TRUE(deliverBody(95, cat({idBytes(kRover), {0xFF, 0xFF}})));
+  sprite->finish();
+  EXPECT_EQ(sprite->idlePlays, 2);
+  // The object gone before its animation ends: the completion does nothing.
+  auto fleeting = placedAs(rt::make<Vehicle>(rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+                               rt::Xml::parseElement(rt::String("<vehicle id='skiff' health='9'/>")), rt::String("data/core/")))),
+                           field, 0x24);
+  auto kept = rt::make<OwnedSprite>();
+  fleeting->renderer = kept;
+  ASSERT_TRUE(deliver(rt::make<ev::OPlayEvent>(fleeting, rt::String("wave"))));
+  field->objects->destroyObject(fleeting, nullptr, nullptr);
+  fleeting->__recycleId();
+  fleeting->renderer = nullptr;
+  fleeting = nullptr;
+  kept->finish();
+  EXPECT_EQ(kept->idlePlays, 0);
   rover->renderer = nullptr;
 
   // A sign plays nothing and ends at once; its sprite stays as it was.
