@@ -19,6 +19,7 @@
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
 #include "mining/network/event/VUseTool.hpp"
+#include "mining/network/event/RemoveObject.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/support/SendBlock.hpp"
@@ -195,27 +196,31 @@ TEST_F(WatchObjectTest, TheSessionGateAndStopSilenceTheWatcher) {
   other->stop();
 }
 
-// A removal: sent only for this game's own removal of an object that syncs;
-// a parentless object gives its id back and the watcher stops; one with a
-// parent keeps both; the local player is never removed this way.
+// A removal: sent only for this game's own removal of an object that syncs
+// (a definition without "networkSync" or "networkRemove" syncs), naming the
+// id the object had; a parentless object gives its id back and the watcher
+// stops; one with a parent keeps both; the local player is never removed
+// this way.
 TEST_F(WatchObjectTest, ARemovalGivesTheIdBackAndStopsUnlessTheObjectHasAParent) {
   struct Row {
     const char* what;
     std::string attrs;
     bool withParent;
     bool acting;
-    bool kept;  // a RemoveObject was built (its kind kept)
+    bool sent;  // a RemoveObject went out
     bool stopped;
   };
   const Row rows[] = {
       {"removed here", "", false, true, true, true},
       {"removed by a replay", "", false, false, false, true},
+      {"said to sync", "networkSync='true' networkRemove='true'", false, true, true, true},
       {"not synchronised", "networkSync='false'", false, true, false, true},
       {"not removed over the network", "networkRemove='false'", false, true, false, true},
       {"a part of another object", "", true, true, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    sends.events.clear();
     auto o = thing(row.attrs);
     if (row.withParent) o->parent = thing("");
     const int32_t id = o->__id;
@@ -224,13 +229,23 @@ TEST_F(WatchObjectTest, ARemovalGivesTheIdBackAndStopsUnlessTheObjectHasAParent)
       ActionKeyScope flag(row.acting);
       fire(o, "rem_object", rt::Dynamic(o));
     }
-    EXPECT_EQ(kinds(w), row.kept ? std::vector<std::string>{"rem_object"} : std::vector<std::string>{});
+    EXPECT_TRUE(kinds(w).empty());
+    if (row.sent) {
+      ASSERT_EQ(codes(), (std::vector<int32_t>{66}));
+      auto removal = sends.of<ev::RemoveObject>();
+      ASSERT_EQ(removal.size(), 1u);
+      EXPECT_EQ(removal[0]->object.get(), o.get());
+      EXPECT_EQ(removal[0]->__id, id) << "the id it had";
+    } else {
+      EXPECT_TRUE(codes().empty());
+    }
     EXPECT_EQ(w->running(), !row.stopped);
     EXPECT_EQ(o->__id, row.stopped ? -1 : id);
     w->stop();
     o->parent = nullptr;
   }
   // The local player leaving the layer is no removal.
+  sends.events.clear();
   auto me = local();
   auto pw = rt::make<WatchObject>(rt::Ref<Object>(me), sends.fn);
   {

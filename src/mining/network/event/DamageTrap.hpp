@@ -1,7 +1,7 @@
 #pragma once
 // A placed trap sprang on an enemy (code 98) and may keep loot. Body: the
-// object header, then the loot's item id (string) and u16 count, or u16
-// 0xFFFF alone for no loot. An item id this game does not know reads as no
+// object header, then the loot's item id (string) and u16 count (above 65533
+// sent as 65533), or u16 0xFFFF alone for no loot. An item id this game does not know reads as no
 // loot ("No Item found: " is reported for a non-empty one). The replay
 // springs the trap with that loot; its own trap events are not sent on.
 

@@ -12,7 +12,7 @@ void FuelableOn::execute(IConnection* connection) {
   if (!burner || burner->on == on) return;
   burner->on = on;
   burner->update();
-  burner->dispatchEvent(rt::make<rt::Event>(rt::Atom(world::FuelableObject::UPDATE_ON)));
+  burner->dispatchEvent(rt::make<rt::Event>(world::FuelableObject::UPDATE_ON, true, true));
 }
 
 void FuelableOn::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
@@ -30,5 +30,6 @@ void FuelableOn::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
 RT_REGISTER(mining::network::event::FuelableOn, "com.tamsinvoll.mining.network.event.FuelableOn",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::FuelableOn::__reflect(rt::ClassBuilder<FuelableOn>& b) {
-  b.ctor<>().field("on", &FuelableOn::on);
+  using E = FuelableOn;
+  b.ctor<rt::Ref<mining::world::Object>, bool>().field("on", &E::on).staticValue("CODE", E::CODE);
 }

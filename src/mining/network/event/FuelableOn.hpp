@@ -1,7 +1,9 @@
 #pragma once
 // A fuel burner was switched on or off (code 74). Body: the object header,
 // then u8 1 (on) or 0 (off); any other byte reads as off. The replay switches
-// a burner whose state differs, refreshes it and announces "update_on".
+// a burner whose state differs, refreshes its animation and light and
+// announces "update_on" (bubbling, cancelable); the same state changes and
+// announces nothing.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 

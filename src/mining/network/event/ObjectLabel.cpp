@@ -25,5 +25,6 @@ void ObjectLabel::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
 RT_REGISTER(mining::network::event::ObjectLabel, "com.tamsinvoll.mining.network.event.ObjectLabel",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::ObjectLabel::__reflect(rt::ClassBuilder<ObjectLabel>& b) {
-  b.ctor<>().field("label", &ObjectLabel::label);
+  using E = ObjectLabel;
+  b.ctor<rt::Ref<mining::world::Object>, rt::String>().field("label", &E::label).staticValue("CODE", E::CODE);
 }

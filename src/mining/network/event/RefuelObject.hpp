@@ -1,9 +1,20 @@
 #pragma once
 // The fuel of a fuel holder changed (code 72). Body: the object header, then
-// the change as a signed 24-bit number; for a vehicle the body carries its
-// fuel as it now stands instead. A change of 0 is never valid.
-// Replay: on a vehicle its fuel becomes the value; on any other holder a
-// positive value is added (`addFuel`), a negative one burned (`useFuel`).
+// the fuel as a signed 24-bit number. For a vehicle it is the tank as it now
+// stands (the constructor takes the vehicle's fuel in place of the change it
+// is given), 0 included: an emptied tank is news the other games need. For
+// any other holder it is the change, and a change of 0 is never valid. A
+// value past the field's range is sent as the nearest it holds, with a log
+// line, rather than losing the whole change.
+//
+// Replay: a vehicle whose tank differs takes the amount (within what its
+// store holds) and reports the difference through `updateFuel`, which its
+// owner's game sends on again with the same amount (its receivers find it
+// unchanged and stop); any other holder adds a positive change (`addFuel`)
+// or burns a negative one (`useFuel`, only when it holds that much).
+//
+// A vehicle's fuel rides its owner's sequenced channel (`OwnerChannel`),
+// everything else the reliable stream.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
@@ -21,8 +32,9 @@ class RefuelObject : public ObjectNetworkEvent {
   int32_t fuel = 0;
 
   int32_t getCode() const override { return CODE; }
-  // A vehicle's fuel as it stands: on its rider's channel; others reliably.
-  int32_t getChannel(const rt::String&, const Users& users) override { return ownerChannel(users); }
+  int32_t getChannel(const rt::String&, const Users& users) override;
+  // A fuel holder; a vehicle with any amount, another holder with a change
+  // other than 0.
   bool isValid() override;
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;

@@ -29,5 +29,6 @@ void UpdateHidden::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
 RT_REGISTER(mining::network::event::UpdateHidden, "com.tamsinvoll.mining.network.event.UpdateHidden",
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::UpdateHidden::__reflect(rt::ClassBuilder<UpdateHidden>& b) {
-  b.ctor<>().field("hidden", &UpdateHidden::hidden);
+  using E = UpdateHidden;
+  b.ctor<rt::Ref<mining::world::Object>, bool>().field("hidden", &E::hidden).staticValue("CODE", E::CODE);
 }

@@ -104,8 +104,10 @@ void WatchObject::damage_trap(const rt::Ref<rt::Event>& e) {
 void WatchObject::attempt_catch(const rt::Ref<rt::Event>& e) {
   auto change = rt::as<orvexfl::events::ObjectEvent>(e);
   auto pair = change ? change->data.as<orvex::common::Pair>() : nullptr;
-  if (!pair) return;
-  send(rt::make<event::AttemptCatch>(object, rt::Ref<world::Object>(pair->first.as<enemy::Enemy>()),
+  // Without its pair, or without an enemy in it, there is no catch to name.
+  rt::Ref<enemy::Enemy> caught = pair ? pair->first.as<enemy::Enemy>() : nullptr;
+  if (!caught) return;
+  send(rt::make<event::AttemptCatch>(object, rt::Ref<world::Object>(caught),
                                      pair->second.isNull() ? 0 : pair->second.toInt()));
 }
 
