@@ -120,6 +120,7 @@ class UseToolEventTest : public nettest::RemoteCopyFixture {
     if (view && view->get_parent()) view->get_parent()->removeChild(view);
     if (area && bob) area->removeObject(bob);
     if (bob) bob->renderer = nullptr;
+    if (area) area->renderer = nullptr;
     sprite = nullptr;
     view = nullptr;
     area = nullptr;
