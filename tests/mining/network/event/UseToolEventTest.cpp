@@ -15,6 +15,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/ItemMutable.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/UseToolEvent.hpp"
@@ -26,6 +27,7 @@
 #include "mining/network/event/usetoolevent/ToolDig.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
+#include "mining/renderer/PlayerRendererBase.hpp"
 #include "mining/renderer/PlayerRendererBasePlayerSprite.hpp"
 #include "mining/renderer/RecordedSound.hpp"
 #include "mining/renderer/RemotePlayerRenderer.hpp"
@@ -284,6 +286,26 @@ TEST_F(UseToolEventTest, ValuesOutsideTheirFieldsFailTheWrite) {
   EXPECT_NO_THROW(nettest::bodyOf(
       rt::make<ev::UseToolEvent>(rt::String("bob"), saw, nullptr, rt::String(), rt::String("weapon"), 40000, 0, 9, 9),
       list));
+}
+
+TEST_F(UseToolEventTest, ALocalUseSendsTheToolWithItsProjectilePictureOnce) {
+  // The local player's sprite announces the use; its watcher, speaking for
+  // bob as bob's own game does, sends the tool with the picture drawn.
+  nettest::SentEvents log{list};
+  auto watch = rt::make<mining::network::WatchPlayer>(rt::String("bob"), hostPlayer, log.send());
+  auto own = rt::make<mining::renderer::PlayerRendererBase>(hostPlayer);
+  hostPlayer->renderer = own;
+  own->useTool(saw, spark(2, true), rt::make<mining::item::ItemMutable>(nullptr, rt::String("mkeen&")),
+               rt::String("weapon"));
+  own->useTool(saw, spark(2, true), nullptr, rt::String("weapon"));
+  watch->stop();
+  hostPlayer->renderer = nullptr;
+  std::vector<Bytes> bodies;
+  for (const auto& s : log.sent)
+    if (rt::as<ev::UseToolEvent>(s.event)) bodies.push_back(s.body);
+  ASSERT_EQ(bodies.size(), 1u) << "a use is announced once until its end";
+  EXPECT_EQ(bodies[0], cat({{1}, str("saw"), str("spark"), {0x56, 0x34, 0x12, 0xFD, 0xFF}, str("mkeen&"),
+                            str("weapon")}));
 }
 
 TEST_F(UseToolEventTest, TheHostPlaysBobsUseOnHisCopyAndPassesItOnToTheOthers) {
