@@ -3,7 +3,10 @@
 // and the flags the session asks, hostile and unknown bytes, values the body
 // cannot carry, the receipt through the session's framing, and the playback
 // on this game's copy of the player: the tool's animation, loop sound and
-// sound, the end of a use, and a fishing rod's cast and line.
+// sound, the end of a use, a fishing rod's cast and line, and a pickaxe's
+// cracks (strength against cost, the dig pattern, a dug-out cell, a newer
+// use, the area view off the stage, the tool's power taken once). The local
+// player's watcher sends the event with the picture and the dig's tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
