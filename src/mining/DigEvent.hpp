@@ -12,7 +12,7 @@ class DigEvent : public ToolEvent {
  public:
   RT_CLASS(DigEvent)
 
-  DigEvent(rt::Atom type, rt::Ref<item::ItemInfo> item, rt::Ref<item::ItemInfo> projectile, rt::String name,
+  DigEvent(rt::Atom type, rt::Ref<item::ItemInfo> item, rt::Ref<rt::Object> projectile, rt::String name,
            rt::String slot, int32_t tx, int32_t ty);
   explicit DigEvent(rt::EmptyTag) : ToolEvent(rt::EmptyTag{}) {}
 

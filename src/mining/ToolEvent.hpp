@@ -15,12 +15,13 @@ class ToolEvent : public rt::Event {
  public:
   RT_CLASS(ToolEvent)
 
-  ToolEvent(rt::Atom type, rt::Ref<item::ItemInfo> item, rt::Ref<item::ItemInfo> projectile, rt::String name,
+  ToolEvent(rt::Atom type, rt::Ref<item::ItemInfo> item, rt::Ref<rt::Object> projectile, rt::String name,
             rt::String slot);
   explicit ToolEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
   rt::Ref<item::ItemInfo> item;
-  rt::Ref<item::ItemInfo> projectile;
+  // The projectile picture (a `renderer::IProjectile`), or null.
+  rt::Ref<rt::Object> projectile;
   rt::String name;
   rt::String slot;
 };

@@ -35,6 +35,7 @@
 #include "mining/network/event/PStaminaEvent.hpp"
 #include "mining/network/event/StickyChanged.hpp"
 #include "mining/network/event/TeleportEvent.hpp"
+#include "mining/network/event/UseToolEvent.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/SentEvents.hpp"
@@ -303,6 +304,12 @@ TEST_F(WatchPlayerTest, ToolUsesPairUpAndEveryOtherEventGoesOutOnce) {
   hostPlayer->paused->set(rt::Dynamic(false));
   EXPECT_EQ(outs(), (std::vector<std::string>{"ChangeExp", "HotkeyChanged", "PSeenItem", "PSound", "PauseChanged",
                                               "TeleportEvent", "UseToolEvent", "UseToolEvent", "UseToolEvent"}));
+  // The tool events go out as the event itself, on the host's own channel 39.
+  std::vector<int32_t> toolChannels;
+  for (const auto& s : log.sent)
+    if (rt::as<ev::UseToolEvent>(s.event)) toolChannels.push_back(s.channel);
+  EXPECT_EQ(toolChannels, (std::vector<int32_t>{39, 39, 39}));
+  for (const rt::String& u : watch->unsent->items()) EXPECT_NE(u.std(), "UseToolEvent");
   // The experience goes out as its event, with the player's total.
   int exps = 0;
   for (const auto& s : log.sent)
