@@ -114,7 +114,7 @@ void EnemyDig::enter_frame(const rt::Ref<rt::Event>&) {
 
 bool EnemyDigTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void EnemyDigTile::execute(IConnection* connection) {
+void EnemyDigTile::execute(IConnection*) {
   if (!object || !object->renderer) return;
   rt::Ref<world::Area> where = object->getArea();
   if (!where || !where->renderer) return;
@@ -127,14 +127,14 @@ void EnemyDigTile::execute(IConnection* connection) {
   rt::make<_EnemyDigTile::EnemyDig>(where->renderer, r, x, y, speed, dig);
 }
 
-void EnemyDigTile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void EnemyDigTile::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
   out->writeFloat(speed);
 }
 
-void EnemyDigTile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void EnemyDigTile::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();

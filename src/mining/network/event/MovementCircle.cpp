@@ -8,7 +8,7 @@ namespace mining::network::event {
 
 bool MovementCircle::isValid() { return MovementSeek::isValid() && std::isfinite(radius); }
 
-void MovementCircle::execute(IConnection* connection) {
+void MovementCircle::execute(IConnection*) {
   if (object && target) world::Movement::circle(object, target, radius, speed, false, offX, offY, rt::Dynamic(data));
 }
 

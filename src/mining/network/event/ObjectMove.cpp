@@ -56,13 +56,13 @@ void ObjectMove::sendStop(IConnection* connection) {
                      connection ? connection->fromUser() : rt::String());
 }
 
-void ObjectMove::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void ObjectMove::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
   out->writeInt32(x);
   out->writeInt32(y);
 }
 
-void ObjectMove::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void ObjectMove::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();

@@ -24,7 +24,7 @@ bool SetEnemyPos::walkable(const world::BaseObject& o, int32_t x, int32_t y, dou
   return legs * std::fabs(speed) + 1 < static_cast<double>(std::numeric_limits<int32_t>::max());
 }
 
-void SetEnemyPos::execute(IConnection* connection) {
+void SetEnemyPos::execute(IConnection*) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   if (!e->renderer) {
@@ -41,7 +41,7 @@ void SetEnemyPos::execute(IConnection* connection) {
   r->moveTo(x, y, speed, rt::self(r.get(), &enemy::EnemyRenderer::playIdle));
 }
 
-void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
   out->writeInt32(fromX);
   out->writeInt32(fromY);
@@ -50,7 +50,7 @@ void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users& users) 
   out->writeFloat(speed);
 }
 
-void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   fromX = in->readInt32();
   fromY = in->readInt32();

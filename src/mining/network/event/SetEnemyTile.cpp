@@ -8,7 +8,7 @@ namespace mining::network::event {
 
 bool SetEnemyTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void SetEnemyTile::execute(IConnection* connection) {
+void SetEnemyTile::execute(IConnection*) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   constexpr int32_t T = 16;
@@ -31,7 +31,7 @@ void SetEnemyTile::execute(IConnection* connection) {
   r->__setTile(x, y, speed);
 }
 
-void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
   out->writeInt32(fromX);
   out->writeInt32(fromY);
@@ -40,7 +40,7 @@ void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users& users)
   out->writeFloat(speed);
 }
 
-void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   fromX = in->readInt32();
   fromY = in->readInt32();

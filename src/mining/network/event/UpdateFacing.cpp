@@ -4,19 +4,19 @@
 
 namespace mining::network::event {
 
-void UpdateFacing::execute(IConnection* connection) {
+void UpdateFacing::execute(IConnection*) {
   if (!object || !object->renderer) return;
   rt::Ref<lerps::LerpSpriteBase> sprite = object->renderer;
   sprite->set_scaleX(sprite->get_scaleY() * facing);
   object->onFlip();
 }
 
-void UpdateFacing::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void UpdateFacing::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
   out->writeInt8(facing);
 }
 
-void UpdateFacing::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void UpdateFacing::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   facing = in->readInt8();
 }

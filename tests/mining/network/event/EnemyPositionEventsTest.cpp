@@ -22,6 +22,8 @@
 #include "mining/network/support/ShownEnemyFixture.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
+#include "mining/support/ModelFixture.hpp"
+#include "runtime/Trace.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "lerp/LerpSprite.hpp"
@@ -146,6 +148,34 @@ TEST_F(EnemyPositionEventsTest, AnIdOfNoEnemyLeavesTheEventInvalidAfterItsWholeB
     }
   }
   EXPECT_EQ(e->xPos, 4 * T);
+}
+
+// Through the session's receive: a body cut short on the enemy's channel is
+// a message error, logged, and changes nothing.
+TEST_F(EnemyPositionEventsTest, TheSessionDropsACutBodyWithAMessageErrorAndMovesNothing) {
+  auto e = enemy(14);
+  model_test::traces().clear();
+  const rt::TraceFn previous = rt::Trace::setFunction(&model_test::captureTrace);
+  const rt::Ref<ev::ObjectNetworkEvent> made[] = {
+      rt::make<ev::SetEnemyPos>(e, 1, 2, 1),
+      rt::make<ev::SetEnemyTile>(e, 1, 2, 3, 4, 1),
+      rt::make<ev::EnemyDigTile>(e, 1, 2, 1),
+  };
+  for (const auto& m : made) {
+    SCOPED_TRACE(m->getCode());
+    const int32_t channel = m->getChannel(rt::String("ann"), users);
+    Bytes body = nettest::bodyOf(m, users);
+    body.pop_back();
+    model_test::traces().clear();
+    EXPECT_FALSE(mining::network::Server::handleEvent(body.data(), body.size(), nullptr, users, channel));
+    bool reported = false;
+    for (const std::string& l : model_test::traces()) reported |= l.find("Message Error") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(e->xPos, 4 * T);
+    EXPECT_EQ(e->yTile, 4 * T);
+  }
+  rt::Trace::setFunction(previous);
+  EXPECT_FALSE(ev::NetworkEvent::sendsBlocked());
 }
 
 TEST_F(EnemyPositionEventsTest, AStepWalksTheCopyFromItsStartAndAStopIdlesItThere) {

@@ -288,12 +288,15 @@ TEST_F(ObjectMovementEventsTest, AMoveStopsAWalkAndTheHostTellsEveryGameButTheMo
       EXPECT_EQ(stop->x, 0);
       EXPECT_EQ(stop->y, 0);
       EXPECT_DOUBLE_EQ(stop->speed, 0);
-      if (c.from)
+      if (c.from) {
         EXPECT_EQ(host->excluded->get(0).toString().std(), c.from) << "not back to the move's sender";
-      else
+      } else {
         EXPECT_TRUE(host->excluded->get(0).isNull()) << "every peer";
+      }
     }
-    if (auto m = rt::as<ev::ObjectMove>(made)) EXPECT_TRUE(m->blockSendEvents()) << "blocking again after the stop";
+    if (auto m = rt::as<ev::ObjectMove>(made)) {
+      EXPECT_TRUE(m->blockSendEvents()) << "blocking again after the stop";
+    }
     EXPECT_FALSE(ev::NetworkEvent::sendsBlocked());
     Server::instance = nullptr;
     mining::network::Client::instance = nullptr;
