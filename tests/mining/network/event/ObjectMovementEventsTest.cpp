@@ -300,6 +300,7 @@ TEST_F(ObjectMovementEventsTest, AMoveStopsAWalkAndTheHostTellsEveryGameButTheMo
     EXPECT_FALSE(ev::NetworkEvent::sendsBlocked());
     Server::instance = nullptr;
     mining::network::Client::instance = nullptr;
+    if (e->movement) e->movement->kill();
     field->removeObject(e);
   }
 }
