@@ -6,7 +6,10 @@
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemEvent.hpp"
 #include "mining/network/UnbuiltEvent.hpp"
+#include "mining/network/event/MovementCircle.hpp"
+#include "mining/network/event/MovementSeek.hpp"
 #include "mining/network/event/ObjectMove.hpp"
+#include "mining/network/event/UpdateFacing.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/HitEffectEvent.hpp"
 #include "mining/world/IEquippable.hpp"
@@ -176,23 +179,20 @@ void WatchObject::change_oxygen(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::update_facing(const rt::Ref<rt::Event>& e) {
   if (!localAction() || object->isPlayer(true) || !object->renderer) return;
-  sendNamed(e, "UpdateFacing", {rt::Dynamic(object), rt::Dynamic(facing(1))});
+  send(rt::make<event::UpdateFacing>(object, facing(1)));
 }
 
 void WatchObject::circle(const rt::Ref<rt::Event>& e) {
   auto move = rt::as<world::MovementEvent>(e);
   if (!move || !localAction()) return;
-  sendNamed(e, "MovementCircle",
-            {rt::Dynamic(object), rt::Dynamic(move->otarget), rt::Dynamic(move->speed), rt::Dynamic(move->offX),
-             rt::Dynamic(move->offY), rt::Dynamic(move->data), rt::Dynamic(move->radius)});
+  send(rt::make<event::MovementCircle>(object, move->otarget, move->speed, move->offX, move->offY, move->data,
+                                       move->radius));
 }
 
 void WatchObject::seek(const rt::Ref<rt::Event>& e) {
   auto move = rt::as<world::MovementEvent>(e);
   if (!move || !localAction()) return;
-  sendNamed(e, "MovementSeek",
-            {rt::Dynamic(object), rt::Dynamic(move->otarget), rt::Dynamic(move->speed), rt::Dynamic(move->offX),
-             rt::Dynamic(move->offY), rt::Dynamic(move->data)});
+  send(rt::make<event::MovementSeek>(object, move->otarget, move->speed, move->offX, move->offY, move->data));
 }
 
 }  // namespace mining::network

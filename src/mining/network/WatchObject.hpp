@@ -21,8 +21,8 @@
 // once; the watcher keeps no state of the object and nothing queued.
 //
 // The object events whose classes are not in the program yet (item, removal,
-// health, hit effect, NPC, vehicle, oxygen, played animation, facing,
-// vehicle change and scripted-movement events) are made by class name when
+// health, hit effect, NPC, vehicle, oxygen, played animation and vehicle
+// change events) are made by class name when
 // the class exists; until then the heard game event's type is appended to
 // `sentKinds` in their place.
 //

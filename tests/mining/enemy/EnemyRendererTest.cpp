@@ -1,8 +1,8 @@
 // The enemy sprite in a running game, stepped by hand: what it reads from
 // its definition, sleeping and waking, the hit reaction chained back to idle,
 // the hit flash, the script events, timed scripts, boss music, whom it
-// attacks, moving by tiles and freely, the replay of moves on a copy, the
-// wrong-hour removal and the hidden view.
+// attacks, moving by tiles and freely, the wrong-hour removal and the
+// hidden view.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,7 @@
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/enemy/SetTileEvent.hpp"
 #include "mining/item/Identify.hpp"
-#include "mining/network/Server.hpp"
-#include "mining/network/event/EnemyDigTile.hpp"
-#include "mining/network/event/SetEnemyPos.hpp"
-#include "mining/network/event/SetEnemyTile.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/renderer/BreakBrick.hpp"
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/Waves.hpp"
@@ -482,74 +477,6 @@ TEST_F(EnemyRendererTest, MovingIntoRangeWalksThenAttacksOrIdlesWhenTheTargetLef
   EXPECT_EQ(r->animation.std(), "wolf_t.idle");
 }
 
-TEST_F(EnemyRendererTest, ACopyReplaysTileStepsAndMovesFromTheNetwork) {
-  using mining::network::event::SetEnemyPos;
-  using mining::network::event::SetEnemyTile;
-  rt::Ref<Enemy> copy = enemy();
-  rt::Ref<EnemyRenderer> r = show(copy);
-
-  // The body travels whole.
-  auto sentTile = rt::make<SetEnemyTile>(copy, 6 * T, 4 * T, 7, 4, 0.75);
-  auto out = rt::make<rt::io::BytesOutput>();
-  sentTile->write(out, {});
-  auto got = rt::make<SetEnemyTile>();
-  got->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
-  EXPECT_EQ(got->tx, 7);
-  EXPECT_EQ(got->ty, 4);
-  EXPECT_EQ(got->startX, 6 * T);
-  EXPECT_EQ(got->startY, 4 * T);
-  EXPECT_DOUBLE_EQ(got->rate, 0.75);
-
-  // Placed at the start tile, then stepping on towards the target.
-  ASSERT_TRUE(sentTile->run());
-  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
-  EXPECT_LT(r->get_scaleX(), 0);
-  EXPECT_GT(copy->xPos, 6 * T);
-  step(r, 20);
-  EXPECT_EQ(copy->xPos, 7 * T);
-  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-
-  // A zero rate idles and places it.
-  ASSERT_TRUE(rt::make<SetEnemyTile>(copy, 7 * T, 4 * T, 2, 4, 0)->run());
-  EXPECT_EQ(copy->xPos, 2 * T);
-  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-
-  // A free move glides there and idles at its end.
-  ASSERT_TRUE(rt::make<SetEnemyPos>(copy, 2 * T + 10, 4 * T, 1)->run());
-  EXPECT_EQ(r->animation.std(), "wolf_t.walk");
-  step(r, 12);
-  EXPECT_EQ(copy->xPos, 2 * T + 10);
-  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-
-  // Without a sprite both place the enemy at once.
-  rt::Ref<Enemy> plain = enemy();
-  ASSERT_TRUE(rt::make<SetEnemyTile>(plain, 4 * T, 4 * T, 9, 4, 1)->run());
-  EXPECT_EQ(plain->xPos, 9 * T);
-  ASSERT_TRUE(rt::make<SetEnemyPos>(plain, 3, 5, 1)->run());
-  EXPECT_EQ(plain->xPos, 3);
-  EXPECT_FALSE(rt::make<SetEnemyTile>(player, 1, 1, 1, 1, 1)->isValid());
-
-  // The watchers make them by name, the session finds them by code.
-  const std::vector<rt::Dynamic> args = {rt::Dynamic(copy), rt::Dynamic(96), rt::Dynamic(64), rt::Dynamic(7),
-                                         rt::Dynamic(4), rt::Dynamic(0.5)};
-  auto byName =
-      rt::as<SetEnemyTile>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyTile")->create(args));
-  ASSERT_TRUE(byName);
-  EXPECT_EQ(byName->object.get(), copy.get());
-  EXPECT_EQ(byName->startX, 96);
-  EXPECT_EQ(byName->ty, 4);
-  EXPECT_DOUBLE_EQ(byName->rate, 0.5);
-  const std::vector<rt::Dynamic> posArgs = {rt::Dynamic(copy), rt::Dynamic(40), rt::Dynamic(50), rt::Dynamic(2.0)};
-  auto pos = rt::as<SetEnemyPos>(rt::ClassInfo::byName("com.tamsinvoll.mining.network.event.SetEnemyPos")->create(posArgs));
-  ASSERT_TRUE(pos);
-  EXPECT_EQ(pos->x, 40);
-  EXPECT_EQ(pos->startX, copy->xPos);
-  EXPECT_DOUBLE_EQ(pos->rate, 2);
-  mining::network::Server::registerAll();
-  for (int32_t code : {SetEnemyTile::CODE, SetEnemyPos::CODE, mining::network::event::EnemyDigTile::CODE})
-    EXPECT_TRUE(mining::network::Server::events->exists(code)) << code;
-}
-
 TEST_F(EnemyRendererTest, AtTheWrongHourAnEnemyOutOfSightLeavesAndNothingMoreIsMadeForIt) {
   player->identify = rt::make<mining::item::Identify>(rt::EmptyTag{});
   player->identify->tile = rt::String("wolf_t");
@@ -782,40 +709,6 @@ TEST_F(EnemyRendererTest, AttackEventsGoToTheEnemyAndAMachineTakingOverRestartsF
   EXPECT_TRUE(r->__was_owner);
   r->enter_frame(1);
   EXPECT_EQ(r->idlePlays, idles + 1);
-}
-
-TEST_F(EnemyRendererTest, AReplayedDigPushesTheCrackOnUntilItBreaks) {
-  using mining::network::event::EnemyDigTile;
-  tiles::Tile::setTile(rt::String("dirt"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='dirt'/>")));
-  tiles::TileAnimation::setAnimation(rt::String("wolf_t.dig"),
-                                     rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
-  field->setTile(5, 5, 0, field->addTileIndex(rt::String("dirt")));
-  rt::Ref<Enemy> e = enemy();
-  rt::Ref<EnemyRenderer> r = show(e);
-  // Not shown here: nothing to do.
-  ASSERT_TRUE(rt::make<EnemyDigTile>(e, 5, 5, 0.25)->run());
-  EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-
-  auto view = rt::make<mining::renderer::AreaRenderer>();
-  field->renderer = view;
-  auto sent = rt::make<EnemyDigTile>(e, 5, 5, 0.25);
-  auto out = rt::make<rt::io::BytesOutput>();
-  sent->write(out, {});
-  auto got = rt::make<EnemyDigTile>();
-  got->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
-  EXPECT_EQ(got->x, 5);
-  EXPECT_EQ(got->y, 5);
-  EXPECT_DOUBLE_EQ(got->speed, 0.25);
-  ASSERT_TRUE(sent->run());
-  EXPECT_EQ(r->animation.std(), "wolf_t.dig");
-  frame(2);
-  rt::Ref<mining::renderer::BreakBrick> crack = view->getBrickBreak(5, 5);
-  EXPECT_GT(crack->frame, 0);
-  frame(static_cast<int>(std::ceil(crack->getMaxFrame() / 0.25)) + 2);
-  // The crack ran out and was taken away; the tile itself waits for the owner's change.
-  EXPECT_FALSE(crack->parentRaw());
-  EXPECT_TRUE(field->getTile(5, 5, 0));
-  field->renderer = nullptr;
 }
 
 TEST_F(EnemyRendererTest, ATalkingEnemyMovesItsMouthUnderDialogueWindows) {
@@ -1086,24 +979,6 @@ TEST_F(EnemyRendererTest, TheLocalActionFlagComesBackAsItWasAfterTimedScriptsAnd
   EXPECT_FALSE(e->get_area());
   EXPECT_TRUE(TouchAdapter::__is_action_key);
   TouchAdapter::__is_action_key = false;
-}
-
-TEST_F(EnemyRendererTest, AReceivedMoveWhoseRateIsNoNumberPlacesTheCopyAtOnce) {
-  using mining::network::event::SetEnemyPos;
-  using mining::network::event::SetEnemyTile;
-  rt::Ref<Enemy> copy = enemy();
-  rt::Ref<EnemyRenderer> r = show(copy);
-  const double rates[] = {std::nan(""), INFINITY, -INFINITY};
-  int32_t column = 5;
-  for (double rate : rates) {
-    SCOPED_TRACE(rate);
-    ASSERT_TRUE(rt::make<SetEnemyTile>(copy, copy->xPos, copy->yTile, ++column, 4, rate)->run());
-    EXPECT_EQ(copy->xPos, column * T);
-    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-    ASSERT_TRUE(rt::make<SetEnemyPos>(copy, copy->xPos + 7, 4 * T, rate)->run());
-    EXPECT_EQ(copy->xPos, column * T + 7);
-    EXPECT_EQ(r->animation.std(), "wolf_t.idle");
-  }
 }
 
 }  // namespace

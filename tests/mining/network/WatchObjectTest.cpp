@@ -121,9 +121,20 @@ TEST_F(WatchObjectTest, EachGameEventGoesOutAsItsNetworkEventUnderItsRule) {
        {}, sw, {}},
       {"a scripted seek", true,
        [&] {
-         sign->dispatchEvent(rt::make<mining::world::MovementEvent>(rt::Atom("movement_seek"), nullptr, 1, 0, 0, 0));
+         sign->dispatchEvent(rt::make<mining::world::MovementEvent>(rt::Atom("movement_seek"), burner, 1, 0, 0, 0));
        },
-       {}, sw, {"movement_seek"}},
+       {122}, sw, {}},
+      {"a replayed seek", false,
+       [&] {
+         sign->dispatchEvent(rt::make<mining::world::MovementEvent>(rt::Atom("movement_seek"), burner, 1, 0, 0, 0));
+       },
+       {}, sw, {}},
+      {"a scripted circle", true,
+       [&] {
+         sign->dispatchEvent(
+             rt::make<mining::world::MovementEvent>(rt::Atom("movement_circle"), burner, 1, 0, 0, 0.5, 2));
+       },
+       {123}, sw, {}},
       {"an attack without an attack renderer", true,
        [&] {
          sign->dispatchEvent(rt::make<mining::enemy::AttackEvent>(rt::Atom("attack"), rt::make<mining::enemy::Attack>(3)));

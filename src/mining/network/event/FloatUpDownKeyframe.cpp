@@ -9,12 +9,17 @@ namespace mining::network::event {
 void FloatUpDownKeyframe::execute(IConnection* connection) {
   if (!object) return;
   rt::Ref<enemy::FloatUpDownRenderer> r = rt::as<enemy::FloatUpDownRenderer>(object->renderer);
-  if (r && r->setKeyframe(x, y, dy)) {
-    static const rt::String positionKey = lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass());
-    if (r->tracks && r->tracks->tracks) r->tracks->tracks->remove(positionKey);
+  if (!r || !r->setKeyframe(x, y, dy)) {
+    ObjectMove::execute(connection);
     return;
   }
-  ObjectMove::execute(connection);
+  // Waiting here: a slide still under way ends where it was going.
+  static const rt::String key = lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass());
+  if (!r->tracks || !r->tracks->tracks) return;
+  if (rt::Ref<lerps::LerpTrack> slide = r->tracks->tracks->get(key)) {
+    r->tracks->tracks->remove(key);
+    if (slide->to) slide->to->apply(r);
+  }
 }
 
 void FloatUpDownKeyframe::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
@@ -32,5 +37,6 @@ void FloatUpDownKeyframe::read(const rt::Ref<rt::io::Input>& in, const Users& us
 RT_REGISTER(mining::network::event::FloatUpDownKeyframe, "com.tamsinvoll.mining.network.event.FloatUpDownKeyframe",
             mining::network::event::ObjectMove)
 void mining::network::event::FloatUpDownKeyframe::__reflect(rt::ClassBuilder<FloatUpDownKeyframe>& b) {
-  b.ctor<>().field("dy", &FloatUpDownKeyframe::dy);
+  // By name: (object, x, y, dy).
+  b.ctor<rt::Ref<world::Object>, int32_t, int32_t, double>().field("dy", &FloatUpDownKeyframe::dy);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The keyframe of one up-and-down floater, sent by the game that drives its
-// area: the plain object move (object header, i32 x, i32 y) followed by the
-// floater's velocity (f32 dy). The replay hands it to the floater's
-// behaviour (`FloatUpDownRenderer.setKeyframe`): a copy that has already
-// reached the sender's position waits there (a glide still running toward
-// an older keyframe is stopped); otherwise, and for an object of any other
-// kind, it is the plain move. Travels inside `FloatUpDownKeyframes`.
+// The keyframe of one floating enemy, an entry of `FloatUpDownKeyframes`
+// (code -1: it travels only inside the batch). Body: the plain move
+// (object header, i32 x, i32 y), then f32 `dy`, the floater's vertical
+// speed on the game that runs its area.
+//
+// The replay hands the keyframe to the floater's behaviour
+// (`FloatUpDownRenderer.setKeyframe`, which takes the speed): a copy
+// already at or past `y` in the direction of `dy` stops its vertical motion
+// and ends its position slide where the slide was going, and is not moved;
+// otherwise, and for an object of any other kind, it is the plain move.
 
 #include "mining/network/event/ObjectMove.hpp"
 
@@ -21,7 +24,6 @@ class FloatUpDownKeyframe : public ObjectMove {
 
   double dy = 0;
 
-  // It travels only inside the batch: no code of its own.
   int32_t getCode() const override { return -1; }
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;

@@ -1,53 +1,62 @@
 #include "mining/network/event/SetEnemyPos.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "mining/enemy/Enemy.hpp"
-#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 
 namespace mining::network::event {
 
-SetEnemyPos::SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double rate)
-    : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), rate(rate) {
-  if (object) {
-    startX = object->xPos;
-    startY = object->yTile;
-  }
+SetEnemyPos::SetEnemyPos(rt::Ref<world::Object> enemy, int32_t x, int32_t y, double speed)
+    : ObjectNetworkEvent(std::move(enemy)), x(x), y(y), speed(speed) {
+  fromX = object->xPos;
+  fromY = object->yTile;
 }
 
 bool SetEnemyPos::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void SetEnemyPos::execute(IConnection* connection) {
+bool SetEnemyPos::walkable(const world::BaseObject& o, int32_t x, int32_t y, double speed) {
+  if (!std::isfinite(speed)) return false;
+  // The straight distance is at most the sum of the two legs.
+  const double legs = std::fabs(static_cast<double>(x) - o.xPos) + std::fabs(static_cast<double>(y) - o.yTile);
+  return legs * std::fabs(speed) + 1 < static_cast<double>(std::numeric_limits<int32_t>::max());
+}
+
+void SetEnemyPos::execute(IConnection*) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
-  rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
-  // Without a sprite, or with a rate read off the wire that is NaN or an
-  // infinity (no move length can be made of it), the enemy is placed at once.
-  if (!r || !std::isfinite(rate)) {
-    if (r) r->playIdle(rt::Dynamic(r));
+  if (!e->renderer) {
+    e->setPosition(x, y);
+    return;
+  }
+  e->setPosition(fromX, fromY);
+  rt::Ref<enemy::EnemyRenderer> r = rt::cast<enemy::EnemyRenderer>(e->renderer);
+  if (!walkable(*e, x, y, speed)) {
+    r->playIdle(rt::Dynamic(r));
     e->setPosition(x, y, true);
     return;
   }
-  r->moveTo(x, y, rate, rt::self(r.get(), &enemy::EnemyRenderer::playIdle));
+  r->moveTo(x, y, speed, rt::self(r.get(), &enemy::EnemyRenderer::playIdle));
 }
 
-void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void SetEnemyPos::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
+  out->writeInt32(fromX);
+  out->writeInt32(fromY);
   out->writeInt32(x);
   out->writeInt32(y);
-  out->writeInt32(startX);
-  out->writeInt32(startY);
-  out->writeDouble(rate);
+  out->writeFloat(speed);
 }
 
-void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
+  fromX = in->readInt32();
+  fromY = in->readInt32();
   x = in->readInt32();
   y = in->readInt32();
-  startX = in->readInt32();
-  startY = in->readInt32();
-  rate = in->readDouble();
+  speed = in->readFloat();
 }
 
 }  // namespace mining::network::event
@@ -56,11 +65,11 @@ RT_REGISTER(mining::network::event::SetEnemyPos, "com.tamsinvoll.mining.network.
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::SetEnemyPos::__reflect(rt::ClassBuilder<SetEnemyPos>& b) {
   using E = SetEnemyPos;
-  // By name: (enemy, x, y, rate).
+  // By name: (enemy, x, y, speed).
   b.ctor<rt::Ref<world::Object>, int32_t, int32_t, double>()
+      .field("fromX", &E::fromX)
+      .field("fromY", &E::fromY)
       .field("x", &E::x)
       .field("y", &E::y)
-      .field("startX", &E::startX)
-      .field("startY", &E::startY)
-      .field("rate", &E::rate);
+      .field("speed", &E::speed);
 }

@@ -1,47 +1,52 @@
 #include "mining/network/event/SetEnemyTile.hpp"
 
-#include <cmath>
-
 #include "mining/enemy/Enemy.hpp"
-#include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
 
 namespace mining::network::event {
 
 bool SetEnemyTile::isValid() { return rt::as<enemy::Enemy>(object) != nullptr; }
 
-void SetEnemyTile::execute(IConnection* connection) {
+void SetEnemyTile::execute(IConnection*) {
   rt::Ref<enemy::Enemy> e = rt::as<enemy::Enemy>(object);
   if (!e) return;
   constexpr int32_t T = 16;
-  e->setPosition(startX, startY, true);
-  rt::Ref<enemy::EnemyRenderer> r = rt::as<enemy::EnemyRenderer>(e->renderer);
-  // A rate that is no positive number (also one read off the wire as NaN or
-  // an infinity) makes no walk: the enemy idles at the target.
-  if (r && rate > 0 && std::isfinite(rate)) {
-    r->__setTile(tx, ty, rate);
+  if (speed == 0) {
+    e->playAnimation(rt::String("idle"), nullptr);
+    e->setPosition(fromX, fromY, true);
     return;
   }
-  if (r) r->playIdle(rt::Dynamic(r));
-  e->setPosition(tx * T, ty * T, true);
+  if (!e->renderer) {
+    e->setPosition(x * T, y * T);
+    return;
+  }
+  e->setPosition(fromX, fromY);
+  rt::Ref<enemy::EnemyRenderer> r = rt::cast<enemy::EnemyRenderer>(e->renderer);
+  if (!SetEnemyPos::walkable(*e, x * T, y * T, speed)) {
+    r->playIdle(rt::Dynamic(r));
+    e->setPosition(x * T, y * T, true);
+    return;
+  }
+  r->__setTile(x, y, speed);
 }
 
-void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void SetEnemyTile::write(const rt::Ref<rt::io::Output>& out, const Users&) {
   writeHeader(out);
-  out->writeInt32(startX);
-  out->writeInt32(startY);
-  out->writeInt32(tx);
-  out->writeInt32(ty);
-  out->writeDouble(rate);
+  out->writeInt32(fromX);
+  out->writeInt32(fromY);
+  out->writeInt16(x);
+  out->writeInt16(y);
+  out->writeFloat(speed);
 }
 
-void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
-  startX = in->readInt32();
-  startY = in->readInt32();
-  tx = in->readInt32();
-  ty = in->readInt32();
-  rate = in->readDouble();
+  fromX = in->readInt32();
+  fromY = in->readInt32();
+  x = in->readInt16();
+  y = in->readInt16();
+  speed = in->readFloat();
 }
 
 }  // namespace mining::network::event
@@ -50,11 +55,11 @@ RT_REGISTER(mining::network::event::SetEnemyTile, "com.tamsinvoll.mining.network
             mining::network::event::ObjectNetworkEvent)
 void mining::network::event::SetEnemyTile::__reflect(rt::ClassBuilder<SetEnemyTile>& b) {
   using E = SetEnemyTile;
-  // By name: (enemy, start x, start y, target tile x, target tile y, rate).
+  // By name: (enemy, from x, from y, tile x, tile y, speed).
   b.ctor<rt::Ref<world::Object>, int32_t, int32_t, int32_t, int32_t, double>()
-      .field("startX", &E::startX)
-      .field("startY", &E::startY)
-      .field("tx", &E::tx)
-      .field("ty", &E::ty)
-      .field("rate", &E::rate);
+      .field("fromX", &E::fromX)
+      .field("fromY", &E::fromY)
+      .field("x", &E::x)
+      .field("y", &E::y)
+      .field("speed", &E::speed);
 }

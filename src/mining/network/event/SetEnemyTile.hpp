@@ -1,11 +1,21 @@
 #pragma once
-// An enemy's step from tile to tile on its owner's game (code 109). Body:
-// the object header, then i32 start x and y (the pixel position the step
-// left from), i32 target tile x and y, f64 frames per pixel. The replay
-// puts the enemy at the start and
-// repeats the step towards the target on its sprite (`__setTile`), or
-// places it on the target at once when it has no sprite; a rate that is not
-// positive shows the idle and places it on the target.
+// An enemy's step to a tile on the game that owns it, or its stop (code
+// 109). Body: the object header, then i32 `fromX`, i32 `fromY` (the pixel
+// position the step left from), i16 `x`, i16 `y` (the target tile), f32
+// `speed` (frames per pixel; 0: the enemy stops where it stands). A tile
+// outside -32768 to 32767 cannot be written (the stream's overflow error).
+//
+// The replay: a stop plays "idle" and puts the enemy at (fromX, fromY),
+// dropping a tile walk still running; a step puts it at (fromX, fromY) and
+// repeats the walk on its sprite (`EnemyRenderer.__setTile`); without a
+// sprite it is placed on the tile at once. A speed that is no number, or
+// that would make a walk longer than a frame count holds, places it on the
+// tile at once too (and idles a sprite).
+//
+// Valid when the object resolved and is an enemy. Sent often: on the
+// enemy's own sequenced channel, where a newer step overtakes an older one
+// still under way (intermediate steps may be dropped). Blocks sends while
+// it runs.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
@@ -17,21 +27,17 @@ class SetEnemyTile : public ObjectNetworkEvent {
   static constexpr int32_t CODE = 109;
 
   SetEnemyTile() = default;
-  SetEnemyTile(rt::Ref<world::Object> enemy, int32_t startX, int32_t startY, int32_t tx, int32_t ty, double rate)
-      : ObjectNetworkEvent(std::move(enemy)), startX(startX), startY(startY), tx(tx), ty(ty), rate(rate) {}
-  explicit SetEnemyTile(rt::EmptyTag) {}
+  SetEnemyTile(rt::Ref<world::Object> enemy, int32_t fromX, int32_t fromY, int32_t x, int32_t y, double speed)
+      : ObjectNetworkEvent(std::move(enemy)), fromX(fromX), fromY(fromY), x(x), y(y), speed(speed) {}
 
-  int32_t startX = 0;
-  int32_t startY = 0;
-  int32_t tx = 0;
-  int32_t ty = 0;
-  double rate = 0;
+  int32_t fromX = 0;
+  int32_t fromY = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  double speed = 0;
 
   int32_t getCode() const override { return CODE; }
-  // Sent often: on the object's own sequenced channel, where only the newest
-  // of its kind is kept.
   int32_t getChannel(const rt::String&, const Users&) override { return unreliableChannel(); }
-  // The object resolved and is an enemy.
   bool isValid() override;
   void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }
