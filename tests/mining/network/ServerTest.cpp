@@ -74,15 +74,18 @@ TEST_F(ServerTest, EveryPresentClassHasTheCodeOfItsRowAndAbsentOnesAreListed) {
     if (!c || !c->canCreateEmpty()) continue;
     ++present;
     EXPECT_TRUE(Server::events->exists(row.code)) << row.name;
-    if (auto e = rt::as<ev::NetworkEvent>(c->createEmpty())) EXPECT_EQ(e->getCode(), row.code) << row.name;
+    // Every class present has taken the event contract.
+    auto e = rt::as<ev::NetworkEvent>(c->createEmpty());
+    ASSERT_TRUE(e) << row.name << " is not a network event";
+    EXPECT_EQ(e->getCode(), row.code) << row.name;
   }
   EXPECT_EQ(present + missing.size(), 126u);
-  // Strict once every subsystem is in: then no row may lack its class.
-  if (!missing.empty()) {
-    std::string names;
-    for (const auto& n : missing) names += n + " ";
-    RecordProperty("missing", names);
-  }
+  // Only the object request, the object item and health events, two NPC
+  // events and two vehicle events are still to come; every other row has its
+  // class, and a class that goes missing shows here.
+  EXPECT_EQ(missing, (std::vector<std::string>{"RequestObject", "ReceiveObjectId", "OItemEvent", "OItemRename",
+                                               "OHealthEvent", "NpcMoveTo", "NpcTalking", "VBlocking",
+                                               "ChangeVehicle"}));
   for (int32_t none : {40, 91, 102, 120}) EXPECT_FALSE(Server::events->exists(none)) << none;
   // Registering again (a game made again in one process) fills afresh.
   EXPECT_NO_THROW(Server::registerAll());
