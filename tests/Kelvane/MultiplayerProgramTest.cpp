@@ -315,14 +315,18 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
-  expectLooksAs(joiner.shot, "multiplayer_joined");
+  // The torch in a joined player's hand flickers from the frame the host's
+  // world arrived, which comes with the host's answer and so with the load
+  // of the machine: up to 1,000 of the flame's pixels may differ.
+  constexpr int kFlamePixels = 1000;
+  expectLooksAs(joiner.shot, "multiplayer_joined", kFlamePixels);
   // Kit comes back from another program: a returning player, let in
   // without the host's question or a new appearance; it stays a while.
   Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit, 900,
                             dir_ / "rejoiner.log", 30);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
-  expectLooksAs(rejoiner.shot, "multiplayer_rejoined");
+  expectLooksAs(rejoiner.shot, "multiplayer_rejoined", kFlamePixels);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The host's quest marker pulses with its real-time frames: up to 5,000
   // pixels of it may differ from run to run.

@@ -84,6 +84,11 @@ class Server : public rt::EventDispatcher {
   // area's record deflates in bounded time (any inflater reads the stream).
   static constexpr int32_t kDeflateLevel = 8;
   static constexpr int32_t kDeflateChain = 256;
+  // An event's body of at most kSmallBody bytes (a batch of keyframes or
+  // moves, sent many times a second) searches shorter chains: on such
+  // bodies the output is as small within a few bytes, in half the time.
+  static constexpr size_t kSmallBody = 16384;
+  static constexpr int32_t kSmallBodyChain = 32;
   // The warning limits of makeEvent.
   static constexpr int32_t kMaxUnsequenced = 540;
   static constexpr int32_t kMaxSequenced = 10000;

@@ -44,8 +44,9 @@ std::vector<uint8_t> build(const event::NetworkEvent& cref, const rt::Ref<rt::Ar
   e.write(out, users);
   std::vector<uint8_t> bytes = out->data();
   if (compress) {
+    const int32_t chain = bytes.size() <= Server::kSmallBody ? Server::kSmallBodyChain : Server::kDeflateChain;
     std::vector<uint8_t> packed = rt::io::Zlib::deflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib,
-                                                        Server::kDeflateLevel, Server::kDeflateChain);
+                                                        Server::kDeflateLevel, chain);
     if (codeFirst) packed.insert(packed.begin(), static_cast<uint8_t>(e.getCode()));
     bytes = std::move(packed);
   }

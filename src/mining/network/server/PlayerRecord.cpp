@@ -49,13 +49,16 @@ void Server::savePlayer(const rt::Ref<mining::Player>& player, const rt::Ref<rt:
 
 rt::Ref<mining::Player> Server::loadPlayer(const rt::Ref<rt::io::Input>& in, bool resolveDrone) {
   rt::Ref<rt::Object> made;
-  world::Object::load(in, 81, rt::nativeFunction(
+  const bool recorded = world::Object::load(in, 81, rt::nativeFunction(
                                   [&made](rt::Args args) {
                                     made = args.size() > 0 ? args[0].as<rt::Object>() : nullptr;
                                     return rt::Dynamic();
                                   },
                                   1));
-  if (!made) return nullptr;
+  // An empty record (a null id) is all there is; after any other the player
+  // fields follow, and are read even when the record made nothing (a kind
+  // this game lacks), since a list of records goes on after them.
+  if (!recorded) return nullptr;
   const int32_t location = in->readUInt16();
   const bool paused = in->readByte() == 1;
   const rt::String hidden = in->readStr();
@@ -70,7 +73,8 @@ rt::Ref<mining::Player> Server::loadPlayer(const rt::Ref<rt::io::Input>& in, boo
     prevY = in->readInt32();
   }
   rt::Ref<mining::Player> player = rt::as<mining::Player>(made);
-  // A record of another kind of object carries no player fields to set.
+  // Nothing made, or a record of another kind of object: no player fields
+  // to set.
   if (!player) return nullptr;
   player->__location_id = location == kNone16 ? -1 : location;
   if (player->paused) player->paused->set(rt::Dynamic(paused));

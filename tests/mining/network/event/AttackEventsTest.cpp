@@ -23,6 +23,7 @@
 #include "mining/network/event/EndAttackEvent.hpp"
 #include "mining/network/event/RegrowArm.hpp"
 #include "mining/network/event/XmlAttackNetworkEvent.hpp"
+#include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/EventBytes.hpp"
 #include "mining/familiar/support/FamiliarFixture.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
@@ -85,11 +86,7 @@ class AttackEventsTest : public playertest::LocalPlayerFixture {
   // Framed for its own channel and handled as the receiving game does; the
   // event executed, or null.
   static rt::Ref<ev::NetworkEvent> deliver(const rt::Ref<ev::NetworkEvent>& e) {
-    const auto list = nettest::users({"ann"});
-    const int32_t channel = e->getChannel(rt::String("ann"), list);
-    std::vector<uint8_t> message;
-    EXPECT_TRUE(Server::frame(e, list, channel, message));
-    return Server::handleEvent(message.data(), message.size(), nullptr, list, channel == 0 ? -1 : channel);
+    return nettest::delivered(e, nettest::users({"ann"}), nullptr, rt::String("ann"));
   }
   static bool traced(const std::string& text) {
     for (const std::string& l : model_test::traces())

@@ -19,6 +19,7 @@
 #include "mining/network/event/NpcForceMoveTo.hpp"
 #include "mining/network/event/NpcRunFrom.hpp"
 #include "mining/network/event/NpcShow.hpp"
+#include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/npc/NPC.hpp"
@@ -79,11 +80,7 @@ class NpcEventsTest : public npctest::NpcFixture {
   // The event framed for its own channel and handled as the receiving game
   // does; the event executed, or null.
   static rt::Ref<ev::NetworkEvent> deliver(const rt::Ref<ev::NetworkEvent>& e) {
-    const auto list = nettest::users({"ann"});
-    const int32_t channel = e->getChannel(rt::String("ann"), list);
-    std::vector<uint8_t> message;
-    EXPECT_TRUE(Server::frame(e, list, channel, message));
-    return Server::handleEvent(message.data(), message.size(), nullptr, list, channel == 0 ? -1 : channel);
+    return nettest::delivered(e, nettest::users({"ann"}), nullptr, rt::String("ann"));
   }
   bool walking() const {
     static const rt::String key = lerps::Tracks::keyOf(mining::world::MoveKeyframe::__staticClass());

@@ -16,6 +16,7 @@
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/network/event/ChangeExp.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
+#include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SentEvents.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
@@ -113,10 +114,7 @@ class PlayerDamageEventTest : public nettest::RemoteCopyFixture {
   // in the channel) and received here through `line`; null when the session
   // dropped it.
   rt::Ref<ev::NetworkEvent> receive(const rt::Ref<ev::NetworkEvent>& e, mining::network::IConnection* line) {
-    const int32_t channel = e->getChannel(rt::String(), list);
-    rt::Ref<rt::io::Bytes> framed = Server::makeEvent(e, list, channel);
-    EXPECT_TRUE(framed);
-    return framed ? Server::handleEvent(framed, line, list, channel > 0 ? channel : -1) : nullptr;
+    return nettest::delivered(e, list, line);
   }
 
   rt::Ref<mining::world::Element> fire;

@@ -23,6 +23,7 @@
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/UseToolEvent.hpp"
 #include "mining/network/event/usetoolevent/Proj.hpp"
+#include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/EventBytes.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SentEvents.hpp"
@@ -133,10 +134,7 @@ class UseToolEventTest : public nettest::RemoteCopyFixture {
   // The event as bob's game frames it for its channel, received and run by
   // the host from bob's connection: the event run, or null.
   rt::Ref<ev::NetworkEvent> deliver(const rt::Ref<ev::NetworkEvent>& e) {
-    std::vector<uint8_t> message;
-    const int32_t channel = e->getChannel(rt::String("bob"), list);
-    EXPECT_TRUE(Server::frame(e, list, channel, message));
-    return Server::handleEvent(message.data(), message.size(), &bobsLine, list, channel);
+    return nettest::delivered(e, list, &bobsLine, rt::String("bob"));
   }
   rt::Ref<ev::UseToolEvent> use(const rt::Ref<mining::item::ItemInfo>& tool, const char* slot,
                                 const char* name = nullptr) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <vector>
 
@@ -150,6 +152,28 @@ TEST_F(PlayerTransferRecordTest, ARiddenVehicleCarriesItsDroneStateAndTheAreaIsR
   rt::Ref<Player> orphan = load(bytes, true);
   ASSERT_TRUE(orphan && orphan->vehicle);
   EXPECT_FALSE(orphan->vehicle->droneArea);
+}
+
+TEST_F(PlayerTransferRecordTest, ARecordOfAnUnknownKindIsReadWholeSoTheNextRecordReadsAsWritten) {
+  // Two players one after the other, as the login's list sends them; this
+  // game lacks the first one's kind.
+  rt::Ref<Player> stranger = walker(), known = walker();
+  stranger->__location_id = 4;
+  known->__location_id = 9;
+  std::vector<uint8_t> bytes = transfer(stranger);
+  const std::string kind = type->id.std();
+  const auto at = std::search(bytes.begin(), bytes.end(), kind.begin(), kind.end());
+  ASSERT_NE(at, bytes.end());
+  *at = 'x';  // the first record now names a kind nobody defined
+  const std::vector<uint8_t> second = transfer(known);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  mining::world::ObjectInfo::loadInfo(type);
+  auto in = rt::make<rt::io::BytesInput>(rt::make<rt::io::Bytes>(bytes));
+  EXPECT_FALSE(Server::loadPlayer(in, true));
+  rt::Ref<Player> next = Server::loadPlayer(in, true);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->__location_id, 9);
+  EXPECT_EQ(in->bytesAvailable(), 0);
 }
 
 TEST_F(PlayerTransferRecordTest, ACutRecordThrowsAndAFailedWriteLeavesNoIdsFlag) {

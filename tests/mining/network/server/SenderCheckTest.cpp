@@ -15,6 +15,7 @@
 #include "mining/network/event/PItemEvent.hpp"
 #include "mining/network/event/TeleportEvent.hpp"
 #include "mining/network/event/WhisperEvent.hpp"
+#include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/world/Area.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -36,10 +37,7 @@ class SenderCheckTest : public nettest::RemoteCopyFixture {
   // The event framed as the session frames it and received through `line`:
   // the executed event, or null when the session dropped it.
   rt::Ref<ev::NetworkEvent> receive(const rt::Ref<ev::NetworkEvent>& e, mining::network::IConnection* line) {
-    const int32_t channel = e->getChannel(rt::String(), list);
-    rt::Ref<rt::io::Bytes> framed = Server::makeEvent(e, list, channel);
-    EXPECT_TRUE(framed);
-    return framed ? Server::handleEvent(framed, line, list, channel > 0 ? channel : -1) : nullptr;
+    return nettest::delivered(e, list, line);
   }
 
   rt::Ref<mining::item::ItemInfo> gem;
