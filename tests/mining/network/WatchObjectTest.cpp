@@ -18,6 +18,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/MountEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
+#include "mining/network/event/VBlocking.hpp"
 #include "mining/network/event/VUseTool.hpp"
 #include "mining/network/event/RemoveObject.hpp"
 #include "mining/network/support/RecordingSend.hpp"
@@ -293,7 +294,7 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     std::vector<std::string> kinds;
   };
   const Row rows[] = {
-      {"the local player", me, {"blocking"}},
+      {"the local player", me, {}},
       {"a remote player", bob, {}},
       {"nobody", nullptr, {}},
   };
@@ -308,6 +309,11 @@ TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {
     v->dispatchEvent(rt::make<mining::LoseHealthEvent>(rt::Atom("lose_health"), rt::Dynamic(), 4, 0, nullptr, 1, true));
     EXPECT_EQ(kinds(w), row.kinds);
   }
+  // The local rider's block went out as VBlocking, with the vehicle's state.
+  auto blocks = sends.of<ev::VBlocking>();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0]->object.get(), v.get());
+  EXPECT_FALSE(blocks[0]->blocking);
   // The local rider's tool use and its end went out as VUseTool.
   auto tools = sends.of<ev::VUseTool>();
   ASSERT_EQ(tools.size(), 2u);

@@ -40,7 +40,10 @@ void WatchObject::idle_cancel(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::move_to(const rt::Ref<rt::Event>& e) {
-  sendNamed(e, "NpcMoveTo", {rt::Dynamic(object), rt::Dynamic(ObjectEvent::dataOf(e).as<orvex::common::Node>())});
+  // A move names its target tile; one without names nothing to walk to.
+  rt::Ref<orvex::common::Node> to = ObjectEvent::dataOf(e).as<orvex::common::Node>();
+  if (!to) return;
+  sendNamed(e, "NpcMoveTo", {rt::Dynamic(object), rt::Dynamic(to)});
 }
 
 void WatchObject::force_move_to(const rt::Ref<rt::Event>& e) {

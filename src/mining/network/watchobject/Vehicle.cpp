@@ -92,8 +92,11 @@ void WatchObject::mount(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::change_vehicle(const rt::Ref<rt::Event>& e) {
   if (!localAction()) return;
-  sendNamed(e, "ChangeVehicle",
-            {rt::Dynamic(ObjectEvent::dataOf(e).as<world::Area>()), rt::Dynamic(rt::as<world::RideableObject>(object))});
+  // The event names the interior area; one without it names nothing.
+  rt::Ref<world::Area> area = ObjectEvent::dataOf(e).as<world::Area>();
+  auto rideable = rt::as<world::RideableObject>(object);
+  if (!area || !rideable) return;
+  sendNamed(e, "ChangeVehicle", {rt::Dynamic(area), rt::Dynamic(rideable)});
 }
 
 }  // namespace mining::network

@@ -1,5 +1,5 @@
 // What the object watcher sends of an NPC: its moves, showing and path
-// requests always, the rest only while this game acts.
+// requests always, the rest (talk included) only while this game acts.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "mining/network/WatchObject.hpp"
+#include "mining/network/event/NpcMoveTo.hpp"
 #include "mining/network/event/NpcRunFrom.hpp"
+#include "mining/network/event/NpcTalking.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/Talking.hpp"
 #include "mining/npc/support/NpcFixture.hpp"
+#include "orvex/common/Node.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 
@@ -39,12 +42,17 @@ TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
   orvexfl::TouchAdapter::__is_action_key = false;
   n->onCancel(false);
   n->beginPath();  // no area: asks for it
+  // A move without its target names nothing; one with it goes out.
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::MOVE_TO, rt::Dynamic()));
+  n->dispatchEvent(
+      rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::MOVE_TO, rt::Dynamic(rt::make<orvex::common::Node>(3, 4))));
   n->talking->set(rt::Dynamic(remote()));
-  // The path request goes out; the plain move's class is not in the program
-  // yet, so the watcher records its kind.
-  EXPECT_EQ(codes(out), (std::vector<int32_t>{125}));
-  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"move_to"}));
+  // The path request and the move go out; the talk changed outside this
+  // game's action does not.
+  EXPECT_EQ(codes(out), (std::vector<int32_t>{125, 82}));
+  ASSERT_EQ(out.of<mining::network::event::NpcMoveTo>().size(), 1u);
+  EXPECT_EQ(out.of<mining::network::event::NpcMoveTo>()[0]->to->x, 3);
+  EXPECT_TRUE(watch->sentKinds->items().empty());
   orvexfl::TouchAdapter::__is_action_key = true;
   n->onCancel(false);
   n->endTalk();
@@ -54,8 +62,11 @@ TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::RUN_FROM, rt::Dynamic(from)));
   from->__assignId();
   n->dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(mining::npc::NPC::RUN_FROM, rt::Dynamic(from)));
-  EXPECT_EQ(codes(out), (std::vector<int32_t>{125, 81, 118}));
-  EXPECT_EQ(list(watch->sentKinds), (std::vector<std::string>{"move_to", "updated"}));
+  // The talk this game ended goes out as nobody.
+  EXPECT_EQ(codes(out), (std::vector<int32_t>{125, 82, 81, 84, 118}));
+  EXPECT_TRUE(watch->sentKinds->items().empty());
+  ASSERT_EQ(out.of<mining::network::event::NpcTalking>().size(), 1u);
+  EXPECT_TRUE(out.of<mining::network::event::NpcTalking>()[0]->talking.isNull());
   ASSERT_EQ(out.of<mining::network::event::NpcRunFrom>().size(), 1u);
   EXPECT_EQ(out.of<mining::network::event::NpcRunFrom>()[0]->from.get(), from.get());
   orvexfl::TouchAdapter::__is_action_key = false;
