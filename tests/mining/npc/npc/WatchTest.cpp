@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "mining/network/WatchObject.hpp"
@@ -27,12 +26,6 @@ std::vector<int32_t> codes(const nettest::RecordingSend& out) {
   std::vector<int32_t> c;
   for (const auto& e : out.events) c.push_back(e->getCode());
   return c;
-}
-
-std::vector<std::string> list(const rt::Ref<rt::Array<rt::String>>& a) {
-  std::vector<std::string> out;
-  for (const rt::String& s : a->items()) out.push_back(s.std());
-  return out;
 }
 
 TEST_F(NPCWatchTest, MovesAndPathRequestsGoOutAlwaysTheRestWhileThisGameActs) {
