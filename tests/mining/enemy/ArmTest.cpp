@@ -231,7 +231,7 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   auto moves = fromEnemy.of<mining::network::event::ArmMoveEvent>();
   ASSERT_EQ(moves.size(), 1u);
   auto move = moves[0];
-  EXPECT_EQ(move->index, 0);
+  EXPECT_EQ(move->arm, 0);
   ASSERT_EQ(move->angles->length(), 2);
 
   // the body: index, count and angles as f32, read back the same
@@ -241,7 +241,7 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   auto copy = rt::make<mining::network::event::ArmMoveEvent>();
   copy->read(rt::make<rt::io::BytesInput>(out->getBytes()), {});
   EXPECT_EQ(copy->object.get(), e.get());
-  EXPECT_EQ(copy->index, 0);
+  EXPECT_EQ(copy->arm, 0);
   ASSERT_EQ(copy->angles->length(), 2);
   EXPECT_FLOAT_EQ(static_cast<float>(copy->angles->get(1)), static_cast<float>(move->angles->get(1)));
 
@@ -249,7 +249,7 @@ TEST_F(ArmTest, SwingsAndRegrowthTravelToTheOtherPlayers) {
   copy->angles->set(0, 1.25);
   copy->execute(nullptr);
   EXPECT_EQ(a->child->toAngle, 1.25);
-  copy->index = 3;
+  copy->arm = 3;
   copy->angles->set(0, 2.5);
   copy->execute(nullptr);
   EXPECT_EQ(a->child->toAngle, 1.25);

@@ -2,8 +2,12 @@
 // The defence overrides of an attackable object changed (code 116): an
 // enemy became vulnerable or stopped being so. Body: the object header, then
 // the front and the back override as i16 (-1: the definition's value
-// applies; values outside the i16 range are clamped). The replay sets both
-// on the copy through `setVulnerable`; nothing is sent while it runs.
+// applies). A value outside -32768..32767 is sent as the nearest one the
+// field holds, with the line "UpdateDefense: <field> <value> is outside
+// -32768..32767, sent as <written>". Valid for an attackable object; the
+// replay sets both on the copy through `setVulnerable` (which announces
+// "update_defense" only when one differs); nothing is sent while it runs.
+// On the stream, not deflated.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
@@ -22,6 +26,7 @@ class UpdateDefense : public ObjectNetworkEvent {
   int32_t back_defense = -1;
 
   int32_t getCode() const override { return CODE; }
+  // The object resolved and is an AttackableObject.
   bool isValid() override;
   void execute(IConnection* connection) override;
   bool blockSendEvents() const override { return true; }

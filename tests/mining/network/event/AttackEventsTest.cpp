@@ -2,9 +2,11 @@
 // with its definition, the end of a repeated attack, a dragon's attack set
 // and a regrown arm. Their bodies through the session's framing, every cut
 // body throws, what leaves them invalid, the replay on the receiver's real
-// attack engine, and a hostile definition (a script that never ends, a
-// resource outside the game's folders) stopped with a clear error while the
-// attack still plays and nothing else is lost.
+// attack engine, and a hostile definition: numbers past what an attack holds
+// saturate, a resource name that climbs or is absolute (or a nesting too
+// deep) is refused with a message error, a script that never ends is
+// stopped with a clear error while the attack still plays, and nothing else
+// is lost.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/TestFighter.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "runtime/io/Zlib.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -224,12 +227,119 @@ TEST_F(AttackEventsTest, AReceivedDefinitionIsRebuiltFromItsTextAlone) {
   EXPECT_FALSE(Server::handleEvent(message.data(), message.size(), nullptr, nettest::users({"ann"}), -1));
   EXPECT_TRUE(traced("Message Error"));
   EXPECT_EQ(copy->animation.std(), "f.idle");
-  // A text longer than a string record holds is not sent.
-  auto huge = rt::make<Attack>(1);
-  huge->xml = rt::Xml::parseElement(rt::String("<attack n='" + std::string(70000, 'x') + "'/>"));
+  // A text of 65534 bytes is the longest that travels (0xFFFF is the null
+  // mark); one byte more is not written at all, with a clear line.
+  auto sized = [](size_t bytes) {
+    auto a = rt::make<Attack>(1);
+    // <attack n="...."/> takes 14 bytes around the value.
+    a->xml = rt::Xml::parseElement(rt::String("<attack n='" + std::string(bytes - 14, 'x') + "'/>"));
+    EXPECT_EQ(a->xml->toString().view().size(), bytes);
+    return a;
+  };
+  const auto list = nettest::users({"ann"});
+  auto longest = rt::make<ev::XmlAttackNetworkEvent>(copy->self, sized(65534), rt::String(), 0, 1.0);
+  const Bytes body = nettest::bodyOf(longest);
+  EXPECT_EQ(body.size(), head.size() + 2 + 65534);
+  EXPECT_EQ(body[head.size()], 0xFE);
+  EXPECT_EQ(body[head.size() + 1], 0xFF);
+  EXPECT_TRUE(nettest::readBody<ev::XmlAttackNetworkEvent>(body)->isValid());
   std::vector<uint8_t> out;
-  EXPECT_FALSE(Server::frame(rt::make<ev::XmlAttackNetworkEvent>(copy->self, huge, rt::String(), 0, 1.0),
-                             nettest::users({"ann"}), 0, out));
+  EXPECT_TRUE(Server::frame(longest, list, longest->getChannel(rt::String("ann"), list), out));
+  auto over = rt::make<ev::XmlAttackNetworkEvent>(copy->self, sized(65535), rt::String(), 0, 1.0);
+  auto partial = rt::make<rt::io::BytesOutput>();
+  EXPECT_THROW(over->write(partial, list), rt::Throw);
+  EXPECT_EQ(partial->data().size(), 0u) << "nothing of the event is written";
+  model_test::traces().clear();
+  EXPECT_FALSE(Server::frame(over, list, over->getChannel(rt::String("ann"), list), out));
+  EXPECT_TRUE(traced("XmlAttackNetworkEvent: the attack's XML text takes 65535 bytes, more than 65534"));
+}
+
+TEST_F(AttackEventsTest, AReceivedDefinitionsNumbersSaturateInsteadOfWrapping) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* attrs;
+    int32_t damage;
+    int32_t range;  // pixels
+    double cost;
+    double cooldown;
+  };
+  const Case cases[] = {
+      {"damage='4294967297' range='1e9' cost='1e999' cooldown='3e10'", kMax, kMax, kMax, kMax},
+      {"damage='-99999999999' range='-1e300' cost='-5e12' cooldown='-1e999'", kMin, kMin, kMin, kMin},
+      {"damage='0xFFFFFFFF'", kMax, 0, 0, 0},
+      {"damage='2147483647' range='134217727.9' cost='2147483647'", kMax, 2147483646, kMax, 0},
+      {"damage=' -0x10' range='-2.5' cost='0.25' cooldown='12.5'", -16, -40, 0.25, 12.5},
+      {"damage='7.9' range='1.99'", 7, 32, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    rt::Ref<Attack> a = ev::XmlAttackNetworkEvent::attackOf(rt::String(std::string("<attack ") + c.attrs + "/>"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->damage, c.damage);
+    EXPECT_EQ(a->range, c.range);
+    EXPECT_DOUBLE_EQ(a->cost, c.cost);
+    EXPECT_DOUBLE_EQ(a->cooldown, c.cooldown);
+  }
+}
+
+TEST_F(AttackEventsTest, AReceivedDefinitionNamingAPathOutOfTheDataOrNestedTooDeepIsRefused) {
+  struct Case {
+    const char* inner;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"<pre><include id='../../../etc/passwd'/></pre>", true},
+      {"<pre sfx='/etc/passwd'/>", true},
+      {"<pre sfx='  /etc/passwd'/>", true},
+      {"<cont><effect image='C:\\Windows\\x.png'/></cont>", true},
+      {"<cont><effect image='c:/x.png'/></cont>", true},
+      {"<cont><effect image='\\\\host\\share'/></cont>", true},
+      {"<post><include id='defs/..\\..\\x.xml'/></post>", true},
+      {"<post><include id='{core}/../../secret.xml'/></post>", true},
+      {"<post><include id='a/b/..'/></post>", true},
+      {"<pre sfx='sounds/hit.ogg' text='Wait... what?'/>", false},
+      {"<cont><effect image='{core}/fx/flame.png' id='..x' name='x..'/></cont>", false},
+      {"<post><action>a = b / 2; c = '../x'</action></post>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inner);
+    const std::string text = std::string("<attack animation='bite'>") + c.inner + "</attack>";
+    if (c.refused) {
+      try {
+        ev::XmlAttackNetworkEvent::attackOf(rt::String(text));
+        ADD_FAILURE() << "accepted";
+      } catch (const rt::Throw& t) {
+        EXPECT_NE(t.value().toString().std().find("XmlAttackNetworkEvent: resource name refused"), std::string::npos)
+            << t.value().toString().std();
+      }
+    } else {
+      EXPECT_TRUE(ev::XmlAttackNetworkEvent::attackOf(rt::String(text)));
+    }
+  }
+  // Nesting: 64 elements deep is taken, 65 refused.
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 1; i < depth; ++i) {
+      open += "<g>";
+      close = "</g>" + close;
+    }
+    return "<attack>" + open + close + "</attack>";
+  };
+  EXPECT_TRUE(ev::XmlAttackNetworkEvent::attackOf(rt::String(nested(64))));
+  EXPECT_THROW(ev::XmlAttackNetworkEvent::attackOf(rt::String(nested(65))), rt::Throw);
+  // Through the session: a message error, nothing plays, the fighter goes on.
+  copy->owner = true;
+  copy->setAnimation(rt::String("f.idle"));
+  const Bytes bad = cat({u24(copy->self->__id), str("pre"), {0},
+                         str("<attack animation='bite'><pre><include id='../x.xml'/></pre></attack>")});
+  Bytes message = cat({{124}, rt::io::Zlib::deflate(bad.data(), bad.size(), rt::io::Zlib::Format::Zlib)});
+  model_test::traces().clear();
+  EXPECT_FALSE(Server::handleEvent(message.data(), message.size(), nullptr, nettest::users({"ann"}), -1));
+  EXPECT_TRUE(traced("Message Error"));
+  EXPECT_TRUE(traced("resource name refused, it climbs or is absolute: include id=\"../x.xml\""));
+  EXPECT_EQ(copy->animation.std(), "f.idle");
+  EXPECT_TRUE(deliver(rt::make<ev::ArrayAttackNetworkEvent>(copy->self, 1, rt::String("cont"), 0, 1.0)));
+  EXPECT_EQ(copy->animation.std(), "f.bite");
 }
 
 TEST_F(AttackEventsTest, TheReceiverReplaysTheStepOnItsEngineWithoutDamageOrANewAttackEvent) {
@@ -313,7 +423,7 @@ TEST_F(AttackEventsTest, AHostileDefinitionIsStoppedWithAClearErrorAndTheAttackS
   };
   const Case cases[] = {
       {"a script that never ends", "<pre><action>while (true) {}</action></pre>", "Step budget exhausted"},
-      {"an include outside the game's folders", "<pre><include id='../../../etc/passwd'/></pre>", "refused"},
+      {"an include of the mod of no loaded mod", "<pre><include id='{mod:nobody}/x.xml'/></pre>", "names no loaded mod"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
