@@ -20,10 +20,10 @@
 // Every handler builds at most one event and calls `sendEvent` with it at
 // once; the watcher keeps no state of the object and nothing queued.
 //
-// The object events whose classes are not in the program yet (item, health,
-// an NPC's walk and talk, vehicle blocking and vehicle change events) are
-// made by class name when the class exists; until then the heard game
-// event's type is appended to `sentKinds` in their place.
+// Several object events (items, renames, health, an NPC's walk and talk,
+// vehicle blocking and vehicle change events) are made by class name; while
+// a class is not in the program the heard game event's type is appended to
+// `sentKinds` in its place.
 //
 // `stop` removes exactly the listeners `start` added (a second `stop` is
 // harmless) and stops the equipment watcher; it sends nothing. "stop_watch"
