@@ -20,9 +20,9 @@
 // Every handler builds at most one event and calls `sendEvent` with it at
 // once; the watcher keeps no state of the object and nothing queued.
 //
-// The object events whose classes are not in the program yet (the item and
-// health events) are made by class name when the class exists; until then
-// the heard game event's type is appended to `sentKinds` in their place.
+// The object events whose classes are not in the program yet are made by
+// class name when the class exists; until then the heard game event's type
+// is appended to `sentKinds` in their place.
 //
 // `stop` removes exactly the listeners `start` added (a second `stop` is
 // harmless) and stops the equipment watcher; it sends nothing. "stop_watch"

@@ -17,6 +17,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/MountEvent.hpp"
+#include "mining/network/event/OHealthEvent.hpp"
 #include "mining/network/event/ObjectLabel.hpp"
 #include "mining/network/event/VBlocking.hpp"
 #include "mining/network/event/VUseTool.hpp"
@@ -116,7 +117,7 @@ TEST_F(WatchObjectTest, EachGameEventGoesOutAsItsNetworkEventUnderItsRule) {
       {"a replayed move", false, [&] { fire(sign, "position_changed"); }, {}, sw, {}},
       {"a health change", true,
        [&] { sign->dispatchEvent(rt::make<mining::world::HealthEvent>(Object::CHANGE_HEALTH, rt::Dynamic(), -3)); },
-       {}, sw, {"change_health"}},
+       {69}, sw, {}},
       {"a replayed health change", false,
        [&] { sign->dispatchEvent(rt::make<mining::world::HealthEvent>(Object::CHANGE_HEALTH, rt::Dynamic(), -3)); },
        {}, sw, {}},
@@ -167,6 +168,17 @@ TEST_F(WatchObjectTest, EachGameEventGoesOutAsItsNetworkEventUnderItsRule) {
   ASSERT_EQ(sends.of<ev::ObjectLabel>().size(), 1u);
   EXPECT_EQ(sends.of<ev::ObjectLabel>()[0]->label.std(), "North");
   EXPECT_EQ(sends.of<ev::ObjectLabel>()[0]->object.get(), sign.get());
+  // A health change carries the health now and whether an attacker made it.
+  sign->health = 5;
+  sends.events.clear();
+  {
+    ActionKeyScope mine(true);
+    sign->setHealth(3, false, rt::Dynamic(burner));
+  }
+  ASSERT_EQ(sends.of<ev::OHealthEvent>().size(), 1u);
+  EXPECT_EQ(sends.of<ev::OHealthEvent>()[0]->object.get(), sign.get());
+  EXPECT_EQ(sends.of<ev::OHealthEvent>()[0]->health, 3);
+  EXPECT_TRUE(sends.of<ev::OHealthEvent>()[0]->attacker);
   sw->stop();
   bw->stop();
   tw->stop();

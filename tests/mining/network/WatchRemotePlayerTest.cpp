@@ -13,6 +13,8 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
+#include "mining/network/event/OItemEvent.hpp"
+#include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/WhisperEvent.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/network/support/SendBlock.hpp"
@@ -80,6 +82,20 @@ TEST_F(WatchRemotePlayerTest, StartsOnTheFirstFrameAndSendsDamageAndGiftsOnlyFor
   bob->inventory->dispatchEvent(rt::make<mining::item::ItemEvent>(mining::item::ItemEvent::ITEM_ADDED, bob->inventory,
                                                                   ore, 1, 0, 0, rt::String(), rt::String("Shiny")));
   EXPECT_EQ(outs(), (std::vector<std::string>{"DamagePlayerEvent", "OItemEvent", "OItemRename"}));
+  EXPECT_EQ(watch->unsent->length(), 0) << "every one of them is sent";
+  ASSERT_EQ(log.sent.size(), 3u);
+  auto gift = rt::as<ev::OItemEvent>(log.sent[1].event);
+  ASSERT_TRUE(gift);
+  EXPECT_EQ(gift->object.get(), bob.get());
+  EXPECT_EQ(gift->item, ore);
+  EXPECT_EQ(gift->count, 4) << "what bob holds now";
+  EXPECT_EQ(gift->from.std(), "host");
+  EXPECT_EQ(log.sent[1].body.back(), 1) << "the giver's place in the list, plus 1";
+  auto renamed = rt::as<ev::OItemRename>(log.sent[2].event);
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->object.get(), bob.get());
+  EXPECT_TRUE(renamed->from.isNull());
+  EXPECT_EQ(renamed->to.std(), "Shiny");
   // The damage is sent as its event, for bob's game alone, with the blow's values.
   ASSERT_FALSE(log.sent.empty());
   auto blow = rt::as<ev::DamagePlayerEvent>(log.sent.front().event);

@@ -17,4 +17,6 @@ void HarvestBush::execute(IConnection* connection) {
 
 RT_REGISTER(mining::network::event::HarvestBush, "com.tamsinvoll.mining.network.event.HarvestBush",
             mining::network::event::ObjectNetworkEvent)
-void mining::network::event::HarvestBush::__reflect(rt::ClassBuilder<HarvestBush>& b) { b.ctor<>(); }
+void mining::network::event::HarvestBush::__reflect(rt::ClassBuilder<HarvestBush>& b) {
+  b.ctor<rt::Ref<mining::world::Object>>().staticValue("CODE", HarvestBush::CODE);
+}

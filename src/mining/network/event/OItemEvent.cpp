@@ -1,0 +1,113 @@
+#include "mining/network/event/OItemEvent.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "mining/Main.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemMutable.hpp"
+#include "mining/network/event/PItemEvent.hpp"
+#include "mining/network/event/SItemEvent.hpp"
+#include "mining/network/event/WireU16.hpp"
+#include "mining/seam/NoticeSink.hpp"
+#include "orvex/common/Lang.hpp"
+
+namespace mining::network::event {
+
+namespace {
+
+constexpr int32_t kNoticeColor = 0xFFFFFF;
+constexpr int32_t kNoticeBox = static_cast<int32_t>(0xAA000000u);
+
+std::string currentText(const rt::Ref<orvex::common::mutables::Mutable>& text) {
+  if (!text) return std::string();
+  const rt::Dynamic v = text->get();
+  return v.isNull() ? std::string() : v.toString().std();
+}
+
+std::string replaceAll(std::string text, const std::string& key, const std::string& with) {
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + with.size()))
+    text.replace(at, key.size(), with);
+  return text;
+}
+
+}  // namespace
+
+rt::Ref<item::Inventory> OItemEvent::watchedInventory(const rt::Ref<world::Object>& object) {
+  return object ? object->getWatchInventory().as<item::Inventory>() : nullptr;
+}
+
+bool OItemEvent::isValid() { return object && item && watchedInventory(object); }
+
+void OItemEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+  writeHeader(out);
+  PItemEvent::writeItem(out, item);
+  out->writeUInt16(SItemEvent::wireCount(count));
+  WireU16::write(out, value, "OItemEvent", "value");
+  out->writeStr(name);
+  int32_t giver = 0;
+  if (!from.isNull() && users)
+    for (int32_t i = 0; i < users->length(); ++i)
+      if (users->get(i) == from) {
+        giver = (i + 1) & 0xFF;
+        break;
+      }
+  out->writeByte(giver);
+}
+
+void OItemEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+  readHeader(in);
+  item = PItemEvent::readItem(in);
+  count = in->readUInt16();
+  value = in->readUInt16();
+  name = in->readStr();
+  const int32_t giver = in->readByte();
+  from = giver >= 1 ? userAt(users, giver - 1) : rt::String();
+}
+
+void OItemEvent::execute(IConnection*) {
+  rt::Ref<item::Inventory> inventory = watchedInventory(object);
+  if (!inventory || !item) return;
+  int32_t held = 0;
+  if (rt::Ref<item::ItemData> stack = inventory->getItem(item))
+    if (rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true)) held = values->getValueCount(value);
+  // A count at the body's cap stands for "that many or more".
+  if (count >= MAX_COUNT && held > MAX_COUNT) return;
+  const int64_t delta = static_cast<int64_t>(count) - held;
+  if (delta == 0) return;
+  inventory->addItems(item, static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), value, name);
+  if (from.isNull() || delta <= 0) return;
+  rt::Ref<Main> app = Main::running();
+  if (app && app->player && app->player.get() == object.get()) giftNotice(delta);
+}
+
+void OItemEvent::giftNotice(int64_t delta) const {
+  std::string text = currentText(orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("give")));
+  text = replaceAll(text, "{user}", from.std());
+  // The definition's display name, or the custom name when it has one.
+  auto shownName = rt::make<item::ItemMutable>(item->getName(), name);
+  const std::string itemText =
+      "[color=ff2222]" + item::Item::getIconDisplay(item, name).std() + " " + currentText(shownName) + "[/color]";
+  text = replaceAll(text, "{item}", itemText);
+  text = replaceAll(text, "{count}", std::to_string(delta));
+  seam::NoticeSink::notifyFormatted(rt::String(text), kNoticeColor, kNoticeBox);
+}
+
+}  // namespace mining::network::event
+
+RT_REGISTER(mining::network::event::OItemEvent, "com.tamsinvoll.mining.network.event.OItemEvent",
+            mining::network::event::ObjectNetworkEvent)
+void mining::network::event::OItemEvent::__reflect(rt::ClassBuilder<OItemEvent>& b) {
+  using E = OItemEvent;
+  b.ctor<rt::Ref<mining::world::Object>, rt::Ref<mining::item::ItemInfo>, int32_t, int32_t, rt::String, rt::String>()
+      .field("item", &E::item)
+      .field("count", &E::count)
+      .field("value", &E::value)
+      .field("name", &E::name)
+      .field("from", &E::from)
+      .staticValue("CODE", E::CODE)
+      .staticValue("MAX_COUNT", E::MAX_COUNT);
+}

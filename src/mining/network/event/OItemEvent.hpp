@@ -1,0 +1,80 @@
+#pragma once
+// How many items of one kind (definition, 16-bit value, custom name) a world
+// object's watched inventory now holds (code 67): the player's, an NPC's, a
+// storehouse object's or a vehicle's (`Object.getWatchInventory`). Sent by
+// the object watcher for this game's own changes, and by the remote-player
+// watcher for a gift this game made to another player (`from` = this game's
+// user). The receiving game brings its copy of the object to the same count;
+// the count is absolute, so replaying an event twice leaves what replaying
+// it once does. When the object is that game's own player, another player
+// gave the items (`from`) and the count grew, it shows the gift notice
+// (language text "give" of "multiplayer" with "{user}", "{item}" and
+// "{count}").
+//
+// Body (little-endian): u24 object id (the object event header), the item
+// definition's id as a string record, u16 count, u16 value, the custom name
+// as a string record (0xFFFF for none), u8 giver: its place in the user list
+// + 1, 0 for none (and for a name not in the list). A count above 65,533 goes
+// out as 65,533 (`MAX_COUNT`); a receiving game that holds more than that of
+// the kind keeps what it holds, since the true count is at least as large. A
+// value outside 0..65535 is sent clamped, with a warning.
+//
+// Valid when the object and the definition resolve (an id this game does not
+// register leaves the definition empty, without a report) and the object
+// has a watched inventory. Its replay blocks this game's sends, so the
+// inventory's own announcement is not sent back.
+
+#include "mining/item/ItemInfo.hpp"
+#include "mining/network/event/ObjectNetworkEvent.hpp"
+
+namespace mining::item {
+class Inventory;
+}
+
+namespace mining::network::event {
+
+class OItemEvent : public ObjectNetworkEvent {
+ public:
+  RT_CLASS(OItemEvent)
+  static constexpr int32_t CODE = 67;
+  // The largest count the body carries.
+  static constexpr int32_t MAX_COUNT = 0xFFFD;
+
+  OItemEvent() = default;
+  OItemEvent(rt::Ref<world::Object> object, rt::Ref<item::ItemInfo> item, int32_t count, int32_t value,
+             rt::String name, rt::String from)
+      : ObjectNetworkEvent(std::move(object)),
+        item(std::move(item)),
+        count(count),
+        value(value),
+        name(std::move(name)),
+        from(std::move(from)) {}
+
+  rt::Ref<item::ItemInfo> item;
+  // The number the object holds now of this definition, value and name.
+  int32_t count = 0;
+  int32_t value = 0;
+  // The custom name; null for items without one.
+  rt::String name;
+  // The user whose game made the change on another game's object; null
+  // when the object's own game changed it.
+  rt::String from;
+
+  int32_t getCode() const override { return CODE; }
+  bool isValid() override;
+  bool blockSendEvents() const override { return true; }
+  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
+  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
+  // Adds the difference between `count` and what the inventory holds of
+  // (item, value, name), then the gift notice when it applies.
+  void execute(IConnection* connection) override;
+
+  // The object's watched inventory, or null.
+  static rt::Ref<item::Inventory> watchedInventory(const rt::Ref<world::Object>& object);
+
+ private:
+  // The gift notice for `delta` items.
+  void giftNotice(int64_t delta) const;
+};
+
+}  // namespace mining::network::event
