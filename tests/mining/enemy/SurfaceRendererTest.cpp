@@ -694,7 +694,8 @@ TEST_F(SurfaceRendererTest, ARunTheCopyDoesNotAbsorbMovesItAndItsSpriteGlidesThe
   r->enemy->updateRendererPos(r->enemy->xPos, r->enemy->yTile);
   const double shownX = r->get_x();
   // A resting copy told that the owner rests 20 pixels further left.
-  mining::network::event::SurfaceRun run(r->enemy, 10 * T - 20, 4 * T, 0, 0, 1);
+  mining::network::event::SurfaceRun run(r->enemy, 10 * T - 20, 4 * T, 0, 0);
+  run.facing = 1;
   run.execute(nullptr);
   EXPECT_EQ(r->enemy->xPos, 10 * T - 20);
   EXPECT_DOUBLE_EQ(r->get_x(), shownX);  // shown where it was, gliding to the new place
@@ -707,7 +708,9 @@ TEST_F(SurfaceRendererTest, SurfaceRunsTravelAndApply) {
   rt::Ref<SurfaceRenderer> r = walker(a, 10);
   r->enemy->__assignId();
   auto runs = rt::make<mining::network::event::SurfaceRuns>();
-  runs->events->push(rt::make<mining::network::event::SurfaceRun>(r->enemy, 150, 4 * T, 12, 0, -1));
+  auto sent = rt::make<mining::network::event::SurfaceRun>(r->enemy, 150, 4 * T, 12, 0);
+  sent->facing = -1;
+  runs->events->push(sent);
   auto out = rt::make<rt::io::BytesOutput>();
   runs->write(out, {});
   auto in = rt::make<rt::io::BytesInput>(out->getBytes());
@@ -717,7 +720,7 @@ TEST_F(SurfaceRendererTest, SurfaceRunsTravelAndApply) {
   auto run = back->run(0);
   EXPECT_EQ(run->object.get(), r->enemy.get());
   EXPECT_EQ(run->x, 150);
-  EXPECT_EQ(run->distance, 12);
+  EXPECT_EQ(run->runDist, 12);
   EXPECT_EQ(run->facing, -1);
   back->execute(nullptr);
   // The copy at 160 now runs right, ahead of the owner at 150: it waits there.
@@ -748,7 +751,7 @@ TEST_F(SurfaceRendererTest, TheAreaWatcherSendsARunForEveryLivingShownSurfaceEne
   auto runs = sent[0];
   ASSERT_EQ(runs->events->length(), 2);
   EXPECT_EQ(runs->run(0)->object.get(), r1->enemy.get());
-  EXPECT_EQ(runs->run(1)->distance, 30);
+  EXPECT_EQ(runs->run(1)->runDist, 30);
   EXPECT_EQ(runs->run(1)->facing, 1);
   // Twenty frame units later the next pass.
   for (int i = 0; i < 20; ++i) w->enter_frame(nullptr);

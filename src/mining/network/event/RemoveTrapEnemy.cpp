@@ -17,4 +17,7 @@ void RemoveTrapEnemy::execute(IConnection* connection) {
 
 RT_REGISTER(mining::network::event::RemoveTrapEnemy, "com.tamsinvoll.mining.network.event.RemoveTrapEnemy",
             mining::network::event::ObjectNetworkEvent)
-void mining::network::event::RemoveTrapEnemy::__reflect(rt::ClassBuilder<RemoveTrapEnemy>& b) { b.ctor<>(); }
+void mining::network::event::RemoveTrapEnemy::__reflect(rt::ClassBuilder<RemoveTrapEnemy>& b) {
+  // By name: (trap).
+  b.ctor<rt::Ref<mining::world::Object>>().staticValue("CODE", RemoveTrapEnemy::CODE);
+}

@@ -1,8 +1,11 @@
 #pragma once
 // A player took the enemy a trap held (code 100). Body: the object header
-// only. The replay drops the held enemy at once (no fade) and breaks the trap;
-// what the player received stays with that player's game.
-// The replay's own trap events are not sent on (`blockSendEvents`).
+// only. Valid while the id names a `TrapObject` here. The replay drops the
+// held enemy's sprite at once (no fade; a trap holding none changes nothing
+// there) and breaks the trap (the "break" animation, then the trap is
+// removed); what the player received stays with that player's game. Sent
+// only by the game whose player took the enemy; it blocks sends while it
+// replays, so the "remove_enemy" the replay raises is not sent on.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 

@@ -1,9 +1,10 @@
 #include "mining/network/event/SmelterObjectQueueChange.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 #include "mining/item/SmeltItem.hpp"
+#include "mining/network/event/WireU16.hpp"
 #include "mining/world/SmelterObject.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/IntEvent.hpp"
@@ -11,8 +12,25 @@
 
 namespace mining::network::event {
 
+namespace {
+
+// The fuel units the unit still owes for its remaining work, rounded up; 0
+// for a unit without a fuel speed, which burns nothing.
+int32_t owedBy(const rt::Ref<item::SmeltItem>& unit) {
+  if (unit->fuel_speed <= 0 || unit->fuel <= 0) return 0;
+  return static_cast<int32_t>((static_cast<int64_t>(unit->fuel) + unit->fuel_speed - 1) / unit->fuel_speed);
+}
+
+// cost x n within 0..INT32_MAX.
+int32_t times(int32_t cost, int32_t n) {
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(cost) * n, 0, INT32_MAX));
+}
+
+}  // namespace
+
 bool SmelterObjectQueueChange::isValid() {
-  return rt::as<world::SmelterObject>(object) != nullptr && recipe != nullptr && type >= 0 && type <= REM_CURRENT;
+  auto smelter = rt::as<world::SmelterObject>(object);
+  return smelter && smelter->queue && recipe && type >= 0 && type <= REM_CURRENT;
 }
 
 void SmelterObjectQueueChange::execute(IConnection* connection) {
@@ -50,27 +68,27 @@ void SmelterObjectQueueChange::finishCurrent(const rt::Ref<item::SmeltQueue>& q)
 
 void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool side) {
   auto smelter = rt::as<world::SmelterObject>(object);
+  if (!smelter || !q || !recipe) return;
+  const bool asFinished = side == q->craft;
   int32_t removed = q->removeItems(recipe, count, side);
   if (removed >= count) return;
   bool finish = false;
-  if (q->current && q->current->recipe == recipe) {
+  if (rt::Ref<item::SmeltItem> cur = q->current; cur && cur->recipe == recipe) {
     ++removed;
     finish = true;
-    const rt::Ref<item::SmeltItem>& cur = q->current;
-    const int32_t burned =
-        cur->fuel_speed > 0 ? static_cast<int32_t>(std::ceil(static_cast<double>(cur->fuel) / cur->fuel_speed)) : 0;
-    if (smelter) {
-      if (side == q->craft)
-        smelter->useFuel(burned);
+    if (cur->fuel_speed > 0) {
+      const int32_t owed = owedBy(cur);
+      if (asFinished)
+        smelter->useFuel(owed);
       else
-        smelter->addFuel(std::max(0, cur->fuel_cost - burned));
+        smelter->addFuel(std::max(0, cur->fuel_cost - owed));
     }
   }
   if (removed < count) {
     const int32_t more = q->removeItems(recipe, count - removed, !side);
-    if (more > 0 && smelter) {
-      const int32_t cost = item::SmeltItem::getFuelCost(recipe) * more;
-      if (side == q->craft)
+    if (more > 0) {
+      const int32_t cost = times(item::SmeltItem::getFuelCost(recipe), more);
+      if (asFinished)
         smelter->useFuel(cost);
       else
         smelter->addFuel(cost);
@@ -82,14 +100,14 @@ void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool s
 void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   writeHeader(out);
   out->writeStr(recipe ? recipe->id : rt::String());
-  out->writeUInt16(std::clamp(count, 0, 0xFFFF));
-  out->writeByte(std::clamp(type, 0, 0xFF));
+  WireU16::write(out, count, "SmelterObjectQueueChange", "count");
+  // A type past the byte is no kind of change anyway: sent as the invalid 255.
+  out->writeByte(type >= 0 && type <= 0xFF ? type : 0xFF);
 }
 
 void SmelterObjectQueueChange::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   readHeader(in);
-  const rt::String id = in->readStr();
-  recipe = id.isNull() ? nullptr : item::Recipe::get(id);
+  recipe = item::Recipe::get(in->readStr());
   count = in->readUInt16();
   type = in->readByte();
 }
@@ -100,9 +118,15 @@ RT_REGISTER(mining::network::event::SmelterObjectQueueChange,
             "com.tamsinvoll.mining.network.event.SmelterObjectQueueChange", mining::network::event::ObjectNetworkEvent)
 void mining::network::event::SmelterObjectQueueChange::__reflect(rt::ClassBuilder<SmelterObjectQueueChange>& b) {
   using E = SmelterObjectQueueChange;
-  b.ctor<>()
+  // By name: (object, recipe, count, type).
+  b.ctor<rt::Ref<mining::world::Object>, rt::Ref<mining::item::Recipe>, int32_t, int32_t>()
       .field("recipe", &E::recipe)
       .field("count", &E::count)
       .field("type", &E::type)
-      .method("remove", &E::remove);
+      .method("remove", &E::remove)
+      .staticValue("CODE", E::CODE)
+      .staticValue("ADD", E::ADD)
+      .staticValue("REM", E::REM)
+      .staticValue("REM_DONE", E::REM_DONE)
+      .staticValue("REM_CURRENT", E::REM_CURRENT);
 }

@@ -1,11 +1,17 @@
 #pragma once
-// A change of a placed smelter's processing queue (code 73), repeated on the
-// other games: units added (ADD), units removed from the waiting or the
-// finished side (REM, REM_DONE), the unit in progress finished or taken away
+// A change of a placed smelting object's processing queue (code 73),
+// repeated on the other games: units added (ADD), units removed starting
+// with the waiting or the finished side (REM: the queue's `removeItems` flag
+// false, REM_DONE: true), the unit in progress finished or taken away
 // (REM_CURRENT). Removing settles the fuel tied to what was removed.
+//
 // Body: the object header, the recipe id (string, 0xFFFF for null), u16
-// count, u8 type. A recipe this game does not know ("No Recipe found: ") or a
-// type above 3 makes the event invalid.
+// count (sent as the nearest of 0..65535, with a log line), u8 type. Valid
+// when the object is a `SmelterObject` with a queue, the recipe resolved (a
+// non-empty id this game does not know is reported "No Recipe found: ") and
+// the type is 3 or less; the body is read whole in every case. It rides the
+// stream, goes to every other game and does not block sends: the replay's
+// queue events carry no local action, so the watchers send nothing for them.
 
 #include "mining/item/Recipe.hpp"
 #include "mining/item/SmeltQueue.hpp"
@@ -39,7 +45,11 @@ class SmelterObjectQueueChange : public ObjectNetworkEvent {
 
   // Removes `count` of `recipe` starting with the list `side` selects (the
   // queue's `removeItems` flag), counting the unit in progress of that recipe
-  // and then the other list when the first held too few, and settles fuel.
+  // and then the other list when the first held too few, and settles fuel:
+  // taken as finished (`side` equal to the queue's `craft`) the object burns
+  // what the units still owed, taken back unfinished it gets back what they
+  // had burned. A unit in progress without a fuel speed (0 or less) burns
+  // nothing while it works, so it settles no fuel.
   void remove(const rt::Ref<item::SmeltQueue>& queue, bool side);
 
  private:

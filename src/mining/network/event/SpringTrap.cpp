@@ -16,4 +16,7 @@ void SpringTrap::execute(IConnection* connection) {
 
 RT_REGISTER(mining::network::event::SpringTrap, "com.tamsinvoll.mining.network.event.SpringTrap",
             mining::network::event::ObjectNetworkEvent)
-void mining::network::event::SpringTrap::__reflect(rt::ClassBuilder<SpringTrap>& b) { b.ctor<>(); }
+void mining::network::event::SpringTrap::__reflect(rt::ClassBuilder<SpringTrap>& b) {
+  // By name: (trap).
+  b.ctor<rt::Ref<mining::world::Object>>().staticValue("CODE", SpringTrap::CODE);
+}

@@ -1,7 +1,11 @@
 #pragma once
-// A placed trap went off without an enemy to hurt or catch (code 97). Body: the
-// object header only. The replay plays the spring and removes the trap.
-// The replay's own trap events are not sent on (`blockSendEvents`).
+// A placed trap went off without an enemy to hurt or catch (code 97). Body:
+// the object header only. Valid while the id names a `TrapObject` here (a
+// trap this game has removed already makes it invalid). The replay springs
+// the trap (`TrapObject.__springTrap`: the "spring" animation, then the trap
+// is removed). Sent by the game that simulates the trap whenever it goes off;
+// it blocks sends while it replays, so the replay's own trap events are not
+// sent on.
 
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 

@@ -38,10 +38,9 @@ void WatchArea::sendKeyframes() {
     if (auto s = rt::as<enemy::Surface>(o)) {
       auto r = rt::as<enemy::SurfaceRenderer>(s->renderer);
       if (!r) continue;
-      const double sx = r->get_scaleX();
-      const int32_t facing = sx > 0 ? 1 : (sx < 0 ? -1 : 0);
       if (!runs) runs = rt::make<rt::Array<rt::Ref<event::NetworkEvent>>>();
-      runs->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY, facing));
+      // The run takes its facing from the sprite.
+      runs->push(rt::make<event::SurfaceRun>(s, s->xPos, s->yTile, r->runDist, r->deltaY));
     } else if (auto f = rt::as<enemy::FloatUpDown>(o)) {
       auto r = rt::as<enemy::FloatUpDownRenderer>(f->renderer);
       if (!r) continue;

@@ -64,11 +64,13 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
       {"a plain move: u24 id, i32 x, i32 y",
        [](const rt::Ref<mining::world::Object>& o) { return rt::make<ev::ObjectMove>(o, -70000, 123456); },
        [] { return rt::make<ev::ObjectMove>(); }, 3 + 4 + 4},
-      {"two runs: u16 count, then the move, i16 distance, i8 dy, i8 facing",
+      {"two runs: u16 count, then the move, i16 run, i8 vertical direction, i8 facing",
        [](const rt::Ref<mining::world::Object>& o) {
          auto runs = rt::make<ev::SurfaceRuns>();
-         runs->events->push(rt::make<ev::SurfaceRun>(o, 150, 64, -300, -1, -1));
-         runs->events->push(rt::make<ev::SurfaceRun>(o, 7, 8, 40000, 1, 1));  // too long: the longest it carries
+         auto left = rt::make<ev::SurfaceRun>(o, 150, 64, -300, -1);
+         left->facing = -1;
+         runs->events->push(left);
+         runs->events->push(rt::make<ev::SurfaceRun>(o, 7, 8, 40000, 1));  // too long: the longest it carries
          return runs;
        },
        [] { return rt::make<ev::SurfaceRuns>(); }, 2 + 2 * (11 + 2 + 1 + 1)},
@@ -107,10 +109,10 @@ TEST_F(ObjectMoveTest, EveryMoveBodyReadsBackAsWrittenAndACutBodyThrowsEof) {
   runs->read(rt::make<rt::io::BytesInput>(bytesOf(cases[1].make(mover))), {});
   ASSERT_EQ(runs->events->length(), 2);
   EXPECT_EQ(runs->run(0)->object, mover);
-  EXPECT_EQ(runs->run(0)->distance, -300);
-  EXPECT_EQ(runs->run(0)->dy, -1);
+  EXPECT_EQ(runs->run(0)->runDist, -300);
+  EXPECT_EQ(runs->run(0)->deltaY, -1);
   EXPECT_EQ(runs->run(0)->facing, -1);
-  EXPECT_EQ(runs->run(1)->distance, 32767);
+  EXPECT_EQ(runs->run(1)->runDist, 32767);
   auto keys = rt::make<ev::FloatUpDownKeyframes>();
   keys->read(rt::make<rt::io::BytesInput>(bytesOf(cases[2].make(mover))), {});
   ASSERT_EQ(keys->events->length(), 2);
@@ -125,7 +127,7 @@ TEST_F(ObjectMoveTest, ABatchWithAMissingEntryOrNoListStillWritesAndReplays) {
   // with an empty entry (or none) and the replay skips what does not resolve.
   auto runs = rt::make<ev::SurfaceRuns>();
   runs->events->push(nullptr);
-  runs->events->push(rt::make<ev::SurfaceRun>(mover, 48, 0, 0, 0, 1));
+  runs->events->push(rt::make<ev::SurfaceRun>(mover, 48, 0, 0, 0));
   rt::Ref<rt::io::Bytes> body = bytesOf(runs);
   EXPECT_EQ(body->length(), 2 + 2 * 15);
   auto back = rt::make<ev::SurfaceRuns>();

@@ -5,6 +5,7 @@
 // session and decoded as it comes from bob's game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/event/AttemptCatch.hpp"
 #include "mining/network/event/DamageTrap.hpp"
+#include "mining/network/event/RemoveTrapEnemy.hpp"
+#include "mining/network/event/SpringTrap.hpp"
 #include "mining/network/support/ObjectStateFixture.hpp"
 #include "mining/network/support/SentEvents.hpp"
 #include "mining/support/CoreTexts.hpp"
@@ -22,6 +25,8 @@
 #include "mining/world/TrapObject.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -91,6 +96,9 @@ TEST_F(TrapEventsTest, BodiesAreTheTrapIdThenTheOutcomeAndReadBackWhole) {
        [] { return rt::make<ev::AttemptCatch>(); }},
       {"a negative result", rt::make<ev::AttemptCatch>(snare, vole, -1), 99,
        cat({idBytes(kSnare), {0x01, 0x02, 0x03}, {0xFF}}), [] { return rt::make<ev::AttemptCatch>(); }},
+      {"a spring", rt::make<ev::SpringTrap>(spikes), 97, idBytes(kSpikes), [] { return rt::make<ev::SpringTrap>(); }},
+      {"an enemy taken", rt::make<ev::RemoveTrapEnemy>(snare), 100, idBytes(kSnare),
+       [] { return rt::make<ev::RemoveTrapEnemy>(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,6 +109,8 @@ TEST_F(TrapEventsTest, BodiesAreTheTrapIdThenTheOutcomeAndReadBackWhole) {
   }
   EXPECT_EQ(ev::DamageTrap::CODE, 98);
   EXPECT_EQ(ev::AttemptCatch::CODE, 99);
+  EXPECT_EQ(ev::SpringTrap::CODE, 97);
+  EXPECT_EQ(ev::RemoveTrapEnemy::CODE, 100);
 
   EXPECT_FALSE(nettest::readBody<ev::DamageTrap>(cases[0].body, list)->loot);
   auto loot = nettest::readBody<ev::DamageTrap>(cases[1].body, list)->loot;
@@ -142,11 +152,19 @@ TEST_F(TrapEventsTest, AnUnknownTrapOrEnemyLeavesThemInvalidAnUnknownItemOnlyThe
       {"damage by nothing", 98, cat({{0x77, 0, 0}, {0xFF, 0xFF}}), false},
       {"an unknown item", 98, cat({idBytes(kSpikes), str("unheard_of"), {2, 0}}), true},
       {"an empty item id", 98, cat({idBytes(kSpikes), str(""), {2, 0}}), true},
+      {"a spring", 97, idBytes(kSpikes), true},
+      {"a spring of no trap", 97, idBytes(kSign), false},
+      {"a spring of nothing", 97, {0x77, 0, 0}, false},
+      {"an enemy taken", 100, idBytes(kSnare), true},
+      {"an enemy taken from no trap", 100, idBytes(kSign), false},
+      {"an enemy taken from nothing", 100, {0x77, 0, 0}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::function<rt::Ref<ev::NetworkEvent>()> blank = [code = c.code]() -> rt::Ref<ev::NetworkEvent> {
+      if (code == 97) return rt::make<ev::SpringTrap>();
       if (code == 98) return rt::make<ev::DamageTrap>();
+      if (code == 100) return rt::make<ev::RemoveTrapEnemy>();
       return rt::make<ev::AttemptCatch>();
     };
     nettest::expectEveryCutThrows(c.body, blank, list);
@@ -218,6 +236,8 @@ TEST_F(TrapEventsTest, BothRideTheStreamBlockSendsAndArePassedOn) {
   } received[] = {
       {"a catch", [&] { return receiveFromBob<ev::AttemptCatch>(cat({idBytes(kSnare), {0x01, 0x02, 0x03}, {2}})); }},
       {"damage", [&] { return receiveFromBob<ev::DamageTrap>(cat({idBytes(kSpikes), {0xFF, 0xFF}})); }},
+      {"a spring", [&] { return receiveFromBob<ev::SpringTrap>(idBytes(withId<TrapObject>(kSpikesXml, 0x51)->__id)); }},
+      {"an enemy taken", [&] { return receiveFromBob<ev::RemoveTrapEnemy>(idBytes(kSnare)); }},
   };
   for (const auto& r : received) {
     SCOPED_TRACE(r.what);
@@ -266,6 +286,82 @@ TEST_F(TrapEventsTest, ATrapSetOffHereSendsItsOutcomeAndTheOtherGamePlaysIt) {
   spikeWatch->stop();
   ASSERT_EQ(log.codes(), (std::vector<int32_t>{98}));
   EXPECT_EQ(log.sent[0].body, cat({idBytes(kSpikes), {0xFF, 0xFF}}));
+}
+
+// On the receiving game, where the session watches every object: the spring
+// plays and the trap goes (its id with it), so a second spring for it is
+// invalid and changes nothing.
+TEST_F(TrapEventsTest, ASpringRemovesTheTrapAndOneForATrapGoneHereIsInvalid) {
+  nettest::SentEvents log{list};
+  auto watch = rt::make<WatchObject>(rt::Ref<Object>(spikes), log.send());
+  ASSERT_TRUE(deliverBody(97, idBytes(kSpikes)));
+  EXPECT_TRUE(spikes->sprung);
+  EXPECT_FALSE(inField(spikes));
+  EXPECT_FALSE(deliverBody(97, idBytes(kSpikes)));
+  EXPECT_FALSE(logged("Message Error"));
+  watch->stop();
+}
+
+// Taking the enemy: the copy's capture sprite goes at once and the trap
+// breaks; a trap holding nothing here still breaks. The "remove_enemy" the
+// replay raises is not sent on, even while this game acts.
+TEST_F(TrapEventsTest, ATakenEnemyLeavesTheCopysTrapWhichBreaksEvenWhenItHoldsNothing) {
+  ASSERT_TRUE(deliver(rt::make<ev::AttemptCatch>(snare, vole, 3)));
+  ASSERT_TRUE(snare->enemy);
+  rt::Ref<mining::world::CaptureEnemy> shown = snare->enemy;
+  nettest::SentEvents log{list};
+  auto watch = rt::make<WatchObject>(rt::Ref<Object>(snare), log.send());
+  int removals = 0;
+  rt::Subscription heard(snare, TrapObject::REMOVE_ENEMY, rt::fn([&](rt::Ref<rt::Event>) { ++removals; }));
+  {
+    orvexfl::transition::ActionKeyScope mine(true);
+    ASSERT_TRUE(deliverBody(100, idBytes(kSnare)));
+  }
+  EXPECT_FALSE(snare->enemy);
+  EXPECT_FALSE(shown->get_parent()) << "removed at once, without a fade";
+  EXPECT_EQ(removals, 1);
+  EXPECT_FALSE(inField(snare)) << "broken";
+  EXPECT_EQ(log.codes(), (std::vector<int32_t>{})) << "nothing sent on";
+  watch->stop();
+
+  auto empty = withId<TrapObject>(kSnareXml, 0x45);
+  ASSERT_TRUE(deliverBody(100, idBytes(0x45)));
+  EXPECT_FALSE(inField(empty));
+  EXPECT_FALSE(logged("Message Error"));
+}
+
+// Where the trap is simulated, going off empty sends exactly one spring
+// whether or not a local action is under way; taking a catch sends the
+// removal from the taker's game only, while it acts.
+TEST_F(TrapEventsTest, ASpringIsSentOnceAlwaysAndATakenEnemyOnlyByTheTakersGame) {
+  for (bool acting : {false, true}) {
+    SCOPED_TRACE(acting ? "acting" : "not acting");
+    const int32_t id = acting ? 0x46 : 0x47;
+    auto trap = withId<TrapObject>(kSpikesXml, id);
+    nettest::SentEvents log{list};
+    auto watch = rt::make<WatchObject>(rt::Ref<Object>(trap), log.send());
+    {
+      orvexfl::transition::ActionKeyScope flag(acting);
+      trap->activate(nullptr);
+    }
+    ASSERT_EQ(log.codes(), (std::vector<int32_t>{97}));
+    EXPECT_EQ(log.sent[0].body, idBytes(id));
+    EXPECT_FALSE(inField(trap)) << "sprung here too";
+    watch->stop();
+  }
+
+  nettest::SentEvents log{list};
+  auto watch = rt::make<WatchObject>(rt::Ref<Object>(snare), log.send());
+  snare->sprung = true;
+  snare->held = rt::make<mining::item::ItemCt>(mining::item::ItemInfo::_get(rt::String("cage")), 1);
+  {
+    orvexfl::transition::ActionKeyScope mine(true);
+    snare->doOperate(me);
+  }
+  const std::vector<int32_t> codes = log.codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 100), 1);
+  EXPECT_FALSE(inField(snare)) << "collected";
+  watch->stop();
 }
 
 }  // namespace
