@@ -7,6 +7,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "mining/world/ObjectRecordIdHold.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -55,11 +56,23 @@ void RequestObject::write(const rt::Ref<rt::io::Output>& out, const Users& users
 void RequestObject::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   AreaNetworkEvent::read(in, users);
   object = nullptr;
+  recordId = -1;
   rt::Ref<world::Object>* into = &object;
-  world::Object::load(in, world::Area::RECORD_VERSION, rt::nativeFunction([into](rt::Args a) {
-                        *into = a[0].as<world::Object>();
-                        return rt::Dynamic();
-                      }, 1));
+  auto load = [&] {
+    world::Object::load(in, world::Area::RECORD_VERSION, rt::nativeFunction([into](rt::Args a) {
+                          *into = a[0].as<world::Object>();
+                          return rt::Dynamic();
+                        }, 1));
+  };
+  if (Server::instance) {
+    // The host registers the record's id only for a request it accepts.
+    world::ObjectRecordIdHold hold;
+    load();
+    recordId = hold.id;
+  } else {
+    // A joined game takes the host's id as it comes.
+    load();
+  }
   forward = false;
   read_ = true;
   accepted_ = false;
@@ -95,11 +108,18 @@ void RequestObject::execute(IConnection* connection) {
     forward = false;
     accepted_ = false;
     if (!area || !object) {
-      // An object the record registered is nobody's now.
-      if (object && object->__id >= 0 && world::Object::getById(object->__id).get() == object.get())
-        object->__recycleId();
       refuse(connection);
       return;
+    }
+    // The id the record carried is kept while no other live object holds
+    // it; else the object is numbered afresh.
+    if (recordId >= 0 && object->__id < 0) {
+      rt::Ref<world::Object> holder = world::Object::getById(recordId);
+      if (!holder || holder.get() == object.get())
+        object->__loadId(recordId);
+      else
+        trace("Object " + object->infoId().std() + " came with id " + std::to_string(recordId) +
+              ", which another object holds; it gets a new one");
     }
     assignIds(object);
     sendReceive(object, connection);
@@ -129,6 +149,7 @@ void mining::network::event::RequestObject::__reflect(rt::ClassBuilder<RequestOb
   b.ctor<rt::Ref<mining::world::Area>, rt::Ref<mining::world::Object>>()
       .field("object", &E::object)
       .field("forward", &E::forward)
+      .field("recordId", &E::recordId)
       .staticValue("CODE", E::CODE)
       .staticValue("REFUSED_ID", E::REFUSED_ID);
 }

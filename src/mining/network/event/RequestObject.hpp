@@ -15,7 +15,8 @@
 //   - the area is unknown here or the record makes no object: `REFUSED_ID`,
 //     nothing else (the asking game drops the entry and its object);
 //   - otherwise the object gets the host's ids (an enemy's sub-objects first,
-//     depth first, then the enemy; an id it already has is kept), the asker
+//     depth first, then the enemy; the id its record carries is kept unless
+//     another live object holds it, and is not registered before this check), the asker
 //     receives one `ReceiveObjectId` per id in that order, the object is
 //     marked with the asker's user name, the request is forwarded with the id
 //     in its record to the other games, and after that forward (`afterForward`)
@@ -46,6 +47,10 @@ class RequestObject : public AreaNetworkEvent, public ServerNetworkEvent {
   // Whether the host passes the event on: true for one made here, false once
   // read, true again when the host accepted the object.
   bool forward = true;
+  // On the host, the id the record read carried (-1: none): it is
+  // registered only for an accepted request, and only while no other live
+  // object holds it.
+  int32_t recordId = -1;
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;

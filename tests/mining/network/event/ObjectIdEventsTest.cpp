@@ -108,12 +108,15 @@ class ObjectIdEventsTest : public areatest::LocalGameFixture {
     return m;
   }
   // The request body of a box at x in area `area`, with the id (-1: none).
+  // The sending game's object is not registered here: the id is only its
+  // own.
   Bytes requestBody(int32_t area, int32_t x, int32_t id = -1) {
-    auto o = thing(x, id);
+    auto o = thing(x);
+    o->__id = id;
     Bytes body = nettest::bodyOf(rt::make<ev::RequestObject>(field, o), users);
     body[0] = static_cast<uint8_t>(area);
     body[1] = static_cast<uint8_t>(area >> 8);
-    o->__recycleId();
+    o->__id = -1;
     return body;
   }
   static std::vector<int32_t> answers(const nettest::RecordingConnection& c) {
@@ -259,6 +262,16 @@ TEST_F(ObjectIdEventsTest, TheHostGivesTheIdAnswersTheAskerAndAddsTheObjectOnlyA
   EXPECT_EQ(answers(cid), std::vector<int32_t>{40});
   EXPECT_EQ(again->object->__id, 40);
   EXPECT_EQ(WObject::__current_id, next + 1) << "no id is used up";
+
+  // An id another live object holds is not taken over: the object is
+  // numbered afresh.
+  auto holder = thing(0, 41);
+  nettest::RecordingConnection dan(rt::String("cid"), true);
+  auto clash = rt::as<ev::RequestObject>(receive(requestMessage(requestBody(3, 96, 41)), &dan));
+  ASSERT_TRUE(clash);
+  EXPECT_EQ(answers(dan), std::vector<int32_t>{next + 1});
+  EXPECT_EQ(clash->object->__id, next + 1);
+  EXPECT_EQ(WObject::getById(41), holder);
 }
 
 TEST_F(ObjectIdEventsTest, TheHostAnswersEveryRequestItRefusesOrCannotRead) {
@@ -284,10 +297,14 @@ TEST_F(ObjectIdEventsTest, TheHostAnswersEveryRequestItRefusesOrCannotRead) {
     EXPECT_EQ(WObject::__current_id, next) << "no id is used up";
   }
   EXPECT_EQ(count(field), 0);
-  // A refused record that carried an id does not keep it.
+  // A refused record that carried an id takes no entry, nor a live object's.
+  auto holder = thing(0, 6);
   nettest::RecordingConnection bob(rt::String("bob"), true);
   receive(requestMessage(requestBody(8, 32, 9)), &bob);
+  receive(requestMessage(requestBody(8, 32, 6)), &bob);
   EXPECT_FALSE(WObject::getById(9));
+  EXPECT_EQ(WObject::getById(6), holder);
+  EXPECT_EQ(holder->__id, 6);
   // A joined game reading a cut record answers nobody.
   Server::instance = nullptr;
   join();
