@@ -15,9 +15,9 @@
 //   - the area is unknown here or the record makes no object: `REFUSED_ID`,
 //     nothing else (the asking game drops the entry and its object);
 //   - otherwise the object gets the host's ids (an enemy's sub-objects first,
-//     depth first, then the enemy; the id its record carries is kept unless
-//     another live object holds it, and is not registered before this check), the asker
-//     receives one `ReceiveObjectId` per id in that order, the object is
+//     depth first, then the enemy; the id its record carries, registered only
+//     now, is kept unless another live object holds it), the asker receives
+//     one `ReceiveObjectId` per id in that order, the object is
 //     marked with the asker's user name, the request is forwarded with the id
 //     in its record to the other games, and after that forward (`afterForward`)
 //     the object joins the host's area, so the host's area watcher sees an
