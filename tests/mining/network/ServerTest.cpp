@@ -80,9 +80,9 @@ TEST_F(ServerTest, EveryPresentClassHasTheCodeOfItsRowAndAbsentOnesAreListed) {
     EXPECT_EQ(e->getCode(), row.code) << row.name;
   }
   EXPECT_EQ(present + missing.size(), 126u);
-  // Only the object request is still to come; every other row has its
-  // class, and a class that goes missing shows here.
-  EXPECT_EQ(missing, (std::vector<std::string>{"RequestObject", "ReceiveObjectId"}));
+  // Every row has its class: the table is complete, and a class that goes
+  // missing shows here.
+  EXPECT_EQ(missing, std::vector<std::string>{});
   for (int32_t none : {40, 91, 102, 120}) EXPECT_FALSE(Server::events->exists(none)) << none;
   // Registering again (a game made again in one process) fills afresh.
   EXPECT_NO_THROW(Server::registerAll());

@@ -10,6 +10,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
+#include "mining/network/event/RequestObject.hpp"
 #include "mining/network/event/RequestStructure.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
@@ -173,6 +174,9 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     auto* request = dynamic_cast<event::RequestStructure*>(e.get());
     if (request && !executing && Server::instance && connection)
       request->refuse(connection);
+    // Likewise for each object it asked an id for.
+    if (dynamic_cast<event::RequestObject*>(e.get()) && !executing && Server::instance && connection)
+      event::RequestObject::refuse(connection);
     return nullptr;
   }
 }

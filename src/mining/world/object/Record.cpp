@@ -2,6 +2,7 @@
 
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ObjectRecordIdHold.hpp"
 #include "mining/world/object/Internal.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
@@ -122,7 +123,8 @@ void Object::writeId(const rt::Ref<rt::io::Output>& out) { out->writeUInt24(__id
 
 void Object::readId(const rt::Ref<rt::io::Input>& in) {
   const int32_t id = in->readUInt24();
-  if (id != NO_ID) __loadId(id);
+  // A record read under a hold is registered by its reader, once checked.
+  if (id != NO_ID && !ObjectRecordIdHold::keep(id)) __loadId(id);
 }
 
 }  // namespace mining::world
