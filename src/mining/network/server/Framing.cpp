@@ -10,6 +10,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
+#include "mining/network/event/RequestObject.hpp"
 #include "mining/network/event/RequestStructure.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
@@ -166,12 +167,13 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     return e;
   } catch (...) {
     messageError();
-    // The asking game waits for an answer to each structure it asked an
-    // id for, in order: a request that cannot be read is refused too (one
-    // that failed while executing has had its answer).
-    auto* request = dynamic_cast<event::RequestStructure*>(e.get());
-    if (request && !executing && Server::instance && connection)
-      request->refuse(connection);
+    // The asking game waits for an answer to each structure and object it
+    // asked an id for, in order: a request that cannot be read is refused
+    // too (one that failed while executing has had its answer).
+    if (!executing && Server::instance && connection) {
+      if (auto* request = dynamic_cast<event::RequestStructure*>(e.get())) request->refuse(connection);
+      if (dynamic_cast<event::RequestObject*>(e.get())) event::RequestObject::refuse(connection);
+    }
     return nullptr;
   }
 }
