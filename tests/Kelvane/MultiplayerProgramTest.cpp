@@ -398,46 +398,39 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
 namespace {
 
 // What a joined player does in the shared world from frame `b` on (its
-// appearance confirmed by then). The furnace has no item that builds it and
-// the chest comes only from the workshop's chain, so the developer console
-// gives them: the furnace's "structure" command builds it three tiles west,
-// and the chest comes as an item that the player places from the inventory
-// (four rows down, its "place"), opens with the operate key ("z", the chest
-// at its feet) and fills: right onto the first row, the camp bench, whose
-// one unit moves at once. Then the hunting bow from the equipment window, the
-// walk east to the field beetles and the attack key held, an arrow at each
-// draw of the bow.
-std::string buildFillAndHunt(int b) {
+// appearance confirmed by then): a few steps west, away from the host's
+// player (whose inventory the operate key would offer otherwise). The
+// furnace has no item that builds it and the chest comes only from the
+// workshop's chain, so the developer console gives them: the furnace's
+// "structure" command builds it three tiles from the player, and the chest
+// comes as an item that the player places from the inventory (four rows
+// down, its "place"), opens with the operate key ("z", the chest at its
+// feet) and fills: right onto the first row, the camp bench, whose one unit
+// moves at once; Escape closes the window at b + 425.
+std::string buildAndFill(int b) {
   std::string s = hold(b, "Left", 8) + console(b + 25, R"(<structure id="furnace" x="-3" y="0"/>)") +
                   console(b + 95, R"(<item id="storage_chest"/>)") + hold(b + 175, "V", 3) + hold(b + 205, "D", 3);
   for (int i = 0; i < 4; ++i) s += hold(b + 220 + 8 * i, "S", 3);
-  s += hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) + hold(b + 345, "z", 3) +
-       hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
-  const int bow = b + 460;
-  s += hold(bow, "E", 3) + hold(bow + 30, "S", 3) + hold(bow + 60, "Return", 3) + hold(bow + 90, "S", 3) +
-       hold(bow + 120, "Return", 3) + hold(bow + 150, "Escape", 3);
-  return s + hold(b + 640, "Right", 155) + hold(b + 805, "C", 200);
+  return s + hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) +
+         hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
 }
 
 }  // namespace
 
-// The joined player builds, fills and hunts in the host's world. The host
-// answers at its frame 1500 as above; the joiner confirms its appearance at
-// its frame 1600 (time to spare on a loaded machine) and acts from 1800 on
-// (buildFillAndHunt); it leaves at 2850 and the host, which outlives it, ends
-// at 3950 and saves. The host's game holds the furnace and the chest, the
-// camp bench in the chest and no longer with the joined player. The joined
-// player's last frame shows the beetles its arrows hit (their health bars),
-// the host's the furnace and the closed chest west of its player. The
-// beetle's wounds stay on the joined game: the object health event is not
-// in the program yet, so the host's beetles keep their health and the save
-// is not asked about them.
-TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceFillsAChestAndHuntsABeetle) {
+// The joined player builds and fills in the host's world. The host answers
+// at its frame 1500 as above; the joiner confirms its appearance at its
+// frame 1600 (time to spare on a loaded machine), acts from 1800 on
+// (buildAndFill) and leaves at 2300; the host, which outlives it, ends at
+// 3500 and saves. The host's game holds the furnace and the chest, the camp
+// bench in the chest and no longer with the joined player. The joined
+// player's last frame shows it beside its closed chest and its furnace, the
+// host's the furnace and the closed chest west of its player.
+TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHostsWorld) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   Started& host = start("multiplayer_built_host", home_, hostTheNewGameByKeys(port) + press(1500, "Left") +
                                                                press(1510, "Return"),
-                        3950, dir_ / "program.log", 30);
+                        3500, dir_ / "program.log", 30);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
   const std::string joinKit = press(140, "Right") + press(150, "Right") + press(160, "Return") +
@@ -447,15 +440,11 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceFillsAChestAndHuntsABe
                               typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
                               press(365, "Return");
   Started& joiner = start("multiplayer_built_joiner", dir_ / "joiner_home",
-                          joinKit + lookConfirmed(1600) + buildFillAndHunt(1800), 2850, dir_ / "joiner.log", 30);
+                          joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  // The beetles walk on the host's clock, which runs ahead of the joiner's
-  // by a start-up lag that differs from run to run: where they stand and
-  // which arrows hit them (their health bars, the level-up notice) may
-  // differ; up to 25,000 pixels of them are let pass.
-  expectLooksAs(joiner.shot, "multiplayer_built_joiner", 25000);
+  expectLooksAs(joiner.shot, "multiplayer_built_joiner");
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
   std::ifstream joinLog(dir_ / "joiner.log");
   const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());

@@ -80,11 +80,10 @@ TEST_F(ServerTest, EveryPresentClassHasTheCodeOfItsRowAndAbsentOnesAreListed) {
     EXPECT_EQ(e->getCode(), row.code) << row.name;
   }
   EXPECT_EQ(present + missing.size(), 126u);
-  // Only the object request, the object item and health events, two NPC
-  // events and two vehicle events are still to come; every other row has its
-  // class, and a class that goes missing shows here.
-  EXPECT_EQ(missing, (std::vector<std::string>{"RequestObject", "ReceiveObjectId", "OItemEvent", "OItemRename",
-                                               "OHealthEvent", "NpcMoveTo", "NpcTalking", "VBlocking",
+  // Only the object health event, two NPC events and two vehicle events are
+  // still to come; every other row has its class, and a class that goes
+  // missing shows here.
+  EXPECT_EQ(missing, (std::vector<std::string>{"OHealthEvent", "NpcMoveTo", "NpcTalking", "VBlocking",
                                                "ChangeVehicle"}));
   for (int32_t none : {40, 91, 102, 120}) EXPECT_FALSE(Server::events->exists(none)) << none;
   // Registering again (a game made again in one process) fills afresh.

@@ -15,6 +15,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchArea.hpp"
 #include "mining/network/event/RenameArea.hpp"
+#include "mining/network/event/RequestObject.hpp"
 #include "mining/network/event/RequestStructure.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/network/support/RecordingServer.hpp"
@@ -135,7 +136,7 @@ TEST_F(WatchAreaTest, EachGameEventBecomesItsNetworkEventUnderItsSendRule) {
       {"a shot of this game's", true, fire, {"77"}},
       {"a shot from the network", false, fire, {}},
       {"a structure of this game's", true, place, {"45"}},
-      {"an object of this game's", true, crate(""), {"RequestObject"}},
+      {"an object of this game's", true, crate(""), {"64"}},
       {"an object that is not synchronised", true, crate("networkSync='false'"), {}},
   };
   for (const Case& c : cases) {
@@ -332,8 +333,13 @@ TEST_F(WatchAreaTest, AJoinedGameQueuesAWaitingObjectOnlyWithItsRequest) {
   }
   ASSERT_EQ(objects->length(), 1) << "one entry per request, so the host's answers pair with them";
   EXPECT_EQ(objects->at(0).as<mining::network::NewObject>()->object, outer);
-  ASSERT_EQ(watch->unbuilt->length(), 1);
-  EXPECT_EQ(watch->unbuilt->get(0)->kind, rt::String("RequestObject"));
+  // One request, for the outer object.
+  ASSERT_EQ(sent.size(), 1u);
+  auto request = rt::as<ev::RequestObject>(sent[0]);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->object, outer);
+  EXPECT_EQ(request->area, area);
+  EXPECT_TRUE(watch->unbuilt->items().empty());
   EXPECT_LT(outer->__id, 0) << "a joined game waits for the host";
 }
 
