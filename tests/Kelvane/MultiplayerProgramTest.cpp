@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -26,7 +27,14 @@
 
 #include "Kelvane/ProgramFolderTest.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
 
 namespace {
 
@@ -41,6 +49,30 @@ std::string stick(int t, const char* axis, int to) {
          " pad axis " + axis + " 0\n";
 }
 std::string typed(int t, const std::string& text) { return std::to_string(t) + " text " + text + "\n"; }
+// A key held from frame t for `held` frames.
+std::string hold(int t, const char* key, int held) {
+  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + held) + " key up " + key + "\n";
+}
+// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
+// pieces (text input delivers at most 31 bytes at a time; no piece starts or
+// ends with a space, which the field would drop), run with Return and the
+// console closed again.
+std::string console(int t, const std::string& line) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
+           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
+}
 
 // From the title screen: two steps right onto "multiplayer", confirmed at
 // 160 (the dialog has slid in by 185, its focus on the name row); the name
@@ -366,3 +398,92 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a joined player does in the shared world from frame `b` on (its
+// appearance confirmed by then): a few steps west, away from the host's
+// player (whose inventory the operate key would offer otherwise). The
+// furnace has no item that builds it and the chest comes only from the
+// workshop's chain, so the developer console gives them: the furnace's
+// "structure" command builds it three tiles from the player, and the chest
+// comes as an item that the player places from the inventory (four rows
+// down, its "place"), opens with the operate key ("z", the chest at its
+// feet) and fills: right onto the first row, the camp bench, whose one unit
+// moves at once; Escape closes the window at b + 425.
+std::string buildAndFill(int b) {
+  std::string s = hold(b, "Left", 8) + console(b + 25, R"(<structure id="furnace" x="-3" y="0"/>)") +
+                  console(b + 95, R"(<item id="storage_chest"/>)") + hold(b + 175, "V", 3) + hold(b + 205, "D", 3);
+  for (int i = 0; i < 4; ++i) s += hold(b + 220 + 8 * i, "S", 3);
+  return s + hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) +
+         hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
+}
+
+}  // namespace
+
+// The joined player builds and fills in the host's world. The host answers
+// at its frame 1500 as above; the joiner confirms its appearance at its
+// frame 1600 (time to spare on a loaded machine), acts from 1800 on
+// (buildAndFill) and leaves at 2300; the host, which outlives it, ends at
+// 3500 and saves. The host's game holds the furnace and the chest, the camp
+// bench in the chest and no longer with the joined player. The joined
+// player's last frame shows it beside its closed chest and its furnace, the
+// host's the furnace and the closed chest west of its player.
+TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHostsWorld) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  Started& host = start("multiplayer_built_host", home_, hostTheNewGameByKeys(port) + press(1500, "Left") +
+                                                               press(1510, "Return"),
+                        3500, dir_ / "program.log", 30);
+  ASSERT_GT(host.pid, 0);
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  const std::string joinKit = press(140, "Right") + press(150, "Right") + press(160, "Return") +
+                              press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
+                              press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
+                              press(275, "Return") + press(295, "Down") + press(305, "Return") +
+                              typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
+                              press(365, "Return");
+  Started& joiner = start("multiplayer_built_joiner", dir_ / "joiner_home",
+                          joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30);
+  ASSERT_GT(joiner.pid, 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  expectLooksAs(joiner.shot, "multiplayer_built_joiner");
+  expectLooksAs(host.shot, "multiplayer_built_host", 5000);
+  std::ifstream joinLog(dir_ / "joiner.log");
+  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {joined, log()}) {
+    EXPECT_EQ(text.find("Message Error"), std::string::npos);
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+  }
+  EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
+
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.area && game.player);
+  ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
+  auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
+  ASSERT_TRUE(kit);
+  // The meadow's own furnace stands east of the start; the joined player's
+  // stands west of it, where the player walked.
+  std::vector<int32_t> furnaces;
+  for (const auto& b : game.area->structures->objectList->items())
+    if (auto st = rt::as<mining::structure::Structure>(b); st && st->infoId() == rt::String("furnace"))
+      furnaces.push_back(st->xPos);
+  ASSERT_EQ(furnaces.size(), 2u) << "the meadow's furnace and the joined player's";
+  EXPECT_LT(std::min(furnaces[0], furnaces[1]), game.player->xPos) << "the joined player's furnace, west of the start";
+  // The chest, with the camp bench the joined player moved into it. Ids
+  // belong to the session and saves do not keep them; but the chest's items
+  // travel under the id the host gave it, so a chest that holds the bench
+  // here had its id.
+  std::vector<rt::Ref<mining::world::StorehouseObject>> chests;
+  for (const auto& b : game.area->objects->objectList->items())
+    if (auto chest = rt::as<mining::world::StorehouseObject>(b)) chests.push_back(chest);
+  ASSERT_EQ(chests.size(), 1u) << "the chest the joined player placed";
+  EXPECT_EQ(chests[0]->infoId(), rt::String("storage_chest"));
+  EXPECT_LT(chests[0]->xPos, game.player->xPos) << "where the joined player stood, west of the start";
+  ASSERT_TRUE(chests[0]->inventory);
+  EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 1);
+  EXPECT_EQ(kit->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
+  EXPECT_EQ(kit->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
+  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
+}
