@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mining/item/SmeltItem.hpp"
+#include "mining/network/event/SmeltRemoval.hpp"
 #include "mining/network/event/WireU16.hpp"
 #include "mining/world/SmelterObject.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
@@ -12,21 +13,6 @@
 
 namespace mining::network::event {
 
-namespace {
-
-// The fuel units the unit still owes for its remaining work, rounded up; 0
-// for a unit without a fuel speed, which burns nothing.
-int32_t owedBy(const rt::Ref<item::SmeltItem>& unit) {
-  if (unit->fuel_speed <= 0 || unit->fuel <= 0) return 0;
-  return static_cast<int32_t>((static_cast<int64_t>(unit->fuel) + unit->fuel_speed - 1) / unit->fuel_speed);
-}
-
-// cost x n within 0..INT32_MAX.
-int32_t times(int32_t cost, int32_t n) {
-  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(cost) * n, 0, INT32_MAX));
-}
-
-}  // namespace
 
 bool SmelterObjectQueueChange::isValid() {
   auto smelter = rt::as<world::SmelterObject>(object);
@@ -69,32 +55,7 @@ void SmelterObjectQueueChange::finishCurrent(const rt::Ref<item::SmeltQueue>& q)
 void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool side) {
   auto smelter = rt::as<world::SmelterObject>(object);
   if (!smelter || !q || !recipe) return;
-  const bool asFinished = side == q->craft;
-  int32_t removed = q->removeItems(recipe, count, side);
-  if (removed >= count) return;
-  bool finish = false;
-  if (rt::Ref<item::SmeltItem> cur = q->current; cur && cur->recipe == recipe) {
-    ++removed;
-    finish = true;
-    if (cur->fuel_speed > 0) {
-      const int32_t owed = owedBy(cur);
-      if (asFinished)
-        smelter->useFuel(owed);
-      else
-        smelter->addFuel(std::max(0, cur->fuel_cost - owed));
-    }
-  }
-  if (removed < count) {
-    const int32_t more = q->removeItems(recipe, count - removed, !side);
-    if (more > 0) {
-      const int32_t cost = times(item::SmeltItem::getFuelCost(recipe), more);
-      if (asFinished)
-        smelter->useFuel(cost);
-      else
-        smelter->addFuel(cost);
-    }
-  }
-  if (finish && q->current) finishCurrent(q);
+  if (SmeltRemoval::remove(*smelter, *q, recipe, count, side) && q->current) finishCurrent(q);
 }
 
 void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const Users& users) {

@@ -5,22 +5,12 @@
 
 #include "mining/item/SmeltItem.hpp"
 #include "mining/item/SmeltQueue.hpp"
+#include "mining/network/event/SmeltRemoval.hpp"
 #include "mining/structure/Smelter.hpp"
 #include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 
-namespace {
-// The fuel units still owed for the unit's remaining work, rounded up.
-int32_t unitsOwed(const rt::Ref<item::SmeltItem>& unit) {
-  if (unit->fuel <= 0) return 0;
-  return static_cast<int32_t>((static_cast<int64_t>(unit->fuel) + unit->fuel_speed - 1) / unit->fuel_speed);
-}
-
-int32_t times(int32_t cost, int32_t n) {
-  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(cost) * n, 0, INT32_MAX));
-}
-}  // namespace
 
 bool SmelterQueueChange::isValid() {
   auto smelter = rt::as<structure::Smelter>(structure);
@@ -69,38 +59,7 @@ void SmelterQueueChange::execute(IConnection*) {
 void SmelterQueueChange::remove(const rt::Ref<item::SmeltQueue>& queue, bool done) {
   auto smelter = rt::as<structure::Smelter>(structure);
   if (!smelter || !queue || !recipe) return;
-  // The first list is the pending one when `done` differs from `craft`.
-  const bool fromComplete = done == queue->craft;
-  int32_t removed = queue->removeItems(recipe, count, done);
-  if (removed >= count) return;
-
-  bool clearCurrent = false;
-  if (rt::Ref<item::SmeltItem> unit = queue->current; unit && unit->recipe.get() == recipe.get()) {
-    ++removed;
-    clearCurrent = true;
-    // A unit without a fuel speed burns nothing while it works, so it owes
-    // and has spent nothing.
-    if (unit->fuel_speed > 0) {
-      const int32_t owed = unitsOwed(unit);
-      if (fromComplete)
-        smelter->useFuel(owed);
-      else
-        smelter->addFuel(std::max(0, unit->fuel_cost - owed));
-    }
-  }
-
-  if (removed < count) {
-    const int32_t m = queue->removeItems(recipe, count - removed, !done);
-    if (m > 0) {
-      const int32_t cost = times(item::SmeltItem::getFuelCost(recipe), m);
-      if (fromComplete)
-        smelter->useFuel(cost);
-      else
-        smelter->addFuel(cost);
-    }
-  }
-
-  if (clearCurrent && queue->current) queue->clearCurrent();
+  if (SmeltRemoval::remove(*smelter, *queue, recipe, count, done) && queue->current) queue->clearCurrent();
 }
 
 }  // namespace mining::network::event
