@@ -319,7 +319,8 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // with its health and what it dug and picked up. Each program's last frame
 // is compared with its golden: the joined player's at the bottom of its
 // shaft, the returning player's where the host kept it (the same health
-// and items), the host's with the shaft in its world.
+// and items, and the same shaft: the stones that fell in it on the joined
+// game fell on the host's as well), the host's with the shaft in its world.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
