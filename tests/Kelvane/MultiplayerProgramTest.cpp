@@ -449,7 +449,10 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  expectLooksAs(joiner.shot, "multiplayer_built_joiner");
+  // The clouds over the joined game drift from the frame the host's world
+  // arrived, which comes with the host's answer and so with the load of the
+  // machine: up to 15,000 of their pixels may differ.
+  expectLooksAs(joiner.shot, "multiplayer_built_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
   std::ifstream joinLog(dir_ / "joiner.log");
   const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
