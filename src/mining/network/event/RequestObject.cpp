@@ -7,7 +7,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/ObjectRecordIdHold.hpp"
+#include "mining/world/RecordIdHold.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -66,7 +66,7 @@ void RequestObject::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   };
   if (Server::instance) {
     // The host registers the record's id only for a request it accepts.
-    world::ObjectRecordIdHold hold;
+    world::RecordIdHold hold;
     load();
     recordId = hold.id;
   } else {

@@ -3,9 +3,9 @@
 #include "mining/network/IConnection.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/ReceiveStructureId.hpp"
-#include "mining/structure/RecordIdHold.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/RecordIdHold.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
@@ -43,7 +43,7 @@ void RequestStructure::read(const rt::Ref<rt::io::Input>& in, const Users& users
   structure = nullptr;
   recordId = -1;
   {
-    structure::RecordIdHold hold;
+    world::RecordIdHold hold;
     rt::Ref<structure::Structure>* into = &structure;
     structure::Structure::load(in, kRecordVersion, rt::Dynamic(rt::nativeFunction([into](rt::Args a) {
                                  // A compound's later parts come without a

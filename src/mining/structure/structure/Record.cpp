@@ -12,8 +12,8 @@
 
 #include "mining/Main.hpp"
 #include "mining/item/Inventory.hpp"
-#include "mining/structure/RecordIdHold.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/RecordIdHold.hpp"
 #include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
@@ -119,7 +119,7 @@ void Structure::onLoad(const rt::Ref<rt::io::Input>& in, int32_t version) {
   }
   // A record read from the network is registered by its reader once it was
   // accepted.
-  if (RecordIdHold::keep(id)) return;
+  if (world::RecordIdHold::keep(id)) return;
   __loadId(id);
 }
 

@@ -2,7 +2,7 @@
 
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
-#include "mining/world/ObjectRecordIdHold.hpp"
+#include "mining/world/RecordIdHold.hpp"
 #include "mining/world/object/Internal.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
@@ -124,7 +124,7 @@ void Object::writeId(const rt::Ref<rt::io::Output>& out) { out->writeUInt24(__id
 void Object::readId(const rt::Ref<rt::io::Input>& in) {
   const int32_t id = in->readUInt24();
   // A record read under a hold is registered by its reader, once checked.
-  if (id != NO_ID && !ObjectRecordIdHold::keep(id)) __loadId(id);
+  if (id != NO_ID && !RecordIdHold::keep(id)) __loadId(id);
 }
 
 }  // namespace mining::world
