@@ -7,11 +7,8 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/RecordIdHold.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/io/BytesOutput.hpp"
 
 namespace mining::network::event {
 
@@ -36,52 +33,21 @@ void assignIds(const rt::Ref<world::Object>& o) {
 }  // namespace
 
 RequestObject::RequestObject(rt::Ref<world::Area> area, rt::Ref<world::Object> object)
-    : AreaNetworkEvent(std::move(area)), object(std::move(object)) {}
+    : IdRequest(std::move(area)), object(std::move(object)) {}
 
-void RequestObject::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  if (!object) rt::throwString(rt::kNullObjectReference);
-  AreaNetworkEvent::write(out, users);
-  auto record = rt::make<rt::io::BytesOutput>();
-  {
-    // Put back however the save leaves, by an exception too.
-    world::Area::WritingIds ids;
-    world::Object::save(object, record, true);
-  }
-  // `save` leaves out (and logs) an object it cannot write; the event would
-  // be a bare area id that no game can read.
-  if (record->length() == 0) rt::throwString("Object " + object->infoId().std() + " has no record to send");
-  out->writeFullBytes(record->getBytes(), 0, record->length());
-}
+std::string RequestObject::describe() const { return "Object " + object->infoId().std(); }
 
-void RequestObject::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  AreaNetworkEvent::read(in, users);
-  object = nullptr;
-  recordId = -1;
+void RequestObject::writeRecord(const rt::Ref<rt::io::Output>& out) { world::Object::save(object, out, true); }
+
+void RequestObject::readRecord(const rt::Ref<rt::io::Input>& in) {
   rt::Ref<world::Object>* into = &object;
-  auto load = [&] {
-    world::Object::load(in, world::Area::RECORD_VERSION, rt::nativeFunction([into](rt::Args a) {
-                          *into = a[0].as<world::Object>();
-                          return rt::Dynamic();
-                        }, 1));
-  };
-  if (Server::instance) {
-    // The host registers the record's id only for a request it accepts.
-    world::RecordIdHold hold;
-    load();
-    recordId = hold.id;
-  } else {
-    // A joined game takes the host's id as it comes.
-    load();
-  }
-  forward = false;
-  read_ = true;
-  accepted_ = false;
+  world::Object::load(in, world::Area::RECORD_VERSION, rt::nativeFunction([into](rt::Args a) {
+                        *into = a[0].as<world::Object>();
+                        return rt::Dynamic();
+                      }, 1));
 }
 
-bool RequestObject::isValid() {
-  if (read_ && Server::instance) return true;
-  return area != nullptr && object != nullptr;
-}
+bool RequestObject::holdsRecordId() const { return Server::instance != nullptr; }
 
 void RequestObject::sendReceive(const rt::Ref<world::Object>& o, IConnection* connection) {
   if (!o || !connection) return;
@@ -90,8 +56,8 @@ void RequestObject::sendReceive(const rt::Ref<world::Object>& o, IConnection* co
   connection->sendEvent(rt::make<ReceiveObjectId>(o->__id & 0xFFFFFF));
 }
 
-void RequestObject::refuse(IConnection* connection) {
-  if (connection) connection->sendEvent(rt::make<ReceiveObjectId>(REFUSED_ID));
+void RequestObject::answer(IConnection* connection, int32_t id) {
+  if (connection) connection->sendEvent(rt::make<ReceiveObjectId>(id & 0xFFFFFF));
 }
 
 void RequestObject::addToArea() {
@@ -105,12 +71,7 @@ void RequestObject::addToArea() {
 
 void RequestObject::execute(IConnection* connection) {
   if (Server::instance) {
-    forward = false;
-    accepted_ = false;
-    if (!area || !object) {
-      refuse(connection);
-      return;
-    }
+    if (!beginAnswer(connection)) return;
     // The id the record carried is kept while no other live object holds
     // it; else the object is numbered afresh.
     if (recordId >= 0 && object->__id < 0) {
@@ -124,8 +85,7 @@ void RequestObject::execute(IConnection* connection) {
     assignIds(object);
     sendReceive(object, connection);
     if (connection) object->__owner = connection->fromUser();
-    forward = true;
-    accepted_ = true;
+    accept();
     return;
   }
   if (!area || !object) return;
@@ -136,10 +96,6 @@ void RequestObject::execute(IConnection* connection) {
   addToArea();
 }
 
-void RequestObject::afterForward(IConnection*) {
-  if (accepted_) addToArea();
-}
-
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::RequestObject, "com.tamsinvoll.mining.network.event.RequestObject",
@@ -148,8 +104,8 @@ void mining::network::event::RequestObject::__reflect(rt::ClassBuilder<RequestOb
   using E = RequestObject;
   b.ctor<rt::Ref<mining::world::Area>, rt::Ref<mining::world::Object>>()
       .field("object", &E::object)
-      .field("forward", &E::forward)
-      .field("recordId", &E::recordId)
+      .field<bool>("forward", &E::forward)
+      .field<int32_t>("recordId", &E::recordId)
       .staticValue("CODE", E::CODE)
       .staticValue("REFUSED_ID", E::REFUSED_ID);
 }

@@ -8,7 +8,8 @@
 // `Object::save` writes it with force and the record ids on, so an object
 // with an id ends its payload with it as u24. A record that cannot be written
 // (a payload too large, a definition id too long) fails the write: the
-// session logs it and sends nothing.
+// session logs it and sends nothing. The request's framing, reading and
+// answering rules are those of every `IdRequest`.
 //
 // On the host every request read is answered on the asking connection, so
 // the asking game's queue of waiting objects stays paired with the answers:
@@ -26,7 +27,7 @@
 // the area; a record without an id (the object would be asked for again
 // here) adds nothing.
 
-#include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/network/event/IdRequest.hpp"
 
 namespace mining::world {
 class Object;
@@ -34,47 +35,35 @@ class Object;
 
 namespace mining::network::event {
 
-class RequestObject : public AreaNetworkEvent, public ServerNetworkEvent {
+class RequestObject : public IdRequest {
  public:
   RT_CLASS(RequestObject)
   static constexpr int32_t CODE = 64;
-  static constexpr int32_t REFUSED_ID = 0xFFFFFF;
 
   RequestObject() = default;
   RequestObject(rt::Ref<world::Area> area, rt::Ref<world::Object> object);
 
   rt::Ref<world::Object> object;
-  // Whether the host passes the event on: true for one made here, false once
-  // read, true again when the host accepted the object.
-  bool forward = true;
-  // On the host, the id the record read carried (-1: none): it is
-  // registered only for an accepted request, and only while no other live
-  // object holds it.
-  int32_t recordId = -1;
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
-  // A joined game checks the area and the object; the host takes every
-  // request it read, to answer it.
-  bool isValid() override;
-  bool compress() const override { return true; }
-  bool shouldForward() const override { return forward; }
-  // Adds an accepted object to the host's area.
-  void afterForward(IConnection* connection) override;
 
   // Sends the ids of `object` and of everything that belongs to it (an
   // enemy's sub-objects, depth first, before the enemy) on `connection`.
   static void sendReceive(const rt::Ref<world::Object>& object, IConnection* connection);
-  // Answers the asking connection with `REFUSED_ID`: the session calls it
-  // for a request it could not read, which is never executed.
-  static void refuse(IConnection* connection);
 
- private:
-  bool read_ = false;
-  bool accepted_ = false;
-  void addToArea();
+ protected:
+  bool hasRecord() const override { return object != nullptr; }
+  std::string describe() const override;
+  void writeRecord(const rt::Ref<rt::io::Output>& out) override;
+  void clearRecord() override { object = nullptr; }
+  void readRecord(const rt::Ref<rt::io::Input>& in) override;
+  // Only the host holds the record's id back; a joined game takes the
+  // host's id as it comes.
+  bool holdsRecordId() const override;
+  void answer(IConnection* connection, int32_t id) override;
+  // Straight into the area's object layer, once.
+  void addToArea() override;
 };
 
 }  // namespace mining::network::event

@@ -5,12 +5,9 @@
 #include "mining/network/event/ReceiveStructureId.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/world/RecordIdHold.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
-#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
-#include "runtime/io/BytesOutput.hpp"
 
 namespace mining::network::event {
 
@@ -22,45 +19,22 @@ void trace(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
 }  // namespace
 
 RequestStructure::RequestStructure(rt::Ref<world::Area> area, rt::Ref<structure::Structure> structure)
-    : AreaNetworkEvent(std::move(area)), structure(std::move(structure)) {}
+    : IdRequest(std::move(area)), structure(std::move(structure)) {}
 
-void RequestStructure::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
-  if (!structure) rt::throwString(rt::kNullObjectReference);
-  AreaNetworkEvent::write(out, users);
-  auto record = rt::make<rt::io::BytesOutput>();
-  {
-    world::Area::WritingIds ids;
-    structure::Structure::save(structure, record);
-  }
-  // `save` leaves out (and logs) a structure it cannot write; the event
-  // would be a bare area id that no game can read.
-  if (record->length() == 0) rt::throwString("Structure " + structure->infoId().std() + " has no record to send");
-  out->writeFullBytes(record->getBytes(), 0, record->length());
+std::string RequestStructure::describe() const { return "Structure " + structure->infoId().std(); }
+
+void RequestStructure::writeRecord(const rt::Ref<rt::io::Output>& out) {
+  structure::Structure::save(structure, out);
 }
 
-void RequestStructure::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
-  AreaNetworkEvent::read(in, users);
-  structure = nullptr;
-  recordId = -1;
-  {
-    world::RecordIdHold hold;
-    rt::Ref<structure::Structure>* into = &structure;
-    structure::Structure::load(in, kRecordVersion, rt::Dynamic(rt::nativeFunction([into](rt::Args a) {
-                                 // A compound's later parts come without a
-                                 // record; the one read is the first.
-                                 if (!*into) *into = a[0].as<structure::Structure>();
-                                 return rt::Dynamic();
-                               }, 1)));
-    recordId = hold.id;
-  }
-  forward = false;
-  read_ = true;
-  accepted_ = false;
-}
-
-bool RequestStructure::isValid() {
-  if (read_ && Server::instance) return true;
-  return area != nullptr && structure != nullptr;
+void RequestStructure::readRecord(const rt::Ref<rt::io::Input>& in) {
+  rt::Ref<structure::Structure>* into = &structure;
+  structure::Structure::load(in, kRecordVersion, rt::Dynamic(rt::nativeFunction([into](rt::Args a) {
+                               // A compound's later parts come without a
+                               // record; the one read is the first.
+                               if (!*into) *into = a[0].as<structure::Structure>();
+                               return rt::Dynamic();
+                             }, 1)));
 }
 
 rt::Ref<structure::Structure> RequestStructure::getExistingStructure() {
@@ -90,11 +64,7 @@ void RequestStructure::addToArea() {
 
 void RequestStructure::execute(IConnection* connection) {
   if (Server::instance) {
-    forward = false;
-    if (!area || !structure) {
-      answer(connection, REFUSED_ID);
-      return;
-    }
+    if (!beginAnswer(connection)) return;
     if (rt::Ref<structure::Structure> existing = getExistingStructure()) {
       // Placed by another game first: the asker gets that structure's id
       // and the copy read here is dropped.
@@ -106,8 +76,7 @@ void RequestStructure::execute(IConnection* connection) {
     recordId = -1;
     structure->__assignId();
     answer(connection, structure->__id);
-    forward = true;
-    accepted_ = true;
+    accept();
     // In the host's world whether or not the forward goes out.
     addToArea();
     return;
@@ -128,10 +97,6 @@ void RequestStructure::execute(IConnection* connection) {
   addToArea();
 }
 
-void RequestStructure::afterForward(IConnection*) {
-  if (accepted_) addToArea();
-}
-
 }  // namespace mining::network::event
 
 RT_REGISTER(mining::network::event::RequestStructure, "com.tamsinvoll.mining.network.event.RequestStructure",
@@ -140,8 +105,8 @@ void mining::network::event::RequestStructure::__reflect(rt::ClassBuilder<Reques
   using E = RequestStructure;
   b.ctor<rt::Ref<mining::world::Area>, rt::Ref<mining::structure::Structure>>()
       .field("structure", &E::structure)
-      .field("forward", &E::forward)
-      .field("recordId", &E::recordId)
+      .field<bool>("forward", &E::forward)
+      .field<int32_t>("recordId", &E::recordId)
       .method("getExistingStructure", &E::getExistingStructure)
       .staticValue("CODE", E::CODE);
 }

@@ -29,7 +29,7 @@
 // added to the area; a record without an id, or with an id another live
 // structure holds here already (a copy announced twice), adds nothing.
 
-#include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/network/event/IdRequest.hpp"
 
 namespace mining::structure {
 class Structure;
@@ -37,46 +37,32 @@ class Structure;
 
 namespace mining::network::event {
 
-class RequestStructure : public AreaNetworkEvent, public ServerNetworkEvent {
+class RequestStructure : public IdRequest {
  public:
   RT_CLASS(RequestStructure)
   static constexpr int32_t CODE = 45;
-  static constexpr int32_t REFUSED_ID = 0xFFFFFF;
 
   RequestStructure() = default;
   RequestStructure(rt::Ref<world::Area> area, rt::Ref<structure::Structure> structure);
 
   rt::Ref<structure::Structure> structure;
-  // Whether the host passes the event on: true for one made here, false once
-  // read, true again when the host accepted a new structure.
-  bool forward = true;
-  // The id the record read carried (-1: none).
-  int32_t recordId = -1;
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
-  // A joined game checks the area and the record; the host takes every
-  // request it read, to answer it.
-  bool isValid() override;
-  bool compress() const override { return true; }
-  bool shouldForward() const override { return forward; }
-  // Adds an accepted structure to the host's area when `execute` has not.
-  void afterForward(IConnection* connection) override;
 
   // A structure of the same definition at the same place in the event's
   // area, other than the event's own; null when none.
   rt::Ref<structure::Structure> getExistingStructure();
-  // Answers the asking connection with `REFUSED_ID`: the session calls it
-  // for a request it could not read or check, which is never executed.
-  void refuse(IConnection* connection) { answer(connection, REFUSED_ID); }
 
- private:
-  bool read_ = false;
-  bool accepted_ = false;
-  void answer(IConnection* connection, int32_t id);
-  void addToArea();
+ protected:
+  bool hasRecord() const override { return structure != nullptr; }
+  std::string describe() const override;
+  void writeRecord(const rt::Ref<rt::io::Output>& out) override;
+  void clearRecord() override { structure = nullptr; }
+  void readRecord(const rt::Ref<rt::io::Input>& in) override;
+  void answer(IConnection* connection, int32_t id) override;
+  // Into the area's structures, unless it stands in one already.
+  void addToArea() override;
 };
 
 }  // namespace mining::network::event

@@ -8,10 +8,9 @@
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/ArrayNetworkEvent.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
+#include "mining/network/event/IdRequest.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
-#include "mining/network/event/RequestObject.hpp"
-#include "mining/network/event/RequestStructure.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -168,15 +167,11 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     return e;
   } catch (...) {
     messageError();
-    // The asking game waits for an answer to each structure it asked an
-    // id for, in order: a request that cannot be read is refused too (one
-    // that failed while executing has had its answer).
-    auto* request = dynamic_cast<event::RequestStructure*>(e.get());
-    if (request && !executing && Server::instance && connection)
-      request->refuse(connection);
-    // Likewise for each object it asked an id for.
-    if (dynamic_cast<event::RequestObject*>(e.get()) && !executing && Server::instance && connection)
-      event::RequestObject::refuse(connection);
+    // The asking game waits for an answer to each object or structure it
+    // asked an id for, in order: a request that cannot be read is refused
+    // too (one that failed while executing has had its answer).
+    if (auto* request = dynamic_cast<event::IdRequest*>(e.get()); request && !executing)
+      request->refuseUnread(connection);
     return nullptr;
   }
 }
