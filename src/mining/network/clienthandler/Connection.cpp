@@ -27,8 +27,10 @@ void ClientHandler::readMessage(const std::string& name, const std::vector<uint8
   rt::Ref<event::NetworkEvent> e = Server::handleEvent(bytes.data(), bytes.size(), this, server.users(), channel);
   if (!e) return;
   // The sender gets its own event back only when the event asks for it.
-  const bool posted = server.forwardEvent(e, e->forwardSelf() ? rt::String() : rt::String(name));
-  if (!posted) return;
+  server.forwardEvent(e, e->forwardSelf() ? rt::String() : rt::String(name));
+  // The follow-up runs whether or not the forward was posted: an accepted id
+  // request joins the host's own world even when no other game is there to
+  // hear of it, or the post failed.
   if (auto* follow = dynamic_cast<event::ServerNetworkEvent*>(e.get())) {
     try {
       follow->afterForward(this);

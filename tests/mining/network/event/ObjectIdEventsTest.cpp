@@ -12,24 +12,16 @@
 #include <vector>
 
 #include "mining/enemy/Enemy.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/network/NewObject.hpp"
-#include "mining/network/Server.hpp"
-#include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 #include "mining/network/event/ReceiveObjectId.hpp"
 #include "mining/network/event/RequestObject.hpp"
-#include "mining/network/support/EventBytes.hpp"
-#include "mining/network/support/HostFixture.hpp"
-#include "mining/network/support/RecordingConnection.hpp"
+#include "mining/network/support/IdEventsFixture.hpp"
+#include "mining/network/support/IdSessionFixture.hpp"
 #include "mining/network/support/RecordingServer.hpp"
-#include "mining/network/support/SentEvents.hpp"
-#include "mining/world/Area.hpp"
-#include "mining/world/Areas.hpp"
+#include "mining/network/support/SendBlock.hpp"
 #include "mining/world/ObjectLayer.hpp"
-#include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
-#include "orvex/common/Dequeue.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "runtime/io/Zlib.hpp"
 
@@ -43,6 +35,7 @@ using mining::network::WatchPlayer;
 using mining::world::Area;
 using WObject = mining::world::Object;
 using nettest::Bytes;
+using nettest::u24;
 
 constexpr int32_t kRefused = ev::ReceiveObjectId::REFUSED_ID;
 
@@ -55,36 +48,21 @@ class Change : public ev::ObjectNetworkEvent {
   void execute(mining::network::IConnection*) override {}
 };
 
-Bytes u24(int32_t id) {
-  return {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16)};
-}
-
-class ObjectIdEventsTest : public areatest::LocalGameFixture {
+class ObjectIdEventsTest : public nettest::IdEventsFixture {
  protected:
   void SetUp() override {
-    LocalGameFixture::SetUp();
+    IdEventsFixture::SetUp();
     WObject::resetIds();
-    Area::resetIds();
-    Server::registerAll();
     box = objects_test::thingInfo("<object id='box'/>");
     field = numbered(3);
   }
   void TearDown() override {
     for (const auto& p : pending) p->stop();
     pending.clear();
-    if (Client::instance) Client::instance->watch = nullptr;
-    Client::instance = nullptr;
-    Server::instance = nullptr;
-    Area::__WRITE_IDS = false;
     field = nullptr;
-    LocalGameFixture::TearDown();
+    IdEventsFixture::TearDown();
   }
 
-  static rt::Ref<Area> numbered(int32_t id) {
-    auto a = rt::make<Area>(rt::String(), -1);
-    a->__loadId(id);
-    return a;
-  }
   rt::Ref<WObject> thing(int32_t x = 32, int32_t id = -1) {
     auto o = rt::Ref<WObject>(objects_test::thing(box, x, 16));
     if (id >= 0) o->__loadId(id);
@@ -92,21 +70,8 @@ class ObjectIdEventsTest : public areatest::LocalGameFixture {
   }
   static int32_t count(const rt::Ref<Area>& a) { return a->objects->objectList->length(); }
 
-  Bytes message(const rt::Ref<ev::NetworkEvent>& e) {
-    std::vector<uint8_t> m;
-    EXPECT_TRUE(Server::frame(e, users, 0, m));
-    return m;
-  }
-  rt::Ref<ev::NetworkEvent> receive(const Bytes& m, mining::network::IConnection* from) {
-    return Server::handleEvent(m.data(), m.size(), from, users, -1);
-  }
   // A request body framed as a message of code 64.
-  static Bytes requestMessage(const Bytes& body) {
-    Bytes m = {64};
-    const Bytes packed = rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8);
-    m.insert(m.end(), packed.begin(), packed.end());
-    return m;
-  }
+  static Bytes requestMessage(const Bytes& body) { return nettest::deflated(64, body); }
   // The request body of a box at x in area `area`, with the id (-1: none).
   // The sending game's object is not registered here: the id is only its
   // own.
@@ -120,18 +85,7 @@ class ObjectIdEventsTest : public areatest::LocalGameFixture {
     return body;
   }
   static std::vector<int32_t> answers(const nettest::RecordingConnection& c) {
-    std::vector<int32_t> out;
-    for (const auto& e : c.sent)
-      if (auto a = rt::as<ev::ReceiveObjectId>(e)) out.push_back(a->id);
-    return out;
-  }
-  rt::Ref<WatchPlayer> join() {
-    Client::instance = rt::make<Client>();
-    auto watch = rt::make<WatchPlayer>(rt::EmptyTag{});
-    watch->object_queue = rt::make<orvex::common::Dequeue>();
-    watch->sendEvent = log.send();
-    Client::instance->watch = watch;
-    return watch;
+    return IdEventsFixture::answers<ev::ReceiveObjectId>(c);
   }
   // An object made here in `field`, waiting for its id, and one change of it
   // held meanwhile.
@@ -146,11 +100,9 @@ class ObjectIdEventsTest : public areatest::LocalGameFixture {
     return o;
   }
 
-  const ev::Users users = nettest::users({"host", "bob", "cid"});
   rt::Ref<objects_test::ThingInfo> box;
   rt::Ref<Area> field;
   std::vector<rt::Ref<NewObject>> pending;
-  nettest::SentEvents log{users};
 };
 
 TEST_F(ObjectIdEventsTest, EachEventAnswersItsCodeAndTheFlagsTheSessionAsks) {
@@ -403,35 +355,18 @@ TEST_F(ObjectIdEventsTest, AnswersPairWithTheWaitingObjectsInOrderAndARefusalDro
 // Three games: the host and two joined games, bob and cid. bob's request is
 // answered to bob alone and reaches cid with the host's id, the host adds the
 // object to its area; a request the host cannot take is refused to its asker.
-class ObjectIdSessionTest : public nettest::HostFixture {
+class ObjectIdSessionTest : public nettest::IdSessionFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    IdSessionFixture::SetUp();
     box = objects_test::thingInfo("<object id='box'/>");
-    start = areas->get(rt::String("start"));
-    ASSERT_TRUE(start);
-    ASSERT_GE(start->__id, 0);
-    bob = login("1:100", "bob", player());
-    cid = login("1:200", "cid", player());
-    bob->stream.clear();
-    cid->stream.clear();
-  }
-  void fromPeer(const std::string& key, const Bytes& message) {
-    scripted->stream.emplace_back(key, peer_fixture::frame(message));
-    poll();
-    host->handle_frame();
-    thread->drain();
   }
   // A message of code 64 for a new box at x in the area with that id.
   Bytes made(int32_t area, int32_t x) {
     auto o = rt::Ref<WObject>(objects_test::thing(box, x, 16));
     const Bytes body = nettest::bodyOf(rt::make<ev::RequestObject>(start, o), {});
-    Bytes m = nettest::cat({{static_cast<uint8_t>(area), static_cast<uint8_t>(area >> 8)},
-                            Bytes(body.begin() + 2, body.end())});
-    Bytes out = {64};
-    const Bytes packed = rt::io::Zlib::deflate(m.data(), m.size(), rt::io::Zlib::Format::Zlib, 8);
-    out.insert(out.end(), packed.begin(), packed.end());
-    return out;
+    return nettest::deflated(64, nettest::cat({{static_cast<uint8_t>(area), static_cast<uint8_t>(area >> 8)},
+                                               Bytes(body.begin() + 2, body.end())}));
   }
   int32_t boxesAtHost() const {
     int32_t n = 0;
@@ -441,8 +376,6 @@ class ObjectIdSessionTest : public nettest::HostFixture {
   }
 
   rt::Ref<objects_test::ThingInfo> box;
-  rt::Ref<Area> start;
-  std::shared_ptr<nettest::RecordingSocket> bob, cid;
 };
 
 TEST_F(ObjectIdSessionTest, ARequestIsAnsweredToItsAskerAndReachesTheOthersWithTheId) {
@@ -469,6 +402,39 @@ TEST_F(ObjectIdSessionTest, ARequestIsAnsweredToItsAskerAndReachesTheOthersWithT
   EXPECT_EQ(cid->messages()[0], (Bytes{65, 0xFF, 0xFF, 0xFF}));
   EXPECT_TRUE(bob->messages().empty());
   EXPECT_EQ(boxesAtHost(), 1);
+}
+
+TEST_F(ObjectIdSessionTest, AnAcceptedObjectJoinsTheHostsAreaWhenItsForwardIsNotPosted) {
+  const int32_t id = WObject::__current_id;
+  {
+    // The forward is dropped, as every send is while a blocking replay runs.
+    nettest::SendBlock block;
+    fromPeer("1:100", made(start->__id, 32));
+  }
+  ASSERT_EQ(bob->messages().size(), 1u);
+  EXPECT_EQ(bob->messages()[0], nettest::cat({{65}, u24(id)})) << "the asker has its answer";
+  EXPECT_TRUE(cid->messages().empty()) << "nothing was forwarded";
+  EXPECT_EQ(boxesAtHost(), 1);
+  ASSERT_TRUE(WObject::getById(id));
+  EXPECT_EQ(WObject::getById(id)->getArea(), rt::Ref<rt::Object>(start));
+}
+
+// One joined game alone: the host has no other game to forward its request
+// to, and still adds the object to its own area.
+class ObjectIdAloneTest : public ObjectIdSessionTest {
+ protected:
+  bool withCid() const override { return false; }
+};
+
+TEST_F(ObjectIdAloneTest, TheHostAddsTheObjectOfTheOnlyJoinedGameToItsOwnArea) {
+  const int32_t id = WObject::__current_id;
+  fromPeer("1:100", made(start->__id, 32));
+  ASSERT_EQ(bob->messages().size(), 1u);
+  EXPECT_EQ(bob->messages()[0], nettest::cat({{65}, u24(id)}));
+  EXPECT_EQ(boxesAtHost(), 1);
+  ASSERT_TRUE(WObject::getById(id));
+  EXPECT_EQ(WObject::getById(id)->getArea(), rt::Ref<rt::Object>(start));
+  EXPECT_EQ(WObject::getById(id)->__owner, rt::String("bob"));
 }
 
 }  // namespace
