@@ -16,6 +16,7 @@
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 #include "mining/network/event/ReceiveObjectId.hpp"
 #include "mining/network/event/RequestObject.hpp"
+#include "mining/network/support/HeldChange.hpp"
 #include "mining/network/support/IdEventsFixture.hpp"
 #include "mining/network/support/IdSessionFixture.hpp"
 #include "mining/network/support/RecordingServer.hpp"
@@ -39,14 +40,7 @@ using nettest::u24;
 
 constexpr int32_t kRefused = ev::ReceiveObjectId::REFUSED_ID;
 
-// A change of an object of no particular kind, held while its object waits
-// for its id.
-class Change : public ev::ObjectNetworkEvent {
- public:
-  explicit Change(rt::Ref<WObject> o) : ObjectNetworkEvent(std::move(o)) {}
-  int32_t getCode() const override { return 69; }
-  void execute(mining::network::IConnection*) override {}
-};
+using Change = nettest::HeldChange<ev::ObjectNetworkEvent, 69>;
 
 class ObjectIdEventsTest : public nettest::IdEventsFixture {
  protected:

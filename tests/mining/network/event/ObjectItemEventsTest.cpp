@@ -17,6 +17,7 @@
 #include "mining/network/event/OItemEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/PItemRename.hpp"
+#include "mining/network/support/ItemTables.hpp"
 #include "mining/network/support/ObjectStateFixture.hpp"
 #include "mining/network/support/RecordingNotices.hpp"
 #include "mining/network/support/SentEvents.hpp"
@@ -75,9 +76,9 @@ class ObjectItemEventsTest : public nettest::ObjectStateFixture {
   }
   static int32_t held(const rt::Ref<mining::Player>& p, const rt::Ref<ItemInfo>& kind, int32_t value,
                       const char* name = nullptr) {
-    return p->inventory->getItemValueCount(kind, value, name ? rt::String(name) : rt::String());
+    return nettest::heldOf(p->inventory, kind, value, name);
   }
-  static rt::String text(const char* s) { return s ? rt::String(s) : rt::String(); }
+  static rt::String text(const char* s) { return nettest::nameOf(s); }
   static bool messageError() { return logged("Message Error"); }
   bool inField(const rt::Ref<Object>& o) const { return field->objects->contains(o.get()); }
 
@@ -174,38 +175,15 @@ TEST_F(ObjectItemEventsTest, ValuesAndHealthPastTheirFieldsAreSentAsTheNearestOn
 }
 
 TEST_F(ObjectItemEventsTest, ACountMakesTheCopyHoldExactlyThatManyOfTheKindValueAndName) {
-  const struct {
-    const char* what;
-    int32_t before;  // of ore, value 5, no name, in bob's copy
-    int32_t count;   // what bob holds now
-    int32_t after;
-    bool changes;
-  } cases[] = {
-      {"more", 2, 5, 5, true},
-      {"fewer", 9, 4, 4, true},
-      {"none left", 9, 0, 0, true},
-      {"none left of none", 0, 0, 0, false},
-      {"the same", 3, 3, 3, false},
-      {"over the cap, fewer held here", 10, 70000, 65533, true},
-      {"over the cap, more held here: the larger count stays", 70000, 70000, 70000, false},
-      {"at the cap, more held here", 70000, 65533, 70000, false},
-      {"below the cap, more held here", 70000, 65532, 65532, true},
-  };
-  for (const auto& c : cases) {
+  for (const nettest::ItemCountCase& c : nettest::kItemCountCases) {
     SCOPED_TRACE(c.what);
-    bob->inventory->clear();
-    bob->inventory->addItems(ore, c.before, 5);
-    bob->inventory->addItems(ore, 6, 4);                     // another value
-    bob->inventory->addItems(ore, 7, 5, rt::String("&Lode"));  // another name
-    bob->inventory->addItems(bar, 8, 5);                     // another kind
+    nettest::fillForCount(bob->inventory, ore, bar, c.before);
     announced = 0;
     auto e = rt::make<ev::OItemEvent>(bob, ore, c.count, 5, rt::String(), rt::String());
     ASSERT_TRUE(deliver(e));
     EXPECT_EQ(held(bob, ore, 5), c.after);
     EXPECT_EQ(announced, c.changes ? 1 : 0);
-    EXPECT_EQ(held(bob, ore, 4), 6);
-    EXPECT_EQ(held(bob, ore, 5, "&Lode"), 7);
-    EXPECT_EQ(held(bob, bar, 5), 8);
+    nettest::expectOthersKept(bob->inventory, ore, bar);
     ASSERT_TRUE(deliver(e)) << "again";
     EXPECT_EQ(held(bob, ore, 5), c.after) << "a count replayed twice leaves what it left once";
   }
@@ -257,28 +235,11 @@ TEST_F(ObjectItemEventsTest, AGiftToThisGamesPlayerFromAListedPlayerShowsOneNoti
 }
 
 TEST_F(ObjectItemEventsTest, ARenameMovesOneItemOfTheValueOnlyWhereItIsHeld) {
-  const struct {
-    const char* what;
-    int32_t value;
-    const char* from;
-    const char* to;
-    int32_t plain, lode, rex;  // ore of value 5 after: no name, "&Lode", "&Rex"
-  } cases[] = {
-      {"one named", 5, nullptr, "&Lode", 2, 2, 0},
-      {"one renamed again", 5, "&Lode", "&Rex", 3, 0, 1},
-      {"a name taken off", 5, "&Lode", nullptr, 4, 0, 0},
-      {"no item of that value", 6, nullptr, "&Lode", 3, 1, 0},
-      {"no item of that name", 5, "&Rex", "&Lode", 3, 1, 0},
-  };
-  for (const auto& c : cases) {
+  for (const nettest::ItemRenameCase& c : nettest::kItemRenameCases) {
     SCOPED_TRACE(c.what);
-    bob->inventory->clear();
-    bob->inventory->addItems(ore, 3, 5);
-    bob->inventory->addItems(ore, 1, 5, rt::String("&Lode"));
+    nettest::fillForRename(bob->inventory, ore);
     ASSERT_TRUE(deliver(rt::make<ev::OItemRename>(bob, ore, c.value, text(c.from), text(c.to))));
-    EXPECT_EQ(held(bob, ore, 5), c.plain);
-    EXPECT_EQ(held(bob, ore, 5, "&Lode"), c.lode);
-    EXPECT_EQ(held(bob, ore, 5, "&Rex"), c.rex);
+    nettest::expectRenamed(bob->inventory, ore, c);
   }
 }
 

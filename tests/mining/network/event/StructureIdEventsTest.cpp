@@ -9,25 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "mining/network/Client.hpp"
 #include "mining/network/NewStructure.hpp"
-#include "mining/network/Server.hpp"
-#include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/ReceiveStructureId.hpp"
 #include "mining/network/event/RemoveStructure.hpp"
 #include "mining/network/event/RequestStructure.hpp"
-#include "mining/network/support/EventBytes.hpp"
-#include "mining/network/support/HostFixture.hpp"
-#include "mining/network/support/RecordingConnection.hpp"
+#include "mining/network/support/HeldChange.hpp"
+#include "mining/network/support/IdEventsFixture.hpp"
+#include "mining/network/support/IdSessionFixture.hpp"
 #include "mining/network/support/RecordingServer.hpp"
-#include "mining/network/support/SentEvents.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/world/Area.hpp"
-#include "mining/world/Areas.hpp"
-#include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
-#include "orvex/common/Dequeue.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/io/Zlib.hpp"
@@ -47,22 +39,13 @@ using nettest::str;
 
 constexpr int32_t kRefused = ev::ReceiveStructureId::REFUSED_ID;
 
-// A change of a structure of no particular kind, held while its structure
-// waits for its id.
-class Change : public ev::StructureNetworkEvent {
- public:
-  explicit Change(rt::Ref<Structure> s) : StructureNetworkEvent(std::move(s)) {}
-  int32_t getCode() const override { return 48; }
-  void execute(mining::network::IConnection*) override {}
-};
+using Change = nettest::HeldChange<ev::StructureNetworkEvent, 48>;
 
-class StructureIdEventsTest : public areatest::LocalGameFixture {
+class StructureIdEventsTest : public nettest::IdEventsFixture {
  protected:
   void SetUp() override {
-    LocalGameFixture::SetUp();
+    IdEventsFixture::SetUp();
     Structure::resetIds();
-    Area::resetIds();
-    Server::registerAll();
     objects_test::structureInfo("<structure id='post' width='16' height='16'/>");
     objects_test::structureInfo("<structure id='sign' width='16' height='16'/>");
     field = numbered(3);
@@ -77,19 +60,11 @@ class StructureIdEventsTest : public areatest::LocalGameFixture {
     removed.clear();
     for (const auto& p : pending) p->stop();
     pending.clear();
-    if (Client::instance) Client::instance->watch = nullptr;
-    Client::instance = nullptr;
-    Server::instance = nullptr;
     orvexfl::TouchAdapter::__is_action_key = false;
     field = cave = nullptr;
-    LocalGameFixture::TearDown();
+    IdEventsFixture::TearDown();
   }
 
-  static rt::Ref<Area> numbered(int32_t id) {
-    auto a = rt::make<Area>(rt::String(), -1);
-    a->__loadId(id);
-    return a;
-  }
   static rt::Ref<Structure> make(const char* kind, int32_t x = 32, int32_t y = 48) {
     return rt::cast<Structure>(
         rt::cast<mining::structure::StructureInfo>(mining::structure::StructureInfo::_get(rt::String(kind)))
@@ -110,18 +85,6 @@ class StructureIdEventsTest : public areatest::LocalGameFixture {
     return n;
   }
 
-  // The event as the session frames it (its code, then the body, deflated
-  // when the event asks).
-  Bytes message(const rt::Ref<ev::NetworkEvent>& e) {
-    std::vector<uint8_t> m;
-    EXPECT_TRUE(Server::frame(e, users, 0, m));
-    return m;
-  }
-  // The message received as the session takes it: the executed event, or
-  // null.
-  rt::Ref<ev::NetworkEvent> receive(const Bytes& m, mining::network::IConnection* from) {
-    return Server::handleEvent(m.data(), m.size(), from, users, -1);
-  }
   // The record of a structure as the host sends it (with its id, when it
   // has one), about area `area`.
   Bytes request(int32_t area, const char* kind, int32_t x, int32_t y, const Bytes& payload) {
@@ -135,21 +98,7 @@ class StructureIdEventsTest : public areatest::LocalGameFixture {
     return out->data();
   }
   // The body framed as a message of code 45.
-  Bytes requestMessage(const Bytes& body) {
-    Bytes m = {45};
-    const Bytes packed = rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8);
-    m.insert(m.end(), packed.begin(), packed.end());
-    return m;
-  }
-  // This game joined, with a player watcher whose queue waits for ids.
-  rt::Ref<WatchPlayer> join() {
-    Client::instance = rt::make<Client>();
-    auto watch = rt::make<WatchPlayer>(rt::EmptyTag{});
-    watch->structure_queue = rt::make<orvex::common::Dequeue>();
-    watch->sendEvent = log.send();
-    Client::instance->watch = watch;
-    return watch;
-  }
+  static Bytes requestMessage(const Bytes& body) { return nettest::deflated(45, body); }
   // A structure placed here by this game, waiting for its id, and one
   // change of it held meanwhile.
   rt::Ref<Structure> placeWaiting(const rt::Ref<WatchPlayer>& watch, const char* kind = "post", int32_t x = 32) {
@@ -161,18 +110,13 @@ class StructureIdEventsTest : public areatest::LocalGameFixture {
     return s;
   }
   static std::vector<int32_t> answers(const nettest::RecordingConnection& c) {
-    std::vector<int32_t> out;
-    for (const auto& e : c.sent)
-      if (auto a = rt::as<ev::ReceiveStructureId>(e)) out.push_back(a->id);
-    return out;
+    return IdEventsFixture::answers<ev::ReceiveStructureId>(c);
   }
 
-  const ev::Users users = nettest::users({"host", "bob", "cid"});
   rt::Ref<Area> field, cave;
   std::vector<std::string> announced;
   rt::Subscription added, removed;
   std::vector<rt::Ref<NewStructure>> pending;
-  nettest::SentEvents log{users};
 };
 
 TEST_F(StructureIdEventsTest, EachEventAnswersItsCodeAndTheFlagsTheSessionAsks) {
@@ -560,34 +504,15 @@ TEST_F(StructureIdEventsTest, AnIdIsReleasedOnlyWhileItStillNamesThatStructure) 
 // request is answered to bob alone and reaches cid with the host's id; cid's
 // request for the same spot is answered with that id and goes nowhere; bob's
 // removal reaches cid under the id.
-class StructureIdSessionTest : public nettest::HostFixture {
+class StructureIdSessionTest : public nettest::IdSessionFixture {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    IdSessionFixture::SetUp();
     objects_test::structureInfo("<structure id='post' width='16' height='16'/>");
-    start = areas->get(rt::String("start"));
-    ASSERT_TRUE(start);
-    ASSERT_GE(start->__id, 0);
-    bob = login("1:100", "bob", player());
-    cid = login("1:200", "cid", player());
-    bob->stream.clear();
-    cid->stream.clear();
   }
-  void fromPeer(const std::string& key, const Bytes& message) {
-    scripted->stream.emplace_back(key, peer_fixture::frame(message));
-    poll();
-    host->handle_frame();
-    thread->drain();
-  }
-  static Bytes deflated(const Bytes& body) {
-    Bytes m = {45};
-    const Bytes packed = rt::io::Zlib::deflate(body.data(), body.size(), rt::io::Zlib::Format::Zlib, 8);
-    m.insert(m.end(), packed.begin(), packed.end());
-    return m;
-  }
+  static Bytes deflated(const Bytes& body) { return nettest::deflated(45, body); }
   Bytes placed(int32_t x) const {
-    return cat({{static_cast<uint8_t>(start->__id), static_cast<uint8_t>(start->__id >> 8)}, str("post"),
-                {static_cast<uint8_t>(x), 0, 0, 0, 48, 0, 0, 0}, {0, 0}});
+    return cat({startId(), str("post"), {static_cast<uint8_t>(x), 0, 0, 0, 48, 0, 0, 0}, {0, 0}});
   }
   int32_t structuresAtHost() const {
     int32_t n = 0;
@@ -596,13 +521,11 @@ class StructureIdSessionTest : public nettest::HostFixture {
     return n;
   }
 
-  rt::Ref<Area> start;
-  std::shared_ptr<nettest::RecordingSocket> bob, cid;
 };
 
 TEST_F(StructureIdSessionTest, RequestAnswerRaceAndRemovalTravelBetweenThePeers) {
   const int32_t id = Structure::__current_id;
-  const Bytes idBytes = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id >> 16)};
+  const Bytes idBytes = nettest::u24(id);
   fromPeer("1:100", deflated(placed(32)));
   ASSERT_EQ(bob->messages().size(), 1u);
   EXPECT_EQ(bob->messages()[0], cat({{46}, idBytes}));

@@ -15,6 +15,7 @@
 #include "mining/network/event/Restock.hpp"
 #include "mining/network/event/SItemEvent.hpp"
 #include "mining/network/event/SItemRename.hpp"
+#include "mining/network/support/ItemTables.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/support/StructureEventFixture.hpp"
 #include "mining/structure/Market.hpp"
@@ -55,7 +56,7 @@ class StructureInventoryEventsTest : public nettest::StructureEventFixture {
   }
   static int32_t held(const rt::Ref<Structure>& s, const rt::Ref<mining::item::ItemInfo>& kind, int32_t value,
                       const char* name = nullptr) {
-    return s->inventory->getItemValueCount(kind, value, name ? rt::String(name) : rt::String());
+    return nettest::heldOf(s->inventory, kind, value, name);
   }
 
   rt::Ref<mining::item::ItemInfo> ore, bar;
@@ -141,38 +142,15 @@ TEST_F(StructureInventoryEventsTest, TheStockIsACopyAndACountdownOutsideItsField
 }
 
 TEST_F(StructureInventoryEventsTest, ACountMakesTheCopyHoldExactlyThatManyOfTheKindValueAndName) {
-  const struct {
-    const char* what;
-    int32_t before;  // of ore, value 5, no name, in the copy
-    int32_t count;   // what bob's chest holds now
-    int32_t after;
-    bool changes;
-  } cases[] = {
-      {"more", 2, 5, 5, true},
-      {"fewer", 9, 4, 4, true},
-      {"none left", 9, 0, 0, true},
-      {"none left of none", 0, 0, 0, false},
-      {"the same", 3, 3, 3, false},
-      {"over the cap, fewer held here", 10, 70000, 65533, true},
-      {"over the cap, more held here: the larger count stays", 70000, 70000, 70000, false},
-      {"at the cap, more held here", 70000, 65533, 70000, false},
-      {"below the cap, more held here", 70000, 65532, 65532, true},
-  };
-  for (const auto& c : cases) {
+  for (const nettest::ItemCountCase& c : nettest::kItemCountCases) {
     SCOPED_TRACE(c.what);
-    copy->inventory->clear();
-    copy->inventory->addItems(ore, c.before, 5);
-    copy->inventory->addItems(ore, 6, 4);                     // another value
-    copy->inventory->addItems(ore, 7, 5, rt::String("&Lode"));  // another name
-    copy->inventory->addItems(bar, 8, 5);                     // another kind
+    nettest::fillForCount(copy->inventory, ore, bar, c.before);
     announced = 0;
     auto e = rt::make<ev::SItemEvent>(chest, ore, c.count, 5, rt::String());
     ASSERT_TRUE(deliver(e, copy, kIdValue));
     EXPECT_EQ(held(copy, ore, 5), c.after);
     EXPECT_EQ(announced, c.changes ? 1 : 0);
-    EXPECT_EQ(held(copy, ore, 4), 6);
-    EXPECT_EQ(held(copy, ore, 5, "&Lode"), 7);
-    EXPECT_EQ(held(copy, bar, 5), 8);
+    nettest::expectOthersKept(copy->inventory, ore, bar);
     ASSERT_TRUE(deliver(e, copy, kIdValue)) << "again";
     EXPECT_EQ(held(copy, ore, 5), c.after) << "a count replayed twice leaves what it left once";
   }
@@ -198,33 +176,14 @@ TEST_F(StructureInventoryEventsTest, TheReplaysThatReplaceContentsSendNothingThe
 }
 
 TEST_F(StructureInventoryEventsTest, ARenameMovesOneItemOfTheValueAndAnnouncesItWheneverTheKindIsHeld) {
-  const struct {
-    const char* what;
-    int32_t value;
-    const char* from;
-    const char* to;
-    int32_t plain, lode, rex;  // ore of value 5 after: no name, "&Lode", "&Rex"
-    int32_t announcements;
-  } cases[] = {
-      {"one named", 5, nullptr, "&Lode", 2, 2, 0, 1},
-      {"one renamed again", 5, "&Lode", "&Rex", 3, 0, 1, 1},
-      {"a name taken off", 5, "&Lode", nullptr, 4, 0, 0, 1},
-      {"no item of that value: announced, nothing moves", 6, nullptr, "&Lode", 3, 1, 0, 1},
-      {"no item of that name", 5, "&Rex", "&Lode", 3, 1, 0, 1},
-  };
-  for (const auto& c : cases) {
+  for (const nettest::ItemRenameCase& c : nettest::kItemRenameCases) {
     SCOPED_TRACE(c.what);
-    copy->inventory->clear();
-    copy->inventory->addItems(ore, 3, 5);
-    copy->inventory->addItems(ore, 1, 5, rt::String("&Lode"));
+    nettest::fillForRename(copy->inventory, ore);
     announced = 0;
-    auto e = rt::make<ev::SItemRename>(chest, ore, c.value, c.from ? rt::String(c.from) : rt::String(),
-                                       c.to ? rt::String(c.to) : rt::String());
+    auto e = rt::make<ev::SItemRename>(chest, ore, c.value, nettest::nameOf(c.from), nettest::nameOf(c.to));
     ASSERT_TRUE(deliver(e, copy, kIdValue));
-    EXPECT_EQ(held(copy, ore, 5), c.plain);
-    EXPECT_EQ(held(copy, ore, 5, "&Lode"), c.lode);
-    EXPECT_EQ(held(copy, ore, 5, "&Rex"), c.rex);
-    EXPECT_EQ(announced, c.announcements);
+    nettest::expectRenamed(copy->inventory, ore, c);
+    EXPECT_EQ(announced, 1) << "announced whenever the kind is held, also when nothing moves";
   }
   copy->inventory->clear();
   announced = 0;
