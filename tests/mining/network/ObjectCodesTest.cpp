@@ -128,4 +128,25 @@ TEST(ObjectCodesTest, AScriptsNullOldCodeFreesNothing) {
   expectConsistent(ring);
 }
 
+TEST(ObjectCodesTest, NewIdsTakingHeldCodesKeepOneEntryPerHeldCodeWhateverTheCount) {
+  // A full ring; with one code freed, new ids take held codes from others
+  // while 255 codes are held, then 256 once the free code is taken.
+  for (const bool freeOne : {false, true}) {
+    SCOPED_TRACE(freeOne ? "255 held, then 256" : "256 held");
+    auto ring = rt::make<ObjectCodes>();
+    for (int32_t i = 0; i < 256; ++i) ring->assignCode(i, -1);
+    if (freeOne) ring->assignCode(5, 5);  // 5 frees code 5 and takes 0 from 0
+    ASSERT_EQ(ring->lookup->size(), freeOne ? 255 : 256);
+    for (int32_t i = 0; i < 300; ++i) {
+      const int32_t code = ring->current;
+      const int32_t holder = ring->codes->get(code);
+      ring->assignCode(1000 + i, -1);
+      ASSERT_EQ(ring->codeOf(1000 + i), code);
+      if (holder != -1) ASSERT_EQ(ring->codeOf(holder), -1) << "the holder lost its code";
+    }
+    EXPECT_EQ(ring->lookup->size(), 256);
+    expectConsistent(ring);
+  }
+}
+
 }  // namespace
