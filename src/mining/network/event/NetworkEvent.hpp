@@ -87,8 +87,8 @@ class NetworkEvent : public rt::Object {
 };
 
 // The few events the host follows up after forwarding (the id requests): it
-// calls `afterForward` with the sending peer's connection once the forward is
-// posted.
+// calls `afterForward` with the sending peer's connection after the forward,
+// whether or not that was posted.
 class ServerNetworkEvent {
  public:
   virtual ~ServerNetworkEvent() = default;
