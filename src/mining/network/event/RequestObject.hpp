@@ -20,9 +20,9 @@
 //     now, is kept unless another live object holds it), the asker receives
 //     one `ReceiveObjectId` per id in that order, the object is
 //     marked with the asker's user name, the request is forwarded with the id
-//     in its record to the other games, and after that forward (`afterForward`)
-//     the object joins the host's area, so the host's area watcher sees an
-//     object that already has its id.
+//     in its record to the other games, and after that forward (`afterForward`,
+//     also when nothing was posted) the object joins the host's area, so the
+//     host's area watcher sees an object that already has its id.
 // On a joined game the host's record registers its id and the object joins
 // the area; a record without an id (the object would be asked for again
 // here) adds nothing.
