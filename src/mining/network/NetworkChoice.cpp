@@ -46,6 +46,16 @@ rt::Ref<npc::NPCEventHandler> NetworkChoice::get_handler() const {
   return rt::as<npc::NPCEventHandler>(handler_.lock());
 }
 
+void NetworkChoice::block() {
+  blocked = true;
+  if (!__modal) __modal = rt::make<orvexfl::transition::Modal>(rt::Ref<platform::display::DisplayObject>(this), nullptr);
+}
+
+void NetworkChoice::unblock() {
+  blocked = false;
+  if (rt::Ref<orvexfl::transition::Modal> m = std::move(__modal)) m->kill(nullptr);
+}
+
 bool NetworkChoice::waiting() const {
   return !selectedChoice.isNull() && selectedChoice != rt::String(COMPLETE) && !settling;
 }
@@ -156,10 +166,11 @@ void NetworkChoice::destroy(const rt::Ref<rt::Event>& event) {
   Choice::destroy(event);
   if (current_choice.get() == this) current_choice = nullptr;
   if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
+  unblock();
 }
 
 void NetworkChoice::makeSelection(const rt::String& choice) {
-  blocked = true;
+  block();
   selectedChoice = choice.isNull() ? rt::String(NO_CHOICE) : choice;
   if (rt::Ref<Client> client = Client::instance) {
     client->sendEvent(rt::Dynamic(rt::make<event::NetworkChoiceEvent>(scene, show, selectedChoice)));
@@ -176,7 +187,7 @@ void NetworkChoice::makeSelection(const rt::String& choice) {
 void NetworkChoice::selectChoice(const rt::String& choice) {
   selectedChoice = choice;
   settling = true;
-  blocked = true;
+  block();
   const rt::String applied = choice == rt::String(NO_CHOICE) ? rt::String() : choice;
   // Every player sees which option was taken: its row is the one selected.
   if (clickables) {
@@ -205,7 +216,7 @@ void NetworkChoice::selectChoice(const rt::String& choice) {
 void NetworkChoice::setChoice(const rt::String& choice, bool own) {
   actionKey = own;
   if (rt::Ref<npc::NPCEventHandler> h = get_handler()) h->__is_action_key = own;
-  blocked = false;
+  unblock();
   settling = true;
   selectedChoice = rt::String(COMPLETE);
   if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
@@ -247,6 +258,7 @@ void mining::network::NetworkChoice::__reflect(rt::ClassBuilder<NetworkChoice>& 
       .field("settling", &C::settling)
       .field("actionKey", &C::actionKey)
       .field("__pending", &C::__pending)
+      .field("__modal", &C::__modal)
       .property("handler", &C::get_handler, nullptr)
       .staticField("current_choice", &C::current_choice)
       .staticField("created", &C::created)

@@ -40,7 +40,8 @@
 // The window: a pick of a row that has an action, or a close without one
 // (Escape, the close button: no option), goes to makeSelection; from then
 // on the window takes no pick and no close until its choice is applied
-// (`blocked`). A shown choice is highlighted on its row for the 60 frames
+// (`blocked`, and the input blocker `__modal` over it takes the controller's
+// input meanwhile). A shown choice is highlighted on its row for the 60 frames
 // before it is applied. Applied, the option runs after the window has
 // closed, with the interpreter's and the touch adapter's local-action flag
 // set only on the game whose player's choice won (`actionKey`).
@@ -55,6 +56,7 @@
 
 #include "mining/ui/Choice.hpp"
 #include "orvexfl/InvokeLater.hpp"
+#include "orvexfl/transition/Modal.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::npc {
@@ -99,6 +101,9 @@ class NetworkChoice : public ui::Choice {
   bool settling = false;
   // The local-action value the applied option runs under.
   bool actionKey = false;
+  // Over the window while a choice is being settled: the controller's input
+  // goes to it, so the window takes none (no pick, no move, no close).
+  rt::Ref<orvexfl::transition::Modal> __modal;
   // The wait of a shown choice before it is applied, or null.
   rt::Ref<orvexfl::InvokeLater> __pending;
 
@@ -140,6 +145,8 @@ class NetworkChoice : public ui::Choice {
   }
   // Sent to the host and not answered yet.
   bool waiting() const;
+  void block();
+  void unblock();
   rt::WeakRef<rt::Object> handler_;
 };
 
