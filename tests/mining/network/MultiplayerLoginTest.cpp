@@ -13,11 +13,20 @@
 #include "gog/GoGAPI.hpp"
 #include "gog/GoGNetwork.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/ClientThread.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/network/SelectLobby.hpp"
 #include "mining/network/SelectLobbyLobbyButton.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/ServerThread.hpp"
+#include "mining/network/support/HeroPlayer.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/State.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "orvex/network/PeerFixture.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "mining/support/WindowLayer.hpp"
 #include "mining/ui/ContinueList.hpp"
 #include "mining/MainFixture.hpp"
@@ -187,6 +196,7 @@ TEST_F(MultiplayerLoginTest, WithoutLobbiesJoinAsksForTheAddress) {
   type(w, "Wren");
   w->join();
   EXPECT_EQ(stored("multiplayer"), "Wren");
+  ClientThread::autoRun = false;  // the session is made, its thread not run
   frame(12);
   prompt = addressPrompt();
   ASSERT_TRUE(prompt);
@@ -197,6 +207,8 @@ TEST_F(MultiplayerLoginTest, WithoutLobbiesJoinAsksForTheAddress) {
   ASSERT_TRUE(Client::instance);
   EXPECT_EQ(Client::instance->user.std(), "Wren");
   EXPECT_TRUE(w->get_parent()) << "joining leaves the dialog open";
+  Client::stop();
+  ClientThread::autoRun = true;
 }
 
 // Lobbies found: the notice goes and the lobby list opens, "other" first,
@@ -256,6 +268,45 @@ TEST_F(MultiplayerLoginTest, HostOpensTheSaveList) {
   w->clickables->doClick();
   slideOut();
   EXPECT_FALSE(w->get_parent());
+}
+
+// A loaded game hosted from the dialog: a session under the field's name
+// on the session's port, and a GOG Galaxy lobby that is public only while
+// the check box is checked.
+TEST_F(MultiplayerLoginTest, HostingOpensAPublicOrAFriendsOnlyLobby) {
+  begin(0);
+  const auto oldMaker = ServerThread::makeSocketServer;
+  ServerThread::autoRun = false;
+  ServerThread::makeSocketServer = [] { return std::make_unique<peer_fixture::ScriptedServer>(); };
+  world::ObjectInfo::loadInfo(
+      rt::make<PlayerInfo>(rt::make<orvexfl::XmlPath>(areatest::xml("<player id='hero'/>"), rt::String(""))));
+  struct Case {
+    bool checked;
+    platform::galaxy::LobbyType type;
+  };
+  const Case cases[] = {{true, platform::galaxy::LobbyType::Public}, {false, platform::galaxy::LobbyType::FriendsOnly}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.checked);
+    auto w = open();
+    type(w, "Wren");
+    if (!c.checked) w->_public->onClick();
+    rt::Ref<Player> player = nettest::heroPlayer();
+    player->state = rt::make<State>();
+    w->onHost(rt::Dynamic(player));
+    ASSERT_TRUE(Server::instance);
+    EXPECT_EQ(Server::instance->user.std(), "Wren");
+    frame(2);  // the lobby is made
+    ASSERT_EQ(sdk->lobbies.size(), 1u);
+    EXPECT_EQ(sdk->lobbies.begin()->second.type, c.type);
+    rt::Ref<Server>(Server::instance)->stop();
+    Server::instance = nullptr;
+    frame(2);
+    sdk->lobbies.clear();
+    w->close();
+    slideOut();
+  }
+  ServerThread::autoRun = true;
+  ServerThread::makeSocketServer = oldMaker;
 }
 
 TEST_F(MultiplayerLoginTest, ClosingLeavesNothingAlive) {
