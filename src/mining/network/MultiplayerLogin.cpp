@@ -173,6 +173,18 @@ void MultiplayerLogin::loseFocus() {
 
 void MultiplayerLogin::_enter(const rt::Ref<rt::Event>&) { loseFocus(); }
 
+void MultiplayerLogin::onOpened() {
+  controls::ClickableWindow::onOpened();
+  if (!text || !text->stageRaw()) return;
+  if (clickables) clickables->setSelected(nullptr, 0, 0);
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>(text));
+  text->cursor = 0;
+  text->cursor_end = 0;
+  text->updateCursor();
+  text->cursor_end = static_cast<int32_t>(name().length());
+  text->updateCursor();
+}
+
 void MultiplayerLogin::join() {
   upateName();
   killTooltip();
@@ -337,6 +349,7 @@ void mining::network::MultiplayerLogin::__reflect(rt::ClassBuilder<mining::netwo
       .method("host", &M::host)
       .method("onHost", &M::onHost)
       .method("_enter", &M::_enter)
+      .method("onOpened", &M::onOpened)
       .staticMethod("getDefaultName", &M::getDefaultName)
       .staticMethod("startHosting", &M::startHosting);
 }

@@ -8,8 +8,10 @@
 // wide) and "cancel" ("common") on the right edge. The check box and the
 // three buttons are the selection grid (no wrap-around), so the keys and the
 // gamepad move over them; the name field takes the keyboard while it has
-// the focus (a click on it), and Enter there gives the focus back to the
-// check box (`loseFocus`).
+// the focus. The dialog opens with the focus in the name field, its offered
+// name selected so that typing replaces it, and no control selected; Enter
+// there (or a click elsewhere, then a move) gives the focus to the grid, on
+// the check box (`loseFocus`); a click on the field takes it back.
 //
 // - `getDefaultName()`: the settings value "multiplayer" when one is stored
 //   (an empty one too), else the cloud-save user name, else the GOG Galaxy
@@ -81,6 +83,8 @@ class MultiplayerLogin : public controls::ClickableWindow {
   bool isPublic() const;
   void upateName();
   void loseFocus();
+  // The slide-in has ended: the name field takes the focus.
+  void onOpened() override;
   void join();
   void stopSearch();
   void killTooltip();

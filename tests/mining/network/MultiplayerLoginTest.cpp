@@ -130,9 +130,9 @@ TEST_F(MultiplayerLoginTest, TheDefaultNameTakesTheFirstSourceThatHasOne) {
 }
 
 // Rows below the title: the name box, the check box, the buttons; the
-// check box and the buttons are the grid, without wrap-around; Enter in the
-// name field hands the focus back to the check box. The field takes 24
-// characters.
+// check box and the buttons are the grid, without wrap-around. The dialog
+// opens typing into the name field; Enter there hands the focus to the check
+// box. The field takes 24 characters.
 TEST_F(MultiplayerLoginTest, TheLayoutTheGridAndTheNameField) {
   begin();
   auto w = open();
@@ -151,6 +151,12 @@ TEST_F(MultiplayerLoginTest, TheLayoutTheGridAndTheNameField) {
     EXPECT_EQ(w->buttons->get(i)->get_x(), places[i].x);
     EXPECT_EQ(w->buttons->get(i)->get_y(), y2);
   }
+  // Opened, the name field has the keys, its name selected: typing replaces it.
+  EXPECT_FALSE(w->clickables->selected);
+  EXPECT_EQ(orvexfl::Application::focus.get(), static_cast<rt::Object*>(w->text.get()));
+  w->text->insert(rt::String("Kit"));
+  EXPECT_EQ(w->name().std(), "Kit");
+  w->text->dispatchEvent(rt::make<rt::Event>(orvexfl::ui::TextField::ACTION));
   EXPECT_EQ(w->clickables->selected.get(), w->_public.get());
   w->clickables->moveSelection(0, 1);
   EXPECT_EQ(w->clickables->selected.get(), w->buttons->get(0).get());

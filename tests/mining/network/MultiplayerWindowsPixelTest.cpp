@@ -1,7 +1,7 @@
 // The multiplayer windows on the GL renderer (Mesa under Xvfb), each reached
 // by the keyboard and by the gamepad with its focus shown: the host-or-join
-// dialog (the focus moved from the check box onto "host", and onto
-// "cancel"), the lobby list over three lobbies, one flagged with the sticky
+// dialog (the focus moved from the name field over the check box onto
+// "host", and onto "cancel"), the lobby list over three lobbies, one flagged with the sticky
 // icon (the focus moved down from "other"), and the shared choice window
 // with this player's pick sent and the window held on it.
 // The whole UI container at twice its size is compared with the goldens in
@@ -112,14 +112,16 @@ TEST_F(MultiplayerWindowsPixelTest, TheDialogWithTheFocusOnHostAndOnCancel) {
     int focused;  // the button
     const char* golden;
   };
-  const Case cases[] = {{By::Keys, {"down", "right"}, 1, "multiplayer_dialog_keys.png"},
-                        {By::Pad, {"down", "right", "right"}, 2, "multiplayer_dialog_pad.png"}};
+  // The dialog opens typing into the name field: Enter hands the keys to the
+  // grid on the check box; the gamepad's first step lands there too.
+  const Case cases[] = {{By::Keys, {"select", "down", "right"}, 1, "multiplayer_dialog_keys.png"},
+                        {By::Pad, {"down", "down", "right", "right"}, 2, "multiplayer_dialog_pad.png"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     auto w = rt::make<MultiplayerLogin>(rt::Ref<rt::Object>(layer()));
     layer()->addDisplay(w, 2);
     Data::frame(30);
-    EXPECT_EQ(w->clickables->selected.get(), w->_public.get());
+    EXPECT_FALSE(w->clickables->selected);
     for (const char* s : c.steps) step(c.by, s);
     EXPECT_EQ(w->clickables->selected.get(), w->buttons->get(c.focused).get());
     compare(c.golden);
