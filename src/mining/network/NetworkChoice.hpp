@@ -71,8 +71,6 @@ class NetworkChoice : public ui::Choice {
 
   static constexpr const char* NO_CHOICE = "<null>";
   static constexpr const char* COMPLETE = "<complete>";
-  // How long after an accepted choice the host refuses another of its pair.
-  static constexpr double CHOICE_GAP = 0.5;
   // Frames a shown choice stays highlighted before it is applied.
   static constexpr int32_t SHOW_FRAMES = 60;
 
@@ -109,7 +107,8 @@ class NetworkChoice : public ui::Choice {
 
   // The open shared choice window, or null.
   static rt::Ref<NetworkChoice> current_choice;
-  // Host: the clock time of the last choice accepted per pair key.
+  // Host: the clock time of the last choice accepted per pair key (kept for
+  // the record; only a settled pair refuses).
   static rt::Ref<rt::StringMap<double>> lastChoice;
   // Host: the winning choice of each settled pair.
   static rt::Ref<rt::StringMap<rt::String>> settled;
