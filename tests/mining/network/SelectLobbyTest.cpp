@@ -110,6 +110,9 @@ TEST_F(SelectLobbyTest, OtherComesFirstThenTheLobbiesByTheirNames) {
   EXPECT_EQ(SelectLobby::rowHeight(), h);
   EXPECT_EQ(r[1]->get_y() - r[0]->get_y(), h);
   EXPECT_EQ(_SelectLobby::LobbyRenderer(nullptr).getWidth(), 180);
+  // floor(100 / row height) rows visible: eight at the core font's 12.
+  EXPECT_EQ(h, 12);
+  EXPECT_EQ(w->list->viewportHeight, 8 * h);
   const std::string other = shown(r[0]);
   EXPECT_FALSE(other.empty());
   EXPECT_EQ(shown(r[1]), "Game 11");
