@@ -174,8 +174,8 @@ rt::Ref<rt::Object> SceneEventHandler::createChoice(const rt::Ref<rt::Object>& c
                                                     bool closeable, double xalign, double yalign, int32_t cols,
                                                     bool autoselect) {
   if (showToAll && (network::Server::instance || network::Client::instance))
-    return rt::make<network::NetworkChoice>(container, section, labels, callbacks, width, darken, closeable, xalign,
-                                            yalign, cols, autoselect);
+    return rt::make<network::NetworkChoice>(container, rt::Ref<npc::NPCEventHandler>(this), section, labels,
+                                            callbacks, width, darken, closeable, xalign, yalign, cols, autoselect);
   return NPCEventHandler::createChoice(container, section, labels, callbacks, width, darken, closeable, xalign, yalign,
                                        cols, autoselect);
 }

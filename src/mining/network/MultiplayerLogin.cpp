@@ -1,23 +1,32 @@
 #include "mining/network/MultiplayerLogin.hpp"
 
-#include "mining/ui/ContinueList.hpp"
-
+#include <cmath>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "gog/GoGAPI.hpp"
+#include "gog/GoGNetwork.hpp"
+#include "gog/Lobby.hpp"
+#include "lerp/AlphaKeyframe.hpp"
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/MyModal.hpp"
+#include "mining/network/SelectLobby.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/SolidDrawable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "platform/System.hpp"
 #include "runtime/Function.hpp"
@@ -30,88 +39,88 @@ namespace {
 const rt::Atom kNameSetting("multiplayer");
 const rt::Atom kAddressSetting("mp_host");
 
-// The field rows' label keys and their prompts' keys (section "multiplayer").
-constexpr const char* kFieldKeys[] = {"name", "address", "port"};
-constexpr const char* kPromptKeys[] = {"enter_name", "enter_ip", "enter_port"};
-constexpr int32_t kFieldCount = 3;
-
-rt::String text(const char* section, const char* key) {
-  auto t = orvex::common::Lang::getText(rt::String(section), rt::String(key));
-  return t ? t->get().toString() : rt::String(key);
+rt::Ref<orvex::common::mutables::Mutable> lang(const char* section, const char* key) {
+  return orvex::common::Lang::getText(rt::String(section), rt::String(key));
 }
 
 void trace(const std::string& line) { RT_TRACE(rt::Dynamic(rt::String(line))); }
 
-rt::Ref<ui::MyFormattedText> pendingLabel;
+// The layout's row tops, worked out before the frame is made (its height
+// depends on them).
+struct Rows {
+  double y0 = 0, y1 = 0, y2 = 0, height = 0;
+};
+Rows pendingRows;
+rt::Ref<ui::MyFormattedText> pendingTitle;
 
-double rowStep() { return ui::Prompt::buttonHeight() + 4; }
-
-rt::Ref<rt::Object> frameFor(rt::Ref<ui::MyFormattedText>& label) {
-  label = rt::make<ui::MyFormattedText>(MultiplayerLogin::WIDTH - 8);
-  label->setText(text("multiplayer", "login"));
-  const double rows = kFieldCount * rowStep() + 4 + ui::Prompt::buttonHeight();
-  return ui::Prompt::frame(MultiplayerLogin::WIDTH, ui::Prompt::heightOf(label) + 8 + rows + 6);
+rt::Ref<rt::Object> frameFor() {
+  pendingTitle = rt::make<ui::MyFormattedText>(MultiplayerLogin::WIDTH - 8);
+  auto title = lang("multiplayer", "login");
+  pendingTitle->setText(title ? title->get().toString() : rt::String("login"));
+  Rows r;
+  r.y0 = ui::Prompt::heightOf(pendingTitle) + 8;
+  r.y1 = r.y0 + 16;
+  r.y2 = r.y1 + ui::Prompt::lineHeight() + 4;
+  r.height = r.y2 + ui::Prompt::buttonHeight() + 6;
+  pendingRows = r;
+  return ui::Prompt::frame(MultiplayerLogin::WIDTH, r.height);
 }
 
-rt::String storedAddress() {
+rt::String storedString(const rt::Atom& key) {
   if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord()) {
-    const rt::Dynamic stored = settings->get(kAddressSetting);
+    const rt::Dynamic stored = settings->get(key);
     if (stored.isString()) return stored.toString();
   }
-  return rt::String("");
+  return rt::String();
+}
+
+rt::Ref<orvexfl::ContainerSprite> uiContainer(const rt::Ref<rt::Object>& given) {
+  if (auto box = rt::as<orvexfl::ContainerSprite>(given)) return box;
+  return Main::getContainer();
 }
 
 }  // namespace
 
-rt::Ref<rt::Array<rt::String>> MultiplayerLogin::asked;
-
-void MultiplayerLogin::record(const char* what) {
-  if (asked) asked->push(rt::String(what));
-}
-
 MultiplayerLogin::MultiplayerLogin(const rt::Ref<rt::Object>& container)
-    : controls::ClickableWindow(container, frameFor(pendingLabel)),
-      name(getDefaultName()),
-      address(storedAddress()),
-      port(Server::PORT) {
-  label = std::move(pendingLabel);
+    : controls::ClickableWindow(container, frameFor()), container_(container) {
+  const Rows rows = pendingRows;
+  label = std::exchange(pendingTitle, nullptr);
   label->set_x(4);
   label->set_y(4);
   addChild(label);
   clickables->allowLoop = false;
-  const rt::Ref<platform::display::DisplayObjectContainer> self(this);
-  double y = ui::Prompt::heightOf(label) + 8;
-  fields = rt::make<rt::Array<rt::Ref<ui::TextButton>>>();
-  for (int32_t i = 0; i < kFieldCount; ++i) {
-    rt::WeakRef<rt::Object> weak(rt::Ref<rt::Object>(this));
-    auto edit = rt::fn([weak, i]() {
-      if (auto w = rt::as<MultiplayerLogin>(weak.lock())) w->editField(i);
-    });
-    auto row = rt::make<ui::TextButton>(4, y, rt::make<orvex::common::mutables::Mutable>(), edit, WIDTH - 8);
-    addChild(row);
-    clickables->clickables->addClickable(row, self, 1);
-    fields->push(row);
-    y += rowStep();
-  }
-  relabel();
-  y += 4;
-  buttons = rt::make<rt::Array<rt::Ref<ui::TextButton>>>();
-  buttons->push(ui::Prompt::addButton(*this, 4, y, "multiplayer", "join", rt::self(this, &MultiplayerLogin::join)));
-  buttons->push(ui::Prompt::addButton(*this, 48, y, "multiplayer", "host", rt::self(this, &MultiplayerLogin::host)));
-  buttons->push(
-      ui::Prompt::addButton(*this, WIDTH - 44, y, "common", "cancel", rt::self(this, &MultiplayerLogin::close)));
-  record("open");
-}
 
-void MultiplayerLogin::relabel() {
-  if (!fields) return;
-  const rt::String values[] = {name, address, rt::String(std::to_string(port))};
-  for (int32_t i = 0; i < kFieldCount && i < fields->length(); ++i) {
-    const std::string shown = values[i].isNull() ? std::string() : values[i].std();
-    auto m = rt::make<orvex::common::mutables::Mutable>();
-    m->set(rt::Dynamic(rt::String(text("multiplayer", kFieldKeys[i]).std() + ": " + shown)));
-    fields->get(i)->setText(m);
-  }
+  auto nameLabel = rt::make<orvexfl::TextSprite>(lang("cloud", "username"),
+                                                 rt::make<orvex::text::CharacterPlacer>(0, 0), 0, 1.0, nullptr);
+  const double labelWidth = nameLabel->draw();
+  nameLabel->set_x(51 - labelWidth);
+  nameLabel->set_y(rows.y0);
+  addChild(nameLabel);
+  if (auto box = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, 122, 12)->create(54, rows.y0)) addChild(box);
+  text = rt::make<orvexfl::ui::TextField>(rt::Dynamic(container), 120, getDefaultName(), 0, 1, 0, 0xFFFFFF, nullptr,
+                                          MAX_NAME);
+  text->set_x(55);
+  text->set_y(rows.y0 + 1);
+  addChild(text);
+  text->addEventListener(orvexfl::ui::TextField::ACTION, rt::self(this, &MultiplayerLogin::_enter));
+
+  const rt::Ref<platform::display::DisplayObjectContainer> self(this);
+  _public = rt::create<ui::Checkbox>(4.0, rows.y1, rt::Ref<rt::Object>(lang("multiplayer", "public")), WIDTH - 8, true);
+  addChild(_public);
+  clickables->clickables->addClickable(_public, self, 1);
+
+  buttons = rt::make<rt::Array<rt::Ref<ui::TextButton>>>();
+  auto joinButton = ui::Prompt::addButton(*this, 4, rows.y2, "multiplayer", "join",
+                                          rt::self(this, &MultiplayerLogin::join));
+  buttons->push(joinButton);
+  auto hostButton = rt::make<ui::TextButton>(4 + ui::TextButton::DEFAULT_WIDTH + 4, rows.y2,
+                                             lang("multiplayer", "host"), rt::self(this, &MultiplayerLogin::host), 80);
+  addChild(hostButton);
+  clickables->clickables->addClickable(hostButton, self, 1);
+  buttons->push(hostButton);
+  buttons->push(ui::Prompt::addButton(*this, WIDTH - 4 - ui::TextButton::DEFAULT_WIDTH, rows.y2, "common", "cancel",
+                                      rt::self(this, &MultiplayerLogin::close)));
+  loseFocus();
 }
 
 rt::String MultiplayerLogin::getDefaultName() {
@@ -130,133 +139,190 @@ rt::String MultiplayerLogin::getDefaultName() {
   return rt::String("");
 }
 
+rt::String MultiplayerLogin::name() const {
+  if (!text || !text->mutable_) return rt::String("");
+  const rt::String typed = text->mutable_->get().toStringOrNull();
+  return typed.isNull() ? rt::String("") : typed;
+}
+
+bool MultiplayerLogin::isPublic() const { return _public && _public->isChecked(); }
+
 void MultiplayerLogin::upateName() {
-  if (name.isNull() || name.view().empty()) {
-    name = getDefaultName();
-    relabel();
+  const rt::String typed = name();
+  if (!typed.view().empty()) {
+    if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord()) {
+      settings->set(kNameSetting, rt::Dynamic(typed));
+      orvexfl::adv::ModInfo::flushSettings();
+    }
     return;
   }
-  if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord()) {
-    settings->set(kNameSetting, rt::Dynamic(name));
-    orvexfl::adv::ModInfo::flushSettings();
-  }
+  if (!text || !text->mutable_) return;
+  const rt::String fallback = getDefaultName();
+  text->mutable_->set(rt::Dynamic(fallback));
+  text->cursor = text->cursor_end = static_cast<int32_t>(fallback.length());
+  text->updateCursor();
 }
 
-int32_t MultiplayerLogin::parsePort(const rt::String& typed) {
-  // Whole decimal digits only: "127.0.0.1" typed into the port field is no
-  // port 127.
-  if (typed.isNull()) return -1;
-  std::string_view v = typed.view();
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  if (v.empty() || v.size() > 5) return -1;
-  int32_t n = 0;
-  for (char c : v) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n >= 1 && n <= kMaxPort ? n : -1;
+void MultiplayerLogin::loseFocus() {
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>());
+  if (!clickables) return;
+  // The first control of the first row: the check box.
+  clickables->setSelected(nullptr, 0, 0);
+  if (_public) clickables->setSelectedItem(_public);
 }
 
-void MultiplayerLogin::editField(int32_t field) {
-  if (field < 0 || field >= kFieldCount) return;
-  rt::Ref<orvexfl::ContainerSprite> box =
-      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
-  if (!box) return;
-  const rt::String values[] = {name, address, rt::String(std::to_string(port))};
-  rt::WeakRef<rt::Object> weak(rt::Ref<rt::Object>(this));
-  auto answer = rt::fn([weak, field](const rt::String& typed) {
-    if (auto w = rt::as<MultiplayerLogin>(weak.lock())) w->setField(field, typed);
-  });
-  auto input = rt::make<ui::TextInput>(rt::Ref<rt::Object>(box),
-                                       orvex::common::Lang::getText(rt::String("multiplayer"), rt::String(kPromptKeys[field])),
-                                       answer, values[field].isNull() ? rt::String("") : values[field]);
-  prompt = input;
-  box->addDisplay(input, 2);
-}
+void MultiplayerLogin::_enter(const rt::Ref<rt::Event>&) { loseFocus(); }
 
-void MultiplayerLogin::setField(int32_t field, const rt::String& typed) {
-  prompt = nullptr;
-  const rt::String value = typed.isNull() ? rt::String("") : typed;
-  if (field == 0) {
-    name = value;
-  } else if (field == 1) {
-    address = value;
-  } else if (field == 2) {
-    const int32_t p = parsePort(value);
-    if (p < 0)
-      trace("Multiplayer: not a port: \"" + value.std() + "\" (1 to " + std::to_string(kMaxPort) + "); kept " +
-            std::to_string(port));
-    else
-      port = p;
-  }
-  relabel();
+void MultiplayerLogin::onOpened() {
+  controls::ClickableWindow::onOpened();
+  if (!text || !text->stageRaw()) return;
+  if (clickables) clickables->setSelected(nullptr, 0, 0);
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>(text));
+  text->cursor = 0;
+  text->cursor_end = 0;
+  text->updateCursor();
+  text->cursor_end = static_cast<int32_t>(name().length());
+  text->updateCursor();
 }
 
 void MultiplayerLogin::join() {
   upateName();
-  record("join");
-  if (address.isNull() || address.view().empty()) {
-    editField(1);
+  killTooltip();
+  tooltip = rt::make<orvexfl::ui::Tooltip>(128, 72, lang("multiplayer", "search"));
+  tooltip->set_alpha(0);
+  tooltip->lerp(rt::make<lerps::AlphaKeyframe>(1.0), 10, nullptr);
+  rt::WeakRef<MultiplayerLogin> weak(rt::Ref<MultiplayerLogin>(this));
+  rt::make<MyModal>(tooltip, rt::fn([weak] {
+    if (rt::Ref<MultiplayerLogin> w = weak.lock()) w->stopSearch();
+  }));
+  // What the answers gather: the name the search was started under, the
+  // lobbies found so far, the answers received of the services asked.
+  struct Search {
+    rt::String name;
+    rt::Ref<rt::Array<rt::Ref<::gog::Lobby>>> found = rt::make<rt::Array<rt::Ref<::gog::Lobby>>>();
+    int32_t answers = 0;
+    int32_t asked = 1;
+  };
+  auto search = std::make_shared<Search>();
+  search->name = name();
+  auto answered = rt::nativeFunction(
+      [weak, search](rt::Args a) {
+        const rt::Dynamic provider = rt::arg(a, 0);
+        auto ids = rt::arg(a, 1).as<rt::Array<rt::String>>();
+        auto flagged = rt::arg(a, 2).as<rt::Array<rt::String>>();
+        if (ids)
+          for (const rt::String& id : ids->items())
+            search->found->push(rt::make<::gog::Lobby>(provider.as<rt::Object>(), id, flagged));
+        if (++search->answers < search->asked) return rt::Dynamic();
+        rt::Ref<MultiplayerLogin> w = weak.lock();
+        if (!w) return rt::Dynamic();
+        w->killTooltip();
+        if (search->found->length() == 0) {
+          w->doJoin();
+          return rt::Dynamic();
+        }
+        rt::Ref<orvexfl::ContainerSprite> box = uiContainer(w->container_.lock());
+        if (!box) return rt::Dynamic();
+        rt::WeakRef<MultiplayerLogin> back(w);
+        auto list = rt::make<SelectLobby>(rt::Ref<rt::Object>(box), search->name, search->found, rt::fn([back] {
+          if (rt::Ref<MultiplayerLogin> d = back.lock()) d->doJoin();
+        }));
+        w->lobbyList = list;
+        box->addDisplay(list, 2);
+        return rt::Dynamic();
+      },
+      3);
+  ::gog::GoGNetwork::findLobbies(answered);
+}
+
+void MultiplayerLogin::stopSearch() {
+  ::gog::GoGNetwork::findLobbiesCallback = nullptr;
+  killTooltip();
+  doJoin();
+}
+
+void MultiplayerLogin::killTooltip() {
+  if (rt::Ref<orvexfl::ui::Tooltip> t = std::exchange(tooltip, nullptr)) orvexfl::OrvexFL::remove(t);
+}
+
+void MultiplayerLogin::doJoin() {
+  rt::Ref<orvexfl::ContainerSprite> box = uiContainer(container_.lock());
+  if (!box) return;
+  const rt::String last = storedString(kAddressSetting);
+  rt::WeakRef<MultiplayerLogin> weak(rt::Ref<MultiplayerLogin>(this));
+  auto input = rt::make<ui::TextInput>(rt::Ref<rt::Object>(box), lang("multiplayer", "enter_ip"), nullptr,
+                                       last.isNull() ? rt::String("") : last);
+  rt::WeakRef<ui::TextInput> weakInput(input);
+  input->onAccept = rt::nativeFunction(
+      [weak, weakInput](rt::Args a) {
+        rt::Ref<MultiplayerLogin> w = weak.lock();
+        if (w) w->onJoin(weakInput.lock(), rt::arg(a, 0).toStringOrNull());
+        return rt::Dynamic();
+      },
+      1);
+  prompt = input;
+  box->addDisplay(input, 2);
+}
+
+void MultiplayerLogin::onJoin(const rt::Ref<rt::Object>& input, const rt::String& address) {
+  auto window = rt::as<orvexfl::Window>(input);
+  const rt::String typed = address.isNull() ? rt::String("") : address;
+  rt::WeakRef<MultiplayerLogin> weak(rt::Ref<MultiplayerLogin>(this));
+  const rt::String fallbackName = name();
+  auto joinStep = rt::fn([weak, typed, fallbackName] {
+    if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord())
+      settings->set(kAddressSetting, rt::Dynamic(typed));
+    rt::Ref<MultiplayerLogin> w = weak.lock();
+    const rt::String who = w ? w->name() : fallbackName;
+    trace("Multiplayer: joining " + typed.std() + " as " + who.std());
+    rt::make<Client>(who, typed);
+  });
+  if (window) {
+    window->onClose = joinStep;
     return;
   }
-  if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord()) {
-    settings->set(kAddressSetting, rt::Dynamic(address));
-    orvexfl::adv::ModInfo::flushSettings();
-  }
-  joinAddress(name, address, port);
+  joinStep->call(rt::Args());
 }
 
-void MultiplayerLogin::joinAddress(const rt::String& name, const rt::String& address, int32_t port) {
-  record("join_address");
-  trace("Multiplayer: joining " + address.std() + " port " + std::to_string(port) + " as " + name.std());
-  rt::make<Client>(name, address, port);
-}
-
-bool MultiplayerLogin::startHosting(const rt::String& name, int32_t port, const rt::Dynamic& player) {
+bool MultiplayerLogin::startHosting(const rt::String& name, const rt::Dynamic& player, bool isPublic) {
   rt::Ref<Player> local = player.as<Player>();
   if (!local) {
     trace("Multiplayer: hosting needs a loaded game");
-    record("host_failed");
     return false;
   }
-  auto server = rt::make<Server>(name, port);
-  if (!server->start(local, false)) {
-    trace("Multiplayer: hosting on port " + std::to_string(port) + " could not start");
-    record("host_failed");
+  auto server = rt::make<Server>(name);
+  if (!server->start(local, isPublic)) {
+    trace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " could not start");
     return false;
   }
-  trace("Multiplayer: hosting on port " + std::to_string(port) + " as " + name.std());
-  record("hosting");
+  trace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " as " + name.std());
   return true;
 }
 
 void MultiplayerLogin::host() {
   upateName();
-  record("host");
-  rt::Ref<orvexfl::ContainerSprite> box =
-      orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+  rt::Ref<orvexfl::ContainerSprite> box = uiContainer(container_.lock());
   if (!box) return;
-  // Loading the chosen game may clear the windows, this one among them: the
-  // session starts from what is chosen now.
-  const rt::String who = name;
-  const int32_t on = port;
-  auto loaded = rt::fn([who, on](const rt::Dynamic& player) {
-    record("onHost");
-    startHosting(who, on, player);
-  });
-  auto list = ui::BaseSaveList::make<ui::ContinueList>(
-      rt::Ref<rt::Object>(box), orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("save")), loaded);
+  // Loading the chosen game may take the windows away, this one among them:
+  // then the name and the flag of this moment host it.
+  rt::WeakRef<MultiplayerLogin> weak(rt::Ref<MultiplayerLogin>(this));
+  const rt::String who = name();
+  const bool open = isPublic();
+  auto loaded = rt::nativeFunction(
+      [weak, who, open](rt::Args a) {
+        if (rt::Ref<MultiplayerLogin> w = weak.lock())
+          w->onHost(rt::arg(a, 0));
+        else
+          startHosting(who, rt::arg(a, 0), open);
+        return rt::Dynamic();
+      },
+      1);
+  auto list = ui::BaseSaveList::make<ui::ContinueList>(rt::Ref<rt::Object>(box), lang("multiplayer", "save"), loaded);
   saveList = list;
   box->addDisplay(list, 2);
-  record("host_list");
 }
 
-void MultiplayerLogin::onHost(const rt::Dynamic& player) {
-  hostPlayer = player;
-  record("onHost");
-  startHosting(name, port, player);
-}
+void MultiplayerLogin::onHost(const rt::Dynamic& player) { startHosting(name(), player, isPublic()); }
 
 }  // namespace mining::network
 
@@ -265,24 +331,25 @@ RT_REGISTER(mining::network::MultiplayerLogin, "com.tamsinvoll.mining.network.Mu
 void mining::network::MultiplayerLogin::__reflect(rt::ClassBuilder<mining::network::MultiplayerLogin>& b) {
   using M = mining::network::MultiplayerLogin;
   b.ctor<rt::Ref<rt::Object>>()
-      .field("name", &M::name)
-      .field("address", &M::address)
-      .field("port", &M::port)
+      .field("text", &M::text)
+      .field("_public", &M::_public)
+      .field("tooltip", &M::tooltip)
       .field("label", &M::label)
-      .field("fields", &M::fields)
       .field("buttons", &M::buttons)
-      .field("saveList", &M::saveList)
       .field("prompt", &M::prompt)
-      .field("hostPlayer", &M::hostPlayer)
+      .field("lobbyList", &M::lobbyList)
+      .field("saveList", &M::saveList)
       .method("upateName", &M::upateName)
+      .method("loseFocus", &M::loseFocus)
       .method("join", &M::join)
+      .method("stopSearch", &M::stopSearch)
+      .method("killTooltip", &M::killTooltip)
+      .method("doJoin", &M::doJoin)
+      .method("onJoin", &M::onJoin)
       .method("host", &M::host)
       .method("onHost", &M::onHost)
-      .method("editField", &M::editField)
-      .method("setField", &M::setField)
+      .method("_enter", &M::_enter)
+      .method("onOpened", &M::onOpened)
       .staticMethod("getDefaultName", &M::getDefaultName)
-      .staticMethod("joinAddress", &M::joinAddress)
-      .staticMethod("startHosting", &M::startHosting)
-      .staticMethod("parsePort", &M::parsePort)
-      .staticField("asked", &M::asked);
+      .staticMethod("startHosting", &M::startHosting);
 }

@@ -1,48 +1,55 @@
 #pragma once
-// The host-or-join dialog, as far as the title menu needs it until the full
-// multiplayer dialog comes: a modal window on the given container (the
-// opener adds it to layer 2) with the title "login" of section
-// "multiplayer", three field rows and the buttons "join", "host" (section
-// "multiplayer") and "cancel" ("common"). Every row and button is in the
-// window's selection grid, so the keys and the gamepad move the focus over
-// them and pick them.
+// The host-or-join dialog the title screen's multiplayer entry opens on
+// layer 2 of the UI container. 180 pixels wide, from top to bottom: the
+// title ("login" of "multiplayer"); the name label ("username" of "cloud",
+// right-aligned to x 51) beside a white box holding the name field `text`
+// (120 wide, at most 24 characters, starting with `getDefaultName()`); the
+// check box `_public` ("public", checked); the buttons "join", "host" (80
+// wide) and "cancel" ("common") on the right edge. The check box and the
+// three buttons are the selection grid (no wrap-around), so the keys and the
+// gamepad move over them; the name field takes the keyboard while it has
+// the focus. The dialog opens with the focus in the name field, its offered
+// name selected so that typing replaces it, and no control selected; Enter
+// there (or a click elsewhere, then a move) gives the focus to the grid, on
+// the check box (`loseFocus`); a click on the field takes it back.
 //
-// - The field rows show "name", "address" and "port" (section
-//   "multiplayer") with their values; picking one opens a `ui::TextInput`
-//   ("enter_name", "enter_ip", "enter_port") offering the value, whose
-//   confirmation sets it. A port that is not a whole decimal number from 1 to
-//   65534 (the next port carries the datagrams) keeps the old one, with a log
-//   line.
-// - `name` is the name to play under, `getDefaultName()` when made:
-//   the settings value "multiplayer" when one is stored (an empty one
-//   too), else the cloud-save user name, else the GOG Galaxy user name,
-//   else the computer's host name, else "".
-// - `address` starts as the settings value "mp_host" (the address last
-//   joined), else ""; `port` as `Server::PORT` (16124 unless "-port" says).
-// - `upateName()`: a non-empty `name` is stored under "multiplayer" and the
-//   settings store flushed; an empty one takes the default name again.
-// - `join()`: stores the name; without an address it opens the address
-//   prompt instead. Otherwise it stores the address under "mp_host" and
-//   joins through `joinAddress(name, address, port)`.
-// - `host()`: stores the name and opens the save list the session starts
-//   from: a `mining.ui.ContinueList` on layer 2 of the application's
-//   container with the title "save" of section "multiplayer"; choosing a
-//   slot loads that game, then `startHosting` runs with the name, the port
-//   and the loaded player (the dialog itself may be gone by then).
-// - `onHost(player)`: `startHosting` with the dialog's name and port.
-// - cancel closes the window. Nothing else closes it.
-//
-// While a test has set `asked`, every request is appended to it: "open",
-// "join", "join_address" (a join started), "host", "host_list" (the save
-// list opened), "onHost", "hosting" (a session started), "host_failed".
+// - `getDefaultName()`: the settings value "multiplayer" when one is stored
+//   (an empty one too), else the cloud-save user name, else the GOG Galaxy
+//   user name, else the computer's host name, else "".
+// - `upateName()`: a non-empty name is stored under "multiplayer" and the
+//   settings store flushed; an empty field gets the default name back, the
+//   caret after its last character.
+// - `join()`: stores the name, shows the search notice ("search", a tooltip
+//   fading in, modal: the cancel key runs `stopSearch` once) and asks the
+//   GOG Galaxy lobby service for its lobbies under the name now in the
+//   field. No lobby (or no service): the typed-address prompt. Lobbies: the
+//   lobby list (`SelectLobby`, its first row "other" leading to the prompt).
+// - `stopSearch()`: drops the pending lobby answer, removes the notice and
+//   opens the typed-address prompt.
+// - `doJoin()`: the prompt ("enter_ip"), offering the address last joined
+//   (settings "mp_host"). Only its confirmation joins, once the prompt has
+//   closed: the address is stored under "mp_host" and a `Client` joins it
+//   under the field's name on the session's port (`Server::PORT`).
+// - `host()`: stores the name and opens the save list (`ContinueList`,
+//   titled "save" of "multiplayer"); the slot chosen is loaded and
+//   `onHost(player)` hosts it: a `Server` under the name on the session's
+//   port, public as the check box says (a GOG Galaxy public lobby, else a
+//   friends-only one). Loading may take this dialog away: the name and the
+//   flag are then those of the moment "host" was pressed.
+// - cancel closes the window; nothing else does (the windows it opens stay
+//   above it).
 
 #include <cstdint>
 
 #include "controls/ClickableWindow.hpp"
+#include "mining/ui/Checkbox.hpp"
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "orvexfl/ui/TextField.hpp"
+#include "orvexfl/ui/Tooltip.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::network {
 
@@ -51,50 +58,48 @@ class MultiplayerLogin : public controls::ClickableWindow {
   RT_CLASS(MultiplayerLogin)
 
   static constexpr double WIDTH = 180;
-  static constexpr int32_t kMaxPort = 65534;
+  static constexpr int32_t MAX_NAME = 24;
 
   explicit MultiplayerLogin(const rt::Ref<rt::Object>& container);
   explicit MultiplayerLogin(rt::EmptyTag) : ClickableWindow(nullptr) {}
 
-  rt::String name;
-  rt::String address;
-  int32_t port = 0;
+  rt::Ref<orvexfl::ui::TextField> text;
+  rt::Ref<ui::Checkbox> _public;
+  // The search notice, while a lobby search runs.
+  rt::Ref<orvexfl::ui::Tooltip> tooltip;
+
   rt::Ref<ui::MyFormattedText> label;
-  // The name, address and port rows.
-  rt::Ref<rt::Array<rt::Ref<ui::TextButton>>> fields;
   // join, host, cancel
   rt::Ref<rt::Array<rt::Ref<ui::TextButton>>> buttons;
-  // The save list `host` opened, when it could.
-  rt::Ref<rt::Object> saveList;
-  // The field prompt open now, if any.
+  // What the dialog opened last: the address prompt, the lobby list, the
+  // save list (each on layer 2 of the container).
   rt::Ref<rt::Object> prompt;
-  // The player the save list handed to `onHost`.
-  rt::Dynamic hostPlayer;
+  rt::Ref<rt::Object> lobbyList;
+  rt::Ref<rt::Object> saveList;
 
   static rt::String getDefaultName();
+  // The name field's text ("" without a field).
+  rt::String name() const;
+  bool isPublic() const;
   void upateName();
+  void loseFocus();
+  // The slide-in has ended: the name field takes the focus.
+  void onOpened() override;
   void join();
+  void stopSearch();
+  void killTooltip();
+  void doJoin();
+  void onJoin(const rt::Ref<rt::Object>& input, const rt::String& address);
   void host();
   void onHost(const rt::Dynamic& player);
-  // Opens the prompt of field 0 (name), 1 (address) or 2 (port).
-  void editField(int32_t field);
-  // A field prompt's answer: sets the field and relabels its row.
-  void setField(int32_t field, const rt::String& typed);
 
-  // Starts joining the game at `address` and `port` under `name`.
-  static void joinAddress(const rt::String& name, const rt::String& address, int32_t port);
-  // Starts hosting with the local player `player` under `name` on `port`:
+  // Hosts the loaded game of `player` under `name` on the session's port:
   // true when the session runs (`Server::instance`).
-  static bool startHosting(const rt::String& name, int32_t port, const rt::Dynamic& player);
-  // A typed port: whole decimal digits (spaces around them aside) from 1
-  // to kMaxPort, else -1.
-  static int32_t parsePort(const rt::String& typed);
-
-  static rt::Ref<rt::Array<rt::String>> asked;
-  static void record(const char* what);
+  static bool startHosting(const rt::String& name, const rt::Dynamic& player, bool isPublic);
 
  private:
-  void relabel();
+  void _enter(const rt::Ref<rt::Event>& e);
+  rt::WeakRef<rt::Object> container_;
 };
 
 }  // namespace mining::network

@@ -1,10 +1,17 @@
 #include "mining/network/NetworkChoice.hpp"
 
+#include "controls/Clickable.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/effects/Scene.hpp"
+#include "mining/effects/SceneEventHandler.hpp"
+#include "mining/effects/Show.hpp"
 #include "mining/network/event/NetworkChoiceEvent.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "orvex/network/NetworkClock.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "runtime/CapturedFunction.hpp"
+#include "runtime/Function.hpp"
 
 namespace mining::network {
 
@@ -23,6 +30,36 @@ NetworkChoice::NetworkChoice(const rt::Ref<rt::Object>& container, const rt::Str
   if (created) created->push(rt::Ref<NetworkChoice>(this));
 }
 
+NetworkChoice::NetworkChoice(const rt::Ref<rt::Object>& container, const rt::Ref<npc::NPCEventHandler>& handler,
+                             const rt::String& section, const rt::Ref<rt::DynArray>& ids,
+                             const rt::Ref<rt::DynArray>& functions, double width, bool dark, bool closeable,
+                             double xAlign, double yAlign, int32_t columns, bool autoSelect)
+    : NetworkChoice(container, section, ids, functions, width, dark, closeable, xAlign, yAlign, columns, autoSelect) {
+  handler_ = rt::Ref<rt::Object>(handler);
+  if (auto scenes = rt::as<effects::SceneEventHandler>(handler); scenes && scenes->show) {
+    show = scenes->show->id;
+    if (scenes->show->scene) scene = scenes->show->scene->id;
+  }
+}
+
+rt::Ref<npc::NPCEventHandler> NetworkChoice::get_handler() const {
+  return rt::as<npc::NPCEventHandler>(handler_.lock());
+}
+
+void NetworkChoice::block() {
+  blocked = true;
+  if (!__modal) __modal = rt::make<orvexfl::transition::Modal>(rt::Ref<platform::display::DisplayObject>(this), nullptr);
+}
+
+void NetworkChoice::unblock() {
+  blocked = false;
+  if (rt::Ref<orvexfl::transition::Modal> m = std::move(__modal)) m->kill(nullptr);
+}
+
+bool NetworkChoice::waiting() const {
+  return !selectedChoice.isNull() && selectedChoice != rt::String(COMPLETE) && !settling;
+}
+
 rt::String NetworkChoice::pairKey(const rt::String& scene, const rt::String& show) {
   return scene + rt::String(";") + show;
 }
@@ -39,10 +76,10 @@ bool NetworkChoice::makeChoice(const rt::String& scene, const rt::String& show, 
   rt::Ref<NetworkChoice> open = current_choice;
   const bool windowOpen = open && open->showing(scene, show);
   if (Server::instance) {
-    const double now = orvex::network::NetworkClock::now();
+    // Only a settled question refuses: the refused chooser is then answered
+    // with the winner and its window settles like every other.
     if (settled && settled->exists(key)) return false;
-    if (lastChoice && lastChoice->exists(key) && lastChoice->get(key) + CHOICE_GAP > now) return false;
-    settle(key, choice, now);
+    settle(key, choice, orvex::network::NetworkClock::now());
   } else if (windowOpen && open->settling) {
     // The host's answer to a refused choice repeats the winner this window
     // is already showing.
@@ -83,6 +120,12 @@ rt::String NetworkChoice::winner(const rt::String& scene, const rt::String& show
 }
 
 void NetworkChoice::reset() {
+  // Without a session no answer will come: a waiting window applies its own
+  // pick, as the plain choice window would have at once.
+  if (rt::Ref<NetworkChoice> open = current_choice; open && open->waiting()) {
+    const rt::String own = open->selectedChoice;
+    open->setChoice(own == rt::String(NO_CHOICE) ? rt::String() : own, true);
+  }
   choices = nullptr;
   lastChoice = nullptr;
   settled = nullptr;
@@ -101,14 +144,33 @@ void NetworkChoice::init(const rt::Ref<rt::Event>& event) {
   if (Server::instance && settled) settled->remove(pairKey(scene, show));
 }
 
+void NetworkChoice::onSelect(const rt::Dynamic& id) {
+  if (!selectedChoice.isNull() || !functionMap) return;
+  const rt::String choice = id.toStringOrNull();
+  if (!functionMap->get(choice).as<rt::Function>()) return;
+  makeSelection(choice);
+}
+
+void NetworkChoice::close() {
+  if (selectedChoice.isNull()) {
+    // Closing without a pick is the choice of no option.
+    makeSelection(rt::String());
+    return;
+  }
+  // While the choice is being settled the window stays.
+  if (selectedChoice != rt::String(COMPLETE)) return;
+  Choice::close();
+}
+
 void NetworkChoice::destroy(const rt::Ref<rt::Event>& event) {
   Choice::destroy(event);
   if (current_choice.get() == this) current_choice = nullptr;
   if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
+  unblock();
 }
 
 void NetworkChoice::makeSelection(const rt::String& choice) {
-  blocked = true;
+  block();
   selectedChoice = choice.isNull() ? rt::String(NO_CHOICE) : choice;
   if (rt::Ref<Client> client = Client::instance) {
     client->sendEvent(rt::Dynamic(rt::make<event::NetworkChoiceEvent>(scene, show, selectedChoice)));
@@ -125,8 +187,17 @@ void NetworkChoice::makeSelection(const rt::String& choice) {
 void NetworkChoice::selectChoice(const rt::String& choice) {
   selectedChoice = choice;
   settling = true;
-  blocked = true;
+  block();
   const rt::String applied = choice == rt::String(NO_CHOICE) ? rt::String() : choice;
+  // Every player sees which option was taken: its row is the one selected.
+  if (clickables) {
+    clickables->setSelected(nullptr, 0, 0);
+    const int32_t row = applied.isNull() || !options ? -1 : options->indexOf(applied);
+    if (row >= 0 && sprite && row < sprite->get_numChildren())
+      if (rt::Ref<platform::display::DisplayObject> item = sprite->getChildAt(row);
+          item && dynamic_cast<controls::Clickable*>(item.get()))
+        clickables->setSelectedItem(item);
+  }
   if (__pending) __pending->destroy();
   __pending = rt::make<orvexfl::InvokeLater>(
       rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<NetworkChoice>(this)),
@@ -144,11 +215,30 @@ void NetworkChoice::selectChoice(const rt::String& choice) {
 
 void NetworkChoice::setChoice(const rt::String& choice, bool own) {
   actionKey = own;
-  blocked = false;
+  if (rt::Ref<npc::NPCEventHandler> h = get_handler()) h->__is_action_key = own;
+  unblock();
   settling = true;
   selectedChoice = rt::String(COMPLETE);
   if (rt::Ref<orvexfl::InvokeLater> p = std::move(__pending)) p->destroy();
-  if (!choice.isNull()) Choice::onSelect(rt::Dynamic(choice));
+  if (!choice.isNull()) {
+    Choice::onSelect(rt::Dynamic(choice));
+    // The option runs after the close as this game's own action only when
+    // this game's player chose it; elsewhere it replays without sending.
+    if (rt::Ref<rt::Function> option = onClose) {
+      onClose = rt::nativeFunction(
+          [option, own](rt::Args) {
+            const bool saved = orvexfl::TouchAdapter::__is_action_key;
+            orvexfl::TouchAdapter::__is_action_key = own;
+            struct Restore {
+              bool v;
+              ~Restore() { orvexfl::TouchAdapter::__is_action_key = v; }
+            } restore{saved};
+            option->call(rt::Args());
+            return rt::Dynamic();
+          },
+          0);
+    }
+  }
   close();
 }
 
@@ -168,6 +258,8 @@ void mining::network::NetworkChoice::__reflect(rt::ClassBuilder<NetworkChoice>& 
       .field("settling", &C::settling)
       .field("actionKey", &C::actionKey)
       .field("__pending", &C::__pending)
+      .field("__modal", &C::__modal)
+      .property("handler", &C::get_handler, nullptr)
       .staticField("current_choice", &C::current_choice)
       .staticField("created", &C::created)
       .staticMethod("makeChoice", &C::makeChoice)
@@ -175,6 +267,8 @@ void mining::network::NetworkChoice::__reflect(rt::ClassBuilder<NetworkChoice>& 
       .staticMethod("getChoice", &C::getChoice)
       .staticMethod("winner", &C::winner)
       .staticMethod("reset", &C::reset)
+      .method("onSelect", &C::onSelect)
+      .method("close", &C::close)
       .method("makeSelection", &C::makeSelection)
       .method("selectChoice", &C::selectChoice)
       .method("setChoice", &C::setChoice);

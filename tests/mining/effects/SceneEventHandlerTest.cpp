@@ -158,7 +158,12 @@ TEST_F(SceneEventHandlerTest, ChoicesAreSharedOnlyInASharedShowOfAMultiplayerGam
   EXPECT_EQ(mining::network::NetworkChoice::created->length(), 0);
   play(menu, true);
   ASSERT_EQ(mining::network::NetworkChoice::created->length(), 1);
-  EXPECT_TRUE(rt::as<mining::ui::Choice>(mining::network::NetworkChoice::created->get(0)));
+  rt::Ref<mining::network::NetworkChoice> shared = mining::network::NetworkChoice::created->get(0);
+  EXPECT_TRUE(rt::as<mining::ui::Choice>(shared));
+  // Named by the show's scene and the show.
+  EXPECT_EQ(shared->scene.std(), "intro");
+  EXPECT_EQ(shared->show, show->id);
+  EXPECT_TRUE(shared->get_handler());
 }
 
 TEST_F(SceneEventHandlerTest, PausedEventsRunAtOnceForTheLocalPlayerOnly) {

@@ -18,6 +18,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "orvex/network/NetworkClock.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
@@ -60,6 +61,7 @@ class NetworkChoiceTest : public playertest::LocalPlayerFixture {
       std::string name = id;
       fns->push(rt::Dynamic(rt::nativeFunction([this, name](rt::Args) {
         ran.push_back(name);
+        ranAsOwn.push_back(orvexfl::TouchAdapter::__is_action_key);
         return rt::Dynamic();
       })));
     }
@@ -98,6 +100,8 @@ class NetworkChoiceTest : public playertest::LocalPlayerFixture {
   orvex::network::NetworkClock::Stepped clock;
   rt::Ref<platform::display::Sprite> layer;
   std::vector<std::string> ran;
+  // The local-action flag each option ran under.
+  std::vector<bool> ranAsOwn;
 };
 
 TEST_F(NetworkChoiceTest, AnOpenedWindowIsTheCurrentOneUntilItLeaves) {
@@ -167,12 +171,12 @@ TEST_F(NetworkChoiceTest, PicksAreSettledPerSceneAndShow) {
   EXPECT_EQ(NetworkChoice::winner(rt::String("intro"), rt::String("other")).std(), "b");
 }
 
-// The host's next window of a pair opens the question again; a pick for it
-// is refused while the last accepted one is under 0.5 s old (strictly) and
-// accepted at 0.5 s.
-TEST_F(NetworkChoiceTest, ANewWindowOfThePairTakesAPickHalfASecondAfterTheLast) {
+// The host's next window of a pair opens the question again: its first pick
+// is taken however soon it comes, and a second one is refused and answered
+// with it, so no refused chooser is left waiting.
+TEST_F(NetworkChoiceTest, ANewWindowOfThePairTakesItsFirstPick) {
   Server::instance = nettest::recordingServer();
-  nettest::RecordingConnection bob(rt::String("bob"));
+  nettest::RecordingConnection bob(rt::String("bob")), cid(rt::String("cid"));
   receiveOnHost(bob, "intro", "ask", "a");  // queued: no window yet
   auto w = open();
   EXPECT_EQ(w->selectedChoice.std(), "a");  // takes the queued pick
@@ -181,12 +185,12 @@ TEST_F(NetworkChoiceTest, ANewWindowOfThePairTakesAPickHalfASecondAfterTheLast) 
   auto next = open();
   EXPECT_TRUE(next->selectedChoice.isNull());
   EXPECT_TRUE(NetworkChoice::winner(rt::String("intro"), rt::String("ask")).isNull());
-  clock.advance(0.499);
-  EXPECT_FALSE(receiveOnHost(bob, "intro", "ask", "b")->forward);
-  EXPECT_EQ(bob.sent.size(), 1u);  // refused with no winner to tell
-  clock.advance(0.001);
+  clock.advance(0.1);
   EXPECT_TRUE(receiveOnHost(bob, "intro", "ask", "b")->forward);
   EXPECT_EQ(next->selectedChoice.std(), "b");
+  EXPECT_FALSE(receiveOnHost(cid, "intro", "ask", "a")->forward);
+  ASSERT_EQ(cid.sent.size(), 1u);
+  EXPECT_EQ(answered(cid, 0), "intro/ask/b");
 }
 
 // A pick for a question not open here waits for its window; two waiting
@@ -292,6 +296,69 @@ TEST_F(NetworkChoiceTest, TheHostsOwnPickDecidesItsPair) {
   EXPECT_EQ(Server::instance->forwarded->length(), 1);
   EXPECT_FALSE(NetworkChoice::choices && NetworkChoice::choices->exists(rt::String("intro;ask")));
   EXPECT_EQ(ran, (std::vector<std::string>{"b"}));
+}
+
+// The window's own rows and close: a pick of a row with an action goes to
+// the host and blocks the window (no second pick, no close); a row without
+// one does nothing; closing without a pick sends "<null>".
+TEST_F(NetworkChoiceTest, PicksAndClosesOfTheWindowGoToTheHost) {
+  Client::instance = rt::make<Client>();
+  auto w = open();
+  w->onSelect(rt::Dynamic(rt::String("nothing")));
+  EXPECT_TRUE(w->selectedChoice.isNull());
+  w->choose(1);
+  ASSERT_EQ(Client::instance->sent->length(), 1);
+  EXPECT_EQ(Client::instance->sent->get(0).as<ev::NetworkChoiceEvent>()->choice.std(), "b");
+  w->choose(0);
+  w->onCancel();
+  frame(12);
+  EXPECT_TRUE(w->get_parent()) << "blocked until settled";
+  EXPECT_EQ(Client::instance->sent->length(), 1);
+  EXPECT_EQ(w->selectedChoice.std(), "b");
+
+  auto closed = open("intro", "other");
+  closed->onCancel();
+  ASSERT_EQ(Client::instance->sent->length(), 2);
+  EXPECT_EQ(Client::instance->sent->get(1).as<ev::NetworkChoiceEvent>()->choice.std(), NetworkChoice::NO_CHOICE);
+  frame(12);
+  EXPECT_TRUE(closed->get_parent());
+  EXPECT_TRUE(ran.empty());
+}
+
+// Another player's choice is shown on its row, then applied without this
+// game's local-action flag; the chooser's own accepted pick runs with it.
+TEST_F(NetworkChoiceTest, AShownChoiceIsHighlightedAndRunsAsAReplay) {
+  Client::instance = rt::make<Client>();
+  auto w = open();
+  w->selectChoice(rt::String("b"));
+  ASSERT_TRUE(w->clickables->selected);
+  EXPECT_EQ(w->clickables->selected.get(), w->sprite->getChildAt(1).get());
+  settleAll(w);
+  auto mine = open();
+  mine->choose(0);
+  NetworkChoice::acceptChoice(rt::String("a"));
+  settleAll(mine);
+  EXPECT_EQ(ran, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(ranAsOwn, (std::vector<bool>{false, true}));
+}
+
+// The session ends while this game waits for the host's answer: the window
+// applies its own pick at once instead of staying blocked.
+TEST_F(NetworkChoiceTest, AWaitingWindowSettlesWhenTheSessionEnds) {
+  Client::instance = rt::make<Client>();
+  auto w = open();
+  w->choose(0);
+  EXPECT_TRUE(w->blocked);
+  Client::stop();
+  EXPECT_FALSE(Client::instance);
+  settleAll(w);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
+  EXPECT_FALSE(w->get_parent());
+  // Without a session a pick applies at once, as in the plain window.
+  auto alone = open();
+  alone->choose(1);
+  settleAll(alone);
+  EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

@@ -15,7 +15,12 @@ void NetworkChoiceEvent::execute(IConnection* connection) {
     return;
   }
   const rt::String won = NetworkChoice::winner(scene, show);
-  if (!won.isNull()) connection->sendEvent(rt::make<NetworkChoiceEvent>(scene, show, won));
+  if (won.isNull()) return;
+  // The answer is for the refused chooser alone: a forwarding event would go
+  // to every joined game, whose next window of this pair would take it.
+  auto answer = rt::make<NetworkChoiceEvent>(scene, show, won);
+  answer->forward = false;
+  connection->sendEvent(answer);
 }
 
 void NetworkChoiceEvent::write(const rt::Ref<rt::io::Output>& out, const Users&) {

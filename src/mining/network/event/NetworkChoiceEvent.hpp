@@ -7,8 +7,8 @@
 // execute runs the window's choice rule (NetworkChoice.makeChoice). Accepted,
 // the event is forwarded (`forward`) and the host answers the sender with an
 // AcceptChoiceEvent, so that game applies its own pick. Refused (the pair is
-// settled, or its last accepted pick is under 0.5 s old), nothing is forwarded
-// and the host answers the sender with the pair's winning choice as a
+// settled), nothing is forwarded and the host answers the sender alone (an
+// answer that does not forward) with the pair's winning choice as a
 // NetworkChoiceEvent, which its window shows and applies like any other
 // player's; so a refused chooser's window never stays blocked.
 //
