@@ -168,7 +168,9 @@ void ChatWindow::onCancel() {
 
 rt::Ref<platform::display::DisplayObject> ChatWindow::addItem(const rt::Dynamic& item) {
   controls::ListGrid& grid = *list->list;
-  if (grid.rows && grid.rows->length() >= MAX_ROWS) grid.shiftRows();
+  // The grid records where each row after the first begins.
+  const int32_t rows = grid.curCol < 0 ? 0 : (grid.rows ? grid.rows->length() : 0) + 1;
+  if (rows >= MAX_ROWS) grid.shiftRows();
   rt::Ref<platform::display::DisplayObject> row = ScrollWindow::addItem(item);
   list->updateScroll(grid.curHeight + grid.rowHeight - list->viewportHeight);
   return row;

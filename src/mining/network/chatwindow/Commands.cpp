@@ -69,6 +69,11 @@ int32_t parseIndex(const std::string& s) {
   return static_cast<int32_t>(negative ? -n : n);
 }
 
+// A typed word shown inside a line: its "[" escaped, so it shows as typed.
+rt::String shownAsTyped(const rt::String& s) {
+  return s.isNull() ? rt::String("null") : s.replace(rt::String("["), rt::String("[["));
+}
+
 void storeSetting(const char* key, const rt::String& value) {
   auto& store = orvexfl::adv::AdvApp::settings;
   if (!store) return;
@@ -118,7 +123,7 @@ rt::Ref<Player> ChatWindow::getPlayer(const rt::String& reference) {
     }
   }
   rt::Ref<Player> found = table && table->exists(name) ? table->get(name).as<Player>() : nullptr;
-  if (!found) addLine(langText("multiplayer", "no_player", "{name}", name), NOTICE_COLOR);
+  if (!found) addLine(langText("multiplayer", "no_player", "{name}", shownAsTyped(name)), NOTICE_COLOR);
   return found;
 }
 
@@ -129,7 +134,7 @@ void ChatWindow::handleCommand(const rt::String& command, const rt::String& args
     if (args.isNull()) {
       listCommands();
     } else if (!showHelp(args)) {
-      addLine(langText("multiplayer", "no_command", "{command}", args), NOTICE_COLOR);
+      addLine(langText("multiplayer", "no_command", "{command}", shownAsTyped(args)), NOTICE_COLOR);
       listCommands();
     }
   } else if (word == "whisper") {
@@ -166,7 +171,7 @@ void ChatWindow::handleCommand(const rt::String& command, const rt::String& args
       }
     addLine(rt::String(shown), NOTICE_COLOR);
   } else if (!handleAdministration(command, args)) {
-    addLine(langText("multiplayer", "no_command", "{command}", command), NOTICE_COLOR);
+    addLine(langText("multiplayer", "no_command", "{command}", shownAsTyped(command)), NOTICE_COLOR);
     listCommands();
   }
 }

@@ -1,0 +1,153 @@
+// The chat commands on the chat, the local player and the session, as a
+// table of typed lines and the lines they answer with; player references by
+// name and by "$player[N]"; whisper's event; the session commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/Player.hpp"
+#include "mining/network/ChatWindow.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/support/ChatLines.hpp"
+#include "mining/network/support/ChatProbe.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+
+namespace {
+
+using mining::network::ChatWindow;
+using mining::network::Client;
+using mining::network::Server;
+using Lines = std::vector<std::string>;
+
+// The language text as the chat shows it (a value put in with its "[" escaped).
+std::string text(const char* section, const char* key, const char* ph = nullptr, const char* value = "") {
+  const rt::String v = rt::String(value).replace(rt::String("["), rt::String("[["));
+  return mining::network::_ChatWindow::ChatItem::plain(ChatWindow::langText(section, key, ph, v)).std();
+}
+std::string mp(const char* key, const char* ph = nullptr, const char* value = "") {
+  return text("multiplayer", key, ph, value);
+}
+std::string helpOf(const char* word) { return text("multiplayer_help", word); }
+std::string commandList() {
+  return text("multiplayer_help", "commands", "{list}",
+              "help, whisper, give, unequip, delete, rename, leave, join, to, list, server, clear, kick, ban, unban, "
+              "pre, post, smileys");
+}
+
+class ChatCommandsTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    ChatWindow::reset();
+    ChatWindow::replace = rt::make<rt::StringMap<rt::String>>();
+    app->remotePlayers = rt::make<rt::DynStringMap>();
+    for (const char* name : {"ann", "bob", "cid"}) {
+      auto p = remote();
+      app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+    }
+    ChatWindow::toggle();
+    frame(12);
+    w = ChatWindow::instance;
+  }
+  void TearDown() override {
+    w = nullptr;
+    ChatWindow::reset();
+    ChatWindow::replace = nullptr;
+    Server::instance = nullptr;
+    Client::instance = nullptr;
+    LocalPlayerFixture::TearDown();
+  }
+  // The lines answering one typed line (on an emptied list).
+  Lines run(const std::string& typed) {
+    w->__clear();
+    nettest::typeLine(w, typed);
+    return nettest::shownLines(w);
+  }
+  rt::Ref<mining::Player> record(const char* name) { return app->remotePlayers->get(rt::String(name)).as<mining::Player>(); }
+  rt::Ref<ChatWindow> w;
+};
+
+TEST_F(ChatCommandsTest, EveryCommandAnswersInTheChat) {
+  ChatWindow::replace->set(rt::String(":)"), rt::String("[color=ffff00]:)[/color]"));
+  local();
+  struct Case {
+    std::string typed;
+    Lines answer;
+  } cases[] = {
+      {"/help", {commandList()}},
+      {"/help help", {helpOf("help")}},
+      {"/help take", {mp("no_command", "{command}", "take"), commandList()}},
+      {"/help nope", {mp("no_command", "{command}", "nope"), commandList()}},
+      {"/nope", {mp("no_command", "{command}", "nope"), commandList()}},
+      {"/HELP", {mp("no_command", "{command}", "HELP"), commandList()}},
+      {"/whisper", {helpOf("whisper")}},
+      {"/whisper bob", {helpOf("whisper")}},
+      {"/whisper bob    ", {helpOf("whisper")}},
+      {"/whisper  hi", {mp("no_player", "{name}", "")}},
+      {"/whisper dan hi", {mp("no_player", "{name}", "dan")}},
+      {"/whisper bob psst", {"*Localhost whispers: psst"}},
+      {"/whisper $player[2] hey", {"*Localhost whispers: hey"}},
+      {"/to $player[7]", {mp("no_player", "{name}", "$player[7]"), helpOf("to")}},
+      {"/to $player[1", {mp("no_player", "{name}", "$player[1"), helpOf("to")}},
+      {"/to", {helpOf("to")}},
+      {"/to bob", {}},  // bob stands in no area: nothing
+      {"/to $player[x]", {}},  // a non-numeric index is 0: ann, in no area
+      {"/list", {mp("list"), "ann - $player[0]", "bob - $player[1]", "cid - $player[2]"}},
+      {"/server", {helpOf("server")}},
+      {"/server bogus", {helpOf("server")}},
+      {"/server stop", {mp("no_server")}},
+      {"/server private", {mp("no_server")}},
+      {"/server public", {mp("no_server")}},
+      {"/smileys", {":) -- :)"}},
+      {"/kick bob", {mp("no_server")}},
+      {"/ban bob", {mp("no_server")}},
+      {"/unban bob", {mp("no_server")}},
+      {"/unequip dan", {mp("no_player", "{name}", "dan"), helpOf("unequip")}},
+      {"/delete", {helpOf("delete")}},
+      {"/rename $player[9]", {mp("no_player", "{name}", "$player[9]"), helpOf("rename")}},
+      {"/give", {helpOf("give")}},
+      {"/take dan", {mp("no_player", "{name}", "dan"), helpOf("give")}},
+      {"/join", {}},
+      {"/leave", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(run(c.typed), c.answer);
+  }
+  EXPECT_EQ(run("/clear"), Lines{});
+  EXPECT_TRUE(nettest::shownLines(w).empty());
+}
+
+TEST_F(ChatCommandsTest, AWhisperGoesToThePlayerAsAnEvent) {
+  std::vector<std::string> got;
+  record("cid")->addEventListener(rt::Atom("whisper"), rt::fn([&got](const rt::Ref<rt::Event>& e) {
+    got.push_back(orvexfl::events::ObjectEvent::dataOf(e).toString().std());
+  }));
+  run("/whisper $player[2] two words");
+  EXPECT_EQ(run("/whisper cid "), Lines{helpOf("whisper")}) << "the typed line is trimmed first";
+  EXPECT_EQ(got, (std::vector<std::string>{"two words"}));
+}
+
+TEST_F(ChatCommandsTest, AJoinedGameRefusesWhatOnlyTheRecordsOwnerMayDo) {
+  local();
+  Client::instance = rt::make<Client>();
+  for (const char* typed : {"/take bob", "/unequip bob", "/delete bob", "/rename bob", "/kick bob", "/unban bob"}) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(run(typed), Lines{mp("no_server")});
+  }
+  EXPECT_EQ(run("/server start"), Lines{}) << "a joined game has no host control";
+  EXPECT_FALSE(Server::instance);
+  Client::instance = nullptr;
+}
+
+TEST_F(ChatCommandsTest, TheSessionCommandsNeedALocalPlayer) {
+  EXPECT_EQ(run("/server start"), Lines{});
+  EXPECT_EQ(run("/server stop"), Lines{});
+  EXPECT_FALSE(Server::instance);
+}
+
+}  // namespace
