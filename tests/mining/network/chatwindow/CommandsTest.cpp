@@ -10,11 +10,15 @@
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/MultiplayerLogin.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/ServerThread.hpp"
 #include "mining/network/support/ChatLines.hpp"
 #include "mining/network/support/ChatProbe.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "orvex/network/PeerFixture.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Throw.hpp"
 
 namespace {
 
@@ -147,6 +151,47 @@ TEST_F(ChatCommandsTest, AJoinedGameRefusesWhatOnlyTheRecordsOwnerMayDo) {
 TEST_F(ChatCommandsTest, TheSessionCommandsNeedALocalPlayer) {
   EXPECT_EQ(run("/server start"), Lines{});
   EXPECT_EQ(run("/server stop"), Lines{});
+  EXPECT_FALSE(Server::instance);
+}
+
+}  // namespace
+
+namespace {
+
+// "/server" on a game with a local player, its network thread made but not run.
+class ChatServerCommandTest : public ChatCommandsTest {
+ protected:
+  void SetUp() override {
+    ChatCommandsTest::SetUp();
+    local();
+    oldMaker = mining::network::ServerThread::makeSocketServer;
+    mining::network::ServerThread::autoRun = false;
+    mining::network::ServerThread::makeSocketServer = [] { return std::make_unique<peer_fixture::ScriptedServer>(); };
+  }
+  void TearDown() override {
+    if (Server::instance) Server::instance->stop();
+    Server::instance = nullptr;
+    Server::afterStartStep = nullptr;
+    mining::network::ServerThread::autoRun = true;
+    mining::network::ServerThread::makeSocketServer = oldMaker;
+    ChatCommandsTest::TearDown();
+  }
+  std::function<std::unique_ptr<orvex::network::ISocketServer>()> oldMaker;
+};
+
+TEST_F(ChatServerCommandTest, StartReportsWhatHappenedAndStopEndsHosting) {
+  EXPECT_EQ(run("/server start"), Lines{mp("start")});
+  ASSERT_TRUE(Server::instance);
+  EXPECT_TRUE(Server::instance->hosting());
+  EXPECT_EQ(Server::instance->user.std(), mining::network::MultiplayerLogin::getDefaultName().std());
+  EXPECT_EQ(run("/server start"), Lines{mp("running")});
+  EXPECT_EQ(run("/server stop"), Lines{mp("stop")});
+  EXPECT_FALSE(Server::instance);
+  // A start that fails is reported as such, and nothing hosts.
+  Server::afterStartStep = [](int step) {
+    if (step == 1) rt::throwString("no port");
+  };
+  EXPECT_EQ(run("/server start"), Lines{mp("start_failed")});
   EXPECT_FALSE(Server::instance);
 }
 
