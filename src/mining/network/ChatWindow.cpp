@@ -16,6 +16,7 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/SolidDrawableFactory.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -46,6 +47,12 @@ rt::String setting(const char* key) {
   return v.isNull() ? rt::String("") : v.toString();
 }
 
+// The black, three-quarters opaque backdrop of the window.
+rt::Ref<rt::Object> backdrop() {
+  static rt::Ref<orvexfl::SolidDrawableFactory> factory = rt::make<orvexfl::SolidDrawableFactory>(0x000000, 0, 0, 0.75);
+  return factory;
+}
+
 }  // namespace
 
 rt::String ChatWindow::langText(const char* section, const char* key, const char* placeholder,
@@ -58,9 +65,16 @@ rt::String ChatWindow::langText(const char* section, const char* key, const char
 }
 
 ChatWindow::ChatWindow(const rt::Ref<rt::Object>& parent)
-    : controls::scroll::ScrollWindow(parent, rt::make<orvexfl::SolidDrawableFactory>(0x000000, 0, 0, 0.75),
-                                     rt::make<ChatItemRenderer>(), 10, 1, 0.5, 0, true, false, false, false) {
+    : controls::scroll::ScrollWindow(parent, backdrop(), rt::make<ChatItemRenderer>(), 10, 1, 0.5, 0, true, false,
+                                     false, false) {
   nextText = rt::String("");
+  // The base sized the backdrop to the list alone; it reaches under the input row.
+  if (rt::Ref<rt::Object> drawable = makeDrawable(backdrop())) {
+    bg = drawable;
+    if (get_numChildren() > 0) removeChildAt(0);
+    if (rt::Ref<platform::display::DisplayObject> shown = orvexfl::Drawable::createOf(drawable, 0, 0))
+      addChildAt(shown, 0);
+  }
   if (rt::Ref<rt::Array<rt::Ref<ChatItem>>> backlog = items) {
     items = nullptr;
     for (int32_t i = 0; i < backlog->length(); ++i) addItem(rt::Dynamic(backlog->get(i)));
@@ -72,7 +86,7 @@ ChatWindow::ChatWindow(const rt::Ref<rt::Object>& parent)
                              0xFFFFFF);
   text = rt::make<orvexfl::ui::TextField>(rt::Dynamic(parent),
                                           static_cast<int32_t>(2 * (ChatItemRenderer::WIDTH - L)), rt::String(""), 0,
-                                          1, 0xFFFFFF);
+                                          1, 0xFFFFFF, 0);
   text->addEventListener(orvexfl::ui::TextField::ACTION, rt::self(this, &ChatWindow::confirm));
   text->set_x(4 + L);
   text->set_y(-4);
