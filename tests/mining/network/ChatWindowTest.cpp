@@ -14,6 +14,7 @@
 #include "mining/network/support/ChatLines.hpp"
 #include "mining/network/support/ChatProbe.hpp"
 #include "mining/network/support/RecordingServer.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -189,6 +190,23 @@ TEST_F(ChatWindowTest, ReceivedTextIsCutToTheBoundAndLeavingClearsTheChat) {
   EXPECT_TRUE(nettest::shownLines(w).empty());
   ChatWindow::receiveMessage(rt::String(), rt::String("after"));
   EXPECT_EQ(nettest::shownLines(w), Lines{"after"});
+}
+
+TEST_F(ChatWindowTest, TheCoreSmileysAreReplacedInTypedLines) {
+  auto loaders = rt::make<rt::DynStringMap>();
+  mining::Main::addActionEntries(loaders);
+  minetest::loadCoreDefs(loaders, "chat.xml");
+  ASSERT_TRUE(ChatWindow::replace->exists(rt::String(":)")));
+  Server::instance = nettest::recordingServer();
+  nettest::typeLine(shown(), "(gg) all :) :(");
+  ASSERT_EQ(Server::instance->forwarded->length(), 1);
+  EXPECT_EQ(Server::instance->forwarded->get(0).as<mining::network::event::MessageEvent>()->message.std(),
+            "[color=22FF22]good game[/color] all [color=FFFF22]:)[/color] [color=4488FF]:([/color]");
+  const size_t before = nettest::shownLines(ChatWindow::instance).size();
+  nettest::typeLine(ChatWindow::instance, "/smileys");
+  const Lines listed = nettest::linesAfter(ChatWindow::instance, before);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].find(":) -- :)"), std::string::npos);
 }
 
 }  // namespace
