@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "mining/Main.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/event/MessageEvent.hpp"
@@ -22,6 +25,8 @@
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -144,8 +149,31 @@ TEST_F(ChatAdministrationTest, KickAndBanAskFirstThenRecordTheBanEntry) {
 }
 
 TEST_F(ChatAdministrationTest, UnequipStripsOnlyPlayersWhoAreAway) {
+  using mining::item::EquipmentSlots;
+  auto slots = [](std::initializer_list<const char*> ids) {
+    auto a = rt::make<rt::Array<rt::String>>();
+    for (const char* id : ids) a->push(rt::String(id));
+    return rt::make<EquipmentSlots>(a);
+  };
+  auto hat = rt::make<mining::item::ItemInfo>(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='hat' slot='head'/>")), rt::String("data/")));
+  for (const rt::Ref<Player>& p : {bobPlayer, record("eve")}) {
+    p->equipment = slots({"head", "neck"});
+    p->vanity = slots({"hood"});
+    p->equipment->forceEquip(rt::String("head"), rt::Dynamic(p), rt::make<mining::item::Item>(hat, 0, rt::String()));
+    p->vanity->forceEquip(rt::String("hood"), rt::Dynamic(p), rt::make<mining::item::Item>(hat, 0, rt::String()));
+  }
   EXPECT_EQ(run("/unequip bob"), Lines{mp("no_unequip")});
+  EXPECT_TRUE(bobPlayer->equipment->getItem(rt::String("head")));
   EXPECT_EQ(run("/unequip eve"), Lines{mp("unequip", "eve")});
+  EXPECT_FALSE(record("eve")->equipment->getItem(rt::String("head")));
+  EXPECT_FALSE(record("eve")->vanity->getItem(rt::String("hood")));
+  // Once bob has left, his record can be stripped too.
+  host->kick(bobPlayer);
+  settle();
+  EXPECT_EQ(run("/unequip bob"), Lines{mp("unequip", "bob")});
+  EXPECT_FALSE(bobPlayer->equipment->getItem(rt::String("head")));
+  EXPECT_FALSE(bobPlayer->vanity->getItem(rt::String("hood")));
 }
 
 TEST_F(ChatAdministrationTest, DeleteAsksAndWaitsForAConnectedPlayerToGo) {

@@ -16,6 +16,7 @@
 #include "mining/network/support/ChatLines.hpp"
 #include "mining/network/support/ChatProbe.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/Area.hpp"
 #include "orvex/network/PeerFixture.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Throw.hpp"
@@ -193,6 +194,51 @@ TEST_F(ChatServerCommandTest, StartReportsWhatHappenedAndStopEndsHosting) {
   };
   EXPECT_EQ(run("/server start"), Lines{mp("start_failed")});
   EXPECT_FALSE(Server::instance);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChatCommandsTest, ToGoesToThePlayerAndTakesItsReturnPoint) {
+  auto me = local();
+  me->setPosition(64, 48);
+  field->addObject(me);
+  auto bob = record("bob");
+  bob->setPosition(171, 90);
+  bob->prevLocation = rt::String("cave");
+  bob->prevX = 5;
+  bob->prevY = 6;
+  field->addObject(bob);
+  EXPECT_EQ(run("/to bob"), Lines{});
+  EXPECT_EQ(me->getArea().get(), field.get());
+  EXPECT_EQ(me->xPos, 176) << "171 / 16 rounded, in whole tiles";
+  EXPECT_EQ(me->yTile, 96);
+  EXPECT_EQ(me->prevLocation.std(), "cave");
+  EXPECT_EQ(me->prevX, 5);
+  EXPECT_EQ(me->prevY, 6);
+  // Leaving takes the player out of the world; joining puts it back.
+  field->__id = 4;
+  auto savedAreas = mining::world::Area::__areas;
+  mining::world::Area::__areas = rt::make<rt::IntMap<rt::Ref<mining::world::Area>>>();
+  mining::world::Area::__areas->set(4, field);
+  std::vector<std::string> announced;
+  me->addEventListener(rt::Atom("teleport"), rt::fn([&announced](const rt::Ref<rt::Event>& e) {
+    announced.push_back(e->type.std());
+  }));
+  EXPECT_EQ(run("/leave"), Lines{});
+  EXPECT_FALSE(me->getArea());
+  EXPECT_EQ(announced.size(), 1u);
+  EXPECT_EQ(run("/leave"), Lines{}) << "in no area: nothing";
+  EXPECT_EQ(announced.size(), 1u);
+  me->location = rt::String("field");
+  me->__location_id = 4;
+  EXPECT_EQ(run("/join"), Lines{});
+  EXPECT_EQ(me->getArea().get(), field.get());
+  EXPECT_EQ(announced.size(), 2u);
+  EXPECT_EQ(run("/join"), Lines{}) << "in an area: nothing";
+  EXPECT_EQ(announced.size(), 2u);
+  mining::world::Area::__areas = savedAreas;
 }
 
 }  // namespace
