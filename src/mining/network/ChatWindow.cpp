@@ -48,9 +48,12 @@ rt::String setting(const char* key) {
 }
 
 // The black, three-quarters opaque backdrop of the window.
-rt::Ref<rt::Object> backdrop() {
-  static rt::Ref<orvexfl::SolidDrawableFactory> factory = rt::make<orvexfl::SolidDrawableFactory>(0x000000, 0, 0, 0.75);
-  return factory;
+rt::Ref<rt::Object> backdrop() { return rt::make<orvexfl::SolidDrawableFactory>(0x000000, 0, 0, 0.75); }
+
+// The game's root display container: the running game's, else the application's.
+rt::Ref<orvexfl::ContainerSprite> root() {
+  if (rt::Ref<orvexfl::ContainerSprite> box = Main::getContainer()) return box;
+  return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ ChatWindow::ChatWindow(const rt::Ref<rt::Object>& parent)
 // ---- statics ----
 
 void ChatWindow::toggle() {
-  if (!instance) instance = rt::make<ChatWindow>(rt::Ref<rt::Object>(Main::getContainer()));
+  if (!instance) instance = rt::make<ChatWindow>(rt::Ref<rt::Object>(root()));
   instance->_toggle();
 }
 
@@ -160,7 +163,7 @@ void ChatWindow::_toggle() {
     lerp(rt::make<lerps::PositionKeyframe>(0, -h), 10, rt::self(this, &ChatWindow::slidOut));
     return;
   }
-  if (auto box = Main::getContainer()) box->addDisplay(rt::Ref<platform::display::DisplayObject>(this), 2);
+  if (auto box = root()) box->addDisplay(rt::Ref<platform::display::DisplayObject>(this), 2);
   set_y(-h);
   lerp(rt::make<lerps::PositionKeyframe>(0, 0), 10, rt::self(this, &ChatWindow::onOpened));
 }
