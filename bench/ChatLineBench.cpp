@@ -44,7 +44,8 @@ void BM_ChatLineIntoTheWindow(benchmark::State& state) {
       ++lines;
     }
     if (lines > 0)
-      state.counters["ms_per_line"] = std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(lines);
+      state.counters["ms_per_line"] =
+          std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(lines);
     const controls::ListGrid& grid = *w->list->list;
     bench::require(state, grid.get_numChildren() == ChatWindow::MAX_ROWS, "the list did not keep its most lines");
   }

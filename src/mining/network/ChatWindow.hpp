@@ -30,7 +30,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <functional>
 
 #include "controls/scroll/ScrollWindow.hpp"
 #include "mining/network/ChatItem.hpp"

@@ -95,7 +95,8 @@ TEST_F(ChatItemTest, LongTextWrapsAndTheRowGrowsWithIt) {
 }
 
 TEST_F(ChatItemTest, MarkupThatCannotBeLaidOutIsShownPlain) {
-  for (const char* text : {"[font=nosuch]boom", "[color=", "[[", "]]][", "[icon=]", "[player=99]", "[size=x]a[/size]"}) {
+  for (const char* text :
+       {"[font=nosuch]boom", "[color=", "[[", "]]][", "[icon=]", "[player=99]", "[size=x]a[/size]"}) {
     SCOPED_TRACE(text);
     rt::Ref<ChatItem> line;
     EXPECT_NO_THROW(line = rt::make<ChatItem>(rt::String("bob"), rt::String(text)));

@@ -39,8 +39,8 @@ using nettest::Bytes;
 using Lines = std::vector<std::string>;
 
 std::string mp(const char* key, const char* name = nullptr) {
-  return ChatItem::plain(ChatWindow::langText("multiplayer", key, name ? "{name}" : nullptr, rt::String(name ? name : "")))
-      .std();
+  const rt::String value(name ? name : "");
+  return ChatItem::plain(ChatWindow::langText("multiplayer", key, name ? "{name}" : nullptr, value)).std();
 }
 
 class ChatAdministrationTest : public nettest::HostFixture {
@@ -155,8 +155,8 @@ TEST_F(ChatAdministrationTest, UnequipStripsOnlyPlayersWhoAreAway) {
     for (const char* id : ids) a->push(rt::String(id));
     return rt::make<EquipmentSlots>(a);
   };
-  auto hat = rt::make<mining::item::ItemInfo>(
-      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='hat' slot='head'/>")), rt::String("data/")));
+  auto hat = rt::make<mining::item::ItemInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<item id='hat' slot='head'/>")), rt::String("data/")));
   for (const rt::Ref<Player>& p : {bobPlayer, record("eve")}) {
     p->equipment = slots({"head", "neck"});
     p->vanity = slots({"hood"});

@@ -72,7 +72,9 @@ class ChatCommandsTest : public playertest::LocalPlayerFixture {
     nettest::typeLine(w, typed);
     return nettest::shownLines(w);
   }
-  rt::Ref<mining::Player> record(const char* name) { return app->remotePlayers->get(rt::String(name)).as<mining::Player>(); }
+  rt::Ref<mining::Player> record(const char* name) {
+    return app->remotePlayers->get(rt::String(name)).as<mining::Player>();
+  }
   rt::Ref<ChatWindow> w;
 };
 
