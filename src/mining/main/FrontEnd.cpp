@@ -203,8 +203,7 @@ void Main::exitGame() {
 void Main::stopServer() {
   if (rt::Ref<network::Server> host = network::Server::instance) host->stop();
   if (network::Client::instance) network::Client::stop();
-  network::ChatWindow::lines = nullptr;
-  if (network::ChatWindow::instance) network::ChatWindow::__clear();
+  network::ChatWindow::clearAll();
 }
 
 void Main::clearAll() {

@@ -228,7 +228,7 @@ TEST_F(MainFrontEndTest, ExitGameLeavesNoGameBehind) {
   mining::world::Area::__current_id = 3;
   mining::Player::PVP = true;
   Server::instance = rt::make<Server>();
-  mining::network::ChatWindow::lines = rt::make<rt::Array<rt::String>>();
+  mining::network::ChatWindow::items = rt::make<rt::Array<rt::Ref<mining::network::_ChatWindow::ChatItem>>>();
   app->exitGame();
   EXPECT_FALSE(app->player || app->state || app->remotePlayers);
   EXPECT_EQ(mining::world::Object::__current_id, 0);
@@ -237,7 +237,7 @@ TEST_F(MainFrontEndTest, ExitGameLeavesNoGameBehind) {
   EXPECT_EQ(mining::world::Object::__objects->size(), 0);
   EXPECT_FALSE(mining::Player::PVP);
   EXPECT_FALSE(Server::instance);
-  EXPECT_FALSE(mining::network::ChatWindow::lines);
+  EXPECT_FALSE(mining::network::ChatWindow::items);
   Client::instance = rt::make<Client>();
   Main::stopServer();
   EXPECT_FALSE(Client::instance);

@@ -42,6 +42,13 @@ namespace {
 using mining::ui::RemotePlayerLocator;
 using Tag = rt::Ref<RemotePlayerLocator>;
 
+// The text the chat was opened with: waiting for the end of its slide, or in its field.
+std::string chatInput() {
+  rt::Ref<mining::network::ChatWindow> w = mining::network::ChatWindow::instance;
+  if (!w) return "";
+  return !w->nextText.empty() ? w->nextText.std() : w->inputText().std();
+}
+
 class RemotePlayerLocatorTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
@@ -50,7 +57,7 @@ class RemotePlayerLocatorTest : public playertest::LocalPlayerFixture {
     hero = local();
     hero->setPosition(64, 48);
     field->addObject(hero);
-    mining::network::ChatWindow::input = rt::String();
+    mining::network::ChatWindow::reset();
   }
   void TearDown() override {
     RemotePlayerLocator::reset();
@@ -58,7 +65,7 @@ class RemotePlayerLocatorTest : public playertest::LocalPlayerFixture {
     mining::network::Client::instance = nullptr;
     mining::ui::GUI::clearStaticDisplays();
     if (mining::ui::GUI::instance) rt::Ref<mining::ui::GUI>(mining::ui::GUI::instance)->destroy();
-    mining::network::ChatWindow::input = rt::String();
+    mining::network::ChatWindow::reset();
     others.clear();
     hero = nullptr;
     LocalPlayerFixture::TearDown();
@@ -240,24 +247,24 @@ TEST_F(RemotePlayerLocatorTest, APressOnTheTagStartsAWhisper) {
   EXPECT_EQ(t->touch, 3);
   touch(orvexfl::TouchAdapter::TOUCH_UP, 3, t, 200, 100);
   EXPECT_EQ(t->touch, -1);
-  EXPECT_EQ(mining::network::ChatWindow::input, rt::String("/to bob"));
+  EXPECT_EQ(chatInput(), "/to bob");
   // Released by another pointer: nothing.
-  mining::network::ChatWindow::input = rt::String();
+  mining::network::ChatWindow::reset();
   touch(orvexfl::TouchAdapter::TOUCH_DOWN, 4, t, 20, 20);
   touch(orvexfl::TouchAdapter::TOUCH_UP, 5, t, 20, 20);
-  EXPECT_TRUE(mining::network::ChatWindow::input.isNull());
+  EXPECT_EQ(chatInput(), "");
   EXPECT_EQ(t->touch, 4);
   touch(orvexfl::TouchAdapter::TOUCH_UP, 4, t, 20, 20);
-  EXPECT_EQ(mining::network::ChatWindow::input, rt::String("/to bob"));
+  EXPECT_EQ(chatInput(), "/to bob");
   // Outside the 24 x 24 box, or on a hidden tag: no press.
-  mining::network::ChatWindow::input = rt::String();
+  mining::network::ChatWindow::reset();
   touch(orvexfl::TouchAdapter::TOUCH_DOWN, 6, t, 24, 4);
   EXPECT_EQ(t->touch, -1);
   t->set_visible(false);
   touch(orvexfl::TouchAdapter::TOUCH_DOWN, 7, t, 4, 4);
   EXPECT_EQ(t->touch, -1);
   t->action();
-  EXPECT_TRUE(mining::network::ChatWindow::input.isNull());
+  EXPECT_EQ(chatInput(), "");
 }
 
 TEST_F(RemotePlayerLocatorTest, TheSessionKeepsTheList) {

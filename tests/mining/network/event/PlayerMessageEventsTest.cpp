@@ -14,6 +14,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/support/ChatLines.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/MessageEvent.hpp"
@@ -45,10 +46,7 @@ using nettest::str;
 
 // The chat lines kept so far.
 std::vector<std::string> chat() {
-  std::vector<std::string> out;
-  for (int32_t i = 0; ChatWindow::lines && i < ChatWindow::lines->length(); ++i)
-    out.push_back(ChatWindow::lines->get(i).std());
-  return out;
+  return nettest::chatLines();
 }
 
 // The texts of the "message" events a player announces.
@@ -64,7 +62,7 @@ class PlayerMessageEventsTest : public nettest::RemoteCopyFixture {
  protected:
   void SetUp() override {
     RemoteCopyFixture::SetUp();
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     SoundSink::recorded = rt::make<rt::DynArray>();
     orvexfl::adv::sound::Sound::sound = rt::make<rt::StringMap<rt::String>>();
     orvexfl::adv::sound::Sound::sound->set(rt::String("ding"), rt::String("ding"));
@@ -76,7 +74,7 @@ class PlayerMessageEventsTest : public nettest::RemoteCopyFixture {
     if (bob) bob->vehicle = nullptr;
     SoundSink::recorded = nullptr;
     orvexfl::adv::sound::Sound::reset();
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     RemoteCopyFixture::TearDown();
   }
   rt::Ref<mining::network::WatchPlayer> watch;
@@ -233,10 +231,10 @@ class PlayerMessageRoutingTest : public nettest::HostFixture {
     cid = login("1:200", "cid", cidPlayer);
     bob->stream.clear();
     cid->stream.clear();
-    ChatWindow::lines = nullptr;  // the arrivals' lines
+    ChatWindow::items = nullptr;  // the arrivals' lines
   }
   void TearDown() override {
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     HostFixture::TearDown();
   }
   void fromPeer(const std::string& key, const Bytes& message) {

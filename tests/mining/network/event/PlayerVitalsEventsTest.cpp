@@ -14,6 +14,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/support/ChatLines.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/ChangeShield.hpp"
 #include "mining/network/event/PHealthEvent.hpp"
@@ -53,7 +54,7 @@ class PlayerVitalsEventsTest : public playertest::LocalPlayerFixture {
                                           "</section></lang>")),
                                       rt::String("data/"));
     orvex::common::Lang::setLang(rt::String("en"));
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     local();
     app->remotePlayers = rt::make<rt::DynStringMap>();
     bob = remote(type("", "oxygen='40'"));
@@ -65,7 +66,7 @@ class PlayerVitalsEventsTest : public playertest::LocalPlayerFixture {
       if (r->get_parent()) platform::Lib::current()->removeChild(r);
     shown.clear();
     Server::instance = nullptr;
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     orvex::common::Lang::reset();
     rt::Trace::setFunction(previousTrace_);
     bob = nullptr;
@@ -85,10 +86,7 @@ class PlayerVitalsEventsTest : public playertest::LocalPlayerFixture {
     for (int i = 0; i < 200 && r->onComplete; ++i) r->advanceFrame(1);
   }
   static std::vector<std::string> chat() {
-    std::vector<std::string> out;
-    for (int32_t i = 0; ChatWindow::lines && i < ChatWindow::lines->length(); ++i)
-      out.push_back(ChatWindow::lines->get(i).std());
-    return out;
+    return nettest::chatLines();
   }
   // Counts the player's announcements of the kind.
   int counting(const char* kind) {

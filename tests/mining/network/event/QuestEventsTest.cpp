@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/support/ChatLines.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/AddQuest.hpp"
@@ -41,12 +42,12 @@ class QuestEventsTest : public minetest::StateFixture {
                                       rt::String("data/"));
     orvex::common::Lang::setLang(rt::String("en"));
     abc = quest(R"(<quest id="abc"/>)");
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
   }
   void TearDown() override {
     Server::instance = nullptr;
     Client::instance = nullptr;
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     abc = nullptr;
     orvex::common::Lang::reset();
     StateFixture::TearDown();
@@ -124,7 +125,7 @@ TEST_F(QuestEventsTest, ATakenQuestIsAddedOnTheHostWithItsNoticeAndGoesOnPastThe
   EXPECT_EQ(events, (Strings{"add_quest:abc"}));
   EXPECT_EQ(notices.texts, (Strings{"bob took The Abc"}));
   EXPECT_EQ(notices.colors[0], std::make_pair(0xFFFFFF, static_cast<int32_t>(0xAA000000u)));
-  EXPECT_EQ(texts(ChatWindow::lines), (Strings{"bob took The Abc"}));
+  EXPECT_EQ(nettest::chatLines(), (Strings{"bob took The Abc"}));
   ASSERT_EQ(Server::instance->forwarded->length(), 1);
   EXPECT_EQ(Server::instance->forwarded->get(0).as<ev::AddQuest>(), e);
   EXPECT_EQ(Server::instance->excluded->get(0).toString().std(), "bob");

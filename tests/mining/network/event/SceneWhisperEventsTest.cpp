@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/support/ChatLines.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/event/ShowScene.hpp"
 #include "mining/network/event/WhisperEvent.hpp"
@@ -29,10 +30,7 @@ namespace ev = mining::network::event;
 
 // The chat lines kept so far.
 std::vector<std::string> chat() {
-  std::vector<std::string> out;
-  for (int32_t i = 0; ChatWindow::lines && i < ChatWindow::lines->length(); ++i)
-    out.push_back(ChatWindow::lines->get(i).std());
-  return out;
+  return nettest::chatLines();
 }
 
 // The texts of "message" events a player dispatches.
@@ -55,10 +53,10 @@ class WhisperEventTest : public nettest::HostFixture {
     cid = login("1:200", "cid", cidPlayer);
     bob->stream.clear();
     cid->stream.clear();
-    ChatWindow::lines = nullptr;  // the arrivals' lines
+    ChatWindow::items = nullptr;  // the arrivals' lines
   }
   void TearDown() override {
-    ChatWindow::lines = nullptr;
+    ChatWindow::items = nullptr;
     Client::instance = nullptr;
     HostFixture::TearDown();
   }
@@ -125,7 +123,7 @@ TEST_F(WhisperEventTest, TheHostPassesAWhisperBetweenPeersOnToTheAddresseeOnlyAn
 TEST_F(WhisperEventTest, AWhisperToTheHostIsShownThereAndPassedToNobody) {
   auto fromBob = messagesOf(bobPlayer);
   fromPeer("1:100", cat({{128, 1, 0}, str("psst")}));
-  EXPECT_EQ(chat(), (std::vector<std::string>{"bob whispers: psst"}));
+  EXPECT_EQ(chat(), (std::vector<std::string>{"*bob whispers: psst"}));
   EXPECT_EQ(*fromBob, (std::vector<std::string>{"psst"}));
   EXPECT_TRUE(bob->messages().empty());
   EXPECT_TRUE(cid->messages().empty());
@@ -148,7 +146,7 @@ TEST_F(WhisperEventTest, TheAddressedJoinedGameShowsItOnceAndAnyOtherNothing) {
   auto toAnn = nettest::readBody<ev::WhisperEvent>(cat({{1, 0}, str("psst")}), users);
   ASSERT_TRUE(toMe->run());
   ASSERT_TRUE(toAnn->run());
-  EXPECT_EQ(chat(), (std::vector<std::string>{"bob whispers: psst"}));
+  EXPECT_EQ(chat(), (std::vector<std::string>{"*bob whispers: psst"}));
   EXPECT_EQ(*fromBob, (std::vector<std::string>{"psst"}));
 }
 
