@@ -85,8 +85,7 @@ TEST_F(SyncListTest, SlotsLeaveAsTheirTransfersEndAndTheScrollStays) {
   for (int32_t s : {3, 4, 5, 6, 7}) {
     std::vector<int32_t> left;
     for (int32_t o = s + 1; o <= 7; ++o) left.push_back(o);
-    CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-    for (int32_t o : left) CloudSaves::syncing->push(o);
+    syncing(left);
     endSync(s, rt::Dynamic(rt::String("1")));
     EXPECT_EQ(slotsOf(l), left) << s;
   }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,7 @@ class CloudListFixture : public Base {
   void TearDown() override {
     pad = nullptr;
     platform::app::Gamepad::__disconnectAll();
-    CloudSaves::syncing = nullptr;
+    syncing({});
     Base::TearDown();
   }
 
@@ -75,8 +74,9 @@ class CloudListFixture : public Base {
   static void store(int32_t slot, const rt::Ref<rt::io::Bytes>& bytes) {
     mining::Main::setSlot(mining::ui::BaseSaveList::slotName(slot), bytes, false);
   }
-  // The slots under transfer, as the service reports them.
-  static void syncing(std::initializer_list<int32_t> slots) {
+  // The slots under transfer, as the service reports them (the one place
+  // that says how the service is told).
+  static void syncing(const std::vector<int32_t>& slots) {
     CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
     for (int32_t s : slots) CloudSaves::syncing->push(s);
   }
