@@ -6,6 +6,7 @@
 #include "mining/Main.hpp"
 #include "mining/mods/ModList.hpp"
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/SyncList.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/AchievementWindow.hpp"
@@ -229,16 +230,10 @@ void TitleScreen::updateSync(const rt::Dynamic&) {
 void TitleScreen::sync_now() {
   if (!unsynced || !unsynced->get_visible()) return;
   orvexfl::adv::AdvApp::closeWindows(rt::fn([]() {
+    // Sync first, so the list shows the transfers just queued.
     network::CloudSaves::syncAll(true);
-    auto box = Main::getContainer();
-    const rt::ClassInfo* cls = rt::ClassInfo::byName("com.tamsinvoll.mining.network.SyncList");
-    if (!box || !cls) {
-      trace("The sync list is not available yet");
-      return;
-    }
-    const rt::Dynamic arg{rt::Ref<rt::Object>(box)};
-    if (auto list = rt::as<platform::display::DisplayObject>(cls->create(rt::Args(&arg, 1))))
-      box->addDisplay(list, 2);
+    if (auto box = Main::getContainer())
+      box->addDisplay(BaseSaveList::make<network::SyncList>(rt::Ref<rt::Object>(box)), 2);
   }));
 }
 

@@ -9,7 +9,10 @@
 // Each item opens its window on layer 2 of the application container (the
 // continue list, the new-game list, the options menu, the multiplayer
 // dialogue, the achievements, the mod list), starts the credits after
-// closing the open windows, opens the forum page or ends the program.
+// closing the open windows, opens the forum page or ends the program. The
+// sync-now button closes the open windows, starts the queued cloud
+// synchronisation of every slot (CloudSaves.syncAll) and then shows the
+// sync list (network::SyncList) on layer 2.
 // Cancel opens the options menu. The screen is placed at the top-left
 // corner of its grid; its other children are placed from there.
 //

@@ -34,6 +34,7 @@
 #include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/app/Gamepad.hpp"
+#include "mining/network/SyncList.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -286,13 +287,16 @@ TEST_F(TitleScreenTest, TheSyncButtonShowsWhileSignedInSlotsWaitAndSyncsThem) {
   t->sync_now();
   frame(40);
   EXPECT_TRUE(CloudSaves::sync->size() > 0);
-  // Signing in shows it at once; syncing clears the waiting slots.
+  EXPECT_FALSE(rt::as<mining::network::SyncList>(onLayer(2)));
+  // Signing in shows it at once; syncing clears the waiting slots and then
+  // shows the sync list.
   CloudSaves::username->set(rt::Dynamic(rt::String("ann")));
   EXPECT_TRUE(t->unsynced->get_visible());
   t->sync_now();
   frame(40);
   EXPECT_EQ(CloudSaves::sync->size(), 0);
   EXPECT_FALSE(t->unsynced->get_visible());
+  EXPECT_TRUE(rt::as<mining::network::SyncList>(onLayer(2)));
   // A slot changed while signed in shows it again; signing out hides it.
   CloudSaves::updateSlot(rt::String("slot2"), rt::io::Bytes::ofData({2}));
   EXPECT_TRUE(t->unsynced->get_visible());

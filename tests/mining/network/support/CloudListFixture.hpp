@@ -1,0 +1,146 @@
+#pragma once
+// A running game for the cloud-save lists and prompts: the core look's
+// player type for the saves' previews, saves written into slots, the slots
+// a test says are under transfer (`CloudSaves.syncing`), the transfer
+// events sent through the slots' dispatchers, keys pressed through the
+// stage and a connected gamepad. `Base` is MainFixture, or the picture
+// fixture for the golden tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mining/Main.hpp"
+#include "mining/MainFixture.hpp"
+#include "mining/PlayerInfo.hpp"
+#include "mining/network/CloudSaveButton.hpp"
+#include "mining/network/CloudSaves.hpp"
+#include "mining/support/SaveWriter.hpp"
+#include "mining/support/WindowLayer.hpp"
+#include "mining/ui/BaseSaveList.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/Lib.hpp"
+#include "platform/app/Gamepad.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/events/KeyboardEvent.hpp"
+#include "runtime/Event.hpp"
+#include "runtime/Xml.hpp"
+
+namespace cloudlisttest {
+
+using mining::network::CloudSaves;
+
+constexpr int32_t KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_ENTER = 13;
+
+template <class Base>
+class CloudListFixture : public Base {
+ protected:
+  using CloudSaves = mining::network::CloudSaves;
+  using CloudSaveButton = mining::network::CloudSaveButton;
+
+  void SetUp() override {
+    Base::SetUp();
+    if (this->IsSkipped()) return;
+    platform::app::Gamepad::__disconnectAll();
+    this->start();
+    auto hero = rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String(R"(<player id="hero" health="10" stamina="20" oxygen="30"
+            layers="miner_layers"><slot id="pickaxe" priority="10"/><slot id="weapon" priority="9"/></player>)")),
+        rt::String("")));
+    mining::world::ObjectInfo::loadInfo(hero);
+    CloudSaves::init();
+  }
+  void TearDown() override {
+    pad = nullptr;
+    platform::app::Gamepad::__disconnectAll();
+    syncing({});
+    Base::TearDown();
+  }
+
+  static rt::Ref<rt::io::Bytes> save(int32_t playTime, const char* areaName = "Deep Cave") {
+    mining::test::SaveShape s;
+    s.realPlayers = true;
+    s.location = "cave";
+    s.areaName = std::string(areaName);
+    s.areas = {{"cave", std::string("Cave")}};
+    s.playTime = playTime;
+    return mining::test::SaveWriter::write(s);
+  }
+  static void store(int32_t slot, const rt::Ref<rt::io::Bytes>& bytes) {
+    mining::Main::setSlot(mining::ui::BaseSaveList::slotName(slot), bytes, false);
+  }
+  // The slots under transfer, as the service reports them (the one place
+  // that says how the service is told).
+  static void syncing(const std::vector<int32_t>& slots) {
+    CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
+    for (int32_t s : slots) CloudSaves::syncing->push(s);
+  }
+  static void signIn(const char* name) { CloudSaves::username->set(rt::Dynamic(rt::String(name))); }
+  static void startSync(int32_t slot) {
+    CloudSaveButton::slotDispatcher(slot)->dispatchEvent(rt::make<rt::Event>(rt::Atom("start_sync")));
+  }
+  // A transfer's end with its reply (null: no reply).
+  static void endSync(int32_t slot, const rt::Dynamic& reply) {
+    CloudSaveButton::slotDispatcher(slot)->dispatchEvent(
+        rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), reply));
+  }
+  // The sign-out notice every slot hears.
+  static void signOutNotice() {
+    for (int32_t s = 0; s < mining::ui::BaseSaveList::SLOTS; ++s)
+      CloudSaveButton::slotDispatcher(s)->dispatchEvent(rt::make<rt::Event>(rt::Atom("end_sync")));
+  }
+
+  template <class T>
+  rt::Ref<T> show(const rt::Ref<T>& w) {
+    mining::Main::getContainer()->addDisplay(w, 2);
+    this->frame(12);
+    return w;
+  }
+  static std::vector<rt::Ref<CloudSaveButton>> rows(const rt::Ref<mining::ui::BaseSaveList>& l) {
+    std::vector<rt::Ref<CloudSaveButton>> out;
+    auto grid = l->list->list;
+    for (int32_t i = 0; i < grid->get_numChildren(); ++i)
+      if (auto b = rt::as<CloudSaveButton>(grid->getChildAt(i))) out.push_back(b);
+    return out;
+  }
+  static std::vector<int32_t> slotsOf(const rt::Ref<mining::ui::BaseSaveList>& l) {
+    std::vector<int32_t> out;
+    for (const auto& b : rows(l)) out.push_back(b->slot);
+    return out;
+  }
+  static std::vector<std::string> texts(const rt::Ref<platform::display::DisplayObjectContainer>& c) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < c->get_numChildren(); ++i)
+      if (auto t = rt::as<orvexfl::TextSprite>(c->getChildAt(i)))
+        out.push_back(t->text ? t->text->get().toString().std() : "");
+    return out;
+  }
+  static std::string text(const char* section, const char* key) {
+    return orvex::common::Lang::getText(rt::String(section), rt::String(key))->getValue().toString().std();
+  }
+  static void press(int32_t code) {
+    using platform::events::KeyboardEvent;
+    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
+    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
+  }
+  // A gamepad's left stick pushed once along an axis (0 across, 1 down).
+  void stick(int32_t axis, double value) {
+    if (!pad) pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
+    pad->__axis(axis, value);
+    pad->__axis(axis, 0.0);
+  }
+  void padSelect() {
+    if (!pad) pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
+    pad->__button(0, true);
+    pad->__button(0, false);
+  }
+
+  rt::Ref<platform::app::Gamepad> pad;
+};
+
+}  // namespace cloudlisttest
