@@ -159,6 +159,41 @@ rt::String storedText(const char* key) {
   return v.isString() ? v.toString() : rt::String();
 }
 
+// The export text of a slot's bytes (Base64) written straight into `out`:
+// the sign-in comparison digests ten of them, so it skips the text object.
+void base64Into(const rt::io::Bytes& bytes, std::string& out) {
+  static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const uint8_t* p = bytes.ptr();
+  const size_t n = static_cast<size_t>(bytes.length());
+  out.resize((n + 2) / 3 * 4);
+  char* o = out.data();
+  size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    const uint32_t v = (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i + 2];
+    *o++ = table[v >> 18];
+    *o++ = table[(v >> 12) & 63];
+    *o++ = table[(v >> 6) & 63];
+    *o++ = table[v & 63];
+  }
+  if (i < n) {
+    const uint32_t v = (uint32_t(p[i]) << 16) | (i + 1 < n ? uint32_t(p[i + 1]) << 8 : 0);
+    *o++ = table[v >> 18];
+    *o++ = table[(v >> 12) & 63];
+    *o++ = i + 1 < n ? table[(v >> 6) & 63] : '=';
+    *o++ = '=';
+  }
+}
+
+std::string hex(const uint8_t d[16]) {
+  static const char* digits = "0123456789abcdef";
+  std::string out(32, '0');
+  for (int i = 0; i < 16; ++i) {
+    out[2 * i] = digits[d[i] >> 4];
+    out[2 * i + 1] = digits[d[i] & 15];
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- the service ----
@@ -564,14 +599,35 @@ bool CloudSaves::needsSync(const rt::String& key) {
 
 bool CloudSaves::hasUnsynced() { return isLoggedIn() && sync && sync->size() > 0; }
 
+rt::String CloudSaves::localDigest(int32_t slot) {
+  if (slot < 0) {
+    const rt::String text = localData(slot);
+    return text.isNull() ? text : rt::io::Md5::hex(text);
+  }
+  const rt::String key = timeKey(slot);
+  if (!AdvApp::saves || !AdvApp::saves->exists(key)) return rt::String();
+  rt::Ref<rt::io::Bytes> bytes = AdvApp::saves->get(key).as<rt::io::Bytes>();
+  if (!bytes || bytes->length() == 0) return rt::String();
+  thread_local std::string text;
+  base64Into(*bytes, text);
+  uint8_t d[16];
+  rt::io::Md5::digest(reinterpret_cast<const uint8_t*>(text.data()), text.size(), d);
+  return rt::String(hex(d));
+}
+
 int32_t CloudSaves::compare(int32_t slot, const rt::String& digest, double time, const rt::String& data) {
+  return compareDigest(slot, digest, time, data.isNull() ? data : rt::io::Md5::hex(data));
+}
+
+int32_t CloudSaves::compareDigest(int32_t slot, const rt::String& digest, double time, const rt::String& local) {
   const double t = changeTime(slot);
+  const rt::String& data = local;
   if (data.isNull()) {
     // The player deleted it here after the service's copy was made: the
     // deletion goes to the service instead of the copy coming back.
     return slot >= 0 && isDeleted(slot) && t >= 0 && time <= t ? 1 : -1;
   }
-  if (rt::io::Md5::hex(data) == digest) return 0;
+  if (local == digest) return 0;
   if (t < 0) return -1;
   return time > t ? -1 : 1;
 }
@@ -617,7 +673,7 @@ void CloudSaves::doSync(const rt::String& list) {
     listed |= 1u << (n + 1);
     const rt::String digest = count >= 2 ? rt::String(fields[1]) : rt::String();
     md5->set(n + 1, digest);
-    const int32_t rc = compare(n, digest, static_cast<double>(time), localData(n));
+    const int32_t rc = compareDigest(n, digest, static_cast<double>(time), localDigest(n));
     if (rc == -1) {
       get()->enqueue(rt::String("download_save.php?slot=" + std::to_string(n)),
                      handler([n, digest](const rt::String& reply) { getSave(n, digest, reply); }));
@@ -630,7 +686,7 @@ void CloudSaves::doSync(const rt::String& list) {
   }
   for (int32_t n = -1; n < Main::SLOT_COUNT; ++n) {
     if (listed & (1u << (n + 1))) continue;
-    if (!localData(n).isNull()) {
+    if (!localDigest(n).isNull()) {
       sync->set(n, true);
       announceNeedsSync();
     }

@@ -167,6 +167,10 @@ class CloudSaves : public rt::Object {
   static bool hasUnsynced();
   static void doSync(const rt::String& list);
   static int32_t compare(int32_t slot, const rt::String& md5, double time, const rt::String& data);
+  // compare with the local data given by its digest (null: none).
+  static int32_t compareDigest(int32_t slot, const rt::String& md5, double time, const rt::String& localDigest);
+  // The digest of a slot's local data (its export text), made without the text; null when empty.
+  static rt::String localDigest(int32_t slot);
   static void getSave(int32_t slot, const rt::String& md5, const rt::String& reply);
   static void setSlot(int32_t slot, const rt::String& data);
   static void uploadSave(int32_t slot, const rt::String& data, const rt::Ref<rt::io::Bytes>& bytes,

@@ -39,6 +39,16 @@ TEST_F(CloudSyncTest, CompareDecidesWhichCopyTravels) {
     EXPECT_EQ(CloudSaves::compare(0, digest, c.time, c.local ? data : rt::String()), c.expected);
   }
   EXPECT_EQ(CloudSaves::compare(4, rt::String("ffff"), 1, data), -1) << "no change time here";
+  // The comparison digests the export text without making it: the same digest
+  // for every length of the last group of three bytes.
+  for (int32_t size : {1, 2, 3, 4, 1000}) {
+    auto bytes = rt::io::Bytes::alloc(size);
+    for (int32_t i = 0; i < size; ++i) bytes->data()[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 37 + 11);
+    ASSERT_TRUE(Main::setSlot(key(5), bytes, false));
+    EXPECT_EQ(CloudSaves::localDigest(5), rt::io::Md5::hex(CloudSaves::localData(5))) << size;
+  }
+  EXPECT_EQ(CloudSaves::localDigest(-1), rt::io::Md5::hex(CloudSaves::serialisedSettings()));
+  EXPECT_TRUE(CloudSaves::localDigest(6).isNull());
 }
 
 // Listed lines download, flag or match; lines for slots the game does not
