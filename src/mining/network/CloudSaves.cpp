@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -252,11 +253,29 @@ void CloudSaves::init() {
   }
 }
 
+bool CloudSaves::isSafeAddress(const rt::String& address) {
+  if (address.isNull()) return false;
+  const std::string_view a = address.view();
+  if (a.substr(0, 8) == "https://") return a.size() > 8 && a[8] != '/';
+  // Plain http carries the account's digest readable on the way: only to
+  // this machine (the local service of tests and development).
+  for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
+                            "http://[::1]:", "http://[::1]/"})
+    if (a.substr(0, std::strlen(local)) == local) return true;
+  return false;
+}
+
 rt::String CloudSaves::baseAddress() {
   rt::String base = storedText("service");
   if (base.isNull() || base.view().empty()) {
     const char* env = std::getenv("CRAGMERE_CLOUD_URL");
-    base = env && *env ? rt::String(env) : rt::String(DEFAULT_SERVICE);
+    if (env && *env) base = rt::String(env);
+  }
+  if (base.isNull() || base.view().empty()) return rt::String(DEFAULT_SERVICE);
+  if (!isSafeAddress(base)) {
+    trace("Warning: the cloud-save address \"" + loggable(base).std() +
+          "\" is refused (https, or http to this machine only); the default service is used");
+    return rt::String(DEFAULT_SERVICE);
   }
   if (base.view().back() != '/') base = rt::String(base.std() + "/");
   return base;
@@ -666,7 +685,7 @@ void CloudSaves::doSync(const rt::String& list) {
     // no slot, or any other number, is not a slot of this game (taken as
     // slot 0 it would overwrite that slot's digest).
     if (!readInt(fields[0], slot) || slot < -1 || slot >= Main::SLOT_COUNT) {
-      trace("Cloud saves: skipped a list line for slot " + std::string(fields[0]));
+      trace("Cloud saves: skipped a list line for slot " + std::string(fields[0].substr(0, 20)));
       continue;
     }
     const int32_t n = static_cast<int32_t>(slot);

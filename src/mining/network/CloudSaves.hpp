@@ -4,9 +4,10 @@
 //
 // The web service lives under one base address (`baseAddress`: the
 // "service" key of the "cloudsaves" store, else the environment variable
-// CRAGMERE_CLOUD_URL, else DEFAULT_SERVICE; https unless a developer points
-// it elsewhere) and answers four requests: "login.php" (sign-in and the
-// slot list), "download_save.php", "upload_save.php" and "delete_save.php".
+// CRAGMERE_CLOUD_URL, else DEFAULT_SERVICE; https, or plain http to this
+// machine only, else the default is used) and answers four requests:
+// "login.php" (sign-in and the slot list), "download_save.php",
+// "upload_save.php" and "delete_save.php".
 // Every request but the sign-in carries "&user=" + the percent-encoded
 // account name + "&pass=" + the password's MD5 digest; the password itself
 // never leaves the machine, and no log line ever shows the digest.
@@ -127,6 +128,8 @@ class CloudSaves : public rt::Object {
   // Makes the statics that are missing, without touching the stores.
   static void ensure();
   static rt::String baseAddress();
+  // https anywhere, or http to this machine only.
+  static bool isSafeAddress(const rt::String& address);
   static void send(const rt::String& url, const rt::Ref<rt::Function>& onComplete, const rt::String& data = rt::String(),
                    bool async = true, int32_t maxReply = CloudRequest::SMALL_REPLY);
   // The same with a text or a binary body (a compressed slot; it wins when

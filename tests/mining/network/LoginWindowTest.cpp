@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
+#include "mining/network/CloudSaves.hpp"
 #include "mining/network/LoginWindow.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/PromptFixture.hpp"
@@ -158,6 +160,38 @@ TEST_F(LoginWindowTest, CreateOpensThePageAndTheGridDoesNotWrap) {
   EXPECT_EQ(grid->selected.get(), top) << "stops at the first";
   w->close();
   slideOut();
+}
+
+// The save lists' sign-in button: the window on layer 2 of the UI layer, or,
+// while a sign-in is under way, only a popup (no second window or request).
+TEST_F(LoginWindowTest, SignInOpensTheWindowUnlessASignInRuns) {
+  auto windows = [] {
+    int n = 0;
+    auto layer = rt::as<platform::display::DisplayObjectContainer>(mining::Main::getContainer()->getChildAt(2));
+    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i) n += rt::as<LoginWindow>(layer->getChildAt(i)) ? 1 : 0;
+    return n;
+  };
+  mining::network::CloudSaves::ensure();
+  mining::network::CloudSaves::is_logging_in = true;
+  mining::network::CloudSaves::login();
+  EXPECT_EQ(mining::Main::getContainer()->get_numChildren() > 2 ? windows() : 0, 0);
+  mining::network::CloudSaves::is_logging_in = false;
+  mining::network::CloudSaves::login();
+  frame(12);
+  EXPECT_EQ(windows(), 1);
+  EXPECT_EQ(orvexfl::Application::focus.get() != nullptr, true);
+}
+
+TEST(CloudAddressTest, OnlyHttpsOrThisMachine) {
+  struct Case {
+    const char* address;
+    bool taken;
+  } cases[] = {{"https://cloud.example/Cragmere/", true}, {"http://127.0.0.1:8090/Cragmere/", true},
+               {"http://localhost/c/", true},         {"http://cloud.example/Cragmere/", false},
+               {"http://127.0.0.1.example/", false},   {"ftp://127.0.0.1/", false},
+               {"https:///nohost", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(mining::network::CloudSaves::isSafeAddress(rt::String(c.address)), c.taken) << c.address;
 }
 
 }  // namespace
