@@ -497,7 +497,7 @@ void CloudSaves::enqueue(const rt::String& url, const rt::Ref<rt::Function>& onC
       return;
     }
   }
-  queue.push_back(_CloudSaves::Request{url, data, bytes, onComplete});
+  queue.push_back(_CloudSaves::Request{url, data, bytes, onComplete, 0});
 }
 
 void CloudSaves::processQueue() {
@@ -520,12 +520,19 @@ void CloudSaves::handleNext() {
   const rt::Dynamic name = username->get();
   if (name.isNull()) return;
   sending = true;
+  const uint64_t serial = ++sent;
+  queue.front().serial = serial;
   rt::WeakRef<CloudSaves> self(rt::Ref<CloudSaves>(this));
-  auto reply = handler([self](const rt::String& text) {
-    if (auto s = self.lock()) s->_handleNext(text);
+  auto reply = handler([self, serial](const rt::String& text) {
+    if (auto s = self.lock()) s->replyTo(serial, text);
   });
   const rt::String full(baseAddress().std() + r.url.std() + credentials().std());
   sendBody(full, reply, r.data, r.bytes, true, CloudRequest::TRANSFER_REPLY);
+}
+
+void CloudSaves::replyTo(uint64_t serial, const rt::String& reply) {
+  if (!sending || queue.empty() || queue.front().serial != serial) return;
+  _handleNext(reply);
 }
 
 void CloudSaves::_handleNext(const rt::String& reply) {

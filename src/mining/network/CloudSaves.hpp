@@ -88,6 +88,7 @@ struct Request {
   rt::String data;               // a text body, or null
   rt::Ref<rt::io::Bytes> bytes;  // a binary body (a compressed slot), or null
   rt::Ref<rt::Function> onComplete;
+  uint64_t serial = 0;  // names the request's reply once it is sent
 };
 
 }  // namespace _CloudSaves
@@ -154,12 +155,16 @@ class CloudSaves : public rt::Object {
   // ---- the queue ----
   std::deque<_CloudSaves::Request> queue;
   bool sending = false;  // the head has been sent and its reply has not come
+  uint64_t sent = 0;     // the serial given to the last request sent
   static rt::Ref<CloudSaves> get();
   void enqueue(const rt::String& url, const rt::Ref<rt::Function>& onComplete, const rt::String& data = rt::String(),
                const rt::Ref<rt::io::Bytes>& bytes = nullptr);
   void processQueue();
   void handleNext();
   void _handleNext(const rt::String& reply);
+  // A sent request's reply: moves the queue only while that request is still
+  // its head (a reply that outlived a sign-out is dropped).
+  void replyTo(uint64_t serial, const rt::String& reply);
   int32_t queueLength() const { return static_cast<int32_t>(queue.size()); }
   rt::String queuedUrl(int32_t index) const;
 

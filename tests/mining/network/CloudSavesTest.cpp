@@ -253,6 +253,25 @@ TEST_F(CloudQueueTest, SigningOutDropsTheQueueAndEndsEverySlotsSync) {
   EXPECT_EQ(transport->requests->length(), 2);
 }
 
+// A reply that comes after a sign-out emptied the queue belongs to no
+// request of the new session: it moves nothing and reaches no other handler.
+TEST_F(CloudQueueTest, AReplyThatOutlivesASignOutIsDropped) {
+  signIn();
+  auto q = CloudSaves::get();
+  transport->reply(rt::String("old"), rt::String(), 0);
+  q->enqueue(rt::String("download_save.php?slot=1"), recorder());
+  q->processQueue();  // out; its answer waits in the main thread's queue
+  CloudSaves::logout();
+  q->handleNext();    // signed out: the queue is emptied
+  CloudSaves::username->set(rt::Dynamic(rt::String("ann")));  // signed in again before the old answer came
+  transport->reply(rt::String("new"));
+  q->enqueue(rt::String("download_save.php?slot=2"), recorder());
+  q->processQueue();
+  for (int i = 0; i < 4; ++i) rt::MainThread::drain();
+  EXPECT_EQ(*got_, std::vector<std::string>{"new"});
+  EXPECT_EQ(q->queueLength(), 0);
+}
+
 // The sign-in reply: "1" and the text after its first two characters as the
 // list; "0" forgets the remembered account; anything else keeps it.
 TEST_F(CloudQueueTest, SignInRepliesAndTheRememberedAccount) {
