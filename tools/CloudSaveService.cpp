@@ -3,14 +3,17 @@
 // "upload_save.php", "delete_save.php") over plain HTTP on 127.0.0.1 only.
 //
 //   cloud_save_service --folder DIR [--port N] [--account NAME:PASSWORD]...
-//                      [--register] [--delay-ms N] [--drop SCRIPT]... [--idle-exit SECONDS]
+//                      [--register] [--delay-ms N] [--drop SCRIPT]... [--list-line TEXT]...
+//                      [--idle-exit SECONDS]
 //
 // --port 0 (the default) takes a free port; the port is printed on the first
 // line of standard output as "port N". --account adds an account (also kept
 // in DIR/accounts.txt as "name md5" lines, which are read at start);
 // --register lets an unknown name sign up at its first sign-in. --delay-ms
 // holds every reply that long (a slow service); --drop closes the connection
-// without a reply for every request to that script (a dropped reply).
+// without a reply for every request to that script (a dropped reply);
+// --list-line adds a line of its own to every sign-in list (a service that
+// lists what the game does not know).
 // --idle-exit ends the program after that many seconds without a request.
 //
 // Storage: DIR/<hex of the account name>/slot<n>.data holds the stored text
@@ -60,6 +63,7 @@ struct Options {
   int delayMs = 0;
   int idleExit = 0;
   std::set<std::string> drop;
+  std::vector<std::string> listLines;
 };
 
 std::map<std::string, std::string> accounts;  // name -> md5 of the password
@@ -202,6 +206,7 @@ Reply answer(const Options& o, const std::string& script, std::map<std::string, 
       in >> md5 >> time;
       list += std::to_string(n) + ":" + md5 + ":" + std::to_string(time) + "\n";
     }
+    for (const std::string& extra : o.listLines) list += extra + "\n";
     r.body = "1\n" + list;
     return r;
   }
@@ -303,7 +308,8 @@ void serve(const Options& o, int fd) {
 int usage() {
   std::fprintf(stderr,
                "usage: cloud_save_service --folder DIR [--port N] [--account NAME:PASSWORD]... [--register]\n"
-               "                          [--delay-ms N] [--drop SCRIPT]... [--idle-exit SECONDS]\n");
+               "                          [--delay-ms N] [--drop SCRIPT]... [--list-line TEXT]...\n"
+               "                          [--idle-exit SECONDS]\n");
   return 2;
 }
 
@@ -323,6 +329,7 @@ int main(int argc, char** argv) {
     else if ((a == "--delay-ms") && (v = next())) o.delayMs = std::atoi(v);
     else if ((a == "--drop") && (v = next())) o.drop.insert(v);
     else if ((a == "--idle-exit") && (v = next())) o.idleExit = std::atoi(v);
+    else if ((a == "--list-line") && (v = next())) o.listLines.push_back(v);
     else return usage();
   }
   if (o.folder.empty() || o.port < 0 || o.port > 65535) return usage();

@@ -166,6 +166,20 @@ TEST_F(CloudServiceTest, ADeletionMadeWhileTheServiceIsDownIsNotUndone) {
   EXPECT_FALSE(CloudSaves::isDeleted(4));
 }
 
+// Lines of the sign-in list that name no slot of the game are skipped: the
+// slots they would stand for are neither downloaded nor overwritten.
+TEST_F(CloudServiceTest, ListLinesOutsideTheSlotsAreSkipped) {
+  start({"--list-line", "12:abcd:99999999999", "--list-line", "-2:abcd:1", "--list-line", "junk:abcd:1"});
+  save(0);
+  login();
+  EXPECT_TRUE(CloudSaves::isLoggedIn());
+  EXPECT_TRUE(events->empty()) << "nothing downloaded";
+  EXPECT_EQ(flagged(), (std::vector<int32_t>{-1, 0}));
+  for (int32_t i = 0; i < CloudSaves::md5->length(); ++i) EXPECT_TRUE(CloudSaves::md5->get(i).isNull()) << i;
+  for (const char* skipped : {"slot 12", "slot -2", "slot junk"})
+    EXPECT_TRUE(traced(std::string("skipped a list line for ") + skipped)) << skipped;
+}
+
 // Every reply comes late and downloads get none: the download ends as a
 // failure with nothing stored, and the queue goes on to the next transfer.
 TEST_F(CloudServiceTest, ASlowServiceThatDropsAReply) {
