@@ -58,6 +58,9 @@
 // downloaded bytes), the overwrite prompt that lets the player choose;
 // without one the local slot is kept and the choice is logged.
 //
+// Sources: CloudSaves.cpp (requests, sign-in), cloudsaves/Queue.cpp,
+// cloudsaves/Sync.cpp, their shared helpers in cloudsaves/Internal.hpp.
+//
 // The statics are made by `init` (idempotent; every operation here calls
 // `ensure`): callers that read `sync`, `username` or `dispatcher` directly
 // call `init` first.
