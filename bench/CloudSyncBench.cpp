@@ -4,6 +4,7 @@
 // most 60 ms for the ten (the counter "ms_per_sync").
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -36,16 +37,18 @@ void BM_CloudDoSyncTenSlots(benchmark::State& state) {
     list += std::to_string(n) + ":" + rt::io::Md5::hex(mining::Main::exportSlot(key)).std() + ":100\n";
   }
   const rt::String text(list);
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     CloudSaves::doSync(text);
     benchmark::ClobberMemory();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   bench::require(state, CloudSaves::md5->get(10) == rt::io::Md5::hex(mining::Main::exportSlot(rt::String("slot9"))),
                  "the list was read");
   bench::require(state, !CloudSaves::instance || CloudSaves::instance->queueLength() == 0, "nothing was queued");
   state.counters["ms_per_sync"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1e3, benchmark::Counter::kIsRate |
-                                                                              benchmark::Counter::kInvert);
+      state.iterations() > 0 ? seconds * 1e3 / static_cast<double>(state.iterations()) : 0;
   AdvApp::saves = nullptr;
   rt::ClassInfo::resetAllStatics();
 }
