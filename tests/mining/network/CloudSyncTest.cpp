@@ -120,6 +120,27 @@ TEST_F(CloudSyncTest, DownloadsAreCheckedAndNeverOverwriteANewerSlot) {
   EXPECT_TRUE(flagged().empty()) << "a stored download is not sent back";
 }
 
+// Downloaded settings that do not read (a class instance asked for, no
+// record, cut short) or cannot be applied change nothing: the store keeps the
+// record it had and startSettings stays (this fixture runs no game to apply
+// them to, so applying fails here too).
+TEST_F(CloudSyncTest, DownloadedSettingsThatFailChangeNothing) {
+  AdvApp::settings->data->set(rt::Atom("kept"), rt::Dynamic(1));
+  const rt::Ref<rt::Anon> record = AdvApp::settings->data;
+  for (const char* t : {R"({"cloud_test":7})", R"({"cloud_test":{"$class":"com.tamsinvoll.mining.Main","fields":{}}})",
+                        R"([1,2])", R"({"cloud_test":)"}) {
+    SCOPED_TRACE(t);
+    const rt::String before = CloudSaves::startSettings;
+    const rt::String text(t);
+    CloudSaves::getSave(-1, rt::io::Md5::hex(text), text);
+    EXPECT_EQ(CloudSaves::startSettings, before);
+    EXPECT_EQ(AdvApp::settings->data.get(), record.get());
+    EXPECT_TRUE(AdvApp::settings->data->get(rt::Atom("cloud_test")).isNull());
+  }
+  EXPECT_TRUE(traced("the downloaded settings do not read: Invalid serialized data: class instance"));
+  EXPECT_TRUE(events->empty()) << "the settings have no slot events";
+}
+
 // syncAll sends the flagged slots: saves compressed, the settings as text,
 // an unchanged copy skipped, a deleted slot deleted; the settings dispatch
 // no slot events; the flags are gone even when an upload fails.

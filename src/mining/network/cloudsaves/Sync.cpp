@@ -233,9 +233,13 @@ void CloudSaves::setSlot(int32_t slot, const rt::String& data) {
       trace("Cloud saves: the downloaded settings are not a record");
       return;
     }
+    // Applying replaces the store's record first: when it fails, the record
+    // the game had comes back, so the store never keeps half-applied data.
+    rt::Ref<rt::Anon> previous = AdvApp::settings ? AdvApp::settings->data : nullptr;
     try {
       Main::updateSettings(record);
     } catch (...) {
+      if (AdvApp::settings) AdvApp::settings->data = previous;
       trace("Cloud saves: the downloaded settings were not applied: " + rt::currentExceptionValue().toString().std());
       return;
     }
