@@ -165,21 +165,29 @@ TEST_F(LoginWindowTest, CreateOpensThePageAndTheGridDoesNotWrap) {
 // The save lists' sign-in button: the window on layer 2 of the UI layer, or,
 // while a sign-in is under way, only a popup (no second window or request).
 TEST_F(LoginWindowTest, SignInOpensTheWindowUnlessASignInRuns) {
-  auto windows = [] {
-    int n = 0;
-    auto layer = rt::as<platform::display::DisplayObjectContainer>(mining::Main::getContainer()->getChildAt(2));
-    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i) n += rt::as<LoginWindow>(layer->getChildAt(i)) ? 1 : 0;
-    return n;
+  // The sign-in windows on layer 2 of the UI layer.
+  auto windows = []() -> std::vector<rt::Ref<LoginWindow>> {
+    std::vector<rt::Ref<LoginWindow>> found;
+    auto c = mining::Main::getContainer();
+    auto layer = c->get_numChildren() > 2 ? rt::as<platform::display::DisplayObjectContainer>(c->getChildAt(2)) : nullptr;
+    for (int32_t i = 0; layer && i < layer->get_numChildren(); ++i)
+      if (auto w = rt::as<LoginWindow>(layer->getChildAt(i))) found.push_back(w);
+    return found;
   };
   mining::network::CloudSaves::ensure();
   mining::network::CloudSaves::is_logging_in = true;
   mining::network::CloudSaves::login();
-  EXPECT_EQ(mining::Main::getContainer()->get_numChildren() > 2 ? windows() : 0, 0);
+  frame(12);
+  EXPECT_TRUE(windows().empty()) << "a sign-in is under way";
   mining::network::CloudSaves::is_logging_in = false;
   mining::network::CloudSaves::login();
   frame(12);
-  EXPECT_EQ(windows(), 1);
-  EXPECT_EQ(orvexfl::Application::focus.get() != nullptr, true);
+  const auto shown = windows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(orvexfl::Application::focus.get(), shown[0]->text.get());
+  EXPECT_EQ(shown[0]->onLogin != nullptr, true);
+  shown[0]->close();
+  slideOut();
 }
 
 TEST(CloudAddressTest, OnlyHttpsOrThisMachine) {
