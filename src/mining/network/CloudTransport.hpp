@@ -19,15 +19,19 @@
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/String.hpp"
+#include "runtime/io/Bytes.hpp"
 
 namespace mining::network {
 
 struct CloudRequest {
   rt::String url;         // the full address
-  rt::String data;        // the body of a POST; null for a GET
+  rt::String data;        // a text body of a POST; null for a GET
+  rt::Ref<rt::io::Bytes> bytes;  // a binary body of a POST (a compressed slot); wins over data
   rt::String cookie;      // the "Cookie" header's value; null for none
   bool async = true;      // false: the reply runs before send returns
-  double timeout = 30;    // connect and read time-out of an asynchronous request, seconds
+  // Connect and read time-out, seconds; 0 leaves a synchronous request to the
+  // client's defaults (asynchronous ones always carry one).
+  double timeout = 30;
   // The longest reply body taken, decoded; a longer one fails ("Reply too
   // large"). Service answers are small; cloud-save transfers name TRANSFER_REPLY.
   int32_t maxReply = SMALL_REPLY;

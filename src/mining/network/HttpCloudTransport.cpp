@@ -15,8 +15,9 @@ void HttpCloudTransport::send(const CloudRequest& request, Done done) {
   auto http = rt::make<platform::net::HttpRequest>(request.url);
   if (!request.cookie.isNull()) http->setHeader(rt::String("Cookie"), request.cookie);
   http->maxReplyBytes = static_cast<size_t>(std::max(0, request.maxReply));
-  const bool post = !request.data.isNull();
-  if (post) http->setPostData(request.data);
+  const bool post = request.bytes || !request.data.isNull();
+  if (request.bytes) http->setPostBytes(request.bytes);
+  else if (post) http->setPostData(request.data);
   // One reply only, whatever the client reports after it.
   auto finish = std::make_shared<Done>(std::move(done));
   auto deliver = [finish](const CloudReply& reply) {
@@ -46,6 +47,10 @@ void HttpCloudTransport::send(const CloudRequest& request, Done done) {
     http->setHeader(rt::String("Accept-Encoding"), rt::String("gzip, deflate"));
     rt::make<orvex::common::HttpAsync>(http, post);
   } else {
+    if (request.timeout > 0) {
+      http->cnxTimeout = request.timeout;
+      http->readTimeout = request.timeout;
+    }
     orvex::common::HttpAsync::requestSync(http, post);
   }
 }

@@ -15,10 +15,15 @@
 // An asynchronous request's answer is posted to the main thread and runs at
 // the next drain (the frame loop's, or the test's); a synchronous one runs
 // before send returns. `requests` lists what was sent, oldest first, as
-// records {url, data, cookie, async, maxReply}. A queued reply longer than
+// records {url, data, bytes, cookie, async, maxReply, timeout}.
+// A reply queued with `seconds` stands for a slow service: sending it moves
+// `elapsed` (a clock a test may hand to the code under test) on by that
+// much, or by the request's time-out when that is shorter, and then the
+// request fails ("Timed out") as the HTTP client's would. A queued reply longer than
 // the request's maxReply fails ("Reply too large") as the HTTP client would.
 
 #include <deque>
+#include <utility>
 
 #include "mining/network/CloudTransport.hpp"
 #include "runtime/Anon.hpp"
@@ -39,7 +44,9 @@ class ScriptedCloudTransport : public CloudTransport {
   rt::Ref<rt::Array<rt::Ref<rt::Anon>>> requests;
 
   // Queues a reply with this body (and, when not null, this "Set-Cookie" header).
-  void reply(const rt::String& body, const rt::String& setCookie = rt::String());
+  void reply(const rt::String& body, const rt::String& setCookie = rt::String(), double seconds = 0);
+  // The seconds the slow replies have taken so far.
+  double elapsed = 0;
   // Queues a failure with this message.
   void fail(const rt::String& message);
   // Answers not taken yet.
@@ -50,7 +57,7 @@ class ScriptedCloudTransport : public CloudTransport {
   void send(const CloudRequest& request, Done done) override;
 
  private:
-  std::deque<CloudReply> answers_;
+  std::deque<std::pair<CloudReply, double>> answers_;
 };
 
 }  // namespace mining::network

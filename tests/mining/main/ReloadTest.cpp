@@ -364,7 +364,10 @@ TEST_F(MainReloadTest, ResetAllComesBackAsAFirstStart) {
   Main::resetAll();
   EXPECT_EQ(AdvApp::settings->data->size(), 0u);
   EXPECT_TRUE(AdvApp::saves->keys().empty());
-  EXPECT_FALSE(mining::network::CloudSaves::needsSync(rt::String("slot1")));
+  // Signed out; the flag waits for the next sign-in, where the emptied slot
+  // is not deleted on the service (only a deletion the player made is).
+  EXPECT_FALSE(mining::network::CloudSaves::isLoggedIn());
+  EXPECT_FALSE(mining::network::CloudSaves::isDeleted(1));
   EXPECT_EQ(orvexfl::RevealText::TEXT_SPEED, 4);
   EXPECT_TRUE(mining::ui::InventoryList::BLUEPRINT_ALL);
   EXPECT_TRUE(mining::npc::NPC::NOTIFY_AWAY);

@@ -1,14 +1,27 @@
 // The cloud-save service's request (`send`) over the scripted transport and
 // over real HTTP on the loopback address, the session cookie, the logged
-// address, and the sign-in state the title screen reads.
+// address; the request queue, sign-in and sign-out, the remembered account.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/cloudsaves/ProtectedText.hpp"
+#include "mining/ui/DialogueBox.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/SharedObject.hpp"
+#include "platform/File.hpp"
+#include "platform/System.hpp"
+#include "runtime/Xml.hpp"
+#include "runtime/io/Md5.hpp"
 #include "mining/network/HttpCloudTransport.hpp"
 #include "mining/network/ScriptedCloudTransport.hpp"
 #include "platform/net/LoopbackServer.hpp"
@@ -142,46 +155,228 @@ TEST_F(CloudSavesTest, ASynchronousRequestAnswersBeforeSendReturns) {
   EXPECT_FALSE(transport->requests->get(0)->get(rt::Atom("async")).toBool());
 }
 
-// What the title screen's sync-now button reads: signed in with a flagged
-// slot. There is no sign-in yet, so the test sets the name.
-TEST_F(CloudSavesTest, TheSyncStateNeedsASignInAndAFlaggedSlot) {
-  CloudSaves::init();
-  auto heard = std::make_shared<std::vector<std::string>>();
-  auto listen = [heard](const char* type) {
-    return rt::nativeFunction([heard, type](rt::Args) {
-      heard->push_back(type);
+// Signed in by a "1" reply, with the queue's handlers recorded.
+class CloudQueueTest : public CloudSavesTest {
+ protected:
+  void SetUp() override {
+    CloudSavesTest::SetUp();
+    home_ = std::filesystem::temp_directory_path() / ("cragmere-cloudq-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home_);
+    platform::SharedObject::closeAll();
+    platform::System::setDataHome(home_.string());
+    orvex::common::Lang::loadLanguage(
+        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/cloud_login.xml")))->firstElement(),
+        rt::String("data/"));
+    orvex::common::Lang::setLang(rt::String("en"));
+    CloudSaves::init();
+  }
+  void TearDown() override {
+    CloudSavesTest::TearDown();
+    platform::SharedObject::closeAll();
+    platform::System::setDataHome("");
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+  void signIn() {
+    transport->reply(rt::String("1"));
+    CloudSaves::modalLogin(rt::String("ann"), rt::String("secret"), false);
+    rt::MainThread::drain();
+    ASSERT_TRUE(CloudSaves::isLoggedIn());
+  }
+  std::vector<std::string> sentPaths() const {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < transport->requests->length(); ++i) {
+      std::string u = transport->urlAt(i).std();
+      const size_t base = u.find(".php");
+      const size_t slash = u.rfind('/', base);
+      out.push_back(u.substr(slash + 1));
+    }
+    return out;
+  }
+  std::filesystem::path home_;
+};
+
+// A request equal to the one being sent is queued anew (its reply belongs to
+// the data it carried); two equal requests waiting behind it become one with
+// the later data and the first handler. processQueue with more than one
+// request waiting sends nothing new.
+TEST_F(CloudQueueTest, EqualRequestsMergeOnlyWhileWaiting) {
+  signIn();
+  auto q = CloudSaves::get();
+  const rt::String up("upload_save.php?slot=2&md5=aa");
+  transport->reply(rt::String("1"));   // the scripted answers are taken as each is sent
+  transport->reply(rt::String("ok"));
+  q->enqueue(up, recorder(), rt::String("first"));
+  q->processQueue();
+  ASSERT_EQ(transport->requests->length(), 2);  // sign-in and the head
+  q->enqueue(up, recorder(), rt::String("second"));
+  q->processQueue();
+  q->enqueue(up, nullptr, rt::String("third"));
+  q->processQueue();
+  EXPECT_EQ(q->queueLength(), 2) << "the head and one merged request behind it";
+  EXPECT_EQ(transport->requests->length(), 2) << "nothing new is sent while the head is out";
+  for (int i = 0; i < 4; ++i) rt::MainThread::drain();
+  EXPECT_EQ(*got_, (std::vector<std::string>{"1", "ok"}));
+  ASSERT_EQ(transport->requests->length(), 3);
+  EXPECT_EQ(transport->requests->get(1)->get(rt::Atom("data")).toString().std(), "first");
+  EXPECT_EQ(transport->requests->get(2)->get(rt::Atom("data")).toString().std(), "third");
+  EXPECT_EQ(q->queueLength(), 0);
+  const std::string sent = transport->urlAt(2).std();
+  EXPECT_NE(sent.find("upload_save.php?slot=2&md5=aa&user=ann&pass=" + rt::io::Md5::hex(rt::String("secret")).std()),
+            std::string::npos) << sent;
+}
+
+// Signing out stops every slot's display at once; what is queued is dropped
+// without calling its handlers when the queue next moves.
+TEST_F(CloudQueueTest, SigningOutDropsTheQueueAndEndsEverySlotsSync) {
+  signIn();
+  auto ends = std::make_shared<int>(0);
+  for (int32_t i = 0; i < CloudSaves::slots->length(); ++i)
+    CloudSaves::slots->get(i)->addEventListener(rt::String("end_sync"), rt::nativeFunction([ends](rt::Args a) {
+      EXPECT_FALSE(rt::as<orvexfl::events::ObjectEvent>(rt::arg(a, 0).as<rt::Event>())) << "a plain event";
+      ++*ends;
       return rt::Dynamic();
-    });
+    }));
+  auto q = CloudSaves::get();
+  transport->reply(rt::String("late"));
+  q->enqueue(rt::String("download_save.php?slot=1"), recorder());
+  q->processQueue();
+  q->enqueue(rt::String("download_save.php?slot=3"), recorder());
+  EXPECT_TRUE(CloudSaves::isSlotSyncing(1));
+  EXPECT_TRUE(CloudSaves::isSlotSyncing(3));
+  EXPECT_FALSE(CloudSaves::isSlotSyncing(0));
+  CloudSaves::logout();
+  EXPECT_EQ(*ends, 10);
+  for (int i = 0; i < 3; ++i) rt::MainThread::drain();
+  EXPECT_EQ(*got_, std::vector<std::string>{"late"}) << "the request already out is answered; the rest is dropped";
+  EXPECT_EQ(q->queueLength(), 0);
+  EXPECT_EQ(transport->requests->length(), 2);
+}
+
+// A reply that comes after a sign-out emptied the queue belongs to no
+// request of the new session: it moves nothing and reaches no other handler.
+TEST_F(CloudQueueTest, AReplyThatOutlivesASignOutIsDropped) {
+  signIn();
+  auto q = CloudSaves::get();
+  transport->reply(rt::String("old"), rt::String(), 0);
+  q->enqueue(rt::String("download_save.php?slot=1"), recorder());
+  q->processQueue();  // out; its answer waits in the main thread's queue
+  CloudSaves::logout();
+  q->handleNext();    // signed out: the queue is emptied
+  CloudSaves::username->set(rt::Dynamic(rt::String("ann")));  // signed in again before the old answer came
+  transport->reply(rt::String("new"));
+  q->enqueue(rt::String("download_save.php?slot=2"), recorder());
+  q->processQueue();
+  for (int i = 0; i < 4; ++i) rt::MainThread::drain();
+  EXPECT_EQ(*got_, std::vector<std::string>{"new"});
+  EXPECT_EQ(q->queueLength(), 0);
+}
+
+// The sign-in reply: "1" and the text after its first two characters as the
+// list; "0" forgets the remembered account; anything else keeps it.
+TEST_F(CloudQueueTest, SignInRepliesAndTheRememberedAccount) {
+  struct Case {
+    const char* what;
+    bool answered;
+    const char* reply;
+    bool signedIn;
+    bool remembered;  // afterwards
+    const char* dialogue;
+  } cases[] = {
+      {"alone", true, "1", true, true, nullptr},
+      {"one more character", true, "1x", true, true, nullptr},
+      {"refused", true, "0", false, false, "login_fail"},
+      {"garbled", true, "<html>", false, true, "connect_fail"},
+      {"no reply", false, "", false, true, "connect_fail"},
   };
-  CloudSaves::dispatcher->addEventListener(rt::String("needs_sync"), listen("needs_sync"));
-  CloudSaves::dispatcher->addEventListener(rt::String("end_sync"), listen("end_sync"));
-  CloudSaves::username->addEventListener(rt::String("updated"), listen("updated"));
-  EXPECT_FALSE(CloudSaves::isLoggedIn());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloudSaves::_logout();
+    ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<ui::DialogueBox>>>();
+    if (c.answered) transport->reply(rt::String(c.reply));
+    else transport->fail(rt::String("offline"));
+    CloudSaves::modalLogin(rt::String("ann"), rt::String("secret"), true);
+    EXPECT_TRUE(CloudSaves::is_logging_in);
+    rt::MainThread::drain();
+    EXPECT_FALSE(CloudSaves::is_logging_in);
+    EXPECT_EQ(CloudSaves::isLoggedIn(), c.signedIn);
+    EXPECT_EQ(CloudSaves::password.isNull(), !c.signedIn);
+    const rt::Ref<rt::Anon> store = CloudSaves::settings->data;
+    EXPECT_EQ(!store->get(rt::Atom("name")).isNull(), c.remembered);
+    if (c.remembered) {
+      const rt::String pass = store->get(rt::Atom("pass")).toStringOrNull();
+      EXPECT_TRUE(cloudsaves::ProtectedText::isProtected(pass)) << "never kept in the clear";
+      EXPECT_EQ(cloudsaves::ProtectedText::reveal(pass), rt::String("secret"));
+    }
+    EXPECT_EQ(ui::DialogueBox::open->length(), c.dialogue ? 1 : 0);
+    if (c.dialogue && ui::DialogueBox::open->length() == 1)
+      EXPECT_EQ(ui::DialogueBox::open->get(0)->markup,
+                orvex::common::Lang::getText(rt::String("cloud"), rt::String(c.dialogue))->get().toString());
+  }
+  const std::string login = transport->urlAt(0).std();
+  EXPECT_NE(login.find("login.php?user=ann&pass=" + rt::io::Md5::hex(rt::String("secret")).std()), std::string::npos);
+  for (const std::string& line : traceLines()) EXPECT_EQ(line.find(rt::io::Md5::hex(rt::String("secret")).std()), std::string::npos) << line;
+  ui::DialogueBox::open = nullptr;
+}
+
+// The start signs in with the remembered account; a password an older
+// version kept in the clear is used and written back protected. Without a
+// name or a password nothing is sent.
+TEST_F(CloudQueueTest, TheStartSignsInWithTheRememberedAccount) {
+  struct Case {
+    const char* name;
+    const char* pass;
+    bool sent;
+  } cases[] = {{"bea", "plain-old", true}, {"bea", nullptr, false}, {nullptr, "plain-old", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name ? c.name : "-") + "/" + (c.pass ? c.pass : "-"));
+    rt::ClassInfo::resetAllStatics();
+    transport = rt::make<ScriptedCloudTransport>();
+    CloudSaves::useTransport(transport);
+    platform::SharedObject::closeAll();
+    {
+      auto store = platform::SharedObject::getLocal(rt::String(CloudSaves::STORE),
+                                                    orvexfl::adv::AdvApp::storeFolder(rt::String(Main::PRODUCT)));
+      store->data = rt::make<rt::Anon>();
+      if (c.name) store->data->set(rt::Atom("name"), rt::Dynamic(rt::String(c.name)));
+      if (c.pass) store->data->set(rt::Atom("pass"), rt::Dynamic(rt::String(c.pass)));
+      store->flush();
+    }
+    platform::SharedObject::closeAll();
+    transport->reply(rt::String("1\n"));
+    CloudSaves::init();
+    rt::MainThread::drain();
+    EXPECT_EQ(transport->requests->length(), c.sent ? 1 : 0);
+    EXPECT_EQ(CloudSaves::isLoggedIn(), c.sent);
+    if (c.pass) {
+      const rt::String stored = CloudSaves::settings->data->get(rt::Atom("pass")).toStringOrNull();
+      EXPECT_TRUE(cloudsaves::ProtectedText::isProtected(stored));
+      EXPECT_EQ(cloudsaves::ProtectedText::reveal(stored), rt::String(c.pass));
+    }
+  }
+}
+
+// What the title screen's sync-now button reads: signed in with a flagged
+// slot; syncAll signed out keeps the flags.
+TEST_F(CloudQueueTest, TheSyncStateNeedsASignInAndAFlaggedSlot) {
+  auto heard = std::make_shared<std::vector<std::string>>();
+  CloudSaves::dispatcher->addEventListener(rt::String("needs_sync"), rt::nativeFunction([heard](rt::Args) {
+    heard->push_back("needs_sync");
+    return rt::Dynamic();
+  }));
   CloudSaves::updateSlot(rt::String("slot3"), nullptr);
   CloudSaves::updateSlot(rt::String("memory_only"), nullptr);  // no slot number: not flagged
   EXPECT_EQ(CloudSaves::sync->size(), 1);
-  EXPECT_TRUE(CloudSaves::sync->get(3));
+  EXPECT_TRUE(CloudSaves::needsSync(rt::String("slot3")));
   EXPECT_FALSE(CloudSaves::hasUnsynced()) << "signed out";
   CloudSaves::syncAll(true);
   EXPECT_EQ(CloudSaves::sync->size(), 1) << "signed out, the flags stay";
-  CloudSaves::username->set(rt::Dynamic(rt::String("")));
-  EXPECT_FALSE(CloudSaves::isLoggedIn()) << "an empty name is nobody";
-  CloudSaves::username->set(rt::Dynamic(rt::String("ann")));
-  EXPECT_TRUE(CloudSaves::isLoggedIn());
+  signIn();
   EXPECT_TRUE(CloudSaves::hasUnsynced());
-  EXPECT_FALSE(CloudSaves::isSlotSyncing(3));
   heard->clear();
   CloudSaves::syncAll(true);
   EXPECT_EQ(CloudSaves::sync->size(), 0);
-  EXPECT_FALSE(CloudSaves::hasUnsynced());
-  EXPECT_EQ(*heard, std::vector<std::string>{"needs_sync"});
-  heard->clear();
-  CloudSaves::logout();
-  EXPECT_FALSE(CloudSaves::isLoggedIn());
-  EXPECT_EQ(*heard, (std::vector<std::string>{"updated", "end_sync"}));
-  heard->clear();
-  CloudSaves::logout();
-  EXPECT_TRUE(heard->empty()) << "signed out already";
+  EXPECT_EQ(heard->back(), "needs_sync");
 }
 
 // Waits (draining the main thread's queue) until `done` holds, at most 10 s.

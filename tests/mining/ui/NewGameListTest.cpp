@@ -244,12 +244,11 @@ TEST_F(NewGameListTest, TheListsShowTheTenSlotsAndRefuseASyncingSlot) {
   frame(12);
   EXPECT_TRUE(list->exportRenderer && list->deleteRenderer) << "with export and delete buttons";
   // A slot being synchronised is not chosen.
-  mining::network::CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-  mining::network::CloudSaves::syncing->push(3);
+  mining::network::CloudSaves::get()->enqueue(rt::String("download_save.php?slot=3"), nullptr);  // queued, not sent
   list->choose(3);
   frame(12);
   EXPECT_FALSE(top<CharacterColorWindow>());
-  mining::network::CloudSaves::syncing = nullptr;
+  mining::network::CloudSaves::instance = nullptr;
   list->choose(3);
   frame(12);
   auto looks = top<CharacterColorWindow>();

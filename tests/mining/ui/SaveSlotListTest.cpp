@@ -103,7 +103,7 @@ class SaveSlotListTest : public minetest::MainFixture {
   void TearDown() override {
     dialogs->uninstall();
     dialogs = nullptr;
-    CloudSaves::syncing = nullptr;
+    CloudSaves::instance = nullptr;
     MainFixture::TearDown();
   }
 
@@ -316,8 +316,7 @@ TEST_F(SaveSlotListTest, ChoicesAndHoversReachTheListAndDisabledSlotsDimButStill
 }
 
 TEST_F(SaveSlotListTest, ASlotBeingSynchronisedIsDimmedAndCannotBeChosen) {
-  CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-  CloudSaves::syncing->push(5);
+  CloudSaves::get()->enqueue(rt::String("download_save.php?slot=5"), nullptr);  // queued, not sent
   auto l = BaseSaveList::make<RecordingList>(false);
   auto buttons = cells<CloudSaveButton>(l);
   EXPECT_DOUBLE_EQ(buttons[5]->inner->get_alpha(), 0.5);
@@ -431,8 +430,7 @@ TEST_F(SaveSlotListTest, FullScreenIsLeftForTheDialogAndRestoredOnEveryWayOut) {
 TEST_F(SaveSlotListTest, TheExportListOffersReadableSlotsAndClosesAfterEveryChoice) {
   store(0, save(5));
   storeDamaged(1);
-  CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-  CloudSaves::syncing->push(0);
+  CloudSaves::get()->enqueue(rt::String("download_save.php?slot=0"), nullptr);  // queued, not sent
   auto l = show(BaseSaveList::make<ExportList>(rt::Ref<rt::Object>(Main::getContainer())));
   auto buttons = cells<CloudSaveButton>(l);
   EXPECT_DOUBLE_EQ(buttons[0]->inner->get_alpha(), 0.5);  // syncing
@@ -440,7 +438,7 @@ TEST_F(SaveSlotListTest, TheExportListOffersReadableSlotsAndClosesAfterEveryChoi
   EXPECT_DOUBLE_EQ(buttons[2]->inner->get_alpha(), 0.5);  // empty
   EXPECT_TRUE(icons(l).empty());
 
-  CloudSaves::syncing = nullptr;
+  CloudSaves::instance = nullptr;
   dialogs->answerPath((dir / "out").string());
   cells<CloudSaveButton>(l)[0]->onClick();
   frame(12);
