@@ -41,9 +41,10 @@ void BM_SyncListRebuild(benchmark::State& state) {
         "data/core/");
     rt::Ref<rt::io::Bytes> bytes = mining::Main::makeSave(rt::Dynamic(p), nullptr, p->areas->get(rt::String("cave")));
     for (int i = 0; i < 10; ++i) mining::Main::setSlot(rt::String("slot" + std::to_string(i)), bytes, false);
-    // The slots under transfer, as the service reports them.
-    mining::network::CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-    for (int32_t s = 0; s < transfers; ++s) mining::network::CloudSaves::syncing->push(s);
+    // The slots under transfer, as the service reports them: a download
+    // waits in its queue for each (the queue is never moved here).
+    for (int32_t s = 0; s < transfers; ++s)
+      mining::network::CloudSaves::get()->enqueue(rt::String("download_save.php?slot=" + std::to_string(s)), nullptr);
     auto list = mining::ui::BaseSaveList::make<mining::network::SyncList>(
         rt::Ref<rt::Object>(mining::Main::getContainer()));
     mining::Main::getContainer()->addDisplay(list, 2);
@@ -69,7 +70,7 @@ void BM_SyncListRebuild(benchmark::State& state) {
     state.counters["ms_per_rebuild"] = rebuilds ? seconds * 1000 / rebuilds : 0;
     list->close();
     if (list->get_parent()) list->get_parent()->removeChild(list);
-    mining::network::CloudSaves::syncing = nullptr;
+    mining::network::CloudSaves::instance = nullptr;
   }
   session.end();
 }

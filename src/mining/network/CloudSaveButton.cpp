@@ -14,7 +14,6 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
-#include "runtime/ByName.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::network {
@@ -27,23 +26,11 @@ constexpr int32_t kFailColor = 0xFF0000;
 
 }  // namespace
 
-rt::Ref<rt::Array<rt::Ref<rt::EventDispatcher>>> CloudSaveButton::localSlots;
-
 rt::Ref<rt::EventDispatcher> CloudSaveButton::slotDispatcher(int32_t slot) {
   if (slot < 0 || slot >= ui::BaseSaveList::SLOTS) return nullptr;
   CloudSaves::init();
-  // Interim: the service's per-slot dispatchers are read by name until it
-  // publishes them.
-  const rt::Dynamic slots =
-      rt::ByName::interimField(rt::Dynamic(CloudSaves::__staticClass().value()), rt::Atom("slots"));
-  if (auto list = slots.as<rt::ArrayBase>())
-    if (slot < list->length())
-      if (auto d = list->getDyn(slot).as<rt::EventDispatcher>()) return d;
-  if (!localSlots) {
-    localSlots = rt::make<rt::Array<rt::Ref<rt::EventDispatcher>>>();
-    for (int32_t i = 0; i < ui::BaseSaveList::SLOTS; ++i) localSlots->push(rt::make<rt::EventDispatcher>());
-  }
-  return localSlots->get(slot);
+  if (CloudSaves::slots && slot < CloudSaves::slots->length()) return CloudSaves::slots->get(slot);
+  return nullptr;
 }
 
 CloudSaveButton::CloudSaveButton(const rt::Ref<rt::Object>& handler, int32_t index, double x, double y)
@@ -149,6 +136,5 @@ void mining::network::CloudSaveButton::__reflect(rt::ClassBuilder<CloudSaveButto
       .method("endSync", &C::endSync)
       .method("rotate", &C::rotate)
       .method("updateEnabled", &C::updateEnabled)
-      .staticMethod("slotDispatcher", &C::slotDispatcher)
-      .staticField("localSlots", &C::localSlots);
+      .staticMethod("slotDispatcher", &C::slotDispatcher);
 }

@@ -57,11 +57,9 @@ class CloudSaveButton : public ui::BaseSaveButton {
   void updateEnabled();
 
   // The dispatcher of the slot's transfers ("start_sync", "end_sync"):
-  // entry `slot` of the cloud service's `slots`. While the service does not
-  // publish per-slot dispatchers, the ten kept in `localSlots` stand in for
-  // them; null for a slot outside 0 to 9.
+  // entry `slot` of the cloud service's `slots`; null for a slot outside 0
+  // to 9.
   static rt::Ref<rt::EventDispatcher> slotDispatcher(int32_t slot);
-  static rt::Ref<rt::Array<rt::Ref<rt::EventDispatcher>>> localSlots;
 
  private:
   rt::Subscription added_, removed_, start_, end_, frames_;

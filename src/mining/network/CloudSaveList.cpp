@@ -15,7 +15,6 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/geom/ColorTransform.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -112,11 +111,8 @@ void CloudSaveList::login() {
                     2);
     return;
   }
-  // Interim: the service's sign-in (which opens its login window) is
-  // reached by name until the service has it.
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(CloudSaves::__staticClass().value()), rt::Atom("login"), {}, &found);
-  if (!found) RT_TRACE(rt::Dynamic(rt::String("The cloud sign-in is not available yet")));
+  // The service's sign-in opens its login window.
+  CloudSaves::login();
 }
 
 }  // namespace mining::network

@@ -53,10 +53,11 @@
 // the service instead of coming back. A slot that is empty without such a
 // deletion (all data reset) is never deleted on the service.
 //
-// A downloaded copy older than the local slot is not stored: it goes to
-// `showOverwrite` (ui layer, slot key, local header, downloaded header,
-// downloaded bytes), the overwrite prompt that lets the player choose;
-// without one the local slot is kept and the choice is logged.
+// A downloaded copy older than the local slot is not stored: the overwrite
+// prompt (`OverwriteSlot`, layer 2 of the game's container) lets the player
+// choose. A test may set `showOverwrite` (ui layer, slot key, local header,
+// downloaded header, downloaded bytes) in its place; without a container the
+// local slot is kept and the choice is logged.
 //
 // Sources: CloudSaves.cpp (requests, sign-in), cloudsaves/Queue.cpp,
 // cloudsaves/Sync.cpp, their shared helpers in cloudsaves/Internal.hpp.
@@ -122,7 +123,7 @@ class CloudSaves : public rt::Object {
   static rt::Ref<rt::Array<rt::String>> md5;
   static rt::String startSettings;
   static rt::Ref<CloudTransport> transport;
-  // The overwrite prompt (see above); null: keep the local slot.
+  // Replaces the overwrite prompt when set (see above).
   static rt::Ref<rt::Function> showOverwrite;
   // The clock of the exit's deadline, seconds (tests replace it).
   static std::function<double()> clock;

@@ -1,4 +1,5 @@
 #include "mining/network/CloudSaves.hpp"
+#include "mining/network/OverwriteSlot.hpp"
 #include "mining/network/cloudsaves/Internal.hpp"
 
 #include <algorithm>
@@ -257,11 +258,16 @@ void CloudSaves::setSlot(int32_t slot, const rt::String& data) {
   if (!bytes) bytes = rt::io::Base64::decode(data);
   if (localHeader && remoteHeader &&
       localHeader->get(rt::Atom("time")).toFloat() > remoteHeader->get(rt::Atom("time")).toFloat()) {
+    rt::Ref<orvexfl::ContainerSprite> c = Main::getContainer();
     if (showOverwrite) {
-      rt::Ref<orvexfl::ContainerSprite> c = Main::getContainer();
       rt::Dynamic args[] = {rt::Dynamic(c), rt::Dynamic(key), rt::Dynamic(localHeader), rt::Dynamic(remoteHeader),
                             rt::Dynamic(bytes)};
       showOverwrite->call(rt::Args(args, 5));
+    } else if (c) {
+      // The player decides which copy the slot keeps.
+      c->addDisplay(rt::make<OverwriteSlot>(rt::Ref<rt::Object>(c), key, rt::Dynamic(localHeader),
+                                            rt::Dynamic(remoteHeader), bytes),
+                    2);
     } else {
       trace("Cloud saves: the service's copy of " + key.std() + " is older than this one; this one is kept");
     }

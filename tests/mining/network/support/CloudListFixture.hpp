@@ -1,7 +1,7 @@
 #pragma once
 // A running game for the cloud-save lists and prompts: the core look's
 // player type for the saves' previews, saves written into slots, the slots
-// a test says are under transfer (`CloudSaves.syncing`), the transfer
+// a test says are under transfer (queued downloads), the transfer
 // events sent through the slots' dispatchers, keys pressed through the
 // stage and a connected gamepad. `Base` is MainFixture, or the picture
 // fixture for the golden tests.
@@ -58,7 +58,7 @@ class CloudListFixture : public Base {
   void TearDown() override {
     pad = nullptr;
     platform::app::Gamepad::__disconnectAll();
-    syncing({});
+    CloudSaves::instance = nullptr;
     Base::TearDown();
   }
 
@@ -75,10 +75,12 @@ class CloudListFixture : public Base {
     mining::Main::setSlot(mining::ui::BaseSaveList::slotName(slot), bytes, false);
   }
   // The slots under transfer, as the service reports them (the one place
-  // that says how the service is told).
+  // that says how the service is told): a download waits in its queue for
+  // each (nothing is sent while the queue is not moved).
   static void syncing(const std::vector<int32_t>& slots) {
-    CloudSaves::syncing = rt::make<rt::Array<int32_t>>();
-    for (int32_t s : slots) CloudSaves::syncing->push(s);
+    CloudSaves::get()->queue.clear();
+    for (int32_t s : slots)
+      CloudSaves::get()->enqueue(rt::String("download_save.php?slot=" + std::to_string(s)), nullptr);
   }
   static void signIn(const char* name) { CloudSaves::username->set(rt::Dynamic(rt::String(name))); }
   static void startSync(int32_t slot) {
