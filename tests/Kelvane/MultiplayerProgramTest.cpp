@@ -1,11 +1,12 @@
 // The game program's multiplayer dialog, played as a player would from the
-// title screen: "multiplayer" (two steps right of "newgame") opens it; its
-// rows open a prompt each, where the typed text replaces the offered value.
-// The dialog by keyboard and by gamepad, each with its focus shown; then a
-// real hosting game on a free port pair of this machine (the TCP port typed
-// into the dialog, the next one for the datagrams), checked from outside
-// while it runs, one on a port in use, and a second program joining it at
-// 127.0.0.1. Every picture is the last frame of a run
+// title screen: "multiplayer" (two steps right of "newgame") opens it with
+// its name field focused and the offered name selected, so that typing
+// replaces it; "join" asks for the address in a prompt (no lobby service
+// runs here), "host" picks a save. The dialog by keyboard and by gamepad,
+// each with its focus shown; then a real hosting game on a free port pair of
+// this machine (the TCP port given with "-port", the next one for the
+// datagrams), checked from outside while it runs, one on a port in use, and
+// a second program joining it at 127.0.0.1. Every picture is the last frame of a run
 // (CRAGMERE_UPDATE_GOLDEN=1 writes the goldens); every program started here
 // has ended or been killed when a test ends.
 #include <arpa/inet.h>
@@ -75,29 +76,22 @@ std::string console(int t, const std::string& line) {
 }
 
 // From the title screen: two steps right onto "multiplayer", confirmed at
-// 160 (the dialog has slid in by 185, its focus on the name row); the name
-// row's prompt opens at 185, "Wren" replaces the offered name and Return
-// confirms it.
-const std::string kDialogWithNameByKeys =
-    press(140, "Right") + press(150, "Right") + press(160, "Return") + press(185, "Return") + typed(205, "Wren") +
-    press(215, "Return");
-// The same by gamepad: the stick's steps, select, and the stick left from
-// the prompt's focused "Cancel" onto "OK".
-const std::string kDialogWithNameByPad = stick(140, "leftx", 1) + stick(150, "leftx", 1) + select(160) +
-                                         select(185) + typed(205, "Wren") + stick(215, "leftx", -1) + select(230);
-
-// Down onto the address row, its prompt, the address typed and confirmed;
-// then down past the port row onto "join".
-std::string addressThenJoinByKeys(const std::string& address) {
-  return press(235, "Down") + press(245, "Return") + typed(265, address) + press(275, "Return") +
-         press(295, "Down") + press(305, "Down");
+// 160 (the dialog has slid in by 185, its name field focused with the
+// offered name selected); "Wren" replaces the name and Return hands the
+// focus on to the "public" check box.
+std::string dialogWithName(const std::string& name) {
+  return press(140, "Right") + press(150, "Right") + press(160, "Return") + typed(185, name) + press(195, "Return");
 }
+const std::string kDialogWithNameByKeys = dialogWithName("Wren");
+// The same by gamepad: the stick's steps and select open the dialog, the
+// name is typed into its field.
+const std::string kDialogWithNameByPad =
+    stick(140, "leftx", 1) + stick(150, "leftx", 1) + select(160) + typed(185, "Wren");
 
-// Down past the address onto the port row, its prompt, the port typed and
-// confirmed; down onto "join", right onto "host".
-std::string portThenHostByKeys(int port) {
-  return press(235, "Down") + press(245, "Down") + press(255, "Return") + typed(265, std::to_string(port)) +
-         press(275, "Return") + press(295, "Down") + press(305, "Right");
+// Down from the check box onto "join", confirmed: with no lobby service the
+// address prompt opens, where the address is typed and confirmed.
+std::string addressThenJoinByKeys(const std::string& address) {
+  return press(205, "Down") + press(215, "Return") + typed(235, address) + press(245, "Return");
 }
 
 // The appearance window's "ok", seven steps down, confirmed from frame t on.
@@ -107,14 +101,16 @@ std::string lookConfirmed(int t) {
   return s + press(t + 35, "Return");
 }
 
-// "host" confirmed opens the save list with its first (empty) slot focused;
-// confirming it opens the appearance window, whose "ok" is seven steps down;
-// its confirmation at 385 fades to black and loads the new game, which then
-// hosts: playing by frame 460.
-std::string hostTheNewGameByKeys(int port) {
-  std::string s = kDialogWithNameByKeys + portThenHostByKeys(port) + press(315, "Return") + press(340, "Return");
-  return s + lookConfirmed(350);
-}
+// Down onto "join", right onto "host", confirmed: the save list opens with
+// its first (empty) slot focused; confirming it opens the appearance window,
+// whose "ok" is seven steps down; its confirmation at 295 fades to black and
+// loads the new game, which then hosts: playing by frame 370.
+const std::string kHostTheNewGameByKeys =
+    kDialogWithNameByKeys + press(205, "Down") + press(215, "Right") + press(225, "Return") + press(250, "Return") +
+    lookConfirmed(260);
+
+// A joining player named `name`: the dialog, "join", the host's address.
+std::string joinAs(const std::string& name) { return dialogWithName(name) + addressThenJoinByKeys("127.0.0.1"); }
 
 // A TCP port whose next port is free for TCP and UDP as well, on 127.0.0.1:
 // the system's pick of a free port, tried until the next one is free too.
@@ -185,12 +181,13 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
 
   // Starts the program headless on a fresh data home `home` driven by
   // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
-  // A `frames` of 0 runs until the input closes the window. With `fps`, the
+  // A `frames` of 0 runs until the input closes the window; a `port` is the
+  // session's port ("-port"). With `fps`, the
   // frames come at `fps` a second, each 1000 / `fps` ms of game time (on
   // the fixed clock when `frames` is given, so a loaded machine slows the
   // run down but does not change what each frame does).
   Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
-                 const std::filesystem::path& log, int fps = 0) {
+                 const std::filesystem::path& log, int fps = 0, int port = 0) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::filesystem::path script = dir_ / (name + ".txt");
@@ -201,6 +198,7 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
                                      p.shot.string()};
     if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
     if (fps > 0) args.insert(args.end(), {"-fps", std::to_string(fps)});
+    if (port > 0) args.insert(args.end(), {"-port", std::to_string(port)});
     p.pid = testsupport::startProgram(args, home.string(), log.string());
     started_.push_back(p);
     return started_.back();
@@ -246,28 +244,28 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
 };
 
 TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGamepad) {
-  // By keyboard: the address row's prompt with the typed address; the name
-  // and the address set, the focus on "join". By gamepad: the name typed,
-  // the stick down past both rows onto "join" and right onto "host"; "host"
-  // picked opens the save list, its first slot focused.
-  const std::string toHostByPad = kDialogWithNameByPad + stick(250, "lefty", 1) + stick(260, "lefty", 1) +
-                                  stick(270, "lefty", 1) + stick(280, "leftx", 1);
+  // By keyboard: the name typed, the focus on "join"; then the address
+  // prompt that "join" opens, with the typed address. By gamepad: the name
+  // typed, the stick down onto the check box and "join" and right onto
+  // "host"; "host" picked opens the save list, its first slot focused.
+  const std::string toHostByPad =
+      kDialogWithNameByPad + stick(200, "lefty", 1) + stick(210, "lefty", 1) + stick(220, "leftx", 1);
   expectRunsLookAsGoldens({
-      {"multiplayer_address", kDialogWithNameByKeys + press(235, "Down") + press(245, "Return") +
-                                  typed(265, "127.0.0.1"), 280},
-      {"multiplayer_dialog", kDialogWithNameByKeys + addressThenJoinByKeys("127.0.0.1"), 320},
-      {"multiplayer_dialog_pad", toHostByPad, 300},
-      {"multiplayer_save_list_pad", toHostByPad + select(300), 330},
+      {"multiplayer_dialog", kDialogWithNameByKeys + press(205, "Down"), 230},
+      {"multiplayer_address", kDialogWithNameByKeys + press(205, "Down") + press(215, "Return") +
+                                  typed(235, "127.0.0.1"), 250},
+      {"multiplayer_dialog_pad", toHostByPad, 240},
+      {"multiplayer_save_list_pad", toHostByPad + select(230), 270},
   });
 }
 
 // The host: the dialog's "host" on a new game in the first slot, on the
-// typed port. While it plays, it listens on 127.0.0.1 at that port and holds
+// port given with "-port". While it plays, it listens on 127.0.0.1 at that port and holds
 // the next one for datagrams; it ends by its frame count, playing.
-TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheTypedPortPair) {
+TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheGivenPortPair) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started& host = start("multiplayer_host", home_, hostTheNewGameByKeys(port), 4000, dir_ / "program.log");
+  Started& host = start("multiplayer_host", home_, kHostTheNewGameByKeys, 4000, dir_ / "program.log", 0, port);
   ASSERT_GT(host.pid, 0);
   EXPECT_TRUE(waitForHosting(host, port, std::chrono::minutes(4))) << "the host never listened on " << port;
   ASSERT_EQ(finish(host, std::chrono::minutes(4)), 0);
@@ -290,8 +288,10 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ASSERT_EQ(::listen(holder, 1), 0);
-  const std::filesystem::path shot = dir_ / "multiplayer_port_in_use.png";
-  const int code = runWithInput(hostTheNewGameByKeys(port), 1500, shot);
+  Started& host = start("multiplayer_port_in_use", home_, kHostTheNewGameByKeys, 1500, dir_ / "program.log", 0, port);
+  ASSERT_GT(host.pid, 0);
+  const int code = finish(host, std::chrono::minutes(4));
+  const std::filesystem::path shot = host.shot;
   ::close(holder);
   ASSERT_EQ(code, 0);
   EXPECT_NE(log().find("Another program uses this port: the game is not hosted."), std::string::npos);
@@ -325,17 +325,12 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::string hostInput =
-      hostTheNewGameByKeys(port) + press(1500, "Left") + press(1510, "Return");
-  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 5800, dir_ / "program.log", 30);
+      kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return");
+  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 5800, dir_ / "program.log", 30, port);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
   // The joiner: "Kit", the address and the port typed, "join".
-  const std::string joinKit = press(140, "Right") + press(150, "Right") + press(160, "Return") +
-                              press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
-                              press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
-                              press(275, "Return") + press(295, "Down") + press(305, "Return") +
-                              typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                              press(365, "Return");
+  const std::string joinKit = joinAs("Kit");
   const std::string joinInput = joinKit + lookConfirmed(1250) +
                                 // In the shared world: a step right, then a shaft dug down through
                                 // the grass. The first level-up's notice (by 1915) pauses the player
@@ -345,7 +340,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                                 "1500 key down Right\n1515 key down Down\n1520 key up Right\n1915 key up Down\n" +
                                 press(1925, "Escape") + press(1965, "Escape") + "1995 key down Down\n2300 key up Down\n" +
                                 press(2400, "z");
-  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30);
+  Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   // The torch in a joined player's hand flickers from the frame the host's
@@ -356,7 +351,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   // Kit comes back from another program: a returning player, let in
   // without the host's question or a new appearance; it stays a while.
   Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit, 900,
-                            dir_ / "rejoiner.log", 30);
+                            dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
   expectLooksAs(rejoiner.shot, "multiplayer_rejoined", kFlamePixels);
@@ -370,7 +365,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
   std::ifstream joinLog(dir_ / "joiner.log");
   const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
-  EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 port " + std::to_string(port) + " as Kit"),
+  EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 as Kit"),
             std::string::npos);
   for (const std::string& text : {joined, log()}) {
     EXPECT_EQ(text.find("Message Error"), std::string::npos);
@@ -433,19 +428,14 @@ std::string buildAndFill(int b) {
 TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHostsWorld) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started& host = start("multiplayer_built_host", home_, hostTheNewGameByKeys(port) + press(1500, "Left") +
-                                                               press(1510, "Return"),
-                        3500, dir_ / "program.log", 30);
+  Started& host = start("multiplayer_built_host", home_,
+                        kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return"), 3500,
+                        dir_ / "program.log", 30, port);
   ASSERT_GT(host.pid, 0);
   ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
-  const std::string joinKit = press(140, "Right") + press(150, "Right") + press(160, "Return") +
-                              press(185, "Return") + typed(205, "Kit") + press(215, "Return") +
-                              press(235, "Down") + press(245, "Return") + typed(265, "127.0.0.1") +
-                              press(275, "Return") + press(295, "Down") + press(305, "Return") +
-                              typed(325, std::to_string(port)) + press(335, "Return") + press(355, "Down") +
-                              press(365, "Return");
+  const std::string joinKit = joinAs("Kit");
   Started& joiner = start("multiplayer_built_joiner", dir_ / "joiner_home",
-                          joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30);
+                          joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
@@ -491,3 +481,4 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   EXPECT_EQ(kit->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
+

@@ -10,6 +10,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/chatwindow/Records.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/GiveInventory.hpp"
@@ -29,15 +30,8 @@ using orvex::common::mutables::Mutable;
 
 constexpr int32_t kMaxName = 24;
 
-rt::Ref<rt::DynStringMap> records() {
-  rt::Ref<Main> app = Main::running();
-  return app ? app->remotePlayers : nullptr;
-}
-
-rt::Ref<Player> localPlayer() {
-  rt::Ref<Main> app = Main::running();
-  return app ? rt::as<Player>(app->player) : nullptr;
-}
+using chatwindow::localPlayer;
+using chatwindow::records;
 
 rt::String nameOf(const rt::Ref<Player>& p) {
   rt::Ref<Mutable> m = p ? p->getUsername() : nullptr;

@@ -8,6 +8,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/ChatWindow.hpp"
+#include "mining/network/chatwindow/Records.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/network/Server.hpp"
@@ -28,15 +29,8 @@ namespace {
 const char* const kListed[] = {"help", "whisper", "give",  "unequip", "delete", "rename", "leave", "join", "to",
                                "list", "server",  "clear", "kick",    "ban",    "unban",  "pre",   "post", "smileys"};
 
-rt::Ref<rt::DynStringMap> records() {
-  rt::Ref<Main> app = Main::running();
-  return app ? app->remotePlayers : nullptr;
-}
-
-rt::Ref<Player> localPlayer() {
-  rt::Ref<Main> app = Main::running();
-  return app ? rt::as<Player>(app->player) : nullptr;
-}
+using chatwindow::localPlayer;
+using chatwindow::records;
 
 rt::String senderName() {
   rt::String name = Main::getLocalName();
