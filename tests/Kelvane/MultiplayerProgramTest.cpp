@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/StorehouseObject.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
@@ -482,3 +484,82 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
+namespace {
+
+// What a joined player does from frame `b` on (its appearance confirmed by
+// then): a step west of the host's player, whose inventory the operate key
+// would offer otherwise; the equipment window ("E"), down to the weapon
+// slot, its item choice, down onto the hunting bow, chosen, the window
+// closed. The developer console then lets a field beetle out beside the
+// host's player, two tiles east of the start (the hunt needs a beetle within
+// the bow's reach, and the meadow's own roam far from the start); the
+// player turns east and holds the attack key, an arrow at each draw, until
+// its quiver is nearly empty.
+std::string hunt(int b) {
+  return hold(b, "Left", 8) + hold(b + 25, "E", 3) + hold(b + 55, "S", 3) + hold(b + 85, "Return", 3) +
+         hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) +
+         console(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
+         hold(b + 280, "C", 250);
+}
+
+}  // namespace
+
+// The joined player hunts in the host's world. The beetle is the joined
+// game's own: the host gives it its id and runs it from then on. The joined
+// player's arrows hit it on its own screen; each hit's health travels to the
+// host, the killing blow with it, and the shell it drops travels as a new
+// object. The host answers at its frame 1500 as above; the joiner confirms
+// its appearance at its frame 1600, hunts from 1800 on and leaves at 2500;
+// the host ends at 3300 and saves. Both last frames show the shell lying two
+// tiles or so east of the host's player, and no beetle; the host's save
+// holds the shell there and no beetle near the start, and the joined
+// player's quiver is lighter.
+TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  Started& host = start("multiplayer_hunt_host", home_,
+                        kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return"), 3300,
+                        dir_ / "program.log", 30, port);
+  ASSERT_GT(host.pid, 0);
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
+                          joinAs("Kit") + lookConfirmed(1600) + hunt(1800), 2500, dir_ / "joiner.log", 30, port);
+  ASSERT_GT(joiner.pid, 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  // The clouds over the joined game drift from the frame the host's world
+  // arrived (see above), and where the beetle dies depends on where the
+  // host had moved it when each arrow landed: the shell may lie a few pixels
+  // apart from run to run.
+  expectLooksAs(joiner.shot, "multiplayer_hunt_joiner", 15000);
+  expectLooksAs(host.shot, "multiplayer_hunt_host", 5000);
+  std::ifstream joinLog(dir_ / "joiner.log");
+  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
+  for (const std::string& text : {joined, log()}) {
+    EXPECT_EQ(text.find("Message Error"), std::string::npos);
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+  }
+  EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
+
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.area && game.player);
+  // The meadow's own beetles roam far from the start (the spawners keep off
+  // its flat ground); near it lie only what the hunt left.
+  constexpr int32_t kNearTheStart = 400;
+  int beetles = 0;
+  std::vector<int32_t> shells;
+  for (const auto& b : game.area->objects->objectList->items()) {
+    auto o = rt::as<mining::world::Object>(b);
+    if (!o || std::abs(o->xPos - game.player->xPos) > kNearTheStart) continue;
+    if (o->infoId() == rt::String("field_beetle")) ++beetles;
+    if (o->infoId() == rt::String("beetle_shell")) shells.push_back(o->xPos);
+  }
+  EXPECT_EQ(beetles, 0) << "the beetle the joined player killed is gone from the host's world";
+  ASSERT_EQ(shells.size(), 1u) << "its shell lies in the host's world";
+  EXPECT_GT(shells[0], game.player->xPos) << "east of the host's player, where the beetle fell";
+  ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
+  auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
+  ASSERT_TRUE(kit);
+  EXPECT_LT(kit->getItemCount(rt::String("field_arrow")), 12) << "the arrows the joined player shot";
+  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
+}
