@@ -563,3 +563,86 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   EXPECT_LT(kit->getItemCount(rt::String("field_arrow")), 12) << "the arrows the joined player shot";
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
+
+namespace {
+
+// A chat line from frame t on: the chat window opened with the chat key
+// (Tab; it slides down with its field focused), the line typed in pieces as
+// the console takes it, sent with Return; the window stays open.
+std::string chat(int t, const std::string& line) {
+  std::string s = hold(t, "Tab", 3);
+  t += 30;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  return s + hold(t + 2, "Return", 3);
+}
+
+// A line typed into the chat window already open, sent with Return.
+std::string chatMore(int t, const std::string& line) {
+  return typed(t, line) + hold(t + 4, "Return", 3);
+}
+
+}  // namespace
+
+// Two players talk and the host runs its session from the chat. The joined
+// player says hello at its frame 1800 and stays; the host answers at its
+// frame 2400, then bans the joined player ("/ban Kit", its question
+// answered on "Yes", which opens with "No" focused) at 2600: the joined game
+// is sent away. At 2800 the host lifts the ban ("/unban Kit") and the chat
+// says so; the host closes the chat at 3000. Kit comes back from a third
+// program: a lifted ban leaves no key behind, so the host is asked about Kit
+// as about a newcomer and lets Kit in at 3700; the chat, opened again at
+// 4600, shows the whole exchange. The banned game's last frame is what a
+// player sees when the host sends it away.
+TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPlayerFromTheChat) {
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  const std::string hostInput = kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") +
+                                chat(2400, "welcome to the meadow") + chatMore(2600, "/ban Kit") +
+                                press(2640, "Left") + press(2650, "Return") + chatMore(2800, "/unban Kit") +
+                                hold(3000, "Tab", 3) + press(3700, "Left") + press(3710, "Return") +
+                                hold(4600, "Tab", 3);
+  Started& host = start("multiplayer_chat_host", home_, hostInput, 4800, dir_ / "program.log", 30, port);
+  ASSERT_GT(host.pid, 0);
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started& joiner = start("multiplayer_chat_joiner", dir_ / "joiner_home",
+                          joinAs("Kit") + lookConfirmed(1600) + chat(1800, "hello from Kit"), 2800,
+                          dir_ / "joiner.log", 30, port);
+  ASSERT_GT(joiner.pid, 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  // Back after the ban is lifted (the host's frame 2800 has passed when the
+  // banned game ends at its own 2800); it asks by the host's frame 3500 or
+  // so.
+  Started& rejoiner =
+      start("multiplayer_chat_rejoined", dir_ / "rejoiner_home", joinAs("Kit"), 1200, dir_ / "rejoiner.log", 30, port);
+  ASSERT_GT(rejoiner.pid, 0);
+  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  expectLooksAs(host.shot, "multiplayer_chat_host", 5000);
+  expectLooksAs(joiner.shot, "multiplayer_chat_banned", 5000);
+  // The returning player in the host's world (its torch flickers from the
+  // frame the world arrived, see above).
+  expectLooksAs(rejoiner.shot, "multiplayer_chat_rejoined", 1000);
+  auto read = [this](const char* name) {
+    std::ifstream in(dir_ / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string joined = read("joiner.log"), rejoined = read("rejoiner.log");
+  for (const std::string& text : {joined, rejoined, log()}) {
+    EXPECT_EQ(text.find("Message Error"), std::string::npos);
+    EXPECT_EQ(text.find("Script Error"), std::string::npos);
+  }
+  EXPECT_NE(joined.find("Disconnect: "), std::string::npos) << "the banned game was sent away";
+  EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the ban was lifted: " << rejoined;
+  EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
+  auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
+  ASSERT_TRUE(kit);
+  EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty()) << "no ban kept: " << kit->__ban_data.std();
+  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined << "\nrejoiner log:\n" << rejoined;
+}

@@ -11,6 +11,7 @@
 #include "mining/item/Storage.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/chatwindow/Records.hpp"
+#include "orvexfl/Application.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/ui/GiveInventory.hpp"
@@ -46,7 +47,23 @@ rt::Ref<Mutable> templateFor(const char* key, const rt::Ref<Player>& p) {
       orvex::common::Lang::getText(rt::String("multiplayer"), rt::String(key)), parts);
 }
 
+// A command's question over the chat. The chat's field gives up the keyboard
+// while the question is open (it would keep the keys the question is
+// answered with) and takes it back once the question is gone, when the chat
+// is still open.
 void showOnLayer2(const rt::Ref<platform::display::DisplayObject>& w) {
+  if (!w) return;
+  orvexfl::Application::setFocus(rt::Ref<rt::Object>());
+  auto slot = std::make_shared<rt::WeakRef<rt::Function>>();
+  rt::WeakRef<platform::display::DisplayObject> question(w);
+  rt::Ref<rt::Function> refocus = rt::fn([slot, question](const rt::Ref<rt::Event>&) {
+    if (rt::Ref<platform::display::DisplayObject> q = question.lock())
+      if (rt::Ref<rt::Function> self = slot->lock()) q->removeEventListener(rt::Event::REMOVED_FROM_STAGE, self);
+    rt::Ref<ChatWindow> chat = ChatWindow::instance;
+    if (chat && chat->text && chat->parentRaw()) orvexfl::Application::setFocus(rt::Ref<rt::Object>(chat->text));
+  });
+  *slot = refocus;
+  w->addEventListener(rt::Event::REMOVED_FROM_STAGE, refocus);
   if (auto box = Main::getContainer()) box->addDisplay(w, 2);
 }
 
