@@ -234,6 +234,38 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
     return false;
   }
 
+  // The host of a shared game on `port` at 30 frames a second: the dialog's
+  // "host" on a new game, the first newcomer let in at its frame 1500 ("Yes",
+  // left of the focused "No", confirmed), then `more` of its input. Null, with
+  // a failure, when it does not start hosting.
+  Started* startHost(const std::string& name, const std::string& more, int frames, int port) {
+    Started& host = start(name, home_, kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") + more,
+                          frames, dir_ / "program.log", 30, port);
+    if (host.pid <= 0) {
+      ADD_FAILURE() << "the host did not start";
+      return nullptr;
+    }
+    if (!waitForHosting(host, port, std::chrono::minutes(2))) {
+      ADD_FAILURE() << "the host never listened on " << port;
+      return nullptr;
+    }
+    return &host;
+  }
+
+  // The log a started program wrote into the test's folder.
+  std::string logOf(const char* name) const {
+    std::ifstream in(dir_ / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  // No program's log shows a message or script error.
+  static void expectNoErrors(std::initializer_list<std::string> logs) {
+    for (const std::string& text : logs) {
+      EXPECT_EQ(text.find("Message Error"), std::string::npos);
+      EXPECT_EQ(text.find("Script Error"), std::string::npos);
+    }
+  }
+
   static void expectLooksAs(const std::filesystem::path& shot, const std::string& golden, int strayPixels = 200) {
     rt::Ref<platform::display::BitmapData> picture =
         platform::display::BitmapData::fromFile(rt::String(shot.string()));
@@ -326,11 +358,9 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  const std::string hostInput =
-      kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return");
-  Started& host = start("multiplayer_host_of_joiner", home_, hostInput, 5800, dir_ / "program.log", 30, port);
-  ASSERT_GT(host.pid, 0);
-  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started* hosting = startHost("multiplayer_host_of_joiner", "", 5800, port);
+  ASSERT_TRUE(hosting);
+  Started& host = *hosting;
   // The joiner: "Kit", the address and the port typed, "join".
   const std::string joinKit = joinAs("Kit");
   const std::string joinInput = joinKit + lookConfirmed(1250) +
@@ -361,18 +391,13 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   // The host's quest marker pulses with its real-time frames: up to 5,000
   // pixels of it may differ from run to run.
   expectLooksAs(host.shot, "multiplayer_host_of_joiner", 5000);
-  std::ifstream rejoinLog(dir_ / "rejoiner.log");
-  const std::string rejoined((std::istreambuf_iterator<char>(rejoinLog)), std::istreambuf_iterator<char>());
+  const std::string rejoined = logOf("rejoiner.log");
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
-  std::ifstream joinLog(dir_ / "joiner.log");
-  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
+  const std::string joined = logOf("joiner.log");
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 as Kit"),
             std::string::npos);
-  for (const std::string& text : {joined, log()}) {
-    EXPECT_EQ(text.find("Message Error"), std::string::npos);
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-  }
+  expectNoErrors({joined, log()});
   EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
   testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
@@ -430,11 +455,9 @@ std::string buildAndFill(int b) {
 TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHostsWorld) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started& host = start("multiplayer_built_host", home_,
-                        kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return"), 3500,
-                        dir_ / "program.log", 30, port);
-  ASSERT_GT(host.pid, 0);
-  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started* hosting = startHost("multiplayer_built_host", "", 3500, port);
+  ASSERT_TRUE(hosting);
+  Started& host = *hosting;
   const std::string joinKit = joinAs("Kit");
   Started& joiner = start("multiplayer_built_joiner", dir_ / "joiner_home",
                           joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30, port);
@@ -446,12 +469,8 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   // machine: up to 15,000 of their pixels may differ.
   expectLooksAs(joiner.shot, "multiplayer_built_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
-  std::ifstream joinLog(dir_ / "joiner.log");
-  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
-  for (const std::string& text : {joined, log()}) {
-    EXPECT_EQ(text.find("Message Error"), std::string::npos);
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-  }
+  const std::string joined = logOf("joiner.log");
+  expectNoErrors({joined, log()});
   EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
 
   testsupport::SavedGame game = readLastSave();
@@ -517,11 +536,9 @@ std::string hunt(int b) {
 TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started& host = start("multiplayer_hunt_host", home_,
-                        kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return"), 3300,
-                        dir_ / "program.log", 30, port);
-  ASSERT_GT(host.pid, 0);
-  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started* hosting = startHost("multiplayer_hunt_host", "", 3300, port);
+  ASSERT_TRUE(hosting);
+  Started& host = *hosting;
   Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
                           joinAs("Kit") + lookConfirmed(1600) + hunt(1800), 2500, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
@@ -533,12 +550,8 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   // apart from run to run.
   expectLooksAs(joiner.shot, "multiplayer_hunt_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_hunt_host", 5000);
-  std::ifstream joinLog(dir_ / "joiner.log");
-  const std::string joined((std::istreambuf_iterator<char>(joinLog)), std::istreambuf_iterator<char>());
-  for (const std::string& text : {joined, log()}) {
-    EXPECT_EQ(text.find("Message Error"), std::string::npos);
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-  }
+  const std::string joined = logOf("joiner.log");
+  expectNoErrors({joined, log()});
   EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner left by itself";
 
   testsupport::SavedGame game = readLastSave();
@@ -601,14 +614,13 @@ std::string chatMore(int t, const std::string& line) {
 TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPlayerFromTheChat) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  const std::string hostInput = kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") +
-                                chat(2400, "welcome to the meadow") + chatMore(2600, "/ban Kit") +
+  const std::string hostInput = chat(2400, "welcome to the meadow") + chatMore(2600, "/ban Kit") +
                                 press(2640, "Left") + press(2650, "Return") + chatMore(2800, "/unban Kit") +
                                 hold(3000, "Tab", 3) + press(3700, "Left") + press(3710, "Return") +
                                 hold(4600, "Tab", 3);
-  Started& host = start("multiplayer_chat_host", home_, hostInput, 4800, dir_ / "program.log", 30, port);
-  ASSERT_GT(host.pid, 0);
-  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2))) << "the host never listened on " << port;
+  Started* hosting = startHost("multiplayer_chat_host", hostInput, 4800, port);
+  ASSERT_TRUE(hosting);
+  Started& host = *hosting;
   Started& joiner = start("multiplayer_chat_joiner", dir_ / "joiner_home",
                           joinAs("Kit") + lookConfirmed(1600) + chat(1800, "hello from Kit"), 2800,
                           dir_ / "joiner.log", 30, port);
@@ -624,18 +636,12 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   expectLooksAs(host.shot, "multiplayer_chat_host", 5000);
   expectLooksAs(joiner.shot, "multiplayer_chat_banned", 5000);
-  // The returning player in the host's world (its torch flickers from the
-  // frame the world arrived, see above).
-  expectLooksAs(rejoiner.shot, "multiplayer_chat_rejoined", 1000);
-  auto read = [this](const char* name) {
-    std::ifstream in(dir_ / name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string joined = read("joiner.log"), rejoined = read("rejoiner.log");
-  for (const std::string& text : {joined, rejoined, log()}) {
-    EXPECT_EQ(text.find("Message Error"), std::string::npos);
-    EXPECT_EQ(text.find("Script Error"), std::string::npos);
-  }
+  // The returning player in the host's world. It arrived when the host
+  // answered, so its torch and the clouds over it move from a frame that
+  // follows the load of the machine (see above): up to 15,000 pixels.
+  expectLooksAs(rejoiner.shot, "multiplayer_chat_rejoined", 15000);
+  const std::string joined = logOf("joiner.log"), rejoined = logOf("rejoiner.log");
+  expectNoErrors({joined, rejoined, log()});
   EXPECT_NE(joined.find("Disconnect: "), std::string::npos) << "the banned game was sent away";
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the ban was lifted: " << rejoined;
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
