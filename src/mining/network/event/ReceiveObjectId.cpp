@@ -5,10 +5,6 @@
 
 namespace mining::network::event {
 
-void ReceiveObjectId::write(const rt::Ref<rt::io::Output>& out, const Users&) { out->writeUInt24(id & 0xFFFFFF); }
-
-void ReceiveObjectId::read(const rt::Ref<rt::io::Input>& in, const Users&) { id = in->readUInt24(); }
-
 void ReceiveObjectId::execute(IConnection*) {
   rt::Ref<Client> client = Client::instance;
   if (!client || !client->watch) return;
@@ -22,5 +18,5 @@ RT_REGISTER(mining::network::event::ReceiveObjectId, "com.tamsinvoll.mining.netw
             mining::network::event::NetworkEvent)
 void mining::network::event::ReceiveObjectId::__reflect(rt::ClassBuilder<ReceiveObjectId>& b) {
   using E = ReceiveObjectId;
-  b.ctor<int32_t>().field("id", &E::id).staticValue("CODE", E::CODE).staticValue("REFUSED_ID", E::REFUSED_ID);
+  b.ctor<int32_t>().field<int32_t>("id", &E::id).staticValue("CODE", E::CODE).staticValue("REFUSED_ID", E::REFUSED_ID);
 }

@@ -8,10 +8,6 @@
 
 namespace mining::network::event {
 
-void ReceiveStructureId::write(const rt::Ref<rt::io::Output>& out, const Users&) { out->writeUInt24(id & 0xFFFFFF); }
-
-void ReceiveStructureId::read(const rt::Ref<rt::io::Input>& in, const Users&) { id = in->readUInt24(); }
-
 void ReceiveStructureId::execute(IConnection*) {
   rt::Ref<Client> client = Client::instance;
   if (!client || !client->watch) return;
@@ -34,5 +30,5 @@ RT_REGISTER(mining::network::event::ReceiveStructureId, "com.tamsinvoll.mining.n
             mining::network::event::NetworkEvent)
 void mining::network::event::ReceiveStructureId::__reflect(rt::ClassBuilder<ReceiveStructureId>& b) {
   using E = ReceiveStructureId;
-  b.ctor<int32_t>().field("id", &E::id).staticValue("CODE", E::CODE).staticValue("REFUSED_ID", E::REFUSED_ID);
+  b.ctor<int32_t>().field<int32_t>("id", &E::id).staticValue("CODE", E::CODE).staticValue("REFUSED_ID", E::REFUSED_ID);
 }

@@ -10,30 +10,22 @@
 // game's own structure lost the race and is taken as refused, so the player
 // watcher removes it instead of registering a second structure under the id.
 //
-// Body: u24 id (its low 24 bits).
+// Body: u24 id (its low 24 bits), as every `IdAnswer`.
 
-#include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/IdAnswer.hpp"
 
 namespace mining::network::event {
 
-class ReceiveStructureId : public NetworkEvent {
+class ReceiveStructureId : public IdAnswer {
  public:
   RT_CLASS(ReceiveStructureId)
   static constexpr int32_t CODE = 46;
-  static constexpr int32_t REFUSED_ID = 0xFFFFFF;
 
   ReceiveStructureId() = default;
-  explicit ReceiveStructureId(int32_t id) : id(id) {}
-
-  int32_t id = REFUSED_ID;
+  explicit ReceiveStructureId(int32_t id) : IdAnswer(id) {}
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
-  // Only ever sent on the asking game's connection.
-  bool sendTo(const rt::String&) const override { return false; }
-  bool shouldForward() const override { return false; }
 };
 
 }  // namespace mining::network::event
