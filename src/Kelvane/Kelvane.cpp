@@ -1,6 +1,8 @@
 #include "Kelvane/Kelvane.hpp"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/NMEPreloader.hpp"
@@ -11,6 +13,8 @@
 #include "platform/Application.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
+#include "platform/galaxy/Galaxy.hpp"
+#include "platform/galaxy/ScriptedBackend.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Math.hpp"
@@ -150,6 +154,9 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
       {"--screenshot", 1, "PATH", "write the last frame to a PNG file before exiting"},
       {"--input", 1, "FILE", "play back the key and pad events of FILE at their frames (\"30 key down Right\")"},
       {"--seed", 1, "N", "start the random generator from N (0 to 2^64-1): the same world and looks every run"},
+      {"--lobbies", 1, "N",
+       "test option: play on a scripted GOG Galaxy service, signed in, that lists N public lobbies of other players "
+       "(0 to 50)"},
       {"--help", 0, "", "print this text and exit (also -h)"},
   };
   return list;
@@ -219,9 +226,31 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     // the host's answer arrives, which no frame count fixes.
     mining::ui::CharacterColorWindow::rnd = orvex::common::Random::fromSeed(*runOptions_.seed);
   }
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i].view() == "--lobbies") {
+      const std::optional<int32_t> n = rt::parseInt(args[i + 1].view());
+      if (!n || *n < 0 || *n > 50 || std::to_string(*n) != args[i + 1].std()) {
+        std::fputs("--lobbies takes a number from 0 to 50\n", stderr);
+        return 2;
+      }
+      scriptLobbies(*n);
+    }
   configure();
   readArguments(args);
   return create();
+}
+
+void Kelvane::scriptLobbies(int32_t count) {
+  // Other players' games, one member each, named as a lobby list shows them.
+  auto service = std::make_shared<platform::galaxy::ScriptedBackend>();
+  for (int32_t i = 0; i < count; ++i) {
+    platform::galaxy::ScriptedBackend::Lobby lobby;
+    lobby.owner = 4242 + static_cast<uint64_t>(i);
+    lobby.members = {lobby.owner};
+    lobby.data["name"] = "Game " + std::to_string(i + 1);
+    service->lobbies[900001 + static_cast<uint64_t>(i)] = lobby;
+  }
+  platform::galaxy::Galaxy::setBackend(service);
 }
 
 int32_t Kelvane::create() {

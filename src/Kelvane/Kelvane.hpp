@@ -27,6 +27,10 @@
 // kSeededEpoch plus the frame clock, so that everything drawn from the time
 // of day (play time, calendar days) repeats as well; a new player's looks
 // are drawn from a generator of that seed, whenever the window opens.
+// --lobbies N (a test option, 0 to 50) installs a scripted GOG Galaxy
+// service before start-up, signed in, that lists N public lobbies of other
+// players ("Game 1" ...), so that the lobby list can be played without the
+// service; anything else is a usage error (exit code 2).
 //
 // `entry` is what the process entry runs: `main` inside a catch-all; a value
 // that escapes is shown in a message box titled "Error" (standard error in
@@ -77,6 +81,8 @@ class Kelvane : public rt::Object {
   // Creates the platform application from `config`, opens it, runs `init`
   // and the event loop (as the run options ask), and returns its result.
   static int32_t create();
+  // The scripted Galaxy service of --lobbies, with `count` lobbies.
+  static void scriptLobbies(int32_t count);
   // Start-up completion: the preloader display leaves the stage, `preloader`
   // = null, then `start`.
   static void init();

@@ -140,6 +140,8 @@ TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
       {{"--headless", "--input", bad}, bad + ":3: unknown key \"Nowhere\"\n"},
       {{"--input", missing}, "Cannot read the input file " + missing + ": No such file or directory\n"},
       {{"--headless", "--input"}, "Missing path after --input\n"},
+      {{"--headless", "--lobbies", "51"}, "--lobbies takes a number from 0 to 50\n"},
+      {{"--lobbies", "two"}, "--lobbies takes a number from 0 to 50\n"},
   };
   for (const auto& [list, message] : cases) {
     std::vector<rt::String> args;

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kelvane/ProgramFolderTest.hpp"
@@ -184,12 +185,13 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
   // Starts the program headless on a fresh data home `home` driven by
   // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
   // A `frames` of 0 runs until the input closes the window; a `port` is the
-  // session's port ("-port"). With `fps`, the
+  // session's port ("-port"); `more` are further arguments. With `fps`, the
   // frames come at `fps` a second, each 1000 / `fps` ms of game time (on
   // the fixed clock when `frames` is given, so a loaded machine slows the
   // run down but does not change what each frame does).
   Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
-                 const std::filesystem::path& log, int fps = 0, int port = 0) {
+                 const std::filesystem::path& log, int fps = 0, int port = 0,
+                 const std::vector<std::string>& more = {}) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     const std::filesystem::path script = dir_ / (name + ".txt");
@@ -201,6 +203,7 @@ class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
     if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
     if (fps > 0) args.insert(args.end(), {"-fps", std::to_string(fps)});
     if (port > 0) args.insert(args.end(), {"-port", std::to_string(port)});
+    args.insert(args.end(), more.begin(), more.end());
     p.pid = testsupport::startProgram(args, home.string(), log.string());
     started_.push_back(p);
     return started_.back();
@@ -291,6 +294,24 @@ TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGa
       {"multiplayer_dialog_pad", toHostByPad, 240},
       {"multiplayer_save_list_pad", toHostByPad + select(230), 270},
   });
+}
+
+// With a lobby service (the program's scripted one here, with three games of
+// other players), "join" lists its lobbies under "Other address...": by
+// keyboard the focus goes down onto the second game, by gamepad onto the
+// first.
+TEST_F(MultiplayerProgramTest, JoinListsTheLobbyServicesGamesByKeyboardAndByGamepad) {
+  const std::string byKeys =
+      kDialogWithNameByKeys + press(205, "Down") + press(215, "Return") + press(250, "Down") + press(260, "Down");
+  const std::string byPad = kDialogWithNameByPad + stick(200, "lefty", 1) + stick(210, "lefty", 1) + select(230) +
+                            stick(260, "lefty", 1);
+  for (const auto& [name, input] : {std::pair{"multiplayer_lobbies", byKeys}, std::pair{"multiplayer_lobbies_pad", byPad}}) {
+    Started& p = start(name, home_, input, 300, dir_ / "program.log", 0, 0, {"--lobbies", "3"});
+    ASSERT_GT(p.pid, 0);
+    ASSERT_EQ(finish(p, std::chrono::minutes(4)), 0);
+    expectLooksAs(p.shot, name);
+  }
+  expectCleanLog();
 }
 
 // The host: the dialog's "host" on a new game in the first slot, on the
