@@ -241,15 +241,8 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
 }
 
 void Kelvane::scriptLobbies(int32_t count) {
-  // Other players' games, one member each, named as a lobby list shows them.
   auto service = std::make_shared<platform::galaxy::ScriptedBackend>();
-  for (int32_t i = 0; i < count; ++i) {
-    platform::galaxy::ScriptedBackend::Lobby lobby;
-    lobby.owner = 4242 + static_cast<uint64_t>(i);
-    lobby.members = {lobby.owner};
-    lobby.data["name"] = "Game " + std::to_string(i + 1);
-    service->lobbies[900001 + static_cast<uint64_t>(i)] = lobby;
-  }
+  service->addOtherGames(count);
   platform::galaxy::Galaxy::setBackend(service);
 }
 

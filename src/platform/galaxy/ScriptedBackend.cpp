@@ -41,6 +41,16 @@ ScriptedBackend::ScriptedBackend(std::shared_ptr<ScriptedService> service)
 
 ScriptedBackend::~ScriptedBackend() { service_->leave(this); }
 
+void ScriptedBackend::addOtherGames(int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    Lobby lobby;
+    lobby.owner = 4242 + static_cast<GalaxyId>(i);
+    lobby.members = {lobby.owner};
+    lobby.data["name"] = "Game " + std::to_string(i + 1);
+    lobbies[900001 + static_cast<GalaxyId>(i)] = lobby;
+  }
+}
+
 // --- checks and records ---------------------------------------------------------------
 
 bool ScriptedBackend::begin(const std::string& record, const std::string& name, bool needsRunning) {

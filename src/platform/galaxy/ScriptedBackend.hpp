@@ -111,6 +111,10 @@ class ScriptedBackend : public Backend,
   OverlayState overlayState = OverlayState::Initialized;
   std::map<GalaxyId, std::string> friendNames;
 
+  // Adds `count` public lobbies of other players' games, one member each,
+  // named "Game 1", "Game 2", ... (lobby ids from 900001, owners from 4242).
+  void addOtherGames(int32_t count);
+
   // Queues an answer as if the service had sent it by itself.
   void queueGameJoinRequested(GalaxyId user, const std::string& connectionString);
   void queueMemberState(GalaxyId lobby, GalaxyId member, LobbyMemberStateChange change);

@@ -56,13 +56,7 @@ class MultiplayerLoginTest : public minetest::MainFixture {
   void begin(int lobbies = -1) {
     if (lobbies >= 0) {
       sdk = std::make_shared<ScriptedBackend>();
-      for (int i = 0; i < lobbies; ++i) {
-        ScriptedBackend::Lobby l;
-        l.owner = 4242 + i;
-        l.members = {l.owner};
-        l.data["name"] = "Game " + std::to_string(i + 1);
-        sdk->lobbies[900001 + i] = l;
-      }
+      sdk->addOtherGames(lobbies);
       platform::galaxy::Galaxy::setBackend(sdk);
     }
     start();
