@@ -630,8 +630,8 @@ std::string chatMore(int t, const std::string& line) {
 // says so; the host closes the chat at 3000. Kit comes back from a third
 // program: a lifted ban leaves no key behind, so the host is asked about Kit
 // as about a newcomer and lets Kit in at 3700; the chat, opened again at
-// 4600, shows the whole exchange. The banned game's last frame is what a
-// player sees when the host sends it away.
+// 4600, shows the whole exchange, the return included. The banned game's
+// last frame is what a player sees when the host sends it away.
 TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPlayerFromTheChat) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
@@ -657,10 +657,9 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   expectLooksAs(host.shot, "multiplayer_chat_host", 5000);
   expectLooksAs(joiner.shot, "multiplayer_chat_banned", 5000);
-  // The returning player in the host's world. It arrived when the host
-  // answered, so its torch and the clouds over it move from a frame that
-  // follows the load of the machine (see above): up to 15,000 pixels.
-  expectLooksAs(rejoiner.shot, "multiplayer_chat_rejoined", 15000);
+  // The returning player's own picture is not compared: it arrives when the
+  // host answers, so its sun, clouds and torch stand where the load of the
+  // machine put them. The host's chat shows that it came back.
   const std::string joined = logOf("joiner.log"), rejoined = logOf("rejoiner.log");
   expectNoErrors({joined, rejoined, log()});
   EXPECT_NE(joined.find("Disconnect: "), std::string::npos) << "the banned game was sent away";
