@@ -15,7 +15,7 @@
 #include "mining/world/BlueprintInfo.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/network/Server.hpp"
-#include "mining/modio/ModIO.hpp"
+#include "mining/mods/ModIO.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
 #include "mining/item/Recipe.hpp"
@@ -262,7 +262,7 @@ void Main::construct() {
     // 23: the stored difficulty mode.
     ui::Settings::readDifficulty();
     // 24: the mod-service session (without the bridge library it has no instance).
-    rt::make<modio::ModIO>();
+    rt::make<mods::ModIO>();
   } catch (...) {
     if (!rt::EventDispatcher::criticalError) throw;
     const Dynamic e = rt::currentExceptionValue();

@@ -27,7 +27,7 @@
 #include "runtime/io/Zlib.hpp"
 #include "gog/GoGAPI.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
-#include "mining/modio/ModIO.hpp"
+#include "mining/mods/ModIO.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/ui/MyButtonFactory.hpp"
 #include "mining/ui/MyFormattedText.hpp"
@@ -200,7 +200,7 @@ TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
     at.fullRes = Main::current() && Main::current()->fullRes;
     at.cloudStarted = mining::network::CloudSaves::dispatcher != nullptr;
     at.difficultyRead = mining::DifficultyMode::current && mining::DifficultyMode::current->id.std() == "relaxed";
-    at.modService = mining::modio::ModIO::created > 0;
+    at.modService = mining::mods::ModIO::created > 0;
     // The built-in blueprint is entered after the data (20, after the load).
     at.blueprint = mining::world::ObjectInfo::info && mining::world::ObjectInfo::info->exists(rt::String("blueprint"));
     return rt::Dynamic();
@@ -233,8 +233,8 @@ TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
   EXPECT_TRUE(mining::network::CloudSaves::dispatcher);
   ASSERT_TRUE(mining::DifficultyMode::current);
   EXPECT_EQ(mining::DifficultyMode::current->id.std(), "relaxed");
-  EXPECT_EQ(mining::modio::ModIO::created, 1);
-  EXPECT_FALSE(mining::modio::ModIO::instance);  // no bridge library in this build
+  EXPECT_EQ(mining::mods::ModIO::created, 1);
+  EXPECT_FALSE(mining::mods::ModIO::instance);  // no bridge library in this build
   rt::Dynamic widthAndAlign[2] = {rt::Dynamic(100), rt::Dynamic(0)};
   EXPECT_TRUE(orvexfl::ui::FormattedTooltip::createFormattedText->call(rt::Args(widthAndAlign, 2))
                   .as<mining::ui::MyFormattedText>());
