@@ -16,6 +16,8 @@
 #include "mining/ui/PromptFixture.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "orvex/common/Lang.hpp"
+#include "orvexfl/EnterFrameHandler.hpp"
+#include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "platform/File.hpp"
 #include "platform/Lib.hpp"
@@ -229,14 +231,33 @@ TEST_F(ModIOTest, StartUpInitialisesTheLiveServiceAndListensForDownloads) {
   EXPECT_EQ(ModIO::instance.get(), s.get());
 }
 
-TEST_F(ModIOTest, ThePumpRunsEveryFrameAlsoWhileWindowsPauseTheWorld) {
+// A world listener of the frame hub, noting its frames in the test's log.
+class HubListener : public rt::Object, public orvexfl::EnterFrameHandler {
+ public:
+  explicit HubListener(std::vector<std::string>* log) : log_(log) {}
+  void enter_frame(double) override { log_->push_back("hub"); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST_F(ModIOTest, ThePumpRunsEveryFrameAfterTheHubAlsoWhileWindowsPauseTheWorld) {
   auto s = session();
-  frame(3);
-  EXPECT_EQ(processed, 3);
+  auto hub = rt::make<HubListener>(&log);
+  orvexfl::OrvexFL::addEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(hub.get()));
+  auto process = Veskar::process;
+  Veskar::process = op([this, process](rt::Args) {
+    log.push_back("process");
+    return rt::callFunction(process, {});
+  });
+  frame(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"hub", "process", "hub", "process"}));
+  log.clear();
   orvexfl::WindowCount::window_ct += orvexfl::WindowCount::SHARE;
   frame(2);
   orvexfl::WindowCount::window_ct -= orvexfl::WindowCount::SHARE;
-  EXPECT_EQ(processed, 5);
+  EXPECT_EQ(log, (std::vector<std::string>{"process", "process"})) << "the world paused, the service not";
+  orvexfl::OrvexFL::removeEnterFrame(static_cast<orvexfl::EnterFrameHandler*>(hub.get()));
 }
 
 TEST_F(ModIOTest, ASignInRestoredFromAnEarlierRunIsNamedOnTheFirstFrame) {
