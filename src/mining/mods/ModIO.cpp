@@ -24,9 +24,6 @@ namespace mining::mods {
 
 namespace {
 
-// The game's key on the service; replaced by CRAGMERE_MODIO_API_KEY.
-constexpr const char* kDefaultApiKey = "6c0f3a9e2b7d41f58e93a2c4d1b07f6e";
-
 rt::String modioText(const char* key) {
   auto text = orvex::common::Lang::getText(rt::String("modio"), rt::String(key));
   return text ? text->get().toString() : rt::String(key);
@@ -70,7 +67,8 @@ int32_t ModIO::gameId() {
 
 rt::String ModIO::apiKey() {
   if (const char* env = std::getenv("CRAGMERE_MODIO_API_KEY"); env && isApiKey(env)) return rt::String(env);
-  return rt::String(kDefaultApiKey);
+  // No key is built into the program: without one the service refuses the game's requests.
+  return rt::String("");
 }
 
 ModIO::ModIO() {

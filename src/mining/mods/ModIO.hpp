@@ -30,10 +30,11 @@
 // service's callback and never under a running game, whose objects the
 // reload would replace. Other codes are ignored.
 //
-// Settings: the game id and the API key (`gameId`, `apiKey`); the
-// environment variables CRAGMERE_MODIO_GAME_ID and CRAGMERE_MODIO_API_KEY
-// replace the built-in values (a key that is not 32 lower-case hexadecimal
-// digits is refused). The key is never shown, logged or reflected.
+// Settings: the game id and the API key (`gameId`, `apiKey`) come from the
+// environment variables CRAGMERE_MODIO_GAME_ID (else the built-in id) and
+// CRAGMERE_MODIO_API_KEY (32 lower-case hexadecimal digits; anything else,
+// or none, gives the empty key: no key is built into the program). The key
+// is never shown, logged or reflected.
 //
 // Every member is reachable by name ("com.tamsinvoll.mining.mods.ModIO");
 // `instance` and `username` are writable that way. Main thread only.

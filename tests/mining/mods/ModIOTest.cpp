@@ -3,6 +3,8 @@
 // callbacks they get and answer them inside `process`, as the library does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -208,15 +210,32 @@ TEST_F(ModIOTest, WithoutTheLibraryThereIsNoSession) {
   EXPECT_EQ(processed, 0);
 }
 
+TEST(ModIOSettingsTest, TheApiKeyComesOnlyFromItsSettingAndMustBeThirtyTwoHexDigits) {
+  const struct {
+    const char* value;  // null: not set
+    const char* key;
+  } cases[] = {{nullptr, ""},
+               {"0123456789abcdef0123456789abcdef", "0123456789abcdef0123456789abcdef"},
+               {"0123456789ABCDEF0123456789ABCDEF", ""},
+               {"0123456789abcdef", ""},
+               {"0123456789abcdef0123456789abcdefg", ""}};
+  for (const auto& c : cases) {
+    if (c.value) setenv("CRAGMERE_MODIO_API_KEY", c.value, 1);
+    else unsetenv("CRAGMERE_MODIO_API_KEY");
+    EXPECT_EQ(ModIO::apiKey().std(), c.key) << (c.value ? c.value : "(not set)");
+  }
+  unsetenv("CRAGMERE_MODIO_API_KEY");
+}
+
 TEST_F(ModIOTest, StartUpInitialisesTheLiveServiceAndListensForDownloads) {
   installLibrary();
   ModIO::username->set(rt::Dynamic(rt::String("stale")));
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  setenv("CRAGMERE_MODIO_API_KEY", key.c_str(), 1);
   auto s = rt::make<ModIO>();
+  unsetenv("CRAGMERE_MODIO_API_KEY");
   const std::string storage =
       platform::System::dataDirectory() + "/" + platform::SharedObject::kDefaultPath + "/";
-  const std::string key = ModIO::apiKey().std();
-  ASSERT_EQ(key.size(), 32u);
-  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_EQ(log, (std::vector<std::string>{"init 0 " + std::to_string(ModIO::gameId()) + " " + key + " " + storage,
                                             "setDownloadListener"}));
   EXPECT_EQ(ModIO::instance.get(), s.get());
