@@ -91,15 +91,18 @@ class ModListFixture : public Base {
   // The loader reads the test's folder again (only its mods, no others),
   // then the list opens.
   rt::Ref<ModList> open() {
-    auto roots = rt::make<rt::Array<rt::String>>();
-    roots->push(rt::String(modRoot.string()));
-    ModHandler::modRoots = roots;
-    ModHandler::reloadData();
+    load();
     countReloads();
     auto l = rt::make<ModList>(rt::Ref<rt::Object>(mining::Main::getContainer()));
     mining::Main::getContainer()->addDisplay(l, 2);
     this->frame(12);
     return l;
+  }
+  void load() {
+    auto roots = rt::make<rt::Array<rt::String>>();
+    roots->push(rt::String(modRoot.string()));
+    ModHandler::modRoots = roots;
+    ModHandler::reloadData();
   }
   void countReloads() {
     reloadCount = 0;
