@@ -12,7 +12,10 @@
 #include "mining/mods/ModListFixture.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/TitleScreen.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "platform/System.hpp"
+#include "support/LiveCensus.hpp"
 #include "platform/geom/ColorTransform.hpp"
 
 namespace modlisttest {
@@ -47,6 +50,40 @@ class ModListTest : public ModListFixture<minetest::MainFixture> {
   }
   platform::System::UrlOpener previousOpener = nullptr;
 };
+
+TEST_F(ModListTest, TheTitleMenusModsEntryOpensTheList) {
+  writeMod("a_lanterns", "Lanterns");
+  load();
+  mining::Main::titleScreen();
+  auto layer = rt::as<platform::display::DisplayObjectContainer>(mining::Main::getContainer()->getChildAt(0));
+  ASSERT_TRUE(layer && layer->get_numChildren() > 0);
+  auto title = rt::as<mining::ui::TitleScreen>(layer->getChildAt(0));
+  ASSERT_TRUE(title);
+  title->onSelect(rt::Dynamic(rt::String("mods")));
+  frame(12);
+  auto lists = minetest::windowsOnLevel2<ModList>();
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(names(lists[0]), (std::vector<std::string>{"Cragmere", "Lanterns"}));
+}
+
+TEST_F(ModListTest, ClosingTheListLeavesNothingAlive) {
+  writeMod("a_lanterns", "Lanterns", "<website>https://lanterns.example/</website>");
+  session(false, rt::Dynamic());
+  load();
+  testsupport::expectNoLiveGrowth(
+      [&] {
+        auto l = rt::make<ModList>(rt::Ref<rt::Object>(mining::Main::getContainer()));
+        mining::Main::getContainer()->addDisplay(l, 2);
+        frame(12);
+        rows(l).at(1)->onHover(true);
+        rows(l).at(1)->onClick();
+        frame(12);
+        for (const auto& c : choices()) c->onCancel();
+        l->onCancel();
+        frame(12);
+      },
+      3, 3, [] { orvexfl::DeveloperConsole::clear(); });
+}
 
 TEST_F(ModListTest, AnEmptyListStillHasItsTitlePaneAndSignInRow) {
   for (bool withSession : {false, true}) {
