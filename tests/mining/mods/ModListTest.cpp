@@ -85,6 +85,16 @@ TEST_F(ModListTest, ClosingTheListLeavesNothingAlive) {
       3, 3, [] { orvexfl::DeveloperConsole::clear(); });
 }
 
+TEST_F(ModListTest, EveryTextTheListShowsExists) {
+  const char* keys[][2] = {{"modio", "disable"},       {"modio", "enable"},        {"modio", "visit_website"},
+                           {"modio", "disable_warning"}, {"modio", "button_browse"}, {"modio", "button_login"},
+                           {"modio", "button_logout"}, {"modio", "not_logged_in"}, {"modio", "version"},
+                           {"cloud", "logged_in"},     {"cloud", "confirm_logout"}, {"quests", "requires"},
+                           {"common", "mods"}};
+  for (const auto& k : keys)
+    EXPECT_TRUE(orvex::common::Lang::hasText(rt::String(k[0]), rt::String(k[1]))) << k[0] << "." << k[1];
+}
+
 TEST_F(ModListTest, AnEmptyListStillHasItsTitlePaneAndSignInRow) {
   for (bool withSession : {false, true}) {
     if (withSession) session(false, rt::Dynamic());
