@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "controls/ClickableColumns.hpp"
 #include "controls/ClickableHandler.hpp"
@@ -158,7 +159,8 @@ void ModList::onHover(const rt::Dynamic& item) {
 
 void ModList::onSelect(const rt::Dynamic& item) {
   rt::Ref<ModInfo> mod = item.as<ModInfo>();
-  if (!mod) return;
+  // The core data offers nothing: it cannot be switched off.
+  if (!mod || isCore(mod)) return;
   const bool enabled = isEnabled(item);
   rt::WeakRef<ModList> weak(rt::Ref<ModList>(this));
   auto toggle = rt::fn([weak, mod]() {

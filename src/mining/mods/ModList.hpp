@@ -17,8 +17,8 @@
 // "reload" the rows are made anew, the scroll offset kept within the new
 // content and the row under the old selection's centre selected again.
 // isEnabled: false without a path, else true unless false is stored. The
-// core data is listed too, but is never switched off: the game cannot run
-// without it.
+// core data is listed too, but is never switched off (the game cannot run
+// without it): choosing its row does nothing.
 //
 // With a mod-service session (ModIO.instance) a sign-in row stands under
 // the list: the sign-in/sign-out button (left half), "button_browse" (right
