@@ -275,6 +275,11 @@ TEST_F(ModListTest, TheSignInRowFollowsTheSessionsName) {
       EXPECT_TRUE(red(l)) << c.name;
     }
   }
+  // Off the stage it no longer follows.
+  l->close();
+  frame(12);
+  ModIO::username->set(rt::Dynamic());
+  EXPECT_EQ(l->logged_in->get().toString().std(), text("modio", "button_logout"));
 }
 
 TEST_F(ModListTest, SigningOutIsAskedAndTheBrowseButtonOpensTheModSite) {
