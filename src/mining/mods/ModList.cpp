@@ -1,66 +1,293 @@
 #include "mining/mods/ModList.hpp"
 
-#include <utility>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
+#include "controls/ClickableColumns.hpp"
+#include "controls/ClickableHandler.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ScrollList.hpp"
+#include "controls/scroll/Scrollbar.hpp"
+#include "mining/Main.hpp"
+#include "mining/mods/ModIO.hpp"
+#include "mining/mods/ModInfoItem.hpp"
+#include "mining/mods/ModRenderer.hpp"
+#include "mining/ui/Choice.hpp"
+#include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvex/common/Lang.hpp"
-#include "orvexfl/adv/AdvApp.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
+#include "orvexfl/events/TEvent.hpp"
+#include "platform/System.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Point.hpp"
+#include "runtime/BoundMethod.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::mods {
 
+using orvex::common::Lang;
+using orvexfl::adv::ModHandler;
+using orvexfl::adv::ModInfo;
+
+rt::String ModList::MOD_SITE = rt::String("https://mod.io/g/cragmere");
+
 namespace {
 
-rt::String text(const char* key) {
-  auto t = orvex::common::Lang::getText(rt::String("services"), rt::String(key));
-  return t ? t->get().toString() : rt::String(key);
+std::string langText(const char* section, const char* key) {
+  rt::Ref<orvex::common::MutableString> t = Lang::getText(rt::String(section), rt::String(key));
+  if (!t) return std::string();
+  const rt::Dynamic v = t->getValue();
+  return v.isNull() ? std::string() : v.toString().std();
 }
 
-rt::Ref<ui::MyFormattedText> pendingLabel;
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
 
-rt::Ref<rt::Object> frameFor(rt::Ref<ui::MyFormattedText>& label) {
-  label = rt::make<ui::MyFormattedText>(ModList::WIDTH - 8);
-  label->setText(rt::String(text("mods_title").std() + "\n" + text("mods_unavailable").std()));
-  return ui::Prompt::frame(ModList::WIDTH, ui::Prompt::heightOf(label) + 12 + ui::Prompt::buttonHeight());
+// Where the window's prompts and menus go: the application's container.
+rt::Ref<orvexfl::ContainerSprite> appContainer() {
+  return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
+}
+
+rt::Ref<orvex::common::mutables::Mutable> fixedText(const std::string& s) {
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(s)));
 }
 
 }  // namespace
 
-rt::Ref<rt::Array<rt::String>> ModList::asked;
-
-void ModList::record(const rt::String& what) {
-  if (asked) asked->push(what);
+bool ModList::isCore(const rt::Ref<ModInfo>& mod) {
+  if (!mod || mod->path.isNull() || ModHandler::coreFile.isNull()) return false;
+  const std::string file = ModHandler::coreFile.std();
+  const size_t cut = file.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string() : file.substr(0, cut);
+  std::string path = mod->path.std();
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path == folder;
 }
 
-ModList::ModList(const rt::Ref<rt::Object>& container) : controls::ClickableWindow(container, frameFor(pendingLabel)) {
-  label = std::move(pendingLabel);
-  label->set_x(4);
-  label->set_y(4);
-  addChild(label);
-  ok = ui::Prompt::addButton(*this, WIDTH - 44, ui::Prompt::heightOf(label) + 8, "common", "ok", rt::self(this, &ModList::close));
-  record(rt::String("open"));
+int32_t ModList::visibleRows() {
+  const double l = ModRenderer::rowHeight();
+  if (!(l > 0)) return 1;
+  return std::max(1, static_cast<int32_t>(std::floor(LIST_HEIGHT / l)));
 }
 
-void ModList::setEnabled(const rt::Ref<orvexfl::adv::ModInfo>& mod, bool on) {
-  if (!mod || mod->path.isNull()) return;
-  record(rt::String("setEnabled " + mod->path.std() + (on ? " true" : " false")));
-  mod->setEnabled(on);
+ModList::ModList(const rt::Ref<rt::Object>& parent)
+    : controls::scroll::ScrollWindow(parent, Main::window_factory, rt::make<ModRenderer>(nullptr), visibleRows(), 1,
+                                     X_ALIGN) {
+  // The rows report to this window; the renderer and they reach it weakly.
+  if (auto* r = dynamic_cast<ModRenderer*>(list->renderer.get())) r->set_handler(rt::Ref<rt::Object>(this));
+  const rt::Ref<platform::display::DisplayObjectContainer> self(this);
+  const double w = getWidth(), h = getHeight(), l = ModRenderer::rowHeight();
+
+  addMods();
+  ui::InventoryWindow::addLabel(self, Lang::getText(rt::String("common"), rt::String("mods")), w, 0, TITLE_WIDTH);
+
+  details = rt::make<ui::Details>(static_cast<int32_t>(std::floor(ModRenderer::WIDTH + 0.5)));
+  details->set_x(DETAILS_RIGHT - ModRenderer::WIDTH);
+  addChild(details);
+
+  if (!ModIO::instance) return;
+  logged_in = rt::make<orvex::common::mutables::Mutable>();
+  logged_in->set(rt::Dynamic(rt::String("")));
+  const double y = h + l * 0.5;
+  loginButton = rt::make<ui::TextButton>(20, y, logged_in, rt::self(this, &ModList::login), w * 0.5);
+  clickables->clickables->addClickable(loginButton, self, 1);
+  loginButton->moveBy(-20, 0);
+  addChild(loginButton);
+  browseButton = rt::make<ui::TextButton>(w * 0.5, y, Lang::getText(rt::String("modio"), rt::String("button_browse")),
+                                          rt::self(this, &ModList::browse), w * 0.5);
+  clickables->clickables->addClickable(browseButton, self, 1);
+  addChild(browseButton);
+
+  login_as = rt::make<orvex::common::mutables::Mutable>();
+  login_as->set(rt::Dynamic(rt::String("")));
+  tooltip = rt::make<orvexfl::ui::Tooltip>(w * 0.5, h, login_as, 0xFFFFFF, 0);
+  // The band behind the state line: at half scale it spans the window's
+  // width and half a row, down to the buttons.
+  rt::Ref<platform::display::Graphics> g = tooltip->get_graphics();
+  g->beginFill(0, 1.0);
+  g->drawRect(-w, 0, 2 * w, l);
+  g->endFill();
+  tooltip->set_scaleX(0.5);
+  tooltip->set_scaleY(0.5);
+  addChild(tooltip);
 }
 
-bool ModList::isEnabled(const rt::Ref<orvexfl::adv::ModInfo>& mod) {
-  if (!mod) return false;
-  record(rt::String("isEnabled " + mod->path.std()));
-  return mod->shouldEnable();
+void ModList::addMods() {
+  if (!ModHandler::mods) return;
+  // A copy: a row's making must not see the loader's list change under it.
+  std::vector<rt::Ref<ModInfo>> mods(ModHandler::mods->items().begin(), ModHandler::mods->items().end());
+  for (const rt::Ref<ModInfo>& m : mods) addItem(rt::Dynamic(m));
+}
+
+void ModList::init(const rt::Ref<rt::Event>& event) {
+  ScrollWindow::init(event);
+  reload_ = rt::Subscription(ModHandler::dispatcher, rt::Atom("reload"), rt::self(this, &ModList::update));
+  username_.clear();
+  if (logged_in) {
+    username_ = rt::Subscription(ModIO::username, rt::Atom("updated"), rt::self(this, &ModList::updateLoggedIn));
+    updateLoggedIn(nullptr);
+  }
+}
+
+void ModList::destroy(const rt::Ref<rt::Event>& event) {
+  ScrollWindow::destroy(event);
+  reload_.clear();
+  username_.clear();
+}
+
+bool ModList::isEnabled(const rt::Dynamic& item) {
+  rt::Ref<ModInfo> mod = item.as<ModInfo>();
+  return mod && ModInfo::storedChoice(mod->path);
+}
+
+void ModList::onHover(const rt::Dynamic& item) {
+  if (!details) return;
+  rt::Ref<ModInfo> mod = item.as<ModInfo>();
+  details->setInfo(mod ? rt::Dynamic(rt::make<ModInfoItem>(mod)) : rt::Dynamic());
+  details->set_y(std::floor((getHeight() - details->getHeight()) * 0.5 + 0.5));
+}
+
+void ModList::onSelect(const rt::Dynamic& item) {
+  rt::Ref<ModInfo> mod = item.as<ModInfo>();
+  // The core data offers nothing: it cannot be switched off.
+  if (!mod || isCore(mod)) return;
+  const bool enabled = isEnabled(item);
+  rt::WeakRef<ModList> weak(rt::Ref<ModList>(this));
+  auto toggle = rt::fn([weak, mod]() {
+    if (rt::Ref<ModList> w = weak.lock()) w->enable(mod);
+  });
+  if (!(enabled && !mod->website.isNull())) {
+    enable(mod);
+    return;
+  }
+  auto visit = rt::fn([weak, mod]() {
+    if (rt::Ref<ModList> w = weak.lock()) w->visitWebsite(mod);
+  });
+  rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+  if (!box) return;
+  auto ids = rt::make<rt::DynArray>();
+  ids->push(rt::Dynamic(rt::String("disable")));
+  ids->push(rt::Dynamic(rt::String("visit_website")));
+  auto fns = rt::make<rt::DynArray>();
+  fns->push(rt::Dynamic(toggle));
+  fns->push(rt::Dynamic(visit));
+  box->addDisplay(rt::make<ui::Choice>(rt::Ref<rt::Object>(box), rt::String("modio"), ids, fns), 2);
+}
+
+void ModList::enable(const rt::Ref<ModInfo>& mod) {
+  // The core data is the game itself: without it nothing would load.
+  if (!mod || isCore(mod)) return;
+  const bool enabled = isEnabled(rt::Dynamic(mod));
+  if (enabled && !mod->disableWarning.isNull()) {
+    rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+    if (!box) return;
+    const std::string name = mod->name.isNull() ? std::string() : mod->name.std();
+    const std::string text =
+        replaceAll(langText("modio", "disable_warning"), "{mod}", name) + "\n\n" + mod->disableWarning.std();
+    rt::WeakRef<ModList> weak(rt::Ref<ModList>(this));
+    auto yes = rt::fn([weak, mod]() {
+      if (rt::Ref<ModList> w = weak.lock()) w->setEnabled(mod, false);
+    });
+    box->addDisplay(rt::make<ui::Prompt>(rt::Ref<rt::Object>(box), fixedText(text), yes), 2);
+    return;
+  }
+  setEnabled(mod, !enabled);
+}
+
+void ModList::setEnabled(const rt::Ref<ModInfo>& mod, bool flag) {
+  // ModInfo stores the Boolean under the path and flushes the store; a mod
+  // without a path stores nothing.
+  if (isCore(mod) && !flag) return;
+  if (mod) mod->setEnabled(flag);
+  ModHandler::reloadData();
+}
+
+void ModList::update(const rt::Ref<rt::Event>&) {
+  rt::Ref<platform::geom::Point> centre = controls::ScrollList::preSwitch(clickables);
+  double s = list->scrollPosition();
+  list->list->clear();
+  addMods();
+  s = std::max(0.0, std::min(s, list->contentHeight() - list->viewportHeight));
+  if (s == list->scrollPosition()) {
+    if (list->scrollbar) list->scrollbar->update();
+  } else {
+    list->updateScroll(s);
+  }
+  if (centre) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+}
+
+void ModList::updateLoggedIn(const rt::Ref<rt::Event>&) {
+  if (!logged_in) return;
+  const rt::Dynamic name = ModIO::username ? ModIO::username->get() : rt::Dynamic();
+  platform::geom::ColorTransform shade;
+  if (name.isNull() || name.toString().view().empty()) {
+    logged_in->set(rt::Dynamic(rt::String(langText("modio", "button_login"))));
+    login_as->set(rt::Dynamic(rt::String(langText("modio", "not_logged_in"))));
+    // The white text shown red.
+    shade.greenMultiplier = 0;
+    shade.blueMultiplier = 0;
+  } else {
+    login_as->set(rt::Dynamic(rt::String(replaceAll(langText("cloud", "logged_in"), "{username}", name.toString().std()))));
+    logged_in->set(rt::Dynamic(rt::String(langText("modio", "button_logout"))));
+  }
+  if (tooltip) tooltip->setColorTransform(shade);
+}
+
+void ModList::login() {
+  if (ModIO::isLoggedIn()) {
+    rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+    if (!box) return;
+    auto yes = rt::fn([]() { ModIO::logout(); });
+    box->addDisplay(rt::make<ui::Prompt>(rt::Ref<rt::Object>(box),
+                                         Lang::getText(rt::String("cloud"), rt::String("confirm_logout")), yes),
+                    2);
+    return;
+  }
+  // The session may have ended while the window was open: nothing to sign in to.
+  if (ModIO::instance) ModIO::login();
+}
+
+void ModList::browse() { platform::System::openURL(MOD_SITE); }
+
+void ModList::visitWebsite(const rt::Ref<ModInfo>& mod) {
+  if (mod && !mod->website.isNull()) platform::System::openURL(mod->website);
 }
 
 }  // namespace mining::mods
 
-RT_REGISTER(mining::mods::ModList, "com.tamsinvoll.mining.mods.ModList", controls::ClickableWindow)
+RT_REGISTER(mining::mods::ModList, "com.tamsinvoll.mining.mods.ModList", controls::scroll::ScrollWindow)
 void mining::mods::ModList::__reflect(rt::ClassBuilder<mining::mods::ModList>& b) {
   using M = mining::mods::ModList;
   b.ctor<rt::Ref<rt::Object>>()
-      .field("label", &M::label)
-      .field("ok", &M::ok)
-      .staticMethod("setEnabled", &M::setEnabled)
-      .staticMethod("isEnabled", &M::isEnabled)
-      .staticField("asked", &M::asked);
+      .implements(controls::ItemHandler::__staticClass())
+      .field("details", &M::details)
+      .field("logged_in", &M::logged_in)
+      .field("tooltip", &M::tooltip)
+      .field("login_as", &M::login_as)
+      .field("loginButton", &M::loginButton)
+      .field("browseButton", &M::browseButton)
+      .staticField("MOD_SITE", &M::MOD_SITE)
+      .method("init", &M::init)
+      .method("destroy", &M::destroy)
+      .method("isEnabled", &M::isEnabled)
+      .method("onHover", &M::onHover)
+      .method("onSelect", &M::onSelect)
+      .method("enable", &M::enable)
+      .method("setEnabled", &M::setEnabled)
+      .method("update", &M::update)
+      .method("updateLoggedIn", &M::updateLoggedIn)
+      .method("login", &M::login)
+      .method("browse", &M::browse)
+      .method("visitWebsite", &M::visitWebsite)
+      .staticMethod("isCore", &M::isCore);
 }
