@@ -99,7 +99,8 @@ void Veskar::rebind() {
 RT_REGISTER(mining::mods::Veskar, "com.tamsinvoll.mining.mods.Veskar", rt::Object)
 void mining::mods::Veskar::__reflect(rt::ClassBuilder<mining::mods::Veskar>& b) {
   using V = mining::mods::Veskar;
-  b.staticField("ndll_name", &V::ndll_name).staticMethod("load", &V::load);
+  // The library's name reads by name but is not written so: no script chooses what the game loads.
+  b.staticValue("ndll_name", rt::Dynamic(V::ndll_name)).staticMethod("load", &V::load);
   for (const Binding& f : kBindings) b.staticField(f.field, f.slot);
   const std::pair<const char*, int32_t> constants[] = {
       {"ENVIRONMENT_LIVE", V::ENVIRONMENT_LIVE}, {"ENVIRONMENT_TEST", V::ENVIRONMENT_TEST},

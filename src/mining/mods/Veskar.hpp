@@ -10,9 +10,9 @@
 // is null and the game runs without the mod service; a library that lacks
 // one export leaves only that field null. Nothing is shown or logged.
 //
-// Every static is readable, and every field writable, by name
-// ("com.tamsinvoll.mining.mods.Veskar"); tests put their own functions in
-// the fields.
+// Every static is readable by name ("com.tamsinvoll.mining.mods.Veskar"),
+// and every operation field writable (tests put their own functions there);
+// `ndll_name` is not written by name, so no script chooses what is loaded.
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"

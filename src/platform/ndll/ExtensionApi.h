@@ -59,9 +59,9 @@ typedef void* (*ext_resolver)(const char* name);
  * it again once the foreign call has returned), and so can every `val_call`.
  * `val_string` answers UTF-8 text that lives as long
  * as the value's handle; `val_fun_nargs` answers -1 for a function taking any
- * number of arguments. The three buffer operations may be missing (the
+ * number of arguments. The three buffer operations may be missing (this
  * program offers none): extensions carry their own. */
-#define CRAGMERE_EXTENSION_OPERATIONS(X)                                                  \
+#define CRAGMERE_EXTENSION_CORE_OPERATIONS(X)                                                \
   X(int, val_type, (ext_value v), (v))                                                    \
   X(int, val_fun_nargs, (ext_value v), (v))                                               \
   X(bool, val_bool, (ext_value v), (v))                                                   \
@@ -93,10 +93,18 @@ typedef void* (*ext_resolver)(const char* name);
   X(ext_value, val_call1, (ext_value fn, ext_value a), (fn, a))                           \
   X(ext_value, val_call2, (ext_value fn, ext_value a, ext_value b), (fn, a, b))           \
   X(ext_value, val_call3, (ext_value fn, ext_value a, ext_value b, ext_value c), (fn, a, b, c)) \
-  X(ext_value, val_callN, (ext_value fn, ext_value* args, int count), (fn, args, count))  \
+  X(ext_value, val_callN, (ext_value fn, ext_value* args, int count), (fn, args, count))
+
+/* The buffer operations, which the program may lack. */
+#define CRAGMERE_EXTENSION_BUFFER_OPERATIONS(X)                                           \
   X(ext_buffer, alloc_buffer, (const char* text), (text))                                 \
   X(void, buffer_append, (ext_buffer buffer, const char* text), (buffer, text))           \
   X(ext_value, buffer_to_string, (ext_buffer buffer), (buffer))
+
+/* The whole published list. */
+#define CRAGMERE_EXTENSION_OPERATIONS(X) \
+  CRAGMERE_EXTENSION_CORE_OPERATIONS(X)  \
+  CRAGMERE_EXTENSION_BUFFER_OPERATIONS(X)
 
 /* The export every extension offers: the program calls it once, right after
  * loading the library, with its resolver; it answers the same pointer. */

@@ -15,21 +15,23 @@
 // when the library lacks the export. Calling the value converts each
 // argument to a handle, calls the primitive, and converts its answer back;
 // the handles the call made are released when it returns.
+//
+// The loader is not reachable by name: no script or data can make it open a
+// library.
 
-#include "runtime/Array.hpp"
-#include "runtime/ClassBuilder.hpp"
+#include <string>
+#include <vector>
+
 #include "runtime/Dynamic.hpp"
 
 namespace platform::ndll {
 
-class Loader : public rt::Object {
+class Loader {
  public:
-  RT_CLASS(Loader)
-
   // The primitive `<name>__<argCount>` of the library `library`.
   static rt::Dynamic load(const rt::String& library, const rt::String& name, int32_t argCount);
-  // Extra folders searched after the program's own (null: none).
-  static rt::Ref<rt::Array<rt::String>> searchFolders;
+  // Extra folders searched after the program's own.
+  static std::vector<std::string> searchFolders;
 };
 
 }  // namespace platform::ndll
