@@ -131,6 +131,7 @@ struct State {
 
   std::map<std::string, std::shared_ptr<Answer>> answers;
   std::vector<std::function<void()>> pending;
+  std::vector<void*> pendingObjects;
   std::vector<int32_t> order;
   std::vector<std::function<void()>> notices;
 
@@ -198,6 +199,12 @@ class Line {
   std::string text_;
 };
 
+// Waits for the next `modioProcess`.
+void queue(void* object, std::function<void()> deliver) {
+  state().pending.push_back(std::move(deliver));
+  state().pendingObjects.push_back(object);
+}
+
 void setText(char*& slot, const char* v) {
   std::free(slot);
   slot = v != nullptr ? strdup(v) : nullptr;
@@ -246,7 +253,7 @@ void signedIn() {
 void signIn(void* object, ModioResponseCallback callback, const char* operation, bool accept, const char* refusal) {
   auto a = scriptedAnswer(operation);
   if (a == nullptr) a = accept ? makeAnswer(200) : makeAnswer(401, refusal);
-  state().pending.push_back([object, callback, a] {
+  queue(object, [object, callback, a] {
     if (a->response.code == 200) signedIn();
     callback(object, a->response);
   });
@@ -255,7 +262,7 @@ void signIn(void* object, ModioResponseCallback callback, const char* operation,
 void respond(void* object, ModioResponseCallback callback, const char* operation) {
   auto a = scriptedAnswer(operation);
   if (a == nullptr) a = makeAnswer(200);
-  state().pending.push_back([object, callback, a] { callback(object, a->response); });
+  queue(object, [object, callback, a] { callback(object, a->response); });
 }
 
 void respondMod(void* object, ModioModCallback callback, const char* operation, int32_t id) {
@@ -264,7 +271,7 @@ void respondMod(void* object, ModioModCallback callback, const char* operation, 
     a = makeAnswer(200);
     if (ScriptMod* m = scriptMod(id)) a->mods.push_back(modRecord(*m, a->store));
   }
-  state().pending.push_back([object, callback, a, id] { callback(object, a->response, a->firstMod(id)); });
+  queue(object, [object, callback, a, id] { callback(object, a->response, a->firstMod(id)); });
 }
 
 void respondMods(void* object, ModioModsCallback callback, const char* operation) {
@@ -274,7 +281,7 @@ void respondMods(void* object, ModioModsCallback callback, const char* operation
     for (auto& m : state().mods) a->mods.push_back(modRecord(m, a->store));
     a->response.result_count = a->response.result_total = static_cast<int32_t>(a->mods.size());
   }
-  state().pending.push_back([object, callback, a] {
+  queue(object, [object, callback, a] {
     // The callee may not keep the list: hand it a copy of the records.
     std::vector<ModioMod> mods = a->mods;
     callback(object, a->response, mods.data(), static_cast<int32_t>(mods.size()));
@@ -368,6 +375,7 @@ void modioProcess(void) {
   // Only what waits now is delivered; calls made by the callbacks wait for a later process.
   std::vector<std::function<void()>> batch;
   batch.swap(s.pending);
+  s.pendingObjects.clear();
   std::vector<int32_t> order;
   order.swap(s.order);
   std::vector<bool> done(batch.size(), false);
@@ -406,7 +414,7 @@ void modioEmailRequest(void* object, const char* email, ModioResponseCallback ca
   bool accept = !s.email || (email != nullptr && *s.email == email);
   auto a = scriptedAnswer("modioEmailRequest");
   if (a == nullptr) a = accept ? makeAnswer(200) : makeAnswer(422, "The e-mail address is not accepted.");
-  s.pending.push_back([object, callback, a] { callback(object, a->response); });
+  queue(object, [object, callback, a] { callback(object, a->response); });
 }
 
 void modioEmailExchange(void* object, const char* security_code, ModioResponseCallback callback) {
@@ -451,7 +459,7 @@ void modioGetAuthenticatedUser(void* object, ModioUserCallback callback) {
       a->hasUser = true;
     }
   }
-  s.pending.push_back([object, callback, a] { callback(object, a->response, a->user); });
+  queue(object, [object, callback, a] { callback(object, a->response, a->user); });
 }
 
 // ---- Listing and subscriptions ----------------------------------------
@@ -785,6 +793,10 @@ void modioTestSetAnswer(const char* operation, const ModioTestAnswer* in) {
 }
 
 int32_t modioTestPendingCount(void) { return static_cast<int32_t>(state().pending.size()); }
+void* modioTestPendingObject(int32_t index) {
+  auto& objects = state().pendingObjects;
+  return index >= 0 && static_cast<size_t>(index) < objects.size() ? objects[index] : nullptr;
+}
 void modioTestSetDeliveryOrder(const int32_t* order, int32_t count) { state().order.assign(order, order + count); }
 
 void modioTestQueueEvents(int32_t response_code, const ModioEvent* events, int32_t events_size) {

@@ -56,6 +56,8 @@ MODIO_EXPORT void modioTestSetAnswer(const char* operation, const ModioTestAnswe
 
 /* Completions waiting for the next `modioProcess`. */
 MODIO_EXPORT int32_t modioTestPendingCount(void);
+/* The user data of the waiting completion `index` (0 is the oldest), or null. */
+MODIO_EXPORT void* modioTestPendingObject(int32_t index);
 /* The order the next `modioProcess` delivers the waiting completions in:
  * indices into them in call order (0 is the oldest). Waiting completions not
  * named are delivered after the named ones, in call order. */

@@ -76,7 +76,8 @@ struct Request {
 // Requests by id. Entries stay after their completion ran: nothing reads them
 // again, but the cells the SDK was handed stay valid and owned here.
 std::map<int32_t, Request>& requests() {
-  static std::map<int32_t, Request> all;
+  // Never destroyed, so the roots stay reachable until the process is gone.
+  static auto& all = *new std::map<int32_t, Request>();
   return all;
 }
 int32_t g_counter = 0;
