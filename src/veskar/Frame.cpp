@@ -171,7 +171,8 @@ bool startRequest(ext_value callback, int args, int line, int32_t& id) {
 
 void* requestCell(int32_t id) {
   Request& r = requests()[id];
-  r.cell = std::make_unique<int32_t>(id);
+  // One cell per id: a cell the SDK still holds is never replaced.
+  if (!r.cell) r.cell = std::make_unique<int32_t>(id);
   return r.cell.get();
 }
 

@@ -184,8 +184,9 @@ template <class Record, class Convert>
 ext_value list(int32_t (*count)(), void (*fill)(Record*), Convert convert) {
   int32_t n = count();
   if (n < 0) n = 0;
+  // Room for at least one record, so that the fill never gets a null pointer.
   std::unique_ptr<Record[]> room(new Record[n > 0 ? n : 1]());
-  if (n > 0) fill(room.get());
+  fill(room.get());
   ext_value out = alloc_array(n);
   for (int32_t i = 0; i < n; ++i) val_array_set_i(out, i, convert(room[i]));
   return out;

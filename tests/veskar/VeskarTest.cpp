@@ -128,9 +128,9 @@ TEST_F(VeskarTest, EachOperationMakesItsCallsWithTheGamesValuesConverted) {
       {"veskarLogout", 0, {}, "modioLogout\n"},
       {"veskarInstallDownloadedMods", 0, {}, "modioInstallDownloadedMods\n"},
       {"veskarGetModState", 1, {Dynamic(3)}, "modioGetModState 3\n"},
-      {"veskarGetInstalledMods", 0, {}, "modioGetAllInstalledModsCount\n"},
-      {"veskarGetModDownloadQueue", 0, {}, "modioGetModDownloadQueueCount\n"},
-      {"veskarGetModfileUploadQueue", 0, {}, "modioGetModfileUploadQueueCount\n"},
+      {"veskarGetInstalledMods", 0, {}, "modioGetAllInstalledModsCount\nmodioGetAllInstalledMods\n"},
+      {"veskarGetModDownloadQueue", 0, {}, "modioGetModDownloadQueueCount\nmodioGetModDownloadQueue\n"},
+      {"veskarGetModfileUploadQueue", 0, {}, "modioGetModfileUploadQueueCount\nmodioGetModfileUploadQueue\n"},
       {"veskarSetDownloadListener", 1, {cb2}, ""},
       // Only the first "tags_size" tags, empty ones included; empty texts and -1 set nothing.
       {"veskarAddMod", 2, {Dynamic(full), cb2},
