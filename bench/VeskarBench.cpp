@@ -8,6 +8,7 @@
 
 #if defined(CRAGMERE_MODIO_DOUBLE)
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ void VeskarModList(benchmark::State& state) {
   modioTestSetAnswer("modioGetAllMods", &answer);
 
   rt::Dynamic init = prim("veskarInit", 4), getAllMods = prim("veskarGetAllMods", 4), process = prim("veskarProcess", 0);
-  std::string root = "build/rel/veskar_bench";
+  std::string root = (std::filesystem::temp_directory_path() / "veskar_bench").string();
   rt::callFunction(init, {rt::Dynamic(1), rt::Dynamic(42), rt::Dynamic(rt::String("k")), rt::Dynamic(rt::String(root.c_str()))});
   int32_t received = 0;
   rt::Dynamic callback(rt::nativeFunction(
@@ -85,6 +86,8 @@ void VeskarModList(benchmark::State& state) {
   }
   bench::require(state, received == 100, "the callback received no list of 100 mods");
   modioTestReset();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(VeskarModList)->Unit(benchmark::kMicrosecond);
 
