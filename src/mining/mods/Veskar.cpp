@@ -102,6 +102,8 @@ void mining::mods::Veskar::__reflect(rt::ClassBuilder<mining::mods::Veskar>& b) 
   // The library's name reads by name but is not written so: no script chooses what the game loads.
   b.staticValue("ndll_name", rt::Dynamic(V::ndll_name)).staticMethod("load", &V::load);
   for (const Binding& f : kBindings) b.staticField(f.field, f.slot);
+  // Reflected so that a reset of every static (a restarted program, tests) binds the library again.
+  b.staticField("bound", &V::bound);
   const std::pair<const char*, int32_t> constants[] = {
       {"ENVIRONMENT_LIVE", V::ENVIRONMENT_LIVE}, {"ENVIRONMENT_TEST", V::ENVIRONMENT_TEST},
       {"DEBUGLEVEL_ERROR", V::DEBUGLEVEL_ERROR}, {"DEBUGLEVEL_WARNING", V::DEBUGLEVEL_WARNING},

@@ -234,7 +234,8 @@ TEST_F(MainStartUpTest, TheStartUpStepsRunInTheirOrder) {
   ASSERT_TRUE(mining::DifficultyMode::current);
   EXPECT_EQ(mining::DifficultyMode::current->id.std(), "relaxed");
   EXPECT_EQ(mining::mods::ModIO::created, 1);
-  EXPECT_FALSE(mining::mods::ModIO::instance);  // no bridge library in this build
+  // The bridge library lies beside the test program: the session runs.
+  EXPECT_TRUE(mining::mods::ModIO::instance);
   rt::Dynamic widthAndAlign[2] = {rt::Dynamic(100), rt::Dynamic(0)};
   EXPECT_TRUE(orvexfl::ui::FormattedTooltip::createFormattedText->call(rt::Args(widthAndAlign, 2))
                   .as<mining::ui::MyFormattedText>());

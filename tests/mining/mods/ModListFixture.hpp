@@ -52,6 +52,8 @@ class ModListFixture : public Base {
     std::filesystem::create_directories(modRoot);
     savedLoggedIn = mining::mods::Veskar::isLoggedIn;
     this->start();
+    // The bridge library beside the test program gives the start-up a live session: the tests choose theirs.
+    ModIO::instance = nullptr;
   }
   void TearDown() override {
     reloads.clear();
