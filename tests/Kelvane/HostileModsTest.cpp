@@ -273,13 +273,16 @@ class HostileModsTest : public testsupport::ProgramFolderTest {
   }
 
   // The files the game may write: its stores in the storage folder (not the
-  // mods kept there) and the program's log.
+  // mods kept there), the mod service's own log and sign-in there, and the
+  // program's log.
   static bool gameWrites(const fs::path& rel) {
     const auto first = rel.begin();
     if (first == rel.end()) return false;
     if (*first == "program.log") return true;
     auto it = first;
-    return *first == "home" && ++it != rel.end() && *it == "cragmere" && ++it != rel.end() && *it != ".modio";
+    if (!(*first == "home" && ++it != rel.end() && *it == "cragmere" && ++it != rel.end())) return false;
+    if (*it != ".modio") return true;
+    return ++it != rel.end() && (*it == "log" || *it == "authentication") && std::next(it) == rel.end();
   }
 
   // The mods under data/mods, one game played by `input` (from the legacy
