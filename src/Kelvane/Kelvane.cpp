@@ -90,8 +90,8 @@ namespace {
 int32_t digestFrame = -1;
 std::string digestFile;
 
-// Writes the running game's digest ("Digest at frame N: <hash>") on standard
-// output and, with a digest file, the listing it hashes into that file.
+// Writes the running game's digest ("Digest at frame N: <hash> (creatures
+// <hash>)") on standard output and, with a digest file, the listing it hashes into that file.
 void writeDigest(int32_t frame) {
   const std::string listing = mining::StateDigest::listRunningGame();
   const std::string hash = mining::StateDigest::hash(listing);
@@ -103,7 +103,8 @@ void writeDigest(int32_t frame) {
       std::fprintf(stderr, "Could not write the digest file %s\n", digestFile.c_str());
     }
   }
-  std::fprintf(stdout, "Digest at frame %d: %s\n", frame, hash.c_str());
+  std::fprintf(stdout, "Digest at frame %d: %s (creatures %s)\n", frame, hash.c_str(),
+               mining::StateDigest::creaturesHash(listing).c_str());
   std::fflush(stdout);
 }
 
@@ -182,7 +183,7 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
        "(0 to 50)"},
       {"--digest-at", 1, "FRAME",
        "test option: at the start of frame FRAME print a digest of the world (its players, the areas they stand in, "
-       "the shared state) as \"Digest at frame FRAME: HASH\""},
+       "the shared state) as \"Digest at frame FRAME: HASH (creatures HASH)\""},
       {"--digest-file", 1, "PATH", "test option: with --digest-at, write the listing the digest hashes to PATH"},
       {"--help", 0, "", "print this text and exit (also -h)"},
   };

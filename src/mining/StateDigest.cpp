@@ -153,14 +153,14 @@ void listTiles(std::string& out, const world::Area& area) {
   }
 }
 
-void listArea(std::string& out, const rt::String& id, const rt::Ref<world::Area>& area) {
+void listArea(std::string& out, std::string& creatures, const rt::String& id, const rt::Ref<world::Area>& area) {
   if (!area) {
     out += "area " + text(id) + " absent\n";
     return;
   }
   out += "area " + text(id) + "\n";
   listTiles(out, *area);
-  std::vector<std::string> blocks;
+  std::vector<std::string> blocks, moving;
   if (area->structures && area->structures->objectList)
     for (const auto& b : area->structures->objectList->items()) {
       auto s = rt::as<structure::Structure>(b);
@@ -174,16 +174,22 @@ void listArea(std::string& out, const rt::String& id, const rt::Ref<world::Area>
     for (const auto& b : area->objects->objectList->items()) {
       auto o = rt::as<world::Object>(b);
       if (!o || rt::as<Player>(o)) continue;  // players are listed by name
-      const bool movesItself = rt::as<enemy::Enemy>(o) || rt::as<npc::NPC>(o);
+      if (rt::as<enemy::Enemy>(o) || rt::as<npc::NPC>(o)) {
+        moving.push_back("  creature " + std::to_string(o->__id) + " " + text(o->infoId()) + " health " +
+                         std::to_string(o->health) + "\n");
+        continue;
+      }
       std::string block = "  object " + std::to_string(o->__id) + " " + text(o->infoId()) + " health " +
-                          std::to_string(o->health);
-      block += movesItself ? std::string(" moving\n")
-                           : " at " + std::to_string(o->xPos) + " " + std::to_string(o->yTile) + "\n";
+                          std::to_string(o->health) + " at " + std::to_string(o->xPos) + " " +
+                          std::to_string(o->yTile) + "\n";
       listInventory(block, "    ", inventoryOf(o));
       blocks.push_back(std::move(block));
     }
   std::sort(blocks.begin(), blocks.end());
   for (const std::string& b : blocks) out += b;
+  std::sort(moving.begin(), moving.end());
+  creatures += "creatures " + text(id) + "\n";
+  for (const std::string& c : moving) creatures += c;
 }
 
 template <class V, class F>
@@ -242,12 +248,13 @@ std::string StateDigest::list(const rt::Ref<world::Areas>& areas, std::vector<Na
     const rt::String id = areaIdOf(p.player);
     if (!id.isNull()) where.insert(id.std());
   }
+  std::string creatures;
   for (const std::string& id : where) {
     const rt::String key(id);
-    listArea(out, key, areas ? areas->__get(key) : nullptr);
+    listArea(out, creatures, key, areas ? areas->__get(key) : nullptr);
   }
   if (state) listState(out, state);
-  return out;
+  return out + StateDigest::CREATURES + creatures;
 }
 
 std::string StateDigest::listRunningGame() {
@@ -263,9 +270,21 @@ std::string StateDigest::listRunningGame() {
   return list(local->areas, std::move(players), rt::as<State>(main->state));
 }
 
-std::string StateDigest::hash(const std::string& listing) {
+std::string StateDigest::hash(const std::string& listing) { return fnv(settledPart(listing)); }
+
+std::string StateDigest::creaturesHash(const std::string& listing) {
+  const size_t at = listing.find(CREATURES);
+  return fnv(at == std::string::npos ? std::string() : listing.substr(at));
+}
+
+std::string StateDigest::settledPart(const std::string& listing) {
+  const size_t at = listing.find(CREATURES);
+  return at == std::string::npos ? listing : listing.substr(0, at);
+}
+
+std::string StateDigest::fnv(const std::string& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : listing) {
+  for (unsigned char c : bytes) {
     h ^= c;
     h *= 0x100000001b3ull;
   }

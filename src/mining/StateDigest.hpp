@@ -12,12 +12,19 @@
 //   - the areas in which a listed player stands, by id: every cell that holds
 //     something, by row and then column, with the tile names of its front,
 //     ore and back layers and its flag byte; every structure (id, definition,
-//     tile position, inventory) and world object (id, definition, health,
+//     position, inventory) and world object (id, definition, health,
 //     position, inventory), each as a sorted block;
 //   - the shared state: flags, achievements, variables, texts, dig and kill
 //     counters (each by sorted key), the active quests, the completed quests
 //     (most recent first, as the state keeps them), contacts and learned
-//     recipes.
+//     recipes;
+//   - after a line "~ creatures" (CREATURES), the creatures that move by
+//     themselves (enemies and NPCs) of each listed area: id, definition and
+//     health. They are listed apart and hashed apart (`creaturesHash`): one
+//     game runs them and its spawners bring and take them away on its own
+//     clock, the others follow a step behind, so two games whose digests are
+//     taken moments apart may differ there without a fault. `hash` covers
+//     everything before that line.
 //
 // What is left out, since it legitimately differs between games:
 //   - whatever only one game shows: the local player's view (camera, the
@@ -27,17 +34,15 @@
 //     them): cells are listed by tile name;
 //   - areas no player stands in: a joined game holds only the areas it asked
 //     the host for, the host also keeps others alive;
-//   - the positions of creatures that move by themselves (enemies and NPCs):
-//     one game runs them and the others follow a step behind, so two games
-//     never list them at the same moment; their ids, definitions and health
-//     are listed;
+//   - the positions of creatures that move by themselves, for the same
+//     reason;
 //   - the time of day, the game clock, temporary script variables and
 //     timers of processing and growth, which run on each game's own frames;
 //   - objects' own ids only as numbers: an object that a game made and the
 //     host has not numbered yet lists -1.
 //
-// A listing ends with no hash in it; `hash` gives the 64-bit FNV-1a of the
-// listing as 16 lowercase hex digits.
+// A listing holds no hash; `hash` gives the 64-bit FNV-1a of its settled
+// part (before the creatures) as 16 lowercase hex digits.
 
 #include <string>
 #include <vector>
@@ -69,8 +74,17 @@ class StateDigest {
   // the session's local name, the remote players under theirs, the local
   // player's areas and state); "no game\n" outside one.
   static std::string listRunningGame();
-  // The 64-bit FNV-1a of the text, as 16 lowercase hex digits.
+  // The line that starts the creatures' part of a listing.
+  static constexpr const char* CREATURES = "~ creatures\n";
+  // The digest: the 64-bit FNV-1a of the listing's settled part (all of it
+  // before CREATURES), as 16 lowercase hex digits.
   static std::string hash(const std::string& listing);
+  // The same of the creatures' part (from CREATURES on; empty without one).
+  static std::string creaturesHash(const std::string& listing);
+  // The listing before CREATURES (all of it without that line).
+  static std::string settledPart(const std::string& listing);
+  // The 64-bit FNV-1a of the bytes, as 16 lowercase hex digits.
+  static std::string fnv(const std::string& bytes);
 };
 
 }  // namespace mining

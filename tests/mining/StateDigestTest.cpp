@@ -129,7 +129,7 @@ TEST_F(StateDigestTest, TheSameWorldGivesTheSameDigestWhateverItsOrder) {
   // What the listing holds, by name and not by palette number.
   for (const char* line : {"player Kit area field at 16 ", "  item digest_stone 0 - x2", "  tile 0 1 dirt . . 00",
                            "  tile -20 5 . . stone_tile 00", "  structure 3 furnace at -48 0", "  object 7 crate health ",
-                           "    item digest_torch 3 - x1", "  object 9 wolf health ", "  var lamps 4", "  flag bridge_open true"})
+                           "    item digest_torch 3 - x1", "~ creatures\n", "  creature 9 wolf health ", "  var lamps 4", "  flag bridge_open true"})
     EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
   // Cells by row, then column.
   EXPECT_LT(listing.find("tile 40 -3"), listing.find("tile 0 0"));
@@ -143,7 +143,7 @@ TEST_F(StateDigestTest, AChangeToTheSharedWorldChangesTheDigest) {
       {"a tile's layer", [](World& w) { w.field->TileMap::setTile(0, 0, 3, w.field->tile_index_map->get(rt::String("dirt"))); }},
       {"an object's item count", [&](World& w) { w.crate->inventory->addItems(stone, 1); }},
       {"an object's position", [](World& w) { w.crate->xPos += 16; }},
-      {"an object's health", [](World& w) { w.wolf->health += 1; }},
+      {"an object's health", [](World& w) { w.crate->health += 1; }},
       {"a structure's position", [](World& w) { w.furnace->xPos -= 16; }},
       {"a player's item count", [&](World& w) { w.kit->inventory->addItems(torch, 1); }},
       {"a player's position", [](World& w) { w.wren->yTile += 16; }},
@@ -158,13 +158,24 @@ TEST_F(StateDigestTest, AChangeToTheSharedWorldChangesTheDigest) {
   }
 }
 
-// A creature that moves by itself is followed a step behind on other games:
-// its position is not listed, its health is.
-TEST_F(StateDigestTest, ACreatureThatMovesByItselfListsNoPosition) {
+// Creatures that move by themselves are run by one game and followed a step
+// behind on the others: no position is listed, and they are hashed apart, so
+// their coming, going and health leave the world's digest as it was.
+TEST_F(StateDigestTest, CreaturesThatMoveByThemselvesAreHashedApart) {
   const std::string base = build(false).listing();
-  World w = build(false);
-  w.wolf->xPos += 48;
-  EXPECT_EQ(w.listing(), base);
+  EXPECT_EQ(StateDigest::settledPart(base).find("wolf"), std::string::npos);
+  const std::pair<const char*, std::function<void(World&)>> changes[] = {
+      {"moved", [](World& w) { w.wolf->xPos += 48; }},
+      {"hurt", [](World& w) { w.wolf->health -= 2; }},
+      {"gone", [](World& w) { w.field->removeObject(w.wolf); }},
+  };
+  for (const auto& [name, change] : changes) {
+    World w = build(false);
+    change(w);
+    EXPECT_EQ(StateDigest::hash(w.listing()), StateDigest::hash(base)) << name;
+    if (std::string(name) != "moved") EXPECT_NE(StateDigest::creaturesHash(w.listing()), StateDigest::creaturesHash(base)) << name;
+    else EXPECT_EQ(w.listing(), base);
+  }
 }
 
 TEST_F(StateDigestTest, OutsideAGameTheListingSaysSo) {
