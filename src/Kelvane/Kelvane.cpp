@@ -265,16 +265,23 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     }
   digestFrame = -1;
   digestFile.clear();
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool last = i + 1 >= args.size();
     if (args[i].view() == "--digest-at") {
-      const std::optional<int32_t> n = rt::parseInt(args[i + 1].view());
+      const std::optional<int32_t> n = last ? std::nullopt : rt::parseInt(args[i + 1].view());
       if (!n || *n < 0 || std::to_string(*n) != args[i + 1].std()) {
         std::fputs("--digest-at takes a frame number from 0 on\n", stderr);
         return 2;
       }
       digestFrame = *n;
+      ++i;
     } else if (args[i].view() == "--digest-file") {
+      if (last || args[i + 1].isNull() || args[i + 1].view().empty()) {
+        std::fputs("Missing path after --digest-file\n", stderr);
+        return 2;
+      }
       digestFile = args[i + 1].std();
+      ++i;
     }
   }
   configure();

@@ -49,14 +49,16 @@ class SoakProgramTest : public MultiplayerProgramFixture {
 // near the host's 460), confirms its appearance at its frame 1600, steps
 // right and digs down from 1700, and stops at 1790. It writes its digest at
 // its frame 2000 and leaves at 3000; the host writes its own at its frame
-// 2800 (while the joiner is settled and still there, whatever the start-up
-// delay between the two, up to some 25 seconds) and ends at 3600.
+// 2900 and ends at 3900. So the host's digest comes after the joiner's and
+// the joiner leaves before the host ends as long as the joiner's frame 0
+// falls before the host's 900: the joiner's start may lag the host's
+// listening by some 14 seconds.
 TEST_F(SoakProgramTest, AHostAndAJoinerAgreeOnTheWorldOverALossyNetwork) {
-  constexpr int kJoinerDigest = 2000, kHostDigest = 2800;
+  constexpr int kJoinerDigest = 2000, kHostDigest = 2900;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::filesystem::path hostDigest = dir_ / "host.digest", joinerDigest = dir_ / "joiner.digest";
-  Started* hosting = startHost("soak_host", "", 3600, port,
+  Started* hosting = startHost("soak_host", "", 3900, port,
                                {"--digest-at", std::to_string(kHostDigest), "--digest-file", hostDigest.string()});
   ASSERT_TRUE(hosting);
   Started& host = *hosting;

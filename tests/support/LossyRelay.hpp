@@ -376,7 +376,7 @@ class LossyRelay {
   }
 
   // Reads what one end sent into the other's buffer; false on an error.
-  bool pump(int from, std::string& into, bool& eof, Direction d) {
+  bool pump(int from, std::string& into, bool& eof) {
     char buffer[16384];
     for (int i = 0; i < 64 && !eof && into.size() < kStreamBuffer; ++i) {
       const ssize_t got = ::recv(from, buffer, sizeof buffer, 0);
@@ -392,7 +392,6 @@ class LossyRelay {
       if (errno == EINTR) continue;
       return false;
     }
-    (void)d;
     return true;
   }
   bool flush(int to, std::string& from, Direction d) {
@@ -414,8 +413,8 @@ class LossyRelay {
     for (const auto& l : links_) {
       Link& link = *l;
       if (link.dead) continue;
-      bool ok = pump(link.joinerStream, link.toHost, link.joinerEof, kToHost) &&
-                pump(link.hostStream, link.toJoiner, link.hostEof, kToJoiner) &&
+      bool ok = pump(link.joinerStream, link.toHost, link.joinerEof) &&
+                pump(link.hostStream, link.toJoiner, link.hostEof) &&
                 flush(link.hostStream, link.toHost, kToHost) && flush(link.joinerStream, link.toJoiner, kToJoiner);
       // An end that closed its stream closes the other's once all it sent
       // has been written.
@@ -432,10 +431,11 @@ class LossyRelay {
   }
 
   void run() {
-    // At most one pass a millisecond or so over the lifetime; the count
-    // bounds the loop even if the clock misbehaves.
+    // A pass waits up to 5 ms and costs some system calls even when all is
+    // ready: a thousand passes a millisecond is far more than the deadline
+    // lets run, and bounds the loop even if the clock misbehaves.
     const auto life = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - start_).count();
-    const int64_t maxPasses = std::max<int64_t>(1000, life * 20);
+    const int64_t maxPasses = std::max<int64_t>(100000, life * 1000);
     for (int64_t pass = 0; pass < maxPasses && !stopping_; ++pass) {
       const auto now = Clock::now();
       if (now >= deadline_) break;
@@ -447,8 +447,11 @@ class LossyRelay {
         if (link->dead) continue;
         fds.push_back({link->hostSocket, POLLIN, 0});
         if (hold) continue;
-        fds.push_back({link->joinerStream, static_cast<short>((link->joinerEof ? 0 : POLLIN) | (link->toJoiner.empty() ? 0 : POLLOUT)), 0});
-        fds.push_back({link->hostStream, static_cast<short>((link->hostEof ? 0 : POLLIN) | (link->toHost.empty() ? 0 : POLLOUT)), 0});
+        // An end is read only while the buffer towards the other has room.
+        const bool readJoiner = !link->joinerEof && link->toHost.size() < kStreamBuffer;
+        const bool readHost = !link->hostEof && link->toJoiner.size() < kStreamBuffer;
+        fds.push_back({link->joinerStream, static_cast<short>((readJoiner ? POLLIN : 0) | (link->toJoiner.empty() ? 0 : POLLOUT)), 0});
+        fds.push_back({link->hostStream, static_cast<short>((readHost ? POLLIN : 0) | (link->toHost.empty() ? 0 : POLLOUT)), 0});
       }
       int waitMs = 5;
       if (!queue_.empty() || !held_.empty()) waitMs = 1;
