@@ -1,6 +1,8 @@
 #include "mining/StateDigest.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -100,25 +102,39 @@ void listPlayer(std::string& out, const StateDigest::NamedPlayer& named) {
   listSlots(out, "vanity", p->vanity);
 }
 
-// The names the area's palette numbers stand for: the name each index was
-// made for, else the registered tile's id.
-using Palette = std::map<int32_t, std::string>;
+// The names the area's palette numbers stand for, by index (a cell holds
+// indices 0..254): the name each index was made for, else the registered
+// tile's id, else "#<index>".
+using Palette = std::array<std::string, 255>;
 Palette paletteOf(const world::Area& area) {
   Palette names;
+  std::vector<bool> named(names.size(), false);
   if (area.tile_index_map)
     for (const auto& entry : area.tile_index_map->entriesDyn()) {
       const int32_t index = entry.second.toInt();
-      if (!names.count(index)) names[index] = text(entry.first.toString());
+      if (index < 0 || index >= static_cast<int32_t>(names.size()) || named[index]) continue;
+      names[index] = text(entry.first.toString());
+      named[index] = true;
     }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (named[i]) continue;
+    const tiles::Tile* t = area.tile_index ? area.tile_index->find(static_cast<int32_t>(i)) : nullptr;
+    names[i] = t ? text(t->id) : "#" + std::to_string(i);
+  }
   return names;
 }
 
-std::string tileName(const world::Area& area, const Palette& palette, int32_t cell, int32_t layer) {
+void appendNumber(std::string& out, int32_t n) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, end);
+}
+
+void appendTile(std::string& out, const Palette& palette, int32_t cell, int32_t layer) {
   const int32_t index = tiles::TileMap::layerValue(cell, layer);
-  if (index < 0) return ".";
-  if (auto it = palette.find(index); it != palette.end()) return it->second;
-  const tiles::Tile* t = area.tile_index ? area.tile_index->find(index) : nullptr;
-  return t ? text(t->id) : "#" + std::to_string(index);
+  out += ' ';
+  if (index < 0) out += '.';
+  else out += palette[static_cast<size_t>(index)];
 }
 
 void listTiles(std::string& out, const world::Area& area) {
@@ -131,6 +147,8 @@ void listTiles(std::string& out, const world::Area& area) {
     if (c) chunks.push_back({{c->y, c->x}, c.get()});
   }
   std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.reserve(out.size() + chunks.size() * tiles::Chunk::CELLS * 40);
+  static constexpr char kHex[] = "0123456789abcdef";
   // Cells by row then column: a row of chunks at a time.
   for (size_t first = 0; first < chunks.size();) {
     size_t last = first;
@@ -141,12 +159,18 @@ void listTiles(std::string& out, const world::Area& area) {
         for (int32_t col = 0; col < 16; ++col) {
           const int32_t cell = c->cell(col + (row << 4));
           if (cell == 0) continue;
-          char flags[8];
-          std::snprintf(flags, sizeof flags, "%02x", static_cast<unsigned>((cell >> 16) & 0xFF));
-          out += "  tile " + std::to_string(c->x * 16 + col) + " " + std::to_string(c->y * 16 + row) + " " +
-                 tileName(area, palette, cell, world::Area::BASE_LAYER) + " " +
-                 tileName(area, palette, cell, world::Area::ORE_LAYER) + " " +
-                 tileName(area, palette, cell, world::Area::BACK_LAYER) + " " + flags + "\n";
+          out += "  tile ";
+          appendNumber(out, c->x * 16 + col);
+          out += ' ';
+          appendNumber(out, c->y * 16 + row);
+          appendTile(out, palette, cell, world::Area::BASE_LAYER);
+          appendTile(out, palette, cell, world::Area::ORE_LAYER);
+          appendTile(out, palette, cell, world::Area::BACK_LAYER);
+          const unsigned flags = static_cast<unsigned>(cell >> 16) & 0xFF;
+          out += ' ';
+          out += kHex[flags >> 4];
+          out += kHex[flags & 15];
+          out += '\n';
         }
       }
     first = last;
@@ -270,22 +294,35 @@ std::string StateDigest::listRunningGame() {
   return list(local->areas, std::move(players), rt::as<State>(main->state));
 }
 
-std::string StateDigest::hash(const std::string& listing) { return fnv(settledPart(listing)); }
+std::string StateDigest::hash(const std::string& listing) {
+  const size_t at = listing.rfind(CREATURES);
+  return fnv(std::string_view(listing).substr(0, at));
+}
 
 std::string StateDigest::creaturesHash(const std::string& listing) {
-  const size_t at = listing.find(CREATURES);
-  return fnv(at == std::string::npos ? std::string() : listing.substr(at));
+  const size_t at = listing.rfind(CREATURES);
+  return fnv(at == std::string::npos ? std::string_view() : std::string_view(listing).substr(at));
 }
 
 std::string StateDigest::settledPart(const std::string& listing) {
-  const size_t at = listing.find(CREATURES);
+  const size_t at = listing.rfind(CREATURES);
   return at == std::string::npos ? listing : listing.substr(0, at);
 }
 
-std::string StateDigest::fnv(const std::string& bytes) {
+std::string StateDigest::fnv(std::string_view bytes) {
+  // FNV-1a's offset and prime, taken over 8-byte little-endian words (the
+  // tail byte by byte): an eighth of the multiplications of the byte-wise
+  // hash over a listing of megabytes.
   uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < 8; ++k) word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i + k])) << (8 * k);
+    h ^= word;
+    h *= 0x100000001b3ull;
+  }
+  for (; i < bytes.size(); ++i) {
+    h ^= static_cast<unsigned char>(bytes[i]);
     h *= 0x100000001b3ull;
   }
   char hex[17];

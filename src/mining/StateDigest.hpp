@@ -41,10 +41,12 @@
 //   - objects' own ids only as numbers: an object that a game made and the
 //     host has not numbered yet lists -1.
 //
-// A listing holds no hash; `hash` gives the 64-bit FNV-1a of its settled
-// part (before the creatures) as 16 lowercase hex digits.
+// A listing holds no hash; `hash` gives the 64-bit FNV-1a (over 8-byte
+// words, see `fnv`) of its settled part (before the creatures) as 16
+// lowercase hex digits.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Object.hpp"
@@ -76,15 +78,16 @@ class StateDigest {
   static std::string listRunningGame();
   // The line that starts the creatures' part of a listing.
   static constexpr const char* CREATURES = "~ creatures\n";
-  // The digest: the 64-bit FNV-1a of the listing's settled part (all of it
+  // The digest: the 64-bit hash `fnv` of the listing's settled part (all of it
   // before CREATURES), as 16 lowercase hex digits.
   static std::string hash(const std::string& listing);
   // The same of the creatures' part (from CREATURES on; empty without one).
   static std::string creaturesHash(const std::string& listing);
   // The listing before CREATURES (all of it without that line).
   static std::string settledPart(const std::string& listing);
-  // The 64-bit FNV-1a of the bytes, as 16 lowercase hex digits.
-  static std::string fnv(const std::string& bytes);
+  // A 64-bit FNV-1a of the bytes taken over 8-byte little-endian words (the
+  // last bytes one by one), as 16 lowercase hex digits.
+  static std::string fnv(std::string_view bytes);
 };
 
 }  // namespace mining
