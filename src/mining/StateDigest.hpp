@@ -37,9 +37,10 @@
 //   - the positions of creatures that move by themselves, for the same
 //     reason;
 //   - the time of day, the game clock, temporary script variables and
-//     timers of processing and growth, which run on each game's own frames;
-//   - objects' own ids only as numbers: an object that a game made and the
-//     host has not numbered yet lists -1.
+//     timers of processing and growth, which run on each game's own frames.
+// Ids are listed as the game holds them: an object or structure that a
+// joined game made and the host has not numbered yet lists -1, so a digest
+// taken before the host's answer arrived differs from the host's.
 //
 // A listing holds no hash; `hash` gives the 64-bit FNV-1a (over 8-byte
 // words, see `fnv`) of its settled part (before the creatures) as 16
