@@ -8,6 +8,7 @@
 #include "Kelvane/NMEPreloader.hpp"
 #include "Version.hpp"
 #include "mining/Main.hpp"
+#include "mining/StateDigest.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "orvex/common/Random.hpp"
 #include "platform/Application.hpp"
@@ -84,6 +85,29 @@ rt::Ref<rt::Anon> Kelvane::defaultConfig() {
 }
 
 namespace {
+// "--digest-at FRAME": the frame at whose start the world's digest is
+// written (-1: none), and "--digest-file PATH": where its listing goes.
+int32_t digestFrame = -1;
+std::string digestFile;
+
+// Writes the running game's digest ("Digest at frame N: <hash> (creatures
+// <hash>)") on standard output and, with a digest file, the listing it hashes into that file.
+void writeDigest(int32_t frame) {
+  const std::string listing = mining::StateDigest::listRunningGame();
+  const std::string hash = mining::StateDigest::hash(listing);
+  if (!digestFile.empty()) {
+    if (std::FILE* f = std::fopen(digestFile.c_str(), "wb")) {
+      const bool written = std::fwrite(listing.data(), 1, listing.size(), f) == listing.size();
+      if (std::fclose(f) != 0 || !written) std::fprintf(stderr, "Could not write the digest file %s\n", digestFile.c_str());
+    } else {
+      std::fprintf(stderr, "Could not write the digest file %s\n", digestFile.c_str());
+    }
+  }
+  std::fprintf(stdout, "Digest at frame %d: %s (creatures %s)\n", frame, hash.c_str(),
+               mining::StateDigest::creaturesHash(listing).c_str());
+  std::fflush(stdout);
+}
+
 // Whether the last "-fps" read gave a frame rate above 0: a fixed-clock
 // run ("--frames") is then paced at it.
 bool frameRateGiven = false;
@@ -157,6 +181,10 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
       {"--lobbies", 1, "N",
        "test option: play on a scripted GOG Galaxy service, signed in, that lists N public lobbies of other players "
        "(0 to 50)"},
+      {"--digest-at", 1, "FRAME",
+       "test option: at the start of frame FRAME print a digest of the world (its players, the areas they stand in, "
+       "the shared state) as \"Digest at frame FRAME: HASH (creatures HASH)\""},
+      {"--digest-file", 1, "PATH", "test option: with --digest-at, write the listing the digest hashes to PATH"},
       {"--help", 0, "", "print this text and exit (also -h)"},
   };
   return list;
@@ -235,6 +263,27 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
       }
       scriptLobbies(*n);
     }
+  digestFrame = -1;
+  digestFile.clear();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool last = i + 1 >= args.size();
+    if (args[i].view() == "--digest-at") {
+      const std::optional<int32_t> n = last ? std::nullopt : rt::parseInt(args[i + 1].view());
+      if (!n || *n < 0 || std::to_string(*n) != args[i + 1].std()) {
+        std::fputs("--digest-at takes a frame number from 0 on\n", stderr);
+        return 2;
+      }
+      digestFrame = *n;
+      ++i;
+    } else if (args[i].view() == "--digest-file") {
+      if (last || args[i + 1].isNull() || args[i + 1].view().empty()) {
+        std::fputs("Missing path after --digest-file\n", stderr);
+        return 2;
+      }
+      digestFile = args[i + 1].std();
+      ++i;
+    }
+  }
   configure();
   readArguments(args);
   return create();
@@ -260,6 +309,13 @@ int32_t Kelvane::create() {
   // The asset library lists nothing to preload, so loading is complete at once.
   display->onUpdate(0, 0);
   display->onLoaded();
+  if (digestFrame >= 0) {
+    // Read through the static (not captured), so the listener holds no
+    // reference back to the application that holds it.
+    platform::Lib::current()->addEventListener(rt::Event::ENTER_FRAME, rt::fn([](rt::Ref<rt::Event>) {
+      if (application && application->get_frameCount() == digestFrame) writeDigest(digestFrame);
+    }));
+  }
   return application->exec(runOptions_);
 }
 

@@ -142,6 +142,10 @@ TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
       {{"--headless", "--input"}, "Missing path after --input\n"},
       {{"--headless", "--lobbies", "51"}, "--lobbies takes a number from 0 to 50\n"},
       {{"--lobbies", "two"}, "--lobbies takes a number from 0 to 50\n"},
+      {{"--headless", "--digest-at", "soon"}, "--digest-at takes a frame number from 0 on\n"},
+      {{"--digest-at", "-3"}, "--digest-at takes a frame number from 0 on\n"},
+      {{"--headless", "--digest-at"}, "--digest-at takes a frame number from 0 on\n"},
+      {{"--digest-at", "30", "--digest-file"}, "Missing path after --digest-file\n"},
   };
   for (const auto& [list, message] : cases) {
     std::vector<rt::String> args;

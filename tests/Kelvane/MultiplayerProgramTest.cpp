@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "Kelvane/MultiplayerPrograms.hpp"
 #include "Kelvane/ProgramFolderTest.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
@@ -42,20 +43,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace multiplayer_programs;
 
-std::string press(int t, const char* key) {
-  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
-}
 std::string select(int t) { return std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"; }
 std::string stick(int t, const char* axis, int to) {
   return std::to_string(t) + " pad axis " + axis + " " + std::to_string(to) + "\n" + std::to_string(t + 4) +
          " pad axis " + axis + " 0\n";
-}
-std::string typed(int t, const std::string& text) { return std::to_string(t) + " text " + text + "\n"; }
-// A key held from frame t for `held` frames.
-std::string hold(int t, const char* key, int held) {
-  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + held) + " key up " + key + "\n";
 }
 // The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
 // pieces (text input delivers at most 31 bytes at a time; no piece starts or
@@ -78,207 +71,12 @@ std::string console(int t, const std::string& line) {
   return s + hold(t + 2, "Return", 3) + toggle(t + 20);
 }
 
-// From the title screen: two steps right onto "multiplayer", confirmed at
-// 160 (the dialog has slid in by 185, its name field focused with the
-// offered name selected); "Wren" replaces the name and Return hands the
-// focus on to the "public" check box.
-std::string dialogWithName(const std::string& name) {
-  return press(140, "Right") + press(150, "Right") + press(160, "Return") + typed(185, name) + press(195, "Return");
-}
-const std::string kDialogWithNameByKeys = dialogWithName("Wren");
 // The same by gamepad: the stick's steps and select open the dialog, the
 // name is typed into its field.
 const std::string kDialogWithNameByPad =
     stick(140, "leftx", 1) + stick(150, "leftx", 1) + select(160) + typed(185, "Wren");
 
-// Down from the check box onto "join", confirmed: with no lobby service the
-// address prompt opens, where the address is typed and confirmed.
-std::string addressThenJoinByKeys(const std::string& address) {
-  return press(205, "Down") + press(215, "Return") + typed(235, address) + press(245, "Return");
-}
-
-// The appearance window's "ok", seven steps down, confirmed from frame t on.
-std::string lookConfirmed(int t) {
-  std::string s;
-  for (int i = 0; i < 7; ++i) s += press(t + 4 * i, "Down");
-  return s + press(t + 35, "Return");
-}
-
-// Down onto "join", right onto "host", confirmed: the save list opens with
-// its first (empty) slot focused; confirming it opens the appearance window,
-// whose "ok" is seven steps down; its confirmation at 295 fades to black and
-// loads the new game, which then hosts: playing by frame 370.
-const std::string kHostTheNewGameByKeys =
-    kDialogWithNameByKeys + press(205, "Down") + press(215, "Right") + press(225, "Return") + press(250, "Return") +
-    lookConfirmed(260);
-
-// A joining player named `name`: the dialog, "join", the host's address.
-std::string joinAs(const std::string& name) { return dialogWithName(name) + addressThenJoinByKeys("127.0.0.1"); }
-
-// A TCP port whose next port is free for TCP and UDP as well, on 127.0.0.1:
-// the system's pick of a free port, tried until the next one is free too.
-int freePortPair() {
-  auto bindable = [](int type, int port) {
-    const int fd = ::socket(AF_INET, type, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-  };
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-      port = ntohs(a.sin_port);
-    if (fd >= 0) ::close(fd);
-    if (port > 0 && port < 65534 && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
-        bindable(SOCK_DGRAM, port + 1))
-      return port;
-  }
-  return -1;
-}
-
-// Whether a program listens on 127.0.0.1 at `port` (a connection is taken,
-// then closed at once) and holds the datagram port `port` + 1 (it cannot be
-// bound here).
-bool hostListens(int port) {
-  const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  const bool listening = tcp >= 0 && ::connect(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  if (tcp >= 0) ::close(tcp);
-  if (!listening) return false;
-  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-  a.sin_port = htons(static_cast<uint16_t>(port + 1));
-  const bool taken = udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
-  if (udp >= 0) ::close(udp);
-  return taken;
-}
-
-class MultiplayerProgramTest : public testsupport::ProgramFolderTest {
- protected:
-  // A program started here, ended (killed if need be) when the test ends.
-  struct Started {
-    pid_t pid = -1;
-    int exitCode = -1;  // once it has ended by itself
-    std::filesystem::path shot;
-  };
-
-  void TearDown() override {
-    for (Started& p : started_)
-      if (p.pid > 0) testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
-    started_.clear();
-    ProgramFolderTest::TearDown();
-  }
-
-  // Starts the program headless on a fresh data home `home` driven by
-  // `input` for `frames` frames; its log is `log`, its last frame `<name>.png`.
-  // A `frames` of 0 runs until the input closes the window; a `port` is the
-  // session's port ("-port"); `more` are further arguments. With `fps`, the
-  // frames come at `fps` a second, each 1000 / `fps` ms of game time (on
-  // the fixed clock when `frames` is given, so a loaded machine slows the
-  // run down but does not change what each frame does).
-  Started& start(const std::string& name, const std::filesystem::path& home, const std::string& input, int frames,
-                 const std::filesystem::path& log, int fps = 0, int port = 0,
-                 const std::vector<std::string>& more = {}) {
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    const std::filesystem::path script = dir_ / (name + ".txt");
-    std::ofstream(script) << input;
-    Started p;
-    p.shot = dir_ / (name + ".png");
-    std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--screenshot",
-                                     p.shot.string()};
-    if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
-    if (fps > 0) args.insert(args.end(), {"-fps", std::to_string(fps)});
-    if (port > 0) args.insert(args.end(), {"-port", std::to_string(port)});
-    args.insert(args.end(), more.begin(), more.end());
-    p.pid = testsupport::startProgram(args, home.string(), log.string());
-    started_.push_back(p);
-    return started_.back();
-  }
-
-  // Its exit code (-1 when it had to be killed).
-  static int finish(Started& p, std::chrono::seconds timeout) {
-    if (p.pid > 0) p.exitCode = testsupport::waitProgram(p.pid, timeout).exitCode;
-    p.pid = -1;
-    return p.exitCode;
-  }
-
-  // Whether it still runs (it is reaped when it has ended).
-  static bool running(Started& p) {
-    if (p.pid <= 0) return false;
-    int status = 0;
-    if (::waitpid(p.pid, &status, WNOHANG) == 0) return true;
-    p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    p.pid = -1;
-    return false;
-  }
-
-  // Waits until the host listens on its port pair, while it runs: true once
-  // it does, false when it ended first or took longer than `limit`.
-  static bool waitForHosting(Started& host, int port, std::chrono::seconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline && running(host)) {
-      if (hostListens(port)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
-
-  // The host of a shared game on `port` at 30 frames a second: the dialog's
-  // "host" on a new game, the first newcomer let in at its frame 1500 ("Yes",
-  // left of the focused "No", confirmed), then `more` of its input. Null, with
-  // a failure, when it does not start hosting.
-  Started* startHost(const std::string& name, const std::string& more, int frames, int port) {
-    Started& host = start(name, home_, kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") + more,
-                          frames, dir_ / "program.log", 30, port);
-    if (host.pid <= 0) {
-      ADD_FAILURE() << "the host did not start";
-      return nullptr;
-    }
-    if (!waitForHosting(host, port, std::chrono::minutes(2))) {
-      ADD_FAILURE() << "the host never listened on " << port;
-      return nullptr;
-    }
-    return &host;
-  }
-
-  // The log a started program wrote into the test's folder.
-  std::string logOf(const char* name) const {
-    std::ifstream in(dir_ / name);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-
-  // No program's log shows a message or script error.
-  static void expectNoErrors(std::initializer_list<std::string> logs) {
-    for (const std::string& text : logs) {
-      EXPECT_EQ(text.find("Message Error"), std::string::npos);
-      EXPECT_EQ(text.find("Script Error"), std::string::npos);
-    }
-  }
-
-  static void expectLooksAs(const std::filesystem::path& shot, const std::string& golden, int strayPixels = 200) {
-    rt::Ref<platform::display::BitmapData> picture =
-        platform::display::BitmapData::fromFile(rt::String(shot.string()));
-    ASSERT_TRUE(picture) << "no picture " << shot;
-    testsupport::compareWithGolden(picture, "tests/Kelvane/golden/" + golden + ".png", 8, strayPixels);
-  }
-
-  // A deque: a reference to a started program stays good while more start.
-  std::deque<Started> started_;
-};
+class MultiplayerProgramTest : public MultiplayerProgramFixture {};
 
 TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGamepad) {
   // By keyboard: the name typed, the focus on "join"; then the address
