@@ -127,6 +127,9 @@ struct ScriptMod {
 struct State {
   std::string log;
   std::string logView;
+  // The call log is kept only once a test has reset the library: the game never does, and would otherwise grow
+  // it with every frame's calls for as long as it runs.
+  bool logCalls = false;
   bool logProcess = false;
 
   std::map<std::string, std::shared_ptr<Answer>> answers;
@@ -169,21 +172,28 @@ State& state() {
 // One line of the call log, written when the expression ends.
 class Line {
  public:
-  explicit Line(const char* name) : text_(name) {}
+  // Nothing is built or kept unless the log is on.
+  explicit Line(const char* name) : on_(state().logCalls) {
+    if (on_) text_ = name;
+  }
   ~Line() {
+    if (!on_) return;
     state().log += text_;
     state().log += '\n';
   }
   Line& i(int64_t v) {
+    if (!on_) return *this;
     text_ += ' ';
     text_ += std::to_string(v);
     return *this;
   }
   Line& b(bool v) {
+    if (!on_) return *this;
     text_ += v ? " true" : " false";
     return *this;
   }
   Line& t(const char* v) {
+    if (!on_) return *this;
     text_ += ' ';
     if (v == nullptr) {
       text_ += "null";
@@ -196,6 +206,7 @@ class Line {
   }
 
  private:
+  bool on_;
   std::string text_;
 };
 
@@ -756,7 +767,10 @@ void modioGetModfileUploadQueue(ModioQueuedModfileUpload* queue) {
 
 // ---- Test control -----------------------------------------------------
 
-void modioTestReset(void) { state() = State(); }
+void modioTestReset(void) {
+  state() = State();
+  state().logCalls = true;
+}
 
 const char* modioTestLog(void) {
   state().logView = state().log;

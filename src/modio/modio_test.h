@@ -19,7 +19,9 @@ extern "C" {
 #endif
 
 /* Forgets everything: answers, pending completions and notices, listeners,
- * sign-in, scripted mods, the log. Files under a root are left alone. */
+ * sign-in, scripted mods, the log. Files under a root are left alone. The
+ * call log is kept from the first reset on (a program that never resets, the
+ * game, keeps none). */
 MODIO_EXPORT void modioTestReset(void);
 
 /* The call log since the last clear, one line per call, each ending "\n".

@@ -27,6 +27,7 @@
 #include "platform/display/Graphics.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "platform/geom/Point.hpp"
+#include "runtime/StringTools.hpp"
 #include "runtime/BoundMethod.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
@@ -48,9 +49,9 @@ std::string langText(const char* section, const char* key) {
   return v.isNull() ? std::string() : v.toString().std();
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
+// Every "{key}" of a text replaced by a value.
+std::string replaceAll(const std::string& text, const char* from, const std::string& to) {
+  return rt::StringTools::replace(rt::String(text), rt::String(from), rt::String(to)).std();
 }
 
 // Where the window's prompts and menus go: the application's container.

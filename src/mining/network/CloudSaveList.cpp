@@ -15,6 +15,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/display/Graphics.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "runtime/StringTools.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -28,9 +29,9 @@ std::string cloudText(const char* key) {
   return v.isNull() ? std::string() : v.toString().std();
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
+// Every "{key}" of a text replaced by a value.
+std::string replaceAll(const std::string& text, const char* from, const std::string& to) {
+  return rt::StringTools::replace(rt::String(text), rt::String(from), rt::String(to)).std();
 }
 
 }  // namespace

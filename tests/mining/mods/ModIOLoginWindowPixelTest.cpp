@@ -18,6 +18,7 @@
 #include "platform/events/KeyboardEvent.hpp"
 #include "runtime/Xml.hpp"
 #include "support/GoldenPicture.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace {
 
@@ -28,11 +29,7 @@ class ModIOLoginWindowPixelTest : public hudtest::HudSceneTest<hudtest::PlayerSc
   rt::Ref<LoginWindow> open() {
     control();
     auto c = orvexfl::Application::instance->container;
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/modio_session.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("modio_session.xml");
     auto w = rt::make<LoginWindow>(rt::Ref<rt::Object>(c),
                                    orvex::common::Lang::getText(rt::String("modio"), rt::String("login"))->get().toString(),
                                    nullptr);

@@ -14,6 +14,7 @@
 #include "platform/File.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Xml.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace {
 
@@ -47,11 +48,7 @@ class ModIOLoginWindowTest : public prompttest::PromptFixture {
  protected:
   void SetUp() override {
     PromptFixture::SetUp();
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/modio_session.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("modio_session.xml");
     mining::ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<mining::ui::DialogueBox>>>();
   }
   void TearDown() override {

@@ -31,6 +31,7 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Xml.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace {
 
@@ -64,11 +65,7 @@ class ModIOTest : public prompttest::PromptFixture {
  protected:
   void SetUp() override {
     PromptFixture::SetUp();
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/modio_session.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("modio_session.xml");
     Veskar::bind();
     for (rt::Dynamic* f : allFields()) *f = rt::Dynamic();
     ModIO::instance = nullptr;

@@ -31,6 +31,7 @@
 #include "runtime/MainThread.hpp"
 #include "runtime/Thread.hpp"
 #include "runtime/Trace.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace mining::network {
 namespace {
@@ -164,10 +165,7 @@ class CloudQueueTest : public CloudSavesTest {
     std::filesystem::create_directories(home_);
     platform::SharedObject::closeAll();
     platform::System::setDataHome(home_.string());
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/cloud_login.xml")))->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("cloud_login.xml");
     CloudSaves::init();
   }
   void TearDown() override {

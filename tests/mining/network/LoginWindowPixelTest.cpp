@@ -21,6 +21,7 @@
 #include "platform/app/Gamepad.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "support/GoldenPicture.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace {
 
@@ -31,11 +32,7 @@ class LoginWindowPixelTest : public hudtest::HudSceneTest<hudtest::PlayerSceneDa
   rt::Ref<LoginWindow> open() {
     control();
     auto c = orvexfl::Application::instance->container;
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/cloud_login.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("cloud_login.xml");
     auto w = rt::make<LoginWindow>(rt::Ref<rt::Object>(c),
                                    orvex::common::Lang::getText(rt::String("cloud"), rt::String("login"))->get().toString(),
                                    nullptr);

@@ -18,6 +18,7 @@
 #include "platform/System.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Xml.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace {
 
@@ -32,11 +33,7 @@ class LoginWindowTest : public prompttest::PromptFixture {
  protected:
   void SetUp() override {
     PromptFixture::SetUp();
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/cloud_login.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("cloud_login.xml");
     mining::ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<mining::ui::DialogueBox>>>();
     opened().clear();
     previousOpener_ = platform::System::setUrlOpener([](const char* url) {

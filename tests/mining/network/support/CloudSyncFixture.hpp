@@ -22,6 +22,7 @@
 #include "runtime/MainThread.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/Md5.hpp"
+#include "mining/support/CoreTexts.hpp"
 
 namespace cloudtest {
 
@@ -35,11 +36,7 @@ class CloudSyncFixture : public mining::test::SaveTest {
     SaveTest::SetUp();
     rt::MainThread::drain();
     if (!AdvApp::_saves || !AdvApp::settings) AdvApp::openStores(rt::String(Main::PRODUCT));
-    orvex::common::Lang::loadLanguage(
-        *rt::Xml::parseElement(platform::File::getContent(rt::String("data/core/lang/cloud_login.xml")))
-             ->firstElement(),
-        rt::String("data/"));
-    orvex::common::Lang::setLang(rt::String("en"));
+    playertest::loadCoreTexts("cloud_login.xml");
     transport = rt::make<mining::network::ScriptedCloudTransport>();
     CloudSaves::useTransport(transport);
     CloudSaves::init();
