@@ -5,7 +5,7 @@
 //    game never has it, the next new game starts with its blue lanterns;
 //  - the title screen's "Mods" entry opens the mod list; the player signs in
 //    there by e-mail code, the subscribed mod downloads and the list shows it,
-//    by keyboard; by gamepad the list and its sign-in window;
+//    by keyboard and by gamepad (the sign-in window too);
 //  - without the library (the program alone in another folder) the game runs
 //    without the mod service: the list has no sign-in row.
 #include <gtest/gtest.h>
@@ -137,11 +137,19 @@ TEST_F(ModServiceProgramTest, SigningInFromTheModListDownloadsTheSubscribedModIn
   EXPECT_EQ(count(log(), "Enable Mod: Blue Lantern"), 1u) << log();
   EXPECT_TRUE(fs::exists(storage() / ".modio/authentication"));
 
-  // By gamepad: the list, its sign-in button and the e-mail window with the address typed, OK in focus.
+  // By gamepad: the e-mail window with the address typed and OK in focus; then the code typed, the stick left
+  // onto the prompt's OK (its focus starts on "Cancel") and select, and the box closed: the same list.
+  const std::string byPad = kSignInByPad + "230 text wren@cragmere.org\n";
   freshHome();
-  ASSERT_EQ(run(kSignInByPad + "230 text wren@cragmere.org\n", 238, dir_ / "pad.png"), 0);
+  ASSERT_EQ(run(byPad, 238, dir_ / "pad_window.png"), 0);
+  expectLooksAsGolden(dir_ / "pad_window.png", "mod_service_sign_in_pad");
+  freshHome();
+  ASSERT_EQ(run(byPad + select(240) + "270 text 48213\n" + stick(275, "leftx", -1) + select(285) + select(330), 390,
+                dir_ / "pad.png"),
+            0);
   expectCleanLog();
-  expectLooksAsGolden(dir_ / "pad.png", "mod_service_sign_in_pad");
+  expectLooksAsGolden(dir_ / "pad.png", "mod_service_signed_in");
+  EXPECT_EQ(count(log(), "Enable Mod: Blue Lantern"), 1u) << log();
 }
 
 TEST_F(ModServiceProgramTest, WithoutTheBridgeLibraryTheGameRunsAndTheModListHasNoSignInRow) {

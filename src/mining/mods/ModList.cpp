@@ -249,8 +249,9 @@ void ModList::login() {
     rt::Ref<orvexfl::ContainerSprite> box = appContainer();
     if (!box) return;
     auto yes = rt::fn([]() { ModIO::logout(); });
+    // The question names mod.io: the cloud saves' own question would say the cloud saves are left.
     box->addDisplay(rt::make<ui::Prompt>(rt::Ref<rt::Object>(box),
-                                         Lang::getText(rt::String("cloud"), rt::String("confirm_logout")), yes),
+                                         Lang::getText(rt::String("modio"), rt::String("confirm_logout")), yes),
                     2);
     return;
   }

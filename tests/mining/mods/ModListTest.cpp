@@ -89,7 +89,7 @@ TEST_F(ModListTest, EveryTextTheListShowsExists) {
   const char* keys[][2] = {{"modio", "disable"},       {"modio", "enable"},        {"modio", "visit_website"},
                            {"modio", "disable_warning"}, {"modio", "button_browse"}, {"modio", "button_login"},
                            {"modio", "button_logout"}, {"modio", "not_logged_in"}, {"modio", "version"},
-                           {"cloud", "logged_in"},     {"cloud", "confirm_logout"}, {"quests", "requires"},
+                           {"cloud", "logged_in"},     {"modio", "confirm_logout"}, {"quests", "requires"},
                            {"common", "mods"}};
   for (const auto& k : keys)
     EXPECT_TRUE(orvex::common::Lang::hasText(rt::String(k[0]), rt::String(k[1]))) << k[0] << "." << k[1];
@@ -290,7 +290,7 @@ TEST_F(ModListTest, SigningOutIsAskedAndTheBrowseButtonOpensTheModSite) {
   l->loginButton->onClick();
   frame(12);
   ASSERT_EQ(prompts().size(), 1u);
-  EXPECT_EQ(prompts()[0]->text->get().toString().std(), text("cloud", "confirm_logout"));
+  EXPECT_EQ(prompts()[0]->text->get().toString().std(), text("modio", "confirm_logout"));
   prompts()[0]->accept();
   frame(12);
   EXPECT_TRUE(ModIO::username->get().isNull());
