@@ -4,9 +4,9 @@
 // name, and the service's constants the game passes to the library
 // unchanged. No instances.
 //
-// `bind` runs once before the application starts (the program's `main`, or
-// the first session made): it sets every field to `load` of its export's
-// base name and argument count. When the library cannot be found every field
+// `bind` runs once, when the shell's start-up makes the mod-service session
+// (after the runtime and its tables exist): it sets every field to `load` of
+// its export's base name and argument count. When the library cannot be found every field
 // is null and the game runs without the mod service; a library that lacks
 // one export leaves only that field null. Nothing is shown or logged.
 //
