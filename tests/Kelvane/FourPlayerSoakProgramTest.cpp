@@ -169,8 +169,10 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
     long rssAtDigest = 0, rssLast = 0, rssBeforeEnd = 0;
     std::vector<std::pair<Clock::time_point, long>> samples;
     Clock::time_point started, atDigest, ended;
-    bool digestSeen = false, done = false;
-    testsupport::LossyRelay::Counts upAtDigest, downAtDigest, upAtEnd, downAtEnd;
+    bool digestSeen = false, done = false, joined = false;
+    Clock::time_point firstDatagram;  // the first look that saw its link's datagrams
+    uint64_t upBefore = 0;            // datagrams its link had carried before it started
+    testsupport::LossyRelay::Counts upAtJoin, downAtJoin, upAtDigest, downAtDigest, upAtEnd, downAtEnd;
   };
 
   // One look at a watched program: its memory while it runs, the moment its
@@ -182,6 +184,17 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
       if (const long kib = residentKiB(pid); kib > 0) {
         w.rssLast = kib;
         w.samples.emplace_back(Clock::now(), kib);
+      }
+    }
+    // Datagrams flow once the game has joined; a relay that has carried a
+    // joiner before (Moss's) counts from where that one left off.
+    if (w.relay && !w.joined) {
+      const auto up = w.relay->counts(testsupport::LossyRelay::kToHost);
+      if (up.forwarded > w.upBefore) {
+        w.joined = true;
+        w.firstDatagram = Clock::now();
+        w.upAtJoin = up;
+        w.downAtJoin = w.relay->counts(testsupport::LossyRelay::kToJoiner);
       }
     }
     if (!w.digestSeen && readFile(w.log).find("Digest at frame " + std::to_string(w.digestFrame) + ":") !=
@@ -312,6 +325,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   back->digest = dir_ / "Moss_again.digest";
   back->digestFrame = kBackDigest;
   back->relay = relays[2].get();
+  back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
   back->program = &start("soak4_moss_again", dir_ / "Moss_again_home", joinAs("Moss") + chatLine(600, "back again"),
                          kBackEnd, back->log, 30, relays[2]->port(),
                          {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
@@ -364,20 +378,30 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
                 w->rssLast / 1024);
   }
 
-  // What each player's link carried per second: in play (from its start to
-  // its digest, the join included) and at idle (from its digest to its end).
+  // What each player's link carried per second: in play (from its first
+  // datagram, once it had joined, to its digest) and at idle (from its digest
+  // to its end), each direction.
   for (const auto& w : joiners) {
-    if (w->digestFrame == 0 || !w->digestSeen) continue;
-    const double play = std::chrono::duration<double>(w->atDigest - w->started).count();
+    if (w->digestFrame == 0 || !w->digestSeen || !w->joined) continue;
+    const double play = std::chrono::duration<double>(w->atDigest - w->firstDatagram).count();
     const double idle = std::chrono::duration<double>(w->ended - w->atDigest).count();
-    auto rate = [](uint64_t n, double s) { return s > 0 ? static_cast<double>(n) / s : 0.0; };
-    std::printf("[soak] %-10s memory %ld -> %ld KiB; play %.0f s: up %.1f datagrams/s %.0f B/s stream, down %.1f "
-                "datagrams/s %.0f B/s stream; idle %.0f s: up %.1f datagrams/s, down %.1f datagrams/s\n",
-                w->name.c_str(), w->rssAtDigest, w->rssBeforeEnd, play, rate(w->upAtDigest.forwarded, play),
-                rate(w->upAtDigest.streamBytes, play), rate(w->downAtDigest.forwarded, play),
-                rate(w->downAtDigest.streamBytes, play), idle,
-                rate(w->upAtEnd.forwarded - w->upAtDigest.forwarded, idle),
-                rate(w->downAtEnd.forwarded - w->downAtDigest.forwarded, idle));
+    auto rate = [](uint64_t to, uint64_t from, double s) { return s > 0 ? static_cast<double>(to - from) / s : 0.0; };
+    std::printf("[soak] %-10s memory %ld -> %ld KiB; in play %.0f s: up %.1f datagrams/s %.0f B/s (+%.0f stream "
+                "B/s), down %.1f datagrams/s %.0f B/s (+%.0f stream B/s); idle %.0f s: up %.1f datagrams/s %.0f B/s "
+                "(+%.0f), down %.1f datagrams/s %.0f B/s (+%.0f)\n",
+                w->name.c_str(), w->rssAtDigest, w->rssBeforeEnd, play,
+                rate(w->upAtDigest.forwarded, w->upAtJoin.forwarded, play),
+                rate(w->upAtDigest.forwardedBytes, w->upAtJoin.forwardedBytes, play),
+                rate(w->upAtDigest.streamBytes, w->upAtJoin.streamBytes, play),
+                rate(w->downAtDigest.forwarded, w->downAtJoin.forwarded, play),
+                rate(w->downAtDigest.forwardedBytes, w->downAtJoin.forwardedBytes, play),
+                rate(w->downAtDigest.streamBytes, w->downAtJoin.streamBytes, play), idle,
+                rate(w->upAtEnd.forwarded, w->upAtDigest.forwarded, idle),
+                rate(w->upAtEnd.forwardedBytes, w->upAtDigest.forwardedBytes, idle),
+                rate(w->upAtEnd.streamBytes, w->upAtDigest.streamBytes, idle),
+                rate(w->downAtEnd.forwarded, w->downAtDigest.forwarded, idle),
+                rate(w->downAtEnd.forwardedBytes, w->downAtDigest.forwardedBytes, idle),
+                rate(w->downAtEnd.streamBytes, w->downAtDigest.streamBytes, idle));
   }
   std::printf("[soak] host       memory %ld -> %ld KiB\n", host.rssAtDigest, host.rssBeforeEnd);
   for (size_t i = 0; i < relays.size(); ++i) {
