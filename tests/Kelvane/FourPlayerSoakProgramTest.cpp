@@ -96,6 +96,22 @@ std::string buildAndFill(int b) {
          hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
 }
 
+// The sanitizer build runs the programs several times slower: every wait is
+// longer there, and its allocator's own bookkeeping (freed memory held back
+// in quarantine) grows the resident size, which is then printed, not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kSlowdown = kSanitized ? 4 : 1;
+
 int envInt(const char* name, int fallback, int lo, int hi) {
   const char* v = std::getenv(name);
   if (!v || !*v) return fallback;
@@ -261,23 +277,27 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   const int joinerDigest = 3000 + extra, joinerEnd = 3700 + extra, hostDigest = 3800 + extra,
             hostEnd = 4400 + extra;
   constexpr int kBackDigest = 1100, kBackEnd = 1800;
-  const auto limit = std::chrono::seconds(200) + std::chrono::seconds(extra / 10);
+  const auto limit = (std::chrono::seconds(200) + std::chrono::seconds(extra / 10)) * kSlowdown;
 
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   std::string hostInput = kHostTheNewGameByKeys;
   for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
-  Watched host{.name = "host", .log = dir_ / "program.log", .digest = dir_ / "host.digest", .digestFrame = hostDigest};
+  Watched host;
+  host.name = "host";
+  host.log = dir_ / "program.log";
+  host.digest = dir_ / "host.digest";
+  host.digestFrame = hostDigest;
   host.program = &start("soak4_host", home_, hostInput, hostEnd, host.log, 30, port,
                         {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string()});
   ASSERT_GT(host.program->pid, 0);
-  ASSERT_TRUE(waitForHosting(*host.program, port, std::chrono::minutes(2)))
+  ASSERT_TRUE(waitForHosting(*host.program, port, std::chrono::minutes(2) * kSlowdown))
       << "the host never listened on " << port << "\n" << tail(log());
   host.started = Clock::now();
 
   const testsupport::LossyRelay::Conditions conditions{
       .loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
-  const auto relayLife = std::chrono::duration_cast<std::chrono::milliseconds>(limit + std::chrono::minutes(2));
+  const auto relayLife = std::chrono::duration_cast<std::chrono::milliseconds>(2 * limit + std::chrono::minutes(2));
   std::vector<std::unique_ptr<testsupport::LossyRelay>> relays;
   for (uint64_t seed : {21u, 22u, 23u})
     relays.push_back(std::make_unique<testsupport::LossyRelay>(port, conditions, seed, relayLife));
@@ -365,8 +385,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   for (const Watched* w : all) {
     if (w->digestFrame == 0) continue;
     EXPECT_GT(w->rssAtDigest, 0) << w->name;
-    EXPECT_LE(w->rssBeforeEnd, w->rssAtDigest + w->rssAtDigest / 10)
-        << w->name << ": " << w->rssAtDigest << " KiB at its digest, " << w->rssBeforeEnd << " KiB at its end";
+    if (!kSanitized) {
+      EXPECT_LE(w->rssBeforeEnd, w->rssAtDigest + w->rssAtDigest / 10)
+          << w->name << ": " << w->rssAtDigest << " KiB at its digest, " << w->rssBeforeEnd << " KiB at its end";
+    }
     std::string series;
     auto next = w->started;
     for (const auto& [at, kib] : w->samples)
