@@ -94,9 +94,10 @@ void listPlayer(std::string& out, const StateDigest::NamedPlayer& named) {
   const rt::Ref<Player>& p = named.player;
   out += "player " + text(named.name) + " area " + text(areaIdOf(p)) + " at " + std::to_string(p->xPos) + " " +
          std::to_string(p->yTile) + "\n";
-  out += "  vitals health " + std::to_string(p->health) + "/" + std::to_string(p->getMaxHealth()) + " oxygen " +
-         std::to_string(p->oxygen) + " stamina " + std::to_string(p->stamina) + " experience " +
-         std::to_string(p->experience) + "\n";
+  // Health only: stamina, oxygen and experience travel from a player's own
+  // game to the host and no further, so a third game's copy keeps the values
+  // it started with and would differ from the host's without any fault.
+  out += "  vitals health " + std::to_string(p->health) + "/" + std::to_string(p->getMaxHealth()) + "\n";
   listInventory(out, "  ", p->inventory);
   listSlots(out, "equipped", p->equipment);
   listSlots(out, "vanity", p->vanity);

@@ -6,7 +6,7 @@
 //
 // What goes in, one line a fact, in this order:
 //   - the players, by name: the area each stands in, its pixel position, its
-//     vitals (health and its maximum, oxygen, stamina, experience), each held
+//     health and its maximum, each held
 //     inventory entry (item id, value, custom name, count; sorted) and its
 //     equipment and vanity slots (slot id and item id);
 //   - the areas in which a listed player stands, by id: every cell that holds
@@ -36,6 +36,9 @@
 //     the host for, the host also keeps others alive;
 //   - the positions of creatures that move by themselves, for the same
 //     reason;
+//   - a player's stamina, oxygen and experience: they go from the player's
+//     own game to the host only (the host forwards none of them), so a third
+//     game never learns them;
 //   - the time of day, the game clock, temporary script variables and
 //     timers of processing and growth, which run on each game's own frames.
 // Ids are listed as the game holds them: an object or structure that a

@@ -211,6 +211,7 @@ TEST(LossyRelayTest, StreamsArriveWholeAndDatagramsMeetTheConditions) {
       const LossyRelay::Counts n = relay.counts(direction);
       EXPECT_EQ(n.datagrams, kDatagrams);
       EXPECT_EQ(n.forwarded, got.size());
+      EXPECT_EQ(n.forwardedBytes, got.size() * sizeof(uint32_t)) << "each datagram one 4-byte number";
       EXPECT_EQ(n.forwarded + n.dropped, kDatagrams);
       const double lost = 1.0 - static_cast<double>(got.size()) / kDatagrams;
       EXPECT_NEAR(lost, c.expectedLoss, c.expectedLoss > 0 ? 0.04 : 0.0);

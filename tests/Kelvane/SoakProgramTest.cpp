@@ -5,13 +5,20 @@
 // little; once its input has ended and the world has settled, each program
 // writes the digest of its world, and the two agree: every change the joined
 // game made reached the host, and the host's world reached the joined game.
+// A table of the link's conditions (none, 20% loss, much reordering, a
+// 2-second stall) runs the same pair under each, by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "support/LossyRelay.hpp"
@@ -95,6 +102,91 @@ TEST_F(SoakProgramTest, AHostAndAJoinerAgreeOnTheWorldOverALossyNetwork) {
   EXPECT_GT(up.dropped + down.dropped, 0u);
   EXPECT_GT(up.streamBytes, 0u);
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
+}
+
+// The harness's conditions, each on its own host and joiner, the four pairs
+// side by side: no loss, 20% loss, much reordering, and a 2-second stall of
+// the joiner's link while it digs (the relay is made as the joiner starts,
+// whose play begins some 57 s later at 30 frames a second; the stall from
+// 58 s holds its datagrams and its stream). Frames as above; each pair ends
+// with equal digests. Eight programs at once take some two and a half
+// minutes on a loaded machine, so this table is a run by hand:
+// CRAGMERE_SOAK_CONDITIONS=1 turns it on.
+TEST_F(SoakProgramTest, EachConditionOfTheLinkEndsWithEqualDigests) {
+  if (!std::getenv("CRAGMERE_SOAK_CONDITIONS")) GTEST_SKIP() << "a run by hand: set CRAGMERE_SOAK_CONDITIONS=1";
+  constexpr int kJoinerDigest = 2000, kHostDigest = 2900;
+  using Conditions = testsupport::LossyRelay::Conditions;
+  struct Case {
+    const char* name;
+    Conditions conditions;
+    int port = 0;
+    Started* host = nullptr;
+    Started* joiner = nullptr;
+    std::unique_ptr<testsupport::LossyRelay> relay;
+  };
+  Case cases[] = {
+      {"clear", {}},
+      {"loss20", {.loss = 0.2, .delayMs = 10, .jitterMs = 10, .reorder = 0.05}},
+      {"reorder", {.loss = 0, .delayMs = 10, .jitterMs = 30, .reorder = 0.3}},
+      {"stall", {.loss = 0.05, .delayMs = 10, .jitterMs = 10, .reorder = 0.05, .stallAtMs = 58000, .stallForMs = 2000}},
+  };
+  const std::string hostInput = kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return");
+  const std::string walkAndDig = "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n";
+  std::vector<int> taken;
+  for (Case& c : cases) {
+    for (int attempt = 0; attempt < 20 && c.port <= 0; ++attempt) {
+      const int p = freePortPair();
+      if (p > 0 && std::none_of(taken.begin(), taken.end(), [p](int q) { return std::abs(p - q) < 2; })) c.port = p;
+    }
+    ASSERT_GT(c.port, 0) << c.name << ": no free port pair";
+    taken.push_back(c.port);
+    const std::string name = c.name;
+    c.host = &start(name + "_host", dir_ / (name + "_host_home"), hostInput, 3900, dir_ / (name + "_host.log"), 30,
+                    c.port, {"--digest-at", std::to_string(kHostDigest), "--digest-file", (dir_ / (name + "_host.digest")).string()});
+    ASSERT_GT(c.host->pid, 0) << c.name;
+  }
+  for (Case& c : cases) {
+    const std::string name = c.name;
+    ASSERT_TRUE(waitForHosting(*c.host, c.port, std::chrono::minutes(2)))
+        << c.name << ": the host never listened\n" << logOf((name + "_host.log").c_str());
+    c.relay = std::make_unique<testsupport::LossyRelay>(c.port, c.conditions, 31, std::chrono::minutes(6));
+    c.joiner = &start(name + "_joiner", dir_ / (name + "_joiner_home"), joinAs("Kit") + lookConfirmed(1600) + walkAndDig,
+                      3000, dir_ / (name + "_joiner.log"), 30, c.relay->port(),
+                      {"--digest-at", std::to_string(kJoinerDigest), "--digest-file",
+                       (dir_ / (name + "_joiner.digest")).string()});
+    ASSERT_GT(c.joiner->pid, 0) << c.name;
+  }
+  for (Case& c : cases) {
+    EXPECT_EQ(finish(*c.joiner, std::chrono::minutes(4)), 0) << c.name;
+    EXPECT_EQ(finish(*c.host, std::chrono::minutes(2)), 0) << c.name;
+  }
+  for (Case& c : cases) {
+    c.relay->stop();
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    const std::string joined = logOf((name + "_joiner.log").c_str()), hosted = logOf((name + "_host.log").c_str());
+    expectNoErrors({joined, hosted});
+    EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << joined;
+    const std::string joinerHash = digestIn(joined, kJoinerDigest), hostHash = digestIn(hosted, kHostDigest);
+    ASSERT_FALSE(joinerHash.empty()) << joined;
+    ASSERT_FALSE(hostHash.empty()) << hosted;
+    const std::string joinerListing = read(dir_ / (name + "_joiner.digest")),
+                      hostListing = read(dir_ / (name + "_host.digest"));
+    EXPECT_NE(joinerListing.find("item grass "), std::string::npos) << "the joined player dug grass";
+    EXPECT_EQ(joinerHash, hostHash) << "only on the joined game:\n"
+                                    << missingLines(joinerListing, hostListing) << "only on the host:\n"
+                                    << missingLines(hostListing, joinerListing);
+    const auto up = c.relay->counts(testsupport::LossyRelay::kToHost),
+               down = c.relay->counts(testsupport::LossyRelay::kToJoiner);
+    std::printf("[soak] %-8s up %llu forwarded %llu dropped %llu reordered; down %llu forwarded %llu dropped %llu "
+                "reordered\n",
+                c.name, static_cast<unsigned long long>(up.forwarded), static_cast<unsigned long long>(up.dropped),
+                static_cast<unsigned long long>(up.reordered), static_cast<unsigned long long>(down.forwarded),
+                static_cast<unsigned long long>(down.dropped), static_cast<unsigned long long>(down.reordered));
+    if (c.conditions.loss > 0 || c.conditions.stallAtMs >= 0) EXPECT_GT(up.dropped + down.dropped, 0u);
+    if (c.conditions.reorder > 0) EXPECT_GT(up.reordered + down.reordered, 0u);
+    if (HasFailure()) ADD_FAILURE() << "joiner log (end):\n" << joined.substr(joined.size() > 3000 ? joined.size() - 3000 : 0);
+  }
 }
 
 }  // namespace

@@ -178,6 +178,24 @@ TEST_F(StateDigestTest, CreaturesThatMoveByThemselvesAreHashedApart) {
   }
 }
 
+// A player's stamina, oxygen and experience go from its own game to the host
+// and no further: a third game's copy keeps its old values, so they are not
+// listed (and the player's health, which every game hears, is).
+TEST_F(StateDigestTest, WhatOnlyTheHostAndThePlayersOwnGameKnowIsNotListed) {
+  const std::string base = build(false).listing();
+  const std::pair<const char*, std::function<void(World&)>> changes[] = {
+      {"stamina", [](World& w) { w.kit->stamina -= 3; }},
+      {"oxygen", [](World& w) { w.kit->oxygen -= 2; }},
+      {"experience", [](World& w) { w.kit->experience += 6; }},
+  };
+  for (const auto& [name, change] : changes) {
+    World w = build(false);
+    change(w);
+    EXPECT_EQ(w.listing(), base) << name;
+  }
+  EXPECT_NE(base.find("vitals health "), std::string::npos) << base;
+}
+
 TEST_F(StateDigestTest, OutsideAGameTheListingSaysSo) {
   EXPECT_EQ(StateDigest::listRunningGame(), "no game\n");
   EXPECT_EQ(StateDigest::hash(""), "cbf29ce484222325");

@@ -74,6 +74,7 @@ class LossyRelay {
     uint64_t streamBytes = 0;  // stream bytes forwarded
     uint64_t datagrams = 0;    // datagrams received
     uint64_t forwarded = 0;    // datagrams sent on
+    uint64_t forwardedBytes = 0;  // their bytes
     uint64_t dropped = 0;      // lost, stalled or unaddressable
     uint64_t reordered = 0;    // sent after a later one
   };
@@ -316,6 +317,7 @@ class LossyRelay {
     }
     const ssize_t n = ::sendto(fd, p.bytes.data(), p.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     count(p.direction, n < 0 ? &Counts::dropped : &Counts::forwarded);
+    if (n > 0) count(p.direction, &Counts::forwardedBytes, static_cast<uint64_t>(n));
   }
 
   // Sends what is due; a held datagram goes right after the next one of its

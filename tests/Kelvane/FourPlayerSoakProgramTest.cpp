@@ -1,0 +1,470 @@
+// Four players in one world over a lossy network: a host and three joined
+// games, each joiner through a network-condition relay of its own that loses
+// 5% of the datagrams each way, delays them by 10 to 20 ms and sends some out
+// of order. Each joiner plays its own script: Kit walks east and digs down
+// through the grass; Ash walks west, builds a furnace, places a chest and
+// moves its camp bench into it; Moss chats, leaves, and comes back from a new
+// program as the returning player it is, and chats again. Once every script
+// has ended and the world has settled, each game writes the digest of its
+// world, and every joined game's equals the host's; the host's save, read
+// back, holds the furnace and the chest once, the bench once (in the chest),
+// the dug grass, and all three players. Each program's resident memory near
+// its end (its last look 3 s before it ended, ahead of its last picture and
+// its save) stays within 10% of its size at its digest (a fixed frame), and
+// the test prints what each player's link carried per second in play and at
+// idle.
+//
+// A longer run by hand: CRAGMERE_SOAK_FRAMES=N adds N frames of play (Kit
+// walks to and fro) before the settle, and CRAGMERE_SOAK_LOSS=0.2 sets the
+// relays' loss (and doubles their reordering).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kelvane/MultiplayerPrograms.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemInfo.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
+#include "support/LossyRelay.hpp"
+
+namespace {
+
+using namespace multiplayer_programs;
+
+// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
+// pieces of at most 30 bytes that neither start nor end with a space, run
+// with Return and the console closed again.
+std::string consoleLine(int t, const std::string& line) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
+           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
+}
+
+// A chat line from frame t on: the chat window opened (Tab), the line typed,
+// sent with Return, the window closed again at t + 60.
+std::string chatLine(int t, const std::string& line) {
+  return hold(t, "Tab", 3) + typed(t + 30, line) + hold(t + 36, "Return", 3) + hold(t + 60, "Tab", 3);
+}
+
+// The host's answer to a newcomer's question at frame t: "Yes" (left of the
+// focused "No") and confirmed in the next frame, so that a question opening
+// between the two keys is all but impossible. Answers come at several
+// frames: the joiners ask at times the machine's load decides, and an
+// answer with no question open only nudges the host's player.
+std::string answerYes(int t) {
+  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
+  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
+}
+
+// Ash's part from frame b on (as the two-program test of building does): a
+// few steps west, a furnace built three tiles from it by the console, a chest
+// given by the console, placed from the inventory, opened with the operate
+// key and filled with the camp bench; Escape closes it at b + 425.
+std::string buildAndFill(int b) {
+  std::string s = hold(b, "Left", 8) + consoleLine(b + 25, R"(<structure id="furnace" x="-3" y="0"/>)") +
+                  consoleLine(b + 95, R"(<item id="storage_chest"/>)") + hold(b + 175, "V", 3) +
+                  hold(b + 205, "D", 3);
+  for (int i = 0; i < 4; ++i) s += hold(b + 220 + 8 * i, "S", 3);
+  return s + hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) +
+         hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
+}
+
+// The sanitizer build runs the programs several times slower: every wait is
+// longer there, and its allocator's own bookkeeping (freed memory held back
+// in quarantine) grows the resident size, which is then printed, not checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kSlowdown = kSanitized ? 4 : 1;
+
+int envInt(const char* name, int fallback, int lo, int hi) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return std::clamp(std::atoi(v), lo, hi);
+}
+double envDouble(const char* name, double fallback, double lo, double hi) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  return std::clamp(std::atof(v), lo, hi);
+}
+
+// Resident memory of a running process in KiB (0 when it cannot be read).
+long residentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string tail(const std::string& text, size_t n = 3000) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+// The hash a program printed ("Digest at frame N: HASH"), or empty.
+std::string digestIn(const std::string& log, int frame) {
+  const std::string mark = "Digest at frame " + std::to_string(frame) + ": ";
+  const size_t at = log.find(mark);
+  return at == std::string::npos ? std::string() : log.substr(at + mark.size(), 16);
+}
+
+// The lines of listing `a` that listing `b` lacks, each after the heading
+// (an unindented line) it stands under, for a failure's message.
+std::string missingLines(const std::string& a, const std::string& b) {
+  auto keyed = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line, heading;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] != ' ') heading = line;
+      out.push_back(line[0] == ' ' ? heading + " |" + line : line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> ka = keyed(a), kb = keyed(b);
+  std::vector<std::string> only;
+  std::set_difference(ka.begin(), ka.end(), kb.begin(), kb.end(), std::back_inserter(only));
+  std::string out;
+  for (const std::string& line : only) {
+    if (line.rfind("creature", 0) == 0 || out.size() > 3000) continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
+ protected:
+  // One program of the session, watched while it runs.
+  struct Watched {
+    std::string name;
+    Started* program = nullptr;
+    std::filesystem::path log, digest;
+    int digestFrame = 0;
+    testsupport::LossyRelay* relay = nullptr;  // its link, for a joiner
+    long rssAtDigest = 0, rssLast = 0, rssBeforeEnd = 0;
+    std::vector<std::pair<Clock::time_point, long>> samples;
+    Clock::time_point started, atDigest, ended;
+    bool digestSeen = false, done = false, joined = false;
+    Clock::time_point firstDatagram;  // the first look that saw its link's datagrams
+    uint64_t upBefore = 0;            // datagrams its link had carried before it started
+    testsupport::LossyRelay::Counts upAtJoin, downAtJoin, upAtDigest, downAtDigest, upAtEnd, downAtEnd;
+  };
+
+  // One look at a watched program: its memory while it runs, the moment its
+  // digest appears in its log, and the moment it ends.
+  static void look(Watched& w) {
+    if (w.done || !w.program) return;
+    const pid_t pid = w.program->pid;
+    if (pid > 0) {
+      if (const long kib = residentKiB(pid); kib > 0) {
+        w.rssLast = kib;
+        w.samples.emplace_back(Clock::now(), kib);
+      }
+    }
+    // Datagrams flow once the game has joined; a relay that has carried a
+    // joiner before (Moss's) counts from where that one left off.
+    if (w.relay && !w.joined) {
+      const auto up = w.relay->counts(testsupport::LossyRelay::kToHost);
+      if (up.forwarded > w.upBefore) {
+        w.joined = true;
+        w.firstDatagram = Clock::now();
+        w.upAtJoin = up;
+        w.downAtJoin = w.relay->counts(testsupport::LossyRelay::kToJoiner);
+      }
+    }
+    if (!w.digestSeen && readFile(w.log).find("Digest at frame " + std::to_string(w.digestFrame) + ":") !=
+                             std::string::npos) {
+      w.digestSeen = true;
+      w.atDigest = Clock::now();
+      w.rssAtDigest = w.rssLast;
+      if (w.relay) {
+        w.upAtDigest = w.relay->counts(testsupport::LossyRelay::kToHost);
+        w.downAtDigest = w.relay->counts(testsupport::LossyRelay::kToJoiner);
+      }
+    }
+    if (!running(*w.program)) {
+      w.done = true;
+      w.ended = Clock::now();
+      // The size while it still played: the last look at least 3 s before
+      // its end (its last frame's picture and its save come after).
+      for (const auto& [at, kib] : w.samples)
+        if (at + std::chrono::seconds(3) <= w.ended) w.rssBeforeEnd = kib;
+      if (w.relay) {
+        w.upAtEnd = w.relay->counts(testsupport::LossyRelay::kToHost);
+        w.downAtEnd = w.relay->counts(testsupport::LossyRelay::kToJoiner);
+      }
+    }
+  }
+
+  // Looks at every program every 200 ms until `until` says stop or
+  // `limit` has passed: false when the limit ran out.
+  template <class Until>
+  static bool watch(std::vector<Watched*> all, std::chrono::seconds limit, Until until) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      for (Watched* w : all) look(*w);
+      if (until()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
+  std::string tails(const std::vector<Watched*>& all) const {
+    std::string out;
+    for (const Watched* w : all) out += "---- " + w->name + " log (end):\n" + tail(readFile(w->log)) + "\n";
+    return out;
+  }
+};
+
+// Frames, at 30 a second on each program's fixed clock. The host listens by
+// its frame 460 or so; the three joiners start then (their frame 0 between
+// the host's 460 and 900 on a loaded machine), ask to come in by their frame
+// 300 or so, and the host answers "Yes" at its frames 1000 to 1480, one
+// answer each 60 frames, so every question is answered whenever it came.
+// The joiners confirm their appearance at their frame 1550 and play from
+// 1700: Kit to 1790 (plus the extra frames), Ash to 2130; Moss chats and
+// leaves at 1900. The returning Moss starts as soon as Moss has ended, is
+// let in without a question by its frame 400 or so, chats at 600 and writes
+// its digest at 1100. Kit and Ash write theirs at 3000, the host at 3800,
+// when every change has settled; every joiner stays until after the host's
+// digest (Kit and Ash end at 3700, the returning Moss at 1800), and the host
+// ends at 4400 and saves. About two and a half minutes in all.
+TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndTheHostSavesEachThingOnce) {
+  const int extra = envInt("CRAGMERE_SOAK_FRAMES", 0, 0, 200000);
+  const double loss = envDouble("CRAGMERE_SOAK_LOSS", 0.05, 0, 0.5);
+  constexpr int kPlay = 1700;
+  const int joinerDigest = 3000 + extra, joinerEnd = 3700 + extra, hostDigest = 3800 + extra,
+            hostEnd = 4400 + extra;
+  constexpr int kBackDigest = 1100, kBackEnd = 1800;
+  const auto limit = (std::chrono::seconds(200) + std::chrono::seconds(extra / 10)) * kSlowdown;
+
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  std::string hostInput = kHostTheNewGameByKeys;
+  for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
+  Watched host;
+  host.name = "host";
+  host.log = dir_ / "program.log";
+  host.digest = dir_ / "host.digest";
+  host.digestFrame = hostDigest;
+  host.program = &start("soak4_host", home_, hostInput, hostEnd, host.log, 30, port,
+                        {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string()});
+  ASSERT_GT(host.program->pid, 0);
+  ASSERT_TRUE(waitForHosting(*host.program, port, std::chrono::minutes(2) * kSlowdown))
+      << "the host never listened on " << port << "\n" << tail(log());
+  host.started = Clock::now();
+
+  const testsupport::LossyRelay::Conditions conditions{
+      .loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
+  const auto relayLife = std::chrono::duration_cast<std::chrono::milliseconds>(2 * limit + std::chrono::minutes(2));
+  std::vector<std::unique_ptr<testsupport::LossyRelay>> relays;
+  for (uint64_t seed : {21u, 22u, 23u})
+    relays.push_back(std::make_unique<testsupport::LossyRelay>(port, conditions, seed, relayLife));
+
+  std::string kitPlay = "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n";
+  for (int t = 1850; t + 40 < 1850 + extra; t += 80)
+    kitPlay += hold(t, (t / 80) % 2 ? "Left" : "Right", 10);
+  struct Part {
+    const char* name;
+    std::string input;
+    int frames, digestFrame;
+    size_t relay;
+  };
+  const std::vector<Part> parts = {
+      {"Kit", joinAs("Kit") + lookConfirmed(1550) + kitPlay, joinerEnd, joinerDigest, 0},
+      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay), joinerEnd, joinerDigest, 1},
+      {"Moss", joinAs("Moss") + lookConfirmed(1550) + chatLine(kPlay, "hello from Moss"), 1900, 0, 2},
+  };
+  std::vector<std::unique_ptr<Watched>> joiners;
+  std::vector<Watched*> all = {&host};
+  for (const Part& p : parts) {
+    auto w = std::make_unique<Watched>();
+    w->name = p.name;
+    w->log = dir_ / (std::string(p.name) + ".log");
+    w->digest = dir_ / (std::string(p.name) + ".digest");
+    w->digestFrame = p.digestFrame;
+    w->relay = relays[p.relay].get();
+    std::vector<std::string> more;
+    if (p.digestFrame > 0) more = {"--digest-at", std::to_string(p.digestFrame), "--digest-file", w->digest.string()};
+    w->program = &start(std::string("soak4_") + p.name, dir_ / (std::string(p.name) + "_home"), p.input, p.frames,
+                        w->log, 30, relays[p.relay]->port(), more);
+    ASSERT_GT(w->program->pid, 0) << p.name << " did not start";
+    w->started = Clock::now();
+    all.push_back(w.get());
+    joiners.push_back(std::move(w));
+  }
+  Watched& moss = *joiners[2];
+
+  // Moss leaves by itself; the same player comes back from a new program.
+  ASSERT_TRUE(watch(all, limit, [&] { return moss.done; })) << "Moss did not leave\n" << tails(all);
+  EXPECT_EQ(moss.program->exitCode, 0) << tails(all);
+  auto back = std::make_unique<Watched>();
+  back->name = "Moss again";
+  back->log = dir_ / "Moss_again.log";
+  back->digest = dir_ / "Moss_again.digest";
+  back->digestFrame = kBackDigest;
+  back->relay = relays[2].get();
+  back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
+  back->program = &start("soak4_moss_again", dir_ / "Moss_again_home", joinAs("Moss") + chatLine(600, "back again"),
+                         kBackEnd, back->log, 30, relays[2]->port(),
+                         {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
+  ASSERT_GT(back->program->pid, 0);
+  back->started = Clock::now();
+  all.push_back(back.get());
+  joiners.push_back(std::move(back));
+
+  const bool ended = watch(all, limit, [&] {
+    return std::all_of(all.begin(), all.end(), [](const Watched* w) { return w->done; });
+  });
+  for (auto& r : relays) r->stop();
+  ASSERT_TRUE(ended) << "not every program ended in time\n" << tails(all);
+  for (const Watched* w : all) EXPECT_EQ(w->program->exitCode, 0) << w->name << "\n" << tails(all);
+
+  // Every joined game's world is the host's.
+  const std::string hostLog = log(), hostHash = digestIn(hostLog, hostDigest);
+  ASSERT_FALSE(hostHash.empty()) << tails(all);
+  const std::string hostListing = readFile(host.digest);
+  for (const auto& w : joiners) {
+    const std::string text = readFile(w->log);
+    expectNoErrors({text});
+    if (w->digestFrame == 0) continue;
+    SCOPED_TRACE(w->name);
+    EXPECT_EQ(text.find("Disconnect: "), std::string::npos) << "stayed until it left by itself\n" << tail(text);
+    const std::string hash = digestIn(text, w->digestFrame), listing = readFile(w->digest);
+    ASSERT_FALSE(hash.empty()) << tail(text);
+    EXPECT_EQ(hash, hostHash) << "only on " << w->name << ":\n"
+                              << missingLines(listing, hostListing) << "only on the host:\n"
+                              << missingLines(hostListing, listing);
+  }
+  expectNoErrors({hostLog});
+  for (const char* name : {"Kit", "Ash", "Moss"})
+    EXPECT_NE(hostListing.find(std::string("player ") + name + " "), std::string::npos) << hostListing.substr(0, 2000);
+
+  // Resident memory at the end, against the size at the digest's frame.
+  for (const Watched* w : all) {
+    if (w->digestFrame == 0) continue;
+    EXPECT_GT(w->rssAtDigest, 0) << w->name;
+    if (!kSanitized) {
+      EXPECT_LE(w->rssBeforeEnd, w->rssAtDigest + w->rssAtDigest / 10)
+          << w->name << ": " << w->rssAtDigest << " KiB at its digest, " << w->rssBeforeEnd << " KiB at its end";
+    }
+    std::string series;
+    auto next = w->started;
+    for (const auto& [at, kib] : w->samples)
+      if (at >= next) {
+        series += " " + std::to_string(kib / 1024);
+        next = at + std::chrono::seconds(10);
+      }
+    std::printf("[soak] %-10s resident MiB every 10 s:%s (last %ld)\n", w->name.c_str(), series.c_str(),
+                w->rssLast / 1024);
+  }
+
+  // What each player's link carried per second: in play (from its first
+  // datagram, once it had joined, to its digest) and at idle (from its digest
+  // to its end), each direction.
+  for (const auto& w : joiners) {
+    if (w->digestFrame == 0 || !w->digestSeen || !w->joined) continue;
+    const double play = std::chrono::duration<double>(w->atDigest - w->firstDatagram).count();
+    const double idle = std::chrono::duration<double>(w->ended - w->atDigest).count();
+    auto rate = [](uint64_t to, uint64_t from, double s) { return s > 0 ? static_cast<double>(to - from) / s : 0.0; };
+    std::printf("[soak] %-10s memory %ld -> %ld KiB; in play %.0f s: up %.1f datagrams/s %.0f B/s (+%.0f stream "
+                "B/s), down %.1f datagrams/s %.0f B/s (+%.0f stream B/s); idle %.0f s: up %.1f datagrams/s %.0f B/s "
+                "(+%.0f), down %.1f datagrams/s %.0f B/s (+%.0f)\n",
+                w->name.c_str(), w->rssAtDigest, w->rssBeforeEnd, play,
+                rate(w->upAtDigest.forwarded, w->upAtJoin.forwarded, play),
+                rate(w->upAtDigest.forwardedBytes, w->upAtJoin.forwardedBytes, play),
+                rate(w->upAtDigest.streamBytes, w->upAtJoin.streamBytes, play),
+                rate(w->downAtDigest.forwarded, w->downAtJoin.forwarded, play),
+                rate(w->downAtDigest.forwardedBytes, w->downAtJoin.forwardedBytes, play),
+                rate(w->downAtDigest.streamBytes, w->downAtJoin.streamBytes, play), idle,
+                rate(w->upAtEnd.forwarded, w->upAtDigest.forwarded, idle),
+                rate(w->upAtEnd.forwardedBytes, w->upAtDigest.forwardedBytes, idle),
+                rate(w->upAtEnd.streamBytes, w->upAtDigest.streamBytes, idle),
+                rate(w->downAtEnd.forwarded, w->downAtDigest.forwarded, idle),
+                rate(w->downAtEnd.forwardedBytes, w->downAtDigest.forwardedBytes, idle),
+                rate(w->downAtEnd.streamBytes, w->downAtDigest.streamBytes, idle));
+  }
+  std::printf("[soak] host       memory %ld -> %ld KiB\n", host.rssAtDigest, host.rssBeforeEnd);
+  for (size_t i = 0; i < relays.size(); ++i) {
+    const auto up = relays[i]->counts(testsupport::LossyRelay::kToHost),
+               down = relays[i]->counts(testsupport::LossyRelay::kToJoiner);
+    std::printf("[soak] link %zu: up %llu forwarded %llu dropped %llu reordered; down %llu forwarded %llu dropped "
+                "%llu reordered; %d links\n",
+                i, static_cast<unsigned long long>(up.forwarded), static_cast<unsigned long long>(up.dropped),
+                static_cast<unsigned long long>(up.reordered), static_cast<unsigned long long>(down.forwarded),
+                static_cast<unsigned long long>(down.dropped), static_cast<unsigned long long>(down.reordered),
+                relays[i]->linksAccepted());
+    EXPECT_GT(up.dropped + down.dropped, 0u) << "the link lost datagrams";
+  }
+  EXPECT_EQ(relays[2]->linksAccepted(), 2) << "Moss came twice";
+
+  // The host's save: each player, the furnace and the chest once, the bench
+  // once (in the chest), the grass Kit dug.
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.area && game.player);
+  for (const char* name : {"Kit", "Ash", "Moss"})
+    EXPECT_TRUE(game.remotePlayers->exists(rt::String(name))) << name << " in the host's save";
+  auto player = [&](const char* name) { return game.remotePlayers->get(rt::String(name)).as<mining::Player>(); };
+  int furnaces = 0;
+  for (const auto& b : game.area->structures->objectList->items())
+    if (auto st = rt::as<mining::structure::Structure>(b); st && st->infoId() == rt::String("furnace")) ++furnaces;
+  EXPECT_EQ(furnaces, 2) << "the meadow's furnace and Ash's";
+  std::vector<rt::Ref<mining::world::StorehouseObject>> chests;
+  for (const auto& b : game.area->objects->objectList->items())
+    if (auto chest = rt::as<mining::world::StorehouseObject>(b)) chests.push_back(chest);
+  ASSERT_EQ(chests.size(), 1u) << "the chest Ash placed";
+  ASSERT_TRUE(chests[0]->inventory);
+  EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 1);
+  if (auto ash = player("Ash")) {
+    EXPECT_EQ(ash->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
+    EXPECT_EQ(ash->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
+  }
+  if (auto kit = player("Kit")) {
+    EXPECT_GE(kit->getItemCount(rt::String("grass")), 1) << "the grass Kit dug";
+    EXPECT_GT(kit->experience, 0) << "the experience Kit's digging earned reached the host";
+  }
+  if (HasFailure()) ADD_FAILURE() << tails(all);
+}
+
+}  // namespace
