@@ -1,5 +1,7 @@
 #include "controls/scroll/ScrollWindow.hpp"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "controls/ClickableHandler.hpp"
@@ -84,6 +86,20 @@ void ScrollWindow::switchList(const rt::Ref<ListGrid>& grid) {
     compound->setAddListener(compound->listener);
   }
   if (centre) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+}
+
+void ScrollWindow::rebuildRows(const std::function<void()>& addRows) {
+  rt::Ref<platform::geom::Point> centre = clickables ? ScrollList::preSwitch(clickables) : nullptr;
+  double y = list->scrollPosition();
+  list->list->clear();
+  addRows();
+  y = std::max(0.0, std::min(y, list->contentHeight() - list->viewportHeight));
+  if (y == list->scrollPosition()) {
+    if (list->scrollbar) list->scrollbar->update();
+  } else {
+    list->updateScroll(y);
+  }
+  if (centre && clickables) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
 }
 
 }  // namespace controls::scroll

@@ -18,6 +18,7 @@
 // selected close button stays selected.
 
 #include <cstdint>
+#include <functional>
 
 #include "controls/ClickableWindow.hpp"
 #include "controls/ListGrid.hpp"
@@ -45,6 +46,9 @@ class ScrollWindow : public ClickableWindow {
   virtual double getWidth();
   virtual double getHeight();
   void switchList(const rt::Ref<ListGrid>& grid);
+  // Empties the list and fills it again with `addRows`, keeping the scroll
+  // offset (clamped to the new content) and the selection at the same place.
+  void rebuildRows(const std::function<void()>& addRows);
 
  private:
   // Makes the list and the background before the window base is built.

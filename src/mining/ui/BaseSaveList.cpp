@@ -112,21 +112,10 @@ int32_t BaseSaveList::addAll() {
 }
 
 void BaseSaveList::update() {
-  rt::Ref<platform::geom::Point> centre = clickables ? controls::ScrollList::preSwitch(clickables) : nullptr;
-  double y = list->scrollPosition();
-  list->list->clear();
-  built_ = true;
-  if (addAll() == 0) addEmpty();
-  const double end = list->contentHeight() - list->viewportHeight;
-  if (y > end) y = end;
-  if (y < 0) y = 0;
-  if (y == list->scrollPosition()) {
-    if (list->scrollbar) list->scrollbar->update();
-  } else {
-    list->updateScroll(y);
-  }
-  if (centre && clickables)
-    clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+  rebuildRows([this] {
+    built_ = true;
+    if (addAll() == 0) addEmpty();
+  });
 }
 
 rt::Ref<controls::Button> BaseSaveList::createIconButton(double x, double y, const rt::String& icon,

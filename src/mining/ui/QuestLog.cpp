@@ -126,17 +126,7 @@ void QuestLog::addQuests() {
 }
 
 void QuestLog::update_quests(const rt::Ref<rt::Event>&) {
-  rt::Ref<platform::geom::Point> centre = controls::ScrollList::preSwitch(clickables);
-  double s = list->scrollPosition();
-  list->list->clear();
-  addQuests();
-  s = std::max(0.0, std::min(s, list->contentHeight() - list->viewportHeight));
-  if (s == list->scrollPosition()) {
-    if (list->scrollbar) list->scrollbar->update();
-  } else {
-    list->updateScroll(s);
-  }
-  if (centre) clickables->reset(rt::make<orvexfl::events::TEvent>(rt::Atom(""), 0, centre->x, centre->y, 0));
+  rebuildRows([this] { addQuests(); });
 }
 
 bool QuestLog::isEnabled(const rt::Dynamic& item) {
