@@ -205,7 +205,10 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                             dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
-  expectLooksAs(rejoiner.shot, "multiplayer_rejoined", kFlamePixels);
+  // Besides the flame, the bar at the right edge fills from the frame the
+  // host's record of the returning player arrived, which comes with the
+  // load of the machine too: its 10-pixel column adds up to 2,000 pixels.
+  expectLooksAs(rejoiner.shot, "multiplayer_rejoined", kFlamePixels + 2000);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The host's quest marker pulses with its real-time frames: up to 5,000
   // pixels of it may differ from run to run.
