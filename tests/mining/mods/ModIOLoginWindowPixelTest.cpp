@@ -15,10 +15,10 @@
 #include "platform/File.hpp"
 #include "platform/Lib.hpp"
 #include "platform/app/Gamepad.hpp"
-#include "platform/events/KeyboardEvent.hpp"
 #include "runtime/Xml.hpp"
 #include "support/GoldenPicture.hpp"
 #include "mining/support/CoreTexts.hpp"
+#include "mining/support/StageInput.hpp"
 
 namespace {
 
@@ -48,8 +48,7 @@ class ModIOLoginWindowPixelTest : public hudtest::HudSceneTest<hudtest::PlayerSc
     testsupport::compareWithGolden(picture, std::string("tests/mining/mods/golden/") + golden);
   }
   static void key(int32_t code) {
-    for (auto type : {platform::events::KeyboardEvent::KEY_DOWN, platform::events::KeyboardEvent::KEY_UP})
-      platform::Lib::stage()->dispatchEvent(rt::make<platform::events::KeyboardEvent>(type, true, false, 0, code));
+    stageinput::press(code);
     Data::frame(2);
   }
 };

@@ -18,6 +18,7 @@
 #include "mining/mods/ModIO.hpp"
 #include "mining/mods/ModList.hpp"
 #include "mining/mods/Veskar.hpp"
+#include "mining/support/StageInput.hpp"
 #include "mining/support/WindowLayer.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -33,7 +34,7 @@
 
 namespace modlisttest {
 
-constexpr int32_t KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_ENTER = 13;
+using stageinput::KEY_DOWN, stageinput::KEY_ENTER, stageinput::KEY_LEFT, stageinput::KEY_RIGHT, stageinput::KEY_UP;
 
 template <class Base>
 class ModListFixture : public Base {
@@ -57,7 +58,7 @@ class ModListFixture : public Base {
   }
   void TearDown() override {
     reloads.clear();
-    pad = nullptr;
+    pad.release();
     platform::app::Gamepad::__disconnectAll();
     ModIO::instance = nullptr;
     if (ModIO::username) ModIO::username->set(rt::Dynamic());
@@ -115,11 +116,7 @@ class ModListFixture : public Base {
   }
 
   static std::vector<rt::Ref<ModButton>> rows(const rt::Ref<ModList>& l) {
-    std::vector<rt::Ref<ModButton>> out;
-    auto grid = l->list->list;
-    for (int32_t i = 0; i < grid->get_numChildren(); ++i)
-      if (auto b = rt::as<ModButton>(grid->getChildAt(i))) out.push_back(b);
-    return out;
+    return stageinput::rowsOf<ModButton>(l->list->list);
   }
   static std::vector<std::string> names(const rt::Ref<ModList>& l) {
     std::vector<std::string> out;
@@ -139,25 +136,15 @@ class ModListFixture : public Base {
     if (v.isNull()) return "missing";
     return v.toBool() ? "true" : "false";
   }
-  static std::string text(const char* section, const char* key) {
-    return orvex::common::Lang::getText(rt::String(section), rt::String(key))->getValue().toString().std();
-  }
-  static void press(int32_t code) {
-    using platform::events::KeyboardEvent;
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
-  void stick(int32_t axis, double value) {
-    if (!pad) pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
-    pad->__axis(axis, value);
-    pad->__axis(axis, 0.0);
-  }
+  static std::string text(const char* section, const char* key) { return stageinput::text(section, key); }
+  static void press(int32_t code) { stageinput::press(code); }
+  void stick(int32_t axis, double value) { pad.stick(axis, value); }
 
   std::filesystem::path modRoot;
   rt::Dynamic savedLoggedIn;
   rt::Subscription reloads;
   int reloadCount = 0;
-  rt::Ref<platform::app::Gamepad> pad;
+  stageinput::TestPad pad;
 };
 
 }  // namespace modlisttest

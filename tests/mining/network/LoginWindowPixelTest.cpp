@@ -19,9 +19,9 @@
 #include "platform/Lib.hpp"
 #include "runtime/Xml.hpp"
 #include "platform/app/Gamepad.hpp"
-#include "platform/events/KeyboardEvent.hpp"
 #include "support/GoldenPicture.hpp"
 #include "mining/support/CoreTexts.hpp"
+#include "mining/support/StageInput.hpp"
 
 namespace {
 
@@ -53,8 +53,7 @@ class LoginWindowPixelTest : public hudtest::HudSceneTest<hudtest::PlayerSceneDa
     testsupport::compareWithGolden(picture, std::string("tests/mining/network/golden/") + golden);
   }
   static void key(int32_t code) {
-    for (auto type : {platform::events::KeyboardEvent::KEY_DOWN, platform::events::KeyboardEvent::KEY_UP})
-      platform::Lib::stage()->dispatchEvent(rt::make<platform::events::KeyboardEvent>(type, true, false, 0, code));
+    stageinput::press(code);
     Data::frame(2);
   }
 };

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "mining/MainFixture.hpp"
+#include "mining/support/StageInput.hpp"
 #include "orvexfl/Assets.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Stage.hpp"
-#include "platform/events/KeyboardEvent.hpp"
 #include "platform/render/GLFixture.hpp"
 
 namespace minetest {
@@ -59,11 +59,7 @@ class ScreenPictureFixture : public MainFixture {
       }
     return shot;
   }
-  static void press(int32_t code) {
-    using platform::events::KeyboardEvent;
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
+  static void press(int32_t code) { stageinput::press(code); }
 
   Screen screen;
 };

@@ -17,6 +17,7 @@
 #include "mining/network/CloudSaveButton.hpp"
 #include "mining/network/CloudSaves.hpp"
 #include "mining/support/SaveWriter.hpp"
+#include "mining/support/StageInput.hpp"
 #include "mining/support/WindowLayer.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -35,7 +36,7 @@ namespace cloudlisttest {
 
 using mining::network::CloudSaves;
 
-constexpr int32_t KEY_UP = 38, KEY_DOWN = 40, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_ENTER = 13;
+using stageinput::KEY_DOWN, stageinput::KEY_ENTER, stageinput::KEY_LEFT, stageinput::KEY_RIGHT, stageinput::KEY_UP;
 
 template <class Base>
 class CloudListFixture : public Base {
@@ -56,7 +57,7 @@ class CloudListFixture : public Base {
     CloudSaves::init();
   }
   void TearDown() override {
-    pad = nullptr;
+    pad.release();
     platform::app::Gamepad::__disconnectAll();
     CloudSaves::instance = nullptr;
     Base::TearDown();
@@ -104,11 +105,7 @@ class CloudListFixture : public Base {
     return w;
   }
   static std::vector<rt::Ref<CloudSaveButton>> rows(const rt::Ref<mining::ui::BaseSaveList>& l) {
-    std::vector<rt::Ref<CloudSaveButton>> out;
-    auto grid = l->list->list;
-    for (int32_t i = 0; i < grid->get_numChildren(); ++i)
-      if (auto b = rt::as<CloudSaveButton>(grid->getChildAt(i))) out.push_back(b);
-    return out;
+    return stageinput::rowsOf<CloudSaveButton>(l->list->list);
   }
   static std::vector<int32_t> slotsOf(const rt::Ref<mining::ui::BaseSaveList>& l) {
     std::vector<int32_t> out;
@@ -122,27 +119,13 @@ class CloudListFixture : public Base {
         out.push_back(t->text ? t->text->get().toString().std() : "");
     return out;
   }
-  static std::string text(const char* section, const char* key) {
-    return orvex::common::Lang::getText(rt::String(section), rt::String(key))->getValue().toString().std();
-  }
-  static void press(int32_t code) {
-    using platform::events::KeyboardEvent;
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_DOWN, true, false, 0, code));
-    platform::Lib::stage()->dispatchEvent(rt::make<KeyboardEvent>(KeyboardEvent::KEY_UP, true, false, 0, code));
-  }
+  static std::string text(const char* section, const char* key) { return stageinput::text(section, key); }
+  static void press(int32_t code) { stageinput::press(code); }
   // A gamepad's left stick pushed once along an axis (0 across, 1 down).
-  void stick(int32_t axis, double value) {
-    if (!pad) pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
-    pad->__axis(axis, value);
-    pad->__axis(axis, 0.0);
-  }
-  void padSelect() {
-    if (!pad) pad = platform::app::Gamepad::__connect(rt::String("pad"), rt::String("guid"));
-    pad->__button(0, true);
-    pad->__button(0, false);
-  }
+  void stick(int32_t axis, double value) { pad.stick(axis, value); }
+  void padSelect() { pad.button(0); }
 
-  rt::Ref<platform::app::Gamepad> pad;
+  stageinput::TestPad pad;
 };
 
 }  // namespace cloudlisttest
