@@ -8,7 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/net/SocketIo.hpp"
 #include "runtime/Throw.hpp"
@@ -29,26 +33,84 @@ void setNonBlocking(int fd) { SocketIo::setNonBlocking(fd, true); }
 
 }  // namespace
 
-std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port, double timeoutSeconds) {
+TcpSocket::Lookup TcpSocket::lookup = &TcpSocket::systemLookup;
+
+addrinfo* TcpSocket::systemLookup(const std::string& host, const std::string& service) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_ADDRCONFIG;
   addrinfo* list = nullptr;
-  std::string service = std::to_string(port);
   int gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
   if (gai != 0 || !list) {
     // AI_ADDRCONFIG hides loopback addresses on hosts without another
     // interface; ask once more without it.
     hints.ai_flags = 0;
+    list = nullptr;
     gai = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
   }
-  if (gai != 0 || !list) rt::throwString("Unable to resolve host: " + host);
-  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> hold(list, &::freeaddrinfo);
+  return gai == 0 ? list : nullptr;
+}
 
+namespace {
+
+// A numeric address needs no lookup and is read at once.
+addrinfo* numericAddress(const std::string& host, const std::string& service) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  addrinfo* list = nullptr;
+  return ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list) == 0 ? list : nullptr;
+}
+
+// The lookup's answer, shared by the waiting caller and the lookup thread;
+// whichever lets go last frees it.
+struct PendingLookup {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;
+  addrinfo* list = nullptr;
+};
+
+// Runs the lookup on a thread of its own and waits for it until the
+// deadline. Returns the list (null: no address), or throws "Connection timed
+// out" when the deadline comes first; the thread then frees what it gets.
+addrinfo* lookUpBy(const std::string& host, const std::string& service, Clock::time_point deadline) {
+  auto pending = std::make_shared<PendingLookup>();
+  TcpSocket::Lookup lookup = TcpSocket::lookup;
+  std::thread([pending, lookup, host, service] {
+    addrinfo* list = lookup(host, service);
+    std::lock_guard<std::mutex> lock(pending->mutex);
+    if (pending->abandoned) {
+      if (list) ::freeaddrinfo(list);
+      return;
+    }
+    pending->list = list;
+    pending->finished = true;
+    pending->done.notify_one();
+  }).detach();
+  std::unique_lock<std::mutex> lock(pending->mutex);
+  if (!pending->done.wait_until(lock, deadline, [&] { return pending->finished; })) {
+    pending->abandoned = true;
+    rt::throwString("Connection timed out");
+  }
+  return pending->list;
+}
+
+}  // namespace
+
+std::unique_ptr<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port, double timeoutSeconds) {
   Clock::time_point deadline =
       Clock::now() +
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::fmin(timeoutSeconds, 86400.0)));
+  std::string service = std::to_string(port);
+  addrinfo* list = host.empty() ? nullptr : numericAddress(host, service);
+  if (!list && !host.empty()) list = lookUpBy(host, service, deadline);
+  if (!list) rt::throwString("Unable to resolve host: " + host);
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> hold(list, &::freeaddrinfo);
+
   std::string reason = "no address";
   bool timedOut = false;
   for (addrinfo* a = list; a; a = a->ai_next) {

@@ -10,6 +10,8 @@
 
 #include "platform/net/Connection.hpp"
 
+struct addrinfo;
+
 namespace platform::net {
 
 class TcpSocket : public Connection {
@@ -19,9 +21,20 @@ class TcpSocket : public Connection {
   enum class Io { Ok, Eof, Timeout, Error };
 
   // Resolves host and tries its addresses in turn until one accepts, within
-  // `timeoutSeconds` in all. Throws "Unable to resolve host: <host>",
-  // "Connection timed out" or "Unable to connect to <host>:<port>: <reason>".
+  // `timeoutSeconds` in all, the name lookup included. Throws "Unable to
+  // resolve host: <host>", "Connection timed out" (also for a lookup that
+  // does not answer in time) or "Unable to connect to <host>:<port>:
+  // <reason>".
   static std::unique_ptr<TcpSocket> connect(const std::string& host, uint16_t port, double timeoutSeconds);
+
+  // How a host name that is not a numeric address is looked up: the system
+  // resolver (getaddrinfo) by default; tests put in one that answers late.
+  // It runs on a thread of its own, since the system's call takes no time
+  // limit: `connect` stops waiting at its deadline and the thread frees the
+  // late answer. The list it returns is freed with freeaddrinfo.
+  using Lookup = addrinfo* (*)(const std::string& host, const std::string& service);
+  static Lookup lookup;
+  static addrinfo* systemLookup(const std::string& host, const std::string& service);
 
   // Takes over a connected descriptor (made non-blocking here).
   explicit TcpSocket(int fd);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <string>
 
 #include "platform/net/LoopbackServer.hpp"
@@ -36,4 +43,67 @@ TEST(TcpSocket, ReadsPastTheDeadlineFailWithDataWaiting) {
     error = t.value().toString().std();
   }
   EXPECT_EQ(error, "Request timed out");
+}
+
+namespace {
+
+// A resolver that holds its answer until the test lets it go, then answers
+// with the loopback address: the late answer of a slow name server.
+std::mutex lateMutex;
+std::condition_variable lateRelease;
+bool lateReleased = false;
+std::atomic<int> lateAnswered{0};
+
+addrinfo* lateLookup(const std::string&, const std::string& service) {
+  {
+    std::unique_lock<std::mutex> lock(lateMutex);
+    lateRelease.wait(lock, [] { return lateReleased; });
+  }
+  addrinfo* list = TcpSocket::systemLookup("127.0.0.1", service);
+  ++lateAnswered;
+  return list;
+}
+
+addrinfo* loopbackLookup(const std::string&, const std::string& service) {
+  return TcpSocket::systemLookup("127.0.0.1", service);
+}
+
+struct LookupSwap {
+  explicit LookupSwap(TcpSocket::Lookup l) : saved(std::exchange(TcpSocket::lookup, l)) {}
+  ~LookupSwap() { TcpSocket::lookup = saved; }
+  TcpSocket::Lookup saved;
+};
+
+}  // namespace
+
+// A name that the resolver answers in time connects to what it names.
+TEST(TcpSocket, ConnectsToTheAddressANameLooksUpTo) {
+  LoopbackServer server([](int, const testnet::ReceivedRequest&, LoopbackServer& s) { s.waitForStop(10); }, 1, 20,
+                        false);
+  LookupSwap swap(&loopbackLookup);
+  auto tcp = TcpSocket::connect("saves.example", server.port(), 5);
+  EXPECT_GE(tcp->fd(), 0);
+}
+
+// The system's name lookup takes no time limit of its own: a resolver that
+// does not answer ends the connect at its time-out, and its late answer is
+// freed by the lookup's thread (the leak check sees it).
+TEST(TcpSocket, ALookupThatDoesNotAnswerEndsAtTheConnectTimeOut) {
+  LookupSwap swap(&lateLookup);
+  std::string error;
+  try {
+    TcpSocket::connect("saves.example", 9, 0.05);
+  } catch (const rt::Throw& t) {
+    error = t.value().toString().std();
+  }
+  EXPECT_EQ(error, "Connection timed out");
+  {
+    std::lock_guard<std::mutex> lock(lateMutex);
+    lateReleased = true;
+  }
+  lateRelease.notify_all();
+  for (int i = 0; i < 500 && lateAnswered.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(lateAnswered.load(), 1);
+  // Give the thread the moment it needs to free the answer and end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
