@@ -69,7 +69,10 @@ bool Identify::hiddenByVehicle(const rt::Ref<rt::Object>& player) {
   if (!p || !p->vehicle) return false;
   rt::Dynamic vehicle(p->vehicle);
   rt::Dynamic gui = rt::ByName::interimField(vehicle, rt::Atom("gui"));
-  return !rt::ByName::interimField(gui, rt::Atom("includeIdentify")).toBool();
+  // No HUD: nothing of the identify part shows. `includeIdentify` is the
+  // HUD's method (asked, not read as a field).
+  if (gui.isNull()) return true;
+  return !rt::ByName::callInterim(gui, rt::Atom("includeIdentify")).toBool();
 }
 
 rt::Ref<platform::display::DisplayObject> Identify::createSprite(const rt::Ref<rt::Object>& enemy,

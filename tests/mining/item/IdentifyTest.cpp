@@ -7,6 +7,10 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/item/Identify.hpp"
+#include "mining/ui/VehicleGUI.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -127,8 +131,32 @@ TEST_F(IdentifyTest, AVehicleWhoseHudLeavesTheIdentifyPartOutGetsNoOverlay) {
   auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
   auto id = record("<identify tile='stone'/>");
   EXPECT_TRUE(id->createSprite(enemy, player));
+  // A vehicle without a HUD of its own shows nothing of the identify part.
   player->vehicle = rt::make<mining::world::vehicle::Vehicle>(nullptr);
   EXPECT_FALSE(id->createSprite(enemy, player));
+  player->vehicle = nullptr;
+}
+
+// The ridden vehicle's HUD says whether the overlay shows, by the "identify"
+// part of its definition's <gui> (shown unless it says "false").
+TEST_F(IdentifyTest, TheRiddenVehiclesHudDecidesWhetherTheOverlayShows) {
+  struct Case {
+    const char* gui;
+    bool shown;
+  } cases[] = {{"", true}, {"<gui identify='true'/>", true}, {"<gui identify='false'/>", false},
+               {"<gui hideAll='true'/>", false}};
+  auto player = rt::make<mining::Player>(nullptr, nullptr, rt::Dynamic(), rt::Dynamic());
+  auto id = record("<identify tile='stone'/>");
+  for (const Case& c : cases) {
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(rt::make<orvexfl::XmlPath>(
+        rt::Xml::parseElement(rt::String(std::string("<vehicle id='rover'>") + c.gui + "</vehicle>")),
+        rt::String("data/core/")));
+    auto vehicle = rt::make<mining::world::vehicle::Vehicle>(info);
+    vehicle->gui = rt::make<mining::ui::VehicleGUI>(rt::Ref<rt::Object>(player), vehicle);
+    player->vehicle = vehicle;
+    EXPECT_EQ(static_cast<bool>(id->createSprite(enemy, player)), c.shown) << c.gui;
+    player->vehicle = nullptr;
+  }
 }
 
 }  // namespace

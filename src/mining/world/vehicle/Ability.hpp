@@ -30,7 +30,7 @@ class Ability : public rt::Object {
   // Uses the ability for `player` riding `vehicle` (either may be null).
   void run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle = nullptr,
            const rt::Dynamic& extra = rt::Dynamic());
-  // Interim: uses counted by `run` until it runs the script.
+  // How often `run` ran, and for whom last (the HUD's tests read them).
   int32_t runs = 0;
   rt::Ref<rt::Object> lastPlayer;
 };

@@ -138,7 +138,7 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
 
   // The definition as a vehicle definition (null for any other kind).
   rt::Ref<VehicleInfo> vinfo;
-  // Interim: the vehicle's own stat buffs (no record holds them).
+  // The vehicle's own stat buffs while it lives (its record holds none).
   rt::Ref<mining::Stats> stats;
 
   // ---- new virtual operations, in slot order ----

@@ -21,7 +21,6 @@
 #include "tiles/render/FloorRenderer.hpp"
 #include <cmath>
 #include "mining/ui/Options.hpp"
-#include "mining/ui/PlainWindow.hpp"
 #include "mining/ui/QuestLog.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -208,13 +207,9 @@ TEST_F(NPCEventHandlerWindowsTest, EachPanelTypeWaitsOnItsLayerAndResumesOnceWhe
     EXPECT_TRUE(notes.empty()) << c.element << ": the script waits";
     auto w = topOf(c.layer);
     ASSERT_EQ(classOf(w), c.cls) << c.element;
-    // Real windows slide in first and out again before they close; the
-    // plain ones close on the player's "cancel" at once.
+    // The windows slide in first and out again before they close.
     model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
-    if (auto plain = rt::as<mining::ui::PlainWindow>(w))
-      plain->onCancel();
-    else
-      closeWindow(w);
+    closeWindow(w);
     model_test::settle(rt::as<lerps::LerpSpriteBase>(w));
     EXPECT_EQ(notes, std::vector<std::string>{"after"}) << c.element;
     closeWindow(w);  // a second closing resumes nothing
