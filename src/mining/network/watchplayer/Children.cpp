@@ -6,6 +6,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/network/NewObject.hpp"
 #include "mining/network/NewStructure.hpp"
 #include "mining/network/WatchArea.hpp"
@@ -225,8 +226,19 @@ void WatchPlayer::receiveStructureId(int32_t id) {
   entry->receiveId(id, sendEvent);
   if (!entry->refused()) return;
   // Refused: nothing it held is sent, and the structure leaves the world.
-  if (rt::Ref<structure::Structure> s = entry->structure)
-    if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
+  rt::Ref<structure::Structure> s = entry->structure;
+  if (!s) return;
+  // What the player put into it while the answer was on its way (its own
+  // inventory, its slots) goes back to the player, as a dismantling gives
+  // it: those moves reached the host as changes of the player's inventory,
+  // and the refund reaches it the same way. An inventory the structure
+  // only gives access to (a pooled one) is not its own and stays.
+  if (player) {
+    rt::Ref<rt::Object> access = s->accessInventory().as<rt::Object>();
+    if (!s->inventory || !access || access.get() == static_cast<rt::Object*>(s->inventory.get()))
+      s->onDismantle(player);
+  }
+  if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
 }
 
 }  // namespace mining::network
