@@ -94,6 +94,8 @@ void RequestStructure::execute(IConnection* connection) {
     if (rt::Ref<structure::Structure> existing = getExistingStructure()) {
       // Placed by another game first: the asker gets that structure's id
       // and the copy read here is dropped.
+      trace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
+            std::to_string(structure->yPos) + " stands there already: the asker is given its id");
       answer(connection, existing->__id >= 0 ? existing->__id : REFUSED_ID);
       return;
     }

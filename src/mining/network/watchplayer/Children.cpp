@@ -19,6 +19,7 @@
 #include "mining/world/Area.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::network {
 
@@ -228,6 +229,8 @@ void WatchPlayer::receiveStructureId(int32_t id) {
   // Refused: nothing it held is sent, and the structure leaves the world.
   rt::Ref<structure::Structure> s = entry->structure;
   if (!s) return;
+  RT_TRACE(rt::Dynamic(rt::String("Structure " + s->infoId().std() + " at " + std::to_string(s->xPos) + ", " +
+                                  std::to_string(s->yPos) + " was refused by the host and leaves this world")));
   // What the player put into it while the answer was on its way (its own
   // inventory, its slots) goes back to the player, as a dismantling gives
   // it: those moves reached the host as changes of the player's inventory,
