@@ -17,6 +17,7 @@
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
@@ -208,7 +209,14 @@ void WatchPlayer::receiveObjectId(int32_t id) {
   auto entry = object_queue->at(0).as<NewObject>();
   if (id == REFUSED_ID) {
     object_queue->shift();
-    if (entry) entry->refuse();
+    if (!entry) return;
+    // A placed item turns back into the items it stands for, in the
+    // player's inventory, as collecting it would: the item spent on the
+    // refused placement is not lost. What its collection sends meanwhile
+    // waits in the entry, and the refusal drops it.
+    if (auto placed = rt::as<world::ItemObject>(entry->object); placed && player && placed->getArea())
+      placed->doCollect(player, false);
+    entry->refuse();
     return;
   }
   if (entry)

@@ -5,7 +5,8 @@
 //     structure) or refused (another structure that no longer fits), and
 //     only the first goes on to the others;
 //   - the joined game that lost keeps the winner's copy and takes its own
-//     out of its world, and what it put into its own comes back to it;
+//     out of its world, and what it put into its own comes back to it; a
+//     placed item the host refuses turns back into the item;
 //   - two joined games set one tile cell at once: the host passes every
 //     batch to every game, the sender included, in the order it applied
 //     them, so each game ends with the value the host ended with.
@@ -18,7 +19,9 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/network/NewObject.hpp"
 #include "mining/network/NewStructure.hpp"
+#include "mining/network/event/ReceiveObjectId.hpp"
 #include "mining/network/event/ReceiveStructureId.hpp"
 #include "mining/network/event/RequestStructure.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
@@ -27,7 +30,10 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/world/ItemObject.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -256,6 +262,26 @@ TEST_F(ConcurrentPlacementJoinedTest, TheLoserShowsTheWinnersStructureAndTakesIt
     mining::network::Client::instance->watch = nullptr;
     mining::network::Client::instance = nullptr;
   }
+}
+
+TEST_F(ConcurrentPlacementJoinedTest, APlacedItemTheHostRefusesComesBackToThePlayer) {
+  auto watch = join();
+  watch->player = holder(0);
+  auto info = rt::make<mining::world::ItemObjectInfo>(ore);
+  auto placed = rt::as<mining::world::ItemObject>(info->create(rt::Dynamic(32), rt::Dynamic(48)));
+  ASSERT_TRUE(placed);
+  field->objects->add(placed);
+  auto entry = rt::make<mining::network::NewObject>(placed);
+  if (!entry->running()) entry->start();
+  watch->object_queue->push(rt::Dynamic(entry));
+  log.clear();
+  receive(message(rt::make<ev::ReceiveObjectId>(kRefused)), nullptr);
+  EXPECT_FALSE(placed->getArea()) << "it left this game's world";
+  EXPECT_EQ(watch->player->inventory->getItemCount(ore), 1) << "the item spent on it is back";
+  EXPECT_TRUE(log.sent.empty()) << "nothing about the refused object goes out";
+  EXPECT_TRUE(watch->object_queue->isEmpty());
+  entry->stop();
+  watch->player = nullptr;
 }
 
 // ---- tiles: two games set one cell at once ----
