@@ -244,6 +244,8 @@ void WatchPlayer::receiveStructureId(int32_t id) {
   // it: those moves reached the host as changes of the player's inventory,
   // and the refund reaches it the same way. An inventory the structure
   // only gives access to (a pooled one) is not its own and stays.
+  // What placing it cost (a planted seed and its cost) comes back too.
+  NewStructure::giveBackCost(s);
   if (player) {
     rt::Ref<rt::Object> access = s->accessInventory().as<rt::Object>();
     if (!s->inventory || !access || access.get() == static_cast<rt::Object*>(s->inventory.get()))

@@ -264,6 +264,34 @@ TEST_F(ConcurrentPlacementJoinedTest, TheLoserShowsTheWinnersStructureAndTakesIt
   }
 }
 
+TEST_F(ConcurrentPlacementJoinedTest, WhatPlacingARefusedStructureCostComesBackOnceAndAnAcceptedOneKeepsIt) {
+  // The planting code notes what a crop cost (the seed, the cost) as a
+  // give-back; the host's answer decides whether it runs.
+  const struct {
+    const char* what;
+    int32_t answer;
+    int32_t givenBack;
+  } cases[] = {{"refused", kRefused, 1}, {"accepted", 30, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto watch = join();
+    auto mine = placeWaiting(watch, "post", 32);
+    int32_t givenBack = 0;
+    NewStructure::noteCost(mine, rt::nativeFunction([&givenBack](rt::Args) {
+                             ++givenBack;
+                             return rt::Dynamic();
+                           }));
+    receive(message(rt::make<ev::ReceiveStructureId>(c.answer)), nullptr);
+    EXPECT_EQ(givenBack, c.givenBack);
+    EXPECT_FALSE(NewStructure::giveBackCost(mine)) << "the note is gone either way";
+    EXPECT_EQ(givenBack, c.givenBack);
+    if (mine->getArea()) field->removeStructure(mine);
+    mine->__recycleId();
+    mining::network::Client::instance->watch = nullptr;
+    mining::network::Client::instance = nullptr;
+  }
+}
+
 TEST_F(ConcurrentPlacementJoinedTest, APlacedItemTheHostRefusesComesBackToThePlayer) {
   auto watch = join();
   watch->player = holder(0);
