@@ -147,7 +147,12 @@ void WatchPlayer::stopObjects() {
 void WatchPlayer::stopQueue(const rt::Ref<orvex::common::Dequeue>& queue) {
   if (!queue) return;
   const int32_t n = queue->length();
-  for (int32_t i = 0; i < n; ++i) stopWatcher(queue->at(i).as<rt::Object>());
+  for (int32_t i = 0; i < n; ++i) {
+    rt::Ref<rt::Object> w = queue->at(i).as<rt::Object>();
+    // No answer comes for it any more: what its placing cost is not held.
+    if (auto pending = rt::as<NewStructure>(w)) NewStructure::forgetCost(pending->structure);
+    stopWatcher(w);
+  }
   queue->clear();
   queue->head = queue->tail = 0;
 }
