@@ -2,8 +2,59 @@
 
 #include "mining/structure/Structure.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
+#include "runtime/WeakRef.hpp"
+
+#include <utility>
+#include <vector>
 
 namespace mining::network {
+
+namespace {
+// The noted costs of structures placed here and still waiting for the
+// host's answer: few at a time, so a list.
+struct Cost {
+  rt::WeakRef<structure::Structure> structure;
+  rt::Ref<rt::Function> giveBack;
+};
+std::vector<Cost>& costs() {
+  static std::vector<Cost> list;
+  return list;
+}
+// Takes the note of `s` out of the list (and the notes of dropped
+// structures with it).
+rt::Ref<rt::Function> takeCost(const rt::Ref<structure::Structure>& s) {
+  rt::Ref<rt::Function> found;
+  std::vector<Cost>& list = costs();
+  for (size_t i = 0; i < list.size();) {
+    rt::Ref<structure::Structure> held = list[i].structure.lock();
+    if (held && held.get() != s.get()) {
+      ++i;
+      continue;
+    }
+    if (held) found = std::move(list[i].giveBack);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return found;
+}
+}  // namespace
+
+void NewStructure::noteCost(const rt::Ref<structure::Structure>& s, rt::Ref<rt::Function> giveBack) {
+  if (!s || !giveBack) return;
+  takeCost(s);
+  costs().push_back({rt::WeakRef<structure::Structure>(s), std::move(giveBack)});
+}
+
+bool NewStructure::giveBackCost(const rt::Ref<structure::Structure>& s) {
+  if (!s) return false;
+  rt::Ref<rt::Function> giveBack = takeCost(s);
+  if (!giveBack) return false;
+  (*giveBack)();
+  return true;
+}
+
+void NewStructure::forgetCost(const rt::Ref<structure::Structure>& s) {
+  if (s) takeCost(s);
+}
 
 NewStructure::NewStructure(rt::Ref<structure::Structure> s) : NewStructure(std::move(s), rt::make<QueueEvents>()) {}
 
@@ -30,6 +81,7 @@ void NewStructure::receiveId(int32_t id, const rt::Ref<rt::Function>& send) {
     return;
   }
   if (structure) structure->__loadId(id);
+  forgetCost(structure);
   if (events) events->flushEvents(send);
   if (structure && !structure->getArea() && structure->__id >= 0) structure->__recycleId();
   sendEvent = send;

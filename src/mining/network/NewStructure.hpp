@@ -36,6 +36,17 @@ class NewStructure : public WatchStructure {
   rt::Ref<QueueEvents> events;
 
   void receiveId(int32_t id, const rt::Ref<rt::Function>& send);
+
+  // What placing a structure cost this game's player, and how to give it
+  // back should the host refuse the structure (a planted seed and the
+  // planting cost, as a cancelled planting gives them back). The placing
+  // code notes it on a joined game; an accepted structure forgets it, a
+  // refused one gives it back once. Kept by a weak hold on the structure,
+  // so a structure that is dropped takes its note with it.
+  static void noteCost(const rt::Ref<structure::Structure>& structure, rt::Ref<rt::Function> giveBack);
+  // Runs and forgets the note for the structure; false when it had none.
+  static bool giveBackCost(const rt::Ref<structure::Structure>& structure);
+  static void forgetCost(const rt::Ref<structure::Structure>& structure);
   // Whether the host's answer came (and whether it was a refusal).
   bool answered() const { return answered_; }
   bool refused() const { return refused_; }

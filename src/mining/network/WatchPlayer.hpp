@@ -20,7 +20,9 @@
 // ids from the host in `structure_queue` and `object_queue` (the area
 // watchers fill them); each id answer goes to the oldest entry of its kind
 // (`receiveStructureId`, `receiveObjectId`). The id 0xFFFFFF is the host's
-// refusal: the entry is dropped with its thing and nothing it held is sent.
+// refusal: the entry is dropped with its thing and nothing it held is sent;
+// what the thing cost the local player comes back to it (a placed item is
+// collected back, a structure gives back what was put into it).
 // An enemy's queued entry takes the ids of its sub-objects first (depth
 // first, as the host numbers them), then its own.
 //

@@ -383,10 +383,12 @@ TEST_F(WatchPlayerIdsTest, HeldEventsGoOutInOrderWithTheirIdsAndARefusalDropsThe
   watch->receiveObjectId(501);
   watch->receiveObjectId(WatchPlayer::REFUSED_ID);
   watch->receiveObjectId(503);
-  ASSERT_EQ(log.codes(), (std::vector<int32_t>{71, 71}));
+  // The refused sign's held label never goes out; the sign comes back into
+  // the player's inventory, which the host hears of as an item change (6).
+  ASSERT_EQ(log.codes(), (std::vector<int32_t>{71, 6, 71}));
   EXPECT_EQ(rt::as<ev::ObjectLabel>(log.sent[0].event)->label.std(), "first");
   EXPECT_EQ(log.sent[0].body.at(0) | (log.sent[0].body.at(1) << 8) | (log.sent[0].body.at(2) << 16), 501);
-  EXPECT_EQ(rt::as<ev::ObjectLabel>(log.sent[1].event)->label.std(), "third");
+  EXPECT_EQ(rt::as<ev::ObjectLabel>(log.sent[2].event)->label.std(), "third");
   EXPECT_EQ(first->__id, 501);
   EXPECT_EQ(third->__id, 503);
   EXPECT_LT(refused->__id, 0);
@@ -396,7 +398,7 @@ TEST_F(WatchPlayerIdsTest, HeldEventsGoOutInOrderWithTheirIdsAndARefusalDropsThe
   EXPECT_TRUE(watch->object_queue->isEmpty());
   watch->receiveObjectId(504);
   watch->receiveStructureId(505);
-  EXPECT_EQ(log.sent.size(), 2u);
+  EXPECT_EQ(log.sent.size(), 3u);
   first->__recycleId();
   third->__recycleId();
 }

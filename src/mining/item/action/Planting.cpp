@@ -10,6 +10,8 @@
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/action/Internal.hpp"
+#include "mining/network/Client.hpp"
+#include "mining/network/NewStructure.hpp"
 #include "mining/item/ActionPlant.hpp"
 #include "mining/world/BlueprintObject.hpp"
 #include "mining/item/BlueprintPos.hpp"
@@ -130,9 +132,20 @@ bool plant(const UseContext& u) {
   if (u.xml->exists(kCrop)) {
     rt::Ref<CropInfo> crop = cropOf(target(kCrop));
     if (crop && crop->structure) {
-      auto place = rt::nativeFunction([crop](rt::Args a) {
-        Action::doPlant(crop, rt::Dynamic(), rt::arg(a, 0).as<mining::Player>(), rt::arg(a, 1).toInt(),
-                        rt::arg(a, 2).toInt());
+      rt::Ref<ItemInfo> item = u.item;
+      Cells cells = u.cells;
+      auto place = rt::nativeFunction([crop, item, cells, taken](rt::Args a) {
+        rt::Ref<mining::Player> planter = rt::arg(a, 0).as<mining::Player>();
+        const rt::Dynamic made =
+            Action::doPlant(crop, rt::Dynamic(), planter, rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt());
+        // On a joined game the host may refuse the crop (another game planted
+        // there first): then the seed and the cost come back, as a cancelled
+        // planting gives them.
+        if (auto s = made.as<structure::Structure>(); s && network::Client::instance && planter)
+          network::NewStructure::noteCost(s, rt::nativeFunction([planter, item, cells, taken](rt::Args) {
+            Action::cancelPlant(planter, item, cells->value, cells->name, taken);
+            return rt::Dynamic();
+          }));
         return rt::Dynamic();
       });
       step = plantingStep(u, crop->structure, place, taken, removeBushes);

@@ -53,6 +53,32 @@ rt::Ref<structure::Structure> RequestStructure::getExistingStructure() {
   return nullptr;
 }
 
+rt::Ref<structure::Structure> RequestStructure::getBlockingStructure() {
+  if (!area || !structure) return nullptr;
+  auto footprint = rt::make<platform::geom::Rectangle>();
+  footprint->copyFrom(*structure->getInnerBounds(true));
+  // Widened by a loop width on both sides, so that the index is asked about
+  // what stands across the seam too; the exact test is the loop-aware one.
+  auto query = rt::make<platform::geom::Rectangle>();
+  query->copyFrom(*footprint);
+  if (const int32_t loop = area->getLoop(); loop > 0) {
+    const double w = 16.0 * loop;
+    query->x -= w;
+    query->width += 2 * w;
+  }
+  static const rt::String kFalse("false");
+  rt::Ref<rt::Array<rt::Ref<structure::Structure>>> found = area->getStructuresInBounds(query);
+  for (const rt::Ref<structure::Structure>& s : found->items()) {
+    if (!s || s.get() == structure.get()) continue;
+    if (s->isBack() || s->attr("remove") == kFalse) continue;
+    auto theirs = rt::make<platform::geom::Rectangle>();
+    theirs->copyFrom(*s->getInnerBounds(true));
+    if (theirs->width <= 0 || theirs->height <= 0) continue;
+    if (area->intersectsLoop(footprint, theirs)) return s;
+  }
+  return nullptr;
+}
+
 void RequestStructure::answer(IConnection* connection, int32_t id) {
   if (connection) connection->sendEvent(rt::make<ReceiveStructureId>(id & 0xFFFFFF));
 }
@@ -68,7 +94,17 @@ void RequestStructure::execute(IConnection* connection) {
     if (rt::Ref<structure::Structure> existing = getExistingStructure()) {
       // Placed by another game first: the asker gets that structure's id
       // and the copy read here is dropped.
+      trace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
+            std::to_string(structure->yPos) + " stands there already: the asker is given its id");
       answer(connection, existing->__id >= 0 ? existing->__id : REFUSED_ID);
+      return;
+    }
+    if (rt::Ref<structure::Structure> blocking = getBlockingStructure()) {
+      // Another structure took the place first: the host's world has no room
+      // for this one. The asker takes its copy out of its world again.
+      trace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
+            std::to_string(structure->yPos) + " is refused: " + blocking->infoId().std() + " stands there");
+      answer(connection, REFUSED_ID);
       return;
     }
     // Ids are the host's alone: whatever the asker's record carried is

@@ -21,6 +21,11 @@
 //   - a structure of the same definition already stands at the same place in
 //     that area (another game placed it first): that structure's id, and the
 //     request goes no further;
+//   - a structure already standing in the host's area blocks it as a build
+//     would be blocked there (a front structure, not one marked
+//     remove="false", whose footprint meets the new one's): the host's world
+//     has no room for it any more (another game built there first), so the
+//     asker gets `REFUSED_ID` and the request goes no further;
 //   - otherwise the structure gets a new id of the host's (an id in the
 //     asker's record is ignored), is added to the host's area at once
 //     (whether or not the forward then goes out), and the request is
@@ -53,6 +58,10 @@ class RequestStructure : public IdRequest {
   // A structure of the same definition at the same place in the event's
   // area, other than the event's own; null when none.
   rt::Ref<structure::Structure> getExistingStructure();
+  // A structure of the event's area that would keep a build of the event's
+  // structure out (front, replaceable, its footprint meeting the new
+  // one's, across the seam of a looping area too); null when none.
+  rt::Ref<structure::Structure> getBlockingStructure();
 
  protected:
   bool hasRecord() const override { return structure != nullptr; }

@@ -6,6 +6,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/enemy/Enemy.hpp"
+#include "mining/item/Inventory.hpp"
 #include "mining/network/NewObject.hpp"
 #include "mining/network/NewStructure.hpp"
 #include "mining/network/WatchArea.hpp"
@@ -16,8 +17,10 @@
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::network {
 
@@ -144,7 +147,12 @@ void WatchPlayer::stopObjects() {
 void WatchPlayer::stopQueue(const rt::Ref<orvex::common::Dequeue>& queue) {
   if (!queue) return;
   const int32_t n = queue->length();
-  for (int32_t i = 0; i < n; ++i) stopWatcher(queue->at(i).as<rt::Object>());
+  for (int32_t i = 0; i < n; ++i) {
+    rt::Ref<rt::Object> w = queue->at(i).as<rt::Object>();
+    // No answer comes for it any more: what its placing cost is not held.
+    if (auto pending = rt::as<NewStructure>(w)) NewStructure::forgetCost(pending->structure);
+    stopWatcher(w);
+  }
   queue->clear();
   queue->head = queue->tail = 0;
 }
@@ -206,7 +214,14 @@ void WatchPlayer::receiveObjectId(int32_t id) {
   auto entry = object_queue->at(0).as<NewObject>();
   if (id == REFUSED_ID) {
     object_queue->shift();
-    if (entry) entry->refuse();
+    if (!entry) return;
+    // A placed item turns back into the items it stands for, in the
+    // player's inventory, as collecting it would: the item spent on the
+    // refused placement is not lost. What its collection sends meanwhile
+    // waits in the entry, and the refusal drops it.
+    if (auto placed = rt::as<world::ItemObject>(entry->object); placed && player && placed->getArea())
+      placed->doCollect(player, false);
+    entry->refuse();
     return;
   }
   if (entry)
@@ -225,8 +240,23 @@ void WatchPlayer::receiveStructureId(int32_t id) {
   entry->receiveId(id, sendEvent);
   if (!entry->refused()) return;
   // Refused: nothing it held is sent, and the structure leaves the world.
-  if (rt::Ref<structure::Structure> s = entry->structure)
-    if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
+  rt::Ref<structure::Structure> s = entry->structure;
+  if (!s) return;
+  RT_TRACE(rt::Dynamic(rt::String("Structure " + s->infoId().std() + " at " + std::to_string(s->xPos) + ", " +
+                                  std::to_string(s->yPos) + " was refused by the host and leaves this world")));
+  // What the player put into it while the answer was on its way (its own
+  // inventory, its slots) goes back to the player, as a dismantling gives
+  // it: those moves reached the host as changes of the player's inventory,
+  // and the refund reaches it the same way. An inventory the structure
+  // only gives access to (a pooled one) is not its own and stays.
+  // What placing it cost (a planted seed and its cost) comes back too.
+  NewStructure::giveBackCost(s);
+  if (player) {
+    rt::Ref<rt::Object> access = s->accessInventory().as<rt::Object>();
+    if (!s->inventory || !access || access.get() == static_cast<rt::Object*>(s->inventory.get()))
+      s->onDismantle(player);
+  }
+  if (auto area = rt::as<world::Area>(s->getArea())) area->removeStructure(s);
 }
 
 }  // namespace mining::network

@@ -272,7 +272,7 @@ TEST_F(StructureIdEventsTest, TheHostAnswersEveryRequestAndForwardsOnlyANewStruc
   } cases[] = {
       {"the same kind at the same place: the structure there", request(3, "post", 32, 48, {}), 0, false, field},
       {"the same place in another area", request(4, "post", 32, 48, {}), -2, true, cave},
-      {"another kind at the same place", request(3, "sign", 32, 48, {}), -2, true, field},
+      {"another kind at the same place: no room for it", request(3, "sign", 32, 48, {}), kRefused, false, field},
       {"the same kind elsewhere", request(3, "post", 64, 48, {}), -2, true, field},
       {"an id in the asker's record is ignored", request(3, "post", 96, 48, {1, 0, 0}), -2, true, field},
       {"an unknown area", request(8, "post", 32, 48, {}), kRefused, false, nullptr},

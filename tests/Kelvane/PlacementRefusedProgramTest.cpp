@@ -1,0 +1,177 @@
+// Two joined games build on one spot at the same frame: a host and two
+// joined programs, Kit and Ash, who both stand where they came in and build
+// a furnace three tiles to their left from the developer console at their
+// frame 880. The host takes whichever request reaches it first; the other
+// game is answered with that furnace's id (or the later one replaces the
+// first, when its game had already heard of it) and keeps only the one the
+// host kept. Once the world has settled, each game writes the digest of its
+// world and both joined games' equal the host's; the host's save holds the
+// meadow's furnace and one built furnace, never two.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Kelvane/MultiplayerPrograms.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
+
+namespace {
+
+using namespace multiplayer_programs;
+
+// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
+// pieces of at most 30 bytes that neither start nor end with a space, run
+// with Return and the console closed again.
+std::string consoleLine(int t, const std::string& line) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
+           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
+}
+
+// "Yes" (left of the focused "No") to a newcomer's question at frame t,
+// confirmed in the next frame; with no question open it only nudges the
+// host's player.
+std::string answerYes(int t) {
+  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
+  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string tail(const std::string& text, size_t n = 3000) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+// The hash a program printed ("Digest at frame N: HASH"), or empty.
+std::string digestIn(const std::string& log, int frame) {
+  const std::string mark = "Digest at frame " + std::to_string(frame) + ": ";
+  const size_t at = log.find(mark);
+  return at == std::string::npos ? std::string() : log.substr(at + mark.size(), 16);
+}
+
+// The lines of `a` that `b` lacks, for a failure's message.
+std::string missingLines(const std::string& a, const std::string& b) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = a.find('\n', start)) != std::string::npos && out.size() < 3000; start = end + 1) {
+    const std::string line = a.substr(start, end - start + 1);
+    if (line.rfind("creature", 0) != 0 && b.find(line) == std::string::npos) out += line;
+  }
+  return out;
+}
+
+// The sanitizer build runs the programs several times slower: the waits for
+// them are longer there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+class PlacementRefusedProgramTest : public MultiplayerProgramFixture {};
+
+// Frames, at 30 a second on each program's fixed clock. The host listens by
+// its frame 460 or so; both joiners start then and ask to come in by their
+// frame 300; the host answers "Yes" at its frames 760 to 1060, one answer
+// each 60 frames, so both questions are answered whenever they came. The
+// joiners confirm their appearance at their frame 800, build at 880, write
+// their digests at 1100 and leave at 1400; the host writes its digest at its
+// frame 1600 (once the world has settled, while both joiners are still in)
+// and ends at 1640 with its save. About a minute in all.
+TEST_F(PlacementRefusedProgramTest, TwoGamesBuildingOnOneSpotEndWithTheHostsWorldAndOneStructure) {
+  constexpr int kBuild = 880, kJoinerDigest = 1100, kJoinerEnd = 1400, kHostDigest = 1600, kHostEnd = 1640;
+  const int port = freePortPair();
+  ASSERT_GT(port, 0) << "no free port pair";
+  std::string hostInput = kHostTheNewGameByKeys;
+  for (int t = 760; t <= 1060; t += 60) hostInput += answerYes(t);
+  const std::filesystem::path hostDigest = dir_ / "host.digest";
+  Started& host = start("refused_host", home_, hostInput, kHostEnd, dir_ / "program.log", 30, port,
+                        {"--digest-at", std::to_string(kHostDigest), "--digest-file", hostDigest.string()});
+  ASSERT_GT(host.pid, 0);
+  ASSERT_TRUE(waitForHosting(host, port, std::chrono::minutes(2) * kSlowdown)) << "the host never listened\n" << tail(log());
+
+  const std::string build = consoleLine(kBuild, R"(<structure id="furnace" x="-3" y="0"/>)");
+  struct Joiner {
+    const char* name;
+    Started* program;
+    std::filesystem::path log, digest;
+  };
+  std::vector<Joiner> joiners;
+  for (const char* name : {"Kit", "Ash"}) {
+    const std::filesystem::path log = dir_ / (std::string(name) + ".log"),
+                                digest = dir_ / (std::string(name) + ".digest");
+    Started& p = start(std::string("refused_") + name, dir_ / (std::string(name) + "_home"),
+                       joinAs(name) + lookConfirmed(800) + build, kJoinerEnd, log, 30, port,
+                       {"--digest-at", std::to_string(kJoinerDigest), "--digest-file", digest.string()});
+    ASSERT_GT(p.pid, 0) << name << " did not start";
+    joiners.push_back({name, &p, log, digest});
+  }
+  for (Joiner& j : joiners) EXPECT_EQ(finish(*j.program, std::chrono::minutes(2) * kSlowdown), 0) << j.name;
+  EXPECT_EQ(finish(host, std::chrono::minutes(1) * kSlowdown), 0);
+
+  const std::string hostLog = log(), hostHash = digestIn(hostLog, kHostDigest), hostListing = readFile(hostDigest);
+  ASSERT_FALSE(hostHash.empty()) << tail(hostLog);
+  expectNoErrors({hostLog});
+  for (const Joiner& j : joiners) {
+    SCOPED_TRACE(j.name);
+    const std::string text = readFile(j.log), hash = digestIn(text, kJoinerDigest), listing = readFile(j.digest);
+    expectNoErrors({text});
+    ASSERT_FALSE(hash.empty()) << tail(text);
+    EXPECT_NE(hostListing.find(std::string("player ") + j.name + " "), std::string::npos) << "in the host's world";
+    EXPECT_EQ(hash, hostHash) << "only on " << j.name << ":\n"
+                              << missingLines(listing, hostListing) << "only on the host:\n"
+                              << missingLines(hostListing, listing);
+  }
+
+  // How the race went: the host gave the later request the first furnace's
+  // id and that game took its own out of its world; or the later game had
+  // heard of the first furnace before it built and replaced it (its removal
+  // reaching the host first).
+  const bool matched = hostLog.find("stands there already") != std::string::npos;
+  int gaveUp = 0;
+  for (const Joiner& j : joiners)
+    if (readFile(j.log).find("was refused by the host and leaves this world") != std::string::npos) ++gaveUp;
+  EXPECT_EQ(gaveUp, matched ? 1 : 0) << "the game that lost the race, and only it, gave its furnace up";
+  std::printf("[placement] %s\n", matched ? "the host matched the later request with the first furnace"
+                                           : "the later game replaced the first furnace");
+
+  // The host's save: the meadow's furnace and one of the two built.
+  testsupport::SavedGame game = readLastSave();
+  ASSERT_TRUE(game.area);
+  int furnaces = 0;
+  for (const auto& b : game.area->structures->objectList->items())
+    if (auto st = rt::as<mining::structure::Structure>(b); st && st->infoId() == rt::String("furnace")) ++furnaces;
+  EXPECT_EQ(furnaces, 2) << "the meadow's furnace and one built on the spot";
+  if (HasFailure())
+    for (const Joiner& j : joiners) ADD_FAILURE() << "---- " << j.name << " log (end):\n" << tail(readFile(j.log));
+}
+
+}  // namespace
