@@ -121,25 +121,22 @@ std::string consoleLine(int t, const std::string& line, int& end) {
 }
 
 // The digging joiner's row: the 120 dirt cells of row 6 (five under the
-// meadow's grass) from x = -60 on, 20 digs a console line, one cell a frame.
-constexpr int kRowY = 6, kRowFrom = -60, kCells = 120, kPerLine = 20;
+// meadow's grass) from x = -60 on, one cell a frame, all from one console
+// line (typed over some 260 frames): the digs outlast the console, which
+// closes while they go on, so a second line could find it open or closed.
+constexpr int kRowY = 6, kRowFrom = -60, kCells = 120;
 std::string digTheRow(int t) {
-  std::string s;
-  for (int first = 0; first < kCells; first += kPerLine) {
-    std::string line;
-    for (int x = kRowFrom + first; x < kRowFrom + first + kPerLine; ++x)
-      line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
-    int end = 0;
-    s += consoleLine(t, line, end);
-    t = end + 30;
-  }
-  return s;
+  std::string line;
+  for (int x = kRowFrom; x < kRowFrom + kCells; ++x)
+    line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
+  int end = 0;
+  return consoleLine(t, line, end);
 }
 
 // Frames. The host hosts by its frame 460 or so, the joiners start then,
 // ask by their frame 300, are let in by the host's answers at its frames
 // 1000 to 1480, confirm their looks at 1550 and play from 1700 to 2900 (the
-// digger's six lines end near 2450); every joiner writes its digest at 3000
+// digger's line is typed by 1980, its cells dug by 2110 or so); every joiner writes its digest at 3000
 // (the line in its log marks the end of play) and ends at 3400. The host
 // plays to and fro from its frame 2400 on, with or without joiners, and its
 // frames are measured from 2500 to its end at 3400 (all of them in the
