@@ -16,7 +16,9 @@
 //       (its area watcher queues it) to the moment that cell's change is
 //       applied on each other game (the host and the two other joiners), as
 //       `median_ms` and `p99_ms` (each of the 120 cells on each of the three
-//       games: 360 appearances); `missing` counts appearances that never came;
+//       games: 360 appearances), the same apart for the host (`host_...`)
+//       and the two joiners (`joiners_...`) and from the batch's send
+//       (`send_...`); `missing` counts appearances that never came;
 //       and what each joiner's link carried per second in play (from its
 //       join to its frame 3000, when every script has ended) and at idle
 //       (after that), datagrams and their bytes each way, averaged over the
@@ -441,6 +443,7 @@ BENCHMARK(HostFrameTimeThreeJoiners)->Iterations(1)->Unit(benchmark::kSecond);
 // each other game, and the appearances that never came.
 struct Latencies {
   std::vector<double> fromChange, fromSend;
+  std::vector<double> onHost, onJoiners;  // fromChange split by the game it appeared on
   size_t changes = 0, missing = 0;
 };
 
@@ -477,7 +480,9 @@ Latencies latencies(const Session& s) {
         ++out.missing;
         continue;
       }
-      out.fromChange.push_back(static_cast<double>(a->second - at) / 1000.0);
+      const double ms = static_cast<double>(a->second - at) / 1000.0;
+      out.fromChange.push_back(ms);
+      (p->name == "host" ? out.onHost : out.onJoiners).push_back(ms);
       if (const auto sentAt = sent.find(key); sentAt != sent.end())
         out.fromSend.push_back(static_cast<double>(a->second - sentAt->second) / 1000.0);
     }
@@ -512,6 +517,8 @@ void ChangeToAppearance(benchmark::State& state) {
     all.missing += l.missing;
     all.fromChange.insert(all.fromChange.end(), l.fromChange.begin(), l.fromChange.end());
     all.fromSend.insert(all.fromSend.end(), l.fromSend.begin(), l.fromSend.end());
+    all.onHost.insert(all.onHost.end(), l.onHost.begin(), l.onHost.end());
+    all.onJoiners.insert(all.onJoiners.end(), l.onJoiners.begin(), l.onJoiners.end());
     for (const auto& p : s.programs) {
       if (!p->relay || !p->joined || !p->digestSeen) continue;
       const double inPlay = std::chrono::duration<double>(p->digestAt - p->joinedAt).count();
@@ -535,6 +542,10 @@ void ChangeToAppearance(benchmark::State& state) {
   if (!bench::require(state, !all.fromChange.empty(), "no change appeared on another game")) return;
   state.counters["median_ms"] = percentile(all.fromChange, 0.5);
   state.counters["p99_ms"] = percentile(all.fromChange, 0.99);
+  state.counters["host_median_ms"] = percentile(all.onHost, 0.5);
+  state.counters["host_p99_ms"] = percentile(all.onHost, 0.99);
+  state.counters["joiners_median_ms"] = percentile(all.onJoiners, 0.5);
+  state.counters["joiners_p99_ms"] = percentile(all.onJoiners, 0.99);
   state.counters["send_median_ms"] = percentile(all.fromSend, 0.5);
   state.counters["send_p99_ms"] = percentile(all.fromSend, 0.99);
   state.counters["appearances"] = static_cast<double>(all.fromChange.size());

@@ -373,7 +373,9 @@ int32_t Kelvane::create() {
     }));
   }
   if (!frameTimesFile.empty()) {
-    const int32_t expected = runOptions_.frames ? *runOptions_.frames - frameTimesFrom : 0;
+    // Room for every frame of a fixed-length run, or for some nine minutes
+    // at 120 frames a second, so the list seldom grows while frames run.
+    const int32_t expected = runOptions_.frames ? *runOptions_.frames - frameTimesFrom : 1 << 16;
     frameTimes = std::make_unique<FrameTimes>(frameTimesFrom, static_cast<size_t>(std::max(expected, 0)) + 16);
     platform::Lib::current()->addEventListener(rt::Event::ENTER_FRAME, rt::fn([](rt::Ref<rt::Event>) {
       if (application && frameTimes) frameTimes->frameStarts(application->get_frameCount());
