@@ -1,14 +1,18 @@
 #include "Kelvane/Kelvane.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Kelvane/DefaultAssetLibrary.hpp"
+#include "Kelvane/FrameTimes.hpp"
 #include "Kelvane/NMEPreloader.hpp"
 #include "Version.hpp"
 #include "mining/Main.hpp"
 #include "mining/StateDigest.hpp"
+#include "mining/network/NetTrace.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "orvex/common/Random.hpp"
 #include "platform/Application.hpp"
@@ -108,6 +112,21 @@ void writeDigest(int32_t frame) {
   std::fflush(stdout);
 }
 
+// "--frame-times PATH": the report of the main thread's processor time per
+// frame, from frame "--frame-times-from FRAME" on (0 when not given),
+// written at the end; "--net-trace PATH": the trace of the network events.
+std::string frameTimesFile;
+int32_t frameTimesFrom = 0;
+std::unique_ptr<FrameTimes> frameTimes;
+std::string netTraceFile;
+
+// Whether a file can be made at `path` (it is, empty, and left for the
+// report that fills it at the end).
+bool canWrite(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  return f && std::fclose(f) == 0;
+}
+
 // Whether the last "-fps" read gave a frame rate above 0: a fixed-clock
 // run ("--frames") is then paced at it.
 bool frameRateGiven = false;
@@ -185,6 +204,13 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
        "test option: at the start of frame FRAME print a digest of the world (its players, the areas they stand in, "
        "the shared state) as \"Digest at frame FRAME: HASH (creatures HASH)\""},
       {"--digest-file", 1, "PATH", "test option: with --digest-at, write the listing the digest hashes to PATH"},
+      {"--frame-times", 1, "PATH",
+       "measuring option: at exit write the main thread's processor time per frame (frames, median, mean, 99th "
+       "percentile, max, total) to PATH"},
+      {"--frame-times-from", 1, "FRAME", "measuring option: with --frame-times, measure from frame FRAME on"},
+      {"--net-trace", 1, "PATH",
+       "measuring option: at exit write a line per network event sent or applied and per tile change of this game, "
+       "each with the monotonic clock in microseconds, to PATH"},
       {"--help", 0, "", "print this text and exit (also -h)"},
   };
   return list;
@@ -265,8 +291,36 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
     }
   digestFrame = -1;
   digestFile.clear();
+  frameTimesFile.clear();
+  frameTimesFrom = 0;
+  netTraceFile.clear();
   for (size_t i = 0; i < args.size(); ++i) {
     const bool last = i + 1 >= args.size();
+    const std::string_view a = args[i].view();
+    if (a == "--frame-times" || a == "--net-trace") {
+      if (last || args[i + 1].isNull() || args[i + 1].view().empty()) {
+        std::fprintf(stderr, "Missing path after %s\n", std::string(a).c_str());
+        return 2;
+      }
+      const std::string path = args[i + 1].std();
+      if (!canWrite(path)) {
+        std::fprintf(stderr, "Could not write the file %s\n", path.c_str());
+        return 2;
+      }
+      (a == "--net-trace" ? netTraceFile : frameTimesFile) = path;
+      ++i;
+      continue;
+    }
+    if (a == "--frame-times-from") {
+      const std::optional<int32_t> n = last ? std::nullopt : rt::parseInt(args[i + 1].view());
+      if (!n || *n < 0 || std::to_string(*n) != args[i + 1].std()) {
+        std::fputs("--frame-times-from takes a frame number from 0 on\n", stderr);
+        return 2;
+      }
+      frameTimesFrom = *n;
+      ++i;
+      continue;
+    }
     if (args[i].view() == "--digest-at") {
       const std::optional<int32_t> n = last ? std::nullopt : rt::parseInt(args[i + 1].view());
       if (!n || *n < 0 || std::to_string(*n) != args[i + 1].std()) {
@@ -296,6 +350,8 @@ void Kelvane::scriptLobbies(int32_t count) {
 }
 
 int32_t Kelvane::create() {
+  // The file was found writable while the arguments were read.
+  if (!netTraceFile.empty()) mining::network::NetTrace::open(netTraceFile);
   application = rt::make<platform::Application>(windowConfig(), runOptions_.headless);
   // Given before opening, so its pad is there from the start like a real one.
   if (runOptions_.input) application->replay(runOptions_.input);
@@ -316,7 +372,22 @@ int32_t Kelvane::create() {
       if (application && application->get_frameCount() == digestFrame) writeDigest(digestFrame);
     }));
   }
-  return application->exec(runOptions_);
+  if (!frameTimesFile.empty()) {
+    // Room for every frame of a fixed-length run, or for some nine minutes
+    // at 120 frames a second, so the list seldom grows while frames run.
+    const int32_t expected = runOptions_.frames ? *runOptions_.frames - frameTimesFrom : 1 << 16;
+    frameTimes = std::make_unique<FrameTimes>(frameTimesFrom, static_cast<size_t>(std::max(expected, 0)) + 16);
+    platform::Lib::current()->addEventListener(rt::Event::ENTER_FRAME, rt::fn([](rt::Ref<rt::Event>) {
+      if (application && frameTimes) frameTimes->frameStarts(application->get_frameCount());
+    }));
+  }
+  const int32_t code = application->exec(runOptions_);
+  if (frameTimes && !frameTimes->write(frameTimesFile))
+    std::fprintf(stderr, "Could not write the frame times to %s\n", frameTimesFile.c_str());
+  frameTimes.reset();
+  if (mining::network::NetTrace::on() && !mining::network::NetTrace::close())
+    std::fprintf(stderr, "Could not write the network trace to %s\n", netTraceFile.c_str());
+  return code;
 }
 
 void Kelvane::init() {

@@ -133,6 +133,7 @@ TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
   const std::string bad = testing::TempDir() + "kelvane_bad_input.txt";
   std::ofstream(bad) << "# fine\n10 key down Right\n12 key down Nowhere\n";
   const std::string missing = testing::TempDir() + "kelvane_no_such_input.txt";
+  const std::string unwritable = testing::TempDir() + "kelvane_no_such_folder/report.txt";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frames", "many"}, "Invalid value for --frames: many\n"},
       {{"--headless", "--seed", "-4"}, "Invalid value for --seed: -4\n"},
@@ -146,6 +147,12 @@ TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
       {{"--digest-at", "-3"}, "--digest-at takes a frame number from 0 on\n"},
       {{"--headless", "--digest-at"}, "--digest-at takes a frame number from 0 on\n"},
       {{"--digest-at", "30", "--digest-file"}, "Missing path after --digest-file\n"},
+      {{"--headless", "--frame-times"}, "Missing path after --frame-times\n"},
+      {{"--net-trace", ""}, "Missing path after --net-trace\n"},
+      {{"--net-trace", unwritable}, "Could not write the file " + unwritable + "\n"},
+      {{"--frame-times", unwritable}, "Could not write the file " + unwritable + "\n"},
+      {{"--frame-times-from", "-1"}, "--frame-times-from takes a frame number from 0 on\n"},
+      {{"--frame-times-from", "early"}, "--frame-times-from takes a frame number from 0 on\n"},
   };
   for (const auto& [list, message] : cases) {
     std::vector<rt::String> args;

@@ -6,6 +6,7 @@
 #include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/ClientThread.hpp"
+#include "mining/network/NetTrace.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/NewObject.hpp"
 #include "mining/network/Server.hpp"
@@ -69,6 +70,7 @@ void Client::sendEvent(const rt::Ref<event::NetworkEvent>& e) {
   std::vector<uint8_t> bytes;
   if (!Server::frame(e, names, channel, bytes)) return;
   channel = Server::deliverable(e, names, channel, bytes);
+  if (NetTrace::on()) NetTrace::sent(*e);
   toThread([bytes = std::move(bytes), channel](ClientThread& t) { sendMessage(bytes, channel, t); });
 }
 

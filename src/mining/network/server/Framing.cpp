@@ -4,6 +4,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/NetTrace.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/ArrayNetworkEvent.hpp"
@@ -164,6 +165,7 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     if (!e->isValid()) return nullptr;
     executing = true;
     e->execute(connection);
+    if (NetTrace::on()) NetTrace::applied(*e);
     return e;
   } catch (...) {
     messageError();
@@ -212,6 +214,7 @@ bool Server::forwardEvent(const rt::Ref<event::NetworkEvent>& event, const rt::S
     to.push_back(name.std());
   }
   if (to.empty()) return true;
+  if (NetTrace::on()) NetTrace::sent(*event);
   toThread([bytes = std::move(bytes), to = std::move(to), channel](ServerThread& t) { sendToAll(bytes, to, channel, t); });
   return true;
 }

@@ -1,6 +1,7 @@
 // The area watcher's tile batch: this game's own cell changes, one entry per
 // cell and layer with its latest value, sent as one TileBatchEvent.
 
+#include "mining/network/NetTrace.hpp"
 #include "mining/network/WatchArea.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/world/TileEvent.hpp"
@@ -45,6 +46,7 @@ void WatchArea::set_tile(const rt::Ref<rt::Event>& e) {
   auto* t = dynamic_cast<world::TileEvent*>(e.get());
   if (!t) return;
   const Cell cell{t->x, t->y, t->layer};
+  if (NetTrace::on()) NetTrace::changed(area ? area->__id : -1, t->x, t->y, t->layer, t->tile);
   Queued& q = slotOf(cell);
   if (q.generation != generation_) {
     rt::Ref<TilePos> pos = takeTilePos(t->x, t->y, t->layer);

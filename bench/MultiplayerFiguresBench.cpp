@@ -1,0 +1,561 @@
+// The figures of a four-player session, each from real game programs on this
+// machine (the optimised Kelvane, headless, on the fixed clock at 30 frames a
+// second, seed 1, the same scripts every run; a session takes two to three
+// minutes):
+//   HostFrameTimeThreeJoiners   the host's main-thread processor time per
+//       frame ("--frame-times") over the same 900 frames of play, once alone
+//       and once with three joined programs on loopback (one digs a row of
+//       120 cells through the console, two walk to and fro; each through a
+//       relay that loses and delays nothing, so that their joins are seen),
+//       and `ratio` the mean with joiners to the mean alone (goal: at most
+//       1.5); `ratio_median` the same of the medians;
+//   ChangeToAppearance/<loss %>  the three joiners each through a relay of
+//       their own that loses the given share of datagrams each way, delays
+//       them 10 to 20 ms and reorders some: the wall time ("--net-trace", the
+//       machine's monotonic clock) from each cell the digging joiner clears
+//       (its area watcher queues it) to the moment that cell's change is
+//       applied on each other game (the host and the two other joiners), as
+//       `median_ms` and `p99_ms` (each of the 120 cells on each of the three
+//       games: 360 appearances), the same apart for the host (`host_...`)
+//       and the two joiners (`joiners_...`) and from the batch's send
+//       (`send_...`); `missing` counts appearances that never came;
+//       and what each joiner's link carried per second in play (from its
+//       join to its frame 3000, when every script has ended) and at idle
+//       (after that), datagrams and their bytes each way, averaged over the
+//       three links, with the stream bytes apart.
+// Wall time on paced frames: a change leaves with the digging game's next
+// frame, the host applies (and forwards) it in the frame after it arrives,
+// and each joiner applies it in the frame after that arrives; at 30 frames a
+// second each of those waits is up to 33 ms, so the frame rate bounds the
+// latency from below (about half a frame at each of the three games on
+// average) and a loaded machine that slows the frames lengthens it.
+// Each figure comes from one session: run with --benchmark_repetitions for
+// more.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "Require.hpp"
+#include "support/LossyRelay.hpp"
+#include "support/RunProgram.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// --- scripted input (as the program tests script a session) -------------------
+
+std::string press(int t, const char* key) {
+  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
+}
+std::string hold(int t, const char* key, int held) {
+  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + held) + " key up " + key + "\n";
+}
+std::string typed(int t, const std::string& text) { return std::to_string(t) + " text " + text + "\n"; }
+
+// The title screen's multiplayer dialog with the player's name.
+std::string dialogWithName(const std::string& name) {
+  return press(140, "Right") + press(150, "Right") + press(160, "Return") + typed(185, name) + press(195, "Return");
+}
+// The appearance window's "ok", confirmed from frame t on.
+std::string lookConfirmed(int t) {
+  std::string s;
+  for (int i = 0; i < 7; ++i) s += press(t + 4 * i, "Down");
+  return s + press(t + 35, "Return");
+}
+// "host" on a new game: playing by frame 370.
+std::string hostTheNewGame() {
+  return dialogWithName("Wren") + press(205, "Down") + press(215, "Right") + press(225, "Return") +
+         press(250, "Return") + lookConfirmed(260);
+}
+// "join" at 127.0.0.1 (the port comes from "-port").
+std::string joinAs(const std::string& name) {
+  return dialogWithName(name) + press(205, "Down") + press(215, "Return") + typed(235, "127.0.0.1") +
+         press(245, "Return");
+}
+// "Yes" to a newcomer's question at frame t (left of the focused "No").
+std::string answerYes(int t) {
+  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
+  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
+}
+// To and fro: a step left or right every 80 frames from `from` to `to`.
+std::string toAndFro(int from, int to) {
+  std::string s;
+  for (int t = from; t + 40 < to; t += 80) s += hold(t, (t / 80) % 2 ? "Left" : "Right", 10);
+  return s;
+}
+// The developer console opened at frame t, `line` typed in pieces of at most
+// 30 bytes, run and the console closed again; `end` is the frame after it.
+std::string consoleLine(int t, const std::string& line, int& end) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
+           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  end = t + 25;
+  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
+}
+
+// The digging joiner's row: the 120 dirt cells of row 6 (five under the
+// meadow's grass) from x = -60 on, one cell a frame, all from one console
+// line (typed over some 260 frames): the digs outlast the console, which
+// closes while they go on, so a second line could find it open or closed.
+constexpr int kRowY = 6, kRowFrom = -60, kCells = 120;
+std::string digTheRow(int t) {
+  std::string line;
+  for (int x = kRowFrom; x < kRowFrom + kCells; ++x)
+    line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
+  int end = 0;
+  return consoleLine(t, line, end);
+}
+
+// Frames. The host hosts by its frame 460 or so, the joiners start then,
+// ask by their frame 300, are let in by the host's answers at its frames
+// 1000 to 1480, confirm their looks at 1550 and play from 1700 to 2900 (the
+// digger's line is typed by 1980, its cells dug by 2110 or so); every joiner writes its digest at 3000
+// (the line in its log marks the end of play) and ends at 3400. The host
+// plays to and fro from its frame 2400 on, with or without joiners, and its
+// frames are measured from 2500 to its end at 3400 (all of them in the
+// joiners' play); in the latency sessions it runs to 4600, so the joiners
+// end first and write their traces.
+constexpr int kJoinerPlay = 1700, kJoinerPlayEnd = 2900, kJoinerDigest = 3000, kJoinerEnd = 3400;
+constexpr int kHostFrom = 2500, kHostEnd = 3400, kHostEndLatency = 4600;
+
+// --- ports and programs ------------------------------------------------------
+
+bool bindable(int type, int port) {
+  const int fd = ::socket(AF_INET, type, 0);
+  if (fd < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A TCP port on 127.0.0.1 whose datagram port and next port are free too.
+int freePortPair() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+      port = ntohs(a.sin_port);
+    if (fd >= 0) ::close(fd);
+    if (port > 0 && port < 65534 && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
+        bindable(SOCK_DGRAM, port + 1))
+      return port;
+  }
+  return -1;
+}
+
+// Whether a game listens on 127.0.0.1 at `port` and holds its datagram port.
+bool hostListens(int port) {
+  const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const bool listening = tcp >= 0 && ::connect(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (tcp >= 0) ::close(tcp);
+  if (!listening) return false;
+  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+  a.sin_port = htons(static_cast<uint16_t>(port + 1));
+  const bool taken = udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
+  if (udp >= 0) ::close(udp);
+  return taken;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One program of a session: started headless on a data home of its own,
+// killed when it is still running as the session is torn down.
+struct Program {
+  std::string name;
+  pid_t pid = -1;
+  int exitCode = -1;
+  fs::path log, trace, frameTimes;
+  testsupport::LossyRelay* relay = nullptr;
+  bool joined = false, digestSeen = false, done = false;
+  Clock::time_point joinedAt, digestAt, endedAt;
+  testsupport::LossyRelay::Counts upJoin, downJoin, upDigest, downDigest, upEnd, downEnd;
+
+  bool running() {
+    if (pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) return true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid = -1;
+    return false;
+  }
+  void kill() {
+    if (pid > 0) testsupport::waitProgram(pid, std::chrono::milliseconds(0));
+    pid = -1;
+  }
+  ~Program() { kill(); }
+};
+
+// A session's parameters and what came of it.
+struct Session {
+  int joiners = 3;
+  // The joiners' links: the relays' conditions (no loss, no delay by
+  // default: a relay then only counts what passes).
+  testsupport::LossyRelay::Conditions conditions{};
+  int hostFrames = kHostEnd;
+  // Whether the joiners run to their end and write their traces (else they
+  // are ended with the host); the host always writes its trace.
+  bool joinerTraces = false;
+
+  std::string failure;
+  std::string hostFrameTimes;
+  std::vector<std::unique_ptr<Program>> programs;  // the host first
+};
+
+std::unique_ptr<Program> start(const fs::path& dir, const std::string& name, const std::string& input, int frames,
+                               int port, std::vector<std::string> more) {
+  auto p = std::make_unique<Program>();
+  p->name = name;
+  const fs::path home = dir / (name + "_home");
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const fs::path script = dir / (name + ".txt");
+  std::ofstream(script) << input;
+  p->log = dir / (name + ".log");
+  std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--frames",
+                                   std::to_string(frames), "-fps", "30", "-port", std::to_string(port)};
+  args.insert(args.end(), more.begin(), more.end());
+  p->pid = testsupport::startProgram(args, home.string(), p->log.string());
+  return p;
+}
+
+// Runs one session to its end: the host alone (joiners 0) or with three
+// joined programs, directly or each through a relay of its own.
+void run(Session& s, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const int port = freePortPair();
+  if (port <= 0) {
+    s.failure = "no free port pair";
+    return;
+  }
+  std::string hostInput = hostTheNewGame();
+  for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
+  hostInput += toAndFro(kHostFrom - 100, s.hostFrames);
+  std::vector<std::string> hostMore = {"--frame-times", (dir / "host.frames").string(), "--frame-times-from",
+                                       std::to_string(kHostFrom)};
+  hostMore.insert(hostMore.end(), {"--net-trace", (dir / "host.trace").string()});
+  s.programs.push_back(start(dir, "host", hostInput, s.hostFrames, port, hostMore));
+  Program& host = *s.programs[0];
+  host.trace = dir / "host.trace";
+  host.frameTimes = dir / "host.frames";
+  const auto limit = Clock::now() + std::chrono::minutes(2);
+  while (!hostListens(port)) {
+    if (!host.running() || Clock::now() > limit) {
+      s.failure = "the host never listened\n" + readFile(host.log);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  std::vector<std::unique_ptr<testsupport::LossyRelay>> relays;
+  const char* names[] = {"Kit", "Ash", "Moss"};
+  for (int i = 0; i < s.joiners; ++i) {
+    std::string input = joinAs(names[i]) + lookConfirmed(1550);
+    input += i == 0 ? digTheRow(kJoinerPlay) : toAndFro(kJoinerPlay + 40 * i, kJoinerPlayEnd);
+    relays.push_back(std::make_unique<testsupport::LossyRelay>(port, s.conditions, 31 + i, std::chrono::minutes(8)));
+    std::vector<std::string> more = {"--digest-at", std::to_string(kJoinerDigest)};
+    const fs::path trace = dir / (std::string(names[i]) + ".trace");
+    if (s.joinerTraces) more.insert(more.end(), {"--net-trace", trace.string()});
+    s.programs.push_back(start(dir, names[i], input, kJoinerEnd, relays.back()->port(), more));
+    s.programs.back()->trace = trace;
+    s.programs.back()->relay = relays.back().get();
+  }
+
+  // Looks at every program every 200 ms: its link's first datagram (it has
+  // joined), its digest (the end of play) and its end, each with the link's
+  // counts then. Joiners still running when the host has ended are ended.
+  using testsupport::LossyRelay;
+  const auto deadline = Clock::now() + std::chrono::seconds(60 + s.hostFrames / 20);
+  for (;;) {
+    bool all = true;
+    for (auto& p : s.programs) {
+      if (p->done) continue;
+      if (p->relay && !p->joined && p->relay->counts(LossyRelay::kToHost).forwarded > 0) {
+        p->joined = true;
+        p->joinedAt = Clock::now();
+        p->upJoin = p->relay->counts(LossyRelay::kToHost);
+        p->downJoin = p->relay->counts(LossyRelay::kToJoiner);
+      }
+      if (p.get() != &host && !p->digestSeen && readFile(p->log).find("Digest at frame ") != std::string::npos) {
+        p->digestSeen = true;
+        p->digestAt = Clock::now();
+        if (p->relay) {
+          p->upDigest = p->relay->counts(LossyRelay::kToHost);
+          p->downDigest = p->relay->counts(LossyRelay::kToJoiner);
+        }
+      }
+      if (!p->running() || (p.get() != &host && host.done && !s.joinerTraces)) {
+        p->kill();
+        p->done = true;
+        p->endedAt = std::min(Clock::now(), host.done ? host.endedAt : Clock::now());
+        if (p->relay) {
+          p->upEnd = p->relay->counts(LossyRelay::kToHost);
+          p->downEnd = p->relay->counts(LossyRelay::kToJoiner);
+        }
+      }
+      all = all && p->done;
+    }
+    if (all) break;
+    if (Clock::now() > deadline) {
+      s.failure = "the session did not end in time";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  for (auto& r : relays) r->stop();
+  if (host.exitCode != 0) s.failure = "the host ended with code " + std::to_string(host.exitCode);
+  s.hostFrameTimes = readFile(host.frameTimes);
+  if (s.joinerTraces)
+    for (auto& p : s.programs)
+      if (p->exitCode != 0) s.failure = p->name + " ended with code " + std::to_string(p->exitCode);
+}
+
+// A figure of a "--frame-times" report ("median_us 812.0"), -1 when missing.
+double figure(const std::string& report, const std::string& key) {
+  std::istringstream in(report);
+  std::string k;
+  double v = 0;
+  while (in >> k >> v)
+    if (k == key) return v;
+  return -1;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())));
+  return v[std::max<size_t>(rank, 1) - 1];
+}
+
+fs::path sessionDir(const char* name) {
+  return fs::temp_directory_path() / ("cragmere-mp-bench-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// The cells of the dug row a game's trace shows applied.
+int cellsApplied(const fs::path& trace) {
+  std::istringstream in(readFile(trace));
+  std::string line;
+  std::vector<bool> seen(kCells, false);
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    long long t = 0;
+    std::string kind, what;
+    int code = 0, area = 0, x = 0, y = 0, layer = -1;
+    if (l >> t >> kind >> code >> what >> area >> x >> y >> layer && kind == "apply" && what == "tile" &&
+        y == kRowY && layer == 0 && x >= kRowFrom && x < kRowFrom + kCells)
+      seen[static_cast<size_t>(x - kRowFrom)] = true;
+  }
+  return static_cast<int>(std::count(seen.begin(), seen.end(), true));
+}
+
+void HostFrameTimeThreeJoiners(benchmark::State& state) {
+  double alone = 0, joined = 0, aloneMedian = 0, joinedMedian = 0, aloneP99 = 0, joinedP99 = 0;
+  for (auto _ : state) {
+    Session a, j;
+    a.joiners = 0;
+    run(a, sessionDir("alone"));
+    if (!bench::require(state, a.failure.empty(), "the host alone did not run to its end")) {
+      std::fprintf(stderr, "%s\n", a.failure.c_str());
+      return;
+    }
+    run(j, sessionDir("joined"));
+    if (!bench::require(state, j.failure.empty(), "the session did not run to its end")) {
+      std::fprintf(stderr, "%s\n", j.failure.c_str());
+      return;
+    }
+    const int frames = kHostEnd - kHostFrom - 1;
+    if (!bench::require(state, figure(a.hostFrameTimes, "frames") == frames &&
+                                   figure(j.hostFrameTimes, "frames") == frames,
+                        "the host's report does not cover the frames of play"))
+      return;
+    for (const auto& p : j.programs)
+      if (p->name != "host" && !bench::require(state, p->joined, "a joiner did not join")) return;
+    if (!bench::require(state, cellsApplied(j.programs[0]->trace) == kCells, "the host did not see the row dug")) return;
+    alone += figure(a.hostFrameTimes, "mean_us");
+    joined += figure(j.hostFrameTimes, "mean_us");
+    aloneMedian += figure(a.hostFrameTimes, "median_us");
+    joinedMedian += figure(j.hostFrameTimes, "median_us");
+    aloneP99 += figure(a.hostFrameTimes, "p99_us");
+    joinedP99 += figure(j.hostFrameTimes, "p99_us");
+    fs::remove_all(sessionDir("alone"));
+    fs::remove_all(sessionDir("joined"));
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["alone_mean_us"] = alone / n;
+  state.counters["joined_mean_us"] = joined / n;
+  state.counters["alone_median_us"] = aloneMedian / n;
+  state.counters["joined_median_us"] = joinedMedian / n;
+  state.counters["alone_p99_us"] = aloneP99 / n;
+  state.counters["joined_p99_us"] = joinedP99 / n;
+  state.counters["ratio"] = alone > 0 ? joined / alone : 0;
+  state.counters["ratio_median"] = aloneMedian > 0 ? joinedMedian / aloneMedian : 0;
+}
+BENCHMARK(HostFrameTimeThreeJoiners)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The wall times (ms) from each cell the digger cleared to its appearance on
+// each other game, and the appearances that never came.
+struct Latencies {
+  std::vector<double> fromChange, fromSend;
+  std::vector<double> onHost, onJoiners;  // fromChange split by the game it appeared on
+  size_t changes = 0, missing = 0;
+};
+
+Latencies latencies(const Session& s) {
+  using Key = std::tuple<int, int, int, int>;  // area, x, y, layer
+  auto parse = [](const fs::path& path, const char* kind) {
+    std::map<Key, long long> first;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream l(line);
+      long long t = 0;
+      std::string k, what;
+      int code = 0, area = 0, x = 0, y = 0, layer = 0, value = 0;
+      if (!(l >> t >> k >> code >> what >> area >> x >> y >> layer >> value)) continue;
+      if (k != kind || what != "tile" || layer != 0) continue;
+      first.emplace(Key{area, x, y, layer}, t);
+    }
+    return first;
+  };
+  Latencies out;
+  const Program* digger = nullptr;
+  for (const auto& p : s.programs)
+    if (p->name == "Kit") digger = p.get();
+  if (!digger) return out;
+  const std::map<Key, long long> changed = parse(digger->trace, "change"), sent = parse(digger->trace, "send");
+  out.changes = changed.size();
+  for (const auto& p : s.programs) {
+    if (p.get() == digger) continue;
+    const std::map<Key, long long> applied = parse(p->trace, "apply");
+    for (const auto& [key, at] : changed) {
+      const auto a = applied.find(key);
+      if (a == applied.end() || a->second < at) {
+        ++out.missing;
+        continue;
+      }
+      const double ms = static_cast<double>(a->second - at) / 1000.0;
+      out.fromChange.push_back(ms);
+      (p->name == "host" ? out.onHost : out.onJoiners).push_back(ms);
+      if (const auto sentAt = sent.find(key); sentAt != sent.end())
+        out.fromSend.push_back(static_cast<double>(a->second - sentAt->second) / 1000.0);
+    }
+  }
+  return out;
+}
+
+void ChangeToAppearance(benchmark::State& state) {
+  const double loss = static_cast<double>(state.range(0)) / 100.0;
+  Latencies all;
+  // Per second, summed over the links then averaged: in play and at idle,
+  // datagrams and bytes each way, and stream bytes each way.
+  double play[6] = {}, idle[6] = {};
+  int links = 0;
+  for (auto _ : state) {
+    Session s;
+    s.conditions = {.loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
+    s.joinerTraces = true;
+    s.hostFrames = kHostEndLatency;
+    const fs::path dir = sessionDir(loss > 0 ? "lossy" : "clean");
+    run(s, dir);
+    if (!bench::require(state, s.failure.empty(), "the session did not run to its end")) {
+      std::fprintf(stderr, "%s\n", s.failure.c_str());
+      return;
+    }
+    Latencies l = latencies(s);
+    if (!bench::require(state, l.changes == static_cast<size_t>(kCells), "the digger did not clear its row")) {
+      std::fprintf(stderr, "%zu cells cleared\n", l.changes);
+      return;
+    }
+    all.changes += l.changes;
+    all.missing += l.missing;
+    all.fromChange.insert(all.fromChange.end(), l.fromChange.begin(), l.fromChange.end());
+    all.fromSend.insert(all.fromSend.end(), l.fromSend.begin(), l.fromSend.end());
+    all.onHost.insert(all.onHost.end(), l.onHost.begin(), l.onHost.end());
+    all.onJoiners.insert(all.onJoiners.end(), l.onJoiners.begin(), l.onJoiners.end());
+    for (const auto& p : s.programs) {
+      if (!p->relay || !p->joined || !p->digestSeen) continue;
+      const double inPlay = std::chrono::duration<double>(p->digestAt - p->joinedAt).count();
+      const double atIdle = std::chrono::duration<double>(p->endedAt - p->digestAt).count();
+      if (inPlay <= 0 || atIdle <= 0) continue;
+      auto add = [](double* to, const testsupport::LossyRelay::Counts& u0, const testsupport::LossyRelay::Counts& u1,
+                    const testsupport::LossyRelay::Counts& d0, const testsupport::LossyRelay::Counts& d1, double sec) {
+        to[0] += static_cast<double>(u1.forwarded - u0.forwarded) / sec;
+        to[1] += static_cast<double>(u1.forwardedBytes - u0.forwardedBytes) / sec;
+        to[2] += static_cast<double>(d1.forwarded - d0.forwarded) / sec;
+        to[3] += static_cast<double>(d1.forwardedBytes - d0.forwardedBytes) / sec;
+        to[4] += static_cast<double>(u1.streamBytes - u0.streamBytes) / sec;
+        to[5] += static_cast<double>(d1.streamBytes - d0.streamBytes) / sec;
+      };
+      add(play, p->upJoin, p->upDigest, p->downJoin, p->downDigest, inPlay);
+      add(idle, p->upDigest, p->upEnd, p->downDigest, p->downEnd, atIdle);
+      ++links;
+    }
+    fs::remove_all(dir);
+  }
+  if (!bench::require(state, !all.fromChange.empty(), "no change appeared on another game")) return;
+  state.counters["median_ms"] = percentile(all.fromChange, 0.5);
+  state.counters["p99_ms"] = percentile(all.fromChange, 0.99);
+  state.counters["host_median_ms"] = percentile(all.onHost, 0.5);
+  state.counters["host_p99_ms"] = percentile(all.onHost, 0.99);
+  state.counters["joiners_median_ms"] = percentile(all.onJoiners, 0.5);
+  state.counters["joiners_p99_ms"] = percentile(all.onJoiners, 0.99);
+  state.counters["send_median_ms"] = percentile(all.fromSend, 0.5);
+  state.counters["send_p99_ms"] = percentile(all.fromSend, 0.99);
+  state.counters["appearances"] = static_cast<double>(all.fromChange.size());
+  state.counters["missing"] = static_cast<double>(all.missing);
+  const char* names[6] = {"up_dgram_s", "up_B_s", "down_dgram_s", "down_B_s", "up_stream_B_s", "down_stream_B_s"};
+  for (int i = 0; i < 6 && links > 0; ++i) {
+    state.counters[std::string("play_") + names[i]] = play[i] / links;
+    state.counters[std::string("idle_") + names[i]] = idle[i] / links;
+  }
+}
+BENCHMARK(ChangeToAppearance)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
