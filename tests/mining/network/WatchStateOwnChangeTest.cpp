@@ -1,14 +1,17 @@
-// A quest that a trigger completes for the local player reaches the other
-// games of a session exactly once, also when nothing of the local user's
-// input is running (a pickup made by a timed script, a trigger made and
-// fired by an area's script off the frame clock), and a trigger that a
-// received network event fires sends nothing back.
+// A quest that this game completes reaches the other games of a session
+// exactly once, also when nothing of the local user's input is running: a
+// trigger of the local player fired by a pickup no input made, or made and
+// fired by an area's script off the frame clock, and a delayed call a script
+// of this game made that runs frames later. A trigger that a received
+// network event fires, and a delayed call made while one is carried out,
+// send nothing back.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "mining/Main.hpp"
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/network/Server.hpp"
@@ -22,7 +25,9 @@
 #include "mining/npc/event/OnItemEvent.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "orvexfl/InvokeLater.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
@@ -36,7 +41,7 @@ namespace ev = mining::network::event;
 using mining::npc::Quest;
 using namespace mining::npc::event;
 
-class WatchStateTriggerTest : public playertest::LocalPlayerFixture {
+class WatchStateOwnChangeTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
@@ -72,6 +77,19 @@ class WatchStateTriggerTest : public playertest::LocalPlayerFixture {
   static rt::Ref<Quest> quest(const std::string& id) {
     return Quest::loadQuest(rt::Xml::parseElement(rt::String("<quest id='" + id + "'/>")));
   }
+  // A delayed call that completes "q", registered with the game while this
+  // game acts (as a script's own "addInvokeLater" is); the flag is clear
+  // again when this returns.
+  rt::Ref<orvexfl::InvokeLater> later() {
+    orvexfl::transition::ActionKeyScope acting(true);
+    auto call = rt::make<orvexfl::InvokeLater>(rt::nativeFunction([this](rt::Args) {
+                                                 p->state->completeQuest(p, Quest::get(rt::String("q")), false);
+                                                 return rt::Dynamic();
+                                               }),
+                                               0);
+    mining::Main::addInvokeLater(call);
+    return call;
+  }
   std::vector<int32_t> codes() const {
     std::vector<int32_t> out;
     for (const auto& e : sent) out.push_back(e->getCode());
@@ -105,7 +123,7 @@ class WatchStateTriggerTest : public playertest::LocalPlayerFixture {
 // Each way a trigger of the local player fires with the action flag clear:
 // what its script changes in the shared state goes out once, and the other
 // game that replays it ends with the quest complete and sends nothing back.
-TEST_F(WatchStateTriggerTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndTheReplayEchoesNothing) {
+TEST_F(WatchStateOwnChangeTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndTheReplayEchoesNothing) {
   struct Case {
     const char* what;
     // Makes the trigger (its script completes `q`) and
@@ -136,6 +154,12 @@ TEST_F(WatchStateTriggerTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndThe
        [&]() -> rt::Ref<XmlEvent> {
          return rt::make<MountEvent>(element("onMount='null'", script), p, rt::String("null"), vars);
        }},
+      {"a delayed call made by this game's action, run later on the clock",
+       [&]() -> rt::Ref<XmlEvent> {
+         rt::Ref<orvexfl::InvokeLater> call = later();
+         call->enter_frame(1);
+         return nullptr;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +189,7 @@ TEST_F(WatchStateTriggerTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndThe
     far->stop();
     EXPECT_TRUE(there->questComplete(rt::String("q")));
     EXPECT_TRUE(sent.empty()) << "the replay is not sent back";
-    trigger->kill();
+    if (trigger) trigger->kill();
     app->state = p->state;
   }
 }
@@ -173,7 +197,7 @@ TEST_F(WatchStateTriggerTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndThe
 // A trigger that fires while a received event is carried out (here the
 // host's completion of the quest it waits for) belongs to a change another
 // game made: that game tells its own reaction, so nothing is sent from here.
-TEST_F(WatchStateTriggerTest, ATriggerFiredByAReceivedEventSendsNothing) {
+TEST_F(WatchStateOwnChangeTest, ATriggerFiredByAReceivedEventSendsNothing) {
   auto first = quest("first");
   auto q = quest("q");
   p->state->addQuest(first);
@@ -190,7 +214,7 @@ TEST_F(WatchStateTriggerTest, ATriggerFiredByAReceivedEventSendsNothing) {
 
 // A trigger of another player's copy on this game is not this game's to
 // tell: its script runs as before, with the flag as it found it.
-TEST_F(WatchStateTriggerTest, AnotherPlayersTriggerDoesNotActForThisGame) {
+TEST_F(WatchStateOwnChangeTest, AnotherPlayersTriggerDoesNotActForThisGame) {
   auto other = remote();
   field->addObject(other);
   other->state = p->state;
@@ -200,6 +224,37 @@ TEST_F(WatchStateTriggerTest, AnotherPlayersTriggerDoesNotActForThisGame) {
   auto trigger = rt::make<CanCompleteEvent>(element("canComplete='q'", "<complete quest='q'/>"), other, vars);
   EXPECT_TRUE(sent.empty());
   trigger->kill();
+}
+
+// A delayed call made while a received event is carried out runs as that
+// event's effect: what it changes is not sent. One made while the flag is
+// clear outside any replay keeps the flag as it finds it.
+TEST_F(WatchStateOwnChangeTest, ADelayedCallMadeByAReplayOrWithoutTheFlagSendsNothing) {
+  auto q = quest("q");
+  auto completing = [this] {
+    return rt::make<orvexfl::InvokeLater>(rt::nativeFunction([this](rt::Args) {
+                                            p->state->completeQuest(p, Quest::get(rt::String("q")), false);
+                                            return rt::Dynamic();
+                                          }),
+                                          0);
+  };
+  for (bool replaying : {true, false}) {
+    SCOPED_TRACE(replaying ? "made while a received event runs" : "made with the flag clear");
+    p->state->addQuest(q);
+    sent.clear();
+    rt::Ref<orvexfl::InvokeLater> call = completing();
+    if (replaying) {
+      ev::NetworkEvent::Handling handling(rt::make<ev::CompleteQuest>(rt::String("bo"), q));
+      orvexfl::transition::ActionKeyScope acting(true);
+      mining::Main::addInvokeLater(call);
+    } else {
+      mining::Main::addInvokeLater(call);
+    }
+    call->enter_frame(1);
+    EXPECT_TRUE(p->state->questComplete(rt::String("q")));
+    EXPECT_TRUE(sent.empty());
+    p->state->removeQuest(rt::String("q"));
+  }
 }
 
 }  // namespace
