@@ -222,6 +222,7 @@ TEST_F(WatchStateOwnChangeTest, AnotherPlayersTriggerDoesNotActForThisGame) {
   p->state->addQuest(q);
   sent.clear();
   auto trigger = rt::make<CanCompleteEvent>(element("canComplete='q'", "<complete quest='q'/>"), other, vars);
+  EXPECT_TRUE(p->state->questComplete(rt::String("q"))) << "the trigger ran";
   EXPECT_TRUE(sent.empty());
   trigger->kill();
 }
