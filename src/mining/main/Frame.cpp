@@ -11,6 +11,7 @@
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/Options.hpp"
 #include "mining/ui/Settings.hpp"
@@ -20,6 +21,8 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/WindowCount.hpp"
+#include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/ui/Popup.hpp"
@@ -161,6 +164,19 @@ void Main::updateSettings(const rt::Ref<rt::Object>& data) {
 
 void Main::addInvokeLater(const rt::Ref<orvexfl::InvokeLater>& call) {
   if (!call) return;
+  // A delayed call made while this game acts (its input, its own scripts) is
+  // still this game's action when it runs, frames later on the clock: it
+  // runs with the action flag raised, as a transition's end or a deferred
+  // script does, so the shared state it changes reaches the other games.
+  // One made while a received network event is carried out stays as it is:
+  // its effect is another game's, told by that game.
+  if (orvexfl::TouchAdapter::__is_action_key && !network::event::NetworkEvent::handling && call->onComplete) {
+    rt::Ref<rt::Function> later = call->onComplete;
+    call->onComplete = rt::nativeFunction([later](rt::Args args) {
+      orvexfl::transition::ActionKeyScope acting(true);
+      return later->call(args);
+    });
+  }
   if (!invokes) invokes = rt::make<rt::Array<rt::Ref<orvexfl::InvokeLater>>>();
   invokes->push(call);
   call->onRemoved = fn([](rt::Args a) {

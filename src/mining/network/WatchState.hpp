@@ -24,6 +24,9 @@
 // difference. Only changes made while this game acts
 // (`TouchAdapter.__is_action_key`) are sent, so what a received event
 // changes is not sent back; "request_save" is sent whatever the flag says.
+// Code that changes the state for the local player off input raises the
+// flag itself (a trigger of the local player that no received event fired,
+// a delayed call made while this game acted), so those changes go out too.
 // A hosting game (`Server.instance` set) sends neither "set_time" nor
 // "request_save": it keeps the clock and saves for itself. A pair without a
 // scene shows nothing and sends nothing; a pair is required for the pair

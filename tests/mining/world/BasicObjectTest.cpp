@@ -284,6 +284,20 @@ TEST_F(BasicObjectTest, APlayOnceAnimationEndRemovesByTheRules) {
   }
 }
 
+// In a session the end of the owner's animation runs "onComplete" as this
+// game's action (the clock, not input, ends it), and the flag comes back.
+TEST_F(BasicObjectTest, TheOwnersAnimationEndRunsItsScriptAsThisGamesAction) {
+  mining::network::Server::instance = rt::make<mining::network::Server>();
+  TouchAdapter::__is_action_key = false;
+  rt::Ref<BasicObject> o = make(def("", on("onComplete", "done")));
+  o->__is_owner = true;
+  field->addObject(o);
+  o->complete(rt::Dynamic());
+  EXPECT_EQ(notes(), "done!");
+  EXPECT_FALSE(o->getArea());
+  EXPECT_FALSE(TouchAdapter::__is_action_key);
+}
+
 TEST_F(BasicObjectTest, ActionTexts) {
   orvex::common::Lang::loadLanguage(
       *rt::Xml::parseElement(rt::String("<lang id='en'><section id='actions'><text id='open'>Open</text>"

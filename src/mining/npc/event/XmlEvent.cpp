@@ -1,6 +1,9 @@
 #include "mining/npc/event/XmlEvent.hpp"
 
+#include "mining/Main.hpp"
+#include "mining/network/event/NetworkEvent.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "orvexfl/TouchAdapter.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Trace.hpp"
@@ -40,7 +43,21 @@ void XmlEvent::execute() {
   Running running(running_);
   auto handler = rt::make<NPCEventHandler>(xml->elements(), player, rt::Dynamic(), nullptr, vars,
                                            rt::Dynamic(eventList));
+  if (actsForThisGame()) handler->__is_action_key = true;
   NPCEventHandler::runAll(handler);
+}
+
+bool XmlEvent::actsForThisGame() const {
+  if (orvexfl::TouchAdapter::__is_action_key) return true;
+  // Fired while a received network event is carried out: the change that
+  // fired it came from another game, which runs its own reaction and tells
+  // it; sending this one too would echo it.
+  if (network::event::NetworkEvent::handling) return false;
+  // Otherwise what fired it happened on this game for its own player (an
+  // item picked up, a state change made by a timed or ticking script): the
+  // trigger's script is that player's own action, so the shared state it
+  // changes reaches the other games.
+  return player && player.get() == Main::getLocalPlayer().get();
 }
 
 void XmlEvent::kill() {
