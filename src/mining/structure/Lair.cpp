@@ -136,7 +136,7 @@ rt::Ref<item::Item> Lair::getItem(const rt::Dynamic&) { return get_animal(); }
 void Lair::onOperate(const rt::Ref<rt::Object>& player) {
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto window = rt::make<_Lair::LairWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+  auto window = rt::create<_Lair::LairWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
                                             rt::Dynamic(getTitle(player)), self(this), rt::Dynamic(layer), player);
   showWindow(window, player);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The row handler of a lair window's animal row: hovering the row shows
 // the housed animal (or nothing) in the window's details pane, choosing it
-// runs the lair's `selectAnimal` for the game's local player.
+// runs the lair's `selectAnimal` for the game's local player. It belongs
+// to the window (the row's renderer holds it weakly) and points back at it
+// weakly.
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::structure::_Lair {
 
@@ -18,11 +21,15 @@ class Handler : public rt::Object {
   explicit Handler(const rt::Ref<LairWindow>& wnd);
   Handler() = default;
 
-  rt::Ref<LairWindow> wnd;
+  rt::Ref<LairWindow> get_wnd() const { return wnd_.lock(); }
+  void set_wnd(const rt::Ref<LairWindow>& w) { wnd_ = w; }
 
   bool isEnabled(const rt::Dynamic& row);
   void onHover(const rt::Dynamic& row);
   void onSelect(const rt::Dynamic& row);
+
+ private:
+  rt::WeakRef<LairWindow> wnd_;
 };
 
 }  // namespace mining::structure::_Lair

@@ -2,22 +2,26 @@
 
 #include <cmath>
 
-#include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/structure/Lair.hpp"
 #include "mining/structure/LairHandler.hpp"
-#include "mining/structure/PenInternal.hpp"
+#include "controls/ListItemRenderer.hpp"
+#include "mining/ui/CraftingList.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
+#include "orvexfl/Drawable.hpp"
+#include "orvexfl/IXml.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
-#include "runtime/Anon.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/ByName.hpp"
-#include "runtime/ClassValue.hpp"
 
 namespace mining::structure::_Lair {
 
@@ -25,24 +29,10 @@ const rt::Atom LairWindow::UPDATE_FUEL("update_fuel");
 
 namespace {
 
-
 const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates");
-const rt::String kFeed("feed");
+const rt::String kFeed("feed"), kCoins("coins"), kListItem("listItem");
 
-rt::Dynamic xmlOf(const rt::Ref<Lair>& l) {
-  return l && l->info ? rt::Dynamic(l->info->xml) : rt::Dynamic();
-}
-
-// The lair definition's "recipe" children available to the player, as the
-// crafting window lists them.
-rt::Ref<rt::DynArray> recipesOf(const rt::Ref<Lair>& l, const rt::Ref<rt::Object>& player) {
-  auto out = rt::make<rt::DynArray>();
-  rt::Ref<orvexfl::IXml> xml = l && l->info ? l->info->xml : nullptr;
-  if (!xml) return out;
-  mining::Iteration::forEach(rt::Dynamic(ui::CraftingWindow::getRecipes(player, xml)),
-                             [&](const rt::Dynamic& r) { out->push(r); });
-  return out;
-}
+rt::Ref<orvexfl::IXml> xmlOf(const rt::Ref<Lair>& l) { return l && l->info ? l->info->xml : nullptr; }
 
 }  // namespace
 
@@ -50,28 +40,52 @@ bool LairWindow::createsSomething(const rt::Dynamic& recipe) {
   return !recipe.isNull() && !rt::ByName::reflectField(recipe, kCreates).isNull();
 }
 
-LairWindow::LairWindow(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Lair>& l,
-                       const rt::Dynamic& layer, const rt::Ref<rt::Object>& player)
-    : lair(l), player_(player) {
-  this->title = title;
-  this->inventory = inventory;
-  this->layer = layer;
-  this->player = rt::Dynamic(player);
-  this->xml = xmlOf(l);
-  if (opened) opened->push(rt::Ref<CraftingWindow>(this));
-  recipes = recipesOf(l, player);
+LairWindow::LairWindow() = default;
+LairWindow::LairWindow(rt::EmptyTag e) : CraftingWindow(e) {}
+LairWindow::~LairWindow() = default;
+
+void LairWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& titleValue, const rt::Ref<Lair>& l,
+                           const rt::Dynamic& container, const rt::Ref<rt::Object>& who) {
+  lair = l;
+  rt::Ref<orvexfl::IXml> x = xmlOf(l);
+  // The lair definition's "recipe" children available to the player.
+  rt::Ref<rt::Object> recipes = ui::CraftingWindow::getRecipes(who, x);
   // Looking the coin purse up makes (and announces) it when missing.
-  if (auto p = rt::as<mining::Player>(player))
-    if (rt::Ref<item::Storage> coins = p->getStorage(rt::String("coins"))) coinFlag = coins->cached_max_value > 0;
-  // The window base calls `init` and `destroy` (overrides) on joining and
-  // leaving the stage.
-  rows = rt::make<rt::DynArray>();
-  // The crafting window adds this window's rows before its recipes.
-  addItems();
-  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), 92, kFeed);
+  bool showCoins = false;
+  if (auto p = rt::as<mining::Player>(who))
+    if (rt::Ref<item::Storage> coins = p->getStorage(kCoins)) showCoins = coins->cached_max_value > 0;
+  // The craft hook holds the player and the lair weakly: a window left open
+  // keeps neither alive.
+  rt::WeakRef<rt::Object> weakPlayer(who), weakLair{rt::Ref<rt::Object>(l)};
+  auto hook = rt::nativeFunction([weakPlayer, x, weakLair](rt::Args a) {
+    return rt::Dynamic(_onCraft(rt::Dynamic(weakPlayer.lock()), rt::Dynamic(x), rt::Dynamic(weakLair.lock()),
+                                a.size() > 0 ? a[0] : rt::Dynamic()));
+  });
+  player = rt::Dynamic(who);
+  xml = rt::Dynamic(x);
+  CraftingWindow::item = rt::Dynamic(rt::Ref<rt::Object>(l));
+  const rt::Dynamic extra = x ? x->elementPathsNamed(kListItem) : rt::Dynamic();
+  // The base calls addItems (the animal row) before it lists the recipes.
+  CraftingWindow::construct(false, rt::Dynamic(recipes), titleValue, inv.as<item::BaseInventory>(),
+                            rt::Ref<rt::Object>(container.object()), showCoins, extra,
+                            rt::Dynamic(rt::Ref<rt::Object>(l)), hook, nullptr, kFeed);
+  makeFeed();
+}
+
+void LairWindow::makeFeed() {
+  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), FEED_WIDTH, kFeed);
+  feed->set_x((details ? details->get_x() : 0) + 4);
+  const double h = ui::Prompt::lineHeight();
   feedLabel = rt::make<platform::display::Sprite>();
+  feedLabel->set_y(-h);
   feed->addChild(feedLabel);
-  addChild(feed);
+  // The panel behind the gauge and the animal's icon and name.
+  rt::Ref<rt::Object> panel = ui::Prompt::frame(PANEL_WIDTH, feed->_height + h + 10);
+  if (rt::Ref<platform::display::DisplayObject> d = panel ? orvexfl::Drawable::createOf(panel, -4, -(h + 6)) : nullptr)
+    feed->addChildAt(d, 0);
+  // Its lower edge level with the list's.
+  feed->set_y((list ? list->viewportHeight : 0) + 8 - feed->_height - 4);
+  addChildAt(feed, 0);
 }
 
 void LairWindow::init(const rt::Ref<rt::Event>& event) {
@@ -88,17 +102,15 @@ void LairWindow::destroy(const rt::Ref<rt::Event>& event) {
 }
 
 void LairWindow::addItems() {
-  if (!lair || !lair->house || lair->house->size() == 0) return;
-  rt::Ref<orvex::common::mutables::Mutable> label =
-      orvex::common::Lang::getTextFromTitle(lair->attr("slot"));
+  if (!list || !lair || !lair->house || lair->house->size() == 0) return;
   using orvex::common::Lang;
-  rt::Dynamic shown =
-      label ? rt::Dynamic(label) : rt::Dynamic(Lang::getText(rt::String("equipment"), rt::String("familiar")));
-  auto row = rt::make<rt::Anon>();
-  row->set(rt::String("value"), rt::Dynamic(rt::Ref<rt::Object>(lair)));
-  row->set(rt::String("handler"), rt::Dynamic(rt::make<Handler>(rt::Ref<LairWindow>(this))));
-  row->set(rt::String("label"), shown);
-  rows->push(rt::Dynamic(row));
+  rt::Ref<orvex::common::mutables::Mutable> label = Lang::getTextFromTitle(lair->attr("slot"));
+  if (!label) label = Lang::getText(rt::String("equipment"), rt::String("familiar"));
+  // The rows hold their handler weakly: the window keeps it.
+  if (!handler_) handler_ = rt::make<Handler>(rt::Ref<LairWindow>(this));
+  auto renderer = rt::make<ui::ItemValueRenderer>(rt::Ref<rt::Object>(handler_), label,
+                                                  controls::ListItemRenderer::widthOf(list->renderer));
+  row_ = list->addMixedItem(rt::Dynamic(rt::Ref<rt::Object>(lair)), renderer, 1);
 }
 
 void LairWindow::update(const rt::Dynamic& refresh) {
@@ -106,17 +118,19 @@ void LairWindow::update(const rt::Dynamic& refresh) {
   item = nullptr;
   rt::Ref<item::Item> animal = lair ? lair->get_animal() : nullptr;
   if (animal) {
-    setGaugeVisible(true);
+    if (feed) feed->set_visible(true);
     item = animal;
     valueUpdated_ = rt::Subscription(animal, kUpdateValue, rt::self(this, &LairWindow::dispatch));
     dispatch();
-    orvexfl::OrvexFL::removeAllChildren(feedLabel);
-    ui::ItemRenderer::addItemCentered(feedLabel, rt::Dynamic(animal), 46, -2);
-  } else {
-    setGaugeVisible(false);
+    if (feedLabel) {
+      orvexfl::OrvexFL::removeAllChildren(feedLabel);
+      ui::ItemRenderer::addItemCentered(feedLabel, rt::Dynamic(animal), 46, -2);
+    }
+  } else if (feed) {
+    feed->set_visible(false);
   }
   onHover(rt::Dynamic());
-  if (refresh.isBool() ? refresh.toBool() : refresh.toInt() != 0) refreshRows();
+  if ((refresh.isBool() ? refresh.toBool() : refresh.toInt() != 0) && list) list->update(nullptr);
 }
 
 void LairWindow::dispatch(const rt::Ref<rt::Event>&) { dispatchEvent(rt::make<rt::Event>(UPDATE_FUEL)); }
@@ -126,12 +140,21 @@ bool LairWindow::isEnabled(const rt::Dynamic& recipe) {
   return lair && lair->getItem(rt::Dynamic());
 }
 
-void LairWindow::onHover(const rt::Dynamic& recipe) { details = recipe; }
+void LairWindow::onHover(const rt::Dynamic& recipe) {
+  if (!details || !list) return;
+  details->setRecipe(recipe.as<item::Recipe>(), list->inventory, kFeed);
+  // Centred on the window, as in any crafting window.
+  details->set_y(std::floor((list->viewportHeight + 8 - details->_height) * 0.5 + 0.5));
+}
 
 void LairWindow::onSelect(const rt::Dynamic& recipe) {
   if (recipe.isNull()) return;
-  // Crafting is the crafting window's; feeding only while an animal is housed.
-  if (createsSomething(recipe) || !isEnabled(recipe)) return;
+  if (createsSomething(recipe)) {
+    CraftingWindow::onSelect(recipe);
+    return;
+  }
+  // Feeding only while an animal is housed.
+  if (!isEnabled(recipe)) return;
   rt::Ref<LairWindow> keep(this);
   // Called back with (recipe, count); the window is held weakly.
   rt::WeakRef<LairWindow> weak(keep);
@@ -139,22 +162,15 @@ void LairWindow::onSelect(const rt::Dynamic& recipe) {
     if (rt::Ref<LairWindow> w = weak.lock()) w->fuelAdded(a.size() > 0 ? a[0] : rt::Dynamic());
     return rt::Dynamic();
   });
-  ui::FuelWindow::addFuel(rt::Dynamic(rt::Ref<rt::Object>(keep)), inventory, recipe, rt::Dynamic(kFeed),
-                          rt::Dynamic(done));
+  ui::FuelWindow::addFuel(rt::Dynamic(rt::Ref<rt::Object>(keep)), rt::Dynamic(list ? list->inventory : nullptr),
+                          recipe, rt::Dynamic(kFeed), rt::Dynamic(done));
 }
 
 void LairWindow::fuelAdded(const rt::Dynamic& recipe) {
-  refreshRows();
-  details = rt::Dynamic();
+  rt::Ref<LairWindow> keep(this);
+  if (list) list->update(nullptr);
+  if (details) details->setInfo(rt::Dynamic(), nullptr);
   onHover(recipe);
-}
-
-void LairWindow::refreshRows() {
-  // The recipe rows are the crafting window's; nothing is listed yet.
-}
-
-void LairWindow::setGaugeVisible(bool visible) {
-  if (feed) feed->set_visible(visible);
 }
 
 // ---- the fuel holder ----
@@ -190,7 +206,7 @@ void LairWindow::useFuel(int32_t amount) {
 bool LairWindow::spawnVehicle(const rt::Ref<item::Recipe>& vehicle) {
   // The crafting window places what a recipe builds beside the lair.
   rt::Ref<mining::Main> app = mining::Main::running();
-  return ui::CraftingWindow::_spawnVehicle(app ? rt::Dynamic(app->player) : rt::Dynamic(), xmlOf(lair),
+  return ui::CraftingWindow::_spawnVehicle(app ? rt::Dynamic(app->player) : rt::Dynamic(), rt::Dynamic(xmlOf(lair)),
                                            rt::Dynamic(rt::Ref<rt::Object>(lair)), rt::Dynamic(vehicle));
 }
 
@@ -209,16 +225,12 @@ RT_REGISTER(mining::structure::_Lair::LairWindow, "com.tamsinvoll.mining.structu
             mining::ui::CraftingWindow)
 void mining::structure::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow>& b) {
   using W = LairWindow;
-  b.ctor<rt::Dynamic, rt::Dynamic, rt::Ref<Lair>, rt::Dynamic, rt::Ref<rt::Object>>()
+  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<Lair>, rt::Dynamic, rt::Ref<rt::Object>>()
       .implements(IFuelable::__staticClass())
       .field("feed", &W::feed)
       .field("item", &W::item)
       .field("feedLabel", &W::feedLabel)
       .field("lair", &W::lair)
-      .field("recipes", &W::recipes)
-      .field("rows", &W::rows)
-      .field("details", &W::details)
-      .field("coinFlag", &W::coinFlag)
       .staticValue("UPDATE_FUEL", rt::Dynamic(rt::String("update_fuel")))
       .method("init", &W::init, rt::opt(rt::Dynamic()))
       .method("destroy", &W::destroy, rt::opt(rt::Dynamic()))

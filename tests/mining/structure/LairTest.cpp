@@ -1,7 +1,8 @@
 // Lairs: what they accept, the held animal and its slot, food, switching
 // and collecting, scripts' animals, the animal row's choices, the record at
-// its version gate, the sprite's animal, and the lair window's model
-// (food answers, feeding, the watch on the housed animal).
+// its version gate, the sprite's animal, and the lair window (food
+// answers, feeding and crafting, the watch on the housed animal, the
+// animal row).
 
 #include "mining/structure/Lair.hpp"
 
@@ -19,7 +20,12 @@
 #include "mining/ui/ItemList.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
-#include "runtime/Anon.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ListItemRenderer.hpp"
+#include "mining/ui/CraftingList.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "mining/ui/ItemValueRendererListButton.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Function.hpp"
@@ -361,8 +367,8 @@ TEST_F(LairTest, TheSpriteShowsTheAnimalsIdleAnimation) {
 class LairWindowTest : public LairTest {
  protected:
   rt::Ref<LairWindow> window(const rt::Ref<Lair>& l) {
-    return rt::make<LairWindow>(rt::Dynamic(player->inventory), rt::Dynamic(rt::String("Den")), l, rt::Dynamic(),
-                                player);
+    return rt::create<LairWindow>(rt::Dynamic(player->inventory), rt::Dynamic(rt::String("Den")), l, rt::Dynamic(),
+                                  player);
   }
   // A recipe that creates a seed (crafting) or none (feeding), worth `fuel`.
   static rt::Dynamic recipe(bool creates, int32_t fuel) {
@@ -412,18 +418,23 @@ TEST_F(LairWindowTest, FeedingRecipesNeedAnAnimal) {
 
   rt::Ref<Item> a = give(l, "ferret", 9);
   EXPECT_TRUE(w->isEnabled(feeding));
-  w->onSelect(crafting);  // crafting is the crafting window's
-  w->onSelect(feeding);
-  // The count prompt: 9 units eaten, 3 a run.
+  // Crafting is the crafting window's: its count prompt (a recipe without
+  // requirements makes up to 9999).
+  w->onSelect(crafting);
   ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 1);
-  rt::Ref<mining::ui::ItemCountPrompt> prompt = mining::ui::ItemCountPrompt::opened->get(0);
+  EXPECT_EQ(mining::ui::ItemCountPrompt::opened->get(0)->max, 9999);
+  w->onSelect(feeding);
+  // The feeding prompt: 9 units eaten, 3 a run.
+  ASSERT_EQ(mining::ui::ItemCountPrompt::opened->length(), 2);
+  rt::Ref<mining::ui::ItemCountPrompt> prompt = mining::ui::ItemCountPrompt::opened->get(1);
   mining::ui::ItemCountPrompt::opened = nullptr;
   EXPECT_EQ(prompt->max, 3);
-  w->details = rt::Dynamic(rt::String("stale"));
+  w->onHover(crafting);
+  EXPECT_EQ(w->details->info.as<rt::Object>().get(), crafting.as<rt::Object>().get());
   prompt->choose(2);
   EXPECT_EQ(a->value, 3);
   // fuelAdded clears the details, then shows the recipe again.
-  EXPECT_EQ(w->details.as<rt::Object>().get(), feeding.as<rt::Object>().get());
+  EXPECT_EQ(w->details->info.as<rt::Object>().get(), feeding.as<rt::Object>().get());
 }
 
 TEST_F(LairWindowTest, TheWindowWatchesTheHousedAnimal) {
@@ -456,28 +467,37 @@ TEST_F(LairWindowTest, TheWindowWatchesTheHousedAnimal) {
   EXPECT_FALSE(w->item);
 }
 
-TEST_F(LairWindowTest, TheAnimalRowAndItsHandler) {
+TEST_F(LairWindowTest, TheAnimalRowComesFirstAndShowsTheAnimal) {
+  // A lair that accepts nothing: no animal row.
   rt::Ref<Lair> nothing = lair("");
-  EXPECT_EQ(window(nothing)->rows->length(), 0);
+  EXPECT_FALSE(window(nothing)->animalRow());
 
   rt::Ref<Lair> l = lair();
   rt::Ref<LairWindow> w = window(l);
-  ASSERT_EQ(w->rows->length(), 1);
-  auto row = w->rows->get(0).as<rt::Anon>();
-  EXPECT_EQ(row->get("value").as<rt::Object>().get(), l.get());
-  auto handler = row->get("handler").as<mining::structure::_Lair::Handler>();
+  auto row = rt::as<mining::ui::_ItemValueRenderer::ListButton>(w->animalRow());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(w->list->list->getChildAt(0).get(), static_cast<platform::display::DisplayObject*>(row.get()));
+  EXPECT_EQ(row->item.as<rt::Object>().get(), l.get());
+  // Captioned with "familiar" (the lair names no "slot"), as wide as a recipe row.
+  EXPECT_TRUE(row->renderer->label);
+  EXPECT_EQ(row->renderer->getWidth(), controls::ListItemRenderer::widthOf(w->list->renderer));
+  auto handler = rt::as<mining::structure::_Lair::Handler>(row->renderer->get_handler());
   ASSERT_TRUE(handler);
+  EXPECT_EQ(handler->get_wnd().get(), w.get());
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));
+
   // Hovering an empty lair clears the details pane; a held animal shows.
-  w->details = rt::Dynamic(rt::String("stale"));
-  handler->onHover(rt::Dynamic(rt::Ref<rt::Object>(l)));
-  EXPECT_TRUE(w->details.isNull());
+  w->onHover(recipe(true, 0));
+  row->onHover(true);
+  EXPECT_TRUE(w->details->info.isNull());
   rt::Ref<Item> a = give(l, "ferret", 0);
-  handler->onHover(rt::Dynamic(rt::Ref<rt::Object>(l)));
-  EXPECT_EQ(w->details.as<rt::Object>().get(), a.get());
+  row->onHover(true);
+  EXPECT_EQ(w->details->info.as<rt::Object>().get(), a.get());
+  row->onHover(false);
+  EXPECT_TRUE(w->details->info.isNull());
   // Choosing it selects the animal for the local player: the ferret has
   // no item actions and the lair no options, so the picker opens.
-  handler->onSelect(rt::Dynamic(rt::Ref<rt::Object>(l)));
+  EXPECT_TRUE(row->onClick());
   EXPECT_EQ(mining::ui::ItemList::opened->length(), 1);
   EXPECT_TRUE(RecordedChoice::made.empty());
 }

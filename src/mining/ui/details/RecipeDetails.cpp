@@ -55,7 +55,8 @@ void RecipeDetails::setRecipe(const rt::Ref<item::Recipe>& recipe, const rt::Ref
                               const rt::String& fuelName) {
   FuelNameScope scope(fuelName);
   // Always redrawn: the held counts change while the same recipe is shown.
-  info = rt::Dynamic();
+  // No recipe hides the pane, whatever it showed before (an item, too).
+  if (recipe) info = rt::Dynamic();
   setInfo(rt::Dynamic(recipe), recipe ? showCost(recipe, inventory) : nullptr);
 }
 
