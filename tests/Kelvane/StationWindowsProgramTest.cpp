@@ -4,8 +4,9 @@
 // down onto the pen's eggs, whose harvest is refused while nothing is
 // ripe), the marsh pen's window by gamepad (the stick across onto the
 // manage list and down onto its empty animal slot, whose choice of animal
-// opens on select) and the dragon furnace's fuel window by either (the
-// focus on its close button, the gauge empty). Each picture is the last
+// opens on select) and the dragon furnace's fuel window by either (its
+// coal row focused as it opens, by gamepad; a row down by keyboard, the
+// plant's animal row, "None" while no animal is housed). Each picture is the last
 // frame of a run of its own on a fresh data home (CRAGMERE_UPDATE_GOLDEN=1
 // writes the goldens).
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(StationWindowsProgramTest, TheFarmsteadsAndTheFuelWindowFollowTheKeyboard
   expectRunsLookAsGoldens({
       {"farm", walkByKeys(kToTheFarmstead) + kEggRow, 470},
       {"farm_harvest", walkByKeys(kToTheFarmstead) + kEggRow + kHarvest, 520},
-      // "down" in a list without fuel leaves the focus on the close button.
+      // "down" from the coal row onto the animal row at the list's end.
       {"fuel", walkByKeys(kToTheFurnace) + "450 key down S\n453 key up S\n", 480},
   });
 }
