@@ -89,6 +89,13 @@ struct Handler {
 
 struct Instr {
   VmOp op;
+  // An arithmetic, Compare or JumpLt ... JumpCmpNe instruction that checks
+  // the operator table first, as a Guard (GuardTest) right before it whose
+  // skip target is the next instruction would: when the table is not the
+  // built-in one, n runs on the tree (its value into R[a], or its test
+  // deciding the jump) and the run goes on after it. One dispatch fewer
+  // for an operator whose operands need no code of their own.
+  bool guarded = false;
   int32_t a = 0, b = 0, c = 0, d = 0;
   const Node* n = nullptr;
 };

@@ -11,6 +11,7 @@
 // not move either: the call limit (Interp's count of nested script calls)
 // is checked before each push.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -101,9 +102,15 @@ class VmStack {
   // is written before it is read, so only counted values are cleared.
   void pop(Call& c, int32_t nslots) noexcept {
     rt::Dynamic* r = c.frame.slots;
-    for (int32_t i = 0, n = c.frame.nregs; i < n; ++i)
-      if (r[i].kind() >= rt::Kind::String)
-        r[i] = rt::Dynamic();
+    const int32_t n = c.frame.nregs;
+    // Most frames end holding numbers only: one pass without branches
+    // tells, and only a frame holding a counted value takes the second.
+    rt::Kind top = rt::Kind::Null;
+    for (int32_t i = 0; i < n; ++i) top = std::max(top, r[i].kind());
+    if (top >= rt::Kind::String) [[unlikely]] {
+      for (int32_t i = 0; i < n; ++i)
+        if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
+    }
     for (int32_t i = 0; i < nslots; ++i) c.frame.active[i] = 0;
     chunk_ = c.chunk;
     used_ = c.used;

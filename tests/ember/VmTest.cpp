@@ -372,5 +372,43 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
   }
 }
 
+// An operator whose operands need no code checks the table itself: a
+// replacement made by the call right before it is asked, in a value, a
+// comparison's value and a condition, on bytecode as on the tree.
+TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
+  const struct {
+    const char* op;
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"-", "function f(n) { swap(); return n - 1; } f(5)", "Int:42"},
+      {"*", "function f(n) { swap(); var m = n * 2; return m; } f(5)", "Int:42"},
+      {"<", "function f(n) { swap(); return n < 2; } f(5)", "Int:42"},
+      {"<", "function f(n) { swap(); if (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
+      {"<", "function f(n) { swap(); while (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
+      {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
+  };
+  for (const auto& c : cases) {
+    for (int path = 0; path < 2; ++path) {
+      auto in = rt::make<ember::Interp>();
+      in->useBytecode = path == 0;
+      int calls = 0;
+      rt::Dynamic replacement = rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+        ++calls;
+        return rt::Dynamic(42);
+      }));
+      ember::Interp* self = in.get();
+      const rt::String op(c.op);
+      in->variables->set("swap", rt::Dynamic(rt::nativeFunction([self, replacement, op](rt::Args) {
+                           self->binops->setDyn(rt::Dynamic(op), replacement);
+                           return rt::Dynamic();
+                         })));
+      EXPECT_EQ(run(*in, c.script), c.expected) << c.script << " path " << path;
+      EXPECT_EQ(calls, std::string(c.expected) == "Int:4" ? 0 : 1) << c.script << " path " << path;
+      in->variables->clear();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace embertest
