@@ -65,7 +65,7 @@ enum class VmOp : uint8_t {
   EndCatch,  // roll the undo stack back to R[a] and clear the slots of n's catch body
   Throw,     // throw V(a) (charging the steps of a throw)
   IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
-  IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
+  IterNext,  // the next value, bound to n's name (tick first), then jump to d (the body); none left: go on
   GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
   JumpLe,    // jump to a when (V(b) <= V(c)) == d
   JumpGt,    // jump to a when (V(b) > V(c)) == d

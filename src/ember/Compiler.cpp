@@ -749,7 +749,7 @@ class Builder {
       case NodeOp::For: {
         if (n->a->op != NodeOp::Interval || code_.cell[static_cast<size_t>(n->name.slot)]) {
           // Over values: an instruction pair walks them in four registers.
-          Label top, brk;
+          Label brk;
           const int32_t m = openScope(n->shadow || saves(n->b));
           const int32_t it = temp();
           for (int k = 0; k < 3; ++k) temp();
@@ -761,10 +761,15 @@ class Builder {
             foreign();
             top_ = inner;
           }
-          placeBack(top);
-          use(brk, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
-          loopBody(n->b, brk, top);
-          jump(top);
+          // The step at the bottom: a pass ends by binding the next value
+          // and jumping back, one instruction.
+          Label body, step;
+          jump(step);
+          placeBack(body);
+          loopBody(n->b, brk, step);
+          place(step);
+          use(body, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
+          foreign();  // an iterator's hasNext and next may run other code
           place(brk);
           closeScope(n, m);
           if (dst >= 0) emit(VmOp::LoadNull, dst);

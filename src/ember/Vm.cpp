@@ -877,8 +877,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         // the length is the one it has now, as below.
         if (rt::DynArray* items = scriptArray(r[0])) [[likely]] {
           if (static_cast<size_t>(i) >= items->items().size()) {
-            ip = code + ip->d;
-            VM_DISPATCH;
+            VM_NEXT;
           }
           in->tick();
           put(r[1], i + 1);
@@ -886,15 +885,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           if (!f->code->cell[static_cast<size_t>(s)]) [[likely]] {
             R[s] = items->items()[static_cast<size_t>(i)];
             f->active[s] = 1;
-            VM_NEXT;
+            ip = code + ip->d;
+            VM_DISPATCH;
           }
           x = items->items()[static_cast<size_t>(i)];
           break;
         }
         auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
         if (i >= arr->length()) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         in->tick();
         x = arr->getDyn(i);
@@ -904,8 +903,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       case kIterRange: {
         auto* range = static_cast<IntIterator*>(r[0].object());
         if (!range->hasNext()) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         in->tick();
         x = Dynamic(range->next());
@@ -915,14 +913,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->tick();
         Dynamic h = rt::callFunction(r[1], rt::Args());
         if (h.isNull() || h.toInt() == 0) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         x = rt::callFunction(r[3], rt::Args());
       }
     }
     bindPass(*f, ip->n->name.slot, std::move(x));
-    VM_NEXT;
+    ip = code + ip->d;
+    VM_DISPATCH;
   }
 
   VM_CASE(GetName) {

@@ -72,6 +72,8 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
       {"var s = ''; for (x in ['p', 'q', 'r']) { if (x == 'q') continue; for (y in [1, 2]) { if (y == 2) break; s += x + y; } } s",
        "String:p1r1"},
       {"var x = 'outer'; for (x in [1, 2]) {} x", "String:outer"},
+      {"var a = [1, 2, 3, 4]; var n = 0; for (x in a) { n += x; a.pop(); } n", "Int:3"},
+      {"var r = 0...4; var s = 0; for (v in r) { if (v == 1) continue; s += v + 10; } s", "Int:35"},
       {"var n = 0; for (v in 5) n++; n", "throw:EInvalidIterator(5)"},
       {"var s = 0; for (i in 5...2) s += 1; s", "Int:0"},
       {"var s = 0; for (i in 0...3) { var i = 10; s += i; } s", "Int:30"},
