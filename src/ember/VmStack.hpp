@@ -11,7 +11,6 @@
 // not move either: the call limit (Interp's count of nested script calls)
 // is checked before each push.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -105,13 +104,23 @@ class VmStack {
     const int32_t n = c.frame.nregs;
     // Most frames end holding numbers only: one pass without branches
     // tells, and only a frame holding a counted value takes the second.
-    rt::Kind top = rt::Kind::Null;
-    for (int32_t i = 0; i < n; ++i) top = std::max(top, r[i].kind());
-    if (top >= rt::Kind::String) [[unlikely]] {
+    // (Kinds below String plus 3 stay below 8; String and Object reach bit 3.)
+    static_assert(static_cast<unsigned>(rt::Kind::String) + 3 == 8 && static_cast<unsigned>(rt::Kind::Object) + 3 < 16);
+    unsigned seen = 0;
+    for (int32_t i = 0; i < n; ++i) seen |= static_cast<unsigned>(r[i].kind()) + 3;
+    if (seen & 8) [[unlikely]] {
       for (int32_t i = 0; i < n; ++i)
         if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
     }
-    for (int32_t i = 0; i < nslots; ++i) c.frame.active[i] = 0;
+    // A frame of one or two names (most functions) clears them by hand:
+    // the loop would become a call to memset.
+    uint8_t* active = c.frame.active;
+    if (nslots > 2) {
+      std::memset(active, 0, static_cast<size_t>(nslots));
+    } else {
+      if (nslots > 0) active[0] = 0;
+      if (nslots > 1) active[1] = 0;
+    }
     chunk_ = c.chunk;
     used_ = c.used;
     size_ = c.size;
