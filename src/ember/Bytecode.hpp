@@ -65,7 +65,7 @@ enum class VmOp : uint8_t {
   EndCatch,  // roll the undo stack back to R[a] and clear the slots of n's catch body
   Throw,     // throw V(a) (charging the steps of a throw)
   IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
-  IterNext,  // the next value, bound to n's name (tick first); none left: jump to d
+  IterNext,  // the next value, bound to n's name (tick first), then jump to d (the body); none left: go on
   GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
   JumpLe,    // jump to a when (V(b) <= V(c)) == d
   JumpGt,    // jump to a when (V(b) > V(c)) == d
@@ -89,6 +89,13 @@ struct Handler {
 
 struct Instr {
   VmOp op;
+  // An arithmetic, Compare or JumpLt ... JumpCmpNe instruction that checks
+  // the operator table first, as a Guard (GuardTest) right before it whose
+  // skip target is the next instruction would: when the table is not the
+  // built-in one, n runs on the tree (its value into R[a], or its test
+  // deciding the jump) and the run goes on after it. One dispatch fewer
+  // for an operator whose operands need no code of their own.
+  bool guarded = false;
   int32_t a = 0, b = 0, c = 0, d = 0;
   const Node* n = nullptr;
 };

@@ -230,6 +230,24 @@ class Builder {
     use(skip, at, 3, false);
     guardOk_ = true;
   }
+  // When the operands of an operator needed no code, the Guard or
+  // GuardTest just emitted at `at` for it is taken back: the operator's
+  // own instruction (emitted next, at the same place) checks the table
+  // itself. The guard's uses of `skip` (and of `target`) go with it; the
+  // labels keep what they know of the table.
+  bool fuseGuard(size_t at, Label& skip, Label* target = nullptr) {
+    if (bc_.code.size() != at + 1) return false;
+    const VmOp op = bc_.code[at].op;
+    if (op != VmOp::Guard && op != VmOp::GuardTest) return false;
+    const auto i = static_cast<int32_t>(at);
+    auto drop = [i](Label& l) {
+      std::erase_if(l.fix, [i](const std::pair<int32_t, int>& u) { return u.first == i; });
+    };
+    drop(skip);
+    if (target) drop(*target);
+    bc_.code.pop_back();
+    return true;
+  }
   void foreign() {
     guardOk_ = false;
     ++foreign_;
@@ -319,6 +337,7 @@ class Builder {
         }
         Label skip;
         const int32_t d = dst >= 0 ? dst : temp();
+        const size_t guardAt = bc_.code.size();
         guard(n, d, skip);
         if (op == VmOp::Mod && n->a->op == NodeOp::Binop && n->a->code == Op::Add && n->b->op == NodeOp::Const) {
           // (x + y) % constant in one instruction: the sum's own operator
@@ -329,7 +348,8 @@ class Builder {
           break;
         }
         auto [x, y] = operands(n->a, n->b);
-        emit(op, d, x, y, 0, n);
+        const bool fuse = op != VmOp::Binary && fuseGuard(guardAt, skip);
+        bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))].guarded = fuse;
         place(skip);
         break;
       }
@@ -495,9 +515,13 @@ class Builder {
       case NodeOp::Binop:
         if (isCompare(n->code)) {
           Label skip;
+          const size_t guardAt = bc_.code.size();
           guardTest(n, sense, target, skip);
           auto [x, y] = operands(n->a, n->b);
-          use(target, emit(jumpCmp(n->code), 0, x, y, sense ? 1 : 0, n), 0);
+          const bool fuse = fuseGuard(guardAt, skip, &target);
+          const int32_t at = emit(jumpCmp(n->code), 0, x, y, sense ? 1 : 0, n);
+          bc_.code[static_cast<size_t>(at)].guarded = fuse;
+          use(target, at, 0);
           place(skip);
           break;
         }
@@ -725,7 +749,7 @@ class Builder {
       case NodeOp::For: {
         if (n->a->op != NodeOp::Interval || code_.cell[static_cast<size_t>(n->name.slot)]) {
           // Over values: an instruction pair walks them in four registers.
-          Label top, brk;
+          Label brk;
           const int32_t m = openScope(n->shadow || saves(n->b));
           const int32_t it = temp();
           for (int k = 0; k < 3; ++k) temp();
@@ -737,10 +761,15 @@ class Builder {
             foreign();
             top_ = inner;
           }
-          placeBack(top);
-          use(brk, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
-          loopBody(n->b, brk, top);
-          jump(top);
+          // The step at the bottom: a pass ends by binding the next value
+          // and jumping back, one instruction.
+          Label body, step;
+          jump(step);
+          placeBack(body);
+          loopBody(n->b, brk, step);
+          place(step);
+          use(body, emit(VmOp::IterNext, it, 0, 0, 0, n), 3);
+          foreign();  // an iterator's hasNext and next may run other code
           place(brk);
           closeScope(n, m);
           if (dst >= 0) emit(VmOp::LoadNull, dst);

@@ -247,10 +247,12 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const int32_t count = ip->c;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t s = cd->argSlots[static_cast<size_t>(i)];
-    if (cd->cell[static_cast<size_t>(s)])
+    if (cd->cell[static_cast<size_t>(s)]) [[unlikely]]
       nf.slots[s] = Dynamic(rt::make<Cell>(std::move(args[i])));
+    else if (nf.active[s]) [[unlikely]]
+      nf.slots[s] = std::move(args[i]);  // an earlier argument of the same name
     else
-      nf.slots[s] = std::move(args[i]);
+      new (&nf.slots[s]) Dynamic(std::move(args[i]));  // above the top: holds no counted value
     nf.active[s] = 1;
   }
   return &nf;
@@ -334,6 +336,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   } while (0)
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
+// The check of an instruction that carries its operator's Guard (and the
+// Guard's tree run where the table is not the built-in one).
+#define VM_FUSED_GUARD                                  \
+  if (ip->guarded && !in->builtinOps()) [[unlikely]] { \
+    const Node* gn = ip->n;                            \
+    R[ip->a] = gn->run(gn, *f);                        \
+    VM_NEXT;                                           \
+  }
   for (;;) {
     try {
 #if EMBER_VM_THREADED
@@ -447,10 +457,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Add) {
+    VM_FUSED_GUARD;
     addInto(R[ip->a], in, V(ip->b), V(ip->c));
     VM_NEXT;
   }
   VM_CASE(Sub) {
+    VM_FUSED_GUARD;
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
@@ -462,6 +474,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Mul) {
+    VM_FUSED_GUARD;
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
     if (x.isInt() && y.isInt())
@@ -473,6 +486,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Div) {
+    VM_FUSED_GUARD;
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
     if (double u, w; floatOf(x, u) && floatOf(y, w))
@@ -482,6 +496,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Mod) {
+    VM_FUSED_GUARD;
     modInto(R[ip->a], V(ip->b), V(ip->c));
     VM_NEXT;
   }
@@ -554,6 +569,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Compare) {
+    VM_FUSED_GUARD;
     put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
@@ -561,6 +577,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   // Ints are compared right here, anything else by Exec::compare.
 #define VM_JUMP_CMP(name, opcode, rel)                                          \
   VM_CASE(name) {                                                               \
+    if (ip->guarded && !in->builtinOps()) [[unlikely]] {                        \
+      const Node* gn = ip->n;                                                   \
+      if (gn->test(gn, *f) == (ip->d != 0)) {                                   \
+        ip = code + ip->a;                                                      \
+        VM_DISPATCH;                                                            \
+      }                                                                         \
+      VM_NEXT;                                                                  \
+    }                                                                           \
     const Dynamic& x = V(ip->b);                                                \
     const Dynamic& y = V(ip->c);                                                \
     const bool r = x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
@@ -848,11 +872,28 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic x;
     switch (r[2].rawInt()) {
       case kIterArray: {
-        auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
         const int32_t i = r[1].rawInt();
+        // A script array's element is read in place (no virtual calls);
+        // the length is the one it has now, as below.
+        if (rt::DynArray* items = scriptArray(r[0])) [[likely]] {
+          if (static_cast<size_t>(i) >= items->items().size()) {
+            VM_NEXT;
+          }
+          in->tick();
+          put(r[1], i + 1);
+          const int32_t s = ip->n->name.slot;
+          if (!f->code->cell[static_cast<size_t>(s)]) [[likely]] {
+            R[s] = items->items()[static_cast<size_t>(i)];
+            f->active[s] = 1;
+            ip = code + ip->d;
+            VM_DISPATCH;
+          }
+          x = items->items()[static_cast<size_t>(i)];
+          break;
+        }
+        auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
         if (i >= arr->length()) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         in->tick();
         x = arr->getDyn(i);
@@ -862,8 +903,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       case kIterRange: {
         auto* range = static_cast<IntIterator*>(r[0].object());
         if (!range->hasNext()) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         in->tick();
         x = Dynamic(range->next());
@@ -873,14 +913,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->tick();
         Dynamic h = rt::callFunction(r[1], rt::Args());
         if (h.isNull() || h.toInt() == 0) {
-          ip = code + ip->d;
-          VM_DISPATCH;
+          VM_NEXT;
         }
         x = rt::callFunction(r[3], rt::Args());
       }
     }
     bindPass(*f, ip->n->name.slot, std::move(x));
-    VM_NEXT;
+    ip = code + ip->d;
+    VM_DISPATCH;
   }
 
   VM_CASE(GetName) {
@@ -928,6 +968,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     }
   }
 #undef V
+#undef VM_FUSED_GUARD
 #undef VM_DISPATCH
 #undef VM_CASE
 #undef VM_NEXT

@@ -101,10 +101,26 @@ class VmStack {
   // is written before it is read, so only counted values are cleared.
   void pop(Call& c, int32_t nslots) noexcept {
     rt::Dynamic* r = c.frame.slots;
-    for (int32_t i = 0, n = c.frame.nregs; i < n; ++i)
-      if (r[i].kind() >= rt::Kind::String)
-        r[i] = rt::Dynamic();
-    for (int32_t i = 0; i < nslots; ++i) c.frame.active[i] = 0;
+    const int32_t n = c.frame.nregs;
+    // Most frames end holding numbers only: one pass without branches
+    // tells, and only a frame holding a counted value takes the second.
+    // (Kinds below String plus 3 stay below 8; String and Object reach bit 3.)
+    static_assert(static_cast<unsigned>(rt::Kind::String) + 3 == 8 && static_cast<unsigned>(rt::Kind::Object) + 3 < 16);
+    unsigned seen = 0;
+    for (int32_t i = 0; i < n; ++i) seen |= static_cast<unsigned>(r[i].kind()) + 3;
+    if (seen & 8) [[unlikely]] {
+      for (int32_t i = 0; i < n; ++i)
+        if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
+    }
+    // A frame of one or two names (most functions) clears them by hand:
+    // the loop would become a call to memset.
+    uint8_t* active = c.frame.active;
+    if (nslots > 2) {
+      std::memset(active, 0, static_cast<size_t>(nslots));
+    } else {
+      if (nslots > 0) active[0] = 0;
+      if (nslots > 1) active[1] = 0;
+    }
     chunk_ = c.chunk;
     used_ = c.used;
     size_ = c.size;

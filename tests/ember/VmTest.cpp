@@ -72,6 +72,8 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
       {"var s = ''; for (x in ['p', 'q', 'r']) { if (x == 'q') continue; for (y in [1, 2]) { if (y == 2) break; s += x + y; } } s",
        "String:p1r1"},
       {"var x = 'outer'; for (x in [1, 2]) {} x", "String:outer"},
+      {"var a = [1, 2, 3, 4]; var n = 0; for (x in a) { n += x; a.pop(); } n", "Int:3"},
+      {"var r = 0...4; var s = 0; for (v in r) { if (v == 1) continue; s += v + 10; } s", "Int:35"},
       {"var n = 0; for (v in 5) n++; n", "throw:EInvalidIterator(5)"},
       {"var s = 0; for (i in 5...2) s += 1; s", "Int:0"},
       {"var s = 0; for (i in 0...3) { var i = 10; s += i; } s", "Int:30"},
@@ -369,6 +371,44 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
         << path;
     EXPECT_EQ(calls, 11) << path;
     in->variables->clear();
+  }
+}
+
+// An operator whose operands need no code checks the table itself: a
+// replacement made by the call right before it is asked, in a value, a
+// comparison's value and a condition, on bytecode as on the tree.
+TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
+  const struct {
+    const char* op;
+    const char* script;
+    const char* expected;
+  } cases[] = {
+      {"-", "function f(n) { swap(); return n - 1; } f(5)", "Int:42"},
+      {"*", "function f(n) { swap(); var m = n * 2; return m; } f(5)", "Int:42"},
+      {"<", "function f(n) { swap(); return n < 2; } f(5)", "Int:42"},
+      {"<", "function f(n) { swap(); if (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
+      {"<", "function f(n) { swap(); while (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
+      {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
+  };
+  for (const auto& c : cases) {
+    for (int path = 0; path < 2; ++path) {
+      auto in = rt::make<ember::Interp>();
+      in->useBytecode = path == 0;
+      int calls = 0;
+      rt::Dynamic replacement = rt::Dynamic(rt::nativeFunction([&](rt::Args) {
+        ++calls;
+        return rt::Dynamic(42);
+      }));
+      ember::Interp* self = in.get();
+      const rt::String op(c.op);
+      in->variables->set("swap", rt::Dynamic(rt::nativeFunction([self, replacement, op](rt::Args) {
+                           self->binops->setDyn(rt::Dynamic(op), replacement);
+                           return rt::Dynamic();
+                         })));
+      EXPECT_EQ(run(*in, c.script), c.expected) << c.script << " path " << path;
+      EXPECT_EQ(calls, std::string(c.expected) == "Int:4" ? 0 : 1) << c.script << " path " << path;
+      in->variables->clear();
+    }
   }
 }
 
