@@ -1,5 +1,7 @@
 #include "orvex/common/NoiseGrid.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "orvex/common/Noise.hpp"
@@ -47,6 +49,77 @@ void NoiseGrid::enter(int32_t fx, int32_t y) {
   entered_ = true;
   rowY_ = y;
   cellX_ = fx;
+}
+
+void NoiseGrid::keepColumns(int64_t from, int64_t to) {
+  const auto kept = static_cast<int64_t>(columns_.size());
+  if (!columns_.empty() && from >= columnsX0_ && to <= columnsX0_ + kept) return;
+  // Grown to hold the old columns too when they touch the new ones (a row
+  // handed out in pieces), up to a bound; else only the new ones.
+  constexpr int64_t kMostColumns = int64_t{1} << 16;
+  int64_t lo = from, hi = to;
+  if (!columns_.empty() && from <= columnsX0_ + kept && to >= columnsX0_ &&
+      std::max(hi, columnsX0_ + kept) - std::min(lo, columnsX0_) <= kMostColumns) {
+    lo = std::min(lo, columnsX0_);
+    hi = std::max(hi, columnsX0_ + kept);
+  }
+  columns_.resize(static_cast<size_t>(hi - lo));
+  for (int64_t x = lo; x < hi; ++x) {
+    NoiseColumn& c = columns_[static_cast<size_t>(x - lo)];
+    const double px = static_cast<int32_t>(x) * 0.1;
+    c.fx = floorToInt(px);
+    c.xf = px - c.fx;
+    c.u = fade(c.xf);
+    c.x1 = c.xf - 1;
+  }
+  columnsX0_ = lo;
+}
+
+void NoiseGrid::span(const NoiseColumn* columns, int32_t count, double* out) const {
+  // A corner without an x term is its rest alone. x times 0 plus the rest
+  // is the rest too, except for a rest of -0 (which the sum makes +0): only
+  // then are the corners told apart per sample.
+  for (int corner = 0; corner < 8; ++corner)
+    if (xSign_[corner] == 0 && rest_[corner] == 0 && std::signbit(rest_[corner])) {
+      for (int32_t k = 0; k < count; ++k) {
+        const NoiseColumn& c = columns[k];
+        double g[8];
+        for (int i = 0; i < 8; ++i) {
+          const double xc = (i & 1) ? c.x1 : c.xf;
+          g[i] = xSign_[i] == 0 ? rest_[i] : xc * xSign_[i] + rest_[i];
+        }
+        out[k] = lerp(w_, lerp(v_, lerp(c.u, g[0], g[1]), lerp(c.u, g[2], g[3])),
+                      lerp(v_, lerp(c.u, g[4], g[5]), lerp(c.u, g[6], g[7])));
+      }
+      return;
+    }
+  const double s0 = xSign_[0], s1 = xSign_[1], s2 = xSign_[2], s3 = xSign_[3], s4 = xSign_[4], s5 = xSign_[5],
+               s6 = xSign_[6], s7 = xSign_[7];
+  const double r0 = rest_[0], r1 = rest_[1], r2 = rest_[2], r3 = rest_[3], r4 = rest_[4], r5 = rest_[5],
+               r6 = rest_[6], r7 = rest_[7];
+  const double v = v_, w = w_;
+  for (int32_t k = 0; k < count; ++k) {
+    const double xf = columns[k].xf, x1 = columns[k].x1, u = columns[k].u;
+    const double g0 = xf * s0 + r0, g1 = x1 * s1 + r1, g2 = xf * s2 + r2, g3 = x1 * s3 + r3;
+    const double g4 = xf * s4 + r4, g5 = x1 * s5 + r5, g6 = xf * s6 + r6, g7 = x1 * s7 + r7;
+    out[k] = lerp(w, lerp(v, lerp(u, g0, g1), lerp(u, g2, g3)), lerp(v, lerp(u, g4, g5), lerp(u, g6, g7)));
+  }
+}
+
+void NoiseGrid::row(int32_t x0, int32_t y, int32_t n, double* out) {
+  if (n <= 0) return;
+  const int64_t from = x0, to = from + n;
+  keepColumns(from, to);
+  const NoiseColumn* const c = columns_.data() + (from - columnsX0_);
+  int32_t i = 0;
+  while (i < n) {
+    const int32_t fx = c[i].fx;
+    if (!entered_ || fx != cellX_ || y != rowY_) enter(fx, y);
+    int32_t j = i + 1;
+    while (j < n && c[j].fx == fx) ++j;
+    span(c + i, j - i, out + i);
+    i = j;
+  }
 }
 
 }  // namespace orvex::common

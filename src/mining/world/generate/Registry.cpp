@@ -730,12 +730,14 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     // A compound shape walked by no script hands out its cells by row runs
     // (the same cells in the same order), each within the batch.
     if (grid && compound && !ownBox) {
+      std::vector<double> noise(static_cast<size_t>(kWalkBatch));
       for (;;) {
         int32_t x = 0, y = 0;
         const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
         if (n == 0) break;
+        grid->row(x, y, n, noise.data());
         for (int32_t i = 0; i < n; ++i)
-          walked.push_back({x + i, y, keyOf(grid->at(x + i, y), x + i, y, ys, xs)});
+          walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
         if ((batch += n) == kWalkBatch) {
           batch = 0;
           checkBatch(kWalkBatch);
