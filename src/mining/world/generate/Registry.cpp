@@ -533,9 +533,10 @@ uint32_t bitCount(uint64_t v) {
 //
 // `keyAt(i)` gives key i of n. The answer is the sorted (key offset, input
 // position) pairs with the low 32 bits of each replaced by the input
-// position that goes there: n values in one of the scratch's key buffers.
+// position that goes there: n values in one of the scratch's key buffers;
+// `smallest` is set to the smallest key (the one of offset 0).
 template <class KeyAt>
-const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
+const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, int32_t* smallest = nullptr) {
   if (n == 0) return nullptr;
   // (key, input position) pairs in ascending key order, equal keys in input
   // order: a stable radix sort over the keys' offsets from the smallest,
@@ -546,6 +547,7 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
     lo = std::min(lo, k);
     hi = std::max(hi, k);
   }
+  if (smallest) *smallest = lo;
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   uint64_t* sorted = buffers.sorted.take(n);
   for (size_t i = 0; i < n; ++i)
@@ -572,14 +574,12 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
   auto member = [&](size_t k) { return static_cast<uint32_t>(sorted[k]); };
   auto place = [&](size_t k, uint32_t input) { sorted[k] = (sorted[k] & ~uint64_t{0xFFFFFFFF}) | input; };
 
-  // How many keys ask for `less`: the third key of every run on.
+  // About how many keys ask for `less` (the third key of every run on: the
+  // keys equal to the key two places before them), from every 16th key. It
+  // only picks the faster of two ways to the same answer.
   size_t askers = 0;
-  for (size_t b = 0; b < n;) {
-    size_t e = b + 1;
-    while (e < n && (sorted[e] >> 32) == (sorted[b] >> 32)) ++e;
-    if (e - b > 2) askers += e - b - 2;
-    b = e;
-  }
+  for (size_t k = 2; k < n; k += 16)
+    if ((sorted[k] >> 32) == (sorted[k - 2] >> 32)) askers += 16;
 
   // The input positions of the keys of the runs passed so far.
   const size_t blocks = (n + 511) / 512;
@@ -670,6 +670,43 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
 
 }  // namespace
 
+namespace {
+
+// Whether the runs of a walk, taken in turn, fill a rectangle row by row,
+// and which: then the cell of walk position p is (x0 + p % width,
+// y0 + p / width).
+struct RowMajor {
+  bool yes = true, any = false;
+  int32_t x0 = 0, y0 = 0, width = -1, nextX = 0, nextY = 0;
+  void take(int32_t x, int32_t y, int32_t n) {
+    if (!yes) return;
+    if (!any) {
+      any = true;
+      x0 = nextX = x;
+      y0 = nextY = y;
+    }
+    const int64_t done = static_cast<int64_t>(nextX) - x0;
+    if (y == nextY && x == nextX && (width < 0 || done + n <= width)) {
+      nextX += n;
+    } else if (y == nextY + 1 && x == x0 && done > 0 && (width < 0 || done == width) &&
+               (width < 0 ? n <= done : n <= width)) {
+      width = static_cast<int32_t>(done);
+      nextX = x + n;
+      nextY = y;
+    } else {
+      yes = false;
+    }
+  }
+  // The rectangle is whole: its last row ends at its width.
+  bool whole() {
+    if (!yes || !any) return false;
+    if (width < 0) width = nextX - x0;
+    return nextX - x0 == width;
+  }
+};
+
+}  // namespace
+
 rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
                                                        const rt::Dynamic& yStrength, const rt::Dynamic& xStrength) {
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
@@ -682,6 +719,7 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   // The walk's memory is charged as it grows and given back when the
   // gathered cells go; what the order keeps stays charged.
   generate_detail::CellCharge walkCharge(kWalkBytes);
+  RowMajor box;
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
@@ -735,6 +773,7 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         int32_t x = 0, y = 0;
         const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
         if (n == 0) break;
+        box.take(x, y, n);
         grid->row(x, y, n, noise.data());
         for (int32_t i = 0; i < n; ++i)
           walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
@@ -758,6 +797,7 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
       }
       const int32_t key = grid ? keyOf(grid->at(x, y), x, y, ys, xs) : orderKey(x, y, z, ys, xs);
       walked.push_back({x, y, key});
+      box.yes = false;
       if (++batch == kWalkBatch) {
         batch = 0;
         checkBatch(kWalkBatch);
@@ -771,9 +811,33 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
   cells.reserve(walked.size());
+  int32_t lo = 0;
   const uint64_t* const placed =
-      insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }, *scratch);
-  for (size_t k = 0; k < walked.size(); ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
+      insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }, *scratch, &lo);
+  if (box.whole() && static_cast<int64_t>(box.width) * (static_cast<int64_t>(box.nextY) - box.y0 + 1) ==
+                         static_cast<int64_t>(walked.size())) {
+    // A rectangle walked row by row: each cell and key follow from its walk
+    // position and key offset, without reading the walked cells again.
+    const int64_t width = box.width;
+    const double inverse = 1.0 / static_cast<double>(width);
+    for (size_t k = 0; k < walked.size(); ++k) {
+      const uint64_t v = placed[k];
+      const auto p = static_cast<int64_t>(static_cast<uint32_t>(v));
+      auto row = static_cast<int64_t>(static_cast<double>(p) * inverse);
+      int64_t column = p - row * width;
+      if (column >= width) {
+        ++row;
+        column -= width;
+      } else if (column < 0) {
+        --row;
+        column += width;
+      }
+      cells.push_back({static_cast<int32_t>(box.x0 + column), static_cast<int32_t>(box.y0 + row),
+                       static_cast<int32_t>(static_cast<int64_t>(v >> 32) + lo)});
+    }
+  } else {
+    for (size_t k = 0; k < walked.size(); ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
+  }
   rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
   return order;
