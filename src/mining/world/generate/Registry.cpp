@@ -1036,6 +1036,40 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
     const int32_t cell = c->cell(n);
     return (cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0;
   };
+  if (area->silentTileWrites()) {
+    // Nobody hears the writes: the filled cells of each row as 16 bits
+    // (bit c for column c), the open ones found a row at a time, and each
+    // marked by setting its lit bit in place.
+    uint32_t rows[17];  // rows[0]: the row above the chunk
+    uint32_t leftColumn = 0, rightColumn = 0;  // bit r: row r of the neighbour's edge column
+    rows[0] = 0;
+    for (int32_t col = 0; col < 16; ++col) rows[0] |= solid(above, col + 240) ? 1u << col : 0u;
+    for (int32_t row = 0; row < 16; ++row) {
+      uint32_t bits = 0;
+      for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
+      rows[row + 1] = bits;
+      if (!looping) {
+        leftColumn |= solid(left, (row << 4) + 15) ? 1u << row : 0u;
+        rightColumn |= solid(right, row << 4) ? 1u << row : 0u;
+      }
+    }
+    std::vector<int32_t>& cells = chunk->tiles->items();
+    for (int32_t row = 0; row < 16; ++row) {
+      const uint32_t here = rows[row + 1];
+      uint32_t open = here & ~rows[row] & 0xFFFFu;
+      if (!looping) {
+        const uint32_t toLeft = ((here << 1) | ((leftColumn >> row) & 1u)) & 0xFFFFu;
+        const uint32_t toRight = (here >> 1) | (((rightColumn >> row) & 1u) << 15);
+        open |= here & (~toLeft | ~toRight) & 0xFFFFu;
+      }
+      for (; open != 0; open &= open - 1) {
+        const auto n = static_cast<size_t>((row << 4) + __builtin_ctz(open));
+        // A filled cell lies inside the list.
+        cells[n] = static_cast<int32_t>(static_cast<uint32_t>(cells[n]) | (1u << 16));
+      }
+    }
+    return;
+  }
   for (int32_t row = 0; row < 16; ++row)
     for (int32_t col = 0; col < 16; ++col) {
       const int32_t n = col + (row << 4);
