@@ -122,7 +122,7 @@ class CellReader {
   int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
 
  private:
-  tiles::Chunk* chunkOf(int32_t x, int32_t y) {
+  [[gnu::always_inline]] tiles::Chunk* chunkOf(int32_t x, int32_t y) {
     const int32_t cx = x >> 4, cy = y >> 4;
     const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
     if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
@@ -185,7 +185,9 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
       Cell batch[kFailures];
       while (count > 0 && failed < kFailures) {
         const int32_t sure = std::min(count, kFailures - failed);
-        for (int32_t k = 0; k < sure; ++k) batch[k] = orderCell(*array, draw());
+        int32_t pos[kFailures];
+        for (int32_t k = 0; k < sure; ++k) pos[k] = draw();
+        for (int32_t k = 0; k < sure; ++k) batch[k] = orderCell(*array, pos[k]);
         for (int32_t k = 0; k < sure; ++k) fetch(batch[k].x + offX, batch[k].y + offY);
         for (int32_t k = 0; k < sure; ++k) {
           const int32_t x = batch[k].x + offX, y = batch[k].y + offY;
@@ -218,13 +220,8 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
   std::vector<int32_t> list;
   if constexpr (!std::is_same_v<std::decay_t<Fetch>, std::nullptr_t>) {
     if (array && array->isPacked()) {
-      // The cells a few positions on are fetched while these are tested.
-      constexpr int32_t kAhead = 16;
+      list.reserve(static_cast<size_t>(cells));
       for (int32_t pos = first; pos < last; ++pos) {
-        if (pos + kAhead < last) {
-          const Cell a = orderCell(*array, pos + kAhead);
-          fetch(a.x + offX, a.y + offY);
-        }
         const Cell n = orderCell(*array, pos);
         if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
       }
@@ -236,15 +233,23 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
       Cell batch[kBatch];
       while (count > 0) {
         const int32_t m = std::min(count, kBatch);
+        // The slots first (the list's length at each draw is known), then
+        // the list's entries there, then the order's cells of those.
+        int32_t slot[kBatch];
+        const auto len = static_cast<int32_t>(list.size());
         for (int32_t k = 0; k < m; ++k) {
-          const auto len = static_cast<int32_t>(list.size());
-          int32_t j = static_cast<int32_t>(std::floor(len * Generate::random()));
-          if (j < 0 || j >= len) j = len - 1;  // a source answering outside [0, 1)
-          const int32_t picked = list[static_cast<size_t>(j)];
-          list[static_cast<size_t>(j)] = list.back();
-          list.pop_back();
-          batch[k] = orderCell(*array, picked);
+          int32_t j = static_cast<int32_t>(std::floor((len - k) * Generate::random()));
+          if (j < 0 || j >= len - k) j = len - k - 1;  // a source answering outside [0, 1)
+          slot[k] = j;
+          __builtin_prefetch(list.data() + j);
         }
+        for (int32_t k = 0; k < m; ++k) {
+          const auto j = static_cast<size_t>(slot[k]);
+          slot[k] = list[j];
+          list[j] = list.back();
+          list.pop_back();
+        }
+        for (int32_t k = 0; k < m; ++k) batch[k] = orderCell(*array, slot[k]);
         for (int32_t k = 0; k < m; ++k) fetch(batch[k].x + offX, batch[k].y + offY);
         for (int32_t k = 0; k < m; ++k) put(batch[k].x + offX, batch[k].y + offY);
         count -= m;
