@@ -550,20 +550,85 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
   if (smallest) *smallest = lo;
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   uint64_t* sorted = buffers.sorted.take(n);
-  for (size_t i = 0; i < n; ++i)
-    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo) << 32) | static_cast<uint32_t>(i);
-  if (range != 0) {
+  // The passes' counts are all taken while the pairs are made (a count does
+  // not depend on the order of the keys it counts).
+  uint32_t passes = 0;
+  while (passes < 3 && (range >> (11 * passes)) != 0) ++passes;
+  std::vector<uint32_t> counts(size_t{2048} * std::max<uint32_t>(passes, 1), 0);
+  uint32_t* const c0 = counts.data();
+  uint32_t* const c1 = passes > 1 ? c0 + 2048 : nullptr;
+  uint32_t* const c2 = passes > 2 ? c0 + 4096 : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const auto offset = static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo);
+    sorted[i] = (offset << 32) | static_cast<uint32_t>(i);
+    if (passes == 0) continue;
+    ++c0[offset & 2047];
+    if (c1) ++c1[(offset >> 11) & 2047];
+    if (c2) ++c2[(offset >> 22) & 2047];
+  }
+  if (passes == 2) {
+    // Two digits: the high one first, then the low one within each of its
+    // buckets (the same stable order as the low digit first). Cells come in
+    // rows and keys grow with the row, so the high digit's writes go to a
+    // few buckets at a time, and each bucket's sort stays in cache.
     uint64_t* scratch = buffers.spare.take(n);
-    std::vector<uint32_t> count(2048);
-    for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
-      std::fill(count.begin(), count.end(), 0u);
-      for (size_t i = 0; i < n; ++i) ++count[(sorted[i] >> (32 + shift)) & 2047];
+    std::vector<uint32_t> start(2049, 0);
+    uint32_t sum = 0;
+    for (size_t b = 0; b < 2048; ++b) {
+      start[b] = sum;
+      const uint32_t here = c1[b];
+      c1[b] = sum;
+      sum += here;
+    }
+    start[2048] = sum;
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t v = sorted[i];
+      scratch[c1[(v >> 43) & 2047]++] = v;
+    }
+    uint32_t* const low = c0;  // reused per bucket
+    for (size_t b = 0; b < 2048; ++b) {
+      const uint32_t from = start[b], to = start[b + 1], m = to - from;
+      if (m == 0) continue;
+      if (m <= 32) {  // a stable insertion sort on the low digit
+        for (uint32_t i = from; i < to; ++i) {
+          const uint64_t v = scratch[i];
+          const uint64_t d = (v >> 32) & 2047;
+          uint32_t j = i;
+          while (j > from && ((sorted[j - 1] >> 32) & 2047) > d) {
+            sorted[j] = sorted[j - 1];
+            --j;
+          }
+          sorted[j] = v;
+        }
+        continue;
+      }
+      std::fill(low, low + 2048, 0u);
+      for (uint32_t i = from; i < to; ++i) ++low[(scratch[i] >> 32) & 2047];
+      uint32_t at = from;
+      for (uint32_t* c = low; c != low + 2048; ++c) {
+        const uint32_t here = *c;
+        *c = at;
+        at += here;
+      }
+      for (uint32_t i = from; i < to; ++i) {
+        const uint64_t v = scratch[i];
+        sorted[low[(v >> 32) & 2047]++] = v;
+      }
+    }
+  } else if (range != 0) {
+    uint64_t* scratch = buffers.spare.take(n);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      const uint32_t shift = 11 * pass;
+      uint32_t* const count = c0 + size_t{2048} * pass;
       uint32_t sum = 0;
-      for (uint32_t& c : count) {
-        const uint32_t here = c;
-        c = sum;
+      bool one = false;  // every key in one bucket: the pass would move nothing
+      for (uint32_t* c = count; c != count + 2048; ++c) {
+        const uint32_t here = *c;
+        one = one || here == n;
+        *c = sum;
         sum += here;
       }
+      if (one) continue;
       for (size_t i = 0; i < n; ++i) {
         const uint64_t v = sorted[i];
         scratch[count[(v >> (32 + shift)) & 2047]++] = v;
