@@ -93,24 +93,23 @@ class CellReader {
     }
   }
   int32_t cell(int32_t x, int32_t y) {
-    const tiles::Chunk* chunk = chunkOf(x, y);
-    return chunk ? chunk->cell((x & 15) + ((y & 15) << 4)) : 0;
+    const Cells* cells = cellsOf(x, y);
+    const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
+    return cells && n < cells->size() ? (*cells)[n] : 0;
   }
   // Asks the processor to fetch the cell ahead of a read.
   void prefetch(int32_t x, int32_t y) {
-    const tiles::Chunk* chunk = chunkOf(x, y);
-    if (!chunk) return;
-    const std::vector<int32_t>& v = chunk->tiles->items();
+    const Cells* cells = cellsOf(x, y);
     const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
-    if (n < v.size()) __builtin_prefetch(v.data() + n);
+    if (cells && n < cells->size()) __builtin_prefetch(cells->data() + n);
   }
   // Writes palette index `value` (-1 to 255) on `layer` (0 to 3) of a cell
   // of an existing chunk, as a silent write does; false, writing nothing,
   // when the chunk does not exist.
   bool write(int32_t x, int32_t y, int32_t layer, int32_t value) {
-    tiles::Chunk* chunk = chunkOf(x, y);
-    if (!chunk) return false;
-    std::vector<int32_t>& v = chunk->tiles->items();
+    Cells* cells = cellsOf(x, y);
+    if (!cells) return false;
+    std::vector<int32_t>& v = *cells;
     const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
     if (v.size() <= n) v.resize(tiles::Chunk::CELLS);
     const uint32_t shift = 8u * static_cast<uint32_t>(layer);
@@ -122,19 +121,23 @@ class CellReader {
   int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
 
  private:
-  [[gnu::always_inline]] tiles::Chunk* chunkOf(int32_t x, int32_t y) {
+  // A chunk's cell list, held by the table (nothing replaces it while the
+  // reader is used: no script runs meanwhile), or null without the chunk.
+  using Cells = std::vector<int32_t>;
+  static Cells* cellsOfChunk(tiles::Chunk* chunk) { return chunk ? &chunk->tiles->items() : nullptr; }
+  [[gnu::always_inline]] Cells* cellsOf(int32_t x, int32_t y) {
     const int32_t cx = x >> 4, cy = y >> 4;
     const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
     if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
-      tiles::Chunk*& slot = table_[static_cast<size_t>(row * columns_ + col)];
-      if (!slot) slot = floor_.findChunk(cx, cy);
+      Cells*& slot = table_[static_cast<size_t>(row * columns_ + col)];
+      if (!slot) slot = cellsOfChunk(floor_.findChunk(cx, cy));
       return slot;
     }
-    return floor_.findChunk(cx, cy);
+    return cellsOfChunk(floor_.findChunk(cx, cy));
   }
 
   const tiles::Floor& floor_;
-  std::vector<tiles::Chunk*> table_;
+  std::vector<Cells*> table_;
   int32_t minCx_ = 0, minCy_ = 0;
   int64_t columns_ = 0, rows_ = 0;
 };
