@@ -1,5 +1,9 @@
 #include "orvex/common/NoiseGrid.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -98,7 +102,37 @@ void NoiseGrid::span(const NoiseColumn* columns, int32_t count, double* out) con
   const double r0 = rest_[0], r1 = rest_[1], r2 = rest_[2], r3 = rest_[3], r4 = rest_[4], r5 = rest_[5],
                r6 = rest_[6], r7 = rest_[7];
   const double v = v_, w = w_;
-  for (int32_t k = 0; k < count; ++k) {
+  int32_t k = 0;
+#if defined(__SSE2__)
+  // Two columns at a time in the two lanes of a vector register: each lane
+  // does the very operations of one sample below, so the values are the same.
+  {
+    const __m128d S0 = _mm_set1_pd(s0), S1 = _mm_set1_pd(s1), S2 = _mm_set1_pd(s2), S3 = _mm_set1_pd(s3),
+                  S4 = _mm_set1_pd(s4), S5 = _mm_set1_pd(s5), S6 = _mm_set1_pd(s6), S7 = _mm_set1_pd(s7);
+    const __m128d R0 = _mm_set1_pd(r0), R1 = _mm_set1_pd(r1), R2 = _mm_set1_pd(r2), R3 = _mm_set1_pd(r3),
+                  R4 = _mm_set1_pd(r4), R5 = _mm_set1_pd(r5), R6 = _mm_set1_pd(r6), R7 = _mm_set1_pd(r7);
+    const __m128d one = _mm_set1_pd(1.0), V = _mm_set1_pd(v), W = _mm_set1_pd(w);
+    const __m128d notV = _mm_sub_pd(one, V), notW = _mm_sub_pd(one, W);
+    // lerp(t, a, b) = a * (1 - t) + b * t, given 1 - t.
+    auto blend = [](__m128d t, __m128d notT, __m128d a, __m128d b) {
+      return _mm_add_pd(_mm_mul_pd(a, notT), _mm_mul_pd(b, t));
+    };
+    for (; k + 1 < count; k += 2) {
+      const NoiseColumn& c = columns[k];
+      const NoiseColumn& d = columns[k + 1];
+      const __m128d xf = _mm_set_pd(d.xf, c.xf), x1 = _mm_set_pd(d.x1, c.x1), u = _mm_set_pd(d.u, c.u);
+      const __m128d notU = _mm_sub_pd(one, u);
+      const __m128d g0 = _mm_add_pd(_mm_mul_pd(xf, S0), R0), g1 = _mm_add_pd(_mm_mul_pd(x1, S1), R1);
+      const __m128d g2 = _mm_add_pd(_mm_mul_pd(xf, S2), R2), g3 = _mm_add_pd(_mm_mul_pd(x1, S3), R3);
+      const __m128d g4 = _mm_add_pd(_mm_mul_pd(xf, S4), R4), g5 = _mm_add_pd(_mm_mul_pd(x1, S5), R5);
+      const __m128d g6 = _mm_add_pd(_mm_mul_pd(xf, S6), R6), g7 = _mm_add_pd(_mm_mul_pd(x1, S7), R7);
+      const __m128d a = blend(V, notV, blend(u, notU, g0, g1), blend(u, notU, g2, g3));
+      const __m128d b = blend(V, notV, blend(u, notU, g4, g5), blend(u, notU, g6, g7));
+      _mm_storeu_pd(out + k, blend(W, notW, a, b));
+    }
+  }
+#endif
+  for (; k < count; ++k) {
     const double xf = columns[k].xf, x1 = columns[k].x1, u = columns[k].u;
     const double g0 = xf * s0 + r0, g1 = x1 * s1 + r1, g2 = xf * s2 + r2, g3 = x1 * s3 + r3;
     const double g4 = xf * s4 + r4, g5 = x1 * s5 + r5, g6 = xf * s6 + r6, g7 = x1 * s7 + r7;
