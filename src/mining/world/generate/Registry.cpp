@@ -234,14 +234,18 @@ struct KeyBuffer {
 
 struct OrderScratch {
   std::vector<orvex::common::SortedArray::PackedNode> walked;
+  // The keys alone of a walk that fills a rectangle row by row (whose cells
+  // follow from their walk positions).
+  std::vector<int32_t> keys;
   KeyBuffer sorted, spare;
   bool busy = false;
   size_t bytes() const {
-    return walked.capacity() * sizeof(orvex::common::SortedArray::PackedNode) +
+    return walked.capacity() * sizeof(orvex::common::SortedArray::PackedNode) + keys.capacity() * sizeof(int32_t) +
            (sorted.size + spare.size) * sizeof(uint64_t);
   }
   void trim() {
     walked.clear();
+    keys.clear();
     if (bytes() > kKeptScratchBytes) *this = OrderScratch{};
   }
 };
@@ -260,6 +264,7 @@ class ScratchLease {
       scratch_ = own_.get();
     }
     scratch_->walked.clear();
+    scratch_->keys.clear();
   }
   ~ScratchLease() {
     if (own_) return;
@@ -781,10 +786,30 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   // held packed, so no node object is made unless a script asks for one.
   const ScratchLease scratch;
   std::vector<orvex::common::SortedArray::PackedNode>& walked = scratch->walked;
+  std::vector<int32_t>& keys = scratch->keys;
   // The walk's memory is charged as it grows and given back when the
   // gathered cells go; what the order keeps stays charged.
   generate_detail::CellCharge walkCharge(kWalkBytes);
   RowMajor box;
+  // While the runs fill a rectangle row by row only their keys are kept;
+  // once they do not, the cells so far are made from their walk positions.
+  bool keysOnly = false;
+  int64_t room = -1;
+  auto spill = [&] {
+    if (!keysOnly) return;
+    keysOnly = false;
+    if (room >= 0) walked.reserve(static_cast<size_t>(std::max<int64_t>(room, static_cast<int64_t>(keys.size()))));
+    const int64_t width = box.width < 0 ? INT64_MAX : box.width;
+    int64_t column = 0, row = 0;
+    for (const int32_t key : keys) {
+      walked.push_back({static_cast<int32_t>(box.x0 + column), static_cast<int32_t>(box.y0 + row), key});
+      if (++column == width) {
+        column = 0;
+        ++row;
+      }
+    }
+    keys.clear();
+  };
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
@@ -796,19 +821,19 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     CompoundShape* const compound = dynamic_cast<CompoundShape*>(native);
     if (compound && compound->bounds) {
       const orvex::common::Bounds2D_Int& b = *compound->bounds;
-      int64_t room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+      room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
                      std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
       room = std::min(room, MAX_CHUNKS * 256);
       if (const rt::RunBudget* budget = rt::RunBudget::current(); budget && budget->memory >= 0)
         room = std::min(room, budget->memory / kWalkBytes);
-      walked.reserve(static_cast<size_t>(room));
     }
     // The box of the cells walked, checked against what an area record
     // holds at every batch: a compound shape keeps it itself, as it walks.
     const bool ownBox = !compound || !compound->bounds;
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     auto checkBatch = [&](int64_t cells) {
-      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep, static_cast<int64_t>(walked.size()));
+      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep,
+                     static_cast<int64_t>(walked.size() + keys.size()));
       // A compound shape keeps a record of every cell it handed out (for
       // `holds`) as long as it lives, past this walk.
       if (compound) rt::RunBudget::chargeMemory(cells * kShapeBytes);
@@ -832,16 +857,27 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     int64_t batch = 0;
     // A compound shape walked by no script hands out its cells by row runs
     // (the same cells in the same order), each within the batch.
-    if (grid && compound && !ownBox) {
+    const bool byRuns = grid && compound && !ownBox;
+    if (byRuns) {
+      keysOnly = true;
+      if (room >= 0) keys.reserve(static_cast<size_t>(room));
+    } else if (room >= 0) {
+      walked.reserve(static_cast<size_t>(room));
+    }
+    if (byRuns) {
       std::vector<double> noise(static_cast<size_t>(kWalkBatch));
       for (;;) {
         int32_t x = 0, y = 0;
         const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
         if (n == 0) break;
         box.take(x, y, n);
+        if (!box.yes) spill();
         grid->row(x, y, n, noise.data());
-        for (int32_t i = 0; i < n; ++i)
-          walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
+        if (keysOnly)
+          for (int32_t i = 0; i < n; ++i) keys.push_back(keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs));
+        else
+          for (int32_t i = 0; i < n; ++i)
+            walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
         if ((batch += n) == kWalkBatch) {
           batch = 0;
           checkBatch(kWalkBatch);
@@ -861,8 +897,9 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         maxY = std::max(maxY, y);
       }
       const int32_t key = grid ? keyOf(grid->at(x, y), x, y, ys, xs) : orderKey(x, y, z, ys, xs);
-      walked.push_back({x, y, key});
       box.yes = false;
+      spill();
+      walked.push_back({x, y, key});
       if (++batch == kWalkBatch) {
         batch = 0;
         checkBatch(kWalkBatch);
@@ -870,22 +907,28 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     }
     if (batch > 0) checkBatch(batch);
   }
+  const bool rectangle =
+      keysOnly && box.whole() &&
+      static_cast<int64_t>(box.width) * (static_cast<int64_t>(box.nextY) - box.y0 + 1) ==
+          static_cast<int64_t>(keys.size());
+  if (!rectangle) spill();
+  const size_t count = rectangle ? keys.size() : walked.size();
   // The sort's own buffers and the order's cells, charged before they are
   // made; the sort's go back when it is done.
-  const auto n = static_cast<int64_t>(walked.size());
+  const auto n = static_cast<int64_t>(count);
   rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
-  cells.reserve(walked.size());
+  cells.reserve(count);
   int32_t lo = 0;
   const uint64_t* const placed =
-      insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }, *scratch, &lo);
-  if (box.whole() && static_cast<int64_t>(box.width) * (static_cast<int64_t>(box.nextY) - box.y0 + 1) ==
-                         static_cast<int64_t>(walked.size())) {
+      rectangle ? insertionOrder(count, [&keys](size_t i) { return keys[i]; }, *scratch, &lo)
+                : insertionOrder(count, [&walked](size_t i) { return walked[i].depth; }, *scratch, &lo);
+  if (rectangle) {
     // A rectangle walked row by row: each cell and key follow from its walk
     // position and key offset, without reading the walked cells again.
     const int64_t width = box.width;
     const double inverse = 1.0 / static_cast<double>(width);
-    for (size_t k = 0; k < walked.size(); ++k) {
+    for (size_t k = 0; k < count; ++k) {
       const uint64_t v = placed[k];
       const auto p = static_cast<int64_t>(static_cast<uint32_t>(v));
       auto row = static_cast<int64_t>(static_cast<double>(p) * inverse);
@@ -901,7 +944,7 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
                        static_cast<int32_t>(static_cast<int64_t>(v >> 32) + lo)});
     }
   } else {
-    for (size_t k = 0; k < walked.size(); ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
+    for (size_t k = 0; k < count; ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
   }
   rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
