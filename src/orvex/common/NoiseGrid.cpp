@@ -22,6 +22,27 @@ NoiseGrid::NoiseGrid(double z) {
   w_ = fade(zf_);
 }
 
+namespace {
+
+// Per gradient: 0 when x is its first coordinate, 1 when its second, 2
+// when it has none; and the sign x has in it (0 without x).
+constexpr int kShapeOf(const GradientPick& g) { return g.a == 0 ? 0 : g.b == 0 ? 1 : 2; }
+constexpr double kXSignOf(const GradientPick& g) { return g.a == 0 ? g.sa : g.b == 0 ? g.sb : 0; }
+constexpr int kShape[16] = {kShapeOf(kGradients[0]),  kShapeOf(kGradients[1]),  kShapeOf(kGradients[2]),
+                            kShapeOf(kGradients[3]),  kShapeOf(kGradients[4]),  kShapeOf(kGradients[5]),
+                            kShapeOf(kGradients[6]),  kShapeOf(kGradients[7]),  kShapeOf(kGradients[8]),
+                            kShapeOf(kGradients[9]),  kShapeOf(kGradients[10]), kShapeOf(kGradients[11]),
+                            kShapeOf(kGradients[12]), kShapeOf(kGradients[13]), kShapeOf(kGradients[14]),
+                            kShapeOf(kGradients[15])};
+constexpr double kXSign[16] = {kXSignOf(kGradients[0]),  kXSignOf(kGradients[1]),  kXSignOf(kGradients[2]),
+                               kXSignOf(kGradients[3]),  kXSignOf(kGradients[4]),  kXSignOf(kGradients[5]),
+                               kXSignOf(kGradients[6]),  kXSignOf(kGradients[7]),  kXSignOf(kGradients[8]),
+                               kXSignOf(kGradients[9]),  kXSignOf(kGradients[10]), kXSignOf(kGradients[11]),
+                               kXSignOf(kGradients[12]), kXSignOf(kGradients[13]), kXSignOf(kGradients[14]),
+                               kXSignOf(kGradients[15])};
+
+}  // namespace
+
 void NoiseGrid::enter(int32_t fx, int32_t y) {
   const std::vector<int32_t>& p = Noise::p_vals->items();
   const double py = y * 0.1;
@@ -37,18 +58,16 @@ void NoiseGrid::enter(int32_t fx, int32_t y) {
     // The corner's y and z as the noise uses them; x stands in as 0 and
     // is added per sample.
     const double yc = (corner & 2) ? yf - 1 : yf, zc = (corner & 4) ? zf_ - 1 : zf_;
-    const GradientPick& g = kGradients[hashes[corner] & 15];
+    const int h = hashes[corner] & 15;
+    const GradientPick& g = kGradients[h];
     const double c[3] = {0, yc, zc};
-    if (g.a == 0) {  // (+-x) + (+-b)
-      xSign_[corner] = g.sa;
-      rest_[corner] = c[g.b] * g.sb;
-    } else if (g.b == 0) {  // (+-a) + (+-x): the same sum
-      xSign_[corner] = g.sb;
-      rest_[corner] = c[g.a] * g.sa;
-    } else {
-      xSign_[corner] = 0;
-      rest_[corner] = c[g.a] * g.sa + c[g.b] * g.sb;
-    }
+    // (+-x) + (+-b), (+-a) + (+-x) (the same sum) or (+-a) + (+-b): all three
+    // rests are made and the gradient's picked, without a branch on the
+    // hash (which the hashes make unpredictable).
+    const double ta = c[g.a] * g.sa, tb = c[g.b] * g.sb;
+    const double rests[3] = {tb, ta, ta + tb};
+    rest_[corner] = rests[kShape[h]];
+    xSign_[corner] = kXSign[h];
   }
   entered_ = true;
   rowY_ = y;
