@@ -88,7 +88,7 @@ void NoiseGrid::keepColumns(int64_t from, int64_t to) {
   }
   columns_.resize(static_cast<size_t>(hi - lo));
   for (int64_t x = lo; x < hi; ++x) {
-    NoiseColumn& c = columns_[static_cast<size_t>(x - lo)];
+    Column& c = columns_[static_cast<size_t>(x - lo)];
     const double px = static_cast<int32_t>(x) * 0.1;
     c.fx = floorToInt(px);
     c.xf = px - c.fx;
@@ -98,14 +98,14 @@ void NoiseGrid::keepColumns(int64_t from, int64_t to) {
   columnsX0_ = lo;
 }
 
-void NoiseGrid::span(const NoiseColumn* columns, int32_t count, double* out) const {
+void NoiseGrid::span(const Column* columns, int32_t count, double* out) const {
   // A corner without an x term is its rest alone. x times 0 plus the rest
   // is the rest too, except for a rest of -0 (which the sum makes +0): only
   // then are the corners told apart per sample.
   for (int corner = 0; corner < 8; ++corner)
     if (xSign_[corner] == 0 && rest_[corner] == 0 && std::signbit(rest_[corner])) {
       for (int32_t k = 0; k < count; ++k) {
-        const NoiseColumn& c = columns[k];
+        const Column& c = columns[k];
         double g[8];
         for (int i = 0; i < 8; ++i) {
           const double xc = (i & 1) ? c.x1 : c.xf;
@@ -137,8 +137,8 @@ void NoiseGrid::span(const NoiseColumn* columns, int32_t count, double* out) con
       return _mm_add_pd(_mm_mul_pd(a, notT), _mm_mul_pd(b, t));
     };
     for (; k + 1 < count; k += 2) {
-      const NoiseColumn& c = columns[k];
-      const NoiseColumn& d = columns[k + 1];
+      const Column& c = columns[k];
+      const Column& d = columns[k + 1];
       const __m128d xf = _mm_set_pd(d.xf, c.xf), x1 = _mm_set_pd(d.x1, c.x1), u = _mm_set_pd(d.u, c.u);
       const __m128d notU = _mm_sub_pd(one, u);
       const __m128d g0 = _mm_add_pd(_mm_mul_pd(xf, S0), R0), g1 = _mm_add_pd(_mm_mul_pd(x1, S1), R1);
@@ -163,7 +163,7 @@ void NoiseGrid::row(int32_t x0, int32_t y, int32_t n, double* out) {
   if (n <= 0) return;
   const int64_t from = x0, to = from + n;
   keepColumns(from, to);
-  const NoiseColumn* const c = columns_.data() + (from - columnsX0_);
+  const Column* const c = columns_.data() + (from - columnsX0_);
   int32_t i = 0;
   while (i < n) {
     const int32_t fx = c[i].fx;

@@ -20,13 +20,6 @@
 
 namespace orvex::common {
 
-// What one column x fixes of a sample: its lattice cell, its fraction in it
-// (and that less 1) and the fraction's fade.
-struct NoiseColumn {
-  int32_t fx;
-  double xf, x1, u;
-};
-
 class NoiseGrid {
  public:
   explicit NoiseGrid(double z);
@@ -55,10 +48,17 @@ class NoiseGrid {
   void forget() { entered_ = false; }
 
  private:
+  // What one column x fixes of a sample: its lattice cell, its fraction in
+  // it (and that less 1) and the fraction's fade.
+  struct Column {
+    int32_t fx;
+    double xf, x1, u;
+  };
+
   void enter(int32_t fx, int32_t y);
   // The samples of columns [0, count) of the kept ones, all in the entered
   // lattice cell.
-  void span(const NoiseColumn* columns, int32_t count, double* out) const;
+  void span(const Column* columns, int32_t count, double* out) const;
   void keepColumns(int64_t from, int64_t to);
 
   // Fixed by z.
@@ -73,7 +73,7 @@ class NoiseGrid {
   // xSign_ is 0 and the gradient is `rest_` alone.
   double xSign_[8] = {}, rest_[8] = {};
   // Kept columns: those from columnsX0_ on.
-  std::vector<NoiseColumn> columns_;
+  std::vector<Column> columns_;
   int64_t columnsX0_ = 0;
 };
 
