@@ -1,6 +1,7 @@
 #include "mining/world/CompoundShape.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "runtime/Throw.hpp"
 
@@ -50,8 +51,7 @@ int32_t CompoundShape::nextRun(int32_t& x, int32_t& y, int32_t max) {
     // the member gave x + 1 itself).
     if (run > 0 && runY == y && runX == x + 1) {
       const int32_t most = std::min(run, max - 1);
-      int32_t taken = 0;
-      while (taken < most && !record(key(runX + taken, y))) ++taken;
+      const int32_t taken = recordRun(runX, y, most);
       if (taken > 0) {
         native_->skipRun(taken);
         n += taken;
@@ -124,6 +124,47 @@ bool CompoundShape::record(int32_t k) {
   word |= mask;
   pending_.push_back(k);
   return false;
+}
+
+int32_t CompoundShape::recordRun(int32_t x, int32_t y, int32_t most) {
+  int32_t taken = 0;
+  const int64_t first = static_cast<int64_t>(x) + static_cast<int64_t>(y) * 32768 + 0x20004000;
+  // Keys that run on one by one, in the block set, word by word; else (the
+  // shared map, or keys that wrap) cell by cell.
+  if (tilesShared_ || most <= 0 || first != key(x, y) || first + most - 1 > INT32_MAX) {
+    while (taken < most && !record(key(x + taken, y))) ++taken;
+    return taken;
+  }
+  while (taken < most) {
+    const int32_t k = key(x + taken, y);
+    const int32_t blockKey = k >> 9;
+    int32_t b = findBlock(blockKey);
+    if (b < 0) {
+      b = static_cast<int32_t>(blocks_.size());
+      blocks_.emplace_back();
+      blockIndex_.set(blockKey, b);
+    }
+    lastBlockKey_ = blockKey;
+    lastBlock_ = b;
+    const uint32_t bit = static_cast<uint32_t>(k) & 511u;
+    const auto span = static_cast<uint32_t>(std::min<int64_t>(most - taken, 512 - bit));
+    Block& block = blocks_[static_cast<size_t>(b)];
+    for (uint32_t done = 0; done < span;) {
+      const uint32_t at = bit + done, low = at & 63u, count = std::min(64u - low, span - done);
+      uint64_t& word = block.bits[at >> 6];
+      const uint64_t mask = (count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1) << low;
+      const uint64_t seen = word & mask;
+      // New cells up to the first recorded one, or the whole span of the word.
+      const uint32_t fresh = seen ? static_cast<uint32_t>(__builtin_ctzll(seen)) - low : count;
+      word |= fresh == 64 ? ~uint64_t{0} : ((uint64_t{1} << fresh) - 1) << low;
+      const int32_t from = k + static_cast<int32_t>(done);
+      for (uint32_t i = 0; i < fresh; ++i) pending_.push_back(from + static_cast<int32_t>(i));
+      if (seen) return taken + static_cast<int32_t>(done + fresh);
+      done += count;
+    }
+    taken += static_cast<int32_t>(span);
+  }
+  return taken;
 }
 
 void CompoundShape::getNext() {

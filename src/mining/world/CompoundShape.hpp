@@ -77,6 +77,10 @@ class CompoundShape : public rt::Object, public Shape {
   // Whether a key is recorded (in the block set while `tiles_` is private,
   // else in `tiles_`); records it when not.
   bool record(int32_t key);
+  // Records the cells (x, y) .. (x + most - 1, y) in turn, as `record` each
+  // would, up to the first recorded before (which stays as it was); answers
+  // how many were new. Whole words of the block set at a time.
+  int32_t recordRun(int32_t x, int32_t y, int32_t most);
 
   rt::Ref<rt::IntMap<bool>> tiles_;
   // Set once `tiles_` has been handed out or replaced: from then on it is the

@@ -14,6 +14,7 @@
 // `forget` after they may have (or samples through Noise::noise).
 
 #include <cstdint>
+#include <vector>
 
 #include "orvex/common/NoiseMath.hpp"
 
@@ -38,11 +39,27 @@ class NoiseGrid {
     return lerp(w_, lerp(v_, lerp(u, g[0], g[1]), lerp(u, g[2], g[3])),
                 lerp(v_, lerp(u, g[4], g[5]), lerp(u, g[6], g[7])));
   }
+  // at(x0 + i, y) for i from 0 to n - 1 into out[i], the same values: a
+  // lattice cell's columns are sampled in one loop, and what a column alone
+  // fixes (its lattice cell, fraction and fade) is kept for the next rows
+  // over the same columns.
+  void row(int32_t x0, int32_t y, int32_t n, double* out);
   // Drops the kept lattice cell, so that the next sample reads the table.
   void forget() { entered_ = false; }
 
  private:
+  // What one column x fixes of a sample: its lattice cell, its fraction in
+  // it (and that less 1) and the fraction's fade.
+  struct Column {
+    int32_t fx;
+    double xf, x1, u;
+  };
+
   void enter(int32_t fx, int32_t y);
+  // The samples of columns [0, count) of the kept ones, all in the entered
+  // lattice cell.
+  void span(const Column* columns, int32_t count, double* out) const;
+  void keepColumns(int64_t from, int64_t to);
 
   // Fixed by z.
   int32_t z_ = 0;  // the lattice plane, & 255
@@ -55,6 +72,9 @@ class NoiseGrid {
   // (x term) + rest: the x term is x times xSign_ (+-1), or absent when
   // xSign_ is 0 and the gradient is `rest_` alone.
   double xSign_[8] = {}, rest_[8] = {};
+  // Kept columns: those from columnsX0_ on.
+  std::vector<Column> columns_;
+  int64_t columnsX0_ = 0;
 };
 
 }  // namespace orvex::common

@@ -8,6 +8,8 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/support/AreaFixture.hpp"
+#include "runtime/Function.hpp"
+#include "tiles/ChunkEvent.hpp"
 
 namespace {
 
@@ -79,6 +81,41 @@ TEST_F(GenerateLightsTest, AnAreaWithoutDefinitionCountsAsNotLooping) {
   paint(a, 0, 0, {"###", "###"});
   Generate::fixAreaLights(a);
   EXPECT_EQ(lit(a, 0, 0, 3, 2), (std::vector<std::string>{"LLL", "L-L"}));
+}
+
+TEST_F(GenerateLightsTest, AnAreaNobodyHearsIsLitAsOneWhoseWritesAreHeard) {
+  // A picture over 3 x 3 chunks with the chunks' edges in it, one area
+  // silent and one with a listener on its chunks (so each mark is a heard
+  // write), in both looping modes.
+  std::vector<std::string> rows;
+  uint32_t s = 7;
+  for (int r = 0; r < 40; ++r) {
+    std::string row;
+    for (int c = 0; c < 40; ++c) {
+      s = s * 1664525u + 1013904223u;
+      const uint32_t v = (s >> 24) % 8;
+      row += v < 4 ? '#' : v == 4 ? 'b' : '.';
+    }
+    rows.push_back(row);
+  }
+  for (const char* looping : {"false", "true"}) {
+    defineArea(std::string("<area id='heard' looping='") + looping + "'/>");
+    auto silent = rt::make<Area>(rt::String("heard"));
+    auto heard = rt::make<Area>(rt::String("heard"));
+    paint(silent, -20, -4, rows);
+    paint(heard, -20, -4, rows);
+    int32_t heardWrites = 0;
+    auto listener = rt::nativeFunction([&heardWrites](rt::Args) -> rt::Dynamic {
+      ++heardWrites;
+      return rt::Dynamic();
+    });
+    heard->addEventListener(tiles::ChunkEvent::CHUNK_UPDATE, listener);
+    Generate::fixAreaLights(silent);
+    Generate::fixAreaLights(heard);
+    heard->removeEventListener(tiles::ChunkEvent::CHUNK_UPDATE, listener);
+    EXPECT_GT(heardWrites, 0) << looping;
+    EXPECT_EQ(lit(silent, -21, -5, 42, 42), lit(heard, -21, -5, 42, 42)) << looping;
+  }
 }
 
 }  // namespace

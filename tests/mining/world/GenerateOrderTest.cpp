@@ -188,6 +188,39 @@ TEST_F(GenerateOrderTest, TheOrderIsTheLiteralInsertionOfEveryCell) {
   EXPECT_GT(differing, 100);
 }
 
+TEST_F(GenerateOrderTest, CompoundsThatStopFillingARectangleGiveTheLiteralInsertion) {
+  // Walks that fill a rectangle row by row for a while and then do not: a
+  // row that starts elsewhere, a row cut short by cells handed out before,
+  // a last row left unfinished, a second rectangle after a whole first one.
+  const char* shapes[] = {
+      "<a x='-5' y='-4' width='7' height='3'><shape x='-8' y='-3' width='12' height='3'/></a>",
+      "<a x='0' y='0' width='6' height='2'><shape x='0' y='2' width='3' height='1'/></a>",
+      "<a><shape type='trapezoid'><top y='0' fromX='-3' toX='3'/><bottom y='6' fromX='-9' toX='9'/></shape></a>",
+      "<a x='2' y='1' width='9' height='1'><shape x='2' y='2' width='4' height='1'/>"
+      "<shape x='-20' y='-20' width='5' height='5'/></a>",
+      "<a x='-4' y='-4' width='8' height='8'><shape x='-4' y='-4' width='8' height='8'/></a>",
+  };
+  for (const char* text : shapes) {
+    const double r = 0.3125, z = r * 12345.6789;
+    Generate::randomSource = [r] { return r; };
+    rt::Ref<SortedArray> order =
+        Generate::generate(nullptr, rt::Dynamic(Generate::makeShape(rt::Dynamic(areatest::xml(text)), vars)),
+                           rt::Dynamic(1), rt::Dynamic(0.5));
+    auto shape = Generate::makeShape(rt::Dynamic(areatest::xml(text)), vars);
+    auto point = rt::make<orvex::display::IPoint2D>();
+    std::vector<Keyed> walked;
+    while (shape->hasNext()) {
+      shape->next(point);
+      walked.push_back({point->x, point->y, Generate::orderKey(point->x, point->y, z, 1, 0.5)});
+    }
+    const std::vector<Keyed> expected = insertLiterally(walked);
+    const std::vector<std::pair<int32_t, int32_t>> got = cells(*order);
+    ASSERT_EQ(got.size(), expected.size()) << text;
+    for (size_t i = 0; i < got.size(); ++i)
+      ASSERT_EQ(got[i], std::make_pair(expected[i].x, expected[i].y)) << text << " at " << i;
+  }
+}
+
 // fillOrder over given nodes: the very nodes that one insert after another
 // leaves, at every position, whatever the share of equal keys.
 TEST_F(GenerateOrderTest, FillOrderMatchesSortedInsertionNodeForNode) {

@@ -18,7 +18,8 @@ namespace {
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Every cell of the box through the grid (rows, then columns, then a
-// scattered order), each against the noise itself; counts the differences.
+// scattered order, then rows in pieces), each against the noise itself;
+// counts the differences.
 int differences(double z) {
   int bad = 0;
   auto check = [&](NoiseGrid& g, int32_t x, int32_t y) {
@@ -33,6 +34,21 @@ int differences(double z) {
   for (int i = 0; i < 20000; ++i) {
     s = s * 1664525u + 1013904223u;
     check(scattered, static_cast<int32_t>(s >> 8) % 4001 - 2000, static_cast<int32_t>(s >> 4) % 3001 - 1500);
+  }
+  // Rows sampled whole by `row`, in pieces of changing lengths (a piece
+  // may start or end inside a lattice cell, or repeat the columns kept).
+  NoiseGrid pieces(z);
+  std::vector<double> out(40);
+  for (int32_t y = -35; y < 45; ++y)
+    for (int32_t x0 = -61, len = 1; x0 < 70; x0 += len, len = len % 23 + 1) {
+      pieces.row(x0, y, len, out.data());
+      for (int32_t i = 0; i < len; ++i)
+        if (!sameBits(out[static_cast<size_t>(i)], Noise::noise((x0 + i) * 0.1, y * 0.1, z))) ++bad;
+    }
+  for (const int32_t x0 : {INT32_MIN, -1000003, INT32_MAX - 30}) {
+    pieces.row(x0, 3, 30, out.data());
+    for (int32_t i = 0; i < 30; ++i)
+      if (!sameBits(out[static_cast<size_t>(i)], Noise::noise((x0 + i) * 0.1, 3 * 0.1, z))) ++bad;
   }
   // Far out and at the ends of the coordinates.
   NoiseGrid far(z);

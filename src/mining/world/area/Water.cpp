@@ -9,6 +9,7 @@
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Throw.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -252,6 +253,19 @@ void Area::updateChunks(int32_t version) {
 
 void Area::updateChunk(const rt::Ref<tiles::Chunk>& chunk, int32_t version) {
   if (!chunk) rt::throwString("Null Object Reference");
+  // From version 42 on only a cell with water, or with a back tile and no
+  // front tile, has work; the work of one changes no other cell before it
+  // has work of its own, so a chunk where no cell has any is passed by.
+  if (version >= 42) {
+    const std::vector<int32_t>& cells = chunk->tiles->items();
+    const size_t n = std::min(cells.size(), static_cast<size_t>(tiles::Chunk::CELLS));
+    bool work = false;
+    for (size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<uint32_t>(cells[i]);
+      work |= ((c >> 16) & FLAG_WATER) != 0 || ((c >> 24) != 0 && (c & 0xFFu) == 0);
+    }
+    if (!work) return;
+  }
   for (int32_t row = 0; row < 16; ++row)
     for (int32_t col = 0; col < 16; ++col) {
       const int32_t n = row * 16 + col;

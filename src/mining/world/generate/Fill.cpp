@@ -40,8 +40,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -91,24 +93,51 @@ class CellReader {
     }
   }
   int32_t cell(int32_t x, int32_t y) {
-    const int32_t cx = x >> 4, cy = y >> 4;
-    const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
-    const tiles::Chunk* chunk = nullptr;
-    if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
-      const tiles::Chunk*& slot = table_[static_cast<size_t>(row * columns_ + col)];
-      if (!slot) slot = floor_.findChunk(cx, cy);
-      chunk = slot;
-    } else {
-      chunk = floor_.findChunk(cx, cy);
-    }
-    return chunk ? chunk->cell((x & 15) + ((y & 15) << 4)) : 0;
+    const Cells* cells = cellsOf(x, y);
+    const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
+    return cells && n < cells->size() ? (*cells)[n] : 0;
+  }
+  // Asks the processor to fetch the cell ahead of a read.
+  void prefetch(int32_t x, int32_t y) {
+    const Cells* cells = cellsOf(x, y);
+    const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
+    if (cells && n < cells->size()) __builtin_prefetch(cells->data() + n);
+  }
+  // Writes palette index `value` (-1 to 255) on `layer` (0 to 3) of a cell
+  // of an existing chunk, as a silent write does; false, writing nothing,
+  // when the chunk does not exist.
+  bool write(int32_t x, int32_t y, int32_t layer, int32_t value) {
+    Cells* cells = cellsOf(x, y);
+    if (!cells) return false;
+    std::vector<int32_t>& v = *cells;
+    const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
+    if (v.size() <= n) v.resize(tiles::Chunk::CELLS);
+    const uint32_t shift = 8u * static_cast<uint32_t>(layer);
+    v[n] = static_cast<int32_t>((static_cast<uint32_t>(v[n]) & ~(0xFFu << shift)) |
+                                ((static_cast<uint32_t>(value + 1) & 0xFFu) << shift));
+    return true;
   }
   // getTileId of the cell on a layer of 0 to 3.
   int32_t tileId(int32_t x, int32_t y, int32_t layer) { return tiles::TileMap::layerValue(cell(x, y), layer); }
 
  private:
+  // A chunk's cell list, held by the table (nothing replaces it while the
+  // reader is used: no script runs meanwhile), or null without the chunk.
+  using Cells = std::vector<int32_t>;
+  static Cells* cellsOfChunk(tiles::Chunk* chunk) { return chunk ? &chunk->tiles->items() : nullptr; }
+  [[gnu::always_inline]] Cells* cellsOf(int32_t x, int32_t y) {
+    const int32_t cx = x >> 4, cy = y >> 4;
+    const int64_t col = static_cast<int64_t>(cx) - minCx_, row = static_cast<int64_t>(cy) - minCy_;
+    if (col >= 0 && col < columns_ && row >= 0 && row < rows_) {
+      Cells*& slot = table_[static_cast<size_t>(row * columns_ + col)];
+      if (!slot) slot = cellsOfChunk(floor_.findChunk(cx, cy));
+      return slot;
+    }
+    return cellsOfChunk(floor_.findChunk(cx, cy));
+  }
+
   const tiles::Floor& floor_;
-  std::vector<const tiles::Chunk*> table_;
+  std::vector<Cells*> table_;
   int32_t minCx_ = 0, minCy_ = 0;
   int64_t columns_ = 0, rows_ = 0;
 };
@@ -133,16 +162,50 @@ void drawDistinct(std::vector<int32_t>& list, int32_t count, F&& use) {
 // The two-phase scatter of ores and underground objects: random tries in
 // the slice until 50 have failed, then the remaining count drawn from the
 // positions that still qualify.
-template <class Test, class Put>
+//
+// With `fetch` (a callable given each cell ahead of its test) the tries are
+// drawn in batches: every try takes one of the count or of the failures
+// left, so at least min(count, failures left) more tries are certain, and
+// that many positions are drawn at once (the same draws in the same order),
+// their cells read and fetched, and then tested and written one by one, so
+// that the memory reads of a batch overlap. Only for callers whose tests and
+// writes run nothing that could draw from the source in between (no
+// listener hears them), over a packed order (a position never fails).
+template <class Test, class Put, class Fetch = std::nullptr_t>
 void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int32_t count, int32_t offX,
-             int32_t offY, Test&& qualifies, Put&& put) {
+             int32_t offY, Test&& qualifies, Put&& put, Fetch&& fetch = nullptr) {
   if (count <= 0 || first >= last) return;
-  int32_t failed = 0;
-  while (count > 0 && failed < 50) {
-    // A uniform position of the slice, from the generation source.
+  // A uniform position of the slice, from the generation source.
+  auto draw = [&] {
     int32_t pos = first + static_cast<int32_t>(std::floor((last - first) * Generate::random()));
     if (pos < first || pos >= last) pos = last - 1;
-    const Cell n = orderCell(*array, pos);
+    return pos;
+  };
+  int32_t failed = 0;
+  if constexpr (!std::is_same_v<std::decay_t<Fetch>, std::nullptr_t>) {
+    if (array && array->isPacked()) {
+      constexpr int32_t kFailures = 50;
+      Cell batch[kFailures];
+      while (count > 0 && failed < kFailures) {
+        const int32_t sure = std::min(count, kFailures - failed);
+        int32_t pos[kFailures];
+        for (int32_t k = 0; k < sure; ++k) pos[k] = draw();
+        for (int32_t k = 0; k < sure; ++k) batch[k] = orderCell(*array, pos[k]);
+        for (int32_t k = 0; k < sure; ++k) fetch(batch[k].x + offX, batch[k].y + offY);
+        for (int32_t k = 0; k < sure; ++k) {
+          const int32_t x = batch[k].x + offX, y = batch[k].y + offY;
+          if (qualifies(x, y)) {
+            put(x, y);
+            --count;
+          } else {
+            ++failed;
+          }
+        }
+      }
+    }
+  }
+  while (count > 0 && failed < 50) {
+    const Cell n = orderCell(*array, draw());
     const int32_t x = n.x + offX, y = n.y + offY;
     if (qualifies(x, y)) {
       put(x, y);
@@ -158,6 +221,45 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
   generate_detail::CellCharge charge(sizeof(int32_t));
   charge.add(cells, cells);
   std::vector<int32_t> list;
+  if constexpr (!std::is_same_v<std::decay_t<Fetch>, std::nullptr_t>) {
+    if (array && array->isPacked()) {
+      list.reserve(static_cast<size_t>(cells));
+      for (int32_t pos = first; pos < last; ++pos) {
+        const Cell n = orderCell(*array, pos);
+        if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
+      }
+      // Every draw is certain here (the count is drawn whole): they are made
+      // in batches, the same draws in the same order, and a batch's cells
+      // are read and fetched before they are written.
+      if (count > static_cast<int32_t>(list.size())) count = static_cast<int32_t>(list.size());
+      constexpr int32_t kBatch = 64;
+      Cell batch[kBatch];
+      while (count > 0) {
+        const int32_t m = std::min(count, kBatch);
+        // The slots first (the list's length at each draw is known), then
+        // the list's entries there, then the order's cells of those.
+        int32_t slot[kBatch];
+        const auto len = static_cast<int32_t>(list.size());
+        for (int32_t k = 0; k < m; ++k) {
+          int32_t j = static_cast<int32_t>(std::floor((len - k) * Generate::random()));
+          if (j < 0 || j >= len - k) j = len - k - 1;  // a source answering outside [0, 1)
+          slot[k] = j;
+          __builtin_prefetch(list.data() + j);
+        }
+        for (int32_t k = 0; k < m; ++k) {
+          const auto j = static_cast<size_t>(slot[k]);
+          slot[k] = list[j];
+          list[j] = list.back();
+          list.pop_back();
+        }
+        for (int32_t k = 0; k < m; ++k) batch[k] = orderCell(*array, slot[k]);
+        for (int32_t k = 0; k < m; ++k) fetch(batch[k].x + offX, batch[k].y + offY);
+        for (int32_t k = 0; k < m; ++k) put(batch[k].x + offX, batch[k].y + offY);
+        count -= m;
+      }
+      return;
+    }
+  }
   for (int32_t pos = first; pos < last; ++pos) {
     const Cell n = orderCell(*array, pos);
     if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
@@ -186,35 +288,51 @@ inline void writeTile(Area& area, int32_t x, int32_t y, int32_t empty, int32_t l
 
 // The front tile `id` over order positions [first, last) with their ore
 // cleared, for an area whose writes are silent: the same cells as writing
-// them one by one, in bulk writes of a block of positions at a time (the
-// front layer, then the ore layer: with nobody told, writes to distinct
-// layers need not alternate). A position that holds no node fails as the
-// writes one by one would, after the positions before it are written.
+// them one by one (front layer, then ore layer, cell after cell), in one
+// pass that writes both bytes of a cell at once, chunks made in the same
+// order (on the first write into each). The order's cells are spread over
+// many rows and chunks, so each chunk's cells are found through a small
+// direct-mapped table of the chunks met, not the floor's map. A position
+// that holds no node fails as the writes one by one would, after the
+// positions before it are written.
 void fillSilently(Area& area, const SortedArray& order, int32_t first, int32_t last, int32_t offX, int32_t offY,
                   const rt::String& id) {
   if (id.isNull()) return;  // no tile: nothing is written
   const int32_t tile = area.addTileIndex(id);
-  // A bulk write finds the chunks of its list's box once per call (up to
-  // one lookup per chunk of the area, as the order's cells are spread over
-  // it), so blocks are large: 64 Ki positions, half a megabyte of list.
-  constexpr int32_t kBlock = 65536;
-  std::vector<tiles::TileMap::CellPos> block;
-  block.reserve(static_cast<size_t>(std::min(kBlock, last - first)));
-  auto flush = [&] {
-    area.setTiles(block, Area::BASE_LAYER, tile);
-    area.setTiles(block, Area::ORE_LAYER, -1);
-    block.clear();
+  // The check the first front write would fail, before anything is written.
+  if (tile < -1 || tile > 255) rt::throwString(rt::String("Invalid tile value: " + std::to_string(tile)));
+  // Front byte to the tile, ore byte cleared.
+  const uint32_t set = static_cast<uint32_t>(tile + 1) & 0xFFu;
+  // Nothing else runs meanwhile, so the chunks (never removed) and their
+  // cell lists stay where they are.
+  using Cells = std::vector<int32_t>;
+  struct Slot {
+    int32_t cx = 0, cy = 0;
+    Cells* cells = nullptr;
   };
+  constexpr uint32_t kSlotBits = 7;  // 128 x 128 chunks before two share a slot
+  std::vector<Slot> slots(size_t{1} << (2 * kSlotBits));
+  tiles::Floor& floor = *area.floor;
   for (int32_t pos = first; pos < last; ++pos) {
     int32_t x = 0, y = 0;
-    if (!order.nodeAt(pos, x, y)) {
-      flush();
-      rt::throwString(rt::kNullObjectReference);
+    if (!order.nodeAt(pos, x, y)) rt::throwString(rt::kNullObjectReference);
+    x += offX;
+    y += offY;
+    const int32_t cx = x >> 4, cy = y >> 4;
+    constexpr uint32_t kMask = (1u << kSlotBits) - 1;
+    Slot& slot = slots[(static_cast<uint32_t>(cx) & kMask) | ((static_cast<uint32_t>(cy) & kMask) << kSlotBits)];
+    if (!slot.cells || slot.cx != cx || slot.cy != cy) {
+      slot.cells = &floor.getChunk(cx, cy)->tiles->items();
+      slot.cx = cx;
+      slot.cy = cy;
     }
-    block.push_back({x + offX, y + offY});
-    if (static_cast<int32_t>(block.size()) == kBlock) flush();
+    Cells& cells = *slot.cells;
+    // A list cut short (by a script) grows back when a cell past its end is written.
+    const auto n = static_cast<size_t>((x & 15) + ((y & 15) << 4));
+    if (cells.size() <= n) cells.resize(tiles::Chunk::CELLS);
+    int32_t& cell = cells[n];
+    cell = static_cast<int32_t>((static_cast<uint32_t>(cell) & ~0xFFFFu) | set);
   }
-  flush();
 }
 
 int32_t indexOf(const rt::Ref<Area>& area, const rt::String& id) {
@@ -424,12 +542,23 @@ void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& arr
   auto tileId = [&](int32_t x, int32_t y, int32_t layer) {
     return reader ? reader->tileId(x, y, layer) : area->getTileId(x, y, layer);
   };
-  scatter(
-      array, first, last, count, offX, offY,
-      [&](int32_t x, int32_t y) {
-        return tileId(x, y, Area::ORE_LAYER) == -1 && (tile == -1 || tileId(x, y, Area::BASE_LAYER) == tile);
-      },
-      [&](int32_t x, int32_t y) { area->setTile(x, y, Area::ORE_LAYER, ore); });
+  auto qualifies = [&](int32_t x, int32_t y) {
+    return tileId(x, y, Area::ORE_LAYER) == -1 && (tile == -1 || tileId(x, y, Area::BASE_LAYER) == tile);
+  };
+  // A silent write tells nobody (the cable check only decides whether an
+  // event goes out), so it changes the cell alone; a missing chunk is made
+  // by the area's own write, as is the error of an index out of range.
+  const bool direct = reader && ore >= -1 && ore <= 255;
+  auto put = [&](int32_t x, int32_t y) {
+    if (!direct || !reader->write(x, y, Area::ORE_LAYER, ore)) area->setTile(x, y, Area::ORE_LAYER, ore);
+  };
+  // Silent writes run nothing between two tries: the tries may be drawn
+  // ahead and their cells fetched together.
+  if (reader)
+    scatter(array, first, last, count, offX, offY, qualifies, put,
+            [&](int32_t x, int32_t y) { reader->prefetch(x, y); });
+  else
+    scatter(array, first, last, count, offX, offY, qualifies, put);
 }
 
 void Generate::addOrePercent(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& array, int32_t ore,

@@ -234,14 +234,18 @@ struct KeyBuffer {
 
 struct OrderScratch {
   std::vector<orvex::common::SortedArray::PackedNode> walked;
+  // The keys alone of a walk that fills a rectangle row by row (whose cells
+  // follow from their walk positions).
+  std::vector<int32_t> keys;
   KeyBuffer sorted, spare;
   bool busy = false;
   size_t bytes() const {
-    return walked.capacity() * sizeof(orvex::common::SortedArray::PackedNode) +
+    return walked.capacity() * sizeof(orvex::common::SortedArray::PackedNode) + keys.capacity() * sizeof(int32_t) +
            (sorted.size + spare.size) * sizeof(uint64_t);
   }
   void trim() {
     walked.clear();
+    keys.clear();
     if (bytes() > kKeptScratchBytes) *this = OrderScratch{};
   }
 };
@@ -260,6 +264,7 @@ class ScratchLease {
       scratch_ = own_.get();
     }
     scratch_->walked.clear();
+    scratch_->keys.clear();
   }
   ~ScratchLease() {
     if (own_) return;
@@ -533,9 +538,10 @@ uint32_t bitCount(uint64_t v) {
 //
 // `keyAt(i)` gives key i of n. The answer is the sorted (key offset, input
 // position) pairs with the low 32 bits of each replaced by the input
-// position that goes there: n values in one of the scratch's key buffers.
+// position that goes there: n values in one of the scratch's key buffers;
+// `smallest` is set to the smallest key (the one of offset 0).
 template <class KeyAt>
-const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
+const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, int32_t* smallest = nullptr) {
   if (n == 0) return nullptr;
   // (key, input position) pairs in ascending key order, equal keys in input
   // order: a stable radix sort over the keys' offsets from the smallest,
@@ -546,22 +552,88 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
     lo = std::min(lo, k);
     hi = std::max(hi, k);
   }
+  if (smallest) *smallest = lo;
   const auto range = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   uint64_t* sorted = buffers.sorted.take(n);
-  for (size_t i = 0; i < n; ++i)
-    sorted[i] = (static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo) << 32) | static_cast<uint32_t>(i);
-  if (range != 0) {
+  // The passes' counts are all taken while the pairs are made (a count does
+  // not depend on the order of the keys it counts).
+  uint32_t passes = 0;
+  while (passes < 3 && (range >> (11 * passes)) != 0) ++passes;
+  std::vector<uint32_t> counts(size_t{2048} * std::max<uint32_t>(passes, 1), 0);
+  uint32_t* const c0 = counts.data();
+  uint32_t* const c1 = passes > 1 ? c0 + 2048 : nullptr;
+  uint32_t* const c2 = passes > 2 ? c0 + 4096 : nullptr;
+  for (size_t i = 0; i < n; ++i) {
+    const auto offset = static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo);
+    sorted[i] = (offset << 32) | static_cast<uint32_t>(i);
+    if (passes == 0) continue;
+    ++c0[offset & 2047];
+    if (c1) ++c1[(offset >> 11) & 2047];
+    if (c2) ++c2[(offset >> 22) & 2047];
+  }
+  if (passes == 2) {
+    // Two digits: the high one first, then the low one within each of its
+    // buckets (the same stable order as the low digit first). Cells come in
+    // rows and keys grow with the row, so the high digit's writes go to a
+    // few buckets at a time, and each bucket's sort stays in cache.
     uint64_t* scratch = buffers.spare.take(n);
-    std::vector<uint32_t> count(2048);
-    for (uint32_t shift = 0; shift < 32 && (range >> shift) != 0; shift += 11) {
-      std::fill(count.begin(), count.end(), 0u);
-      for (size_t i = 0; i < n; ++i) ++count[(sorted[i] >> (32 + shift)) & 2047];
+    std::vector<uint32_t> start(2049, 0);
+    uint32_t sum = 0;
+    for (size_t b = 0; b < 2048; ++b) {
+      start[b] = sum;
+      const uint32_t here = c1[b];
+      c1[b] = sum;
+      sum += here;
+    }
+    start[2048] = sum;
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t v = sorted[i];
+      scratch[c1[(v >> 43) & 2047]++] = v;
+    }
+    uint32_t* const low = c0;  // reused per bucket
+    for (size_t b = 0; b < 2048; ++b) {
+      const uint32_t from = start[b], to = start[b + 1], m = to - from;
+      if (m == 0) continue;
+      if (m <= 32) {  // a stable insertion sort on the low digit
+        for (uint32_t i = from; i < to; ++i) {
+          const uint64_t v = scratch[i];
+          const uint64_t d = (v >> 32) & 2047;
+          uint32_t j = i;
+          while (j > from && ((sorted[j - 1] >> 32) & 2047) > d) {
+            sorted[j] = sorted[j - 1];
+            --j;
+          }
+          sorted[j] = v;
+        }
+        continue;
+      }
+      std::fill(low, low + 2048, 0u);
+      for (uint32_t i = from; i < to; ++i) ++low[(scratch[i] >> 32) & 2047];
+      uint32_t at = from;
+      for (uint32_t* c = low; c != low + 2048; ++c) {
+        const uint32_t here = *c;
+        *c = at;
+        at += here;
+      }
+      for (uint32_t i = from; i < to; ++i) {
+        const uint64_t v = scratch[i];
+        sorted[low[(v >> 32) & 2047]++] = v;
+      }
+    }
+  } else if (range != 0) {
+    uint64_t* scratch = buffers.spare.take(n);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      const uint32_t shift = 11 * pass;
+      uint32_t* const count = c0 + size_t{2048} * pass;
       uint32_t sum = 0;
-      for (uint32_t& c : count) {
-        const uint32_t here = c;
-        c = sum;
+      bool one = false;  // every key in one bucket: the pass would move nothing
+      for (uint32_t* c = count; c != count + 2048; ++c) {
+        const uint32_t here = *c;
+        one = one || here == n;
+        *c = sum;
         sum += here;
       }
+      if (one) continue;
       for (size_t i = 0; i < n; ++i) {
         const uint64_t v = sorted[i];
         scratch[count[(v >> (32 + shift)) & 2047]++] = v;
@@ -572,14 +644,12 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
   auto member = [&](size_t k) { return static_cast<uint32_t>(sorted[k]); };
   auto place = [&](size_t k, uint32_t input) { sorted[k] = (sorted[k] & ~uint64_t{0xFFFFFFFF}) | input; };
 
-  // How many keys ask for `less`: the third key of every run on.
+  // About how many keys ask for `less` (the third key of every run on: the
+  // keys equal to the key two places before them), from every 16th key. It
+  // only picks the faster of two ways to the same answer.
   size_t askers = 0;
-  for (size_t b = 0; b < n;) {
-    size_t e = b + 1;
-    while (e < n && (sorted[e] >> 32) == (sorted[b] >> 32)) ++e;
-    if (e - b > 2) askers += e - b - 2;
-    b = e;
-  }
+  for (size_t k = 2; k < n; k += 16)
+    if ((sorted[k] >> 32) == (sorted[k - 2] >> 32)) askers += 16;
 
   // The input positions of the keys of the runs passed so far.
   const size_t blocks = (n + 511) / 512;
@@ -670,6 +740,43 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers) {
 
 }  // namespace
 
+namespace {
+
+// Whether the runs of a walk, taken in turn, fill a rectangle row by row,
+// and which: then the cell of walk position p is (x0 + p % width,
+// y0 + p / width).
+struct RowMajor {
+  bool yes = true, any = false;
+  int32_t x0 = 0, y0 = 0, width = -1, nextX = 0, nextY = 0;
+  void take(int32_t x, int32_t y, int32_t n) {
+    if (!yes) return;
+    if (!any) {
+      any = true;
+      x0 = nextX = x;
+      y0 = nextY = y;
+    }
+    const int64_t done = static_cast<int64_t>(nextX) - x0;
+    if (y == nextY && x == nextX && (width < 0 || done + n <= width)) {
+      nextX += n;
+    } else if (y == nextY + 1 && x == x0 && done > 0 && (width < 0 || done == width) &&
+               (width < 0 ? n <= done : n <= width)) {
+      width = static_cast<int32_t>(done);
+      nextX = x + n;
+      nextY = y;
+    } else {
+      yes = false;
+    }
+  }
+  // The rectangle is whole: its last row ends at its width.
+  bool whole() {
+    if (!yes || !any) return false;
+    if (width < 0) width = nextX - x0;
+    return nextX - x0 == width;
+  }
+};
+
+}  // namespace
+
 rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area, const rt::Dynamic& shape,
                                                        const rt::Dynamic& yStrength, const rt::Dynamic& xStrength) {
   auto order = rt::make<orvex::common::SortedArray>(depthFunction());
@@ -679,9 +786,30 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
   // held packed, so no node object is made unless a script asks for one.
   const ScratchLease scratch;
   std::vector<orvex::common::SortedArray::PackedNode>& walked = scratch->walked;
+  std::vector<int32_t>& keys = scratch->keys;
   // The walk's memory is charged as it grows and given back when the
   // gathered cells go; what the order keeps stays charged.
   generate_detail::CellCharge walkCharge(kWalkBytes);
+  RowMajor box;
+  // While the runs fill a rectangle row by row only their keys are kept;
+  // once they do not, the cells so far are made from their walk positions.
+  bool keysOnly = false;
+  int64_t room = -1;
+  auto spill = [&] {
+    if (!keysOnly) return;
+    keysOnly = false;
+    if (room >= 0) walked.reserve(static_cast<size_t>(std::max<int64_t>(room, static_cast<int64_t>(keys.size()))));
+    const int64_t width = box.width < 0 ? INT64_MAX : box.width;
+    int64_t column = 0, row = 0;
+    for (const int32_t key : keys) {
+      walked.push_back({static_cast<int32_t>(box.x0 + column), static_cast<int32_t>(box.y0 + row), key});
+      if (++column == width) {
+        column = 0;
+        ++row;
+      }
+    }
+    keys.clear();
+  };
   if (!shape.isNull()) {
     auto point = rt::make<orvex::display::IPoint2D>();
     // A native shape is walked through its own members, found once; any
@@ -693,19 +821,19 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     CompoundShape* const compound = dynamic_cast<CompoundShape*>(native);
     if (compound && compound->bounds) {
       const orvex::common::Bounds2D_Int& b = *compound->bounds;
-      int64_t room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
+      room = std::max<int64_t>(0, static_cast<int64_t>(b.max_x) - b.min_x) *
                      std::max<int64_t>(0, static_cast<int64_t>(b.max_y) - b.min_y);
       room = std::min(room, MAX_CHUNKS * 256);
       if (const rt::RunBudget* budget = rt::RunBudget::current(); budget && budget->memory >= 0)
         room = std::min(room, budget->memory / kWalkBytes);
-      walked.reserve(static_cast<size_t>(room));
     }
     // The box of the cells walked, checked against what an area record
     // holds at every batch: a compound shape keeps it itself, as it walks.
     const bool ownBox = !compound || !compound->bounds;
     int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
     auto checkBatch = [&](int64_t cells) {
-      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep, static_cast<int64_t>(walked.size()));
+      walkCharge.add(cells * kWalkStepsPerCell * generate_detail::kCellsPerStep,
+                     static_cast<int64_t>(walked.size() + keys.size()));
       // A compound shape keeps a record of every cell it handed out (for
       // `holds`) as long as it lives, past this walk.
       if (compound) rt::RunBudget::chargeMemory(cells * kShapeBytes);
@@ -729,13 +857,27 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     int64_t batch = 0;
     // A compound shape walked by no script hands out its cells by row runs
     // (the same cells in the same order), each within the batch.
-    if (grid && compound && !ownBox) {
+    const bool byRuns = grid && compound && !ownBox;
+    if (byRuns) {
+      keysOnly = true;
+      if (room >= 0) keys.reserve(static_cast<size_t>(room));
+    } else if (room >= 0) {
+      walked.reserve(static_cast<size_t>(room));
+    }
+    if (byRuns) {
+      std::vector<double> noise(static_cast<size_t>(kWalkBatch));
       for (;;) {
         int32_t x = 0, y = 0;
         const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
         if (n == 0) break;
-        for (int32_t i = 0; i < n; ++i)
-          walked.push_back({x + i, y, keyOf(grid->at(x + i, y), x + i, y, ys, xs)});
+        box.take(x, y, n);
+        if (!box.yes) spill();
+        grid->row(x, y, n, noise.data());
+        if (keysOnly)
+          for (int32_t i = 0; i < n; ++i) keys.push_back(keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs));
+        else
+          for (int32_t i = 0; i < n; ++i)
+            walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
         if ((batch += n) == kWalkBatch) {
           batch = 0;
           checkBatch(kWalkBatch);
@@ -755,6 +897,8 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         maxY = std::max(maxY, y);
       }
       const int32_t key = grid ? keyOf(grid->at(x, y), x, y, ys, xs) : orderKey(x, y, z, ys, xs);
+      box.yes = false;
+      spill();
       walked.push_back({x, y, key});
       if (++batch == kWalkBatch) {
         batch = 0;
@@ -763,15 +907,45 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     }
     if (batch > 0) checkBatch(batch);
   }
+  const bool rectangle =
+      keysOnly && box.whole() &&
+      static_cast<int64_t>(box.width) * (static_cast<int64_t>(box.nextY) - box.y0 + 1) ==
+          static_cast<int64_t>(keys.size());
+  if (!rectangle) spill();
+  const size_t count = rectangle ? keys.size() : walked.size();
   // The sort's own buffers and the order's cells, charged before they are
   // made; the sort's go back when it is done.
-  const auto n = static_cast<int64_t>(walked.size());
+  const auto n = static_cast<int64_t>(count);
   rt::RunBudget::chargeMemory(n * kSortBytes);
   std::vector<orvex::common::SortedArray::PackedNode> cells;
-  cells.reserve(walked.size());
+  cells.reserve(count);
+  int32_t lo = 0;
   const uint64_t* const placed =
-      insertionOrder(walked.size(), [&walked](size_t i) { return walked[i].depth; }, *scratch);
-  for (size_t k = 0; k < walked.size(); ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
+      rectangle ? insertionOrder(count, [&keys](size_t i) { return keys[i]; }, *scratch, &lo)
+                : insertionOrder(count, [&walked](size_t i) { return walked[i].depth; }, *scratch, &lo);
+  if (rectangle) {
+    // A rectangle walked row by row: each cell and key follow from its walk
+    // position and key offset, without reading the walked cells again.
+    const int64_t width = box.width;
+    const double inverse = 1.0 / static_cast<double>(width);
+    for (size_t k = 0; k < count; ++k) {
+      const uint64_t v = placed[k];
+      const auto p = static_cast<int64_t>(static_cast<uint32_t>(v));
+      auto row = static_cast<int64_t>(static_cast<double>(p) * inverse);
+      int64_t column = p - row * width;
+      if (column >= width) {
+        ++row;
+        column -= width;
+      } else if (column < 0) {
+        --row;
+        column += width;
+      }
+      cells.push_back({static_cast<int32_t>(box.x0 + column), static_cast<int32_t>(box.y0 + row),
+                       static_cast<int32_t>(static_cast<int64_t>(v >> 32) + lo)});
+    }
+  } else {
+    for (size_t k = 0; k < count; ++k) cells.push_back(walked[static_cast<uint32_t>(placed[k])]);
+  }
   rt::RunBudget::releaseMemory(n * (kSortBytes - kHeldBytes));
   order->setPackedNodes(std::move(cells));
   return order;
@@ -970,6 +1144,40 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
     const int32_t cell = c->cell(n);
     return (cell & 0xFF) != 0 || ((cell >> 24) & 0xFF) != 0;
   };
+  if (area->silentTileWrites()) {
+    // Nobody hears the writes: the filled cells of each row as 16 bits
+    // (bit c for column c), the open ones found a row at a time, and each
+    // marked by setting its lit bit in place.
+    uint32_t rows[17];  // rows[0]: the row above the chunk
+    uint32_t leftColumn = 0, rightColumn = 0;  // bit r: row r of the neighbour's edge column
+    rows[0] = 0;
+    for (int32_t col = 0; col < 16; ++col) rows[0] |= solid(above, col + 240) ? 1u << col : 0u;
+    for (int32_t row = 0; row < 16; ++row) {
+      uint32_t bits = 0;
+      for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
+      rows[row + 1] = bits;
+      if (!looping) {
+        leftColumn |= solid(left, (row << 4) + 15) ? 1u << row : 0u;
+        rightColumn |= solid(right, row << 4) ? 1u << row : 0u;
+      }
+    }
+    std::vector<int32_t>& cells = chunk->tiles->items();
+    for (int32_t row = 0; row < 16; ++row) {
+      const uint32_t here = rows[row + 1];
+      uint32_t open = here & ~rows[row] & 0xFFFFu;
+      if (!looping) {
+        const uint32_t toLeft = ((here << 1) | ((leftColumn >> row) & 1u)) & 0xFFFFu;
+        const uint32_t toRight = (here >> 1) | (((rightColumn >> row) & 1u) << 15);
+        open |= here & (~toLeft | ~toRight) & 0xFFFFu;
+      }
+      for (; open != 0; open &= open - 1) {
+        const auto n = static_cast<size_t>((row << 4) + __builtin_ctz(open));
+        // A filled cell lies inside the list.
+        cells[n] = static_cast<int32_t>(static_cast<uint32_t>(cells[n]) | (1u << 16));
+      }
+    }
+    return;
+  }
   for (int32_t row = 0; row < 16; ++row)
     for (int32_t col = 0; col < 16; ++col) {
       const int32_t n = col + (row << 4);

@@ -19,6 +19,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "runtime/Function.hpp"
 #include "runtime/Math.hpp"
 
 namespace {
@@ -232,6 +233,42 @@ TEST_F(GenerateFillTest, OresGoOnlyWhereTheyQualifyAndNoCellTwice) {
   // An empty slice and a count of 0 place nothing.
   run(std::string(kThousand) + R"(<ore id="copper" start="0.5" end="0.5" count="5"/><ore id="copper" start="0" end="1" count="0"/></area>)");
   EXPECT_TRUE(holding("copper", Area::ORE_LAYER, -20, 20, -5, 20).empty());
+}
+
+TEST_F(GenerateFillTest, OresInAnAreaNobodyHearsGoWhereHeardWritesPutThem) {
+  // The same seeded draws into an area nobody hears (whose tries and draws
+  // are read ahead in batches) and into one whose writes are heard (one by
+  // one): the same ore cells. 600 of 1000 cells asked for run well past the
+  // 50 failed tries into the drawn list; the stone host leaves some cells out.
+  const std::string definition = std::string(kThousand) +
+                                 R"(<tiles id="stone" start="0" end="0.9"/><tiles id="dirt" start="0.9" end="1"/>)" +
+                                 R"(<ore id="copper" tile="stone" start="0.05" end="1" count="600"/>)" +
+                                 R"(<ore id="dirt" start="0" end="1" count="150"/></area>)";
+  std::set<Cell> ores[2][2];
+  for (const bool heard : {false, true}) {
+    uint32_t seed = 4242;
+    Generate::randomSource = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    rt::Ref<orvexfl::IXml> def = defineArea(definition);
+    area = rt::make<Area>(def->get(rt::String("id")));
+    int32_t writes = 0;
+    auto listener = rt::nativeFunction([&writes](rt::Args) -> rt::Dynamic {
+      ++writes;
+      return rt::Dynamic();
+    });
+    if (heard) area->addEventListener(rt::Atom(Area::SET_TILE), listener);
+    h = Generate::_load(area, rt::Dynamic(), def, vars, rt::Dynamic(0), rt::Dynamic(0), nullptr);
+    if (heard) area->removeEventListener(rt::Atom(Area::SET_TILE), listener);
+    EXPECT_EQ(writes > 0, heard);
+    ores[heard][0] = holding("copper", Area::ORE_LAYER, -20, 20, -5, 20);
+    ores[heard][1] = holding("dirt", Area::ORE_LAYER, -20, 20, -5, 20);
+  }
+  EXPECT_EQ(ores[0][0].size(), 600u);
+  EXPECT_EQ(ores[0][1].size(), 150u);
+  EXPECT_EQ(ores[0][0], ores[1][0]);
+  EXPECT_EQ(ores[0][1], ores[1][1]);
 }
 
 TEST_F(GenerateFillTest, UndergroundObjectsTakeFreeCellsOnly) {
