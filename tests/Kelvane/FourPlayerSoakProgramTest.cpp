@@ -13,11 +13,11 @@
 // read back, holds the furnace and the chest once, both benches once (in the
 // chest), Moss's planks once and their soil paid once, Ash's soil less the
 // block that stayed, the dug grass, no beetle but its shell and its kill,
-// and all three players. Each program's resident memory near
-// its end (its last look 3 s before it ended, ahead of its last picture and
-// its save) stays within 10% of its size at its digest (a fixed frame), and
-// the test prints what each player's link carried per second in play and at
-// idle.
+// and all three players. Each program's resident memory near its end (its
+// last look 8 s before it ended, ahead of its last picture and its save,
+// which take the host longer than 3 s) stays within 10% of its size at its
+// digest (a fixed frame), and the test prints what each player's link
+// carried per second in play and at idle.
 //
 // A longer run by hand: CRAGMERE_SOAK_FRAMES=N adds N frames of play (Kit
 // walks to and fro) before the settle, and CRAGMERE_SOAK_LOSS=0.2 sets the
@@ -250,10 +250,10 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
     if (!running(*w.program)) {
       w.done = true;
       w.ended = Clock::now();
-      // The size while it still played: the last look at least 3 s before
+      // The size while it still played: the last look at least 8 s before
       // its end (its last frame's picture and its save come after).
       for (const auto& [at, kib] : w.samples)
-        if (at + std::chrono::seconds(3) <= w.ended) w.rssBeforeEnd = kib;
+        if (at + std::chrono::seconds(8) <= w.ended) w.rssBeforeEnd = kib;
       if (w.relay) {
         w.upAtEnd = w.relay->counts(testsupport::LossyRelay::kToHost);
         w.downAtEnd = w.relay->counts(testsupport::LossyRelay::kToJoiner);
@@ -288,7 +288,7 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // answer each 60 frames, so every question is answered whenever it came.
 // The host hunts from 1750 (long after the last question), its arrows
 // flying until 2505. The joiners confirm their appearance at their frame
-// 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2270;
+// 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2265;
 // Moss chats, crafts until 2045 and leaves at 2100. The returning Moss
 // starts as soon as Moss has ended, is let in without a question by its
 // frame 400 or so, stores its bench at 520, chats at 650 and writes its
