@@ -1,18 +1,23 @@
 // Four players in one world over a lossy network: a host and three joined
 // games, each joiner through a network-condition relay of its own that loses
 // 5% of the datagrams each way, delays them by 10 to 20 ms and sends some out
-// of order. Each joiner plays its own script: Kit walks east and digs down
-// through the grass; Ash walks west, builds a furnace, places a chest and
-// moves its camp bench into it; Moss chats, leaves, and comes back from a new
-// program as the returning player it is, and chats again. Once every script
-// has ended and the world has settled, each game writes the digest of its
-// world, and every joined game's equals the host's; the host's save, read
-// back, holds the furnace and the chest once, the bench once (in the chest),
-// the dug grass, and all three players. Each program's resident memory near
-// its end (its last look 3 s before it ended, ahead of its last picture and
-// its save) stays within 10% of its size at its digest (a fixed frame), and
-// the test prints what each player's link carried per second in play and at
-// idle.
+// of order. Each plays its own script: the host equips its bow and shoots a
+// field beetle the console lets out beside it until it dies; Kit walks east
+// and digs down through the grass; Ash walks west, builds a furnace, places
+// a chest and moves its camp bench into it, then places a block of soil,
+// digs it out again and places another; Moss chats, crafts three planks at
+// its camp bench, leaves, and comes back from a new program as the returning
+// player it is, stores its bench in Ash's chest and chats again. Once every
+// script has ended and the world has settled, each game writes the digest of
+// its world, and every joined game's equals the host's; the host's save,
+// read back, holds the furnace and the chest once, both benches once (in the
+// chest), Moss's planks once and their soil paid once, Ash's soil less the
+// block that stayed, the dug grass, no beetle but its shell and its kill,
+// and all three players. Each program's resident memory near its end (its
+// last look 8 s before it ended, ahead of its last picture and its save,
+// which take the host longer than 3 s) stays within 10% of its size at its
+// digest (a fixed frame), and the test prints what each player's link
+// carried per second in play and at idle.
 //
 // A longer run by hand: CRAGMERE_SOAK_FRAMES=N adds N frames of play (Kit
 // walks to and fro) before the settle, and CRAGMERE_SOAK_LOSS=0.2 sets the
@@ -38,6 +43,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/StorehouseObject.hpp"
 #include "orvex/pack/AABBObjectList.hpp"
@@ -46,26 +52,6 @@
 namespace {
 
 using namespace multiplayer_programs;
-
-// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
-// pieces of at most 30 bytes that neither start nor end with a space, run
-// with Return and the console closed again.
-std::string consoleLine(int t, const std::string& line) {
-  auto toggle = [](int at) {
-    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
-           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
-           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
-  };
-  std::string s = toggle(t);
-  t += 20;
-  for (size_t i = 0; i < line.size(); t += 2) {
-    size_t n = 30;
-    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
-    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
-    i += n;
-  }
-  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
-}
 
 // A chat line from frame t on: the chat window opened (Tab), the line typed,
 // sent with Return, the window closed again at t + 60.
@@ -94,6 +80,44 @@ std::string buildAndFill(int b) {
   for (int i = 0; i < 4; ++i) s += hold(b + 220 + 8 * i, "S", 3);
   return s + hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) +
          hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
+}
+
+// Ash's blocks from frame b on, after the chest: the first hotkey holds the
+// soil, whose use places a block in the cell ahead (west, the way Ash
+// faces); Ash walks into it, digs it out again and walks on west, away from
+// the chest, and places a second block there, which stays.
+std::string placeAndDigBlocks(int b) { return hold(b, "1", 3) + hold(b + 30, "Left", 30) + hold(b + 100, "1", 3); }
+
+// Moss's crafting from frame b on: the inventory, right onto its first row
+// (the camp bench), its menu's second entry "Craft"; in the bench's window
+// right onto the first row, the plank, whose count prompt two presses of
+// "up" make three; Return crafts them (two soil each) and Escape closes the
+// window at b + 260.
+std::string craftPlanks(int b) {
+  return hold(b, "V", 3) + hold(b + 25, "D", 3) + hold(b + 50, "Return", 3) + hold(b + 75, "S", 3) +
+         hold(b + 100, "Return", 3) + hold(b + 130, "D", 3) + hold(b + 155, "Return", 3) + hold(b + 180, "W", 3) +
+         hold(b + 205, "W", 3) + hold(b + 230, "Return", 3) + hold(b + 260, "Escape", 3);
+}
+
+// The returning Moss's part from frame b on: the same few steps west as Ash
+// took, onto Ash's chest; the operate key opens it and right onto the first
+// row moves Moss's camp bench in beside Ash's; Escape closes it at b + 110.
+std::string storeInAshsChest(int b) {
+  return hold(b, "Left", 8) + hold(b + 30, "z", 3) + hold(b + 60, "D", 3) + hold(b + 80, "Return", 3) +
+         hold(b + 110, "Escape", 3);
+}
+
+// The host's hunt from frame b on: the equipment window ("E"), down to the
+// weapon slot, its item choice, down onto the hunting bow, chosen, the
+// window closed; the developer console lets a field beetle out two tiles
+// east of the host's player (the meadow's own roam far from the start), and
+// the host turns east and holds the attack key, an arrow at each draw, until
+// the beetle lies dead.
+std::string hunt(int b) {
+  return hold(b, "E", 3) + hold(b + 30, "S", 3) + hold(b + 60, "Return", 3) + hold(b + 90, "S", 3) +
+         hold(b + 120, "Return", 3) + hold(b + 150, "Escape", 3) +
+         consoleLine(b + 180, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 245, "Right", 2) +
+         hold(b + 255, "C", 250);
 }
 
 // The sanitizer build runs the programs several times slower: every wait is
@@ -226,10 +250,10 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
     if (!running(*w.program)) {
       w.done = true;
       w.ended = Clock::now();
-      // The size while it still played: the last look at least 3 s before
+      // The size while it still played: the last look at least 8 s before
       // its end (its last frame's picture and its save come after).
       for (const auto& [at, kib] : w.samples)
-        if (at + std::chrono::seconds(3) <= w.ended) w.rssBeforeEnd = kib;
+        if (at + std::chrono::seconds(8) <= w.ended) w.rssBeforeEnd = kib;
       if (w.relay) {
         w.upAtEnd = w.relay->counts(testsupport::LossyRelay::kToHost);
         w.downAtEnd = w.relay->counts(testsupport::LossyRelay::kToJoiner);
@@ -262,27 +286,31 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // the host's 460 and 900 on a loaded machine), ask to come in by their frame
 // 300 or so, and the host answers "Yes" at its frames 1000 to 1480, one
 // answer each 60 frames, so every question is answered whenever it came.
-// The joiners confirm their appearance at their frame 1550 and play from
-// 1700: Kit to 1790 (plus the extra frames), Ash to 2130; Moss chats and
-// leaves at 1900. The returning Moss starts as soon as Moss has ended, is
-// let in without a question by its frame 400 or so, chats at 600 and writes
-// its digest at 1100. Kit and Ash write theirs at 3000, the host at 3800,
-// when every change has settled; every joiner stays until after the host's
-// digest (Kit and Ash end at 3700, the returning Moss at 1800), and the host
-// ends at 4400 and saves. About two and a half minutes in all.
+// The host hunts from 1750 (long after the last question), its arrows
+// flying until 2505. The joiners confirm their appearance at their frame
+// 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2265;
+// Moss chats, crafts until 2045 and leaves at 2100. The returning Moss
+// starts as soon as Moss has ended, is let in without a question by its
+// frame 400 or so, stores its bench at 520, chats at 650 and writes its
+// digest at 1100. Kit and Ash write theirs at 3400 (some 13 s after the
+// returning Moss's chest at the latest), the host at 4200, when every change
+// has settled; every joiner stays until after the host's digest (Kit and Ash
+// end at 4000, the returning Moss at 1500), and the host ends at 4800 and
+// saves. Some two and three quarter minutes in all.
 TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndTheHostSavesEachThingOnce) {
   const int extra = envInt("CRAGMERE_SOAK_FRAMES", 0, 0, 200000);
   const double loss = envDouble("CRAGMERE_SOAK_LOSS", 0.05, 0, 0.5);
   constexpr int kPlay = 1700;
-  const int joinerDigest = 3000 + extra, joinerEnd = 3700 + extra, hostDigest = 3800 + extra,
-            hostEnd = 4400 + extra;
-  constexpr int kBackDigest = 1100, kBackEnd = 1800;
-  const auto limit = (std::chrono::seconds(200) + std::chrono::seconds(extra / 10)) * kSlowdown;
+  const int joinerDigest = 3400 + extra, joinerEnd = 4000 + extra, hostDigest = 4200 + extra,
+            hostEnd = 4800 + extra;
+  constexpr int kMossEnd = 2100, kBackDigest = 1100, kBackEnd = 1500;
+  const auto limit = (std::chrono::seconds(240) + std::chrono::seconds(extra / 10)) * kSlowdown;
 
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   std::string hostInput = kHostTheNewGameByKeys;
   for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
+  hostInput += hunt(1750);
   Watched host;
   host.name = "host";
   host.log = dir_ / "program.log";
@@ -313,8 +341,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   };
   const std::vector<Part> parts = {
       {"Kit", joinAs("Kit") + lookConfirmed(1550) + kitPlay, joinerEnd, joinerDigest, 0},
-      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay), joinerEnd, joinerDigest, 1},
-      {"Moss", joinAs("Moss") + lookConfirmed(1550) + chatLine(kPlay, "hello from Moss"), 1900, 0, 2},
+      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeAndDigBlocks(kPlay + 460), joinerEnd,
+       joinerDigest, 1},
+      {"Moss", joinAs("Moss") + lookConfirmed(1550) + chatLine(kPlay, "hello from Moss") + craftPlanks(kPlay + 80),
+       kMossEnd, 0, 2},
   };
   std::vector<std::unique_ptr<Watched>> joiners;
   std::vector<Watched*> all = {&host};
@@ -346,8 +376,8 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   back->digestFrame = kBackDigest;
   back->relay = relays[2].get();
   back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
-  back->program = &start("soak4_moss_again", dir_ / "Moss_again_home", joinAs("Moss") + chatLine(600, "back again"),
-                         kBackEnd, back->log, 30, relays[2]->port(),
+  back->program = &start("soak4_moss_again", dir_ / "Moss_again_home",
+                         joinAs("Moss") + storeInAshsChest(520) + chatLine(650, "back again"), kBackEnd, back->log, 30, relays[2]->port(),
                          {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
   ASSERT_GT(back->program->pid, 0);
   back->started = Clock::now();
@@ -455,11 +485,33 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     if (auto chest = rt::as<mining::world::StorehouseObject>(b)) chests.push_back(chest);
   ASSERT_EQ(chests.size(), 1u) << "the chest Ash placed";
   ASSERT_TRUE(chests[0]->inventory);
-  EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 1);
+  EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 2)
+      << "Ash's bench and Moss's, stored from two games";
   if (auto ash = player("Ash")) {
     EXPECT_EQ(ash->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
     EXPECT_EQ(ash->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
+    EXPECT_EQ(ash->getItemCount(rt::String("dirt")), 19) << "two blocks placed, one dug out again";
   }
+  if (auto moss = player("Moss")) {
+    EXPECT_EQ(moss->getItemCount(rt::String("plank")), 3) << "the planks Moss crafted, once";
+    EXPECT_EQ(moss->getItemCount(rt::String("dirt")), 14) << "their soil paid once";
+    EXPECT_EQ(moss->getItemCount(rt::String("camp_bench")), 0) << "the returning Moss stored it in Ash's chest";
+  }
+  // The host's hunt: no beetle near the start; its shell lies there, or Kit
+  // walked over it and holds it; the kill is counted; the quiver lighter.
+  constexpr int32_t kNearTheStart = 400;
+  int beetles = 0, shells = 0;
+  for (const auto& b : game.area->objects->objectList->items()) {
+    auto o = rt::as<mining::world::Object>(b);
+    if (!o || std::abs(o->xPos - game.player->xPos) > kNearTheStart) continue;
+    if (o->infoId() == rt::String("field_beetle")) ++beetles;
+    if (o->infoId() == rt::String("beetle_shell")) ++shells;
+  }
+  EXPECT_EQ(beetles, 0) << "the beetle the host shot";
+  if (auto kit = player("Kit")) shells += kit->getItemCount(rt::String("beetle_shell"));
+  EXPECT_EQ(shells, 1) << "the shell the beetle dropped";
+  EXPECT_NE(hostListing.find("  killed field_beetle "), std::string::npos) << "the kill is counted";
+  EXPECT_LT(game.player->getItemCount(rt::String("field_arrow")), 12) << "the host's arrows";
   if (auto kit = player("Kit")) {
     EXPECT_GE(kit->getItemCount(rt::String("grass")), 1) << "the grass Kit dug";
     EXPECT_GT(kit->experience, 0) << "the experience Kit's digging earned reached the host";

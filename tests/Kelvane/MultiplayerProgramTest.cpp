@@ -50,27 +50,6 @@ std::string stick(int t, const char* axis, int to) {
   return std::to_string(t) + " pad axis " + axis + " " + std::to_string(to) + "\n" + std::to_string(t + 4) +
          " pad axis " + axis + " 0\n";
 }
-// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
-// pieces (text input delivers at most 31 bytes at a time; no piece starts or
-// ends with a space, which the field would drop), run with Return and the
-// console closed again.
-std::string console(int t, const std::string& line) {
-  auto toggle = [](int at) {
-    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
-           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
-           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
-  };
-  std::string s = toggle(t);
-  t += 20;
-  for (size_t i = 0; i < line.size(); t += 2) {
-    size_t n = 30;
-    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
-    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
-    i += n;
-  }
-  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
-}
-
 // The same by gamepad: the stick's steps and select open the dialog, the
 // name is typed into its field.
 const std::string kDialogWithNameByPad =
@@ -257,8 +236,9 @@ namespace {
 // feet) and fills: right onto the first row, the camp bench, whose one unit
 // moves at once; Escape closes the window at b + 425.
 std::string buildAndFill(int b) {
-  std::string s = hold(b, "Left", 8) + console(b + 25, R"(<structure id="furnace" x="-3" y="0"/>)") +
-                  console(b + 95, R"(<item id="storage_chest"/>)") + hold(b + 175, "V", 3) + hold(b + 205, "D", 3);
+  std::string s = hold(b, "Left", 8) + consoleLine(b + 25, R"(<structure id="furnace" x="-3" y="0"/>)") +
+                  consoleLine(b + 95, R"(<item id="storage_chest"/>)") + hold(b + 175, "V", 3) +
+                  hold(b + 205, "D", 3);
   for (int i = 0; i < 4; ++i) s += hold(b + 220 + 8 * i, "S", 3);
   return s + hold(b + 265, "Return", 3) + hold(b + 295, "Return", 3) + hold(b + 320, "Escape", 3) +
          hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
@@ -339,7 +319,7 @@ namespace {
 std::string hunt(int b) {
   return hold(b, "Left", 8) + hold(b + 25, "E", 3) + hold(b + 55, "S", 3) + hold(b + 85, "Return", 3) +
          hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) +
-         console(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
+         consoleLine(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
          hold(b + 280, "C", 250);
 }
 

@@ -42,6 +42,27 @@ inline std::string hold(int t, const char* key, int held) {
   return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + held) + " key up " + key + "\n";
 }
 
+// The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
+// pieces (text input delivers at most 31 bytes at a time; no piece starts or
+// ends with a space, which the field would drop), run with Return and the
+// console closed again.
+inline std::string consoleLine(int t, const std::string& line) {
+  auto toggle = [](int at) {
+    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
+           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
+           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
+  };
+  std::string s = toggle(t);
+  t += 20;
+  for (size_t i = 0; i < line.size(); t += 2) {
+    size_t n = 30;
+    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
+    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
+    i += n;
+  }
+  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
+}
+
 // From the title screen: two steps right onto "multiplayer", confirmed at
 // 160 (the dialog has slid in by 185, its name field focused with the
 // offered name selected); "Wren" replaces the name and Return hands the
