@@ -59,16 +59,6 @@ std::string chatLine(int t, const std::string& line) {
   return hold(t, "Tab", 3) + typed(t + 30, line) + hold(t + 36, "Return", 3) + hold(t + 60, "Tab", 3);
 }
 
-// The host's answer to a newcomer's question at frame t: "Yes" (left of the
-// focused "No") and confirmed in the next frame, so that a question opening
-// between the two keys is all but impossible. Answers come at several
-// frames: the joiners ask at times the machine's load decides, and an
-// answer with no question open only nudges the host's player.
-std::string answerYes(int t) {
-  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
-  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
-}
-
 // Ash's part from frame b on (as the two-program test of building does): a
 // few steps west, a furnace built three tiles from it by the console, a chest
 // given by the console, placed from the inventory, opened with the operate
@@ -120,22 +110,6 @@ std::string hunt(int b) {
          hold(b + 255, "C", 250);
 }
 
-// The sanitizer build runs the programs several times slower: every wait is
-// longer there, and its allocator's own bookkeeping (freed memory held back
-// in quarantine) grows the resident size, which is then printed, not checked.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-constexpr int kSlowdown = kSanitized ? 4 : 1;
-
 int envInt(const char* name, int fallback, int lo, int hi) {
   const char* v = std::getenv(name);
   if (!v || !*v) return fallback;
@@ -154,47 +128,6 @@ long residentKiB(pid_t pid) {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string tail(const std::string& text, size_t n = 3000) {
-  return text.size() > n ? text.substr(text.size() - n) : text;
-}
-
-// The hash a program printed ("Digest at frame N: HASH"), or empty.
-std::string digestIn(const std::string& log, int frame) {
-  const std::string mark = "Digest at frame " + std::to_string(frame) + ": ";
-  const size_t at = log.find(mark);
-  return at == std::string::npos ? std::string() : log.substr(at + mark.size(), 16);
-}
-
-// The lines of listing `a` that listing `b` lacks, each after the heading
-// (an unindented line) it stands under, for a failure's message.
-std::string missingLines(const std::string& a, const std::string& b) {
-  auto keyed = [](const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line, heading;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line[0] != ' ') heading = line;
-      out.push_back(line[0] == ' ' ? heading + " |" + line : line);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  const std::vector<std::string> ka = keyed(a), kb = keyed(b);
-  std::vector<std::string> only;
-  std::set_difference(ka.begin(), ka.end(), kb.begin(), kb.end(), std::back_inserter(only));
-  std::string out;
-  for (const std::string& line : only) {
-    if (line.rfind("creature", 0) == 0 || out.size() > 3000) continue;
-    out += line + "\n";
-  }
-  return out;
 }
 
 class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,73 @@
 namespace multiplayer_programs {
 
 using Clock = std::chrono::steady_clock;
+
+// Whether the programs run under a sanitizer, which makes them several
+// times slower: every wait is longer there (`kSlowdown`).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+inline constexpr int kSlowdown = kSanitized ? 4 : 1;
+
+// The host's answer to a newcomer's question at frame t: "Yes" (left of the
+// focused "No") and confirmed in the next frame, so that a question opening
+// between the two keys is all but impossible. With no question open it only
+// nudges the host's player.
+inline std::string answerYes(int t) {
+  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
+  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The last n bytes of a log, for a failure's message.
+inline std::string tail(const std::string& text, size_t n = 3000) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+// The hash a program printed ("Digest at frame N: HASH"), or empty.
+inline std::string digestIn(const std::string& log, int frame) {
+  const std::string mark = "Digest at frame " + std::to_string(frame) + ": ";
+  const size_t at = log.find(mark);
+  return at == std::string::npos ? std::string() : log.substr(at + mark.size(), 16);
+}
+
+// The lines of world listing `a` that listing `b` lacks, each after the
+// heading (an unindented line) it stands under, creatures left out (they are
+// hashed apart), for a failure's message.
+inline std::string missingLines(const std::string& a, const std::string& b) {
+  auto keyed = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line, heading;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line[0] != ' ') heading = line;
+      out.push_back(!line.empty() && line[0] == ' ' ? heading + " |" + line : line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> ka = keyed(a), kb = keyed(b);
+  std::vector<std::string> only;
+  std::set_difference(ka.begin(), ka.end(), kb.begin(), kb.end(), std::back_inserter(only));
+  std::string out;
+  for (const std::string& line : only) {
+    if (line.rfind("creature", 0) == 0 || out.size() > 3000) continue;
+    out += line + "\n";
+  }
+  return out;
+}
 
 inline std::string press(int t, const char* key) {
   return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";

@@ -40,22 +40,6 @@ class SoakProgramTest : public MultiplayerProgramFixture {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  // The hash a program printed ("Digest at frame N: HASH"), or empty.
-  static std::string digestIn(const std::string& log, int frame) {
-    const std::string mark = "Digest at frame " + std::to_string(frame) + ": ";
-    const size_t at = log.find(mark);
-    return at == std::string::npos ? std::string() : log.substr(at + mark.size(), 16);
-  }
-  // The lines of `a` that `b` lacks, for the failure's message.
-  static std::string missingLines(const std::string& a, const std::string& b) {
-    std::string out;
-    size_t start = 0;
-    for (size_t end; (end = a.find('\n', start)) != std::string::npos && out.size() < 4000; start = end + 1) {
-      const std::string line = a.substr(start, end - start + 1);
-      if (b.find(line) == std::string::npos) out += line;
-    }
-    return out;
-  }
 };
 
 // Frames: the host lets the joiner in at its frame 1500 (as in the other
