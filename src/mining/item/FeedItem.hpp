@@ -14,13 +14,12 @@
 // Foods whose value is 0 or less feed nothing: they are not accepted (so no
 // plan or count divides by them), and a plan never takes 0 units.
 //
-// Interim: of the windows only the auto prompt is a real window (the HUD's
-// `mining.ui.Prompt`, on layer 2; confirming or declining it also runs
-// `onDismiss`, as closing it would); the "full" popup or dialogue box, the
-// item list and the count prompt are not drawn. While a test has set
-// `shown`, every window the feeding opens is appended there as a record
-// (kind "popup", "dialogue", "prompt", "list" or "count", with its text and
-// callbacks). The extra row of the item list is its text only (`feedText`).
+// The windows go on the application's container: the "full" popup (auto
+// mode) or dialogue box (layer 3, select mode), the auto prompt, the item
+// list of accepted foods with a row of each food's value, and the count
+// prompt (layer 2). While a test has set `shown`, every window the feeding
+// opens is also appended there as a record (kind "popup", "dialogue",
+// "prompt", "list" or "count", with its text, callbacks and "window").
 //
 // The older selection of equipment-slot break handling (`open`, `message`,
 // `amount`, `giveUp`) stays as it was: it is recorded in `opened` and
@@ -87,6 +86,8 @@ class FeedItem : public rt::Object {
   // The list row's text: the action's name (or ("common", "feed")), ": ",
   // the food value.
   rt::String feedText(const rt::Ref<ItemInfo>& item);
+  // The extra row's label: the action's name, else ("common", "feed").
+  rt::Ref<orvex::common::mutables::Mutable> rowLabel();
   // Draws the row (interim: its text only) and gives the y below it.
   int32_t feedValue(const rt::Ref<ItemInfo>& item, const rt::Dynamic& parent, int32_t ignored, int32_t x, int32_t y);
   // The auto prompt's default text: ("common", "auto_feed").

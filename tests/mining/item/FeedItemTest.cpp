@@ -13,7 +13,10 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/ItemList.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Function.hpp"
 
@@ -151,6 +154,9 @@ TEST_F(FeedItemTest, AFullItemShowsTheMessageInTheModesColour) {
                                    onResult, nullptr);
     ASSERT_EQ(FeedItem::shown->length(), 1) << c.value;
     EXPECT_EQ(window(0)->get(rt::String("kind")).toString().std(), c.kind);
+    // A real window: the popup in auto mode, the dialogue box otherwise.
+    EXPECT_EQ(static_cast<bool>(window(0)->get(rt::String("window")).as<orvexfl::ui::Popup>()), c.autoMode);
+    EXPECT_TRUE(window(0)->get(rt::String("window")).as<rt::Object>());
     const std::string text = textOf(window(0));
     EXPECT_EQ(text.rfind(std::string("Full [color=") + c.colour + "]", 0), 0u) << text;
     EXPECT_NE(text.find("Rex"), std::string::npos) << text;
@@ -166,18 +172,22 @@ TEST_F(FeedItemTest, SelectModeCountsAllowOneMoreButFeedNoMoreThanTheHunger) {
   auto feed = rt::make<FeedItem>(action, me, def("pet"), 10, rt::String(), nullptr, false, nullptr, nullptr, nullptr);
   ASSERT_EQ(FeedItem::shown->length(), 1);
   EXPECT_EQ(window(0)->get(rt::String("kind")).toString(), rt::String("list"));
+  auto list = window(0)->get(rt::String("window")).as<mining::ui::ItemList>();
+  ASSERT_TRUE(list);
   auto stack = rt::make<mining::item::ItemParent>(me->inventory, def("berry"), 9, 0, rt::String());
   EXPECT_EQ(feed->getMaxFeed(stack), 4);
   EXPECT_EQ(feed->getMaxFeed(stack, true), 3);
-  feed->feedCount(stack);
+  // Choosing the berries in the list opens the count prompt: 0 to 4, at 3.
+  list->onSelect(rt::Dynamic(stack));
   ASSERT_EQ(FeedItem::shown->length(), 2);
-  auto counter = window(1);
-  EXPECT_EQ(counter->get(rt::String("max")).toInt(), 4);
-  EXPECT_EQ(counter->get(rt::String("initial")).toInt(), 3);
-  rt::callFunction(counter->get(rt::String("confirm")), {rt::Dynamic(4)});
+  auto counter = window(1)->get(rt::String("window")).as<mining::ui::ItemCountPrompt>();
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(counter->max, 4);
+  EXPECT_EQ(window(1)->get(rt::String("initial")).toInt(), 3);
+  counter->choose(4);
   EXPECT_EQ(count("berry"), 5);
   EXPECT_TRUE(petAt(0));
-  EXPECT_EQ(feed->feedText(def("berry")), rt::String("Feed: 3"));
+  EXPECT_EQ(feed->feedText(def("berry")).std(), feed->rowLabel()->get().toString().std() + ": 3");
 
   // Hunger 2, food 3: one unit at once, no count prompt.
   give("pet", 1, 2);
