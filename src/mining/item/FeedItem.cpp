@@ -38,7 +38,6 @@ using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
 
 rt::Ref<rt::DynArray> FeedItem::shown;
-rt::Ref<rt::Array<rt::Ref<FeedItem>>> FeedItem::opened = rt::make<rt::Array<rt::Ref<FeedItem>>>();
 
 namespace {
 
@@ -312,38 +311,6 @@ rt::String FeedItem::colouredName(const rt::Ref<ItemInfo>& info, const rt::Strin
                     shownName->get().toString().std() + "[/color]");
 }
 
-// ---- the break handling's selection ----
-
-FeedItem::FeedItem(rt::Dynamic player_, rt::Ref<ItemInfo> info_, int32_t durability_, rt::String name_,
-                   rt::Ref<rt::Function> message_, rt::Ref<rt::Function> amount_, rt::Ref<rt::Function> giveUp_)
-    : player(std::move(player_)),
-      name(std::move(name_)),
-      info(std::move(info_)),
-      durability(durability_),
-      onMessage(std::move(message_)),
-      onAmount(std::move(amount_)),
-      onGiveUp(std::move(giveUp_)) {}
-
-rt::Ref<FeedItem> FeedItem::open(const rt::Dynamic& player, const rt::Ref<ItemInfo>& info, int32_t durability,
-                                 const rt::String& name, const rt::Ref<rt::Function>& message,
-                                 const rt::Ref<rt::Function>& amount, const rt::Ref<rt::Function>& giveUp) {
-  auto feed = rt::make<FeedItem>(player, info, durability, name, message, amount, giveUp);
-  opened->push(feed);
-  return feed;
-}
-
-rt::Dynamic FeedItem::message(const rt::Dynamic& parameters, const rt::Dynamic& list) {
-  return onMessage ? (*onMessage)(parameters, list) : rt::Dynamic();
-}
-
-void FeedItem::amount(int32_t n) {
-  if (onAmount) (*onAmount)(rt::Dynamic(n));
-}
-
-void FeedItem::giveUp() {
-  if (onGiveUp) (*onGiveUp)();
-}
-
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::FeedItem, "com.tamsinvoll.mining.item.FeedItem", rt::Object)
@@ -366,15 +333,6 @@ void mining::item::FeedItem::__reflect(rt::ClassBuilder<FeedItem>& b) {
       .method("feedCount", &F::feedCount)
       .method("getMaxFeed", &F::getMaxFeed, rt::opt(false))
       .staticMethod("fastFeedDefault", &F::fastFeedDefault)
-      .staticField("shown", &F::shown)
-      .field("info", &F::info)
-      .field("durability", &F::durability)
-      .field("onMessage", &F::onMessage)
-      .field("onAmount", &F::onAmount)
-      .field("onGiveUp", &F::onGiveUp)
-      .staticField("opened", &F::opened)
-      .staticMethod("open", &F::open)
-      .method("message", &F::message)
-      .method("amount", &F::amount)
-      .method("giveUp", &F::giveUp);
+      .staticField("shown", &F::shown);
+
 }

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "mining/item/Action.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/support/SlotsOwner.hpp"
 #include "mining/item/FeedItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCt.hpp"
@@ -196,6 +199,60 @@ TEST_F(FeedItemTest, SelectModeCountsAllowOneMoreButFeedNoMoreThanTheHunger) {
   EXPECT_EQ(FeedItem::shown->length(), 3);  // the list only
   EXPECT_EQ(count("berry"), 4);
   EXPECT_EQ(me->inventory->getItemValueCount(def("pet"), 0, rt::String()), 2);
+}
+
+TEST_F(FeedItemTest, AnEquippedItemThatBreaksIsRepairedByFeedingOrLost) {
+  // The soul breaks into a drill; the gem it retransforms with is fed with
+  // berries (the drill's food) on the drill's scale of 12.
+  for (const char* d : {R"(<item id="stub" slot="tool" durability="10"/>)",
+                        R"(<item id="drill" slot="tool" durability="12" broken="stub"><food id="berry" value="3"/></item>)",
+                        R"(<item id="gem"/>)",
+                        R"(<item id="soul" slot="tool" durability="50" broken="drill" retransform="gem"/>)"})
+    ItemInfo::loadItem(model_test::view(d));
+  // Slots of the test's own, with a "tool" slot.
+  me->equipment = rt::make<mining::item::EquipmentSlots>(minetest::ids({"tool"}), nullptr);
+  struct Case {
+    const char* name;
+    int32_t berries;
+    bool accept;
+    const char* toolAfter;  // the slot's item id afterwards
+    int32_t valueAfter;     // its wear (when it is still the soul)
+    int32_t gemsAfter, berriesAfter;
+  };
+  const Case cases[] = {
+      {"fed in full: repaired", 4, true, "soul", 0, 0, 0},
+      {"fed in part: the wear carried over", 2, true, "soul", 25, 0, 0},
+      {"declined: it breaks", 4, false, "drill", 0, 1, 4},
+      {"no food: it breaks without a prompt", 0, true, "drill", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeedItem::shown = rt::make<rt::DynArray>();
+    me->inventory->addItems(def("gem"), 1 - count("gem"));
+    me->inventory->addItems(def("berry"), c.berries - count("berry"));
+    auto soul = rt::make<mining::item::Item>(def("soul"), 49, rt::String());
+    me->equipment->forceEquip(rt::String("tool"), rt::Dynamic(me), soul);
+    me->equipment->increaseValue(rt::Dynamic(me), rt::String("tool"), 1);
+    if (c.berries > 0) {
+      // The ordinary auto prompt, over the broken form; until it ends the
+      // soul stays worn at full wear.
+      ASSERT_EQ(FeedItem::shown->length(), 1);
+      EXPECT_EQ(window(0)->get(rt::String("kind")).toString().std(), "prompt");
+      EXPECT_EQ(me->equipment->getItem(rt::String("tool")), soul);
+      EXPECT_EQ(soul->value, 50);
+      if (c.accept)
+        prompt(0)->accept();
+      else
+        prompt(0)->decline();
+    } else {
+      EXPECT_EQ(FeedItem::shown->length(), 0);
+    }
+    EXPECT_EQ(me->equipment->getItemId(rt::String("tool")).std(), c.toolAfter);
+    if (std::string(c.toolAfter) == "soul") EXPECT_EQ(soul->value, c.valueAfter);
+    EXPECT_EQ(count("gem"), c.gemsAfter);
+    EXPECT_EQ(count("berry"), c.berriesAfter);
+    me->equipment->forceEquip(rt::String("tool"), rt::Dynamic(me), nullptr);
+  }
 }
 
 }  // namespace
