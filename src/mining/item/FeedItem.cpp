@@ -291,7 +291,7 @@ rt::String FeedItem::feedText(const rt::Ref<ItemInfo>& info) {
 int32_t FeedItem::feedValue(const rt::Ref<ItemInfo>& info, const rt::Dynamic& parent, int32_t, int32_t x, int32_t y) {
   auto line = rt::make<orvex::common::mutables::Concat>(rowLabel(), rt::String(": " + std::to_string(foodValue(info))));
   auto sprite =
-      rt::make<orvexfl::TextSprite>(line, rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1.0, nullptr);
+      rt::make<orvexfl::TextSprite>(line, rt::make<orvex::text::CharacterPlacer>(0), 153, 1.0, nullptr);  // dark blue, as the list's other extra rows
   sprite->set_x(x);
   sprite->set_y(y);
   if (auto c = rt::as<platform::display::DisplayObjectContainer>(parent.as<rt::Object>())) c->addChild(sprite);
