@@ -10,6 +10,7 @@
 #include "mining/item/PlacementInternal.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/Lang.hpp"
@@ -198,6 +199,9 @@ void AbstractBuild::_showErrorStructure(const rt::Ref<structure::StructureInfo>&
     sheetW = image->getTileWidth(0, 0);
     if (!(info->attr("centerX") == kFalse)) px += std::floor((w - sheetW) * 0.5 + 0.5);
   }
+  // The definition's overlays go on the highlight as they would on the
+  // structure (conditions see the definition as "this").
+  structure::Structure::_addOverlay(info->xml, info, area, nullptr, highlight);
   highlight->set_x(px);
   highlight->set_y(y + pd::offsetY(*info) - h + pd::kTile);
   renderer::AreaRenderer::updateLoop(highlight, area);

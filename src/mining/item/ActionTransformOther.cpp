@@ -122,11 +122,20 @@ void TransformOther::_transform(const rt::Dynamic& entry, int32_t amount) {
   if (toObject) {
     rt::Ref<world::ObjectInfo> info = world::ObjectInfo::get(to);
     if (!info || !player->inventory) return;
-    // The planting cursor comes with planting: the object goes at the
-    // player's cell once its item is taken.
+    rt::Ref<TransformOther> self(this);
+    rt::Ref<Item> made = rt::make<Item>(stack->item, amount, stack->name);
+    auto placed = rt::nativeFunction([self, made](rt::Args a) {
+      self->placeObject(made, rt::arg(a, 0).as<world::ObjectInfo>(), rt::arg(a, 1).as<mining::Player>(),
+                        rt::arg(a, 2).toInt(), rt::arg(a, 3).toInt());
+      return rt::Dynamic();
+    });
+    // The cursor's cancel gives back the item that was taken, with the value
+    // it had (not the amount chosen for the object).
+    rt::Ref<rt::Function> starter = Action::plantObject(stack->item, stack->value, stack->name, player, info, rule,
+                                                        placed, window, nullptr, false);
+    if (!starter) return;
     if (!player->inventory->addItems(stack->item, -1, stack->value, stack->name)) return;
-    placeObject(rt::make<Item>(stack->item, amount, stack->name), info, player,
-                action_detail::tileOf(player->xPos) * 16, action_detail::tileOf(player->yTile) * 16);
+    rt::callFunction(rt::Dynamic(starter), {});
     return;
   }
   rt::Ref<ItemInfo> target = ItemInfo::get(to);

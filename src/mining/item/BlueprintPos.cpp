@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lerp/PositionKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/BlueprintPosModal.hpp"
 #include "mining/item/PlacementInternal.hpp"
+#include "mining/npc/FakePositionKeyframe.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
@@ -52,7 +52,9 @@ BlueprintPos::BlueprintPos(const rt::Ref<renderer::AreaRenderer>& a, const rt::R
     const double toX = area->get_x(), toY = area->get_y();
     area->set_x(oldX);
     area->set_y(oldY);
-    area->lerp(rt::make<lerps::PositionKeyframe>(toX, toY), pan);
+    // A pan kind of its own: the camera follow (centerOn) leaves it alone
+    // instead of retargeting it at the player.
+    area->lerp(rt::make<npc::FakePositionKeyframe>(toX, toY), pan);
     rt::Ref<BlueprintPos> self(this);
     rt::Ref<rt::Function> close = onClose;
     // The pan holds the input; the cursor opens when it ends.

@@ -559,14 +559,21 @@ void EquipmentSlots::onBreak(const rt::Dynamic& owner, const rt::String& slot) {
     else if (!inventory.isNull())
       held = rt::ByName::callScript(inventory, rt::Atom("getItemCount"), {rt::Dynamic(retransformInfo)}).toInt();
     rt::Ref<ItemInfo> broken = namedInfo(item->info, "broken");
-    // Feeding repairs on the broken definition's scale; without one there
-    // is nothing to feed into, so the item breaks plainly below.
-    if (held >= 1 && broken) {
+    const int32_t hunger = broken ? intAttr(broken, "durability") : 0;
+    rt::Ref<mining::Player> feeder = player.as<mining::Player>();
+    // Feeding repairs on the broken definition's scale; without one (or with
+    // a durability of 0 or less, which no food could lower and no amount be
+    // measured on) there is nothing to feed into, so the item breaks plainly
+    // below.
+    if (held >= 1 && broken && hunger > 0 && feeder) {
       rt::Ref<EquipmentSlots> self(this);
       rt::Ref<ItemInfo> info = item->info;
       const rt::String name = customName(item);
-      FeedItem::open(
-          player, broken, intAttr(broken, "durability"), name,
+      // The ordinary feeding in auto mode: its prompt names the retransform
+      // item and the foods; the result repairs, the prompt's end gives up
+      // unless the repair took.
+      rt::make<FeedItem>(
+          nullptr, rt::Ref<rt::Object>(feeder), broken, hunger, name, nullptr, false,
           rt::fn([self, info, name](rt::Dynamic parameters, rt::Dynamic list) {
             return rt::Dynamic(self->retransform(info, name, parameters, list));
           }),

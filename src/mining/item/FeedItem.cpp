@@ -23,6 +23,14 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
+#include "orvex/common/mutable/Concat.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvex/text/FontManager.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "orvexfl/ui/Popup.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 
 namespace mining::item {
 
@@ -30,7 +38,6 @@ using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
 
 rt::Ref<rt::DynArray> FeedItem::shown;
-rt::Ref<rt::Array<rt::Ref<FeedItem>>> FeedItem::opened = rt::make<rt::Array<rt::Ref<FeedItem>>>();
 
 namespace {
 
@@ -79,10 +86,15 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
     for (size_t at = m.find("{item}"); at != std::string::npos; at = m.find("{item}", at + coloured.size()))
       m.replace(at, 6, coloured);
     if (autoMode) {
-      record("popup", rt::Dynamic(rt::String(m)));
+      // The popup places and removes itself on the interface layer.
+      auto popup = rt::make<orvexfl::ui::Popup>(128, 36, 0, rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(m))),
+                                                0xFFFFFF, static_cast<int32_t>(0xFF000000u), 20, 20, 20, nullptr,
+                                                true);
+      record("popup", rt::Dynamic(rt::String(m)))->set(rt::String("window"), rt::Dynamic(popup));
     } else {
-      auto box = mining::seam::WindowOpener::open("dialogue", {nullptr, rt::String(m), nullptr, rt::Dynamic()});
+      auto box = mining::seam::WindowOpener::open("dialogue", {uiLayer(), rt::String(m), nullptr, rt::Dynamic()});
       record("dialogue", rt::Dynamic(rt::String(m)))->set(rt::String("window"), rt::Dynamic(box));
+      addToContainer(box, 3);
     }
     return;
   }
@@ -158,12 +170,27 @@ FeedItem::FeedItem(const rt::Ref<Action>& action_, const rt::Ref<rt::Object>& pl
   }
 
   rt::Ref<Mutable> title = getText(rt::String("select"), text("common", "select_feed"));
+  // The list's callbacks keep this feeding alive while the list is open.
+  auto filter = rt::nativeFunction([self](rt::Args a) { return rt::Dynamic(self->canFeed(rt::arg(a, 0).as<ItemInfo>())); });
+  auto select = rt::nativeFunction([self](rt::Args a) {
+    self->feedCount(rt::arg(a, 0).as<ItemParent>());
+    return rt::Dynamic();
+  });
+  auto row = rt::nativeFunction([self](rt::Args a) {
+    return rt::Dynamic(self->feedValue(rt::arg(a, 0).as<ItemInfo>(), rt::arg(a, 1), rt::arg(a, 2).toInt(),
+                                       rt::arg(a, 3).toInt(), rt::arg(a, 4).toInt()));
+  });
+  const bool coins = who->getMaxCoins() > 0;
+  auto list = mining::seam::WindowOpener::open(
+      "itemList", {uiLayer(), inventory, rt::Dynamic(title), coins, filter, select, false, rt::Dynamic(), row});
   auto r = record("list", rt::Dynamic(title));
+  r->set(rt::String("window"), rt::Dynamic(list));
   r->set(rt::String("inventory"), rt::Dynamic(inventory));
-  r->set(rt::String("coins"), rt::Dynamic(who->getMaxCoins() > 0));
-  r->set(rt::String("filter"), rt::Dynamic(rt::bind(this, &FeedItem::canFeed)));
-  r->set(rt::String("select"), rt::Dynamic(rt::bind(this, &FeedItem::feedCount)));
-  r->set(rt::String("row"), rt::Dynamic(rt::bind(this, &FeedItem::feedValue)));
+  r->set(rt::String("coins"), rt::Dynamic(coins));
+  r->set(rt::String("filter"), rt::Dynamic(filter));
+  r->set(rt::String("select"), rt::Dynamic(select));
+  r->set(rt::String("row"), rt::Dynamic(row));
+  addToContainer(list, 2);
 }
 
 rt::Ref<Mutable> FeedItem::getText(const rt::String& key, const rt::Ref<Mutable>& fallback) {
@@ -199,14 +226,21 @@ void FeedItem::feedCount(const rt::Ref<ItemParent>& stack) {
     return;
   }
   rt::Ref<FeedItem> self(this);
-  auto r = record("count", rt::Dynamic(text("common", "use_count")));
+  auto confirm = rt::nativeFunction([self, stack](rt::Args a) {
+    self->onFeed(stack, rt::arg(a, 0).toInt());
+    return rt::Dynamic();
+  });
+  const int32_t initial = getMaxFeed(stack, true);
+  rt::Ref<Mutable> title = text("common", "use_count");
+  auto prompt = mining::seam::WindowOpener::open("itemCountPrompt",
+                                                 {uiLayer(), rt::Dynamic(stack), most, title, initial, confirm});
+  auto r = record("count", rt::Dynamic(title));
+  r->set(rt::String("window"), rt::Dynamic(prompt));
   r->set(rt::String("stack"), rt::Dynamic(stack));
   r->set(rt::String("max"), rt::Dynamic(most));
-  r->set(rt::String("initial"), rt::Dynamic(getMaxFeed(stack, true)));
-  r->set(rt::String("confirm"), rt::Dynamic(rt::nativeFunction([self, stack](rt::Args a) {
-           self->onFeed(stack, rt::arg(a, 0).toInt());
-           return rt::Dynamic();
-         })));
+  r->set(rt::String("initial"), rt::Dynamic(initial));
+  r->set(rt::String("confirm"), rt::Dynamic(confirm));
+  addToContainer(prompt, 2);
 }
 
 void FeedItem::onFeed(const rt::Ref<ItemParent>& stack, int32_t count) {
@@ -244,15 +278,26 @@ void FeedItem::playFeedSound() {
   if (!s.isNull()) renderer::SoundSink::playSound(s);
 }
 
-rt::String FeedItem::feedText(const rt::Ref<ItemInfo>& info) {
-  const rt::String label = action ? action->name : text("common", "feed")->get().toString();
-  return rt::String(label.std() + ": " + std::to_string(foodValue(info)));
+rt::Ref<Mutable> FeedItem::rowLabel() {
+  if (!action) return text("common", "feed");
+  if (auto m = rt::as<Mutable>(action->getName())) return m;
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(action->name));
 }
 
-int32_t FeedItem::feedValue(const rt::Ref<ItemInfo>& info, const rt::Dynamic&, int32_t, int32_t, int32_t y) {
-  feedText(info);
-  // One line of the list's font (interim: 16 pixels).
-  return y + 16;
+rt::String FeedItem::feedText(const rt::Ref<ItemInfo>& info) {
+  return rt::String(rowLabel()->get().toString().std() + ": " + std::to_string(foodValue(info)));
+}
+
+int32_t FeedItem::feedValue(const rt::Ref<ItemInfo>& info, const rt::Dynamic& parent, int32_t, int32_t x, int32_t y) {
+  auto line = rt::make<orvex::common::mutables::Concat>(rowLabel(), rt::String(": " + std::to_string(foodValue(info))));
+  auto sprite =
+      rt::make<orvexfl::TextSprite>(line, rt::make<orvex::text::CharacterPlacer>(0), 153, 1.0, nullptr);  // dark blue, as the list's other extra rows
+  sprite->set_x(x);
+  sprite->set_y(y);
+  if (auto c = rt::as<platform::display::DisplayObjectContainer>(parent.as<rt::Object>())) c->addChild(sprite);
+  rt::Ref<Mutable> fontRef = orvex::text::FontManager::defaultFont;
+  rt::Ref<orvex::text::Font> font = fontRef ? fontRef->get().as<orvex::text::Font>() : nullptr;
+  return y + static_cast<int32_t>(std::floor((font ? font->lineHeight : 0) + 0.5));
 }
 
 rt::Ref<Mutable> FeedItem::fastFeedDefault(const rt::Dynamic&, const rt::Dynamic&) {
@@ -264,38 +309,6 @@ rt::String FeedItem::colouredName(const rt::Ref<ItemInfo>& info, const rt::Strin
   auto shownName = rt::make<ItemMutable>(info->getName(), customName);
   return rt::String("[color=" + std::string(colour) + "]" + Item::getIconDisplay(info, customName).std() + " " +
                     shownName->get().toString().std() + "[/color]");
-}
-
-// ---- the break handling's selection ----
-
-FeedItem::FeedItem(rt::Dynamic player_, rt::Ref<ItemInfo> info_, int32_t durability_, rt::String name_,
-                   rt::Ref<rt::Function> message_, rt::Ref<rt::Function> amount_, rt::Ref<rt::Function> giveUp_)
-    : player(std::move(player_)),
-      name(std::move(name_)),
-      info(std::move(info_)),
-      durability(durability_),
-      onMessage(std::move(message_)),
-      onAmount(std::move(amount_)),
-      onGiveUp(std::move(giveUp_)) {}
-
-rt::Ref<FeedItem> FeedItem::open(const rt::Dynamic& player, const rt::Ref<ItemInfo>& info, int32_t durability,
-                                 const rt::String& name, const rt::Ref<rt::Function>& message,
-                                 const rt::Ref<rt::Function>& amount, const rt::Ref<rt::Function>& giveUp) {
-  auto feed = rt::make<FeedItem>(player, info, durability, name, message, amount, giveUp);
-  opened->push(feed);
-  return feed;
-}
-
-rt::Dynamic FeedItem::message(const rt::Dynamic& parameters, const rt::Dynamic& list) {
-  return onMessage ? (*onMessage)(parameters, list) : rt::Dynamic();
-}
-
-void FeedItem::amount(int32_t n) {
-  if (onAmount) (*onAmount)(rt::Dynamic(n));
-}
-
-void FeedItem::giveUp() {
-  if (onGiveUp) (*onGiveUp)();
 }
 
 }  // namespace mining::item
@@ -320,15 +333,6 @@ void mining::item::FeedItem::__reflect(rt::ClassBuilder<FeedItem>& b) {
       .method("feedCount", &F::feedCount)
       .method("getMaxFeed", &F::getMaxFeed, rt::opt(false))
       .staticMethod("fastFeedDefault", &F::fastFeedDefault)
-      .staticField("shown", &F::shown)
-      .field("info", &F::info)
-      .field("durability", &F::durability)
-      .field("onMessage", &F::onMessage)
-      .field("onAmount", &F::onAmount)
-      .field("onGiveUp", &F::onGiveUp)
-      .staticField("opened", &F::opened)
-      .staticMethod("open", &F::open)
-      .method("message", &F::message)
-      .method("amount", &F::amount)
-      .method("giveUp", &F::giveUp);
+      .staticField("shown", &F::shown);
+
 }

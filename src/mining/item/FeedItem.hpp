@@ -14,18 +14,13 @@
 // Foods whose value is 0 or less feed nothing: they are not accepted (so no
 // plan or count divides by them), and a plan never takes 0 units.
 //
-// Interim: of the windows only the auto prompt is a real window (the HUD's
-// `mining.ui.Prompt`, on layer 2; confirming or declining it also runs
-// `onDismiss`, as closing it would); the "full" popup or dialogue box, the
-// item list and the count prompt are not drawn. While a test has set
-// `shown`, every window the feeding opens is appended there as a record
-// (kind "popup", "dialogue", "prompt", "list" or "count", with its text and
-// callbacks). The extra row of the item list is its text only (`feedText`).
+// The windows go on the application's container: the "full" popup (auto
+// mode) or dialogue box (layer 3, select mode), the auto prompt, the item
+// list of accepted foods with a row of each food's value, and the count
+// prompt (layer 2). While a test has set `shown`, every window the feeding
+// opens is also appended there as a record (kind "popup", "dialogue",
+// "prompt", "list" or "count", with its text, callbacks and "window").
 //
-// The older selection of equipment-slot break handling (`open`, `message`,
-// `amount`, `giveUp`) stays as it was: it is recorded in `opened` and
-// answered by whoever drives it.
-
 #include <cstdint>
 
 #include "mining/item/Action.hpp"
@@ -53,9 +48,6 @@ class FeedItem : public rt::Object {
            int32_t value, const rt::String& name, const rt::Ref<rt::Object>& itemvalue, bool incStorehouse,
            const rt::Ref<rt::Function>& autoText, const rt::Ref<rt::Function>& onResult,
            const rt::Ref<rt::Function>& onDismiss);
-  // The break handling's selection (see `open`).
-  FeedItem(rt::Dynamic player, rt::Ref<ItemInfo> info, int32_t durability, rt::String name,
-           rt::Ref<rt::Function> message, rt::Ref<rt::Function> amount, rt::Ref<rt::Function> giveUp);
   explicit FeedItem(rt::EmptyTag) {}
 
   rt::Dynamic player;
@@ -87,7 +79,9 @@ class FeedItem : public rt::Object {
   // The list row's text: the action's name (or ("common", "feed")), ": ",
   // the food value.
   rt::String feedText(const rt::Ref<ItemInfo>& item);
-  // Draws the row (interim: its text only) and gives the y below it.
+  // The extra row's label: the action's name, else ("common", "feed").
+  rt::Ref<orvex::common::mutables::Mutable> rowLabel();
+  // Draws the row as a text sprite at (x, y) in parent; gives the y below it.
   int32_t feedValue(const rt::Ref<ItemInfo>& item, const rt::Dynamic& parent, int32_t ignored, int32_t x, int32_t y);
   // The auto prompt's default text: ("common", "auto_feed").
   static rt::Ref<orvex::common::mutables::Mutable> fastFeedDefault(const rt::Dynamic& map, const rt::Dynamic& list);
@@ -96,20 +90,6 @@ class FeedItem : public rt::Object {
 
   // The windows opened while a test has set it (see above).
   static rt::Ref<rt::DynArray> shown;
-
-  // ---- the break handling's selection ----
-  rt::Ref<ItemInfo> info;
-  int32_t durability = 0;
-  rt::Ref<rt::Function> onMessage;
-  rt::Ref<rt::Function> onAmount;
-  rt::Ref<rt::Function> onGiveUp;
-  static rt::Ref<rt::Array<rt::Ref<FeedItem>>> opened;
-  static rt::Ref<FeedItem> open(const rt::Dynamic& player, const rt::Ref<ItemInfo>& info, int32_t durability,
-                                const rt::String& name, const rt::Ref<rt::Function>& message,
-                                const rt::Ref<rt::Function>& amount, const rt::Ref<rt::Function>& giveUp);
-  rt::Dynamic message(const rt::Dynamic& parameters, const rt::Dynamic& list);
-  void amount(int32_t n);
-  void giveUp();
 
  private:
   void playFeedSound();

@@ -279,6 +279,8 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
       {"StringMap", "StringMap"},
       {"IntMap", "IntMap"},
       {"Xml", "Xml"},
+      {"EReg", "EReg"},
+      {"Date", "Date"},
       {"TileOffset", "com.tamsinvoll.orvexfl.TileOffset"},
       {"Generate", "com.tamsinvoll.mining.world.Generate"},
       {"KeyboardKey", "com.tamsinvoll.orvexfl.controls.KeyboardKey"},

@@ -10,6 +10,7 @@
 #include "mining/item/ActionAbstractBuild.hpp"
 #include "mining/item/support/PlacementFixture.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -148,6 +149,38 @@ TEST_F(ActionAbstractBuildTest, HighlightsAreRedAndMirroredWithTheDefinition) {
   auto mill = area->renderer->getChildAt(before + 2);
   EXPECT_EQ(mill->get_scaleX(), -1);
   EXPECT_EQ(mill->get_x(), 64);  // a sheet without a piece is 0 wide
+}
+
+TEST_F(ActionAbstractBuildTest, HighlightsCarryTheDefinitionsOverlays) {
+  auto r = rt::make<SizedRule>(player, view("<a/>"));
+  area->renderer = rt::make<mining::renderer::AreaRenderer>();
+  tiles::Tile::setTile(rt::String("mark"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+  tiles::Tile::setTile(rt::String("shed_sheet"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+  // The overlays are the highlight's children beyond those of the same
+  // definition without any.
+  auto children = [&](const std::string& head, const std::string& tiles) {
+    auto info = structure(head + ">" + tiles + "</structure>");
+    const int32_t before = area->renderer->get_numChildren();
+    r->_showErrorStructure(info, 64, 80);
+    EXPECT_EQ(area->renderer->get_numChildren(), before + 1);
+    auto highlight = rt::as<platform::display::DisplayObjectContainer>(area->renderer->getChildAt(before));
+    return highlight ? highlight->get_numChildren() : -1;
+  };
+  struct Case {
+    const char* head;
+    const char* tiles;
+    int32_t overlays;
+  };
+  const Case cases[] = {
+      {"<structure id='shed' width='32' height='48'", "<tile id='mark' x='1' y='0'/>", 1},
+      {"<structure id='shed' width='32' height='48'", "<tile id='mark'/><tile id='mark' if='false'/>", 1},
+      {"<structure id='mill' width='32' height='16' tile='shed_sheet'", "<tile id='mark'/><tile name='b' id='mark'/>",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tiles);
+    EXPECT_EQ(children(c.head, c.tiles) - children(c.head, ""), c.overlays);
+  }
 }
 
 }  // namespace

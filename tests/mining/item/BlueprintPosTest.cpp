@@ -307,6 +307,26 @@ TEST_F(BlueprintPosTest, APanMovesTheCameraToTheCursorBeforeItsWindowOpens) {
   EXPECT_TRUE(cursor->parentRaw());
 }
 
+TEST_F(BlueprintPosTest, TheCameraFollowDoesNotRetargetThePan) {
+  renderer->set_x(0);
+  renderer->set_y(0);
+  auto can = rt::nativeFunction([](rt::Args a) {
+    return rt::Dynamic(rt::make<placementtest::Point>(rt::arg(a, 0).toInt(), rt::arg(a, 1).toInt()));
+  });
+  cursor = rt::make<BlueprintPos>(renderer, tiles::EmptyTile::get(), rt::String("single"), true, 640, 480, 16, 16,
+                                  0.0, 0, can, nullptr, nullptr, nullptr, false, 256, 144, 10);
+  frame(2);
+  const double midX = renderer->get_x(), midY = renderer->get_y();
+  // The follow asks for somewhere far away while the pan runs: ignored.
+  renderer->centerOn(-4000, -4000, true, true);
+  EXPECT_EQ(renderer->get_x(), midX);
+  EXPECT_EQ(renderer->get_y(), midY);
+  frame(80);
+  // The pan still reaches the cursor and opens its window.
+  ASSERT_TRUE(cursor->modal);
+  EXPECT_LT(renderer->get_x(), 0);
+}
+
 TEST_F(BlueprintPosTest, NothingStaysAliveOnceTheCursorIsGone) {
   // A first round makes the texts and tints that stay cached.
   open(false);

@@ -38,7 +38,7 @@ class EquipmentSlotsWearTest : public minetest::MainFixture {
     slots = rt::make<EquipmentSlots>(ids({"pickaxe", "tool", "familiar", "back"}), nullptr);
     owner->equipment = slots;
     NotificationQueue::texts = rt::make<rt::Array<rt::String>>();
-    FeedItem::opened->items().clear();
+    FeedItem::shown = rt::make<rt::DynArray>();
     for (const char* def : {
              R"(<item id="stub" slot="tool" durability="10"/>)",
              R"(<item id="drill" slot="tool" durability="100" broken="stub" brokenValue="4"/>)",
@@ -57,6 +57,7 @@ class EquipmentSlotsWearTest : public minetest::MainFixture {
       ItemInfo::loadItem(view(def));
   }
   void TearDown() override {
+    FeedItem::shown = nullptr;
     owner = nullptr;
     slots = nullptr;
     MainFixture::TearDown();
@@ -177,32 +178,23 @@ TEST_F(EquipmentSlotsWearTest, AMissingBrokenDefinitionRemovesTheItem) {
   EXPECT_EQ(held("lost"), 0);
 }
 
-TEST_F(EquipmentSlotsWearTest, FeedingCanRepairABrokenItemOrGiveUp) {
-  owner->inventory->addItems(ItemInfo::get(rt::String("gem")), 1, 0);
-  auto soul = wear("tool", "soul", 49);
-  slots->increaseValue(self(), rt::String("tool"), 1);
-  ASSERT_EQ(FeedItem::opened->length(), 1);
-  rt::Ref<FeedItem> feed = FeedItem::opened->get(0);
-  EXPECT_EQ(feed->info->id, rt::String("drill"));
-  EXPECT_EQ(feed->durability, 100);
-  EXPECT_EQ(slots->getItem(rt::String("tool")), soul);
-  EXPECT_EQ(soul->value, 50);
-  EXPECT_EQ(notices("broken"), 0);
-  // The message: the item label in dark red, and the retransform item listed.
+TEST_F(EquipmentSlotsWearTest, TheRepairCallbacksMeasureOnTheBrokenScaleAndGiveUpOnlyAtFullWear) {
+  auto soul = wear("tool", "soul", 50);
+  // The prompt's message: the item label in dark red, the retransform item listed.
   auto params = rt::make<rt::StringMap<rt::Dynamic>>();
   auto list = rt::make<rt::Array<rt::Dynamic>>();
-  feed->message(rt::Dynamic(params), rt::Dynamic(list));
+  slots->retransform(ItemInfo::get(rt::String("soul")), rt::String(), rt::Dynamic(params), rt::Dynamic(list));
   EXPECT_EQ(params->get(rt::String("{item}")).toString().std().rfind("[color=770000][icon=soul]", 0), 0u);
   ASSERT_EQ(list->length(), 1);
   EXPECT_EQ(list->get(0).as<mining::item::ItemCt>()->item->id, rt::String("gem"));
   // 30 fed on the drill's scale of 100: 15 of the soul's 50.
-  feed->amount(30);
+  slots->fixItem(ItemInfo::get(rt::String("drill")), rt::String("tool"), 30);
   EXPECT_EQ(soul->value, 15);
-  feed->giveUp();
+  slots->killItem(self(), rt::String("tool"));
   EXPECT_EQ(slots->getItem(rt::String("tool")), soul);
   // Giving up at full wear breaks it.
   soul->setValue(50);
-  feed->giveUp();
+  slots->killItem(self(), rt::String("tool"));
   EXPECT_EQ(slots->getItemId(rt::String("tool")), rt::String("drill"));
   EXPECT_EQ(notices("broken"), 1);
 }
@@ -211,7 +203,7 @@ TEST_F(EquipmentSlotsWearTest, RetransformWithoutABrokenFormBreaksPlainly) {
   owner->inventory->addItems(ItemInfo::get(rt::String("gem")), 1, 0);
   wear("tool", "ghost", 49);
   slots->increaseValue(self(), rt::String("tool"), 1);
-  EXPECT_EQ(FeedItem::opened->length(), 0);
+  EXPECT_EQ(FeedItem::shown->length(), 0);
   EXPECT_FALSE(slots->getItem(rt::String("tool")));
   EXPECT_EQ(notices("broken"), 1);
 }

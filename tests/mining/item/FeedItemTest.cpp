@@ -6,6 +6,9 @@
 #include <string>
 
 #include "mining/item/Action.hpp"
+#include "mining/item/EquipmentSlots.hpp"
+#include "mining/item/Item.hpp"
+#include "mining/item/support/SlotsOwner.hpp"
 #include "mining/item/FeedItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCt.hpp"
@@ -13,7 +16,10 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/support/ModelFixture.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/ItemList.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "orvexfl/ui/Popup.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Function.hpp"
 
@@ -151,6 +157,9 @@ TEST_F(FeedItemTest, AFullItemShowsTheMessageInTheModesColour) {
                                    onResult, nullptr);
     ASSERT_EQ(FeedItem::shown->length(), 1) << c.value;
     EXPECT_EQ(window(0)->get(rt::String("kind")).toString().std(), c.kind);
+    // A real window: the popup in auto mode, the dialogue box otherwise.
+    EXPECT_EQ(static_cast<bool>(window(0)->get(rt::String("window")).as<orvexfl::ui::Popup>()), c.autoMode);
+    EXPECT_TRUE(window(0)->get(rt::String("window")).as<rt::Object>());
     const std::string text = textOf(window(0));
     EXPECT_EQ(text.rfind(std::string("Full [color=") + c.colour + "]", 0), 0u) << text;
     EXPECT_NE(text.find("Rex"), std::string::npos) << text;
@@ -166,18 +175,22 @@ TEST_F(FeedItemTest, SelectModeCountsAllowOneMoreButFeedNoMoreThanTheHunger) {
   auto feed = rt::make<FeedItem>(action, me, def("pet"), 10, rt::String(), nullptr, false, nullptr, nullptr, nullptr);
   ASSERT_EQ(FeedItem::shown->length(), 1);
   EXPECT_EQ(window(0)->get(rt::String("kind")).toString(), rt::String("list"));
+  auto list = window(0)->get(rt::String("window")).as<mining::ui::ItemList>();
+  ASSERT_TRUE(list);
   auto stack = rt::make<mining::item::ItemParent>(me->inventory, def("berry"), 9, 0, rt::String());
   EXPECT_EQ(feed->getMaxFeed(stack), 4);
   EXPECT_EQ(feed->getMaxFeed(stack, true), 3);
-  feed->feedCount(stack);
+  // Choosing the berries in the list opens the count prompt: 0 to 4, at 3.
+  list->onSelect(rt::Dynamic(stack));
   ASSERT_EQ(FeedItem::shown->length(), 2);
-  auto counter = window(1);
-  EXPECT_EQ(counter->get(rt::String("max")).toInt(), 4);
-  EXPECT_EQ(counter->get(rt::String("initial")).toInt(), 3);
-  rt::callFunction(counter->get(rt::String("confirm")), {rt::Dynamic(4)});
+  auto counter = window(1)->get(rt::String("window")).as<mining::ui::ItemCountPrompt>();
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(counter->max, 4);
+  EXPECT_EQ(window(1)->get(rt::String("initial")).toInt(), 3);
+  counter->choose(4);
   EXPECT_EQ(count("berry"), 5);
   EXPECT_TRUE(petAt(0));
-  EXPECT_EQ(feed->feedText(def("berry")), rt::String("Feed: 3"));
+  EXPECT_EQ(feed->feedText(def("berry")).std(), feed->rowLabel()->get().toString().std() + ": 3");
 
   // Hunger 2, food 3: one unit at once, no count prompt.
   give("pet", 1, 2);
@@ -186,6 +199,60 @@ TEST_F(FeedItemTest, SelectModeCountsAllowOneMoreButFeedNoMoreThanTheHunger) {
   EXPECT_EQ(FeedItem::shown->length(), 3);  // the list only
   EXPECT_EQ(count("berry"), 4);
   EXPECT_EQ(me->inventory->getItemValueCount(def("pet"), 0, rt::String()), 2);
+}
+
+TEST_F(FeedItemTest, AnEquippedItemThatBreaksIsRepairedByFeedingOrLost) {
+  // The soul breaks into a drill; the gem it retransforms with is fed with
+  // berries (the drill's food) on the drill's scale of 12.
+  for (const char* d : {R"(<item id="stub" slot="tool" durability="10"/>)",
+                        R"(<item id="drill" slot="tool" durability="12" broken="stub"><food id="berry" value="3"/></item>)",
+                        R"(<item id="gem"/>)",
+                        R"(<item id="soul" slot="tool" durability="50" broken="drill" retransform="gem"/>)"})
+    ItemInfo::loadItem(model_test::view(d));
+  // Slots of the test's own, with a "tool" slot.
+  me->equipment = rt::make<mining::item::EquipmentSlots>(minetest::ids({"tool"}), nullptr);
+  struct Case {
+    const char* name;
+    int32_t berries;
+    bool accept;
+    const char* toolAfter;  // the slot's item id afterwards
+    int32_t valueAfter;     // its wear (when it is still the soul)
+    int32_t gemsAfter, berriesAfter;
+  };
+  const Case cases[] = {
+      {"fed in full: repaired", 4, true, "soul", 0, 0, 0},
+      {"fed in part: the wear carried over", 2, true, "soul", 25, 0, 0},
+      {"declined: it breaks", 4, false, "drill", 0, 1, 4},
+      {"no food: it breaks without a prompt", 0, true, "drill", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeedItem::shown = rt::make<rt::DynArray>();
+    me->inventory->addItems(def("gem"), 1 - count("gem"));
+    me->inventory->addItems(def("berry"), c.berries - count("berry"));
+    auto soul = rt::make<mining::item::Item>(def("soul"), 49, rt::String());
+    me->equipment->forceEquip(rt::String("tool"), rt::Dynamic(me), soul);
+    me->equipment->increaseValue(rt::Dynamic(me), rt::String("tool"), 1);
+    if (c.berries > 0) {
+      // The ordinary auto prompt, over the broken form; until it ends the
+      // soul stays worn at full wear.
+      ASSERT_EQ(FeedItem::shown->length(), 1);
+      EXPECT_EQ(window(0)->get(rt::String("kind")).toString().std(), "prompt");
+      EXPECT_EQ(me->equipment->getItem(rt::String("tool")), soul);
+      EXPECT_EQ(soul->value, 50);
+      if (c.accept)
+        prompt(0)->accept();
+      else
+        prompt(0)->decline();
+    } else {
+      EXPECT_EQ(FeedItem::shown->length(), 0);
+    }
+    EXPECT_EQ(me->equipment->getItemId(rt::String("tool")).std(), c.toolAfter);
+    if (std::string(c.toolAfter) == "soul") EXPECT_EQ(soul->value, c.valueAfter);
+    EXPECT_EQ(count("gem"), c.gemsAfter);
+    EXPECT_EQ(count("berry"), c.berriesAfter);
+    me->equipment->forceEquip(rt::String("tool"), rt::Dynamic(me), nullptr);
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(MainScriptVarsTest, EveryNameIsInstalled) {
       "DifficultyMode", "Area", "Action", "PlayerInfo", "EnemyInfo", "VehicleInfo", "NPCInfo", "TreeInfo",
       "BushInfo", "Event", "Quest", "Item", "Recipe", "Tile", "ObjectInfo", "FarmInfo", "StructureInfo", "Movement",
       "ObjectLayer", "Object", "ObjectEvent", "Utils", "ItemCt", "Structure", "AlphaKeyframe", "Projectile",
-      "StringMap", "IntMap", "Xml", "TileOffset", "Generate", "KeyboardKey", "MouseKey", "ControllerKey", "AxisKey",
+      "StringMap", "IntMap", "Xml", "EReg", "Date", "TileOffset", "Generate", "KeyboardKey", "MouseKey", "ControllerKey", "AxisKey",
       // Main's statics
       "isDate", "getSunlight", "setGameTime", "isNight", "getGameTime", "getTargetTime", "setColorMatrix",
       "showLight", "getResource", "resetAll", "setGameSpeed", "setGameScale", "getGameScale", "showUI",

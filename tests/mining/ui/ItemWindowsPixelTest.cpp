@@ -8,7 +8,11 @@
 //   golden/store_window.png     the market store with a buy prompt open;
 //   golden/shop_window.png      a shop's offers with their prices;
 //   golden/item_list.png        the item picker;
-//   golden/eat_prompt.png       the eat prompt for a food with gains.
+//   golden/eat_prompt.png       the eat prompt for a food with gains;
+//   golden/feed_list.png        the feeding's list of accepted foods, each
+//                               with its food value row, the focus on a row;
+//   golden/feed_count.png       its count prompt, opened by choosing the
+//                               row with the confirm action, one step up.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@
 #include "mining/Main.hpp"
 #include "mining/MyController.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/FeedItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
@@ -29,6 +34,7 @@
 #include "mining/item/Storage.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/BuyPrompt.hpp"
 #include "mining/ui/EatPrompt.hpp"
@@ -206,6 +212,40 @@ TEST_F(ItemWindowsPixelTest, TheEatPrompt) {
   layer()->addDisplay(p, 3);
   Data::frame(30);
   compare("eat_prompt.png");
+}
+
+TEST_F(ItemWindowsPixelTest, TheFeedingListWithItsFoodValues) {
+  ItemInfo::loadItem(model_test::view(
+      R"(<item id="test_pet" durability="40"><food id="bread" value="6"/><food id="copper" value="2"/></item>)"));
+  for (const char* id : {"stone", "copper", "bread"}) give(id, 5);
+  auto action = rt::make<mining::item::Action>(rt::String("feed"), rt::String(">>Feed"),
+                                               model_test::view(R"(<action id="feed" select=">>Feed the pet"/>)"));
+  auto feed = rt::make<mining::item::FeedItem>(action, player, item("test_pet"), 30, rt::String(), nullptr, false,
+                                               nullptr, nullptr, nullptr);
+  Data::frame(30);
+  tap("down");
+  Data::frame(2);
+  compare("feed_list.png");
+}
+
+TEST_F(ItemWindowsPixelTest, TheFeedingCountPrompt) {
+  ItemInfo::loadItem(model_test::view(R"(<item id="test_pet" durability="40"><food id="bread" value="6"/></item>)"));
+  give("bread", 5);
+  auto action = rt::make<mining::item::Action>(rt::String("feed"), rt::String(">>Feed"),
+                                               model_test::view(R"(<action id="feed" select=">>Feed the pet"/>)"));
+  mining::item::FeedItem::shown = rt::make<rt::DynArray>();
+  auto feed = rt::make<mining::item::FeedItem>(action, player, item("test_pet"), 20, rt::String(), nullptr, false,
+                                               nullptr, nullptr, nullptr);
+  Data::frame(30);
+  // Hunger 20, bread 6: the prompt offers 0 to 4 and starts at 3.
+  mining::item::FeedItem::shown->get(0).as<rt::DynStringMap>()->get(rt::String("window")).as<mining::ui::ItemList>()
+      ->onSelect(rt::Dynamic(
+          rt::make<ItemParent>(rt::Ref<BaseInventory>(player->inventory), item("bread"), 5, 0, rt::String())));
+  Data::frame(30);
+  tap("up");
+  Data::frame(2);
+  compare("feed_count.png");
+  mining::item::FeedItem::shown = nullptr;
 }
 
 }  // namespace

@@ -14,7 +14,13 @@
 #include "mining/item/InventoryValue.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/BlueprintPos.hpp"
+#include "mining/item/BlueprintPosModal.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/BushInfo.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "tiles/Tile.hpp"
 #include "mining/item/support/PlacementFixture.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/ui/DialogueBox.hpp"
@@ -190,6 +196,62 @@ TEST_F(ActionDispatchTest, TransformOtherListsWhatTheRulesApplyToAndTheLaterRule
   // Used from the inventory the wand came through a holder of its own: it
   // is taken once per transformation.
   EXPECT_EQ(held(wand, 0), 1);
+}
+
+TEST_F(ActionDispatchTest, TransformOtherToAnObjectGoesThroughThePlacementCursor) {
+  enter(picture({"      ", "      ", "gggggg"}));
+  area->renderer = rt::make<mining::renderer::AreaRenderer>();
+  tiles::Tile::setTile(rt::String("plant_test"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+  mining::world::ObjectInfo::loadInfo(rt::make<mining::world::BushInfo>(view("<bush id='shrub' tile='plant_test'/>")));
+  auto seed = item("<item id='seed'/>");
+  auto wand = item(
+      "<item id='wand'><action id='transform_other' toObject='true'>"
+      "<transform from='seed' to='shrub' onGrass='false' on_air='true'/></action></item>");
+  player->inventory->addItems(wand, 1);
+  player->inventory->addItems(seed, 2);
+  auto start = [&]() -> rt::Ref<mining::item::BlueprintPos> {
+    mining::ui::ItemList::opened = rt::make<rt::Array<rt::Ref<mining::ui::ItemList>>>();
+    use(wand);
+    if (mining::ui::ItemList::opened->length() != 1) return nullptr;
+    mining::ui::ItemList::opened->get(0)->onSelect(
+        rt::Dynamic(rt::make<mining::item::ItemParent>(player->inventory, seed, 1, 0, rt::String())));
+    for (int32_t i = area->renderer->get_numChildren() - 1; i >= 0; --i)
+      if (auto c = rt::as<mining::item::BlueprintPos>(area->renderer->getChildAt(i))) return c;
+    return nullptr;
+  };
+  struct Case {
+    const char* name;
+    bool confirm;
+    int32_t seedsAfter, shrubsAfter;
+  };
+  const Case cases[] = {
+      {"cancelled: the seed comes back, nothing is placed", false, 2, 0},
+      {"confirmed: the seed is used, the shrub stands where the cursor is", true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::Ref<mining::item::BlueprintPos> cursor = start();
+    ASSERT_TRUE(cursor);
+    ASSERT_TRUE(cursor->modal);
+    // Nothing is placed until the cursor decides; the seed is held by it.
+    EXPECT_EQ(area->objects->getLiveCount(rt::String("shrub")), 0);
+    EXPECT_EQ(held(seed, 0), 1);
+    const int32_t x = cursor->_x, y = cursor->_y;
+    if (c.confirm)
+      cursor->modal->onEmptySelect();
+    else
+      cursor->modal->onCancel();
+    EXPECT_FALSE(cursor->parentRaw());
+    EXPECT_EQ(held(seed, 0), c.seedsAfter);
+    EXPECT_EQ(area->objects->getLiveCount(rt::String("shrub")), c.shrubsAfter);
+    if (c.confirm) {
+      auto shrubs = area->getObjectsById(rt::String("shrub"));
+      ASSERT_TRUE(shrubs);
+      ASSERT_EQ(shrubs->length(), 1);
+      EXPECT_EQ(shrubs->get(0)->xPos, x);
+      EXPECT_EQ(shrubs->get(0)->yTile, y);
+    }
+  }
 }
 
 TEST_F(ActionDispatchTest, ApplyModWithoutEffectShowsTheNoEffectBoxAndKeepsTheItem) {
