@@ -237,7 +237,6 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   st.reserve(nb.nregs);
   VmStack::Call& c = st.pushCall();
   st.push(c, nb.nregs);
-  c.bc = &nb;
   c.caller = VmStack::Caller{callerBc, ip, undoBytes(in), in->depth, in->inTry};
   c.fn = sf;
   c.entryVars = sf->variables_.get();
@@ -825,7 +824,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (ip->a == Bytecode::kNone)
       rv = Dynamic();
     else if (ip->a >= 0)
-      moveInto(rv, R[ip->a]);
+      new (&rv) Dynamic(std::move(R[ip->a]));  // rv holds nothing here: every return hands it on
     else
       rv = K[~ip->a];
     scan = ip->b;

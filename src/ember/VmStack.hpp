@@ -43,7 +43,6 @@ class VmStack {
   };
   struct Call {
     Frame frame;
-    const Bytecode* bc = nullptr;          // the callee's code
     Caller caller;
     ScriptFunction* fn = nullptr;          // held by the caller (its register or slot, or, for a
                                            // recursive call, whatever holds the running call)
