@@ -1,5 +1,6 @@
 #include "ember/Compiler.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "ember/Code.hpp"
@@ -46,6 +47,8 @@ class Builder {
     stmt(code_.body, r);
     emit(VmOp::Return, r);
     bc_.nregs = max_;
+    scanCounts();
+    plainArgs();
   }
 
  private:
@@ -74,6 +77,82 @@ class Builder {
   std::vector<ScopeRec> scopes_;
   std::unordered_map<const Node*, uint8_t> stopMemo_, writeMemo_, jumpMemo_;
   std::unordered_map<const Node*, bool> pureMemo_;  // range loops: the body runs no other code
+
+  // --- frame end -----------------------------------------------------------------------
+  // The registers a Return's frame end must look at (Instr::b): a frame's
+  // registers start out null and every instruction writes only registers
+  // its operands name, so where every jump goes forward (no loop, no try)
+  // a Return can find counted values only in the slots and the registers
+  // named by the instructions before it. Elsewhere all of them.
+  static bool backJump(const Instr& i, int32_t at) {
+    auto back = [at](int32_t t) { return t >= 0 && t <= at; };
+    switch (i.op) {
+      case VmOp::Stmt: return back(i.b) || back(i.c);
+      case VmOp::TestNode: return back(i.c);
+      case VmOp::Guard: return back(i.b);
+      case VmOp::GuardTest: return back(i.c) || back(i.d);
+      case VmOp::JumpLt:
+      case VmOp::JumpLe:
+      case VmOp::JumpGt:
+      case VmOp::JumpGe:
+      case VmOp::JumpCmpEq:
+      case VmOp::JumpCmpNe:
+      case VmOp::JumpEq:
+      case VmOp::Jump:
+      case VmOp::JumpIf: return back(i.a);
+      case VmOp::ForPrep:
+      case VmOp::ForLoop:
+      case VmOp::IterNext: return true;
+      default: return false;
+    }
+  }
+  // One past the highest register instruction i may write (0: none; what
+  // a node run on the tree writes is the frame's slots, always looked at).
+  static int32_t reach(const Instr& i) {
+    auto past = [](int32_t x) { return x >= 0 ? x + 1 : 0; };
+    switch (i.op) {
+      case VmOp::JumpLt:
+      case VmOp::JumpLe:
+      case VmOp::JumpGt:
+      case VmOp::JumpGe:
+      case VmOp::JumpCmpEq:
+      case VmOp::JumpCmpNe:
+      case VmOp::JumpEq:
+      case VmOp::Jump:
+      case VmOp::JumpIf:
+      case VmOp::TestNode:
+      case VmOp::GuardTest:
+      case VmOp::Return:
+      case VmOp::Tick:
+      case VmOp::BadStop:
+      case VmOp::Throw: return 0;
+      case VmOp::Guard:
+      case VmOp::Stmt:
+      case VmOp::Eval: return past(i.a);
+      case VmOp::Call:
+      case VmOp::CallName:
+      case VmOp::CallMethod: return std::max({past(i.a), past(i.b + i.c), past(i.d)});
+      default: return std::max({past(i.a), past(i.b), past(i.c), past(i.d)}) + 4;
+    }
+  }
+  void scanCounts() {
+    auto& code = bc_.code;
+    bool linear = bc_.handlers.empty();
+    for (size_t k = 0; linear && k < code.size(); ++k) linear = !backJump(code[k], static_cast<int32_t>(k));
+    int32_t high = code_.nslots;
+    for (Instr& i : code) {
+      if (i.op == VmOp::Return) i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
+      high = std::max(high, reach(i));
+    }
+  }
+  // Whether argument i goes into slot i, a slot of its own without a cell
+  // (a call from the bytecode then moves each argument straight in).
+  void plainArgs() {
+    bool plain = true;
+    for (size_t i = 0; plain && i < code_.argSlots.size(); ++i)
+      plain = code_.argSlots[i] == static_cast<int32_t>(i) && !code_.cell[i];
+    bc_.plainArgs = plain;
+  }
 
   // --- emission ------------------------------------------------------------------------
   int32_t emit(VmOp op, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0, const Node* n = nullptr) {

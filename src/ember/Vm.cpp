@@ -55,6 +55,11 @@ template <class T>
   d.~Dynamic();
   new (&d) Dynamic(v);
 }
+// d = std::move(v) for two distinct values (no test of one against the other).
+[[gnu::always_inline]] inline void moveInto(Dynamic& d, Dynamic& v) noexcept {
+  d.~Dynamic();
+  new (&d) Dynamic(std::move(v));
+}
 // The float-storage rule (Operators::number) in place.
 [[gnu::always_inline]] inline void putNumber(Dynamic& d, double v) noexcept {
   if (v >= -1.0 && v < 256.0) {
@@ -175,6 +180,12 @@ inline Dynamic takeReturn(Interp* in) {
 
 }  // namespace
 
+// The undo stack's height in bytes: a pointer difference, no division.
+[[gnu::always_inline]] inline size_t Vm::undoBytes(const Interp* in) noexcept {
+  return static_cast<size_t>(reinterpret_cast<const char*>(std::to_address(in->undo_.end())) -
+                             reinterpret_cast<const char*>(in->undo_.data()));
+}
+
 bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   return in->vm_ && in->vm_->depth() > baseCalls;
 }
@@ -184,11 +195,14 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // caller's frame and code the running ones; yields the caller's call
 // instruction. The call also puts back the inTry it began with: a return or
 // failure out of try bodies leaves each of them.
-[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p) noexcept {
+// `scan`: the registers that may hold counted values (the Return's b), or
+// -1 for all of them.
+[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan) noexcept {
   VmStack& st = *in->vm_;
   VmStack::Call& c = st.top();
   const VmStack::Caller& back = c.caller;
-  if (in->undo_.size() > back.undoMark) in->rollback(back.undoMark);
+  if (undoBytes(in) > back.undoMark) [[unlikely]]
+    in->rollback(back.undoMark / sizeof(Interp::Undo));
   in->frame_ = c.frame.prev;
   if (c.swapVars)
     in->variables = std::move(c.savedVars);
@@ -200,7 +214,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const Instr* ret = back.ret;
   p.f = c.frame.prev;
   p.bc = back.bc;
-  st.pop(c, c.frame.code->nslots);
+  st.pop(c, c.frame.code->nslots, scan < 0 ? c.frame.nregs : scan);
   st.popCall();
   return ret;
 }
@@ -216,14 +230,14 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const Code* cd = sf->code_;
   if (in->callDepth_ >= Limits::callDepth) in->overflow();
   in->tick();
-  if (!in->vm_) in->vm_ = std::make_unique<VmStack>();
+  if (!in->vm_) [[unlikely]]
+    in->vm_ = std::make_unique<VmStack>(in);
   VmStack& st = *in->vm_;
   const Bytecode& nb = *cd->bytecode;
   st.reserve(nb.nregs);
   VmStack::Call& c = st.pushCall();
   st.push(c, nb.nregs);
-  c.bc = &nb;
-  c.caller = VmStack::Caller{callerBc, ip, in->undo_.size(), in->depth, in->inTry};
+  c.caller = VmStack::Caller{callerBc, ip, undoBytes(in), in->depth, in->inTry};
   c.fn = sf;
   c.entryVars = sf->variables_.get();
   c.swapVars = in->variables.get() != c.entryVars;
@@ -233,18 +247,29 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   }
   ++in->callDepth_;
   ++in->depth;
-  Frame& nf = c.frame;
-  nf.in = in;
+  Frame& nf = c.frame;  // its interpreter and (null) starting locals set once, by VmStack
   nf.caps = sf->cells_.data();
   nf.code = cd;
   nf.program = sf->program_.get();
-  nf.base = nullptr;
   nf.returned = false;
   nf.prev = in->frame_;
   in->frame_ = &nf;
   // Arguments in order (a later argument of the same name wins), moved out
   // of the caller's temporaries.
   const int32_t count = ip->c;
+  if (nb.plainArgs) [[likely]] {
+    // Argument i into slot i, above the top (it holds no counted value).
+    if (count == 1) [[likely]] {
+      new (&nf.slots[0]) Dynamic(std::move(args[0]));
+      nf.active[0] = 1;
+      return &nf;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      new (&nf.slots[i]) Dynamic(std::move(args[i]));
+      nf.active[i] = 1;
+    }
+    return &nf;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const int32_t s = cd->argSlots[static_cast<size_t>(i)];
     if (cd->cell[static_cast<size_t>(s)]) [[unlikely]]
@@ -260,7 +285,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 
 void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
   Pos p;
-  while (ownCalls(in, baseCalls)) popCall(in, p);
+  while (ownCalls(in, baseCalls)) popCall(in, p, -1);
   in->inTry = entryTry;
 }
 
@@ -293,7 +318,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       return true;
     }
     if (!ownCalls(in, baseCalls)) return false;
-    const Instr* back = popCall(in, p);
+    const Instr* back = popCall(in, p, -1);
     p.ip = back;
     if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
     try {
@@ -324,6 +349,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   // The calls this run pushed are those above `baseCalls`.
   const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
   const bool entryTry = in->inTry;
+  // The calls this run pushed and has not ended (in->vm_->depth() -
+  // baseCalls, kept here), and the register count the frame end of the
+  // next return looks at (-1: all).
+  size_t own = 0;
+  int32_t scan = -1;
+  // The native stack stays where it is while the loop runs (a script call
+  // from bytecode takes none), so its headroom is tested once.
+  const bool stackOk = StackGuard::ok();
   Dynamic rv;
 
 #define VM_ENTER(frame, bytecode) \
@@ -411,11 +444,13 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic v = n->run(n, *f);
     if (f->returned) [[unlikely]] {
       rv = std::move(v);
+      scan = -1;
       goto do_return;
     }
     if (rt::Object* o = v.object(); o && isStopObject(o)) [[unlikely]] {
       if (o == Interp::SReturn.object()) {
         rv = takeReturn(in);
+        scan = -1;
         goto do_return;
       }
       const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
@@ -740,10 +775,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // where the name holds it (its cell or variable, which the callee may
       // change): whatever holds the running call holds it through this one
       // too, so it takes no count.
-      if (ownCalls(in, baseCalls)) {
+      if (own) {
         ScriptFunction* running = in->vm_->top().fn;
-        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && StackGuard::ok()) [[likely]] {
+        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && stackOk) [[likely]] {
           Frame* nf = enterScript(in, running, bc, ip, R + ip->b);
+          ++own;
           VM_ENTER(nf, nf->code->bytecode);
           ip = code;
           VM_DISPATCH;
@@ -755,7 +791,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Call) {
   vm_call:
-    if (!StackGuard::ok()) [[unlikely]]
+    if (!stackOk) [[unlikely]]
       in->overflow();
     {
       // The register or slot holds the function through the call.
@@ -769,6 +805,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {
             Frame* nf = enterScript(in, sf, bc, ip, R + ip->b);
+            ++own;
             VM_ENTER(nf, nf->code->bytecode);
             ip = code;
             VM_DISPATCH;
@@ -787,9 +824,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (ip->a == Bytecode::kNone)
       rv = Dynamic();
     else if (ip->a >= 0)
-      rv = std::move(R[ip->a]);
+      new (&rv) Dynamic(std::move(R[ip->a]));  // rv holds nothing here: every return hands it on
     else
       rv = K[~ip->a];
+    scan = ip->b;
     goto do_return;
   }
   VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
@@ -933,11 +971,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
 #endif
     do_return:
-      if (ownCalls(in, baseCalls)) {
+      if (own) {
         Pos p;
-        const Instr* back = popCall(in, p);
+        const Instr* back = popCall(in, p, scan);
+        --own;
         VM_ENTER(p.f, p.bc);
-        R[back->a] = std::move(rv);
+        moveInto(R[back->a], rv);
         ip = back + 1;
         VM_DISPATCH;
       }
@@ -954,6 +993,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
+      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     } catch (...) {
@@ -963,6 +1003,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
+      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     }

@@ -12,6 +12,7 @@
 // rules are those of the tree (ember::Exec).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "ember/Bytecode.hpp"
 #include "ember/Frame.hpp"
@@ -37,7 +38,8 @@ class Vm {
     const Instr* ip = nullptr;
   };
   static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
-  static const Instr* popCall(Interp* in, Pos& p) noexcept;
+  static size_t undoBytes(const Interp* in) noexcept;
+  static const Instr* popCall(Interp* in, Pos& p, int32_t scan) noexcept;
   static Frame* enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc, const Instr* ip,
                             rt::Dynamic* args);
   static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;

@@ -25,6 +25,7 @@ namespace ember {
 
 struct Bytecode;
 struct Instr;
+class Interp;
 class ScriptFunction;
 
 class VmStack {
@@ -36,13 +37,12 @@ class VmStack {
   struct Caller {
     const Bytecode* bc = nullptr;  // the caller's code
     const Instr* ret = nullptr;    // the caller's call instruction
-    size_t undoMark = 0;           // the undo stack's height
+    size_t undoMark = 0;           // the undo stack's height, in bytes (Interp::undoBytes)
     int32_t depth = 0;             // Interp.depth
     bool inTry = false;            // Interp.inTry
   };
   struct Call {
     Frame frame;
-    const Bytecode* bc = nullptr;          // the callee's code
     Caller caller;
     ScriptFunction* fn = nullptr;          // held by the caller (its register or slot, or, for a
                                            // recursive call, whatever holds the running call)
@@ -52,9 +52,15 @@ class VmStack {
     size_t chunk = 0, used = 0, size = 0;  // the register top before the frame
   };
 
-  VmStack() : calls_(static_cast<size_t>(Limits::callDepth) + 2) {
+  // The frames' interpreter and (null) starting locals are the same for
+  // every call: they are set here once.
+  explicit VmStack(Interp* in) : calls_(static_cast<size_t>(Limits::callDepth) + 2) {
     chunks_.push_back(Chunk(kChunk));
     size_ = kChunk;
+    for (Call& c : calls_) {
+      c.frame.in = in;
+      c.frame.base = nullptr;
+    }
   }
 
   // The running calls, innermost last. The records stay made: a call sets
@@ -62,10 +68,8 @@ class VmStack {
   size_t depth() const noexcept { return depth_; }
   Call& top() noexcept { return calls_[depth_ - 1]; }
   Call& pushCall() noexcept { return calls_[depth_++]; }
-  void popCall() noexcept {
-    Call& c = calls_[--depth_];
-    if (c.savedVars) c.savedVars = nullptr;
-  }
+  // The caller's map a call saved has gone back by then.
+  void popCall() noexcept { --depth_; }
 
   // Makes room for `n` registers above the top (the only step that may
   // fail, so it comes before anything is pushed).
@@ -95,20 +99,27 @@ class VmStack {
     c.frame.nregs = n;
     used_ += need;
   }
-  // Drops what the registers of `c`'s frame hold (the first `nslots` of
-  // them are the frame's names: they become undeclared) and puts the top
-  // back. A number or Bool left in a register holds nothing: every register
-  // is written before it is read, so only counted values are cleared.
-  void pop(Call& c, int32_t nslots) noexcept {
+  // Drops what the first `scan` registers of `c`'s frame hold (the first
+  // `nslots` of them are the frame's names: they become undeclared) and
+  // puts the top back. A number or Bool left in a register holds nothing:
+  // every register is written before it is read, so only counted values
+  // are cleared; registers past `scan` were never written.
+  void pop(Call& c, int32_t nslots, int32_t scan) noexcept {
     rt::Dynamic* r = c.frame.slots;
-    const int32_t n = c.frame.nregs;
+    const int32_t n = scan;
     // Most frames end holding numbers only: one pass without branches
     // tells, and only a frame holding a counted value takes the second.
     // (Kinds below String plus 3 stay below 8; String and Object reach bit 3.)
     static_assert(static_cast<unsigned>(rt::Kind::String) + 3 == 8 && static_cast<unsigned>(rt::Kind::Object) + 3 < 16);
-    unsigned seen = 0;
-    for (int32_t i = 0; i < n; ++i) seen |= static_cast<unsigned>(r[i].kind()) + 3;
-    if (seen & 8) [[unlikely]] {
+    // Two registers a pass (most frames look at a handful).
+    unsigned seen = 0, seen2 = 0;
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+      seen |= static_cast<unsigned>(r[i].kind()) + 3;
+      seen2 |= static_cast<unsigned>(r[i + 1].kind()) + 3;
+    }
+    if (i < n) seen |= static_cast<unsigned>(r[i].kind()) + 3;
+    if ((seen | seen2) & 8) [[unlikely]] {
       for (int32_t i = 0; i < n; ++i)
         if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
     }

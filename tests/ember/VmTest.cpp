@@ -8,6 +8,7 @@
 #include "InterpTestSupport.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Program.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/RunBudget.hpp"
 
@@ -268,6 +269,27 @@ TEST(EmberVm, CalleesAreReadWhereTheyAre) {
        "g(3) + f(1, 2)",
        "Int:4"},
   });
+}
+
+// A frame that ends lets go of every value its registers hold, whichever
+// return ends it: an early one, one after calls, one in a loop or a try.
+TEST(EmberVm, FramesThatEndLetGoOfTheirValues) {
+  auto in = rt::make<ember::Interp>();
+  auto arr = rt::make<rt::DynArray>();
+  in->variables->set(rt::String("arr"), rt::Dynamic(arr));
+  const int32_t held = arr->refCount();
+  for (const char* script : {
+           "function f(a, k) { if (k == 0) return 0; var b = [a, a]; return f(b[0], k - 1) + b.length; } f(arr, 3)",
+           "function g(a) { var t = a; if (t.length == 0) return t; return [t]; } function h(a) return [g(a), g([a])]; "
+           "h(arr).length",
+           "function w(a) { for (i in 0...3) { var c = [a]; if (i == 1) return c.length; } return 0; } w(arr)",
+           "function v(a) { try { var d = [a, a]; return d.length; } catch (e: Dynamic) {} return 0; } v(arr)",
+           "function e(a, k) { if (k == 0) return a; var x = e(a, k - 1); return x; } e(arr, 4).length",
+       }) {
+    EXPECT_NE(run(*in, script).rfind("Int:", 0), std::string::npos) << script;
+    EXPECT_EQ(arr->refCount(), held) << script;
+  }
+  in->variables->clear();
 }
 
 // A run out of budget inside a try of a called function is not caught and
