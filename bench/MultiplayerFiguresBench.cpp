@@ -52,50 +52,19 @@
 #include <tuple>
 #include <vector>
 
+#include "Kelvane/ProgramScripts.hpp"
 #include "Require.hpp"
 #include "support/LossyRelay.hpp"
 #include "support/RunProgram.hpp"
 
 namespace {
 
+using namespace multiplayer_programs;
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // --- scripted input (as the program tests script a session) -------------------
 
-std::string press(int t, const char* key) {
-  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
-}
-std::string hold(int t, const char* key, int held) {
-  return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + held) + " key up " + key + "\n";
-}
-std::string typed(int t, const std::string& text) { return std::to_string(t) + " text " + text + "\n"; }
-
-// The title screen's multiplayer dialog with the player's name.
-std::string dialogWithName(const std::string& name) {
-  return press(140, "Right") + press(150, "Right") + press(160, "Return") + typed(185, name) + press(195, "Return");
-}
-// The appearance window's "ok", confirmed from frame t on.
-std::string lookConfirmed(int t) {
-  std::string s;
-  for (int i = 0; i < 7; ++i) s += press(t + 4 * i, "Down");
-  return s + press(t + 35, "Return");
-}
-// "host" on a new game: playing by frame 370.
-std::string hostTheNewGame() {
-  return dialogWithName("Wren") + press(205, "Down") + press(215, "Right") + press(225, "Return") +
-         press(250, "Return") + lookConfirmed(260);
-}
-// "join" at 127.0.0.1 (the port comes from "-port").
-std::string joinAs(const std::string& name) {
-  return dialogWithName(name) + press(205, "Down") + press(215, "Return") + typed(235, "127.0.0.1") +
-         press(245, "Return");
-}
-// "Yes" to a newcomer's question at frame t (left of the focused "No").
-std::string answerYes(int t) {
-  const std::string a = std::to_string(t), b = std::to_string(t + 1), c = std::to_string(t + 3);
-  return a + " key down Left\n" + b + " key up Left\n" + b + " key down Return\n" + c + " key up Return\n";
-}
 // To and fro: a step left or right every 80 frames from `from` to `to`.
 std::string toAndFro(int from, int to) {
   std::string s;
@@ -149,61 +118,6 @@ constexpr int kHostFrom = 2500, kHostEnd = 3400, kHostEndLatency = 4600;
 
 // --- ports and programs ------------------------------------------------------
 
-bool bindable(int type, int port) {
-  const int fd = ::socket(AF_INET, type, 0);
-  if (fd < 0) return false;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// A TCP port on 127.0.0.1 whose datagram port and next port are free too.
-int freePortPair() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-      port = ntohs(a.sin_port);
-    if (fd >= 0) ::close(fd);
-    if (port > 0 && port < 65534 && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
-        bindable(SOCK_DGRAM, port + 1))
-      return port;
-  }
-  return -1;
-}
-
-// Whether a game listens on 127.0.0.1 at `port` and holds its datagram port.
-bool hostListens(int port) {
-  const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  const bool listening = tcp >= 0 && ::connect(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  if (tcp >= 0) ::close(tcp);
-  if (!listening) return false;
-  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-  a.sin_port = htons(static_cast<uint16_t>(port + 1));
-  const bool taken = udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
-  if (udp >= 0) ::close(udp);
-  return taken;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One program of a session: started headless on a data home of its own,
 // killed when it is still running as the session is torn down.
@@ -275,7 +189,7 @@ void run(Session& s, const fs::path& dir) {
     s.failure = "no free port pair";
     return;
   }
-  std::string hostInput = hostTheNewGame();
+  std::string hostInput = kHostTheNewGameByKeys;
   for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
   hostInput += toAndFro(kHostFrom - 100, s.hostFrames);
   std::vector<std::string> hostMore = {"--frame-times", (dir / "host.frames").string(), "--frame-times-from",
