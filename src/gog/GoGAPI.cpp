@@ -20,14 +20,12 @@ using platform::galaxy::Galaxy;
 
 namespace {
 
-// The game's own registration with GOG Galaxy: a 17-digit client ID and a
-// 64-digit hexadecimal secret.
-constexpr const char* kBuiltInClientId = "58214079316624013";
-constexpr const char* kBuiltInClientSecret = "9c1f4e7a2b6d03a85e9f17c4d2a0b6e3f81c5d9a7e2b04f6c3d8a1e5b7f90c2d";
-
-rt::String fromEnvironment(const char* variable, const char* fallback) {
+// The game's registration with GOG Galaxy (a 17-digit client ID and a
+// 64-digit hexadecimal secret) is a setting of whoever builds and ships the
+// game, never a value in the source: empty when the variable is not set.
+rt::String fromEnvironment(const char* variable) {
   const char* v = std::getenv(variable);
-  return rt::String(v && *v ? v : fallback);
+  return rt::String(v ? v : "");
 }
 
 bool noError() { return !Galaxy::getError().has_value(); }
@@ -45,9 +43,9 @@ rt::Ref<rt::Function> GoGAPI::onLoggedIn;
 AuthListener* GoGAPI::authListener_ = nullptr;
 UserStatsAndAchievementsRetrieveListener* GoGAPI::statsListener_ = nullptr;
 
-rt::String GoGAPI::clientId() { return fromEnvironment(kClientIdVariable, kBuiltInClientId); }
+rt::String GoGAPI::clientId() { return fromEnvironment(kClientIdVariable); }
 
-rt::String GoGAPI::clientSecret() { return fromEnvironment(kClientSecretVariable, kBuiltInClientSecret); }
+rt::String GoGAPI::clientSecret() { return fromEnvironment(kClientSecretVariable); }
 
 bool GoGAPI::init(const rt::String& id, const rt::String& secret, const rt::Ref<rt::Function>& addFrameListener) {
   if (isInit) return true;

@@ -17,7 +17,7 @@
 //
 // Credentials: clientId() and clientSecret() give the values the game starts
 // with: the environment variables CRAGMERE_GOG_CLIENT_ID and
-// CRAGMERE_GOG_CLIENT_SECRET when set and not empty, else the built-in ones.
+// CRAGMERE_GOG_CLIENT_SECRET, empty when not set (no value is built in).
 // Neither is ever written to the trace log, and neither is reachable by
 // name from scripts.
 

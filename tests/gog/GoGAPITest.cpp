@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <optional>
-#include <regex>
 
 #include "gog/GalaxyTestSupport.hpp"
 #include "runtime/Array.hpp"
@@ -306,13 +305,15 @@ TEST_F(GoGAPITest, TheCredentialsNeverReachTheTraceLogOrTheCallRecord) {
   EXPECT_FALSE(leaks());
 }
 
-TEST_F(GoGAPITest, TheGameCredentialsComeFromTheEnvironmentOrTheBuild) {
+// No credential is built into the program: they are settings of whoever
+// ships it, read from the environment.
+TEST_F(GoGAPITest, TheGameCredentialsComeFromTheEnvironmentAlone) {
   const char* keep[] = {std::getenv(GoGAPI::kClientIdVariable), std::getenv(GoGAPI::kClientSecretVariable)};
   const std::string saved[] = {keep[0] ? keep[0] : "", keep[1] ? keep[1] : ""};
   ::unsetenv(GoGAPI::kClientIdVariable);
-  ::setenv(GoGAPI::kClientSecretVariable, "", 1);  // empty counts as unset
-  EXPECT_TRUE(std::regex_match(GoGAPI::clientId().std(), std::regex("[0-9]{17}")));
-  EXPECT_TRUE(std::regex_match(GoGAPI::clientSecret().std(), std::regex("[0-9a-f]{64}")));
+  ::setenv(GoGAPI::kClientSecretVariable, "", 1);
+  EXPECT_EQ(GoGAPI::clientId(), "");
+  EXPECT_EQ(GoGAPI::clientSecret(), "");
   ::setenv(GoGAPI::kClientIdVariable, "11111111111111111", 1);
   ::setenv(GoGAPI::kClientSecretVariable, "abc", 1);
   EXPECT_EQ(GoGAPI::clientId(), "11111111111111111");
