@@ -28,14 +28,18 @@ function(cragmere_placeholder_source out name)
   set(${out} "${path}" PARENT_SCOPE)
 endfunction()
 
-# cragmere_add_suite_tests(<target> <prefix> <timeout> [<group tests>])
+# cragmere_add_suite_tests(<target> <prefix> <timeout> [<group tests> [<suites alone>]])
 # Registers the Google Test program <target> with ctest one test suite per test (see SuiteTests.cmake) instead
 # of one test per test, small consecutive suites sharing a test until it holds <group tests> tests (default 1:
-# every suite alone). The listing runs when ctest starts, like gtest_discover_tests' PRE_TEST mode.
+# every suite alone); the suites of the list <suites alone> (named with <prefix>) always run in a test of their own. The listing runs when ctest starts, like gtest_discover_tests' PRE_TEST mode.
 function(cragmere_add_suite_tests target prefix timeout)
   set(group 1)
   if(ARGC GREATER 3)
     set(group "${ARGV3}")
+  endif()
+  set(alone "")
+  if(ARGC GREATER 4)
+    set(alone "${ARGV4}")
   endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -44,6 +48,7 @@ set(_suite_prefix \"${prefix}\")
 set(_suite_dir \"${CMAKE_CURRENT_BINARY_DIR}\")
 set(_suite_timeout ${timeout})
 set(_suite_group_tests ${group})
+set(_suite_alone \"${alone}\")
 include(\"${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -2,7 +2,8 @@
 # tests and registers one ctest test per test suite, or per group of small suites, each run in one process
 # (--gtest_filter=<suite>.*[:<suite>.*...]). Set by the including file: _suite_exe (the program), _suite_prefix (put before each
 # suite's name), _suite_dir (working folder), _suite_timeout (seconds the listing may take) and, optionally,
-# _suite_group_tests (see below; 1 when unset: one test per suite).
+# _suite_group_tests (see below; 1 when unset: one test per suite) and _suite_alone (suites, named with the prefix, that
+# run in a process of their own even when small suites are grouped).
 if(NOT EXISTS "${_suite_exe}")
   add_test("${_suite_prefix}NOT_BUILT" "${_suite_exe}")
   return()
@@ -22,6 +23,9 @@ endif()
 # first suite and how many more it holds ("Suite+3").
 if(NOT DEFINED _suite_group_tests)
   set(_suite_group_tests 1)
+endif()
+if(NOT DEFINED _suite_alone)
+  set(_suite_alone "")
 endif()
 set(_group_first "")
 set(_group_filter "")
@@ -47,10 +51,17 @@ foreach(_suite_line IN LISTS _suite_lines)
   # Suite lines start in the first column ("Suite." or "Prefix/Suite/0.  # TypeParam = ..."); test lines are
   # indented.
   if(_suite_line MATCHES "^([^ #][^ ]*)\\.( |$)")
-    if(_group_tests GREATER_EQUAL _suite_group_tests)
+    set(_suite_name "${CMAKE_MATCH_1}")
+    # A suite named in _suite_alone ends the group before it and holds its own process: the next suite starts anew.
+    # (list(FIND), not if(IN_LIST): ctest reads this file under no cmake_minimum_required's policies.)
+    list(FIND _suite_alone "${_suite_prefix}${_suite_name}" _suite_at)
+    set(_suite_single OFF)
+    if(_suite_at GREATER -1)
+      set(_suite_single ON)
+    endif()
+    if(_group_tests GREATER_EQUAL _suite_group_tests OR _suite_single)
       _suite_flush()
     endif()
-    set(_suite_name "${CMAKE_MATCH_1}")
     if(_group_suites EQUAL 0)
       set(_group_first "${_suite_name}")
       set(_group_filter "${_suite_name}.*")
@@ -58,6 +69,9 @@ foreach(_suite_line IN LISTS _suite_lines)
       string(APPEND _group_filter ":${_suite_name}.*")
     endif()
     math(EXPR _group_suites "${_group_suites} + 1")
+    if(_suite_single)
+      set(_group_tests ${_suite_group_tests})
+    endif()
   elseif(_suite_line MATCHES "^  [^ ]")
     math(EXPR _group_tests "${_group_tests} + 1")
   endif()
