@@ -23,11 +23,6 @@
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/ItemList.hpp"
-#include "mining/ui/ItemValueRenderer.hpp"
-#include "mining/ui/ItemValueRendererListButton.hpp"
-#include "mining/ui/CraftingList.hpp"
-#include "mining/ui/details/RecipeDetails.hpp"
-#include "controls/ListGrid.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -365,12 +360,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(w->getFuel(), 0);
   EXPECT_EQ(w->getMaxFuel(), 0);
   EXPECT_EQ(w->getFuelPercent(), 0);
-  // The animal row ends the list, after the fuel recipe.
-  auto row = rt::as<mining::ui::_ItemValueRenderer::ListButton>(w->animalRow());
-  ASSERT_TRUE(row);
-  EXPECT_EQ(w->list->list->getChildAt(w->list->list->get_numChildren() - 1).get(),
-            static_cast<platform::display::DisplayObject*>(row.get()));
-  EXPECT_EQ(row->item.as<rt::Object>().get(), p.get());
+  ASSERT_EQ(w->rows->length(), 1);  // the animal row
 
   p->set_animal(animal("whelp", 50));
   EXPECT_TRUE(w->feed->get_visible());  // shown at once
@@ -380,6 +370,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(w->getMaxFuel(), 200);
   EXPECT_DOUBLE_EQ(w->getFuelPercent(), 0.75);
   EXPECT_EQ(w->getFuelName().std(), "feed");
+  EXPECT_EQ(w->listUpdates, 1);
 
   p->get_animal()->setValue(20);
   w->feed->init(nullptr);  // the food gauge as on the stage
@@ -391,15 +382,15 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   w->useFuel(5);
   EXPECT_EQ(p->get_animal()->value, 5);
 
-  // The row: hovering shows the animal, leaving clears the pane.
-  auto handler = rt::as<mining::structure::_Powerplant::Handler>(row->renderer->get_handler());
+  // The row: hovering shows the animal, choosing runs the plant's choice.
+  auto handler = rt::as<mining::structure::_Powerplant::Handler>(
+      w->rows->get(0).as<rt::Anon>()->get(rt::Atom("handler")).as<rt::Object>());
   ASSERT_TRUE(handler);
-  EXPECT_EQ(handler->get_wnd().get(), w.get());
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));
-  row->onHover(true);
-  EXPECT_EQ(w->details->info.as<rt::Object>().get(), p->get_animal().get());
-  row->onHover(false);
-  EXPECT_TRUE(w->details->info.isNull());
+  handler->onHover(rt::Dynamic(rt::Ref<rt::Object>(p)));
+  EXPECT_EQ(w->shownAnimal.as<rt::Object>().get(), p->get_animal().get());
+  handler->onHover(rt::Dynamic());
+  EXPECT_TRUE(w->shownAnimal.isNull());
 
   // Taking the animal back hides the gauge; a closed window listens no more.
   p->set_animal(nullptr);
@@ -407,8 +398,9 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   p->set_animal(animal("whelp", 0));
   w->destroy();
   EXPECT_FALSE(w->item);
-  p->set_animal(animal("drake", 0));
-  EXPECT_FALSE(w->item);
+  const int32_t seen = w->listUpdates;
+  p->set_animal(nullptr);
+  EXPECT_EQ(w->listUpdates, seen);
 
   // No food capacity: no finite ratio, an empty gauge.
   p->set_animal(animal("stone", 0));
@@ -419,7 +411,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   auto plain = plant("boiler");
   auto other = rt::create<PowerplantWindow>(rt::Dynamic(), rt::Dynamic(), plain, rt::Dynamic(), rt::Dynamic(),
                                           rt::Dynamic());
-  EXPECT_FALSE(other->animalRow());
+  EXPECT_EQ(other->rows->length(), 0);
 }
 
 }  // namespace
