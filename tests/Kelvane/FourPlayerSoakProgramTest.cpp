@@ -15,8 +15,8 @@
 // read back, holds the furnace and the chest once, both benches once (in the
 // chest), Moss's planks once and their soil paid once, Ash's soil less the
 // block that stayed, the dug grass, no beetle but its shell and its kill,
-// Ash's rover once with Ash out beside it, and all three players. Each program's resident memory near its end (its
-// last look 8 s before it ended, ahead of its last picture and its save,
+// Ash's rover once with Ash out beside it, and all three players. Each
+// program's resident memory near its end (its last look 8 s before it ended, ahead of its last picture and its save,
 // which take the host longer than 3 s) stays within 10% of its size at its
 // digest (a fixed frame), and the test prints what each player's link
 // carried per second in play and at idle.
