@@ -261,8 +261,11 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   host.log = dir_ / "program.log";
   host.digest = dir_ / "host.digest";
   host.digestFrame = hostDigest;
+  // The host's network trace shows the rides it applied (mount events).
+  const std::filesystem::path hostTrace = dir_ / "host.trace";
   host.program = &start("soak4_host", home_, hostInput, hostEnd, host.log, 30, port,
-                        {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string()});
+                        {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string(),
+                         "--net-trace", hostTrace.string()});
   ASSERT_GT(host.program->pid, 0);
   ASSERT_TRUE(waitForHosting(*host.program, port, std::chrono::minutes(2) * kSlowdown))
       << "the host never listened on " << port << "\n" << tail(log());
@@ -450,6 +453,15 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
       }
     }
   EXPECT_EQ(rovers, 1) << "the rover Ash rode";
+  // Ash got in and climbed out again: the host applied Ash's mount events
+  // (code 89), one each way.
+  {
+    std::istringstream trace(readFile(hostTrace));
+    int mounts = 0;
+    for (std::string line; std::getline(trace, line);)
+      if (line.find(" apply 89") != std::string::npos) ++mounts;
+    EXPECT_GE(mounts, 2) << "the host applied Ash's getting in and out";
+  }
   if (auto moss = player("Moss")) {
     EXPECT_EQ(moss->getItemCount(rt::String("plank")), 3) << "the planks Moss crafted, once";
     EXPECT_EQ(moss->getItemCount(rt::String("dirt")), 14) << "their soil paid once";
