@@ -71,26 +71,6 @@ std::string toAndFro(int from, int to) {
   for (int t = from; t + 40 < to; t += 80) s += hold(t, (t / 80) % 2 ? "Left" : "Right", 10);
   return s;
 }
-// The developer console opened at frame t, `line` typed in pieces of at most
-// 30 bytes, run and the console closed again; `end` is the frame after it.
-std::string consoleLine(int t, const std::string& line, int& end) {
-  auto toggle = [](int at) {
-    return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
-           std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
-           std::to_string(at + 4) + " key up Left Shift\n" + std::to_string(at + 4) + " key up Left Ctrl\n";
-  };
-  std::string s = toggle(t);
-  t += 20;
-  for (size_t i = 0; i < line.size(); t += 2) {
-    size_t n = 30;
-    while (i + n < line.size() && n > 1 && (line[i + n - 1] == ' ' || line[i + n] == ' ')) --n;
-    s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
-    i += n;
-  }
-  end = t + 25;
-  return s + hold(t + 2, "Return", 3) + toggle(t + 20);
-}
-
 // The digging joiner's row: the 120 dirt cells of row 6 (five under the
 // meadow's grass) from x = -60 on, one cell a frame, all from one console
 // line (typed over some 260 frames): the digs outlast the console, which
@@ -101,7 +81,7 @@ std::string digTheRow(int t) {
   for (int x = kRowFrom; x < kRowFrom + kCells; ++x)
     line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
   int end = 0;
-  return consoleLine(t, line, end);
+  return consoleLine(t, line, &end);
 }
 
 // Frames. The host hosts by its frame 460 or so, the joiners start then,

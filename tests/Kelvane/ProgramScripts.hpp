@@ -106,8 +106,8 @@ inline std::string hold(int t, const char* key, int held) {
 // The developer console (Ctrl+Shift+D) opened at frame t, the line typed in
 // pieces (text input delivers at most 31 bytes at a time; no piece starts or
 // ends with a space, which the field would drop), run with Return and the
-// console closed again.
-inline std::string consoleLine(int t, const std::string& line) {
+// console closed again; `end`, when given, gets the frame after it all.
+inline std::string consoleLine(int t, const std::string& line, int* end = nullptr) {
   auto toggle = [](int at) {
     return std::to_string(at) + " key down Left Ctrl\n" + std::to_string(at) + " key down Left Shift\n" +
            std::to_string(at + 1) + " key down D\n" + std::to_string(at + 3) + " key up D\n" +
@@ -121,6 +121,7 @@ inline std::string consoleLine(int t, const std::string& line) {
     s += std::to_string(t) + " text " + line.substr(i, n) + "\n";
     i += n;
   }
+  if (end) *end = t + 25;
   return s + hold(t + 2, "Return", 3) + toggle(t + 20);
 }
 
