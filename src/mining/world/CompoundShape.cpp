@@ -92,6 +92,18 @@ int32_t CompoundShape::findBlock(int32_t blockKey) const {
   return at ? *at : -1;
 }
 
+int32_t CompoundShape::blockOf(int32_t blockKey) {
+  int32_t b = findBlock(blockKey);
+  if (b < 0) {
+    b = static_cast<int32_t>(blocks_.size());
+    blocks_.emplace_back();
+    blockIndex_.set(blockKey, b);
+  }
+  lastBlockKey_ = blockKey;
+  lastBlock_ = b;
+  return b;
+}
+
 bool CompoundShape::holds(int32_t x, int32_t y) const {
   const int32_t k = key(x, y);
   if (tilesShared_) return tiles_ && tiles_->exists(k);
@@ -109,14 +121,7 @@ bool CompoundShape::record(int32_t k) {
     return false;
   }
   const int32_t blockKey = k >> 9;
-  int32_t b = findBlock(blockKey);
-  if (b < 0) {
-    b = static_cast<int32_t>(blocks_.size());
-    blocks_.emplace_back();
-    blockIndex_.set(blockKey, b);
-  }
-  lastBlockKey_ = blockKey;
-  lastBlock_ = b;
+  const int32_t b = blockOf(blockKey);
   const uint32_t bit = static_cast<uint32_t>(k) & 511u;
   uint64_t& word = blocks_[static_cast<size_t>(b)].bits[bit >> 6];
   const uint64_t mask = uint64_t{1} << (bit & 63);
@@ -138,14 +143,7 @@ int32_t CompoundShape::recordRun(int32_t x, int32_t y, int32_t most) {
   while (taken < most) {
     const int32_t k = key(x + taken, y);
     const int32_t blockKey = k >> 9;
-    int32_t b = findBlock(blockKey);
-    if (b < 0) {
-      b = static_cast<int32_t>(blocks_.size());
-      blocks_.emplace_back();
-      blockIndex_.set(blockKey, b);
-    }
-    lastBlockKey_ = blockKey;
-    lastBlock_ = b;
+    const int32_t b = blockOf(blockKey);
     const uint32_t bit = static_cast<uint32_t>(k) & 511u;
     const auto span = static_cast<uint32_t>(std::min<int64_t>(most - taken, 512 - bit));
     Block& block = blocks_[static_cast<size_t>(b)];

@@ -98,6 +98,8 @@ class CompoundShape : public rt::Object, public Shape {
   int32_t lastBlockKey_ = 0;
   int32_t lastBlock_ = -1;
   int32_t findBlock(int32_t blockKey) const;
+  // The block of `blockKey`, made when it has none yet; it becomes the cached last block.
+  int32_t blockOf(int32_t blockKey);
 
   Shape* native_ = nullptr;
   const rt::Object* nativeOf_ = nullptr;
