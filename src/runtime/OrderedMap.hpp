@@ -80,7 +80,7 @@ class OrderedMap {
       slot = std::move(value);
       return slot;
     }
-    if ((entries_.size() + 1) * 2 > index_.size()) rebuild(capacityFor(size() + 1));
+    if ((entries_.size() + 1) * 2 > index_.size()) rebuild(capacityOnFull());
     auto pos = static_cast<int32_t>(entries_.size());
     entries_.push_back(Entry{key, std::move(value), h, true});
     place(h, pos);
@@ -149,7 +149,7 @@ class OrderedMap {
   }
   size_t indexBytesAfterInsert() const noexcept {
     if ((entries_.size() + 1) * 2 <= index_.size()) return indexBytes();
-    return std::max(index_.capacity(), capacityFor(size() + 1)) * sizeof(int32_t);
+    return std::max(index_.capacity(), capacityOnFull()) * sizeof(int32_t);
   }
 
  private:
@@ -163,6 +163,14 @@ class OrderedMap {
     size_t c = 16;
     while (c < n * 2) c *= 2;
     return c;
+  }
+
+  // The index size a rebuild takes when a new key finds the index at half
+  // load. Compacting at the same size pays only when it frees a quarter of the
+  // entries or more; with fewer dead ones the index grows, so that a map
+  // where keys come and go at a steady size is not rebuilt on every insert.
+  size_t capacityOnFull() const {
+    return capacityFor(dead_ * 4 >= entries_.size() ? size() + 1 : entries_.size() + 1);
   }
 
   int32_t lookup(const K& key, uint64_t h) const {

@@ -76,6 +76,24 @@ TEST(MapTest, OrderSurvivesRemovalAndCompaction) {
   EXPECT_LT(t.storedEntries(), 300u);
 }
 
+// A map whose index is at half load, where one key leaves and another comes
+// each round: the first new key grows the index once, and the rounds after it
+// neither rebuild it again nor let dead entries pile up.
+TEST(MapTest, KeysComingAndGoingAtAFullIndexGrowItOnce) {
+  OrderedMap<int32_t, int32_t, IntHash, IntEq> t;
+  for (int32_t i = 0; i < 16; ++i) t.set(i, i);
+  const size_t full = t.indexBytes();
+  for (int32_t i = 16; i < 216; ++i) {
+    t.remove(i - 16);
+    t.set(i, i);
+    ASSERT_EQ(t.indexBytes(), 2 * full) << "round " << i;
+  }
+  EXPECT_EQ(t.size(), 16u);
+  EXPECT_LE(t.storedEntries(), 32u);
+  int32_t expect = 200;
+  for (const auto& e : t) EXPECT_EQ(e.key, expect++);
+}
+
 TEST(MapTest, RemovingWhileWalkingKeys) {
   auto m = make<IntMap<Dynamic>>();
   for (int32_t i = 0; i < 10; ++i) m->set(i, i * i);
