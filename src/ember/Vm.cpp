@@ -893,6 +893,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Return) {
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
+    if (own && ip->a >= 0) [[likely]] {
+      // A call on this run's stack ends: the register's value goes straight
+      // into the caller's result register (the callee's registers are
+      // above the caller's), and the frame's end finds it empty.
+      const VmStack::Call& c = in->vm_->top();
+      moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
+      scan = ip->b;
+      goto do_return_handed;
+    }
     // The frame ends: a register's value is moved out.
     if (ip->a == Bytecode::kNone)
       rv = Dynamic();
@@ -1055,6 +1064,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
       in->inTry = entryTry;
       return rv;
+    do_return_handed: {
+      Pos p;
+      const Instr* back = popCall(in, p, scan);
+      --own;
+      VM_ENTER(p.f, p.bc);
+      ip = back + 1;
+      VM_DISPATCH;
+    }
     } catch (const rt::LimitExceeded&) {
       // Not the script's to catch: every call of this run ends.
       unwindAll(in, baseCalls, entryTry);
