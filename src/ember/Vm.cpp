@@ -360,7 +360,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   // each advance would wait for the store before it). A hint only: the
   // value is the same wherever the compiler keeps it.
 #if EMBER_VM_THREADED && defined(__x86_64__)
-  register const Instr* ip asm("rbx") = bc->code.data();
+  register const Instr* ip asm("r13") = bc->code.data();
 #else
   const Instr* ip = bc->code.data();
 #endif
