@@ -75,6 +75,16 @@ enum class VmOp : uint8_t {
   AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
   CallName,  // R[a] = call of the value of name n->a (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
   AddMod,    // R[a] = (V(b) + V(c)) % K[~d] ("%" node n whose left side is a "+"), the sum never stored
+  // JumpLt ... JumpCmpNe, Add and Sub whose b is a register and c an Int
+  // constant: the same results, with the operands' kinds known but R[b]'s.
+  JumpLtK,
+  JumpLeK,
+  JumpGtK,
+  JumpGeK,
+  JumpCmpEqK,
+  JumpCmpNeK,
+  AddK,
+  SubK,
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

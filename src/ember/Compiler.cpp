@@ -97,6 +97,12 @@ class Builder {
       case VmOp::JumpGe:
       case VmOp::JumpCmpEq:
       case VmOp::JumpCmpNe:
+      case VmOp::JumpLtK:
+      case VmOp::JumpLeK:
+      case VmOp::JumpGtK:
+      case VmOp::JumpGeK:
+      case VmOp::JumpCmpEqK:
+      case VmOp::JumpCmpNeK:
       case VmOp::JumpEq:
       case VmOp::Jump:
       case VmOp::JumpIf: return back(i.a);
@@ -117,6 +123,12 @@ class Builder {
       case VmOp::JumpGe:
       case VmOp::JumpCmpEq:
       case VmOp::JumpCmpNe:
+      case VmOp::JumpLtK:
+      case VmOp::JumpLeK:
+      case VmOp::JumpGtK:
+      case VmOp::JumpGeK:
+      case VmOp::JumpCmpEqK:
+      case VmOp::JumpCmpNeK:
       case VmOp::JumpEq:
       case VmOp::Jump:
       case VmOp::JumpIf:
@@ -370,6 +382,19 @@ class Builder {
       default: return VmOp::JumpLt;
     }
   }
+  // Whether operand y is an Int constant.
+  bool intConstant(int32_t y) const { return y < 0 && bc_.consts[static_cast<size_t>(~y)].isInt(); }
+  // The same jump for a register against an Int constant.
+  static VmOp jumpCmpK(VmOp op) {
+    switch (op) {
+      case VmOp::JumpCmpEq: return VmOp::JumpCmpEqK;
+      case VmOp::JumpCmpNe: return VmOp::JumpCmpNeK;
+      case VmOp::JumpGt: return VmOp::JumpGtK;
+      case VmOp::JumpGe: return VmOp::JumpGeK;
+      case VmOp::JumpLe: return VmOp::JumpLeK;
+      default: return VmOp::JumpLtK;
+    }
+  }
   static bool isCompare(Op c) {
     return c == Op::Eq || c == Op::Neq || c == Op::Gt || c == Op::Lt || c == Op::Ge || c == Op::Le;
   }
@@ -428,6 +453,7 @@ class Builder {
         }
         auto [x, y] = operands(n->a, n->b);
         const bool fuse = op != VmOp::Binary && fuseGuard(guardAt, skip);
+        if ((op == VmOp::Add || op == VmOp::Sub) && x >= 0 && intConstant(y)) op = op == VmOp::Add ? VmOp::AddK : VmOp::SubK;
         bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))].guarded = fuse;
         place(skip);
         break;
@@ -598,7 +624,8 @@ class Builder {
           guardTest(n, sense, target, skip);
           auto [x, y] = operands(n->a, n->b);
           const bool fuse = fuseGuard(guardAt, skip, &target);
-          const int32_t at = emit(jumpCmp(n->code), 0, x, y, sense ? 1 : 0, n);
+          const VmOp op = x >= 0 && intConstant(y) ? jumpCmpK(jumpCmp(n->code)) : jumpCmp(n->code);
+          const int32_t at = emit(op, 0, x, y, sense ? 1 : 0, n);
           bc_.code[static_cast<size_t>(at)].guarded = fuse;
           use(target, at, 0);
           place(skip);

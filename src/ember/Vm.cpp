@@ -103,6 +103,18 @@ constexpr double kWholeRange = 4611686018427387904.0;
     out = Exec::binary(Op::Add, in, x, y);
 }
 
+// out = x - y: Ints (wrapping to 32 bits) and Floats in place, else the
+// general rule.
+[[gnu::always_inline]] inline void subInto(Dynamic& out, const Dynamic& x, const Dynamic& y) {
+  double u, w;
+  if (x.isInt() && y.isInt())
+    put(out, static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+  else if (floatOf(x, u) && floatOf(y, w))
+    putNumber(out, u - w);
+  else
+    out = Operators::sub(x, y);
+}
+
 // out = x % y: Ints by a positive Int in place, whole numbers as below,
 // else the general rule.
 [[gnu::always_inline]] inline void modInto(Dynamic& out, const Dynamic& x, const Dynamic& y) {
@@ -343,9 +355,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   const Bytecode* bc = &bc0;
   Frame* f = &f0;
   Dynamic* R = f->slots;
-  const Dynamic* K = bc->consts.data();
-  const Instr* code = bc->code.data();
-  const Instr* ip = code;
+  // The instruction pointer is read by every instruction and advanced by
+  // most: it is asked to stay in a register that calls keep (in memory,
+  // each advance would wait for the store before it). A hint only: the
+  // value is the same wherever the compiler keeps it.
+#if EMBER_VM_THREADED && defined(__x86_64__)
+  register const Instr* ip asm("r13") = bc->code.data();
+#else
+  const Instr* ip = bc->code.data();
+#endif
   // The calls this run pushed are those above `baseCalls`.
   const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
   const bool entryTry = in->inTry;
@@ -364,9 +382,13 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     f = (frame);                  \
     bc = (bytecode);              \
     R = f->slots;                 \
-    K = bc->consts.data();        \
-    code = bc->code.data();       \
   } while (0)
+
+// The running code's constants and instructions are read through bc where
+// they are used (one load more for a constant operand or a jump): fewer
+// values for the loop to keep in registers.
+#define K (bc->consts.data())
+#define VM_AT(x) (bc->code.data() + (x))
 
 #define V(x) ((x) >= 0 ? R[(x)] : K[~(x)])
 // The check of an instruction that carries its operator's Guard (and the
@@ -380,15 +402,21 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   for (;;) {
     try {
 #if EMBER_VM_THREADED
-// Every case leaves through the one computed jump at vm_dispatch: a plain
-// goto out of a case's block runs the destructors of its locals (a computed
-// goto does not, and would leak the values they hold); the optimiser copies
-// the computed jump back into each case.
-#define VM_DISPATCH goto vm_dispatch
+// A case jumps to the next instruction's handler itself (one indirect
+// jump per case, each predicted on its own). A case whose block holds
+// values with destructors leaves through the one computed jump at
+// vm_dispatch instead (VM_NEXT_HELD, VM_DISPATCH_HELD): a plain goto out of
+// the block runs the destructors (a computed goto does not, and would leak
+// the values they hold).
+#define VM_DISPATCH goto* kLabels[static_cast<int>(ip->op)]
+#define VM_DISPATCH_HELD goto vm_dispatch
 #define VM_CASE(name) L_##name:
 #define VM_NEXT \
   ++ip;         \
   VM_DISPATCH
+#define VM_NEXT_HELD \
+  ++ip;              \
+  VM_DISPATCH_HELD
       static void* const kLabels[] = {
           &&L_Move,     &&L_LoadNull, &&L_LoadBool, &&L_Eval,    &&L_Captured, &&L_Stmt,       &&L_TestNode,
           &&L_Guard,    &&L_GuardTest, &&L_Add,     &&L_Sub,     &&L_Mul,      &&L_Div,        &&L_Mod,
@@ -398,16 +426,20 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_BadStop,  &&L_GetField, &&L_CallMethod, &&L_JumpEq, &&L_TryEnter, &&L_TryExit, &&L_EndCatch,
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
+          &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
+          &&L_SubK,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::AddMod) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::SubK) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
 #define VM_DISPATCH continue
+#define VM_DISPATCH_HELD continue
 #define VM_CASE(name) case VmOp::name:
 #define VM_NEXT \
   ++ip;         \
   continue
+#define VM_NEXT_HELD VM_NEXT
       for (;;) {
         switch (ip->op) {
 #endif
@@ -455,16 +487,16 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
       const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
       if (to < 0) rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
-      ip = code + to;
-      VM_DISPATCH;
+      ip = VM_AT(to);
+      VM_DISPATCH_HELD;
     }
     if (ip->a >= 0) R[ip->a] = std::move(v);
-    VM_NEXT;
+    VM_NEXT_HELD;
   }
   VM_CASE(TestNode) {
     const Node* n = ip->n;
     if (n->test(n, *f) == (ip->b != 0)) {
-      ip = code + ip->c;
+      ip = VM_AT(ip->c);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -478,7 +510,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         else
           n->run(n, *f);
       }
-      ip = code + ip->b;
+      ip = VM_AT(ip->b);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -486,7 +518,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_CASE(GuardTest) {
     if (!in->builtinOps()) [[unlikely]] {
       const Node* n = ip->n;
-      ip = code + (n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
+      ip = VM_AT(n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -498,14 +530,28 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Sub) {
     VM_FUSED_GUARD;
-    const Dynamic& x = V(ip->b);
-    const Dynamic& y = V(ip->c);
-    if (x.isInt() && y.isInt())
-      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
-    else if (double u, w; floatOf(x, u) && floatOf(y, w))
-      putNumber(R[ip->a], u - w);
+    subInto(R[ip->a], V(ip->b), V(ip->c));
+    VM_NEXT;
+  }
+  // An Int constant on the right: only the register's kind is tested.
+  VM_CASE(AddK) {
+    VM_FUSED_GUARD;
+    const Dynamic& x = R[ip->b];
+    const Dynamic& y = K[~ip->c];
+    if (x.isInt())
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
     else
-      R[ip->a] = Operators::sub(x, y);
+      addInto(R[ip->a], in, x, y);
+    VM_NEXT;
+  }
+  VM_CASE(SubK) {
+    VM_FUSED_GUARD;
+    const Dynamic& x = R[ip->b];
+    const Dynamic& y = K[~ip->c];
+    if (x.isInt())
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+    else
+      subInto(R[ip->a], x, y);
     VM_NEXT;
   }
   VM_CASE(Mul) {
@@ -562,7 +608,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic t;
     addInto(t, in, x, y);
     modInto(R[ip->a], t, z);
-    VM_NEXT;
+    VM_NEXT_HELD;
   }
   VM_CASE(Binary) {
     R[ip->a] = Exec::binary(ip->n->code, in, V(ip->b), V(ip->c));
@@ -615,7 +661,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (ip->guarded && !in->builtinOps()) [[unlikely]] {                        \
       const Node* gn = ip->n;                                                   \
       if (gn->test(gn, *f) == (ip->d != 0)) {                                   \
-        ip = code + ip->a;                                                      \
+        ip = VM_AT(ip->a);                                                      \
         VM_DISPATCH;                                                            \
       }                                                                         \
       VM_NEXT;                                                                  \
@@ -624,7 +670,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);                                                \
     const bool r = x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
     if (r == (ip->d != 0)) {                                                    \
-      ip = code + ip->a;                                                        \
+      ip = VM_AT(ip->a);                                                        \
       VM_DISPATCH;                                                              \
     }                                                                           \
     VM_NEXT;                                                                    \
@@ -636,13 +682,40 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_JUMP_CMP(JumpCmpEq, Op::Eq, ==)
   VM_JUMP_CMP(JumpCmpNe, Op::Neq, !=)
 #undef VM_JUMP_CMP
+  // The same against an Int constant (c): only the register's kind is tested.
+#define VM_JUMP_CMP_K(name, opcode, rel)                                        \
+  VM_CASE(name) {                                                               \
+    if (ip->guarded && !in->builtinOps()) [[unlikely]] {                        \
+      const Node* gn = ip->n;                                                   \
+      if (gn->test(gn, *f) == (ip->d != 0)) {                                   \
+        ip = VM_AT(ip->a);                                                      \
+        VM_DISPATCH;                                                            \
+      }                                                                         \
+      VM_NEXT;                                                                  \
+    }                                                                           \
+    const Dynamic& x = R[ip->b];                                                \
+    const Dynamic& y = K[~ip->c];                                               \
+    const bool r = x.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
+    if (r == (ip->d != 0)) {                                                    \
+      ip = VM_AT(ip->a);                                                        \
+      VM_DISPATCH;                                                              \
+    }                                                                           \
+    VM_NEXT;                                                                    \
+  }
+  VM_JUMP_CMP_K(JumpLtK, Op::Lt, <)
+  VM_JUMP_CMP_K(JumpLeK, Op::Le, <=)
+  VM_JUMP_CMP_K(JumpGtK, Op::Gt, >)
+  VM_JUMP_CMP_K(JumpGeK, Op::Ge, >=)
+  VM_JUMP_CMP_K(JumpCmpEqK, Op::Eq, ==)
+  VM_JUMP_CMP_K(JumpCmpNeK, Op::Neq, !=)
+#undef VM_JUMP_CMP_K
   VM_CASE(Jump) {
-    ip = code + ip->a;
+    ip = VM_AT(ip->a);
     VM_DISPATCH;
   }
   VM_CASE(JumpIf) {
     if (Operators::isTrue(V(ip->b)) == (ip->c != 0)) {
-      ip = code + ip->a;
+      ip = VM_AT(ip->a);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -694,7 +767,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     put(R[ip->a], lo);
     put(R[ip->a + 1], hi);
     if (lo >= hi) {
-      ip = code + ip->d;
+      ip = VM_AT(ip->d);
       VM_DISPATCH;
     }
     in->tick();
@@ -712,7 +785,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       put(R[ip->a], x);
       in->tick();
       put(R[ip->b], x);
-      ip = code + ip->d;
+      ip = VM_AT(ip->d);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -723,7 +796,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     Dynamic old = *p;
     *p = Exec::plusDelta(old, ip->c);
     if (ip->a >= 0) R[ip->a] = ip->d ? *p : std::move(old);
-    VM_NEXT;
+    VM_NEXT_HELD;
   }
   VM_CASE(AddTo) {
     const Dynamic& x = V(ip->b);
@@ -781,7 +854,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           Frame* nf = enterScript(in, running, bc, ip, R + ip->b);
           ++own;
           VM_ENTER(nf, nf->code->bytecode);
-          ip = code;
+          ip = VM_AT(0);
           VM_DISPATCH;
         }
       }
@@ -807,7 +880,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
             Frame* nf = enterScript(in, sf, bc, ip, R + ip->b);
             ++own;
             VM_ENTER(nf, nf->code->bytecode);
-            ip = code;
+            ip = VM_AT(0);
             VM_DISPATCH;
           }
           R[ip->a] = in->callScript(*sf, rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
@@ -820,6 +893,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Return) {
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
+    if (own && ip->a >= 0) [[likely]] {
+      // A call on this run's stack ends: the register's value goes straight
+      // into the caller's result register (the callee's registers are
+      // above the caller's), and the frame's end finds it empty.
+      const VmStack::Call& c = in->vm_->top();
+      moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
+      scan = ip->b;
+      goto do_return_handed;
+    }
     // The frame ends: a register's value is moved out.
     if (ip->a == Bytecode::kNone)
       rv = Dynamic();
@@ -843,7 +925,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(JumpEq) {
     if (Operators::equals(V(ip->b), V(ip->c))) {
-      ip = code + ip->a;
+      ip = VM_AT(ip->a);
       VM_DISPATCH;
     }
     VM_NEXT;
@@ -903,7 +985,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       r[0] = std::move(iter);
       put(r[2], static_cast<int32_t>(kIterCalls));
     }
-    VM_NEXT;
+    VM_NEXT_HELD;
   }
   VM_CASE(IterNext) {
     Dynamic* r = R + ip->a;
@@ -915,7 +997,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         // the length is the one it has now, as below.
         if (rt::DynArray* items = scriptArray(r[0])) [[likely]] {
           if (static_cast<size_t>(i) >= items->items().size()) {
-            VM_NEXT;
+            VM_NEXT_HELD;
           }
           in->tick();
           put(r[1], i + 1);
@@ -923,15 +1005,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           if (!f->code->cell[static_cast<size_t>(s)]) [[likely]] {
             R[s] = items->items()[static_cast<size_t>(i)];
             f->active[s] = 1;
-            ip = code + ip->d;
-            VM_DISPATCH;
+            ip = VM_AT(ip->d);
+            VM_DISPATCH_HELD;
           }
           x = items->items()[static_cast<size_t>(i)];
           break;
         }
         auto* arr = static_cast<rt::ArrayBase*>(r[0].object());
         if (i >= arr->length()) {
-          VM_NEXT;
+          VM_NEXT_HELD;
         }
         in->tick();
         x = arr->getDyn(i);
@@ -941,7 +1023,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       case kIterRange: {
         auto* range = static_cast<IntIterator*>(r[0].object());
         if (!range->hasNext()) {
-          VM_NEXT;
+          VM_NEXT_HELD;
         }
         in->tick();
         x = Dynamic(range->next());
@@ -951,14 +1033,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->tick();
         Dynamic h = rt::callFunction(r[1], rt::Args());
         if (h.isNull() || h.toInt() == 0) {
-          VM_NEXT;
+          VM_NEXT_HELD;
         }
         x = rt::callFunction(r[3], rt::Args());
       }
     }
     bindPass(*f, ip->n->name.slot, std::move(x));
-    ip = code + ip->d;
-    VM_DISPATCH;
+    ip = VM_AT(ip->d);
+    VM_DISPATCH_HELD;
   }
 
   VM_CASE(GetName) {
@@ -982,6 +1064,14 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       }
       in->inTry = entryTry;
       return rv;
+    do_return_handed: {
+      Pos p;
+      const Instr* back = popCall(in, p, scan);
+      --own;
+      VM_ENTER(p.f, p.bc);
+      ip = back + 1;
+      VM_DISPATCH;
+    }
     } catch (const rt::LimitExceeded&) {
       // Not the script's to catch: every call of this run ends.
       unwindAll(in, baseCalls, entryTry);
@@ -1013,7 +1103,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
 #undef VM_DISPATCH
 #undef VM_CASE
 #undef VM_NEXT
+#undef VM_NEXT_HELD
+#undef VM_DISPATCH_HELD
 #undef VM_ENTER
+#undef K
+#undef VM_AT
 }
 
 }  // namespace ember

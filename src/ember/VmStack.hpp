@@ -49,62 +49,70 @@ class VmStack {
     rt::Ref<rt::DynStringMap> savedVars;   // the caller's map, when the callee runs in its own
     const rt::DynStringMap* entryVars = nullptr;
     bool swapVars = false;
-    size_t chunk = 0, used = 0, size = 0;  // the register top before the frame
+    // The frame's registers start a chunk of their own: the register top
+    // before it is in `chunk`, `top`, `atop` and `end` (else it is where
+    // the frame's registers begin, in the same chunk).
+    bool newChunk = false;
+    size_t chunk = 0;
+    rt::Dynamic* top = nullptr;
+    uint8_t* atop = nullptr;
+    rt::Dynamic* end = nullptr;
   };
 
   // The frames' interpreter and (null) starting locals are the same for
   // every call: they are set here once.
   explicit VmStack(Interp* in) : calls_(static_cast<size_t>(Limits::callDepth) + 2) {
     chunks_.push_back(Chunk(kChunk));
-    size_ = kChunk;
+    enterChunk(0);
     for (Call& c : calls_) {
       c.frame.in = in;
       c.frame.base = nullptr;
     }
+    next_ = calls_.data();
   }
 
   // The running calls, innermost last. The records stay made: a call sets
   // every field of its record (nothing is cleared or zeroed per call).
-  size_t depth() const noexcept { return depth_; }
-  Call& top() noexcept { return calls_[depth_ - 1]; }
-  Call& pushCall() noexcept { return calls_[depth_++]; }
+  size_t depth() const noexcept { return static_cast<size_t>(next_ - calls_.data()); }
+  Call& top() noexcept { return next_[-1]; }
+  Call& pushCall() noexcept { return *next_++; }
   // The caller's map a call saved has gone back by then.
-  void popCall() noexcept { --depth_; }
+  void popCall() noexcept { --next_; }
 
   // Makes room for `n` registers above the top (the only step that may
   // fail, so it comes before anything is pushed).
   // The common case (room in the current chunk) is a single test kept
   // inline; a new chunk is made out of line.
   [[gnu::always_inline]] void reserve(int32_t n) {
-    const size_t need = static_cast<size_t>(n);
-    if (used_ + need <= size_) [[likely]]
+    if (static_cast<size_t>(end_ - top_) >= static_cast<size_t>(n)) [[likely]]
       return;
-    grow(need);
+    grow(static_cast<size_t>(n));
   }
-  // `n` registers (null, undeclared) above the top, room made by reserve(n);
-  // the previous top goes into `c`.
-  void push(Call& c, int32_t n) noexcept {
-    c.chunk = chunk_;
-    c.used = used_;
-    c.size = size_;
+  // `n` registers (null, undeclared) above the top, room made by reserve(n).
+  // The frame's registers begin at the top; only a frame that starts a new
+  // chunk keeps the previous top in `c`.
+  [[gnu::always_inline]] void push(Call& c, int32_t n) noexcept {
     const size_t need = static_cast<size_t>(n);
-    if (used_ + need > size_) {
-      chunk_ = nextChunk(need);
-      used_ = 0;
-      size_ = chunks_[chunk_].size;
+    c.newChunk = static_cast<size_t>(end_ - top_) < need;
+    if (c.newChunk) [[unlikely]] {
+      c.chunk = chunk_;
+      c.top = top_;
+      c.atop = atop_;
+      c.end = end_;
+      enterChunk(nextChunk(need));
     }
-    Chunk& k = chunks_[chunk_];
-    c.frame.slots = k.values.get() + used_;
-    c.frame.active = k.active.get() + used_;
+    c.frame.slots = top_;
+    c.frame.active = atop_;
     c.frame.nregs = n;
-    used_ += need;
+    top_ += need;
+    atop_ += need;
   }
   // Drops what the first `scan` registers of `c`'s frame hold (the first
   // `nslots` of them are the frame's names: they become undeclared) and
   // puts the top back. A number or Bool left in a register holds nothing:
   // every register is written before it is read, so only counted values
   // are cleared; registers past `scan` were never written.
-  void pop(Call& c, int32_t nslots, int32_t scan) noexcept {
+  [[gnu::always_inline]] void pop(Call& c, int32_t nslots, int32_t scan) noexcept {
     rt::Dynamic* r = c.frame.slots;
     const int32_t n = scan;
     // Most frames end holding numbers only: one pass without branches
@@ -132,9 +140,15 @@ class VmStack {
       if (nslots > 0) active[0] = 0;
       if (nslots > 1) active[1] = 0;
     }
-    chunk_ = c.chunk;
-    used_ = c.used;
-    size_ = c.size;
+    if (c.newChunk) [[unlikely]] {
+      chunk_ = c.chunk;
+      top_ = c.top;
+      atop_ = c.atop;
+      end_ = c.end;
+      return;
+    }
+    top_ = r;
+    atop_ = active;
   }
 
  private:
@@ -149,18 +163,28 @@ class VmStack {
   // The first chunk after the current one that holds `need` registers (a
   // chunk too small is skipped); chunks_.size() when there is none.
   size_t nextChunk(size_t need) const noexcept {
-    size_t next = chunks_.empty() ? 0 : chunk_ + 1;
+    size_t next = chunk_ + 1;
     while (next < chunks_.size() && chunks_[next].size < need) ++next;
     return next;
+  }
+  // The top at the start of chunk k (made by reserve).
+  void enterChunk(size_t k) noexcept {
+    Chunk& ch = chunks_[k];
+    chunk_ = k;
+    top_ = ch.values.get();
+    atop_ = ch.active.get();
+    end_ = top_ + ch.size;
   }
   [[gnu::noinline]] void grow(size_t need) {
     if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
   }
   std::vector<Chunk> chunks_;
   std::vector<Call> calls_;
-  size_t depth_ = 0;
-  size_t chunk_ = 0, used_ = 0;
-  size_t size_ = 0;  // the size of the current chunk
+  Call* next_ = nullptr;  // the record the next call takes
+  size_t chunk_ = 0;      // the chunk the top is in
+  rt::Dynamic* top_ = nullptr;
+  uint8_t* atop_ = nullptr;
+  rt::Dynamic* end_ = nullptr;  // the end of the top's chunk
 };
 
 }  // namespace ember

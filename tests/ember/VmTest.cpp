@@ -144,6 +144,14 @@ TEST(EmberVm, RecursionAndEarlyReturns) {
       {"function f(x) return x > 2 && x < 5 || x == 9; [f(1), f(3), f(9), !f(4)].join(',')",
        "String:false,true,true,false"},
       {"function f() 1 + 2; f()", "Int:3"},
+      // Deep enough that the frames' registers fill more than one block of
+      // the call stack, twice: the frames past the first block and those
+      // back in it keep their own values.
+      {"function d(n) { var a = n; var b = a + 1; var c = b + 1; var e = c + 1; var g = e + 1; var h = g + 1; "
+       "var i = h + 1; var j = i + 1; var k = j + 1; var l = k + 1; var m = l + 1; var o = m + 1; var p = o + 1; "
+       "var q = p + 1; var r = q + 1; var s = r + 1; var t = s + 1; var u = t + 1; var v = u + 1; var w = v + 1; "
+       "if (n == 0) return w; return d(n - 1) + w - n; } d(900) + d(900)",
+       "Float:34238"},
   });
 }
 
@@ -186,6 +194,22 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
        "String:1,-5,8,0.25,2,false,0,2,0.75,false,NaN,0"},
       {"var a = 250; (a + 10) % 1000", "Float:260"},
       {"var a = 250; var s = 0.0; for (i in 0...3) s = (s + a) % 7; s", "Int:1"},
+  });
+}
+
+// A register against an Int constant ("n - 1", "i < 10") tests only the
+// register's kind in place: every other kind on the left, and Ints at the
+// edges of their range, keep the general rules.
+TEST(EmberVm, IntConstantOperandsKeepTheGeneralRules) {
+  expectAll({
+      {"var h = 2147483647; var l = -2147483648; [h + 1, l - 1, h - -1, l + -1, h + 0].join(',')",
+       "String:2147483648,-2147483649,-2147483648,-2147483649,2147483647"},
+      {"var s = ''; for (x in [1, 2.5, 'b', null, true, [1]]) { s += (x - 1) + ':' + (x + 1) + ';'; } s",
+       "String:0:2;1.5:3.5;NaN:b1;-1:null1;0:true1;NaN:[1]1;"},
+      {"var s = ''; for (x in [1, 2.5, 'b', null, 3]) { if (x < 2) s += 'a'; if (x <= 1) s += 'b'; if (x > 2) s += 'c'; "
+       "if (x >= 3) s += 'd'; if (x == 3) s += 'e'; if (x != 1) s += 'f'; s += ','; } s",
+       "String:ab,cf,f,f,cdef,"},
+      {"var x = 2.5; var n = 0; while (x < 5) { x += 1; n++; } var r = [n, x]; r.join(',')", "String:3,5.5"},
   });
 }
 
