@@ -5,7 +5,9 @@
 // field beetle the console lets out beside it until it dies; Kit walks east
 // and digs down through the grass; Ash walks west, builds a furnace, places
 // a chest and moves its camp bench into it, then places a block of soil,
-// digs it out again and places another; Moss chats, crafts three planks at
+// digs it out again and places another, then walks back east onto open
+// grass, where the console lets out a rover that Ash gets into, drives a few
+// tiles west and climbs out of; Moss chats, crafts three planks at
 // its camp bench, leaves, and comes back from a new program as the returning
 // player it is, stores its bench in Ash's chest and chats again. Once every
 // script has ended and the world has settled, each game writes the digest of
@@ -13,8 +15,8 @@
 // read back, holds the furnace and the chest once, both benches once (in the
 // chest), Moss's planks once and their soil paid once, Ash's soil less the
 // block that stayed, the dug grass, no beetle but its shell and its kill,
-// and all three players. Each program's resident memory near its end (its
-// last look 8 s before it ended, ahead of its last picture and its save,
+// Ash's rover once with Ash out beside it, and all three players. Each
+// program's resident memory near its end (its last look 8 s before it ended, ahead of its last picture and its save,
 // which take the host longer than 3 s) stays within 10% of its size at its
 // digest (a fixed frame), and the test prints what each player's link
 // carried per second in play and at idle.
@@ -77,6 +79,16 @@ std::string buildAndFill(int b) {
 // faces); Ash walks into it, digs it out again and walks on west, away from
 // the chest, and places a second block there, which stays.
 std::string placeAndDigBlocks(int b) { return hold(b, "1", 3) + hold(b + 30, "Left", 30) + hold(b + 100, "1", 3); }
+
+// Ash's ride from frame b on: back east, past the start, onto open grass
+// (near the start, and by the chest, select would reach a player, a guide
+// or a post first); the console lets a rover out on Ash's own spot, select
+// ("z") gets in, "x" closes the first-ride explanation, the rover drives
+// some tiles west and select climbs out.
+std::string ride(int b) {
+  return hold(b, "Right", 90) + consoleLine(b + 100, R"(<object id="gear_rover" x="player.xPos/16" y="0"/>)") +
+         hold(b + 200, "z", 3) + hold(b + 400, "x", 3) + hold(b + 480, "Left", 60) + hold(b + 630, "z", 3);
+}
 
 // Moss's crafting from frame b on: the inventory, right onto its first row
 // (the camp bench), its menu's second entry "Craft"; in the bench's window
@@ -249,8 +261,11 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   host.log = dir_ / "program.log";
   host.digest = dir_ / "host.digest";
   host.digestFrame = hostDigest;
+  // The host's network trace shows the rides it applied (mount events).
+  const std::filesystem::path hostTrace = dir_ / "host.trace";
   host.program = &start("soak4_host", home_, hostInput, hostEnd, host.log, 30, port,
-                        {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string()});
+                        {"--digest-at", std::to_string(hostDigest), "--digest-file", host.digest.string(),
+                         "--net-trace", hostTrace.string()});
   ASSERT_GT(host.program->pid, 0);
   ASSERT_TRUE(waitForHosting(*host.program, port, std::chrono::minutes(2) * kSlowdown))
       << "the host never listened on " << port << "\n" << tail(log());
@@ -274,7 +289,9 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   };
   const std::vector<Part> parts = {
       {"Kit", joinAs("Kit") + lookConfirmed(1550) + kitPlay, joinerEnd, joinerDigest, 0},
-      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeAndDigBlocks(kPlay + 460), joinerEnd,
+      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeAndDigBlocks(kPlay + 460) +
+           ride(kPlay + 620),
+       joinerEnd,
        joinerDigest, 1},
       {"Moss", joinAs("Moss") + lookConfirmed(1550) + chatLine(kPlay, "hello from Moss") + craftPlanks(kPlay + 80),
        kMossEnd, 0, 2},
@@ -424,6 +441,26 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     EXPECT_EQ(ash->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
     EXPECT_EQ(ash->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
     EXPECT_EQ(ash->getItemCount(rt::String("dirt")), 19) << "two blocks placed, one dug out again";
+  }
+  // Ash's rover, once, parked west of where it was let out, Ash beside it.
+  int rovers = 0;
+  for (const auto& b : game.area->objects->objectList->items())
+    if (auto o = rt::as<mining::world::Object>(b); o && o->infoId() == rt::String("gear_rover")) {
+      ++rovers;
+      if (auto ash = player("Ash")) {
+        EXPECT_FALSE(ash->vehicle) << "Ash climbed out";
+        EXPECT_LE(std::abs(ash->xPos - o->xPos), 32) << "Ash beside the rover";
+      }
+    }
+  EXPECT_EQ(rovers, 1) << "the rover Ash rode";
+  // Ash got in and climbed out again: the host applied Ash's mount events
+  // (code 89), one each way.
+  {
+    std::istringstream trace(readFile(hostTrace));
+    int mounts = 0;
+    for (std::string line; std::getline(trace, line);)
+      if (line.find(" apply 89") != std::string::npos) ++mounts;
+    EXPECT_GE(mounts, 2) << "the host applied Ash's getting in and out";
   }
   if (auto moss = player("Moss")) {
     EXPECT_EQ(moss->getItemCount(rt::String("plank")), 3) << "the planks Moss crafted, once";

@@ -157,7 +157,7 @@ class Client : public rt::EventDispatcher, public IConnection {
   void hold(const rt::Ref<mining::Player>& player);
 
   // Received events held back while the world loads (main thread only):
-  // set from the end of the areas until the login's end.
+  // set from the start of the join until the login's end.
   std::optional<std::vector<std::pair<std::vector<uint8_t>, int32_t>>> heldEvents;
 
  private:

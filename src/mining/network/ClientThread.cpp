@@ -263,13 +263,15 @@ void ClientThread::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t p
   try {
     if (len < 0 || pos < 0 || static_cast<size_t>(pos) + static_cast<size_t>(len) > bytes.size()) return;
     timestamp = NetworkClock::now();
-    if (!player.load()) return;
     if (channel == 0) {
-      if (len < Server::kPosBytes) return;
+      if (!player.load() || len < Server::kPosBytes) return;
       readPositions(bytes, pos, len);
       return;
     }
-    if (!started.load()) return;
+    // An event on a sequenced channel has been acknowledged by now, so the
+    // host never sends it again: one that comes before the login has ended
+    // (a datagram may overtake the world on the stream) is handed on all
+    // the same, and the main thread holds it until the world is loaded.
     std::vector<uint8_t> copy(bytes.begin() + pos, bytes.begin() + pos + len);
     toMain([copy = std::move(copy), channel](Client& c) { readMessage(copy, channel, c); });
   } catch (...) {

@@ -20,7 +20,9 @@
 // step is posted to the main thread, where the login steps (the static
 // functions below) run in arrival order. Unreliable channel 0 carries the
 // host's clock and the other players' positions, applied on this thread
-// under each player's own lock; other channels carry events once started.
+// under each player's own lock; other channels carry events, handed on
+// from the first one (an acknowledged datagram is never sent again), which
+// the main thread holds until the login ends.
 //
 // A plain C++ object off the traced graph. The players it reads are held by
 // the Client until the thread is gone; names and bytes are copied before

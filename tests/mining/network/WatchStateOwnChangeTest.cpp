@@ -2,12 +2,14 @@
 // exactly once, also when nothing of the local user's input is running: a
 // trigger of the local player fired by a pickup no input made, or made and
 // fired by an area's script off the frame clock, and a delayed call a script
-// of this game made that runs frames later. A trigger that a received
-// network event fires, and a delayed call made while one is carried out,
-// send nothing back.
+// of this game made that runs frames later. A trigger of the local player
+// that a received network event fires is this game's reaction: it runs once
+// the replay is over and is sent then; another player's trigger and a
+// delayed call made while a received event is carried out send nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchState.hpp"
+#include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/CompleteQuest.hpp"
+#include "mining/network/event/ReplayReactions.hpp"
 #include "mining/network/event/UpdateFlag.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/npc/event/CanCompleteEvent.hpp"
@@ -194,22 +198,76 @@ TEST_F(WatchStateOwnChangeTest, ATriggerFiredOutsideInputSendsItsChangesOnceAndT
   }
 }
 
-// A trigger that fires while a received event is carried out (here the
-// host's completion of the quest it waits for) belongs to a change another
-// game made: that game tells its own reaction, so nothing is sent from here.
-TEST_F(WatchStateOwnChangeTest, ATriggerFiredByAReceivedEventSendsNothing) {
-  auto first = quest("first");
-  auto q = quest("q");
-  p->state->addQuest(first);
-  p->state->addQuest(q);
-  auto trigger = rt::make<OnCompleteEvent>(element("onComplete='first'", "<complete quest='q'/>"), p, vars, first);
-  sent.clear();
-  auto incoming = rt::make<ev::CompleteQuest>(rt::String("bo"), first);
-  EXPECT_TRUE(incoming->run(nullptr));
-  EXPECT_TRUE(p->state->questComplete(rt::String("first")));
-  EXPECT_TRUE(p->state->questComplete(rt::String("q"))) << "the trigger ran";
-  EXPECT_TRUE(sent.empty());
-  trigger->kill();
+// A trigger that a received change fires: one of the local player's (a
+// quest the change completes or makes completable here) waits until the
+// replay is over, then runs as this game's action and is sent once, after
+// the change; one of another player's copy runs at once and sends nothing.
+// The replayed change itself is never sent back. The replay is held open as
+// the host holds it over the event's forward.
+TEST_F(WatchStateOwnChangeTest, ATriggerFiredByAReceivedChangeRunsAfterTheReplayAndOnlyTheLocalOneSends) {
+  struct Case {
+    const char* what;
+    bool own;
+    // Makes the trigger (its script completes "q") and the received event
+    // that fires it.
+    std::function<std::pair<rt::Ref<XmlEvent>, rt::Ref<ev::NetworkEvent>>()> make;
+  };
+  const std::string script = "<complete quest='q'/>";
+  const Case cases[] = {
+      {"the local player's completion trigger, fired by a received completion", true,
+       [&] {
+         auto first = quest("first");
+         p->state->addQuest(first);
+         p->state->addQuest(quest("q"));
+         rt::Ref<XmlEvent> e = rt::make<OnCompleteEvent>(element("onComplete='first'", script), p, vars, first);
+         return std::make_pair(e, rt::Ref<ev::NetworkEvent>(rt::make<ev::CompleteQuest>(rt::String("bo"), first)));
+       }},
+      {"the local player's completable-quest trigger, fired by a received quest", true,
+       [&] {
+         rt::Ref<XmlEvent> e = rt::make<CanCompleteEvent>(element("canComplete='q' once='true'", script), p, vars);
+         return std::make_pair(e, rt::Ref<ev::NetworkEvent>(rt::make<ev::AddQuest>(rt::String("bo"), quest("q"))));
+       }},
+      {"another player's completion trigger, fired by a received completion", false,
+       [&] {
+         auto other = remote();
+         field->addObject(other);
+         other->state = p->state;
+         auto first = quest("first");
+         p->state->addQuest(first);
+         p->state->addQuest(quest("q"));
+         rt::Ref<XmlEvent> e = rt::make<OnCompleteEvent>(element("onComplete='first'", script), other, vars, first);
+         return std::make_pair(e, rt::Ref<ev::NetworkEvent>(rt::make<ev::CompleteQuest>(rt::String("bo"), first)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p->state = rt::make<mining::State>();
+    app->state = p->state;
+    watch->stop();
+    watch = rt::make<mining::network::WatchState>(rt::String("ann"), p->state, send);
+    auto [trigger, incoming] = c.make();
+    ASSERT_FALSE(p->state->questComplete(rt::String("q")));
+    sent.clear();
+    {
+      ev::ReplayReactions::Scope replay;
+      EXPECT_TRUE(incoming->run(nullptr));
+      EXPECT_EQ(p->state->questComplete(rt::String("q")), !c.own) << "this game's reaction waits for the replay";
+      EXPECT_TRUE(sent.empty()) << "the replay is not sent back";
+    }
+    EXPECT_TRUE(p->state->questComplete(rt::String("q")));
+    EXPECT_EQ(ev::ReplayReactions::held(), 0u);
+    EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key) << "the flag comes back after the run";
+    if (c.own) {
+      ASSERT_EQ(codes(), std::vector<int32_t>{ev::CompleteQuest::CODE}) << "the reaction, once";
+      auto told = rt::as<ev::CompleteQuest>(received().front());
+      ASSERT_TRUE(told && told->quest);
+      EXPECT_EQ(told->quest->id.std(), "q");
+      EXPECT_EQ(told->user.std(), "ann");
+    } else {
+      EXPECT_TRUE(sent.empty()) << "another player's reaction is its own game's to tell";
+    }
+    trigger->kill();
+  }
 }
 
 // A trigger of another player's copy on this game is not this game's to

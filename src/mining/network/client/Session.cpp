@@ -62,6 +62,8 @@ void Client::start(const rt::String& address, int32_t port) {
       if (rt::Ref<Client> c = weak.lock()) c->onDisconnect();
     }));
     Main::prepareLoad();
+    // Every event received before the login ends waits for the world.
+    heldEvents.emplace();
     thread_ = std::make_unique<ClientThread>(*this, user.isNull() ? std::string() : user.std(),
                                              address.isNull() ? std::string() : address.std(), port);
     instance = hold;

@@ -7,6 +7,7 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/ReplayReactions.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -24,6 +25,9 @@ void logError() { orvex::common::Utils::printExceptionTrace(rt::currentException
 void ClientHandler::readMessage(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel,
                                 Server& server) {
   if (gone_) return;
+  // The event and its forward are one replay: reactions it sets off on the
+  // host run after the others have been sent the change.
+  event::ReplayReactions::Scope replay;
   rt::Ref<event::NetworkEvent> e = Server::handleEvent(bytes.data(), bytes.size(), this, server.users(), channel);
   if (!e) return;
   // The sender gets its own event back only when the event asks for it.

@@ -221,12 +221,17 @@ void ClientThread::readPlayers(const rt::Ref<rt::io::Input>& in, Client& client)
   state->readContacts(in, kVersion);
   state->readRecipes(in, kVersion);
   local->state = state;
+  // The shared state is the game's from here on: the events held while the
+  // world loads run on it before the game itself is loaded.
+  app->state = state;
 }
 
 void ClientThread::readArea(const rt::Ref<rt::io::Input>& in, const rt::String& id, bool newPlayer, Client& client) {
   if (!client.thread()) return;
   if (id.isNull()) {
-    client.heldEvents.emplace();
+    // Held since the join started (events on the sequenced channels may
+    // come before the world): what is held so far stays.
+    if (!client.heldEvents) client.heldEvents.emplace();
     rt::WeakRef<Client> weak{rt::Ref<Client>(&client)};
     client.loginFade = rt::make<orvexfl::transition::FadeOut>(rt::fn([weak, newPlayer] {
       if (rt::Ref<Client> c = weak.lock()) {

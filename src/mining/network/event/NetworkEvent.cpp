@@ -1,5 +1,6 @@
 #include "mining/network/event/NetworkEvent.hpp"
 
+#include "mining/network/event/ReplayReactions.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network::event {
@@ -14,11 +15,17 @@ void NetworkEvent::execute(IConnection*) { abstractMethod(); }
 
 bool NetworkEvent::sendsBlocked() { return handling && handling->blockSendEvents(); }
 
+// A handled event is a span of replay: the reactions it sets off on this
+// game are held until the outermost one ends (ReplayReactions).
 NetworkEvent::Handling::Handling(rt::Ref<NetworkEvent> event) : previous_(std::move(handling)) {
   handling = std::move(event);
+  ReplayReactions::enter();
 }
 
-NetworkEvent::Handling::~Handling() { handling = std::move(previous_); }
+NetworkEvent::Handling::~Handling() {
+  handling = std::move(previous_);
+  ReplayReactions::leave();
+}
 
 bool NetworkEvent::run(IConnection* connection) {
   Handling guard(rt::Ref<NetworkEvent>(this));

@@ -17,6 +17,7 @@
 #include "mining/network/event/ConnectEvent.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/ReplayReactions.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/seam/SessionPlayers.hpp"
@@ -376,6 +377,8 @@ void Server::onDisconnect(const rt::String& name) {
   auto e = rt::make<event::DisconnectEvent>(name);
   bool ran = false;
   try {
+    // What the departure sets off here runs after the others heard of it.
+    event::ReplayReactions::Scope replay;
     ran = e->run(nullptr);
     if (ran) forwardEvent(e, name);
   } catch (...) {

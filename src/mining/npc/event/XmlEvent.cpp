@@ -2,6 +2,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/ReplayReactions.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "mining/world/Area.hpp"
@@ -37,8 +38,15 @@ XmlEvent::XmlEvent(rt::Ref<orvexfl::IXml> xml, rt::Ref<Player> player, rt::Ref<r
 }
 
 void XmlEvent::execute() {
-  if (running_ || !xml) return;
+  if (running_ || !xml || killed_) return;
   rt::Ref<XmlEvent> hold(this);  // the run may kill the trigger, dropping the game's last hold
+  // Fired by the replay of a received change for this game's own player: a
+  // reaction of this game (a quest the change made completable here), run
+  // once the replay is over as this game's own action, so what it changes
+  // is told to the others; the replayed change itself is still not sent.
+  if (!orvexfl::TouchAdapter::__is_action_key && network::event::NetworkEvent::handling && ownPlayer() &&
+      network::event::ReplayReactions::hold([hold] { hold->execute(); }))
+    return;
   if (xml->get(rt::String("once")) == rt::String("true")) kill();
   Running running(running_);
   auto handler = rt::make<NPCEventHandler>(xml->elements(), player, rt::Dynamic(), nullptr, vars,
@@ -47,20 +55,24 @@ void XmlEvent::execute() {
   NPCEventHandler::runAll(handler);
 }
 
+bool XmlEvent::ownPlayer() const { return player && player.get() == Main::getLocalPlayer().get(); }
+
 bool XmlEvent::actsForThisGame() const {
   if (orvexfl::TouchAdapter::__is_action_key) return true;
-  // Fired while a received network event is carried out: the change that
-  // fired it came from another game, which runs its own reaction and tells
-  // it; sending this one too would echo it.
+  // Still inside a received network event (another player's trigger, or
+  // one run while no replay span was open to hold it): the change is
+  // another game's, which tells its own effects.
   if (network::event::NetworkEvent::handling) return false;
   // Otherwise what fired it happened on this game for its own player (an
-  // item picked up, a state change made by a timed or ticking script): the
-  // trigger's script is that player's own action, so the shared state it
-  // changes reaches the other games.
-  return player && player.get() == Main::getLocalPlayer().get();
+  // item picked up, a state change made by a timed or ticking script, or a
+  // received change once its replay is over): the trigger's script is that
+  // player's own action, so the shared state it changes reaches the other
+  // games.
+  return ownPlayer();
 }
 
 void XmlEvent::kill() {
+  killed_ = true;
   unload_.clear();
   if (eventList) eventList->remove(rt::Ref<XmlEvent>(this));
 }

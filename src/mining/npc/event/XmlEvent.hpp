@@ -46,11 +46,13 @@ class XmlEvent : public rt::Object {
 
   // Runs the script now in a new handler over the element's children, with
   // `vars` and `eventList`; "once" kills the trigger first. Does nothing
-  // while the trigger's own script is running. The script runs as this
-  // game's own action (`TouchAdapter.__is_action_key`) when the flag is set
-  // or when the trigger belongs to the local player and fired outside the
-  // execution of a received network event, so the watchers send what it
-  // changes exactly once, from this game, and never echo a replay.
+  // while the trigger's own script is running, nor once it was killed. The
+  // script runs as this game's own action (`TouchAdapter.__is_action_key`)
+  // when the flag is set or when the trigger belongs to the local player;
+  // one of the local player's fired by the replay of a received network
+  // event waits for the replay's end (ReplayReactions) and runs then. So the
+  // watchers send what it changes exactly once, from this game, and never
+  // echo a replay.
   void execute();
   // Stops listening (the subclass's listeners, then the area's "unload")
   // and leaves `eventList`.
@@ -61,12 +63,15 @@ class XmlEvent : public rt::Object {
  protected:
   // Whether a run now is this game's own action (see `execute`).
   bool actsForThisGame() const;
+  // Whether the trigger is the local player's.
+  bool ownPlayer() const;
   // Whether the trigger has an area to belong to (it listens only then).
   bool listening() const { return static_cast<bool>(area); }
 
  private:
   rt::Subscription unload_;
   bool running_ = false;
+  bool killed_ = false;
 };
 
 }  // namespace mining::npc::event
