@@ -322,7 +322,6 @@ namespace {
 // A closed area leaks nothing of its power set: structures, sprites, the
 // dragon and its fire, the plant's window and every listener between them.
 TEST_F(PowerRendererTest, AClosedAreaFreesItsPowerSetWithSpritesWindowAndListeners) {
-  if (!rt::Object::censusEnabled()) GTEST_SKIP() << "the live-object census is off in optimised builds";
   std::vector<rt::WeakRef<rt::Object>> kept;
   {
     auto yard = rt::make<mining::world::Area>(rt::String("field"));
