@@ -656,24 +656,27 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   // A comparison that decides a jump, one instruction per operator: two
   // Ints are compared right here, anything else by Exec::compare.
-#define VM_JUMP_CMP(name, opcode, rel)                                          \
-  VM_CASE(name) {                                                               \
-    if (ip->guarded && !in->builtinOps()) [[unlikely]] {                        \
-      const Node* gn = ip->n;                                                   \
-      if (gn->test(gn, *f) == (ip->d != 0)) {                                   \
-        ip = VM_AT(ip->a);                                                      \
-        VM_DISPATCH;                                                            \
-      }                                                                         \
-      VM_NEXT;                                                                  \
-    }                                                                           \
-    const Dynamic& x = V(ip->b);                                                \
-    const Dynamic& y = V(ip->c);                                                \
-    const bool r = x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
-    if (r == (ip->d != 0)) {                                                    \
+// Jumps to a when `r` matches the instruction's sense (d), else goes on.
+#define VM_JUMP_WHEN(r)                                                         \
+  {                                                                             \
+    if ((r) == (ip->d != 0)) {                                                  \
       ip = VM_AT(ip->a);                                                        \
       VM_DISPATCH;                                                              \
     }                                                                           \
     VM_NEXT;                                                                    \
+  }
+// A script operator table answers a guarded comparison itself (its node's test).
+#define VM_JUMP_CMP_GUARD                                                       \
+  if (ip->guarded && !in->builtinOps()) [[unlikely]] {                          \
+    const Node* gn = ip->n;                                                     \
+    VM_JUMP_WHEN(gn->test(gn, *f));                                             \
+  }
+#define VM_JUMP_CMP(name, opcode, rel)                                          \
+  VM_CASE(name) {                                                               \
+    VM_JUMP_CMP_GUARD;                                                          \
+    const Dynamic& x = V(ip->b);                                                \
+    const Dynamic& y = V(ip->c);                                                \
+    VM_JUMP_WHEN(x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
   }
   VM_JUMP_CMP(JumpLt, Op::Lt, <)
   VM_JUMP_CMP(JumpLe, Op::Le, <=)
@@ -685,22 +688,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   // The same against an Int constant (c): only the register's kind is tested.
 #define VM_JUMP_CMP_K(name, opcode, rel)                                        \
   VM_CASE(name) {                                                               \
-    if (ip->guarded && !in->builtinOps()) [[unlikely]] {                        \
-      const Node* gn = ip->n;                                                   \
-      if (gn->test(gn, *f) == (ip->d != 0)) {                                   \
-        ip = VM_AT(ip->a);                                                      \
-        VM_DISPATCH;                                                            \
-      }                                                                         \
-      VM_NEXT;                                                                  \
-    }                                                                           \
+    VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = R[ip->b];                                                \
     const Dynamic& y = K[~ip->c];                                               \
-    const bool r = x.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y); \
-    if (r == (ip->d != 0)) {                                                    \
-      ip = VM_AT(ip->a);                                                        \
-      VM_DISPATCH;                                                              \
-    }                                                                           \
-    VM_NEXT;                                                                    \
+    VM_JUMP_WHEN(x.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
   }
   VM_JUMP_CMP_K(JumpLtK, Op::Lt, <)
   VM_JUMP_CMP_K(JumpLeK, Op::Le, <=)
@@ -709,6 +700,8 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_JUMP_CMP_K(JumpCmpEqK, Op::Eq, ==)
   VM_JUMP_CMP_K(JumpCmpNeK, Op::Neq, !=)
 #undef VM_JUMP_CMP_K
+#undef VM_JUMP_CMP_GUARD
+#undef VM_JUMP_WHEN
   VM_CASE(Jump) {
     ip = VM_AT(ip->a);
     VM_DISPATCH;
