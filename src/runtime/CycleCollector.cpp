@@ -436,7 +436,9 @@ bool CycleCollector::onMainThread() noexcept { return role() == kRoleMain; }
 // The collector reads counts exactly only on the thread that owns the local
 // counts: it runs there alone (the main thread, unless the process named
 // another main thread after its first one made objects).
-int64_t CycleCollector::collect() {
+int64_t CycleCollector::collect() { return collectPasses(true); }
+
+int64_t CycleCollector::collectPasses(bool whole) {
   State& s = state();
   if (t_busy > 0 || s.collecting || !MainThread::isMain() || !detail::isCountOwner()) {
     s.requested.store(true, std::memory_order_relaxed);
@@ -450,7 +452,15 @@ int64_t CycleCollector::collect() {
     ~Done() { s.collecting = false; }
   } done{s};
   Object::settleSharedCounts();
-  return run();
+  int64_t freed = run();
+  // Each further pass walks only what the last one's garbage released (and
+  // whatever else was noted meanwhile); it ends once a pass frees nothing,
+  // which bounds the passes by the objects there are to free.
+  while (whole && s.last.garbage > 0 && !s.last.aborted && s.live.load(std::memory_order_relaxed) > 0) {
+    Object::settleSharedCounts();
+    freed += run();
+  }
+  return freed;
 }
 
 bool CycleCollector::maybeCollect() {
@@ -458,7 +468,7 @@ bool CycleCollector::maybeCollect() {
   if (t_busy > 0 || s.collecting) return false;
   if (!s.requested.load(std::memory_order_relaxed) && s.live.load(std::memory_order_relaxed) < s.nextAt) return false;
   if (!MainThread::isMain()) return false;
-  collect();
+  collectPasses(s.requested.load(std::memory_order_relaxed));
   return true;
 }
 

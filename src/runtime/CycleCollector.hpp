@@ -24,6 +24,16 @@
 // worker's hold) keeps its target alive: the collector may miss a cycle,
 // never free a live object.
 //
+// - Layers. A reference the collector cannot see makes its target look
+//   referenced from outside even when the holder is garbage itself (a
+//   display container's child list is one: a row of a dead window's list).
+//   Such a target's group is found only once the garbage that held it has
+//   died and released it, which notes it again: a collection on request
+//   therefore runs pass after pass while a pass frees garbage, so what a
+//   dead group held through an untraced reference goes in the same call.
+//   The frame loop's automatic collection runs one pass (its time stays
+//   bounded); later passes find the rest.
+//
 // When: only at a safe point on the main thread, never while this thread is
 // inside an event dispatch or a script call (see Busy): from the frame loop
 // (maybeCollect, once the candidates pass the threshold) and on request
@@ -53,13 +63,15 @@ class CycleCollector {
     bool aborted = false;    // another thread changed a count meanwhile: nothing freed, retried next time
   };
 
-  // Collects now and returns the number of objects freed. Off the main
+  // Collects now, pass after pass until a pass frees nothing (see
+  // "Layers"), and returns the number of objects freed. Off the main
   // thread, inside a dispatch or a script call, or inside a running
   // collection it collects nothing and returns 0; the collection then runs
-  // at the next safe point (maybeCollect).
+  // whole at the next safe point (maybeCollect).
   static int64_t collect();
   // The frame loop's hook: collects when the candidates have passed the
-  // threshold or a collection was requested; true when it collected.
+  // threshold (one pass) or a collection was requested (whole, as
+  // `collect`); true when it collected.
   static bool maybeCollect();
 
   // Objects now in the candidate buffer.
@@ -97,6 +109,8 @@ class CycleCollector {
   // Object::destroyLast: a noted object leaves the buffer; garbage is counted.
   static void dying(const Object* o, uint32_t gc) noexcept;
   static void note(const Object* o) noexcept;
+  // One pass, or passes while they free garbage (`whole`).
+  static int64_t collectPasses(bool whole);
   static int64_t run();
 };
 

@@ -5,8 +5,8 @@
 // ripe), the marsh pen's window by gamepad (the stick across onto the
 // manage list and down onto its empty animal slot, whose choice of animal
 // opens on select) and the dragon furnace's fuel window by either (its
-// coal row, its only row, focused as it opens: by gamepad as it opens, by
-// keyboard after a "down" that finds no row below). Each picture is the last
+// coal row focused as it opens, by gamepad; a row down by keyboard, the
+// plant's animal row, "None" while no animal is housed). Each picture is the last
 // frame of a run of its own on a fresh data home (CRAGMERE_UPDATE_GOLDEN=1
 // writes the goldens).
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST_F(StationWindowsProgramTest, TheFarmsteadsAndTheFuelWindowFollowTheKeyboard
   expectRunsLookAsGoldens({
       {"farm", walkByKeys(kToTheFarmstead) + kEggRow, 470},
       {"farm_harvest", walkByKeys(kToTheFarmstead) + kEggRow + kHarvest, 520},
-      // "down" on the coal row, the list's only row, keeps the focus there.
+      // "down" from the coal row onto the animal row at the list's end.
       {"fuel", walkByKeys(kToTheFurnace) + "450 key down S\n453 key up S\n", 480},
   });
 }

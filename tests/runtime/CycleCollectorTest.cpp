@@ -336,6 +336,46 @@ TEST_F(CycleCollectorTest, AMemberNobodyTracesKeepsItsCycleAlive) {
   holder->hidden->next = nullptr;  // the owner breaks it
 }
 
+// Cycles held only through untraced members of garbage (as a dead window's
+// list holds its rows): each layer shows as garbage only once the layer
+// holding it has died, and one collection on request frees them all.
+TEST_F(CycleCollectorTest, CyclesHiddenInsideGarbageGoInTheSameCollection) {
+  std::vector<WeakRef<Node>> layers;
+  {
+    Ref<Node> outer;
+    for (int i = 0; i < 4; ++i) {
+      auto n = make<Node>();
+      n->next = n;
+      n->hidden = outer;  // not in the table: held where the collector cannot see
+      layers.emplace_back(n);
+      outer = n;
+    }
+  }
+  const int64_t freed = collectCycles();
+  for (size_t i = 0; i < layers.size(); ++i) EXPECT_TRUE(layers[i].expired()) << "layer " << i;
+  EXPECT_EQ(freed, 4);
+  // The frame loop's pass frees one layer a time.
+  {
+    Ref<Node> outer;
+    layers.clear();
+    for (int i = 0; i < 2; ++i) {
+      auto n = make<Node>();
+      n->next = n;
+      n->hidden = outer;
+      layers.emplace_back(n);
+      outer = n;
+    }
+  }
+  const int64_t saved = CycleCollector::threshold();
+  CycleCollector::setThreshold(1);
+  EXPECT_TRUE(CycleCollector::maybeCollect());
+  EXPECT_TRUE(layers[1].expired());
+  EXPECT_FALSE(layers[0].expired());
+  EXPECT_TRUE(CycleCollector::maybeCollect());
+  EXPECT_TRUE(layers[0].expired());
+  CycleCollector::setThreshold(saved);
+}
+
 TEST_F(CycleCollectorTest, ANativeClosureCannotShowItsCaptures) {
   WeakRef<Anon> w;
   {

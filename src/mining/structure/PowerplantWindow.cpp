@@ -6,37 +6,38 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/structure/Powerplant.hpp"
+#include "mining/ui/CraftingList.hpp"
 #include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "mining/ui/Prompt.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
+#include "controls/ListItemRenderer.hpp"
+#include "orvexfl/Drawable.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/events/IntEvent.hpp"
-#include "platform/display/Graphics.hpp"
-#include "runtime/Anon.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::structure {
 
 namespace _Powerplant {
 
-Handler::Handler(const rt::Ref<PowerplantWindow>& window) : wnd(window) {}
+Handler::Handler(const rt::Ref<PowerplantWindow>& window) : wnd_(window) {}
 
 bool Handler::isEnabled(const rt::Dynamic&) { return true; }
 
 void Handler::onHover(const rt::Dynamic& row) {
-  rt::Ref<PowerplantWindow> w = wnd;
-  if (!w) return;
-  if (row.isNull()) {
-    w->shownAnimal = rt::Dynamic();
-    return;
-  }
+  rt::Ref<PowerplantWindow> w = wnd_.lock();
+  if (!w || !w->details) return;
   // The row's item is the plant, the animal's item-value holder.
-  if (auto p = row.as<Powerplant>())
-    w->shownAnimal = rt::Dynamic(p->getItem(rt::Dynamic()));
-  else
-    w->shownAnimal = rt::Dynamic();
+  rt::Ref<item::Item> animal;
+  if (auto p = row.as<Powerplant>()) animal = p->getItem(rt::Dynamic());
+  w->details->setInfo(rt::Dynamic(animal), nullptr);
+  // Centred on the window, as a hovered recipe is.
+  if (w->list) w->details->set_y(std::floor((w->list->viewportHeight + 8 - w->details->_height) * 0.5 + 0.5));
 }
 
 void Handler::onSelect(const rt::Dynamic& row) {
-  rt::Ref<PowerplantWindow> w = wnd;
+  rt::Ref<PowerplantWindow> w = wnd_.lock();
   rt::Ref<Powerplant> p = row.as<Powerplant>();
   if (!p && w) p = w->plant();
   if (p) p->selectAnimal(rt::Dynamic(rt::Ref<rt::Object>(w)), mining::Main::getLocalPlayer());
@@ -46,10 +47,12 @@ void Handler::onSelect(const rt::Dynamic& row) {
 
 void PowerplantWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
                                  const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName) {
-  if (!rows) rows = rt::make<rt::DynArray>();
-  // The base lists the recipes and calls addItems for the animal row.
+  // The base lists the recipes; the animal row follows them.
+  listing_ = true;
   ui::FuelWindow::construct(inv, title, rt::Dynamic(rt::Ref<rt::Object>(plant)), layer, player, fuelName,
                             plant && plant->info ? rt::Dynamic(plant->info->xml) : rt::Dynamic(), rt::Dynamic());
+  listing_ = false;
+  addItems();
   makeFeed();
 }
 
@@ -58,20 +61,18 @@ void PowerplantWindow::makeFeed() {
   // The gauge shows this window's answers: it points back at the window,
   // a cycle that destroy breaks.
   feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), FEED_WIDTH, rt::String("feed"));
-  feed->set_x(4);
-  const int32_t lh = LINE_HEIGHT;
+  feed->set_x((details ? details->get_x() : 0) + 4);
+  const double lh = ui::Prompt::lineHeight();
   feedLabel = rt::make<platform::display::Sprite>();
   feedLabel->set_y(-lh);
   feed->addChild(feedLabel);
-  // The panel behind the gauge and its icon.
-  auto panel = rt::make<platform::display::Sprite>();
-  panel->get_graphics()->beginFill(0x202028, 0.8);
-  panel->get_graphics()->drawRect(0, 0, 100, feed->_height + lh + 2 + 8);
-  panel->get_graphics()->endFill();
-  panel->set_x(-4);
-  panel->set_y(-4 - (lh + 2));
-  feed->addChildAt(panel, 0);
-  feed->set_y(8 - (2 * feed->_height + 16));
+  // The panel behind the gauge and the animal's icon and name.
+  rt::Ref<rt::Object> panel = ui::Prompt::frame(PANEL_WIDTH, feed->_height + lh + 2 + 8);
+  if (rt::Ref<platform::display::DisplayObject> d =
+          panel ? orvexfl::Drawable::createOf(panel, -4, -4 - (lh + 2)) : nullptr)
+    feed->addChildAt(d, 0);
+  // Above the fuel gauge, on the window's right.
+  feed->set_y((list ? list->viewportHeight : 0) + 8 - (2 * feed->_height + 16));
   addChildAt(feed, 0);
 }
 
@@ -98,15 +99,15 @@ void PowerplantWindow::destroy(const rt::Ref<rt::Event>& event) {
 }
 
 void PowerplantWindow::addItems() {
-  if (!rows) rows = rt::make<rt::DynArray>();
+  if (listing_ || !list) return;
   rt::Ref<Powerplant> p = plant();
   if (!p || !p->house || p->house->size() == 0) return;
-  auto row = rt::make<rt::Anon>();
-  row->set("item", rt::Dynamic(rt::Ref<rt::Object>(p)));
-  row->set("handler", rt::Dynamic(rt::make<_Powerplant::Handler>(rt::Ref<PowerplantWindow>(this))));
-  row->set("label", rt::Dynamic(orvex::common::Lang::getText(rt::String("equipment"), rt::String("familiar"))));
-  row->set("width", rt::Dynamic(FEED_WIDTH));
-  rows->push(rt::Dynamic(row));
+  // The rows hold their handler weakly: the window keeps it.
+  if (!handler_) handler_ = rt::make<_Powerplant::Handler>(rt::Ref<PowerplantWindow>(this));
+  auto renderer = rt::make<ui::ItemValueRenderer>(
+      rt::Ref<rt::Object>(handler_), orvex::common::Lang::getText(rt::String("equipment"), rt::String("familiar")),
+      controls::ListItemRenderer::widthOf(list->renderer));
+  row_ = list->addMixedItem(rt::Dynamic(rt::Ref<rt::Object>(p)), renderer, 1);
 }
 
 void PowerplantWindow::update(const rt::Ref<rt::Event>& event) {
@@ -124,17 +125,13 @@ void PowerplantWindow::update(const rt::Ref<rt::Event>& event) {
   } else {
     feed->set_visible(false);
   }
+  // The pane as for no hovered row.
   onHover(rt::Dynamic());
-  if (event) ++listUpdates;
+  if (event && list) list->update(nullptr);
 }
 
 void PowerplantWindow::dispatch(const rt::Ref<rt::Event>&) {
   dispatchEvent(rt::make<rt::Event>(UPDATE_FUEL));
-}
-
-void PowerplantWindow::onHover(const rt::Dynamic& row) {
-  if (row.isNull()) shownAnimal = rt::Dynamic();
-  ui::FuelWindow::onHover(row);
 }
 
 // ---- the animal's food ----
@@ -185,7 +182,7 @@ RT_REGISTER(mining::structure::_Powerplant::Handler, "com.tamsinvoll.mining.stru
 void mining::structure::_Powerplant::Handler::__reflect(rt::ClassBuilder<Handler>& b) {
   using H = mining::structure::_Powerplant::Handler;
   b.ctor<rt::Ref<PowerplantWindow>>()
-      .field("wnd", &H::wnd)
+      .property("wnd", &H::get_wnd, &H::set_wnd)
       .method("isEnabled", &H::isEnabled)
       .method("onHover", &H::onHover)
       .method("onSelect", &H::onSelect);
@@ -200,9 +197,6 @@ void mining::structure::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantW
       .field("feed", &W::feed)
       .field("item", &W::item)
       .field("feedLabel", &W::feedLabel)
-      .field("rows", &W::rows)
-      .field("shownAnimal", &W::shownAnimal)
-      .field("listUpdates", &W::listUpdates)
       .method("init", &W::init, rt::opt(nullptr))
       .method("destroy", &W::destroy, rt::opt(nullptr))
       .method("addItems", &W::addItems)
@@ -217,6 +211,5 @@ void mining::structure::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantW
       .method("getMultiplier", &W::getMultiplier)
       .method("spawnVehicle", &W::spawnVehicle)
       .method("update", &W::update)
-      .method("dispatch", &W::dispatch)
-      .method("onHover", &W::onHover);
+      .method("dispatch", &W::dispatch);
 }

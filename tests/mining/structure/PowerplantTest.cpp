@@ -23,8 +23,15 @@
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
+#include "mining/ui/ItemValueRendererListButton.hpp"
+#include "mining/ui/CraftingList.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
+#include "controls/ListGrid.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "tiles/Tile.hpp"
@@ -360,7 +367,12 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(w->getFuel(), 0);
   EXPECT_EQ(w->getMaxFuel(), 0);
   EXPECT_EQ(w->getFuelPercent(), 0);
-  ASSERT_EQ(w->rows->length(), 1);  // the animal row
+  // The animal row ends the list, after the fuel recipe.
+  auto row = rt::as<mining::ui::_ItemValueRenderer::ListButton>(w->animalRow());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(w->list->list->getChildAt(w->list->list->get_numChildren() - 1).get(),
+            static_cast<platform::display::DisplayObject*>(row.get()));
+  EXPECT_EQ(row->item.as<rt::Object>().get(), p.get());
 
   p->set_animal(animal("whelp", 50));
   EXPECT_TRUE(w->feed->get_visible());  // shown at once
@@ -370,7 +382,6 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(w->getMaxFuel(), 200);
   EXPECT_DOUBLE_EQ(w->getFuelPercent(), 0.75);
   EXPECT_EQ(w->getFuelName().std(), "feed");
-  EXPECT_EQ(w->listUpdates, 1);
 
   p->get_animal()->setValue(20);
   w->feed->init(nullptr);  // the food gauge as on the stage
@@ -382,15 +393,15 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   w->useFuel(5);
   EXPECT_EQ(p->get_animal()->value, 5);
 
-  // The row: hovering shows the animal, choosing runs the plant's choice.
-  auto handler = rt::as<mining::structure::_Powerplant::Handler>(
-      w->rows->get(0).as<rt::Anon>()->get(rt::Atom("handler")).as<rt::Object>());
+  // The row: hovering shows the animal, leaving clears the pane.
+  auto handler = rt::as<mining::structure::_Powerplant::Handler>(row->renderer->get_handler());
   ASSERT_TRUE(handler);
+  EXPECT_EQ(handler->get_wnd().get(), w.get());
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));
-  handler->onHover(rt::Dynamic(rt::Ref<rt::Object>(p)));
-  EXPECT_EQ(w->shownAnimal.as<rt::Object>().get(), p->get_animal().get());
-  handler->onHover(rt::Dynamic());
-  EXPECT_TRUE(w->shownAnimal.isNull());
+  row->onHover(true);
+  EXPECT_EQ(w->details->info.as<rt::Object>().get(), p->get_animal().get());
+  row->onHover(false);
+  EXPECT_TRUE(w->details->info.isNull());
 
   // Taking the animal back hides the gauge; a closed window listens no more.
   p->set_animal(nullptr);
@@ -398,9 +409,8 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   p->set_animal(animal("whelp", 0));
   w->destroy();
   EXPECT_FALSE(w->item);
-  const int32_t seen = w->listUpdates;
-  p->set_animal(nullptr);
-  EXPECT_EQ(w->listUpdates, seen);
+  p->set_animal(animal("drake", 0));
+  EXPECT_FALSE(w->item);
 
   // No food capacity: no finite ratio, an empty gauge.
   p->set_animal(animal("stone", 0));
@@ -411,7 +421,50 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   auto plain = plant("boiler");
   auto other = rt::create<PowerplantWindow>(rt::Dynamic(), rt::Dynamic(), plain, rt::Dynamic(), rt::Dynamic(),
                                           rt::Dynamic());
-  EXPECT_EQ(other->rows->length(), 0);
+  EXPECT_FALSE(other->animalRow());
+}
+
+}  // namespace
+
+namespace {
+
+// A window shown, its animal row hovered and the window closed: once the
+// test lets go of both, neither the window nor the plant stays alive (the
+// row holds the plant, the plant's "updated" reached the row and the window).
+TEST_F(PowerplantTest, AClosedWindowKeepsNeitherItselfNorThePlantAlive) {
+  struct Case {
+    const char* name;
+    bool animal;  // a housed animal (the food gauge shown, the pane showing it)
+    bool hover;   // the animal row hovered before the close
+  };
+  for (const Case& c : {Case{"empty", false, false}, Case{"housed", true, false}, Case{"hovered", true, true}}) {
+    SCOPED_TRACE(c.name);
+    rt::WeakRef<rt::Object> weakPlant, weakWindow;
+    {
+      auto p = plant();
+      if (c.animal) p->set_animal(animal("whelp", 50));
+      p->onOperate(me);
+      ASSERT_EQ(mining::ui::FuelWindow::shown->length(), 1);
+      auto w = rt::as<PowerplantWindow>(mining::ui::FuelWindow::shown->get(0));
+      ASSERT_TRUE(w && w->animalRow());
+      mining::ui::FuelWindow::shown->splice(0, 1);
+      w->init();
+      auto row = rt::as<mining::ui::_ItemValueRenderer::ListButton>(w->animalRow());
+      ASSERT_TRUE(row);
+      row->init(nullptr);  // the row as on the stage: it follows the plant
+      if (c.hover) row->onHover(true);
+      p->set_animal(animal("drake", 0));  // a change the window and the row follow
+      row->destroy(nullptr);
+      w->destroy();
+      weakPlant = rt::Ref<rt::Object>(p);
+      weakWindow = rt::Ref<rt::Object>(w);
+      if (w->get_parent()) w->get_parent()->removeChild(w);
+    }
+    rt::collectCycles();
+    rt::collectCycles();
+    EXPECT_FALSE(weakWindow.lock());
+    EXPECT_FALSE(weakPlant.lock());
+  }
 }
 
 }  // namespace
