@@ -12,6 +12,7 @@
 
 #include "ember/PlayBudget.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 
 namespace {
 
@@ -20,6 +21,18 @@ class TestStart : public ::testing::Environment {
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
     rt::ClassInfo::buildAll();
+    if (exact()) rt::CycleCollector::setScrub(true);
+  }
+  // CRAGMERE_EXACT_LEAKS=1: the collector scrubs its buffers and collects
+  // once the last test has run, so that a cycle it cannot free (one closed by
+  // a reference it cannot see) shows in the sanitizer build's exit-time leak
+  // check, also for a suite run alone.
+  void TearDown() override {
+    if (exact()) rt::collectCycles();
+  }
+  static bool exact() {
+    const char* v = std::getenv("CRAGMERE_EXACT_LEAKS");
+    return v && v[0] == '1';
   }
 };
 

@@ -64,6 +64,11 @@ struct Locked {
 
 }  // namespace
 
+namespace {
+// See CycleCollector::setScrub.
+bool g_scrub = false;
+}  // namespace
+
 // The objects one collection walks, with their counts and the references
 // found between them. An object's node index sits in its gc_ word while the
 // collection runs, so finding a node costs no lookup.
@@ -86,6 +91,8 @@ class CycleCollector::Graph final : public Tracer {
   std::vector<uint32_t> work;
 
   void clear() {
+    // Exact leak checks: no stale object pointers in the spare room.
+    if (g_scrub) for (Node& n : nodes) n.obj = nullptr;
     nodes.clear();
     edges.clear();
     work.clear();
@@ -237,6 +244,7 @@ void CycleCollector::note(const Object* o) noexcept {
       }
       ++w;
     }
+    if (g_scrub) std::fill(buf.begin() + static_cast<std::ptrdiff_t>(w), buf.end(), nullptr);
     buf.resize(w);
     s.holes = 0;
   }
@@ -304,7 +312,9 @@ int64_t CycleCollector::run() {
         overflow.push_back(o);  // the graph is full: a candidate again for the next time
       }
     }
-    s.buffer.swap(taken);  // keeps the capacity
+    // Keeps the capacity (without the old pointers when scrubbing).
+    if (g_scrub) std::fill(taken.begin(), taken.end(), nullptr);
+    s.buffer.swap(taken);
     s.buffer.clear();
   }
   st.candidates = static_cast<int64_t>(gr.nodes.size());
@@ -483,6 +493,8 @@ void CycleCollector::setThreshold(int64_t n) {
 }
 
 CycleCollector::Stats CycleCollector::lastStats() { return state().last; }
+
+void CycleCollector::setScrub(bool on) { g_scrub = on; }
 
 void CycleCollector::enterBusy() noexcept { ++t_busy; }
 void CycleCollector::leaveBusy() noexcept { --t_busy; }

@@ -84,6 +84,12 @@ class CycleCollector {
   static void setThreshold(int64_t n);
   // Figures of the last collection.
   static Stats lastStats();
+  // Scrubbing clears the object pointers a collection leaves in the spare
+  // room of its buffers. A leak checker that scans whole memory blocks reads
+  // stale ones as references and misses the cycles they name; with scrubbing
+  // its report is exact (tests turn it on for exact leak checks). Off by
+  // default; main thread only, between collections.
+  static void setScrub(bool on);
   // Whether the calling thread acts as the collector's (main) thread: the
   // main thread once it is known, before that the process's first thread.
   static bool onMainThread() noexcept;
