@@ -10,6 +10,7 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/CapturedFunction.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -57,11 +58,14 @@ void Animation::remove() {
 }
 
 rt::Ref<rt::Function> Animation::next() {
-  rt::Ref<Animation> self(this);
-  return rt::nativeFunction([self](rt::Args) {
-    self->handleNext();
-    return rt::Dynamic();
-  });
+  // A traced capture: the continuation sits on `sprite`'s track (or a
+  // player's), and this animation holds `sprite`, so a show dropped while it
+  // waits (say, the world stays paused) is a cycle the collector frees.
+  return rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<Animation>(this))},
+                                        [](const rt::DynArray& c, rt::Args) {
+                                          if (auto self = c.get(0).as<Animation>()) self->handleNext();
+                                          return rt::Dynamic();
+                                        });
 }
 
 rt::Dynamic Animation::targetOf(const rt::String& id) {

@@ -17,6 +17,7 @@
 #include "platform/display/Tint.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ByName.hpp"
+#include "runtime/CapturedFunction.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 
@@ -216,18 +217,21 @@ void BaseObject::moveTo(int32_t x, int32_t y, double framesPerPixel, const rt::R
   if (onComplete) {
     // The completion runs attributed like the action that started the move.
     const bool origin = orvexfl::TouchAdapter::__is_action_key;
-    done = rt::nativeFunction(
-        [onComplete, origin](rt::Args) -> rt::Dynamic {
+    // The completion is a traced capture: it sits on the renderer's track and
+    // often captures what holds this object (its area, a target in it).
+    done = rt::make<rt::CapturedFunction>(
+        std::initializer_list<rt::Dynamic>{rt::Dynamic(onComplete)},
+        [origin](const rt::DynArray& c, rt::Args) -> rt::Dynamic {
           const bool saved = orvexfl::TouchAdapter::__is_action_key;
           orvexfl::TouchAdapter::__is_action_key = origin;
           struct Restore {
             bool v;
             ~Restore() { orvexfl::TouchAdapter::__is_action_key = v; }
           } restore{saved};
-          rt::callFunction(rt::Dynamic(onComplete), {});
+          rt::callFunction(c.get(0), {});
           return rt::Dynamic();
         },
-        0);
+        true);
   }
   int32_t dx = x - xPos;
   const int32_t dy = yTile - y;
