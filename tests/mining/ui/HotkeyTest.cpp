@@ -264,7 +264,7 @@ TEST_F(HotkeyTest, SelectingWornEquipmentRunsItsFirstAbilityElseItsFirstAction) 
   for (const auto& a : eq->abilities->items()) runs += a->runs;
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(eq->abilities->get(0)->runs, 1);
-  EXPECT_EQ(eq->abilities->get(0)->lastPlayer.get(), player.get());
+  EXPECT_EQ(eq->abilities->get(0)->lastPlayer.lock().get(), player.get());
   ASSERT_EQ(mining::ui::EquipmentWindow::used->length(), 1);
   EXPECT_EQ(mining::ui::EquipmentWindow::used->get(0).as<rt::Array<rt::Dynamic>>()->get(1).toString(),
             rt::String("weapon"));

@@ -196,7 +196,7 @@ TEST_F(VehicleGUITest, AbilityHotkeysComeBeforeTheRidersItems) {
   EXPECT_FALSE(rt::as<mining::ui::IconButton>(hud->hotkey->get(0)));
   hud->useHotkey(5);
   EXPECT_EQ(ability->runs, 1);
-  EXPECT_EQ(ability->lastPlayer.get(), rider.get());
+  EXPECT_EQ(ability->lastPlayer.lock().get(), rider.get());
 }
 
 TEST_F(VehicleGUITest, MountShowsTheHudAndDismountTakesItDown) {

@@ -10,6 +10,7 @@
 
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world::vehicle {
 
@@ -30,9 +31,11 @@ class Ability : public rt::Object {
   // Uses the ability for `player` riding `vehicle` (either may be null).
   void run(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle = nullptr,
            const rt::Dynamic& extra = rt::Dynamic());
-  // How often `run` ran, and for whom last (the HUD's tests read them).
+  // How often `run` ran, and for whom last (the HUD's tests read them). The
+  // player is held weakly: an ability belongs to an item's shared definition,
+  // which must not keep a player (and what it holds) alive.
   int32_t runs = 0;
-  rt::Ref<rt::Object> lastPlayer;
+  rt::WeakRef<rt::Object> lastPlayer;
 };
 
 }  // namespace mining::world::vehicle
