@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 
 #include "mining/renderer/MyPlayAnimation.hpp"
 #include "mining/renderer/support/EffectTiles.hpp"
@@ -165,6 +166,27 @@ TEST_F(AnimationTest, AnEndedShowLeavesNothingAlive) {
   once();
   rt::collectCycles();
   EXPECT_LE(rt::Object::liveCount(), live);
+}
+
+TEST_F(AnimationTest, AShowDroppedWhileItWaitsIsFreed) {
+  // The world stays paused, so the hub-stepped wait never ends: the
+  // continuation on the sprite's track and the show holding the sprite are a
+  // cycle that goes once the sprite is off the stage and the show dropped.
+  for (const char* command : {"<wait frames='3'/>", "<lerp frames='3' alpha='0' modal='true'/>"}) {
+    SCOPED_TRACE(command);
+    pauseWorld();
+    rt::WeakRef<Animation> weak;
+    {
+      auto a = show(std::string(command) + "<set id='done' value='true'/>");
+      weak = a;
+      step(2);
+      EXPECT_FALSE(done(a));
+      orvexfl::OrvexFL::remove(a->sprite);
+    }
+    rt::collectCycles();
+    EXPECT_FALSE(weak.lock());
+    orvexfl::OrvexFL::isPaused = nullptr;
+  }
 }
 
 TEST_F(AnimationTest, TheTestShowFadesInPlaysAndEnds) {

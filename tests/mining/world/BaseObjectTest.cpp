@@ -12,6 +12,8 @@
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "runtime/CapturedFunction.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
 
 using areatest::AreaFixture;
@@ -157,6 +159,23 @@ TEST_F(BaseObjectTest, AnObjectWithARunningMoveIsFreedWhenDropped) {
   // The sprite that outlived it steps on without moving anything.
   EXPECT_NO_THROW(sprite->advanceFrame(1));
   EXPECT_FALSE(sprite->get___dispatcher());
+}
+
+TEST_F(BaseObjectTest, AMoveWhoseCompletionHoldsTheMoverIsFreedWhenDroppedMidway) {
+  // A fighter's strike at the end of its approach captures the fighter: the
+  // object, its renderer's move track and the completion are a cycle.
+  rt::WeakRef<Shown> weak;
+  {
+    rt::Ref<Shown> o = shown(0, 0);
+    o->getRenderer();
+    o->moveTo(100, 0, 1.0,
+              rt::make<rt::CapturedFunction>(std::initializer_list<rt::Dynamic>{rt::Dynamic(o)},
+                                             [](const rt::DynArray&, rt::Args) { return rt::Dynamic(); }));
+    o->renderer->advanceFrame(1);
+    weak = o;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(weak.lock());
 }
 
 TEST_F(BaseObjectTest, TheUnderwaterTintDeepensBelowTheWaterLevel) {
