@@ -313,9 +313,12 @@ void Main::additionalVars(const rt::Ref<rt::DynStringMap>& vars) {
                                         "shuffleN",     "randInt",            "itemName",        "onSailBoat"};
   for (const char* name : statics) set(name, staticOf(MAIN, name));
   set("setGameTime", staticOf(MAIN, "_setGameTime"));
-  // The clock questions of the running application.
-  set("getGameTime", rt::Reflect::field(Dynamic(rt::Ref<rt::Object>(this)), rt::Atom("getGameTime")));
-  set("getTargetTime", rt::Reflect::field(Dynamic(rt::Ref<rt::Object>(this)), rt::Atom("getTargetTime")));
+  // The clock questions of the running application, bound weakly: the maps
+  // these go into are held by windows and handlers inside this application's
+  // display tree, and a strong binding would be a back-pointer to it that
+  // keeps the whole tree alive once dropped.
+  set("getGameTime", Dynamic(rt::self(this, &Main::getGameTime)));
+  set("getTargetTime", Dynamic(rt::self(this, &Main::getTargetTime)));
 
   // Library functions.
   set("toHex", Dynamic(fn([](rt::Args a) {
