@@ -127,11 +127,12 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
   ::close(holder);
   ASSERT_EQ(code, 0);
   EXPECT_NE(log().find("Another program uses this port: the game is not hosted."), std::string::npos);
-  // The refusal reaches the game from the network thread a frame or two
-  // late under load, and the world stands still from then on (a window is
-  // open and no session runs): the quest marker's pulse may stop a step
-  // apart. Up to 5,000 such pixels are let pass; the notice is far larger.
-  expectLooksAs(shot, "multiplayer_port_in_use", 5000);
+  // The refusal reaches the game from the network thread some frames late
+  // under load (the program runs unpaced), and the world stands still from
+  // then on (a window is open and no session runs): the quest marker's pulse
+  // may stop a few steps apart (over 8,000 pixels on a machine at load 30).
+  // Up to 12,000 such pixels are let pass; the notice is about 150,000.
+  expectLooksAs(shot, "multiplayer_port_in_use", 12000);
   expectCleanLog();
 }
 
