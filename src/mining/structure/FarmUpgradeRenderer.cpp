@@ -13,7 +13,7 @@ namespace mining::structure {
 
 namespace {
 
-const rt::Atom kUpdateCrop("update_crop");
+const rt::Atom kFarmUpgradeRendererUpdateCrop("update_crop");
 const rt::Atom kUpdatePercent("update_percent");
 
 rt::Ref<StructureInfo> plantedInfo(const rt::Ref<Crop>& crop) {
@@ -81,15 +81,16 @@ void FarmUpgradeRenderer::init(const rt::Ref<rt::Event>& event) {
   PlayAnimation::init(event);
   if (!cropListener_) cropListener_ = rt::self(this, &FarmUpgradeRenderer::update_crop);
   if (crop && crop->slot) {
-    crop->slot->removeEventListener(kUpdateCrop, cropListener_);
-    crop->slot->addEventListener(kUpdateCrop, cropListener_);
+    crop->slot->removeEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
+    crop->slot->addEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
   }
   update_crop();
 }
 
 void FarmUpgradeRenderer::destroy(const rt::Ref<rt::Event>& event) {
   PlayAnimation::destroy(event);
-  if (crop && crop->slot && cropListener_) crop->slot->removeEventListener(kUpdateCrop, cropListener_);
+  if (crop && crop->slot && cropListener_)
+    crop->slot->removeEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
   if (farmItem) {
     if (growListener_) farmItem->removeEventListener(kUpdatePercent, growListener_);
     farmItem = nullptr;

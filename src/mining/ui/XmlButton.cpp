@@ -32,7 +32,7 @@ using orvexfl::events::EventHandler;
 using Target = rt::Ref<platform::display::DisplayObjectContainer>;
 using Xml = rt::Ref<orvexfl::IXml>;
 
-const rt::String kTitle("title"), kIcon("icon"), kAnimation("animation"), kEnabled("enabled"), kFail("fail"),
+const rt::String kTitle("title"), kIcon("icon"), kAnimation("animation"), kXmlButtonEnabled("enabled"), kFail("fail"),
     kTooltip("tooltip"), kOption("option"), kValue("value"), kRequirement("requirement"), kIf("if"), kError("error"),
     kRed("red"), kSize("size"), kInfo("info"), kType("type"), kCount("count"), kOf("of"), kCompare("compare"),
     kRequires("requires"), kThis("this");
@@ -153,7 +153,7 @@ double XmlButton::addInfo(const Target& target, double w, double x, double y) {
 }
 
 bool XmlButton::isEnabled() {
-  if (has(xml, kEnabled) && !isTrue(runReported(xml->get(kEnabled), vars))) return false;
+  if (has(xml, kXmlButtonEnabled) && !isTrue(runReported(xml->get(kXmlButtonEnabled), vars))) return false;
   Xml tooltip = firstChild(xml, kTooltip);
   if (!tooltip) return true;
   bool ok = true;

@@ -15,7 +15,7 @@ thread_local ChannelMessages OrvexChannels::__messages;
 
 namespace {
 
-void putU16(uint8_t* p, int32_t v) {
+void orvexChannelsPutU16(uint8_t* p, int32_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
   p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
@@ -113,7 +113,7 @@ void OrvexChannels::update(ISocket& socket) {
       if (d < 0) break;
       ChannelMessage* m = messages[static_cast<size_t>(d)];
       messages[static_cast<size_t>(d)] = nullptr;
-      putU16(datagram.data() + w, m->size());
+      orvexChannelsPutU16(datagram.data() + w, m->size());
       w = m->write(datagram, w + 2);
       s = d + 1;
     }

@@ -26,7 +26,7 @@ using rt::Ref;
 
 namespace {
 
-struct Log {
+struct StageInputLog {
   std::string text;
   void add(const std::string& s) { text += text.empty() ? s : " " + s; }
   std::string take() { return std::exchange(text, std::string()); }
@@ -72,7 +72,7 @@ class StageInputTest : public ::testing::Test {
   int64_t live_ = 0;
   Ref<Stage> stage_;
   Ref<Sprite> root_;
-  Log log;
+  StageInputLog log;
 };
 
 TEST_F(StageInputTest, TheTopmostVisibleContentTakesTheMouse) {

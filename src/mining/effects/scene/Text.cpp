@@ -20,12 +20,12 @@ double number(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, double ab
   return x->exists(name) ? rt::parseFloat(x->get(name).std()) : absent;
 }
 
-int32_t whole(const rt::Ref<orvexfl::IXml>& x, const rt::String& name) {
+int32_t textWhole(const rt::Ref<orvexfl::IXml>& x, const rt::String& name) {
   if (!x->exists(name)) return 0;
   return rt::parseInt(x->get(name).std()).value_or(0);
 }
 
-int32_t hexColor(const rt::String& digits) { return rt::parseInt("0x" + digits.std()).value_or(0); }
+int32_t textHexColor(const rt::String& digits) { return rt::parseInt("0x" + digits.std()).value_or(0); }
 
 // The font a text element names: a registered font that holds one, else a
 // font file beside the definition, held as a constant. A file that cannot
@@ -68,7 +68,7 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
     t = rt::make<ui::MyRevealText>(rt::Dynamic(), width, wrap, rt::String(), align);
   else
     t = rt::make<orvexfl::FormattedText>(width, wrap, rt::String(), align);
-  if (x->exists(kColor)) t->default_color = hexColor(x->get(kColor));
+  if (x->exists(kColor)) t->default_color = textHexColor(x->get(kColor));
   if (x->exists(kFont))
     if (auto f = fontOf(x->get(kFont), path)) {
       t->default_font = f;
@@ -79,8 +79,8 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
     const rt::Dynamic v = content->get();
     if (!v.isNull()) t->setText(v.toString());
   }
-  double y = whole(x, kY);
-  t->set_x(whole(x, kX));
+  double y = textWhole(x, kY);
+  t->set_x(textWhole(x, kX));
   if (x->exists(kHeight)) {
     double line = 0;
     if (t->default_font)

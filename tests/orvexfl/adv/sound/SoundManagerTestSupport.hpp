@@ -22,7 +22,7 @@
 
 namespace orvexfl::adv::sound::test {
 
-inline std::vector<std::string>& traces() {
+inline std::vector<std::string>& soundManagerTestSupportTraces() {
   static std::vector<std::string> t;
   return t;
 }
@@ -32,9 +32,10 @@ class SoundServiceTest : public adv::test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     rec = &platform::audio::RecordingBackend::install();
-    traces().clear();
-    previous_ = rt::Trace::setFunction(
-        [](const rt::Dynamic& v, const rt::PosInfos&) { traces().push_back(v.toString().std()); });
+    soundManagerTestSupportTraces().clear();
+    previous_ = rt::Trace::setFunction([](const rt::Dynamic& v, const rt::PosInfos&) {
+      soundManagerTestSupportTraces().push_back(v.toString().std());
+    });
     store = platform::SharedObject::getLocal(rt::String("settings"), rt::String("soundtest"));
     folder = home_ / "sounds";
     std::filesystem::create_directories(folder);
