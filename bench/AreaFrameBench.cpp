@@ -1,5 +1,5 @@
 // A full-screen frame of an area on the GL renderer (hidden window under Xvfb
-// or SDL's offscreen driver; skipped without a GL context): a 1280 x 720 view
+// or SDL's offscreen driver; skipped without a GL context): a 1280 x 720 areaFrameBenchView
 // of chunks with the back, water, front, ore, water-block, light and
 // hidden-block floors,
 // 50 lights, glowing ores, 200 world objects (drawn by the object layers; the
@@ -67,7 +67,7 @@ platform::render::GLRenderer* renderer() {
 }
 
 rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> areaFrameBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(xml(text), rt::String(""));
 }
 
@@ -98,10 +98,11 @@ void registerTiles() {
   tiles::TileAnimation::setAnimation(rt::String("invisible_block"),
                                      xml("<animation tile='invisible_block' count='1' length='10'/>"));
   Area::ore_map = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  Area::ore_map->set(rt::String("gold"), view("<ore id='gold' light='gold_glow'/>"));
-  Parallax::loadParallax(view("<parallax id='bench_sky'><layer name='day'><rect color='4080c0' width='1280' "
-                              "height='720'/></layer><layer name='hills' x='0.5'><rect color='305020' width='640' "
-                              "height='120'/></layer></parallax>"));
+  Area::ore_map->set(rt::String("gold"), areaFrameBenchView("<ore id='gold' light='gold_glow'/>"));
+  Parallax::loadParallax(
+      areaFrameBenchView("<parallax id='bench_sky'><layer name='day'><rect color='4080c0' width='1280' "
+                         "height='720'/></layer><layer name='hills' x='0.5'><rect color='305020' width='640' "
+                         "height='120'/></layer></parallax>"));
 }
 
 // A world object of the item layer drawn as a 16 x 32 box (the object
@@ -124,7 +125,7 @@ class Box : public mining::world::Object {
 
 // Ground from row 10 down: stone behind dirt, a gold ore every seventh cell
 // (lit), water pockets, the upper half lit; 50 lights and 200 objects spread
-// over the view's first screen (kept in `boxes`).
+// over the areaFrameBenchView's first screen (kept in `boxes`).
 rt::Ref<Area> makeArea(int32_t wide, int32_t high, std::vector<rt::Ref<Box>>& boxes) {
   auto area = rt::make<Area>(rt::String(), -1);
   area->savable = false;
@@ -181,7 +182,7 @@ Scene build(int32_t wide, int32_t high) {
   return s;
 }
 
-// One frame: the stage's frame event (view pass, floors, sky), the camera a
+// One frame: the stage's frame event (areaFrameBenchView pass, floors, sky), the camera a
 // pixel further, then the picture.
 void frame(Scene& s, platform::render::GLRenderer& r, int i) {
   s.area->set_x(-(i % 512));
