@@ -1,5 +1,5 @@
 // A full-screen frame of an area on the GL renderer (hidden window under Xvfb
-// or SDL's offscreen driver; skipped without a GL context): a 1280 x 720 areaFrameBenchView
+// or SDL's offscreen driver; skipped without a GL context): a 1280 x 720 view
 // of chunks with the back, water, front, ore, water-block, light and
 // hidden-block floors,
 // 50 lights, glowing ores, 200 world objects (drawn by the object layers; the
@@ -125,7 +125,7 @@ class Box : public mining::world::Object {
 
 // Ground from row 10 down: stone behind dirt, a gold ore every seventh cell
 // (lit), water pockets, the upper half lit; 50 lights and 200 objects spread
-// over the areaFrameBenchView's first screen (kept in `boxes`).
+// over the view's first screen (kept in `boxes`).
 rt::Ref<Area> makeArea(int32_t wide, int32_t high, std::vector<rt::Ref<Box>>& boxes) {
   auto area = rt::make<Area>(rt::String(), -1);
   area->savable = false;
@@ -182,7 +182,7 @@ Scene build(int32_t wide, int32_t high) {
   return s;
 }
 
-// One frame: the stage's frame event (areaFrameBenchView pass, floors, sky), the camera a
+// One frame: the stage's frame event (view pass, floors, sky), the camera a
 // pixel further, then the picture.
 void frame(Scene& s, platform::render::GLRenderer& r, int i) {
   s.area->set_x(-(i % 512));

@@ -161,7 +161,7 @@ std::unique_ptr<Program> start(const fs::path& dir, const std::string& name, con
 
 // Runs one session to its end: the host alone (joiners 0) or with three
 // joined programs, directly or each through a relay of its own.
-void run(Session& s, const fs::path& dir) {
+void multiplayerFiguresRun(Session& s, const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const int port = freePortPair();
@@ -294,12 +294,12 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
   for (auto _ : state) {
     Session a, j;
     a.joiners = 0;
-    run(a, sessionDir("alone"));
+    multiplayerFiguresRun(a, sessionDir("alone"));
     if (!bench::require(state, a.failure.empty(), "the host alone did not run to its end")) {
       std::fprintf(stderr, "%s\n", a.failure.c_str());
       return;
     }
-    run(j, sessionDir("joined"));
+    multiplayerFiguresRun(j, sessionDir("joined"));
     if (!bench::require(state, j.failure.empty(), "the session did not run to its end")) {
       std::fprintf(stderr, "%s\n", j.failure.c_str());
       return;
@@ -399,7 +399,7 @@ void ChangeToAppearance(benchmark::State& state) {
     s.joinerTraces = true;
     s.hostFrames = kHostEndLatency;
     const fs::path dir = sessionDir(loss > 0 ? "lossy" : "clean");
-    run(s, dir);
+    multiplayerFiguresRun(s, dir);
     if (!bench::require(state, s.failure.empty(), "the session did not run to its end")) {
       std::fprintf(stderr, "%s\n", s.failure.c_str());
       return;

@@ -52,7 +52,7 @@ std::string multiplayerProgramStick(int t, const char* axis, int to) {
   return std::to_string(t) + " pad axis " + axis + " " + std::to_string(to) + "\n" + std::to_string(t + 4) +
          " pad axis " + axis + " 0\n";
 }
-// The same by gamepad: the multiplayerProgramStick's steps and multiplayerProgramSelect open the dialog, the
+// The same by gamepad: the stick's steps and select open the dialog, the
 // name is typed into its field.
 const std::string kDialogWithNameByPad = multiplayerProgramStick(140, "leftx", 1) +
                                          multiplayerProgramStick(150, "leftx", 1) + multiplayerProgramSelect(160) +
@@ -63,7 +63,7 @@ class MultiplayerProgramTest : public MultiplayerProgramFixture {};
 TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGamepad) {
   // By keyboard: the name typed, the focus on "join"; then the address
   // prompt that "join" opens, with the typed address. By gamepad: the name
-  // typed, the multiplayerProgramStick down onto the check box and "join" and right onto
+  // typed, the stick down onto the check box and "join" and right onto
   // "host"; "host" picked opens the save list, its first slot focused.
   const std::string toHostByPad = kDialogWithNameByPad + multiplayerProgramStick(200, "lefty", 1) +
                                   multiplayerProgramStick(210, "lefty", 1) + multiplayerProgramStick(220, "leftx", 1);

@@ -1,5 +1,5 @@
 // StringTools helpers and the StringBuf text builder, called directly and
-// by name as scripts stringToolsCall them.
+// by name as scripts call them.
 #include <gtest/gtest.h>
 
 #include <optional>

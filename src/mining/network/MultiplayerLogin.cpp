@@ -53,7 +53,7 @@ struct Rows {
 Rows pendingRows;
 rt::Ref<ui::MyFormattedText> multiplayerLoginPendingTitle;
 
-rt::Ref<rt::Object> frameFor() {
+rt::Ref<rt::Object> multiplayerLoginFrameFor() {
   multiplayerLoginPendingTitle = rt::make<ui::MyFormattedText>(MultiplayerLogin::WIDTH - 8);
   auto title = lang("multiplayer", "login");
   multiplayerLoginPendingTitle->setText(title ? title->get().toString() : rt::String("login"));
@@ -82,7 +82,7 @@ rt::Ref<orvexfl::ContainerSprite> uiContainer(const rt::Ref<rt::Object>& given) 
 }  // namespace
 
 MultiplayerLogin::MultiplayerLogin(const rt::Ref<rt::Object>& container)
-    : controls::ClickableWindow(container, frameFor()), container_(container) {
+    : controls::ClickableWindow(container, multiplayerLoginFrameFor()), container_(container) {
   const Rows rows = pendingRows;
   label = std::exchange(multiplayerLoginPendingTitle, nullptr);
   label->set_x(4);

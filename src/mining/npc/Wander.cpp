@@ -54,7 +54,7 @@ const rt::Atom& runFromAtom() {
   return a;
 }
 
-int32_t intAttr(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
+int32_t wanderIntAttr(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
 
 // Whether a position animation runs on the sprite (a slide of its own, as
 // when it steps up to a player). Walks are world-object moves and do not
@@ -73,8 +73,8 @@ double centreX(const platform::geom::Rectangle& r) { return r.x + r.width / 2; }
 Wander::Wander(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) : DefaultNPCIdle(npc, xml) {
   if (!xml) return;
   static const rt::String kFromX("fromX"), kToX("toX"), kFacing("facing"), kFlee("flee"), kRange("range");
-  if (xml->exists(kFromX)) left = intAttr(xml->get(kFromX));
-  if (xml->exists(kToX)) right = intAttr(xml->get(kToX));
+  if (xml->exists(kFromX)) left = wanderIntAttr(xml->get(kFromX));
+  if (xml->exists(kToX)) right = wanderIntAttr(xml->get(kToX));
   facing = xml->get(kFacing) == rt::String("right") ? -1 : 1;
   flee = xml->get(kFlee) == rt::String("true");
   if (xml->exists(kRange)) {

@@ -26,7 +26,7 @@ rt::Ref<rt::Object> plantedTile(const rt::Ref<Crop>& crop) {
 }
 
 // The attribute as an integer when it is present and parses, else 0.
-int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+int32_t farmUpgradeRendererIntAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return 0;
   const rt::String key(name);
   if (!xml->exists(key)) return 0;
@@ -154,8 +154,8 @@ void FarmUpgradeRenderer::addBubble() {
   const int32_t w = crop->info->width;
   const int32_t h = crop->info->height;
   rt::Ref<orvexfl::IXml> xml = crop->info->xml;
-  const int32_t x = (w >> 1) + intAttr(xml, "speechX");
-  const int32_t y = h + intAttr(xml, "speechY") - 35;
+  const int32_t x = (w >> 1) + farmUpgradeRendererIntAttr(xml, "speechX");
+  const int32_t y = h + farmUpgradeRendererIntAttr(xml, "speechY") - 35;
   bubble = rt::make<renderer::ItemBubble>(x, y, rt::Ref<rt::Object>(crop));
   addChild(bubble);
 }

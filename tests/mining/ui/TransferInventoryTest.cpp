@@ -199,7 +199,7 @@ TEST_F(TransferInventoryTest, ChoosingARowMovesByCountAndModifiersOrAsks) {
     int32_t count;
     bool shift, ctrl;
     int32_t moved;         // at once
-    const char* prompted;  // the prompt's action transferInventoryText, or null
+    const char* prompted;  // the prompt's action text, or null
   };
   const Case cases[] = {
       {"one, plain", false, 1, false, false, 1, nullptr},

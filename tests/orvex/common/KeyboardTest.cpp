@@ -24,7 +24,7 @@ namespace {
 std::vector<std::string> keyboardTraced;
 void captureTrace(const Dynamic& v, const PosInfos&) { keyboardTraced.push_back(v.toString().std()); }
 
-std::string thrown(const String& xml) {
+std::string keyboardThrown(const String& xml) {
   try {
     Keyboard::parse(xml);
   } catch (const Throw& t) {
@@ -91,7 +91,7 @@ TEST(KeyboardTest, LayoutWithoutKeysIsEmpty) {
 }
 
 TEST(KeyboardTest, ElementAsFirstChildStopsTheLoad) {
-  EXPECT_EQ(thrown("<k><key name=\"a\"><b/>A</key></k>"), "Bad node type, unexpected Element");
+  EXPECT_EQ(keyboardThrown("<k><key name=\"a\"><b/>A</key></k>"), "Bad node type, unexpected Element");
   // White space before the element is the first child, and gives an empty label.
   EXPECT_EQ(Keyboard::parse("<k><key name=\"a\"> <b/></key></k>")->keys->get("a")->text.std(), "");
 }
@@ -99,7 +99,7 @@ TEST(KeyboardTest, ElementAsFirstChildStopsTheLoad) {
 TEST(KeyboardTest, MalformedText) {
   for (const char* bad : {"", "<keyboard>", "<keyboard><key name=\"a\">x</kee></keyboard>", "not xml at all",
                           "<key name=a>x</key>"}) {
-    std::string error = thrown(bad);
+    std::string error = keyboardThrown(bad);
     EXPECT_EQ(error.rfind("Invalid keyboard layout: ", 0), 0u) << bad << " -> " << error;
   }
 }

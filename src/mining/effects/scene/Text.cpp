@@ -16,7 +16,7 @@ namespace mining::effects {
 
 namespace {
 
-double number(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, double absent) {
+double textNumber(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, double absent) {
   return x->exists(name) ? rt::parseFloat(x->get(name).std()) : absent;
 }
 
@@ -58,8 +58,8 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
   if (!x) rt::throwNullReference();
   rt::Ref<orvex::common::mutables::Mutable> content = orvex::common::Lang::getTextFromTitle(x->get(kText));
   const int32_t align = parseAlign(x->get(kAlign));
-  const double scale = number(x, kScale, 1);
-  const double width = number(x, kWidth, 0) / scale;
+  const double scale = textNumber(x, kScale, 1);
+  const double width = textNumber(x, kWidth, 0) / scale;
   // A text without a (usable) width is one line per written line: wrapping
   // at no width would put every word on a line of its own.
   const bool wrap = width > 0;
@@ -85,7 +85,7 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
     double line = 0;
     if (t->default_font)
       if (auto f = t->default_font->get().as<orvex::text::Font>()) line = f->lineHeight;
-    y += std::floor(number(x, kHeight, 0) - line * scale) * 0.5;
+    y += std::floor(textNumber(x, kHeight, 0) - line * scale) * 0.5;
   }
   t->set_y(y);
   return t;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "mining/item/ItemInfo.hpp"
-#include "mining/item/Recipe.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/npc/npceventhandler/CommandSupportA.hpp"
 #include "mining/npc/npceventhandler/CommandSupportB.hpp"
 #include "orvexfl/XmlPath.hpp"

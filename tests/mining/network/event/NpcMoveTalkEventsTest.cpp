@@ -173,7 +173,7 @@ TEST_F(NpcMoveTalkEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
                                                   list)
                      ->to->parent);
   }
-  // A target tile the npcMoveTalkEventsI16 fields cannot carry fails the write (the session
+  // A target tile the i16 fields cannot carry fails the write (the session
   // reports it and sends nothing).
   for (auto [x, y] : {std::pair{32768, 0}, std::pair{0, -32769}}) {
     auto far = rt::make<ev::NpcMoveTo>(sheep, rt::make<Node>(x, y));

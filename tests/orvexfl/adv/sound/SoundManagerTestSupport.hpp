@@ -14,6 +14,7 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
+#include "orvexfl/adv/sound/SoundTraces.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/audio/AL.hpp"
 #include "platform/audio/RecordingBackend.hpp"
@@ -22,20 +23,14 @@
 
 namespace orvexfl::adv::sound::test {
 
-inline std::vector<std::string>& soundManagerTestSupportTraces() {
-  static std::vector<std::string> t;
-  return t;
-}
-
 class SoundServiceTest : public adv::test::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
     rec = &platform::audio::RecordingBackend::install();
-    soundManagerTestSupportTraces().clear();
-    previous_ = rt::Trace::setFunction([](const rt::Dynamic& v, const rt::PosInfos&) {
-      soundManagerTestSupportTraces().push_back(v.toString().std());
-    });
+    traces().clear();
+    previous_ = rt::Trace::setFunction(
+        [](const rt::Dynamic& v, const rt::PosInfos&) { traces().push_back(v.toString().std()); });
     store = platform::SharedObject::getLocal(rt::String("settings"), rt::String("soundtest"));
     folder = home_ / "sounds";
     std::filesystem::create_directories(folder);
