@@ -35,6 +35,11 @@ sockaddr_in at(int port) {
 }
 int bound(int type, int port) {
   const int fd = ::socket(AF_INET, type, 0);
+  // Room for a burst of datagrams while the receiving thread waits for a core on a loaded machine.
+  if (fd >= 0 && type == SOCK_DGRAM) {
+    const int size = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   sockaddr_in a = at(port);
   if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
   if (fd >= 0) ::close(fd);
