@@ -67,7 +67,7 @@ platform::render::GLRenderer* renderer() {
 }
 
 rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> areaFrameBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(xml(text), rt::String(""));
 }
 
@@ -98,10 +98,11 @@ void registerTiles() {
   tiles::TileAnimation::setAnimation(rt::String("invisible_block"),
                                      xml("<animation tile='invisible_block' count='1' length='10'/>"));
   Area::ore_map = rt::make<rt::StringMap<rt::Ref<orvexfl::IXml>>>();
-  Area::ore_map->set(rt::String("gold"), view("<ore id='gold' light='gold_glow'/>"));
-  Parallax::loadParallax(view("<parallax id='bench_sky'><layer name='day'><rect color='4080c0' width='1280' "
-                              "height='720'/></layer><layer name='hills' x='0.5'><rect color='305020' width='640' "
-                              "height='120'/></layer></parallax>"));
+  Area::ore_map->set(rt::String("gold"), areaFrameBenchView("<ore id='gold' light='gold_glow'/>"));
+  Parallax::loadParallax(
+      areaFrameBenchView("<parallax id='bench_sky'><layer name='day'><rect color='4080c0' width='1280' "
+                         "height='720'/></layer><layer name='hills' x='0.5'><rect color='305020' width='640' "
+                         "height='120'/></layer></parallax>"));
 }
 
 // A world object of the item layer drawn as a 16 x 32 box (the object

@@ -27,7 +27,7 @@ constexpr int32_t kSessionChain = mining::network::Server::kDeflateChain;
 
 // Cells of a mined landscape: layered ground with ores and caves, so the
 // record compresses like a played area rather than like noise or blank rock.
-void fill(mining::world::Area& a) {
+void areaRecordDeflateFill(mining::world::Area& a) {
   for (const char* id : {"dirt", "stone", "grass", "coal", "iron"}) a.addTileIndex(rt::String(id));
   uint32_t seed = 12345;
   for (int32_t cy = -12; cy < 13; ++cy)
@@ -46,7 +46,7 @@ void fill(mining::world::Area& a) {
 void BM_AreaRecordDeflate(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   auto area = rt::make<mining::world::Area>(rt::String());
-  fill(*area);
+  areaRecordDeflateFill(*area);
   auto out = rt::make<rt::io::BytesOutput>();
   area->write(out);
   const std::vector<uint8_t>& record = out->data();

@@ -36,13 +36,13 @@ class Crate : public mining::world::Object {
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSpriteFL>(); }
 };
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> areaViewView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
 // In view: tiles 0..21 across, 0..14 down (the 256 x 144 stage plus the
 // three-tile margin). The rest lies far to the right, one per tile column.
-void fill(Area& area, int32_t count, int32_t inView, const std::function<void(int32_t, int32_t)>& put) {
+void areaViewFill(Area& area, int32_t count, int32_t inView, const std::function<void(int32_t, int32_t)>& put) {
   for (int32_t i = 0; i < count; ++i) {
     if (i < inView)
       put(i % 20, (i / 20) % 12);
@@ -59,18 +59,18 @@ void BM_AreaViewPass(benchmark::State& state) {
   // The structures' sprites fall back to the one-frame animation "single".
   tiles::TileAnimation::setAnimation(rt::String("single"), rt::Xml::parseElement(rt::String("<animation count='1'/>")));
   auto structureInfo =
-      rt::make<mining::structure::StructureInfo>(view("<structure id='post' width='16' height='16'/>"));
-  fill(*area, 10000, 100, [&](int32_t tx, int32_t ty) {
+      rt::make<mining::structure::StructureInfo>(areaViewView("<structure id='post' width='16' height='16'/>"));
+  areaViewFill(*area, 10000, 100, [&](int32_t tx, int32_t ty) {
     area->__addStructure(rt::make<mining::structure::Structure>(structureInfo, tx * 16, ty * 16), true);
   });
-  fill(*area, 5000, 150, [&](int32_t tx, int32_t ty) {
+  areaViewFill(*area, 5000, 150, [&](int32_t tx, int32_t ty) {
     auto o = rt::make<Crate>();
     o->xPos = tx * 16;
     o->yTile = ty * 16;
     area->addObject(o);
   });
   auto lightInfo = rt::make<mining::world::LightInfo>(rt::Xml::parseElement(rt::String("<light/>")));
-  fill(*area, 2000, 50, [&](int32_t tx, int32_t ty) {
+  areaViewFill(*area, 2000, 50, [&](int32_t tx, int32_t ty) {
     auto l = rt::make<mining::world::Light>(lightInfo, tx * 16 + 8, ty * 16 + 8);
     l->renderer = rt::make<platform::display::Sprite>();
     l->addToArea(area);

@@ -34,7 +34,7 @@ namespace {
 using mining::world::vehicle::Boat;
 using mining::world::vehicle::BoatRenderer;
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> boatFrameBenchView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -46,7 +46,7 @@ void BM_ShownBoatsFrame(benchmark::State& state) {
   for (const char* a : {"bench_skiff.idle", "bench_skiff.empty", "bench_skiff.move"})
     tiles::TileAnimation::setAnimation(rt::String(a),
                                        rt::Xml::parseElement(rt::String("<animation count='4' length='2'/>")));
-  mining::world::Generate::set(view("<area id='bench_bay'/>"));
+  mining::world::Generate::set(boatFrameBenchView("<area id='bench_bay'/>"));
   auto area = rt::make<mining::world::Area>(rt::String("bench_bay"));
   area->init();
   area->waterLevel = 10;  // boats float in row 9
@@ -63,10 +63,10 @@ void BM_ShownBoatsFrame(benchmark::State& state) {
   sky->waves = waves;
   mining::renderer::Parallax::instance = sky;
 
-  auto def = rt::make<mining::world::vehicle::VehicleInfo>(
-      view("<vehicle id='bench_skiff' type='Boat' tile='bench_skiff' width='32' height='16' health='50' "
-           "speed='2' fuel='1000000' useBatteries='false' waterLine='22'><player x='4' y='-6'/></vehicle>"));
-  auto type = rt::make<mining::PlayerInfo>(view("<player id='bench_sailor' health='20' stamina='30'/>"));
+  auto def = rt::make<mining::world::vehicle::VehicleInfo>(boatFrameBenchView(
+      "<vehicle id='bench_skiff' type='Boat' tile='bench_skiff' width='32' height='16' health='50' "
+      "speed='2' fuel='1000000' useBatteries='false' waterLine='22'><player x='4' y='-6'/></vehicle>"));
+  auto type = rt::make<mining::PlayerInfo>(boatFrameBenchView("<player id='bench_sailor' health='20' stamina='30'/>"));
   auto sailor = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
   sailor->areas = rt::make<mining::world::Areas>();
   session.app->player = sailor;

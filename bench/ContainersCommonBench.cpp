@@ -45,23 +45,24 @@ void containersbench::TileKey::__reflect(rt::ClassBuilder<TileKey>& b) {
 
 namespace {
 
-constexpr int kKeys = 10000;
+constexpr int kContainersCommonBenchKeys = 10000;
 constexpr int kNodes = 100000;
-// 0 + 1 + ... + (kKeys - 1): the sum a read of every value gives.
-constexpr int64_t kValueSum = int64_t{kKeys} * (kKeys - 1) / 2;
+// 0 + 1 + ... + (kContainersCommonBenchKeys - 1): the sum a read of every value gives.
+constexpr int64_t kContainersCommonBenchValueSum =
+    int64_t{kContainersCommonBenchKeys} * (kContainersCommonBenchKeys - 1) / 2;
 
 // Two sets of distinct key objects with equal contents: one stores, the other looks up.
 std::vector<Dynamic> tileKeys() {
   std::vector<Dynamic> v;
-  v.reserve(kKeys);
-  for (int i = 0; i < kKeys; ++i) v.emplace_back(make<containersbench::TileKey>(i % 100, i / 100));
+  v.reserve(kContainersCommonBenchKeys);
+  for (int i = 0; i < kContainersCommonBenchKeys; ++i) v.emplace_back(make<containersbench::TileKey>(i % 100, i / 100));
   return v;
 }
 
-std::vector<Dynamic> stringKeys() {
+std::vector<Dynamic> containersCommonBenchStringKeys() {
   std::vector<Dynamic> v;
-  v.reserve(kKeys);
-  for (int i = 0; i < kKeys; ++i) v.emplace_back(String("tile_" + std::to_string(i * 7919)));
+  v.reserve(kContainersCommonBenchKeys);
+  for (int i = 0; i < kContainersCommonBenchKeys; ++i) v.emplace_back(String("tile_" + std::to_string(i * 7919)));
   return v;
 }
 
@@ -69,17 +70,18 @@ void setAll(benchmark::State& state, const std::vector<Dynamic>& keys) {
   Ref<HashMap> m;
   for (auto _ : state) {
     m = make<HashMap>();
-    for (int i = 0; i < kKeys; ++i) m->set(keys[static_cast<size_t>(i)], i);
+    for (int i = 0; i < kContainersCommonBenchKeys; ++i) m->set(keys[static_cast<size_t>(i)], i);
     benchmark::DoNotOptimize(m.get());
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-  bench::require(state, m && m->get(keys.front()).toInt() == 0 && m->get(keys.back()).toInt() == kKeys - 1,
-                 "the keys were not set");
+  state.SetItemsProcessed(state.iterations() * kContainersCommonBenchKeys);
+  bench::require(
+      state, m && m->get(keys.front()).toInt() == 0 && m->get(keys.back()).toInt() == kContainersCommonBenchKeys - 1,
+      "the keys were not set");
 }
 
 void getAll(benchmark::State& state, const std::vector<Dynamic>& stored, const std::vector<Dynamic>& probes) {
   auto m = make<HashMap>();
-  for (int i = 0; i < kKeys; ++i) m->set(stored[static_cast<size_t>(i)], i);
+  for (int i = 0; i < kContainersCommonBenchKeys; ++i) m->set(stored[static_cast<size_t>(i)], i);
   int64_t last = 0;
   for (auto _ : state) {
     int64_t sum = 0;
@@ -87,8 +89,8 @@ void getAll(benchmark::State& state, const std::vector<Dynamic>& stored, const s
     last = sum;
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
-  bench::require(state, last == kValueSum, "the probes did not find every value");
+  state.SetItemsProcessed(state.iterations() * kContainersCommonBenchKeys);
+  bench::require(state, last == kContainersCommonBenchValueSum, "the probes did not find every value");
 }
 
 void BM_HashMapObjectKeysSet(benchmark::State& state) { setAll(state, tileKeys()); }
@@ -97,10 +99,12 @@ BENCHMARK(BM_HashMapObjectKeysSet);
 void BM_HashMapObjectKeysGet(benchmark::State& state) { getAll(state, tileKeys(), tileKeys()); }
 BENCHMARK(BM_HashMapObjectKeysGet);
 
-void BM_HashMapStringKeysSet(benchmark::State& state) { setAll(state, stringKeys()); }
+void BM_HashMapStringKeysSet(benchmark::State& state) { setAll(state, containersCommonBenchStringKeys()); }
 BENCHMARK(BM_HashMapStringKeysSet);
 
-void BM_HashMapStringKeysGet(benchmark::State& state) { getAll(state, stringKeys(), stringKeys()); }
+void BM_HashMapStringKeysGet(benchmark::State& state) {
+  getAll(state, containersCommonBenchStringKeys(), containersCommonBenchStringKeys());
+}
 BENCHMARK(BM_HashMapStringKeysGet);
 
 std::vector<Ref<Node>> searchNodes() {

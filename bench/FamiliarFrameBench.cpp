@@ -31,7 +31,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> familiarFrameBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -46,22 +46,24 @@ void BM_FamiliarFrame(benchmark::State& state) {
     for (const char* a : {"bench_fam_t.idle", "bench_fam_t.walk"})
       tiles::TileAnimation::setAnimation(rt::String(a),
                                          rt::Xml::parseElement(rt::String("<animation count='3' length='1'/>")));
-    mining::world::Generate::set(view("<area id='bench_familiars'/>"));
+    mining::world::Generate::set(familiarFrameBenchView("<area id='bench_familiars'/>"));
     auto area = rt::make<mining::world::Area>(rt::String("bench_familiars"));
     area->init();
     const int32_t ground = area->addTileIndex(rt::String("ground")) + 1;
     for (int32_t c = 0; c < 64; ++c) area->tiles::TileMap::setTile(c, 12, -1, ground);
     // 200 loose things around the players.
-    mining::item::ItemInfo::loadItem(view("<item id='bench_pebble'/>"));
+    mining::item::ItemInfo::loadItem(familiarFrameBenchView("<item id='bench_pebble'/>"));
     auto pebble = rt::make<mining::world::ItemObjectInfo>(mining::item::ItemInfo::_get(rt::String("bench_pebble")));
     for (int32_t i = 0; i < 200; ++i)
       if (rt::Ref<mining::world::Object> o = pebble->create(rt::Dynamic(16.0 * (i % 64)), rt::Dynamic(16.0 * (11 - i / 64))))
         area->addObject(o);
-    FamiliarType::loadFamiliar(view("<familiar id='bench_imp' costPerSecond='3' collect='16'>"
-                                    "<attack damage='3' range='1' cost='1'/><light tile='bench_fam_t'/>"
-                                    "<spawn item='bench_pebble' cooldown='100000' cost='1'/></familiar>"));
-    mining::item::ItemInfo::loadItem(view("<item id='bench_stone' slot='familiar' durability='60000'>"
-                                          "<familiar id='bench_imp' tile='bench_fam_t'/></item>"));
+    FamiliarType::loadFamiliar(
+        familiarFrameBenchView("<familiar id='bench_imp' costPerSecond='3' collect='16'>"
+                               "<attack damage='3' range='1' cost='1'/><light tile='bench_fam_t'/>"
+                               "<spawn item='bench_pebble' cooldown='100000' cost='1'/></familiar>"));
+    mining::item::ItemInfo::loadItem(
+        familiarFrameBenchView("<item id='bench_stone' slot='familiar' durability='60000'>"
+                               "<familiar id='bench_imp' tile='bench_fam_t'/></item>"));
     rt::Ref<mining::item::ItemInfo> stone = mining::item::ItemInfo::_get(rt::String("bench_stone"));
     rt::Ref<orvexfl::IXml> child;
     {
@@ -69,7 +71,8 @@ void BM_FamiliarFrame(benchmark::State& state) {
       child = mining::Iteration::next(it).as<orvexfl::IXml>();
     }
     rt::Ref<FamiliarType> type = FamiliarType::getType(rt::String("bench_imp"));
-    auto playerType = rt::make<mining::PlayerInfo>(view("<player id='bench' health='100'><slot id='familiar'/></player>"));
+    auto playerType = rt::make<mining::PlayerInfo>(
+        familiarFrameBenchView("<player id='bench' health='100'><slot id='familiar'/></player>"));
     std::vector<rt::Ref<mining::Player>> players;
     std::vector<rt::Ref<Familiar>> familiars;
     for (int32_t i = 0; i < 4; ++i) {

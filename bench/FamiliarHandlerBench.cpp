@@ -29,7 +29,7 @@ namespace {
 
 using mining::familiar::FamiliarType;
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> familiarHandlerBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -40,13 +40,14 @@ void BM_FamiliarRefusedFrame(benchmark::State& state) {
     rt::Ref<mining::world::Area> area = cave_area::blank();
     area->hasO2 = false;
     area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
-    auto ptype = rt::make<mining::PlayerInfo>(view("<player id='bench' health='20'><slot id='familiar'/></player>"));
+    auto ptype = rt::make<mining::PlayerInfo>(
+        familiarHandlerBenchView("<player id='bench' health='20'><slot id='familiar'/></player>"));
     auto p = rt::make<mining::Player>(nullptr, ptype, rt::Dynamic(64), rt::Dynamic(64));
     session.app->player = p;
     area->addObject(p);
-    FamiliarType::set(rt::String("bench_pup"), view("<familiar id='bench_pup' type='ground'/>"));
-    auto info = mining::item::ItemInfo::create(
-        view("<item id='bench_charm' slot='familiar' durability='1000'><familiar id='bench_pup'/></item>"));
+    FamiliarType::set(rt::String("bench_pup"), familiarHandlerBenchView("<familiar id='bench_pup' type='ground'/>"));
+    auto info = mining::item::ItemInfo::create(familiarHandlerBenchView(
+        "<item id='bench_charm' slot='familiar' durability='1000'><familiar id='bench_pup'/></item>"));
     p->equipment->forceEquip(rt::String("familiar"), rt::Dynamic(p), rt::make<mining::item::Item>(info, 0, rt::String()));
     rt::Ref<mining::familiar::FamiliarHandler> h = p->familiar;
     h->init();

@@ -39,7 +39,7 @@ namespace {
 using mining::structure::Crop;
 using mining::structure::FarmUpgradeRenderer;
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& xml) {
+rt::Ref<orvexfl::XmlPath> farmBenchView(const std::string& xml) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/"));
 }
 
@@ -58,9 +58,9 @@ void BM_FrameOf2000CropsAnd100Pens(benchmark::State& state) {
   anim("wheat.grow", 5, 10);
   anim("wheat.idle", 2, 25);
   anim("wheat.harvest", 3, 6);
-  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='wheat' cost='2'/>")));
-  mining::item::CropInfo::loadCrop(view("<crop id='wheat' height='32'><farmable item='wheat' time='1'/></crop>"),
-                                   false);
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(farmBenchView("<item id='wheat' cost='2'/>")));
+  mining::item::CropInfo::loadCrop(
+      farmBenchView("<crop id='wheat' height='32'><farmable item='wheat' time='1'/></crop>"), false);
   rt::Ref<mining::item::CropInfo> wheat = mining::item::CropInfo::_get(rt::String("wheat"));
   auto area = rt::make<mining::world::Area>(rt::String(), -1);
   std::vector<rt::Ref<Crop>> crops;
@@ -77,13 +77,14 @@ void BM_FrameOf2000CropsAnd100Pens(benchmark::State& state) {
     sprites.push_back(r);
   }
   // The pens: four hens each, drawn as the pen's own sprite with its animals.
-  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='egg' cost='1'/>")));
-  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='hen' type='none' durability='1'/>")));
-  mining::item::CropInfo::loadCrop(view("<animal id='hen'><farmable item='egg' time='1'/></animal>"), true);
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(farmBenchView("<item id='egg' cost='1'/>")));
+  mining::item::ItemInfo::add(
+      rt::make<mining::item::ItemInfo>(farmBenchView("<item id='hen' type='none' durability='1'/>")));
+  mining::item::CropInfo::loadCrop(farmBenchView("<animal id='hen'><farmable item='egg' time='1'/></animal>"), true);
   auto coop = rt::make<mining::structure::StructureInfo>(
-      view("<structure id='coop' type='pen' width='48' height='32' animals='4'><animal id='hen'/>"
-           "<sprite><self/><animal i='0'/><animal i='1' offsetX='12'/><animal i='2' offsetX='24'/>"
-           "<animal i='3' offsetX='36'/></sprite></structure>"));
+      farmBenchView("<structure id='coop' type='pen' width='48' height='32' animals='4'><animal id='hen'/>"
+                    "<sprite><self/><animal i='0'/><animal i='1' offsetX='12'/><animal i='2' offsetX='24'/>"
+                    "<animal i='3' offsetX='36'/></sprite></structure>"));
   mining::structure::StructureInfo::set(coop->id, coop);
   rt::Ref<mining::item::ItemInfo> hen = mining::item::ItemInfo::_get(rt::String("hen"));
   std::vector<rt::Ref<mining::structure::Pen>> pens;

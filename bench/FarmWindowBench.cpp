@@ -36,7 +36,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& text) {
+rt::Ref<orvexfl::XmlPath> farmWindowBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
 }
 
@@ -51,13 +51,14 @@ void BM_FarmWindowOver200Slots(benchmark::State& state) {
   }
   {
     mining::item::CropSlot::clock = rt::fn([]() { return 12.0; });
-    mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='fw_grain' cost='2'/>")));
+    mining::item::ItemInfo::add(
+        rt::make<mining::item::ItemInfo>(farmWindowBenchView("<item id='fw_grain' cost='2'/>")));
     mining::item::CropInfo::loadCrop(
-        view("<crop id='fw_grain' attachFarm='fw_barn' height='32'>"
-             "<farmable item='fw_grain' time='327' min='1' max='3'/></crop>"),
+        farmWindowBenchView("<crop id='fw_grain' attachFarm='fw_barn' height='32'>"
+                            "<farmable item='fw_grain' time='327' min='1' max='3'/></crop>"),
         false);
     auto barn = rt::make<mining::structure::StructureInfo>(
-        view("<structure id='fw_barn' type='farm' width='32' height='48'/>"));
+        farmWindowBenchView("<structure id='fw_barn' type='farm' width='32' height='48'/>"));
     mining::structure::StructureInfo::set(barn->id, barn);
     auto area = rt::make<mining::world::Area>(rt::String(), -1);
     auto farm = rt::cast<mining::structure::Farm>(barn->create(0, 0));

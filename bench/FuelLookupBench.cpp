@@ -28,7 +28,7 @@ using mining::ui::CraftingWindow;
 
 constexpr int kRecipes = 1000;
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& text) {
+rt::Ref<orvexfl::XmlPath> fuelLookupBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
 }
 
@@ -47,13 +47,14 @@ void BM_FuelCanAddItem(benchmark::State& state) {
   rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   for (int i = 0; i < kRecipes; ++i) {
     const std::string id = "fuel_item_" + std::to_string(i);
-    ItemInfo::loadItem(view("<item id=\"" + id + "\"/>"));
+    ItemInfo::loadItem(fuelLookupBenchView("<item id=\"" + id + "\"/>"));
     const std::string script = i % 10 == 5 ? " available=\"1 + 1 == 2\"" : "";
-    Recipe::loadRecipe(view("<recipe id=\"burn_" + id + "\" type=\"fuel\" fuel=\"" + std::to_string(1 + i % 40) +
-                            "\"" + script + "><item id=\"" + id + "\"/></recipe>"));
+    Recipe::loadRecipe(fuelLookupBenchView("<recipe id=\"burn_" + id + "\" type=\"fuel\" fuel=\"" +
+                                           std::to_string(1 + i % 40) + "\"" + script + "><item id=\"" + id +
+                                           "\"/></recipe>"));
   }
   const rt::Ref<orvexfl::IXml> station =
-      view("<structure id=\"furnace\" maxFuel=\"100\"><recipe type=\"fuel\"/></structure>");
+      fuelLookupBenchView("<structure id=\"furnace\" maxFuel=\"100\"><recipe type=\"fuel\"/></structure>");
   const rt::Ref<ItemInfo> item = ItemInfo::_get(rt::String("fuel_item_" + std::to_string(kRecipes - 1)));
   const int32_t fuel = 20, maxFuel = 100;
   const auto canAddItem = [&] { return fuel < maxFuel && CraftingWindow::getFuelForItem(nullptr, station, item) > 0; };

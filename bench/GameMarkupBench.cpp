@@ -27,7 +27,7 @@ namespace {
 
 void quiet(const Dynamic&, const PosInfos&) {}
 
-Ref<orvex::text::Font> benchFont() {
+Ref<orvex::text::Font> gameMarkupBenchFont() {
   std::string xml =
       "<font><info face=\"Markup\" size=\"10\"/><common lineHeight=\"12\" base=\"9\"/><pages><page "
       "file=\"bench.png\"/></pages><chars>";
@@ -47,7 +47,7 @@ Ref<orvex::text::Font> benchFont() {
 // The definitions the game line names, the font and a quiet trace while it lives.
 struct Scene {
   Scene() : oldDefault(orvex::text::FontManager::defaultFont), oldTrace(Trace::setFunction(&quiet)) {
-    orvex::text::FontManager::defaultFont = make<orvex::common::mutables::Static>(Dynamic(benchFont()));
+    orvex::text::FontManager::defaultFont = make<orvex::common::mutables::Static>(Dynamic(gameMarkupBenchFont()));
     for (const char* text : {"<item id='gem' cost='12'/>", "<item id='ore'/>"})
       mining::item::ItemInfo::add(make<mining::item::ItemInfo>(
           make<orvexfl::XmlPath>(Xml::parseElement(String(text)), String("data/"))));

@@ -29,11 +29,11 @@ namespace {
 using mining::world::Area;
 using mining::world::Generate;
 
-constexpr int32_t kSide = 1024;
-constexpr int32_t kCells = kSide * kSide;
+constexpr int32_t kGenerateAreaBenchSide = 1024;
+constexpr int32_t kCells = kGenerateAreaBenchSide * kGenerateAreaBenchSide;
 constexpr int32_t kOres = (kCells * 5 + 50) / 100;  // floor(n * 0.05 + 0.5)
 
-void quiet(const rt::Dynamic&, const rt::PosInfos&) {}
+void generateAreaBenchQuiet(const rt::Dynamic&, const rt::PosInfos&) {}
 
 const char* kDefinition =
     "<area id='bench_area' x='0' y='0' width='1024' height='1024'>"
@@ -73,11 +73,11 @@ Writes writesOf(const Area& area, const orvex::common::SortedArray& order) {
   for (int32_t i = 0; i < order.length(); ++i) {
     int32_t x = 0, y = 0;
     order.nodeAt(i, x, y);
-    w.fill.push_back(x + y * kSide);
+    w.fill.push_back(x + y * kGenerateAreaBenchSide);
   }
-  for (int32_t y = 0; y < kSide; ++y)
-    for (int32_t x = 0; x < kSide; ++x)
-      if (((area.cellAt(x, y) >> 8) & 0xFF) != 0) w.ore.push_back(x + y * kSide);
+  for (int32_t y = 0; y < kGenerateAreaBenchSide; ++y)
+    for (int32_t x = 0; x < kGenerateAreaBenchSide; ++x)
+      if (((area.cellAt(x, y) >> 8) & 0xFF) != 0) w.ore.push_back(x + y * kGenerateAreaBenchSide);
   return w;
 }
 
@@ -98,14 +98,14 @@ void flatWrites(std::vector<int32_t>& cells, const Writes& w, int32_t fill, int3
 // the ore count placed.
 bool generatedWhole(const Area& area, const Writes& w) {
   if (static_cast<int32_t>(w.fill.size()) != kCells || static_cast<int32_t>(w.ore.size()) != kOres) return false;
-  for (int32_t y = 0; y < kSide; y += 97)
-    for (int32_t x = 0; x < kSide; x += 89)
+  for (int32_t y = 0; y < kGenerateAreaBenchSide; y += 97)
+    for (int32_t x = 0; x < kGenerateAreaBenchSide; x += 89)
       if ((area.cellAt(x, y) & 0xFF) == 0) return false;
   return true;
 }
 
 void BM_GenerateArea(benchmark::State& state) {
-  rt::TraceFn previous = rt::Trace::setFunction(&quiet);
+  rt::TraceFn previous = rt::Trace::setFunction(&generateAreaBenchQuiet);
   rt::Ref<orvexfl::IXml> def = define();
   bool checked = false;
   for (auto _ : state) {
@@ -141,7 +141,7 @@ BENCHMARK(BM_GenerateArea)->Unit(benchmark::kMillisecond);
 // "first_ms" is that one (the first generation of the process when the
 // benchmark runs alone), "repeat_ms" the mean of the others.
 void BM_GenerateAreaVsFlatWrites(benchmark::State& state) {
-  rt::TraceFn previous = rt::Trace::setFunction(&quiet);
+  rt::TraceFn previous = rt::Trace::setFunction(&generateAreaBenchQuiet);
   rt::Ref<orvexfl::IXml> def = define();
   auto vars = orvexfl::events::EventHandler::createVariables();
   std::vector<int32_t> cells(static_cast<size_t>(kCells), 0);

@@ -75,10 +75,10 @@ std::string toAndFro(int from, int to) {
 // meadow's grass) from x = -60 on, one cell a frame, all from one console
 // line (typed over some 260 frames): the digs outlast the console, which
 // closes while they go on, so a second line could find it open or closed.
-constexpr int kRowY = 6, kRowFrom = -60, kCells = 120;
+constexpr int kRowY = 6, kRowFrom = -60, kMultiplayerFiguresBenchCells = 120;
 std::string digTheRow(int t) {
   std::string line;
-  for (int x = kRowFrom; x < kRowFrom + kCells; ++x)
+  for (int x = kRowFrom; x < kRowFrom + kMultiplayerFiguresBenchCells; ++x)
     line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
   int end = 0;
   return consoleLine(t, line, &end);
@@ -161,7 +161,7 @@ std::unique_ptr<Program> start(const fs::path& dir, const std::string& name, con
 
 // Runs one session to its end: the host alone (joiners 0) or with three
 // joined programs, directly or each through a relay of its own.
-void run(Session& s, const fs::path& dir) {
+void multiplayerFiguresRun(Session& s, const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const int port = freePortPair();
@@ -276,14 +276,14 @@ fs::path sessionDir(const char* name) {
 int cellsApplied(const fs::path& trace) {
   std::istringstream in(readFile(trace));
   std::string line;
-  std::vector<bool> seen(kCells, false);
+  std::vector<bool> seen(kMultiplayerFiguresBenchCells, false);
   while (std::getline(in, line)) {
     std::istringstream l(line);
     long long t = 0;
     std::string kind, what;
     int code = 0, area = 0, x = 0, y = 0, layer = -1;
-    if (l >> t >> kind >> code >> what >> area >> x >> y >> layer && kind == "apply" && what == "tile" &&
-        y == kRowY && layer == 0 && x >= kRowFrom && x < kRowFrom + kCells)
+    if (l >> t >> kind >> code >> what >> area >> x >> y >> layer && kind == "apply" && what == "tile" && y == kRowY &&
+        layer == 0 && x >= kRowFrom && x < kRowFrom + kMultiplayerFiguresBenchCells)
       seen[static_cast<size_t>(x - kRowFrom)] = true;
   }
   return static_cast<int>(std::count(seen.begin(), seen.end(), true));
@@ -294,12 +294,12 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
   for (auto _ : state) {
     Session a, j;
     a.joiners = 0;
-    run(a, sessionDir("alone"));
+    multiplayerFiguresRun(a, sessionDir("alone"));
     if (!bench::require(state, a.failure.empty(), "the host alone did not run to its end")) {
       std::fprintf(stderr, "%s\n", a.failure.c_str());
       return;
     }
-    run(j, sessionDir("joined"));
+    multiplayerFiguresRun(j, sessionDir("joined"));
     if (!bench::require(state, j.failure.empty(), "the session did not run to its end")) {
       std::fprintf(stderr, "%s\n", j.failure.c_str());
       return;
@@ -311,7 +311,9 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
       return;
     for (const auto& p : j.programs)
       if (p->name != "host" && !bench::require(state, p->joined, "a joiner did not join")) return;
-    if (!bench::require(state, cellsApplied(j.programs[0]->trace) == kCells, "the host did not see the row dug")) return;
+    if (!bench::require(state, cellsApplied(j.programs[0]->trace) == kMultiplayerFiguresBenchCells,
+                        "the host did not see the row dug"))
+      return;
     alone += figure(a.hostFrameTimes, "mean_us");
     joined += figure(j.hostFrameTimes, "mean_us");
     aloneMedian += figure(a.hostFrameTimes, "median_us");
@@ -397,13 +399,14 @@ void ChangeToAppearance(benchmark::State& state) {
     s.joinerTraces = true;
     s.hostFrames = kHostEndLatency;
     const fs::path dir = sessionDir(loss > 0 ? "lossy" : "clean");
-    run(s, dir);
+    multiplayerFiguresRun(s, dir);
     if (!bench::require(state, s.failure.empty(), "the session did not run to its end")) {
       std::fprintf(stderr, "%s\n", s.failure.c_str());
       return;
     }
     Latencies l = latencies(s);
-    if (!bench::require(state, l.changes == static_cast<size_t>(kCells), "the digger did not clear its row")) {
+    if (!bench::require(state, l.changes == static_cast<size_t>(kMultiplayerFiguresBenchCells),
+                        "the digger did not clear its row")) {
       std::fprintf(stderr, "%zu cells cleared\n", l.changes);
       return;
     }

@@ -58,17 +58,18 @@ namespace {
 
 using mining::world::Area;
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& text) {
+rt::Ref<orvexfl::XmlPath> npcAwayBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/"));
 }
 
 void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
   rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  bench_npc_away::Baker::loaf = rt::make<mining::item::ItemInfo>(view("<item id='bench_loaf'/>"));
+  bench_npc_away::Baker::loaf = rt::make<mining::item::ItemInfo>(npcAwayBenchView("<item id='bench_loaf'/>"));
   mining::item::ItemInfo::add(bench_npc_away::Baker::loaf);
-  auto store = rt::make<mining::structure::StructureInfo>(
-      view("<structure id='bench_store' storehouse='true' includeInventory='true' width='16' height='16'/>"));
-  auto info = rt::make<mining::npc::NPCInfo>(rt::Ref<orvexfl::IXml>(view("<npc id='bench_baker' idle='benchBaker' speed='1'/>")));
+  auto store = rt::make<mining::structure::StructureInfo>(npcAwayBenchView(
+      "<structure id='bench_store' storehouse='true' includeInventory='true' width='16' height='16'/>"));
+  auto info = rt::make<mining::npc::NPCInfo>(
+      rt::Ref<orvexfl::IXml>(npcAwayBenchView("<npc id='bench_baker' idle='benchBaker' speed='1'/>")));
 
   // Storing away tells nobody here: the notice needs the game's fonts.
   const bool notifyAway = mining::npc::NPC::NOTIFY_AWAY;
@@ -79,7 +80,7 @@ void BM_AwayTickOf1000NPCsIn10Areas(benchmark::State& state) {
   std::vector<rt::Ref<mining::structure::Storehouse>> stores;
   for (int a = 0; a < 10; ++a) {
     const std::string id = "bench_away_" + std::to_string(a);
-    mining::world::Generate::set(view("<area id='" + id + "'/>"));
+    mining::world::Generate::set(npcAwayBenchView("<area id='" + id + "'/>"));
     auto area = rt::make<Area>(rt::String(id), -1);
     area->savable = false;
     for (int32_t c = 0; c < 120; ++c) area->tiles::TileMap::setTile(c, 1, -1, 1 | (1 << 24));

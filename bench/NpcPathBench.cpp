@@ -33,7 +33,7 @@ constexpr int32_t kSide = 256;
 
 // The cave; the NPC's pocket at (pocketX, pocketY) is walled in with stone
 // when `walled`.
-rt::Ref<Area> cave(bool walled, int32_t pocketX, int32_t pocketY) {
+rt::Ref<Area> npcPathCave(bool walled, int32_t pocketX, int32_t pocketY) {
   rt::Ref<Area> area = cave_area::blank();
   area->waterLevel = 100000;
   cave_area::fill(*area, 0, 0, kSide - 1, kSide - 1, cave_area::cellValue(*area, {nullptr, "stone"}));
@@ -52,7 +52,7 @@ Walker walkerIn(const rt::Ref<Area>& area, int32_t x, int32_t y) {
 }
 
 void BM_NpcPathOf100Steps(benchmark::State& state) {
-  Walker w = walkerIn(cave(false, 0, 0), 60, 60);
+  Walker w = walkerIn(npcPathCave(false, 0, 0), 60, 60);
   if (!bench::require(state, static_cast<bool>(w.job), "no NPC made")) return;
   const bool found = w.job->pathfind(110, 110);
   bench::require(state, found && w.job->path && w.job->path->depth == 100, "no path of 100 steps");
@@ -65,7 +65,7 @@ void BM_NpcPathOf100Steps(benchmark::State& state) {
 BENCHMARK(BM_NpcPathOf100Steps)->Unit(benchmark::kMicrosecond);
 
 void BM_NpcPathToAGoalOutOfReach(benchmark::State& state) {
-  Walker w = walkerIn(cave(true, 128, 128), 128, 128);
+  Walker w = walkerIn(npcPathCave(true, 128, 128), 128, 128);
   if (!bench::require(state, static_cast<bool>(w.job), "no NPC made")) return;
   for (auto _ : state) {
     // A goal the search has not failed for last time: a full search each.
@@ -79,7 +79,7 @@ void BM_NpcPathToAGoalOutOfReach(benchmark::State& state) {
 BENCHMARK(BM_NpcPathToAGoalOutOfReach)->Unit(benchmark::kMillisecond);
 
 void BM_NpcPathToTheSameGoalOutOfReachAgain(benchmark::State& state) {
-  Walker w = walkerIn(cave(true, 128, 128), 128, 128);
+  Walker w = walkerIn(npcPathCave(true, 128, 128), 128, 128);
   if (!bench::require(state, static_cast<bool>(w.job), "no NPC made")) return;
   bench::require(state, !w.job->pathfind(10, 10), "the goal was reached");
   for (auto _ : state) {
@@ -91,7 +91,7 @@ void BM_NpcPathToTheSameGoalOutOfReachAgain(benchmark::State& state) {
 BENCHMARK(BM_NpcPathToTheSameGoalOutOfReachAgain)->Unit(benchmark::kMicrosecond);
 
 void BM_NpcFindWaterWhereThereIsNone(benchmark::State& state) {
-  Walker w = walkerIn(cave(false, 0, 0), 128, 128);
+  Walker w = walkerIn(npcPathCave(false, 0, 0), 128, 128);
   if (!bench::require(state, static_cast<bool>(w.job), "no NPC made")) return;
   int32_t flip = 0;
   for (auto _ : state) {
@@ -108,7 +108,7 @@ void BM_NpcFindWaterWhereThereIsNone(benchmark::State& state) {
 BENCHMARK(BM_NpcFindWaterWhereThereIsNone)->Unit(benchmark::kMillisecond);
 
 void BM_NpcFindWaterWhereThereIsNoneAgain(benchmark::State& state) {
-  Walker w = walkerIn(cave(false, 0, 0), 128, 128);
+  Walker w = walkerIn(npcPathCave(false, 0, 0), 128, 128);
   if (!bench::require(state, static_cast<bool>(w.job), "no NPC made")) return;
   bench::require(state, !w.job->findWater(), "water was found");
   for (auto _ : state) {

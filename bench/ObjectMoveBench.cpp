@@ -31,7 +31,7 @@ class Mover : public mining::world::Object {
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override { return rt::make<lerps::LerpSprite>(); }
 };
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> objectMoveBenchView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -39,8 +39,9 @@ void BM_ObjectMove(benchmark::State& state) {
   const bool withRenderer = state.range(0) != 0;
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   auto area = rt::make<mining::world::Area>(rt::String());
-  auto info = rt::make<mining::world::ObjectInfo>(rt::String("mover"), 10, view(R"(<object id="mover"/>)"));
-  auto wall = rt::make<mining::structure::StructureInfo>(view(R"(<structure id="wall" width="2"/>)"));
+  auto info =
+      rt::make<mining::world::ObjectInfo>(rt::String("mover"), 10, objectMoveBenchView(R"(<object id="mover"/>)"));
+  auto wall = rt::make<mining::structure::StructureInfo>(objectMoveBenchView(R"(<structure id="wall" width="2"/>)"));
   for (int32_t i = 0; i < 500; ++i) area->__addStructure(wall->create((i % 50) * 6 - 150, (i / 50) * 8 - 40), false);
   std::vector<rt::Ref<Mover>> movers;
   for (int32_t i = 0; i < 5000; ++i) {

@@ -38,7 +38,7 @@ class Dancer : public mining::world::Object {
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return false; }
 };
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> objectStateEventsBenchView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -55,7 +55,8 @@ bool roundTrip(const rt::Ref<E>& sent, const ev::Users& users) {
 
 void BM_VehicleFuelEvent(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  auto info = rt::make<mining::world::vehicle::VehicleInfo>(view(R"(<vehicle id="rover" health="10" fuel="1000"/>)"));
+  auto info = rt::make<mining::world::vehicle::VehicleInfo>(
+      objectStateEventsBenchView(R"(<vehicle id="rover" health="10" fuel="1000"/>)"));
   auto rover = rt::cast<mining::world::vehicle::Vehicle>(info->create(rt::Dynamic(0), rt::Dynamic(0)));
   rover->__loadId(0x101);
   int64_t changes = 0;
@@ -83,7 +84,8 @@ void BM_VehicleFuelEvent(benchmark::State& state) {
 
 void BM_PlayedAnimationEvent(benchmark::State& state) {
   auto dancer = rt::make<Dancer>();
-  dancer->info = rt::make<mining::world::ObjectInfo>(rt::String("dancer"), 10, view(R"(<object id="dancer"/>)"));
+  dancer->info = rt::make<mining::world::ObjectInfo>(rt::String("dancer"), 10,
+                                                     objectStateEventsBenchView(R"(<object id="dancer"/>)"));
   dancer->__loadId(0x102);
   const ev::Users users = rt::make<rt::Array<rt::String>>();
   const rt::String name("wave");

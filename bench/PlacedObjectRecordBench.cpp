@@ -76,12 +76,12 @@ class CartInfo : public KindInfo<mining::world::Minecart> {
   explicit CartInfo(rt::EmptyTag) : KindInfo(rt::EmptyTag{}) {}
 };
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> placedObjectRecordView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
 rt::Ref<mining::item::ItemInfo> item(const std::string& text, const char* id) {
-  mining::item::ItemInfo::loadItem(view(text));
+  mining::item::ItemInfo::loadItem(placedObjectRecordView(text));
   return mining::item::ItemInfo::_get(rt::String(id));
 }
 
@@ -98,8 +98,9 @@ World setUp() {
   rt::Ref<mining::item::ItemInfo> kit =
       item("<item id='kit'><action id='build' structure='hut' buildTime='2'><item id='ore' count='3'/></action></item>",
            "kit");
-  mining::structure::StructureInfo::set(
-      rt::String("hut"), rt::make<mining::structure::StructureInfo>(view("<structure id='hut' width='32' height='32'/>")));
+  mining::structure::StructureInfo::set(rt::String("hut"),
+                                        rt::make<mining::structure::StructureInfo>(
+                                            placedObjectRecordView("<structure id='hut' width='32' height='32'/>")));
   rt::Ref<ObjectInfo> defs[] = {
       rt::make<PebbleInfo>(item("<item id='pebble'/>", "pebble")),
       rt::make<SignInfo>(item("<item id='sign' object='sign'/>", "sign")),

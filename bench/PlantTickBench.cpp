@@ -30,7 +30,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& xml) {
+rt::Ref<orvexfl::XmlPath> plantTickBenchView(const std::string& xml) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/"));
 }
 
@@ -44,8 +44,8 @@ void BM_TickOf5000PlantsAnd200Burners(benchmark::State& state) {
       rt::String("bench_oak.grow"),
       rt::Xml::parseElement(rt::String("<animation><frame count='4' length='75'/><frame x='4' length='0.1'/></animation>")));
   auto berry = rt::make<mining::world::BushInfo>(
-      view("<bush id='bench_berry' tile='bench_plant' loot='berries' grown='120' speed='0.08'/>"));
-  auto oak = rt::make<mining::world::TreeInfo>(view(
+      plantTickBenchView("<bush id='bench_berry' tile='bench_plant' loot='berries' grown='120' speed='0.08'/>"));
+  auto oak = rt::make<mining::world::TreeInfo>(plantTickBenchView(
       "<tree id='bench_oak' tile='bench_plant' health='30' height='48' grown='300' collect='100' speed='0.1'/>"));
   auto area = rt::make<mining::world::Area>(rt::String(), -1);
   std::vector<rt::Ref<mining::world::Bush>> plants;
@@ -60,8 +60,8 @@ void BM_TickOf5000PlantsAnd200Burners(benchmark::State& state) {
     plants.push_back(p);
   }
   // The burners: a unit of fuel every 60 time units, on and burning.
-  auto brazier = rt::make<mining::item::ItemInfo>(
-      view("<item id='bench_brazier' object='fuelable' durability='1000'><equipCost durability='1'/></item>"));
+  auto brazier = rt::make<mining::item::ItemInfo>(plantTickBenchView(
+      "<item id='bench_brazier' object='fuelable' durability='1000'><equipCost durability='1'/></item>"));
   mining::item::ItemInfo::add(brazier);
   auto brazierObject = rt::make<mining::world::ItemObjectInfo>(brazier, rt::String(), rt::String());
   std::vector<rt::Ref<mining::world::FuelableObject>> burners;

@@ -39,7 +39,7 @@ class Crate : public mining::world::Object {
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return false; }
 };
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> playerMoveBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -61,9 +61,11 @@ void BM_PlayerMove(benchmark::State& state) {
   for (int32_t r = 0; r < 64; ++r)
     for (int32_t c = 0; c < 128; ++c)
       if (r > 40 || (c + r) % 7 == 0) area->tiles::TileMap::setTile(c, r, -1, 1 | (1 << 24));
-  auto hut = rt::make<mining::structure::StructureInfo>(view(R"(<structure id="hut" width="2" height="2"/>)"));
+  auto hut =
+      rt::make<mining::structure::StructureInfo>(playerMoveBenchView(R"(<structure id="hut" width="2" height="2"/>)"));
   for (int32_t i = 0; i < 400; ++i) area->__addStructure(hut->create((i % 40) * 3, (i / 40) * 4), false);
-  auto info = rt::make<mining::world::ObjectInfo>(rt::String("crate"), 10, view(R"(<object id="crate"/>)"));
+  auto info =
+      rt::make<mining::world::ObjectInfo>(rt::String("crate"), 10, playerMoveBenchView(R"(<object id="crate"/>)"));
   for (int32_t i = 0; i < 2000; ++i) {
     auto o = rt::make<Crate>();
     o->info = info;
@@ -71,7 +73,7 @@ void BM_PlayerMove(benchmark::State& state) {
     o->yTile = (i / 100) * 32;
     area->addObject(o);
   }
-  auto type = rt::make<mining::PlayerInfo>(view("<player id='walker' health='20'/>"));
+  auto type = rt::make<mining::PlayerInfo>(playerMoveBenchView("<player id='walker' health='20'/>"));
   auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(640), rt::Dynamic(320));
   app->player = p;
   p->renderer = rt::make<mining::renderer::PlayerRenderer>(p);

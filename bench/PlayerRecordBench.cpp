@@ -21,7 +21,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& text) {
+rt::Ref<orvexfl::XmlPath> playerRecordBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
 }
 
@@ -32,10 +32,11 @@ rt::Ref<mining::Player> richPlayer() {
   rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   for (int i = 0; i < 300; ++i) {
     const std::string id = "item_" + std::to_string(i);
-    mining::item::ItemInfo::loadItem(view(i % 2 == 0 ? "<item id=\"" + id + "\" durability=\"200\"/>"
-                                                     : "<item id=\"" + id + "\" weight=\"1\"/>"));
+    mining::item::ItemInfo::loadItem(playerRecordBenchView(i % 2 == 0 ? "<item id=\"" + id + "\" durability=\"200\"/>"
+                                                                      : "<item id=\"" + id + "\" weight=\"1\"/>"));
   }
-  type = rt::make<mining::PlayerInfo>(view(R"(<player id="hero" health="100" stamina="100" oxygen="100"/>)"));
+  type = rt::make<mining::PlayerInfo>(
+      playerRecordBenchView(R"(<player id="hero" health="100" stamina="100" oxygen="100"/>)"));
   auto p = rt::make<mining::Player>(nullptr, type, rt::Dynamic(0), rt::Dynamic(0));
   for (int i = 0; i < 300; ++i) {
     rt::Ref<mining::item::ItemInfo> def = mining::item::ItemInfo::_get(rt::String("item_" + std::to_string(i)));

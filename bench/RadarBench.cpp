@@ -49,7 +49,7 @@ using mining::ui::Radar;
 using mining::world::Area;
 
 rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
-rt::Ref<orvexfl::XmlPath> view(const std::string& text) {
+rt::Ref<orvexfl::XmlPath> radarBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(xml(text), rt::String("data/core/"));
 }
 
@@ -88,7 +88,7 @@ World world(bench::GameSession& session, int32_t wide, int32_t high) {
   planet->orbit->height = high;
   w.area->planet = planet;
   w.area->renderer = rt::make<mining::renderer::AreaRenderer>(w.area);
-  auto type = rt::make<mining::PlayerInfo>(view("<player id='radar_bench' health='20' stamina='30'/>"));
+  auto type = rt::make<mining::PlayerInfo>(radarBenchView("<player id='radar_bench' health='20' stamina='30'/>"));
   w.player = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
   session.app->player = w.player;
   w.area->addObject(w.player);
@@ -111,10 +111,11 @@ void BM_RadarFrame(benchmark::State& state) {
   }
   {
     World w = world(session, 400, 200);
-    auto crate = rt::make<mining::world::ObjectInfo>(view("<object id='bench_crate'/>"));
+    auto crate = rt::make<mining::world::ObjectInfo>(radarBenchView("<object id='bench_crate'/>"));
     for (int i = 0; i < 2000; ++i)
       w.area->addObject(rt::make<Blip>(crate, 16 * ((i * 37) % 400), 16 * ((i * 11) % 200)));
-    auto hut = rt::make<mining::structure::StructureInfo>(view("<structure id='bench_hut' width='32' height='32'/>"));
+    auto hut = rt::make<mining::structure::StructureInfo>(
+        radarBenchView("<structure id='bench_hut' width='32' height='32'/>"));
     for (int i = 0; i < 300; ++i)
       w.area->addStructure(hut->create(16 * ((i * 53) % 398), 16 * (1 + (i * 7) % 199)), nullptr);
     const bool scripts = state.range(0) == 1;

@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kAreas = 20;
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> saveLoadBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -56,12 +56,13 @@ void BM_SaveAndLoadVsRecords(benchmark::State& state) {
   // Unregistered tile names only log; the log is not what is measured.
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
   rt::Ref<mining::Main> app = rt::make<mining::Main>();
-  auto type = rt::make<mining::PlayerInfo>(view(R"(<player id="hero" health="10" stamina="20" oxygen="30"/>)"));
+  auto type =
+      rt::make<mining::PlayerInfo>(saveLoadBenchView(R"(<player id="hero" health="10" stamina="20" oxygen="30"/>)"));
   mining::world::ObjectInfo::loadInfo(type);
   auto areas = rt::make<mining::world::Areas>();
   for (int i = 0; i < kAreas; ++i) {
     const std::string id = "area" + std::to_string(i);
-    mining::world::Generate::set(view("<area id=\"" + id + "\"/>"));
+    mining::world::Generate::set(saveLoadBenchView("<area id=\"" + id + "\"/>"));
     auto area = rt::make<mining::world::Area>(rt::String(id));
     fill(*area, i);
     area->__assignId();

@@ -28,25 +28,25 @@ namespace {
 using mining::structure::Smelter;
 using mining::structure::StructureInfo;
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& xml) {
+rt::Ref<orvexfl::XmlPath> smelterBenchView(const std::string& xml) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/"));
 }
 
 rt::Ref<StructureInfo> define(const std::string& xml) {
-  auto info = rt::make<StructureInfo>(view(xml));
+  auto info = rt::make<StructureInfo>(smelterBenchView(xml));
   StructureInfo::set(info->id, info);
   return info;
 }
 
 void BM_TickOf200PoweredSmelters(benchmark::State& state) {
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='bench_ore'/>")));
-  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(view("<item id='bench_bar'/>")));
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(smelterBenchView("<item id='bench_ore'/>")));
+  mining::item::ItemInfo::add(rt::make<mining::item::ItemInfo>(smelterBenchView("<item id='bench_bar'/>")));
   // 2,000 fuel units of 30 work: 60,000 units of work, no unit completes
   // during the run.
-  auto recipe = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(view(
-      "<recipe id='bench_smelt' creates='bench_bar' fuel_cost='2000' fuel_speed='30'>"
-      "<item id='bench_ore' count='1'/></recipe>")));
+  auto recipe = rt::make<mining::item::Recipe>(rt::Ref<orvexfl::IXml>(
+      smelterBenchView("<recipe id='bench_smelt' creates='bench_bar' fuel_cost='2000' fuel_speed='30'>"
+                       "<item id='bench_ore' count='1'/></recipe>")));
   mining::item::Recipe::addRecipe(recipe);
   auto dynamo = define("<structure id='bench_dynamo' generatePower='true' width='16' height='16'/>");
   const bool powered = (state.range(0) & 1) != 0, scripted = (state.range(0) & 2) != 0;

@@ -38,7 +38,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::XmlPath> view(const std::string& xml) {
+rt::Ref<orvexfl::XmlPath> spriteFrameBenchView(const std::string& xml) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(xml)), rt::String("data/core/"));
 }
 
@@ -79,7 +79,8 @@ void BM_SpriteFrame(benchmark::State& state) {
   }
   const double stageAllocations = static_cast<double>(bench::allocationCount() - base) / 100;
 
-  auto holderInfo = rt::make<mining::world::ObjectInfo>(rt::String("bench_crate"), 10, view("<object id='bench_crate'/>"));
+  auto holderInfo = rt::make<mining::world::ObjectInfo>(rt::String("bench_crate"), 10,
+                                                        spriteFrameBenchView("<object id='bench_crate'/>"));
   std::vector<rt::Ref<BarHolder>> holders;
   for (int32_t i = 0; i < 1000; ++i) {
     auto h = rt::make<BarHolder>(holderInfo);
@@ -93,7 +94,7 @@ void BM_SpriteFrame(benchmark::State& state) {
     holders.push_back(h);
   }
 
-  auto oak = rt::make<mining::world::TreeInfo>(view(
+  auto oak = rt::make<mining::world::TreeInfo>(spriteFrameBenchView(
       "<tree id='bench_oak' tile='bench_tree' health='30' height='48' grown='300' collect='100' speed='0.1'/>"));
   auto area = rt::make<mining::world::Area>(rt::String(), -1);
   std::vector<rt::Ref<mining::world::Tree>> trees;

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64 * 16, kHeight = 8 * 16;
+constexpr int32_t kStateDigestBenchWidth = 64 * 16, kStateDigestBenchHeight = 8 * 16;
 
 void BM_StateDigestVsAreaRecord(benchmark::State& state) {
   auto areas = rt::make<mining::world::Areas>();
@@ -37,8 +37,8 @@ void BM_StateDigestVsAreaRecord(benchmark::State& state) {
   area->id = rt::String("bench_field");
   areas->set(rt::String("bench_field"), area);
   for (const char* id : {"bench_grass", "bench_dirt", "bench_ore", "bench_wall"}) area->addTileIndex(rt::String(id));
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < kStateDigestBenchHeight; ++y)
+    for (int32_t x = 0; x < kStateDigestBenchWidth; ++x) {
       area->TileMap::setTile(x, y, 0, (x + y) & 1);
       area->TileMap::setTile(x, y, 1, 2);
       area->TileMap::setTile(x, y, 3, 3);
@@ -70,7 +70,8 @@ void BM_StateDigestVsAreaRecord(benchmark::State& state) {
   state.counters["record_ms"] = recordTime * 1e3 / static_cast<double>(state.iterations());
   bench::require(state, state.counters["ratio"] <= 150.0, "the digest took more than 150x the area's record");
   bench::require(state,
-                 digest.size() == 16 && recordBytes > static_cast<size_t>(kWidth) * kHeight * 4 &&
+                 digest.size() == 16 &&
+                     recordBytes > static_cast<size_t>(kStateDigestBenchWidth) * kStateDigestBenchHeight * 4 &&
                      listing.find("tile 1023 127 bench_grass bench_ore bench_wall") != std::string::npos,
                  "the digest or the record missed cells");
   player->set_area(nullptr);

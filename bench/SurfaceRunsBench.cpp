@@ -47,11 +47,11 @@ class Cobble : public mining::world::Object {
   bool isBlocking(const rt::Ref<mining::world::ObjectInfo>&) override { return false; }
 };
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> surfaceRunsBenchView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
-constexpr int32_t kT = 16, kWalkers = 200, kObjects = 500;
+constexpr int32_t kSurfaceRunsBenchT = 16, kWalkers = 200, kObjects = 500;
 
 rt::Ref<rt::Array<rt::String>> users() {
   auto list = rt::make<rt::Array<rt::String>>();
@@ -71,10 +71,11 @@ struct Walkers {
     for (const char* s : {"idle", "walk", "hover", "fly", "hit", "attack"})
       tiles::TileAnimation::setAnimation(rt::String(std::string("bench_runner.") + s),
                                          rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
-    auto def = rt::make<mining::enemy::EnemyInfo>(
-        view("<enemy id='bench_runner' type='surface' tile='bench_runner' health='20' width='16' height='16'/>"));
+    auto def = rt::make<mining::enemy::EnemyInfo>(surfaceRunsBenchView(
+        "<enemy id='bench_runner' type='surface' tile='bench_runner' health='20' width='16' height='16'/>"));
     for (int32_t i = 0; i < kWalkers; ++i) {
-      auto e = rt::make<mining::enemy::Surface>(def, (i % 50) * 2 * kT, (i / 50) * 8 * kT);
+      auto e =
+          rt::make<mining::enemy::Surface>(def, (i % 50) * 2 * kSurfaceRunsBenchT, (i / 50) * 8 * kSurfaceRunsBenchT);
       area->addObject(e);
       e->__loadId(3000 + i);
       auto r = rt::create<mining::enemy::SurfaceRenderer>(rt::Ref<mining::enemy::Enemy>(e));
@@ -83,12 +84,13 @@ struct Walkers {
       if (i % 4 == 0) r->runDist = 40 + i;
       walkers.push_back(e);
     }
-    auto cobble = rt::make<mining::world::ObjectInfo>(rt::String("cobble"), 1, view("<object id='cobble'/>"));
+    auto cobble =
+        rt::make<mining::world::ObjectInfo>(rt::String("cobble"), 1, surfaceRunsBenchView("<object id='cobble'/>"));
     for (int32_t i = 0; i < kObjects - kWalkers; ++i) {
       auto c = rt::make<Cobble>();
       c->info = cobble;
-      c->xPos = (i % 60) * kT;
-      c->yTile = (i / 60) * 8 * kT + 4;
+      c->xPos = (i % 60) * kSurfaceRunsBenchT;
+      c->yTile = (i / 60) * 8 * kSurfaceRunsBenchT + 4;
       area->addObject(c);
     }
   }

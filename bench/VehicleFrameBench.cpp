@@ -26,7 +26,7 @@
 
 namespace {
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> vehicleFrameBenchView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
@@ -40,14 +40,14 @@ void BM_ShownVehiclesFrame(benchmark::State& state) {
   for (const char* a : {"bench_cart.idle", "bench_cart.empty", "bench_cart.move"})
     tiles::TileAnimation::setAnimation(rt::String(a),
                                        rt::Xml::parseElement(rt::String("<animation count='4' length='2'/>")));
-  mining::world::Generate::set(view("<area id='bench_garage'/>"));
+  mining::world::Generate::set(vehicleFrameBenchView("<area id='bench_garage'/>"));
   auto area = rt::make<mining::world::Area>(rt::String("bench_garage"));
   area->init();
   const int32_t floor = area->addTileIndex(rt::String("bench_floor")) + 1;
   for (int x = 0; x < 128; ++x) area->tiles::TileMap::setTile(x, 20, -1, floor);
   auto def = rt::make<mining::world::vehicle::VehicleInfo>(
-      view("<vehicle id='bench_cart' tile='bench_cart_t' health='50' speed='2' fuel='1000000' "
-           "useBatteries='false'/>"));
+      vehicleFrameBenchView("<vehicle id='bench_cart' tile='bench_cart_t' health='50' speed='2' fuel='1000000' "
+                            "useBatteries='false'/>"));
   std::vector<rt::Ref<mining::world::vehicle::VehicleRenderer>> sprites;
   for (int i = 0; i < 101; ++i) {
     auto v = rt::make<mining::world::vehicle::Vehicle>(rt::Ref<mining::world::ObjectInfo>(def), 16 * (i % 100), 304);
@@ -58,7 +58,8 @@ void BM_ShownVehiclesFrame(benchmark::State& state) {
     sprites.push_back(r);
   }
   // The last one is ridden by the local player and drives.
-  auto type = rt::make<mining::PlayerInfo>(view("<player id='bench_driver' health='20' stamina='30'/>"));
+  auto type =
+      rt::make<mining::PlayerInfo>(vehicleFrameBenchView("<player id='bench_driver' health='20' stamina='30'/>"));
   auto driver = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
   driver->areas = rt::make<mining::world::Areas>();
   session.app->player = driver;

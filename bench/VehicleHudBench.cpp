@@ -61,7 +61,7 @@ void vehiclehudbench::Vessel::__reflect(rt::ClassBuilder<Vessel>&) {}
 
 namespace {
 
-rt::Ref<orvexfl::IXml> view(const std::string& text) {
+rt::Ref<orvexfl::IXml> vehicleHudView(const std::string& text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String("data/core/"));
 }
 
@@ -70,15 +70,15 @@ void BM_VehicleHudFrames(benchmark::State& state) {
   if (!bench::require(state, session.begin(), "no scratch folder")) return;
   rt::Ref<mining::Main>& app = session.app;
   {
-    auto type = rt::make<mining::PlayerInfo>(view("<player id='hero' health='20' stamina='30'/>"));
+    auto type = rt::make<mining::PlayerInfo>(vehicleHudView("<player id='hero' health='20' stamina='30'/>"));
     auto rider = rt::make<mining::Player>(nullptr, type, rt::Dynamic(32), rt::Dynamic(48));
     rider->areas = rt::make<mining::world::Areas>();
     app->player = rider;
     // The attack button shows only with an icon tile.
     tiles::Tile::setTile(rt::String("bench_sub_attack"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
-    auto info = rt::make<mining::world::vehicle::VehicleInfo>(view(
-        "<vehicle id='sub' health='40' fuel='100' attack_icon='bench_sub_attack'>"
-        "<attack damage='1' cooldown='40'/></vehicle>"));
+    auto info = rt::make<mining::world::vehicle::VehicleInfo>(
+        vehicleHudView("<vehicle id='sub' health='40' fuel='100' attack_icon='bench_sub_attack'>"
+                       "<attack damage='1' cooldown='40'/></vehicle>"));
     auto sub = rt::make<vehiclehudbench::Vessel>(info);
     auto engine = rt::create<mining::world::vehicle::VehicleRenderer>(rt::Ref<mining::world::vehicle::Vehicle>(sub));
     engine->cooldowns = rt::make<rt::IntMap<double>>();

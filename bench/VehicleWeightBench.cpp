@@ -31,19 +31,21 @@ class Crate : public mining::world::Object {
   rt::Dynamic getWeight() override { return rt::Dynamic(3); }
 };
 
-rt::Ref<orvexfl::IXml> view(const char* text) {
+rt::Ref<orvexfl::IXml> vehicleWeightBenchView(const char* text) {
   return rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String(text)), rt::String(""));
 }
 
 void BM_VehicleWeight(benchmark::State& state) {
   const bool cargoChanges = state.range(0) != 0;
   const rt::TraceFn previous = rt::Trace::setFunction([](const rt::Dynamic&, const rt::PosInfos&) {});
-  auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(view(R"(<vehicle id="hauler" health="10" fuel="10"/>)"));
-  auto ore = rt::make<mining::item::ItemInfo>(view(R"(<item id="bench_ore" weight="2"/>)"));
+  auto vinfo = rt::make<mining::world::vehicle::VehicleInfo>(
+      vehicleWeightBenchView(R"(<vehicle id="hauler" health="10" fuel="10"/>)"));
+  auto ore = rt::make<mining::item::ItemInfo>(vehicleWeightBenchView(R"(<item id="bench_ore" weight="2"/>)"));
   auto hauler = rt::cast<mining::world::vehicle::Vehicle>(vinfo->create(rt::Dynamic(0), rt::Dynamic(0)));
   auto hold = rt::make<mining::world::Area>(rt::String());
   hauler->interior = hold;
-  auto crateInfo = rt::make<mining::world::ObjectInfo>(rt::String("crate"), 10, view(R"(<object id="crate"/>)"));
+  auto crateInfo =
+      rt::make<mining::world::ObjectInfo>(rt::String("crate"), 10, vehicleWeightBenchView(R"(<object id="crate"/>)"));
   for (int32_t i = 0; i < 199; ++i) {
     auto c = rt::make<Crate>();
     c->info = crateInfo;

@@ -26,7 +26,7 @@ rt::Ref<platform::geom::Point> ClickableHandler::point;
 namespace {
 const rt::Atom kUp("up"), kDown("down"), kLeft("left"), kRight("right"), kKey("key");
 
-void callIfSet(const rt::Ref<rt::Function>& f) {
+void clickableHandlerCallIfSet(const rt::Ref<rt::Function>& f) {
   if (f) rt::Ref<rt::Function>(f)->call(rt::Args());  // a copy: the hook may replace the static
 }
 
@@ -130,7 +130,7 @@ void ClickableHandler::moveSelection(int32_t dx, int32_t dy, bool clamp) {
     }
   }
   rt::Ref<rt::Object> c = cell(col, y);
-  if (clickables->canSelect(x, c) && setSelected(c, x, y) && isInit) callIfSet(globalOnMove);
+  if (clickables->canSelect(x, c) && setSelected(c, x, y) && isInit) clickableHandlerCallIfSet(globalOnMove);
 }
 
 bool ClickableHandler::setSelected(const rt::Ref<rt::Object>& clickable, int32_t column, int32_t row) {
@@ -171,7 +171,7 @@ void ClickableHandler::doClick() {
   rt::Ref<rt::Object> l = get_listener();
   // An activation asks the owner; a grid without one accepts it.
   if (l && !Listener::canSelectOf(l, c)) return;
-  if (Clickable::clickOf(c)) callIfSet(globalOnSelect);
+  if (Clickable::clickOf(c)) clickableHandlerCallIfSet(globalOnSelect);
 }
 
 void ClickableHandler::checkSelect(const rt::Ref<rt::Event>& event) {
@@ -181,7 +181,7 @@ void ClickableHandler::checkSelect(const rt::Ref<rt::Event>& event) {
   rt::Ref<rt::Object> l = get_listener();
   if (action == CANCEL.str()) {
     if (!l) return;
-    callIfSet(globalOnCancel);
+    clickableHandlerCallIfSet(globalOnCancel);
     Listener::cancelOf(l);
   } else if (action == SELECT.str()) {
     if (selected)

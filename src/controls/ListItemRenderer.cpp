@@ -6,7 +6,7 @@
 namespace controls {
 
 namespace {
-void requireObject(const rt::Ref<rt::Object>& r) {
+void listItemRendererRequireObject(const rt::Ref<rt::Object>& r) {
   if (!r) rt::throwString("Null Object Reference");
 }
 }  // namespace
@@ -17,7 +17,7 @@ ListItemRenderer* ListItemRenderer::of(const rt::Ref<rt::Object>& r) {
 
 rt::Ref<platform::display::DisplayObject> ListItemRenderer::createOf(const rt::Ref<rt::Object>& r,
                                                                     const rt::Dynamic& data, double x, double y) {
-  requireObject(r);
+  listItemRendererRequireObject(r);
   if (ListItemRenderer* c = of(r)) return c->create(data, x, y);
   rt::Dynamic made = rt::Reflect::callField(rt::Dynamic(r), "create", {data, rt::Dynamic(x), rt::Dynamic(y)});
   return rt::Ref<platform::display::DisplayObject>(dynamic_cast<platform::display::DisplayObject*>(made.object()));
@@ -25,19 +25,19 @@ rt::Ref<platform::display::DisplayObject> ListItemRenderer::createOf(const rt::R
 
 void ListItemRenderer::updateOf(const rt::Ref<rt::Object>& r, const rt::Ref<platform::display::DisplayObject>& item,
                                 const rt::Dynamic& data) {
-  requireObject(r);
+  listItemRendererRequireObject(r);
   if (ListItemRenderer* c = of(r)) return c->update(item, data);
   rt::Reflect::callField(rt::Dynamic(r), "update", {rt::Dynamic(item), data});
 }
 
 double ListItemRenderer::widthOf(const rt::Ref<rt::Object>& r) {
-  requireObject(r);
+  listItemRendererRequireObject(r);
   if (ListItemRenderer* c = of(r)) return c->getWidth();
   return rt::Reflect::callField(rt::Dynamic(r), "getWidth", {}).toFloat();
 }
 
 double ListItemRenderer::heightOf(const rt::Ref<rt::Object>& r, const rt::Dynamic& data) {
-  requireObject(r);
+  listItemRendererRequireObject(r);
   if (ListItemRenderer* c = of(r)) return c->getHeight(data);
   return rt::Reflect::callField(rt::Dynamic(r), "getHeight", {data}).toFloat();
 }

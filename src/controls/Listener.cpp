@@ -6,7 +6,7 @@
 namespace controls {
 
 namespace {
-void requireObject(const rt::Ref<rt::Object>& o) {
+void listenerRequireObject(const rt::Ref<rt::Object>& o) {
   if (!o) rt::throwString("Null Object Reference");
 }
 }  // namespace
@@ -14,19 +14,19 @@ void requireObject(const rt::Ref<rt::Object>& o) {
 Listener* Listener::of(const rt::Ref<rt::Object>& o) { return dynamic_cast<Listener*>(o.get()); }
 
 void Listener::emptySelectOf(const rt::Ref<rt::Object>& o) {
-  requireObject(o);
+  listenerRequireObject(o);
   if (Listener* l = of(o)) return l->onEmptySelect();
   rt::Reflect::callField(rt::Dynamic(o), "onEmptySelect", {});
 }
 
 void Listener::cancelOf(const rt::Ref<rt::Object>& o) {
-  requireObject(o);
+  listenerRequireObject(o);
   if (Listener* l = of(o)) return l->onCancel();
   rt::Reflect::callField(rt::Dynamic(o), "onCancel", {});
 }
 
 bool Listener::canSelectOf(const rt::Ref<rt::Object>& o, const rt::Ref<rt::Object>& clickable) {
-  requireObject(o);
+  listenerRequireObject(o);
   if (Listener* l = of(o)) return l->canSelect(clickable);
   return rt::Reflect::callField(rt::Dynamic(o), "canSelect", {rt::Dynamic(clickable)}).toBool();
 }

@@ -11,7 +11,7 @@ const rt::EnumInfo& Const::info() {
 
 namespace {
 // Defined at start-up, so that the enum can be found by name before first use.
-[[maybe_unused]] const rt::EnumInfo& kDefined = Const::info();
+[[maybe_unused]] const rt::EnumInfo& kConstDefined = Const::info();
 }  // namespace
 
 Const::Const(Kind k, const rt::Dynamic& v, ExprArena& arena)

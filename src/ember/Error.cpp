@@ -20,7 +20,7 @@ const rt::EnumInfo& Error::info() {
 
 namespace {
 // Defined at start-up, so that the enum can be found by name before first use.
-[[maybe_unused]] const rt::EnumInfo& kDefined = Error::info();
+[[maybe_unused]] const rt::EnumInfo& kErrorDefined = Error::info();
 }  // namespace
 
 rt::Ref<rt::EnumValue> Error::make(Kind k, const rt::Dynamic& arg) {

@@ -200,7 +200,7 @@ const rt::EnumInfo& Expr::info() {
 
 namespace {
 // Defined at start-up, so that the enum can be found by name before first use.
-[[maybe_unused]] const rt::EnumInfo& kDefined = Expr::info();
+[[maybe_unused]] const rt::EnumInfo& kExprDefined = Expr::info();
 }  // namespace
 
 const char* Expr::kindName(Kind k) {

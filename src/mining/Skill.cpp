@@ -19,7 +19,7 @@ rt::Ref<rt::StringMap<rt::Ref<Skill>>> Skill::skills;
 
 namespace {
 
-int32_t intOf(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
+int32_t skillIntOf(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
 
 // The "stat" children of a definition as (id, value) pairs, in document order.
 template <class F>
@@ -27,7 +27,7 @@ void eachStat(const rt::Ref<orvexfl::IXml>& xml, F f) {
   rt::Dynamic it = xml->elementsNamed("stat");
   while (Iteration::hasNext(it)) {
     rt::Ref<rt::Xml> e = Iteration::next(it).cast<rt::Xml>();
-    f(e->get("id"), intOf(e->get("value")));
+    f(e->get("id"), skillIntOf(e->get("value")));
   }
 }
 
@@ -49,8 +49,8 @@ Skill::Skill(rt::Ref<orvexfl::IXml> view) : xml(std::move(view)) {
       tile = rt::String("stat." + (statId.isNull() ? std::string("null") : statId.std()));
     }
   }
-  startCost = intOf(xml->get("start_cost"));
-  costPerLevel = intOf(xml->get("cost_per_level"));
+  startCost = skillIntOf(xml->get("start_cost"));
+  costPerLevel = skillIntOf(xml->get("cost_per_level"));
 }
 
 int32_t Skill::getCost(int32_t n) const {

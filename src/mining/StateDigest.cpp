@@ -66,7 +66,7 @@ void listInventory(std::string& out, const char* indent, const rt::Ref<item::Bas
 }
 
 // The inventory a structure or object keeps in its "inventory" field, if any.
-rt::Ref<item::BaseInventory> inventoryOf(const rt::Ref<rt::Object>& o) {
+rt::Ref<item::BaseInventory> stateDigestInventoryOf(const rt::Ref<rt::Object>& o) {
   static const rt::Atom kInventory("inventory");
   const rt::Dynamic d(o);
   if (!rt::Reflect::hasField(d, kInventory)) return nullptr;
@@ -192,7 +192,7 @@ void listArea(std::string& out, std::string& creatures, const rt::String& id, co
       if (!s) continue;
       std::string block = "  structure " + std::to_string(s->__id) + " " + text(s->infoId()) + " at " +
                           std::to_string(s->xPos) + " " + std::to_string(s->yPos) + "\n";
-      listInventory(block, "    ", inventoryOf(s));
+      listInventory(block, "    ", stateDigestInventoryOf(s));
       blocks.push_back(std::move(block));
     }
   if (area->objects && area->objects->objectList)
@@ -207,7 +207,7 @@ void listArea(std::string& out, std::string& creatures, const rt::String& id, co
       std::string block = "  object " + std::to_string(o->__id) + " " + text(o->infoId()) + " health " +
                           std::to_string(o->health) + " at " + std::to_string(o->xPos) + " " +
                           std::to_string(o->yTile) + "\n";
-      listInventory(block, "    ", inventoryOf(o));
+      listInventory(block, "    ", stateDigestInventoryOf(o));
       blocks.push_back(std::move(block));
     }
   std::sort(blocks.begin(), blocks.end());

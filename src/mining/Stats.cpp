@@ -5,7 +5,7 @@
 namespace mining {
 
 namespace {
-constexpr int32_t kEnd = 0xFFFF;
+constexpr int32_t kStatsEnd = 0xFFFF;
 }
 
 Stats::Stats() : stats(rt::make<rt::StringMap<rt::Ref<Stat>>>()) {}
@@ -51,13 +51,13 @@ rt::Ref<rt::Object> Stats::iterator() { return stats->valuesIterator(); }
 
 void Stats::write(const rt::Ref<rt::io::Output>& out) {
   for (const rt::Ref<Stat>& s : stats->values()) s->write(out, false);
-  out->writeUInt16(kEnd);
+  out->writeUInt16(kStatsEnd);
 }
 
 void Stats::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   for (;;) {
     int32_t n = in->readUInt16();
-    if (n == kEnd) return;
+    if (n == kStatsEnd) return;
     rt::String name = in->readString(n);
     get(name)->read(in, version);
   }

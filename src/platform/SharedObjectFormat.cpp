@@ -45,7 +45,7 @@ std::string frameLine(char kind, size_t textLength, size_t blobLength, uint32_t 
   return std::string(1, kind) + " " + std::to_string(textLength) + " " + std::to_string(blobLength) + " " + hex + "\n";
 }
 
-std::string errorText() { return rt::currentExceptionValue().toString().std(); }
+std::string sharedObjectFormatErrorText() { return rt::currentExceptionValue().toString().std(); }
 
 // The byte blocks of one text, read from the section that follows it.
 rt::Serializer::BytesSource blocksIn(std::string_view blobs) {
@@ -255,7 +255,7 @@ Reading readIndexed(std::string_view s, const Frame& table, const std::vector<Ro
         rt::throwString("the frame at byte " + std::to_string(at) + " is not the one of its entry in the table");
       r.keep(one);
     } catch (...) {
-      damaged(errorText());
+      damaged(sharedObjectFormatErrorText());
       r.lose(row.name);
     }
   }
@@ -305,7 +305,7 @@ Reading readFrames(std::string_view s, size_t from, bool& frames) {
           for (const Row& row : rows) table.push_back(row.name);
           haveTable = true;
         } catch (...) {
-          damaged(errorText());
+          damaged(sharedObjectFormatErrorText());
         }
       }
     } else {
@@ -314,7 +314,7 @@ Reading readFrames(std::string_view s, size_t from, bool& frames) {
         order.push_back(one->entries().front().first.str());
         r.keep(one);
       } catch (...) {
-        damaged(errorText());
+        damaged(sharedObjectFormatErrorText());
       }
     }
     p = f.end;
@@ -447,7 +447,7 @@ Reading readOld(std::string_view content, bool v2) {
     whole.data = recordOf(text, blocks);
     return whole;
   } catch (...) {
-    damage = errorText();
+    damage = sharedObjectFormatErrorText();
   }
   return readFields(damage, text, blocks);
 }
@@ -473,7 +473,7 @@ SharedObject::Reading SharedObject::read(std::string_view content) {
     // Out of memory or the like: nothing read.
     Reading none;
     none.data = rt::make<rt::Anon>();
-    none.damage = errorText();
+    none.damage = sharedObjectFormatErrorText();
     none.unnamedLost = true;
     return none;
   }

@@ -208,7 +208,9 @@ constexpr bool isRegisteredBase() {
 // In the class's source file: defines its class record under its full name
 // with its base class, and registers it. Follow it with the __reflect body.
 // Class records are never destroyed, so objects released during static
-// teardown still find their class.
+// teardown still find their class. The registrar is numbered by __COUNTER__,
+// unique in the translation unit even when sources are compiled together (a
+// unity build), where two registrations can stand on one line number.
 #define RT_REGISTER(T, NAME, BASE)                                                     \
   ::rt::ClassInfo& T::__staticClass() {                                                \
     static_assert(::rt::detail::isRegisteredBase<BASE, T>(),                           \
@@ -217,7 +219,7 @@ constexpr bool isRegisteredBase() {
         *new ::rt::ClassInfo(NAME, &BASE::__staticClass, &::rt::ClassBuilder<T>::run); \
     return ci;                                                                         \
   }                                                                                    \
-  static ::rt::ClassRegistrar RT_CONCAT(rt_registrar_, __LINE__)(&T::__staticClass);
+  static ::rt::ClassRegistrar RT_CONCAT(rt_registrar_, __COUNTER__)(&T::__staticClass);
 
 // The root class only.
 #define RT_REGISTER_ROOT(T, NAME)                                                      \
@@ -225,4 +227,4 @@ constexpr bool isRegisteredBase() {
     static ::rt::ClassInfo& ci = *new ::rt::ClassInfo(NAME, nullptr, &::rt::ClassBuilder<T>::run); \
     return ci;                                                                         \
   }                                                                                    \
-  static ::rt::ClassRegistrar RT_CONCAT(rt_registrar_, __LINE__)(&T::__staticClass);
+  static ::rt::ClassRegistrar RT_CONCAT(rt_registrar_, __COUNTER__)(&T::__staticClass);

@@ -37,7 +37,7 @@ std::string padding(const String& c, int32_t need) {
 }
 
 // A result, charged by its size.
-String produced(String s) {
+String stringToolsProduced(String s) {
   RunBudget::chargeWork(s.byteLength());
   return s;
 }
@@ -45,9 +45,9 @@ String produced(String s) {
 }  // namespace
 
 // Each helper charges the current run a step per 64 bytes it walks or makes.
-String StringTools::trim(const String& s) { return produced(s.trim()); }
-String StringTools::ltrim(const String& s) { return produced(s.ltrim()); }
-String StringTools::rtrim(const String& s) { return produced(s.rtrim()); }
+String StringTools::trim(const String& s) { return stringToolsProduced(s.trim()); }
+String StringTools::ltrim(const String& s) { return stringToolsProduced(s.ltrim()); }
+String StringTools::rtrim(const String& s) { return stringToolsProduced(s.rtrim()); }
 bool StringTools::startsWith(const String& s, const String& start) {
   RunBudget::chargeWork(start.byteLength());
   return s.startsWith(start);
@@ -62,7 +62,7 @@ bool StringTools::contains(const String& s, const String& value) {
 }
 String StringTools::replace(const String& s, const String& sub, const String& by) {
   RunBudget::chargeWork(s.byteLength());
-  return produced(s.replace(sub, by));
+  return stringToolsProduced(s.replace(sub, by));
 }
 
 String StringTools::lpad(const String& s, const String& c, int32_t len) {
@@ -117,7 +117,7 @@ String StringTools::urlEncode(const String& s) {
       out.push_back(kHexDigits[c & 15]);
     }
   }
-  return produced(String(out));
+  return stringToolsProduced(String(out));
 }
 
 String StringTools::urlDecode(const String& s) {
@@ -135,7 +135,7 @@ String StringTools::urlDecode(const String& s) {
       out.push_back(c);
     }
   }
-  return produced(String(out));
+  return stringToolsProduced(String(out));
 }
 
 String StringTools::htmlEscape(const String& s, bool quotes) {
@@ -157,7 +157,7 @@ String StringTools::htmlEscape(const String& s, bool quotes) {
       default: out.push_back(c);
     }
   }
-  return produced(String(out));
+  return stringToolsProduced(String(out));
 }
 
 String StringTools::htmlUnescape(const String& s) {
@@ -180,7 +180,7 @@ String StringTools::htmlUnescape(const String& s) {
     }
     if (!done) out.push_back(v[i]);
   }
-  return produced(String(out));
+  return stringToolsProduced(String(out));
 }
 
 RT_REGISTER(StringTools, "StringTools", Object)

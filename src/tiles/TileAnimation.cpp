@@ -24,7 +24,7 @@ namespace {
 
 using orvexfl::XmlAttr;
 
-std::string str(const rt::String& s) { return s ? s.std() : std::string("null"); }
+std::string tileAnimationStr(const rt::String& s) { return s ? s.std() : std::string("null"); }
 bool isTrue(const rt::Xml& e, const char* name) { return e.get(rt::String(name)) == rt::String("true"); }
 bool notFalse(const rt::Xml& e, const char* name) { return !(e.get(rt::String(name)) == rt::String("false")); }
 
@@ -71,7 +71,9 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
   bool full = false;
   auto add = [&](int32_t x, int32_t y, const FrameAttrs& s) {
     if (frames->length() >= MAX_FRAMES) {
-      if (!full) RT_TRACE(rt::String("Animation " + str(id) + ": frames past " + std::to_string(MAX_FRAMES) + " left out"));
+      if (!full)
+        RT_TRACE(rt::String("Animation " + tileAnimationStr(id) + ": frames past " + std::to_string(MAX_FRAMES) +
+                            " left out"));
       full = true;
       return false;
     }
@@ -120,7 +122,7 @@ TileAnimation::TileAnimation(const rt::String& id, const rt::Ref<rt::Xml>& eleme
   if (fr.empty()) {
     fr.push_back(rt::make<Frame>(0, 0, false, 0, 0, 0, 0, false));
     len.push_back(1);
-    RT_TRACE(rt::String("Warning: Zero-length animation: " + str(id)));
+    RT_TRACE(rt::String("Warning: Zero-length animation: " + tileAnimationStr(id)));
   }
   double sum = 0;
   for (double& v : len) v = sum += v;
@@ -130,7 +132,7 @@ void TileAnimation::setAnimation(const rt::String& id, const rt::Ref<rt::Xml>& e
   if (!element) rt::throwString("Null Object Reference");
   if (!anims) anims = rt::make<rt::StringMap<rt::Ref<TileAnimation>>>();
   ++generation;
-  if (anims->exists(id)) RT_TRACE(rt::String("Overwrite Animation: " + str(id)));
+  if (anims->exists(id)) RT_TRACE(rt::String("Overwrite Animation: " + tileAnimationStr(id)));
   if (element->exists(rt::String("equals"))) {
     anims->set(id, anims->get(element->get(rt::String("equals"))));
     return;

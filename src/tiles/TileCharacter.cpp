@@ -11,7 +11,7 @@
 namespace tiles {
 
 namespace {
-double nearest(double v) { return std::floor(v + 0.5); }
+double tileCharacterNearest(double v) { return std::floor(v + 0.5); }
 }  // namespace
 
 TileCharacter::TileCharacter(const rt::String& description, const rt::Ref<orvex::text::Font>& font)
@@ -39,9 +39,9 @@ TileCharacter::TileCharacter(const rt::String& description, const rt::Ref<orvex:
 void TileCharacter::fit(const rt::Ref<orvex::text::Font>& f) {
   set_font(f);
   if (!f) rt::throwNullReference();
-  yoffset = nearest(f->lineHeight - ht);
-  width = static_cast<int32_t>(nearest(xadvance / f->internalScaleX));
-  height = static_cast<int32_t>(nearest(ht / f->internalScaleY));
+  yoffset = tileCharacterNearest(f->lineHeight - ht);
+  width = static_cast<int32_t>(tileCharacterNearest(xadvance / f->internalScaleX));
+  height = static_cast<int32_t>(tileCharacterNearest(ht / f->internalScaleY));
 }
 
 rt::Ref<platform::display::DisplayObject> TileCharacter::makeAnim(const rt::Ref<Tile>& tile, const rt::String& anim,

@@ -53,7 +53,7 @@ constexpr int kWindowW = 256, kWindowH = 144;  // the logical 128 x 72 picture, 
 constexpr double kScale = 2;
 constexpr uint32_t kRectColour = 0xE04020;
 
-std::string readFile(const std::string& path) {
+std::string endToEndReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -67,7 +67,7 @@ class EndToEndTest : public ::testing::Test {
     rt::ClassInfo::resetAllStatics();
     platform::System::setDataHome(home_.string());
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    const std::string text = readFile(kSource + "/" + kFont);
+    const std::string text = endToEndReadFile(kSource + "/" + kFont);
     ASSERT_FALSE(text.empty());
     xml_ = rt::Xml::parseElement(rt::String(text));
     font_ = rt::make<orvex::text::Font>(xml_->node(), rt::String(kSource + "/" + kFont));

@@ -35,6 +35,11 @@ sockaddr_in at(int port) {
 }
 int bound(int type, int port) {
   const int fd = ::socket(AF_INET, type, 0);
+  // Room for a burst of datagrams while the receiving thread waits for a core on a loaded machine.
+  if (fd >= 0 && type == SOCK_DGRAM) {
+    const int size = 1 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
   sockaddr_in a = at(port);
   if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
   if (fd >= 0) ::close(fd);
@@ -160,6 +165,19 @@ std::string passStream(int from, int to, const std::string& text) {
   return got;
 }
 
+// The relay's counts of one direction once it has sent on or dropped every datagram it received (at most 2 s): its
+// thread counts a datagram just after sending it, so the last one can reach its receiver before it is counted.
+LossyRelay::Counts settledCounts(const LossyRelay& relay, LossyRelay::Direction direction) {
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  LossyRelay::Counts n = relay.counts(direction);
+  while ((n.forwarded + n.dropped < n.datagrams || n.forwardedBytes < n.forwarded * sizeof(uint32_t)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    n = relay.counts(direction);
+  }
+  return n;
+}
+
 std::string patterned(size_t size, int salt) {
   std::string s(size, '\0');
   for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + static_cast<size_t>(salt)) % 251);
@@ -208,7 +226,7 @@ TEST(LossyRelayTest, StreamsArriveWholeAndDatagramsMeetTheConditions) {
     EXPECT_EQ(ntohs(sender.sin_port), relay.port() + 1) << "the joiner hears its host's datagram port";
 
     for (const auto& [direction, got] : {std::pair{LossyRelay::kToHost, atHost}, std::pair{LossyRelay::kToJoiner, atJoiner}}) {
-      const LossyRelay::Counts n = relay.counts(direction);
+      const LossyRelay::Counts n = settledCounts(relay, direction);
       EXPECT_EQ(n.datagrams, kDatagrams);
       EXPECT_EQ(n.forwarded, got.size());
       EXPECT_EQ(n.forwardedBytes, got.size() * sizeof(uint32_t)) << "each datagram one 4-byte number";

@@ -38,10 +38,10 @@ constexpr const char* kNameByPad =
     "360 pad down a\n363 pad up a\n400 text Kit\n420 pad axis leftx -1\n424 pad axis leftx 0\n";
 
 // The walk a little further east onto the wayfinder stone, and its menu.
-constexpr const char* kToTheStoneByKeys =
+constexpr const char* kMeadowPostsProgramToTheStoneByKeys =
     "140 key down Return\n143 key up Return\n200 key down Right\n246 key up Right\n"
     "270 key down Return\n272 key up Return\n";
-constexpr const char* kToTheStoneByPad =
+constexpr const char* kMeadowPostsProgramToTheStoneByPad =
     "140 pad down a\n143 pad up a\n200 pad axis leftx 1\n246 pad axis leftx 0\n"
     "270 pad down a\n272 pad up a\n";
 // The first step down shows the focus on the first row: three steps reach "Skills", then select.
@@ -67,8 +67,8 @@ TEST_F(MeadowPostsProgramTest, TheNoticeBoardsCountAndNamePromptsFollowTheKeyboa
 
 TEST_F(MeadowPostsProgramTest, TheWayfinderStonesMenuOpensAPanelByKeyboardAndByGamepad) {
   expectRunsLookAsGoldens({
-      {"wayfinder_skills", std::string(kToTheStoneByKeys) + kSkillsByKeys, 440},
-      {"wayfinder_stats_pad", std::string(kToTheStoneByPad) + kStatsByPad, 460},
+      {"wayfinder_skills", std::string(kMeadowPostsProgramToTheStoneByKeys) + kSkillsByKeys, 440},
+      {"wayfinder_stats_pad", std::string(kMeadowPostsProgramToTheStoneByPad) + kStatsByPad, 460},
   });
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string press(int t, const char* key) {
+std::string modServiceProgramPress(int t, const char* key) {
   return std::to_string(t) + " key down " + key + "\n" + std::to_string(t + 2) + " key up " + key + "\n";
 }
 std::string select(int t) { return std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"; }
@@ -35,13 +35,15 @@ std::string stick(int t, const char* axis, int to) {
 }
 
 // The title menu's "Mods" (the bottom row's last entry) from "New game", confirmed at frame 180.
-const std::string kModsByKeys = press(140, "Down") + press(150, "Right") + press(160, "Right") +
-                                press(170, "Right") + press(180, "Return");
+const std::string kModsByKeys = modServiceProgramPress(140, "Down") + modServiceProgramPress(150, "Right") +
+                                modServiceProgramPress(160, "Right") + modServiceProgramPress(170, "Right") +
+                                modServiceProgramPress(180, "Return");
 const std::string kModsByPad = stick(140, "lefty", 1) + stick(150, "leftx", 1) + stick(160, "leftx", 1) +
                                stick(170, "leftx", 1) + select(180);
 
 // In the list, the sign-in button stands right of the rows: onto it, and confirm (the e-mail window).
-const std::string kSignInByKeys = kModsByKeys + press(200, "Right") + press(210, "Return");
+const std::string kSignInByKeys =
+    kModsByKeys + modServiceProgramPress(200, "Right") + modServiceProgramPress(210, "Return");
 const std::string kSignInByPad = kModsByPad + stick(200, "leftx", 1) + select(210);
 
 class ModServiceProgramTest : public testsupport::ProgramFolderTest {
@@ -93,10 +95,12 @@ class ModServiceProgramTest : public testsupport::ProgramFolderTest {
 // game at 760, which the run's end saves.
 std::string playReturnAndPlayAgain() {
   std::string s = front_end::kNewGameKeys;
-  s += press(500, "Escape") + press(515, "Up") + press(525, "Up") + press(535, "Return");
-  s += press(680, "Return") + press(700, "Down") + press(710, "Return");
-  for (int i = 0; i < 7; ++i) s += press(725 + 4 * i, "Down");
-  return s + press(760, "Return");
+  s += modServiceProgramPress(500, "Escape") + modServiceProgramPress(515, "Up") + modServiceProgramPress(525, "Up") +
+       modServiceProgramPress(535, "Return");
+  s += modServiceProgramPress(680, "Return") + modServiceProgramPress(700, "Down") +
+       modServiceProgramPress(710, "Return");
+  for (int i = 0; i < 7; ++i) s += modServiceProgramPress(725 + 4 * i, "Down");
+  return s + modServiceProgramPress(760, "Return");
 }
 
 TEST_F(ModServiceProgramTest, AModDownloadedDuringPlayIsInstalledAtOnceAndTheNextNewGameAfterTheTitleScreenHasIt) {
@@ -128,8 +132,9 @@ TEST_F(ModServiceProgramTest, SigningInFromTheModListDownloadsTheSubscribedModIn
   script("email wren@cragmere.org\ncode 48213\nuser 7 Wren\n" + lanternMod(1));
   // By keyboard: the address typed and confirmed in its field, the code in its prompt, the "signed in" box
   // closed (its text first shown whole): the list shows the downloaded mod and the signed-in state.
-  const std::string byKeys = kSignInByKeys + "230 text wren@cragmere.org\n" + press(240, "Return") +
-                             "270 text 48213\n" + press(280, "Return") + press(310, "Return") + press(350, "Return");
+  const std::string byKeys = kSignInByKeys + "230 text wren@cragmere.org\n" + modServiceProgramPress(240, "Return") +
+                             "270 text 48213\n" + modServiceProgramPress(280, "Return") +
+                             modServiceProgramPress(310, "Return") + modServiceProgramPress(350, "Return");
   freshHome();
   ASSERT_EQ(run(byKeys, 390, dir_ / "keys.png"), 0);
   expectCleanLog();

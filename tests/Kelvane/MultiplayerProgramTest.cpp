@@ -45,15 +45,18 @@ namespace {
 
 using namespace multiplayer_programs;
 
-std::string select(int t) { return std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n"; }
-std::string stick(int t, const char* axis, int to) {
+std::string multiplayerProgramSelect(int t) {
+  return std::to_string(t) + " pad down a\n" + std::to_string(t + 3) + " pad up a\n";
+}
+std::string multiplayerProgramStick(int t, const char* axis, int to) {
   return std::to_string(t) + " pad axis " + axis + " " + std::to_string(to) + "\n" + std::to_string(t + 4) +
          " pad axis " + axis + " 0\n";
 }
 // The same by gamepad: the stick's steps and select open the dialog, the
 // name is typed into its field.
-const std::string kDialogWithNameByPad =
-    stick(140, "leftx", 1) + stick(150, "leftx", 1) + select(160) + typed(185, "Wren");
+const std::string kDialogWithNameByPad = multiplayerProgramStick(140, "leftx", 1) +
+                                         multiplayerProgramStick(150, "leftx", 1) + multiplayerProgramSelect(160) +
+                                         typed(185, "Wren");
 
 class MultiplayerProgramTest : public MultiplayerProgramFixture {};
 
@@ -62,14 +65,14 @@ TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGa
   // prompt that "join" opens, with the typed address. By gamepad: the name
   // typed, the stick down onto the check box and "join" and right onto
   // "host"; "host" picked opens the save list, its first slot focused.
-  const std::string toHostByPad =
-      kDialogWithNameByPad + stick(200, "lefty", 1) + stick(210, "lefty", 1) + stick(220, "leftx", 1);
+  const std::string toHostByPad = kDialogWithNameByPad + multiplayerProgramStick(200, "lefty", 1) +
+                                  multiplayerProgramStick(210, "lefty", 1) + multiplayerProgramStick(220, "leftx", 1);
   expectRunsLookAsGoldens({
       {"multiplayer_dialog", kDialogWithNameByKeys + press(205, "Down"), 230},
-      {"multiplayer_address", kDialogWithNameByKeys + press(205, "Down") + press(215, "Return") +
-                                  typed(235, "127.0.0.1"), 250},
+      {"multiplayer_address",
+       kDialogWithNameByKeys + press(205, "Down") + press(215, "Return") + typed(235, "127.0.0.1"), 250},
       {"multiplayer_dialog_pad", toHostByPad, 240},
-      {"multiplayer_save_list_pad", toHostByPad + select(230), 270},
+      {"multiplayer_save_list_pad", toHostByPad + multiplayerProgramSelect(230), 270},
   });
 }
 
@@ -80,8 +83,9 @@ TEST_F(MultiplayerProgramTest, TheDialogsRowsAndButtonsFollowTheKeyboardAndTheGa
 TEST_F(MultiplayerProgramTest, JoinListsTheLobbyServicesGamesByKeyboardAndByGamepad) {
   const std::string byKeys =
       kDialogWithNameByKeys + press(205, "Down") + press(215, "Return") + press(250, "Down") + press(260, "Down");
-  const std::string byPad = kDialogWithNameByPad + stick(200, "lefty", 1) + stick(210, "lefty", 1) + select(230) +
-                            stick(260, "lefty", 1);
+  const std::string byPad = kDialogWithNameByPad + multiplayerProgramStick(200, "lefty", 1) +
+                            multiplayerProgramStick(210, "lefty", 1) + multiplayerProgramSelect(230) +
+                            multiplayerProgramStick(260, "lefty", 1);
   for (const auto& [name, input] : {std::pair{"multiplayer_lobbies", byKeys}, std::pair{"multiplayer_lobbies_pad", byPad}}) {
     Started& p = start(name, home_, input, 300, dir_ / "program.log", 0, 0, {"--lobbies", "3"});
     ASSERT_GT(p.pid, 0);

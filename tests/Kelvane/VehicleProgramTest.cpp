@@ -47,7 +47,8 @@ using mining::world::vehicle::Vehicle;
 
 // New game, the warden's errand taken, her path to the hamlet, the hamlet's
 // signpost on to the quarry and the walk east there to the yard post.
-const std::string kToTheQuarry = std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
+const std::string kVehicleProgramToTheQuarry =
+    std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
 // The post's menu, its first entry (the yard); a few steps east to the
 // workshop, "up" on it, "right" onto the rig's row and select builds it.
 constexpr const char* kBuildTheRig =
@@ -109,7 +110,7 @@ std::string at(int start, const char* script) {
 }
 
 std::string byKeys(int frames) {
-  std::string s = std::string(kToTheQuarry) + kBuildTheRig + kGetIn + at(1760, kRefuel);
+  std::string s = std::string(kVehicleProgramToTheQuarry) + kBuildTheRig + kGetIn + at(1760, kRefuel);
   if (frames > 1970) s += kDig;
   if (frames > 2150) s += at(2150, kRefuel);
   if (frames > 2360) s += kIntoTheCabin;
@@ -119,7 +120,7 @@ std::string byKeys(int frames) {
 }
 
 std::string byPad(int frames) {
-  std::string s = std::string(kToTheQuarry) + kBuildTheRigByPad + kGetInByPad + at(1760, kRefuelByPad);
+  std::string s = std::string(kVehicleProgramToTheQuarry) + kBuildTheRigByPad + kGetInByPad + at(1760, kRefuelByPad);
   if (frames > 1970) s += kDigByPad;
   if (frames > 2150) s += at(2150, kRefuelByPad);
   if (frames > 2360) s += kIntoTheCabinByPad;
@@ -321,7 +322,7 @@ std::string buildAndFuel(int w, int row, int fuelRow, bool pad) {
 // up to the highest row it may reach under the rock roof.
 constexpr int kCaveWalk = 1430, kClimb = kCaveWalk + 620;
 std::string glider(bool pad) {
-  std::string s = kToTheQuarry;
+  std::string s = kVehicleProgramToTheQuarry;
   const int arrived = toPlace(s, 2);
   s += console(arrived + 60, kGliderGoods) + buildAndFuel(kCaveWalk, 2, 2, pad);
   return s + (pad ? stick(kClimb, "lefty", -1, 150) : key(kClimb, "W", 150));
@@ -337,7 +338,7 @@ std::string landAndPark() { return key(kClimb + 160, "S", 200) + key(kClimb + 39
 constexpr int kHeightsWalk = 1450, kHeightsClimb = kHeightsWalk + 620, kRefused = kHeightsClimb + 40,
               kHeightsEnd = kHeightsClimb + 190;
 std::string heights() {
-  std::string s = kToTheQuarry;
+  std::string s = kVehicleProgramToTheQuarry;
   const int arrived = toPlace(s, 3);
   s += console(arrived + 60, kGliderGoods) + buildAndFuel(kHeightsWalk, 2, 2, false);
   return s + key(kHeightsClimb, "W", 60) + key(kHeightsClimb + 80, "D", 30) + key(kHeightsClimb + 130, "Return");
@@ -347,7 +348,7 @@ std::string heights() {
 // frames (out of the pad's sky into the orbit), "down" for 300 (back down onto the pad), select climbs out.
 constexpr int kPadWalk = 1500, kLaunch = kPadWalk + 710, kBackOnThePad = kLaunch + 600;
 std::string rocket() {
-  std::string s = kToTheQuarry;
+  std::string s = kVehicleProgramToTheQuarry;
   const int arrived = toPlace(s, 5);
   s += console(arrived + 60, kRocketGoods) + buildAndFuel(kPadWalk, 5, 3, false);
   return s + key(kLaunch, "W", 200) + key(kLaunch + 220, "S", 300) + key(kLaunch + 540, "Return");

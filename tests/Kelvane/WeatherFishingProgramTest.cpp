@@ -22,12 +22,13 @@ namespace {
 
 // New game, the warden's errand taken, her path to the hamlet, the hamlet's
 // signpost on to the quarry and the walk east there to the yard post.
-const std::string kToTheQuarry = std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
+const std::string kWeatherFishingProgramToTheQuarry =
+    std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
 
 using quarry_route::key;
 
 // East on to the weather post.
-std::string toThePost() { return std::string(kToTheQuarry) + key(1200, "Right", 28); }
+std::string toThePost() { return std::string(kWeatherFishingProgramToTheQuarry) + key(1200, "Right", 28); }
 
 // The post read at `t`, its first entry chosen.
 std::string firstEntry(int t) { return key(t, "Return") + key(t + 40, "S") + key(t + 70, "Return"); }

@@ -40,14 +40,14 @@ std::string runOn(Path path, const std::string& text) {
   return out;
 }
 
-struct Case {
+struct VmCase {
   const char* script;
   const char* expected;
 };
 
-void expectAll(const std::vector<Case>& cases) {
+void expectAll(const std::vector<VmCase>& cases) {
   TraceCapture quiet;
-  for (const Case& c : cases) {
+  for (const VmCase& c : cases) {
     EXPECT_EQ(runOn(Path::Bytecode, c.script), c.expected) << "bytecode: " << c.script;
     EXPECT_EQ(runOn(Path::Tree, c.script), c.expected) << "tree: " << c.script;
     EXPECT_EQ(runOn(Path::Reflective, c.script), c.expected) << "reflective: " << c.script;

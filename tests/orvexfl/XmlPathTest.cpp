@@ -18,7 +18,7 @@ using orvexfl::ENode;
 using orvexfl::XmlPath;
 
 rt::Ref<rt::Xml> xml(const std::string& text) { return rt::Xml::parseElement(rt::String(text)); }
-std::string tri(const rt::Dynamic& d) { return d.isNull() ? "absent" : d.toString().std(); }
+std::string xmlPathTri(const rt::Dynamic& d) { return d.isNull() ? "absent" : d.toString().std(); }
 
 TEST(XmlPathTest, ReadsWritesAndKeepsItsPath) {
   auto e = xml(R"(<item id="a" t="true" u="True" v="1"> text <x n="1"/><y/><x n="2"/></item>)");
@@ -26,10 +26,10 @@ TEST(XmlPathTest, ReadsWritesAndKeepsItsPath) {
   EXPECT_TRUE(p->exists(rt::String("id")));
   EXPECT_TRUE(p->get(rt::String("nope")).isNull());
   EXPECT_EQ(p->getPathForAttr(rt::String("anything")).std(), "data/mod/");
-  EXPECT_EQ(tri(p->tristate(rt::String("t"))), "true");
-  EXPECT_EQ(tri(p->tristate(rt::String("u"))), "false");
-  EXPECT_EQ(tri(p->tristate(rt::String("v"))), "false");
-  EXPECT_EQ(tri(p->tristate(rt::String("w"))), "absent");
+  EXPECT_EQ(xmlPathTri(p->tristate(rt::String("t"))), "true");
+  EXPECT_EQ(xmlPathTri(p->tristate(rt::String("u"))), "false");
+  EXPECT_EQ(xmlPathTri(p->tristate(rt::String("v"))), "false");
+  EXPECT_EQ(xmlPathTri(p->tristate(rt::String("w"))), "absent");
   p->set(rt::String("id"), rt::String("b"));
   EXPECT_EQ(e->get(rt::String("id")).std(), "b");  // no copy
   EXPECT_EQ(p->nodeName().std(), "item");
@@ -65,7 +65,7 @@ TEST(XmlPathTest, EmptyViewAnswersNothing) {
   EXPECT_FALSE(e->firstElement());
   EXPECT_EQ(e->nodeName().std(), "");
   EXPECT_EQ(e->toString().std(), "<empty />");
-  EXPECT_EQ(tri(e->tristate(rt::String("a"))), "absent");
+  EXPECT_EQ(xmlPathTri(e->tristate(rt::String("a"))), "absent");
   for (rt::Dynamic it : {e->elements(), e->elementsNamed(rt::String("x")), e->elementPathsNamed(rt::String("x"))})
     EXPECT_FALSE(rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool());
 }

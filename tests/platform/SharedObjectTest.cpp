@@ -100,7 +100,7 @@ class SharedObjectTest : public ::testing::Test {
 };
 
 template <class F>
-std::string thrownText(F&& f) {
+std::string sharedObjectThrownText(F&& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -252,7 +252,7 @@ TEST_F(SharedObjectTest, TornWriteKeepsTheOldContent) {
   so = SharedObject::getLocal("saves", "cragmere");
   so->data->set("slot0", "newer");
   platform::File::setReplaceHook([](const std::string&, const std::string&) { throwString("disk gone"); });
-  EXPECT_EQ(thrownText([&] { so->flush(); }), "disk gone");
+  EXPECT_EQ(sharedObjectThrownText([&] { so->flush(); }), "disk gone");
   platform::File::setReplaceHook(nullptr);
   EXPECT_EQ(readText(storeFile("saves")), old);
   EXPECT_EQ(namesIn(home_ / "cragmere"), (std::vector<std::string>{"saves.store"}));
@@ -313,7 +313,7 @@ TEST_F(SharedObjectTest, UnsafeNamesAndPathsAreRefused) {
       {"settings", String(std::string_view("a\0b", 3))},
   };
   for (const auto& [name, path] : cases) {
-    std::string text = thrownText([&] { SharedObject::getLocal(name, path); });
+    std::string text = sharedObjectThrownText([&] { SharedObject::getLocal(name, path); });
     EXPECT_EQ(text.rfind("Invalid local store ", 0), 0u) << name.std() << " in " << path.std() << ": " << text;
   }
   EXPECT_TRUE(namesIn(home_).empty());
@@ -713,6 +713,6 @@ TEST_F(SharedObjectTest, ADamagedStoreThatCannotBeKeptAsideKeepsItsEntriesUnwrit
   EXPECT_EQ(namesOf(so->lost()), std::vector<std::string>{"slot2"});
   ASSERT_EQ(g_traces.size(), 1u);
   EXPECT_NE(g_traces[0].find("could not be kept aside"), std::string::npos) << g_traces[0];
-  EXPECT_EQ(thrownText([&] { so->flush(); }).rfind("Cannot write local store \"saves\"", 0), 0u);
+  EXPECT_EQ(sharedObjectThrownText([&] { so->flush(); }).rfind("Cannot write local store \"saves\"", 0), 0u);
   EXPECT_EQ(readText(storeFile("saves")), damaged);
 }

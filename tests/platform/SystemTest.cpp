@@ -14,8 +14,8 @@ using platform::System;
 
 namespace {
 
-std::vector<std::string> g_traces;
-void captureTrace(const Dynamic& v, const PosInfos&) { g_traces.push_back(v.toString().std()); }
+std::vector<std::string> systemG_traces;
+void systemCaptureTrace(const Dynamic& v, const PosInfos&) { systemG_traces.push_back(v.toString().std()); }
 
 std::vector<std::string> g_opened;
 bool recordOpen(const char* url) {
@@ -49,9 +49,9 @@ class EnvVar {
 
 TEST(SystemTest, OnlyHttpAndHttpsAddressesAreOpened) {
   auto previousOpener = System::setUrlOpener(&recordOpen);
-  auto previousTrace = Trace::setFunction(&captureTrace);
+  auto previousTrace = Trace::setFunction(&systemCaptureTrace);
   g_opened.clear();
-  g_traces.clear();
+  systemG_traces.clear();
   const std::pair<const char*, bool> cases[] = {
       {"https://www.example.com/cloud/login.php?x=1#top", true},
       {"http://example.com", true},
@@ -71,15 +71,15 @@ TEST(SystemTest, OnlyHttpAndHttpsAddressesAreOpened) {
   };
   int accepted = 0;
   for (auto [url, ok] : cases) {
-    size_t traces = g_traces.size();
+    size_t traces = systemG_traces.size();
     EXPECT_EQ(System::openURL(url), ok) << url;
     if (ok) {
       ++accepted;
-      EXPECT_EQ(g_traces.size(), traces) << url;
+      EXPECT_EQ(systemG_traces.size(), traces) << url;
     } else {
-      ASSERT_EQ(g_traces.size(), traces + 1) << url;
-      EXPECT_EQ(g_traces.back().rfind("Warning: refused to open", 0), 0u) << g_traces.back();
-      EXPECT_EQ(g_traces.back().find('\n'), std::string::npos);
+      ASSERT_EQ(systemG_traces.size(), traces + 1) << url;
+      EXPECT_EQ(systemG_traces.back().rfind("Warning: refused to open", 0), 0u) << systemG_traces.back();
+      EXPECT_EQ(systemG_traces.back().find('\n'), std::string::npos);
     }
   }
   EXPECT_EQ(g_opened.size(), static_cast<size_t>(accepted));

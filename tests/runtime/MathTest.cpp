@@ -26,7 +26,7 @@ Dynamic mathClass() {
   return ci ? Dynamic(ci->value()) : Dynamic();
 }
 
-Dynamic call(const char* name, std::initializer_list<Dynamic> args) {
+Dynamic mathCall(const char* name, std::initializer_list<Dynamic> args) {
   bool found = false;
   Dynamic r = Reflect::callField(mathClass(), name, Args(args.begin(), args.size()), &found);
   EXPECT_TRUE(found) << "Math." << name;
@@ -62,10 +62,10 @@ TEST(Math, RoundingToIntTable) {
     EXPECT_EQ(Math::ceil(c.v), c.ceil) << "ceil " << c.v;
     EXPECT_EQ(Math::round(c.v), c.round) << "round " << c.v;
   }
-  Dynamic r = call("round", {2.5});
+  Dynamic r = mathCall("round", {2.5});
   EXPECT_TRUE(r.isInt());
   EXPECT_EQ(r.rawInt(), 3);
-  EXPECT_TRUE(call("floor", {-1.5}).isInt());
+  EXPECT_TRUE(mathCall("floor", {-1.5}).isInt());
 }
 
 TEST(Math, RoundingToFloat) {
@@ -78,7 +78,7 @@ TEST(Math, RoundingToFloat) {
   EXPECT_TRUE(std::isnan(Math::fround(kNaN)));
   EXPECT_EQ(Math::fround(kInf), kInf);
   EXPECT_EQ(Math::ffloor(-kInf), -kInf);
-  Dynamic r = call("ffloor", {2.7});
+  Dynamic r = mathCall("ffloor", {2.7});
   EXPECT_TRUE(r.isFloat());
   EXPECT_EQ(r.rawFloat(), 2.0);
 }
@@ -101,9 +101,9 @@ TEST(Math, AbsMaxMinKeepTheKind) {
       {Math::min(3, -7), Kind::Int, -7, "min Int Int"},
       {Math::min(2.5, 3), Kind::Float, 2.5, "min Float Int"},
       {Math::max(kInf, 1), Kind::Float, kInf, "max with Infinity"},
-      {call("abs", {-5}), Kind::Int, 5, "abs by name"},
-      {call("max", {1, 2}), Kind::Int, 2, "max by name"},
-      {call("min", {1.5, 2}), Kind::Float, 1.5, "min by name"},
+      {mathCall("abs", {-5}), Kind::Int, 5, "abs by name"},
+      {mathCall("max", {1, 2}), Kind::Int, 2, "max by name"},
+      {mathCall("min", {1.5, 2}), Kind::Float, 1.5, "min by name"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.got.kind(), c.kind) << c.what;
@@ -122,24 +122,24 @@ TEST(Math, ConstantsAndFunctionsByName) {
   EXPECT_EQ(Reflect::field(m, "NEGATIVE_INFINITY").toFloat(), -kInf);
   EXPECT_ANY_THROW(Reflect::setField(m, "PI", 3)) << "constants are read-only";
 
-  EXPECT_DOUBLE_EQ(call("sqrt", {2}).toFloat(), std::sqrt(2.0));
-  EXPECT_EQ(call("pow", {2, 10}).toFloat(), 1024.0);
-  EXPECT_DOUBLE_EQ(call("atan2", {1, 1}).toFloat(), Math::PI / 4);
-  EXPECT_DOUBLE_EQ(call("log", {call("exp", {1})}).toFloat(), 1.0);
-  EXPECT_DOUBLE_EQ(call("sin", {Math::PI / 2}).toFloat(), 1.0);
-  EXPECT_DOUBLE_EQ(call("cos", {0}).toFloat(), 1.0);
-  EXPECT_DOUBLE_EQ(call("tan", {0}).toFloat(), 0.0);
-  EXPECT_DOUBLE_EQ(call("asin", {1}).toFloat(), Math::PI / 2);
-  EXPECT_DOUBLE_EQ(call("acos", {1}).toFloat(), 0.0);
-  EXPECT_DOUBLE_EQ(call("atan", {1}).toFloat(), Math::PI / 4);
-  EXPECT_TRUE(std::isnan(call("sqrt", {-1}).toFloat()));
-  EXPECT_EQ(call("log", {0}).toFloat(), -kInf);
+  EXPECT_DOUBLE_EQ(mathCall("sqrt", {2}).toFloat(), std::sqrt(2.0));
+  EXPECT_EQ(mathCall("pow", {2, 10}).toFloat(), 1024.0);
+  EXPECT_DOUBLE_EQ(mathCall("atan2", {1, 1}).toFloat(), Math::PI / 4);
+  EXPECT_DOUBLE_EQ(mathCall("log", {mathCall("exp", {1})}).toFloat(), 1.0);
+  EXPECT_DOUBLE_EQ(mathCall("sin", {Math::PI / 2}).toFloat(), 1.0);
+  EXPECT_DOUBLE_EQ(mathCall("cos", {0}).toFloat(), 1.0);
+  EXPECT_DOUBLE_EQ(mathCall("tan", {0}).toFloat(), 0.0);
+  EXPECT_DOUBLE_EQ(mathCall("asin", {1}).toFloat(), Math::PI / 2);
+  EXPECT_DOUBLE_EQ(mathCall("acos", {1}).toFloat(), 0.0);
+  EXPECT_DOUBLE_EQ(mathCall("atan", {1}).toFloat(), Math::PI / 4);
+  EXPECT_TRUE(std::isnan(mathCall("sqrt", {-1}).toFloat()));
+  EXPECT_EQ(mathCall("log", {0}).toFloat(), -kInf);
 
-  EXPECT_TRUE(call("isNaN", {kNaN}).toBool());
-  EXPECT_FALSE(call("isNaN", {1}).toBool());
-  EXPECT_FALSE(call("isFinite", {kInf}).toBool());
-  EXPECT_FALSE(call("isFinite", {kNaN}).toBool());
-  EXPECT_TRUE(call("isFinite", {1e308}).toBool());
+  EXPECT_TRUE(mathCall("isNaN", {kNaN}).toBool());
+  EXPECT_FALSE(mathCall("isNaN", {1}).toBool());
+  EXPECT_FALSE(mathCall("isFinite", {kInf}).toBool());
+  EXPECT_FALSE(mathCall("isFinite", {kNaN}).toBool());
+  EXPECT_TRUE(mathCall("isFinite", {1e308}).toBool());
 }
 
 TEST(Math, RandomStaysInRangeAndVaries) {
@@ -151,7 +151,7 @@ TEST(Math, RandomStaysInRangeAndVaries) {
     seen.insert(r);
   }
   EXPECT_GT(seen.size(), 1990u);
-  Dynamic byName = call("random", {});
+  Dynamic byName = mathCall("random", {});
   EXPECT_TRUE(byName.isFloat());
 
   std::set<int32_t> faces;
@@ -191,7 +191,7 @@ TEST(Math, ASeedRepeatsTheSequenceOfEveryDraw) {
     for (int i = 0; i < 50; ++i) {
       out.push_back(Math::random());
       out.push_back(Math::randomInt(1000));
-      out.push_back(Dynamic(call("random", {})).toFloat());
+      out.push_back(Dynamic(mathCall("random", {})).toFloat());
     }
     return out;
   };

@@ -14,9 +14,9 @@ using namespace rt;
 
 namespace {
 
-class Node : public Object {
+class ObjectNode : public Object {
  public:
-  Ref<Node> next;
+  Ref<ObjectNode> next;
   int value = 0;
 };
 
@@ -41,9 +41,9 @@ class LiveCount : public ::testing::Test {
 }  // namespace
 
 TEST_F(LiveCount, MakeAdoptsTheBirthReference) {
-  Ref<Node> n = make<Node>();
+  Ref<ObjectNode> n = make<ObjectNode>();
   EXPECT_EQ(n->refCount(), 1);
-  Ref<Node> copy = n;
+  Ref<ObjectNode> copy = n;
   EXPECT_EQ(n->refCount(), 2);
 }
 
@@ -58,12 +58,12 @@ TEST_F(LiveCount, ConstructorMayHandOutItself) {
 }
 
 TEST_F(LiveCount, WeakRefLocksWhileAliveAndNullAfter) {
-  WeakRef<Node> w;
+  WeakRef<ObjectNode> w;
   {
-    Ref<Node> n = make<Node>();
+    Ref<ObjectNode> n = make<ObjectNode>();
     w = n;
     EXPECT_FALSE(w.expired());
-    Ref<Node> locked = w.lock();
+    Ref<ObjectNode> locked = w.lock();
     EXPECT_EQ(locked, n);
     EXPECT_EQ(n->refCount(), 2);
   }
@@ -75,12 +75,12 @@ TEST_F(LiveCount, WeakRefRacingTheLastRelease) {
   // Threads lock a weak reference while the owner lets go; every lock either
   // gets a live object or null, never a freed one.
   for (int round = 0; round < 200; ++round) {
-    auto n = make<Node>();
+    auto n = make<ObjectNode>();
     n->value = 7;
-    WeakRef<Node> w(n);
+    WeakRef<ObjectNode> w(n);
     std::thread t([w] {
       for (int i = 0; i < 50; ++i) {
-        Ref<Node> r = w.lock();
+        Ref<ObjectNode> r = w.lock();
         if (r) {
           EXPECT_EQ(r->value, 7);
         }
@@ -92,17 +92,17 @@ TEST_F(LiveCount, WeakRefRacingTheLastRelease) {
 }
 
 TEST_F(LiveCount, ReleasingALongChainDoesNotRecurse) {
-  Ref<Node> head = make<Node>();
-  Node* tail = head.get();
+  Ref<ObjectNode> head = make<ObjectNode>();
+  ObjectNode* tail = head.get();
   for (int i = 0; i < 100000; ++i) {
-    tail->next = make<Node>();
+    tail->next = make<ObjectNode>();
     tail = tail->next.get();
   }
   head = nullptr;  // would overflow the stack if each link released the next recursively
 }
 
 TEST(ObjectErrors, NullAccessAndBadCastThrowCatchableTexts) {
-  Ref<Node> none;
+  Ref<ObjectNode> none;
   try {
     none->value = 1;
     FAIL();
@@ -111,13 +111,13 @@ TEST(ObjectErrors, NullAccessAndBadCastThrowCatchableTexts) {
   }
   Ref<Object> o = make<Other>();
   try {
-    cast<Node>(o);
+    cast<ObjectNode>(o);
     FAIL();
   } catch (const Throw& t) {
     EXPECT_EQ(t.value().toString(), "Invalid Cast");
   }
-  EXPECT_TRUE(as<Node>(o).isNull());
-  EXPECT_TRUE(cast<Node>(Ref<Object>()).isNull());
+  EXPECT_TRUE(as<ObjectNode>(o).isNull());
+  EXPECT_TRUE(cast<ObjectNode>(Ref<Object>()).isNull());
   try {
     callFunction(Dynamic(), Args());
     FAIL();

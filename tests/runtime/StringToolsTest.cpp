@@ -18,15 +18,15 @@ using namespace rt;
 
 namespace {
 
-const char* const kN = "\xC3\xB1";       // ñ
-const char* const kEuro = "\xE2\x82\xAC";  // €
+const char* const kStringToolsN = "\xC3\xB1";         // ñ
+const char* const kStringToolsEuro = "\xE2\x82\xAC";  // €
 
 Dynamic tools() {
   const ClassInfo* ci = ClassInfo::byName("StringTools");
   return ci ? Dynamic(ci->value()) : Dynamic();
 }
 
-Dynamic call(const char* name, std::initializer_list<Dynamic> args) {
+Dynamic stringToolsCall(const char* name, std::initializer_list<Dynamic> args) {
   bool found = false;
   Dynamic r = Reflect::callField(tools(), name, Args(args.begin(), args.size()), &found);
   EXPECT_TRUE(found) << "StringTools." << name;
@@ -42,7 +42,7 @@ TEST(StringTools, TrimsTestsAndReplace) {
   EXPECT_EQ(s(StringTools::ltrim("  x  ")), "x  ");
   EXPECT_EQ(s(StringTools::rtrim("  x  ")), "  x");
   EXPECT_TRUE(StringTools::trim(String()).isNull());
-  EXPECT_EQ(call("trim", {"\tab "}).toString().std(), "ab");
+  EXPECT_EQ(stringToolsCall("trim", {"\tab "}).toString().std(), "ab");
 
   struct Case {
     const char* text;
@@ -59,11 +59,11 @@ TEST(StringTools, TrimsTestsAndReplace) {
     EXPECT_EQ(StringTools::endsWith(c.text, c.part), c.ends) << c.text << " / " << c.part;
     EXPECT_EQ(StringTools::contains(c.text, c.part), c.contains) << c.text << " / " << c.part;
   }
-  EXPECT_TRUE(call("startsWith", {"abc", "ab"}).toBool());
+  EXPECT_TRUE(stringToolsCall("startsWith", {"abc", "ab"}).toBool());
 
   EXPECT_EQ(s(StringTools::replace("a.b.c", ".", "::")), "a::b::c");
   EXPECT_EQ(s(StringTools::replace("aaaa", "aa", "a")), "aa");
-  EXPECT_EQ(call("replace", {"x-y", "-", "+"}).toString().std(), "x+y");
+  EXPECT_EQ(stringToolsCall("replace", {"x-y", "-", "+"}).toString().std(), "x+y");
 }
 
 TEST(StringTools, PaddingTable) {
@@ -74,20 +74,22 @@ TEST(StringTools, PaddingTable) {
   };
   const std::vector<Case> cases = {
       {"7", "0", 3, "007", "700"},
-      {"abc", "0", 3, "abc", "abc"},        // already long enough
-      {"abcd", "0", 2, "abcd", "abcd"},     // never cut
-      {"x", "ab", 4, "ababx", "xabab"},     // a longer pad may overshoot
-      {"x", "", 5, "x", "x"},               // nothing to pad with
+      {"abc", "0", 3, "abc", "abc"},     // already long enough
+      {"abcd", "0", 2, "abcd", "abcd"},  // never cut
+      {"x", "ab", 4, "ababx", "xabab"},  // a longer pad may overshoot
+      {"x", "", 5, "x", "x"},            // nothing to pad with
       {"", "-", 3, "---", "---"},
-      {kN, "*", 3, std::string("**") + kN, std::string(kN) + "**"},  // lengths in characters
-      {"x", kEuro, 3, std::string(kEuro) + kEuro + "x", std::string("x") + kEuro + kEuro},
+      {kStringToolsN, "*", 3, std::string("**") + kStringToolsN,
+       std::string(kStringToolsN) + "**"},  // lengths in characters
+      {"x", kStringToolsEuro, 3, std::string(kStringToolsEuro) + kStringToolsEuro + "x",
+       std::string("x") + kStringToolsEuro + kStringToolsEuro},
       {"x", "0", -4, "x", "x"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(s(StringTools::lpad(String(c.text), String(c.pad), c.len)), c.left) << c.text << " " << c.pad << " " << c.len;
     EXPECT_EQ(s(StringTools::rpad(String(c.text), String(c.pad), c.len)), c.right) << c.text << " " << c.pad << " " << c.len;
   }
-  EXPECT_EQ(call("lpad", {5, "0", 2}).toString().std(), "05") << "a number converts to its text";
+  EXPECT_EQ(stringToolsCall("lpad", {5, "0", 2}).toString().std(), "05") << "a number converts to its text";
 }
 
 TEST(StringTools, HexTable) {
@@ -101,12 +103,12 @@ TEST(StringTools, HexTable) {
       {10, -2, "A"},
   };
   for (const Case& c : cases) EXPECT_EQ(s(StringTools::hex(c.n, c.digits)), c.expected) << c.n << "," << c.digits;
-  EXPECT_EQ(call("hex", {255}).toString().std(), "FF") << "digits default to 0";
-  EXPECT_EQ(call("hex", {255, 4}).toString().std(), "00FF");
+  EXPECT_EQ(stringToolsCall("hex", {255}).toString().std(), "FF") << "digits default to 0";
+  EXPECT_EQ(stringToolsCall("hex", {255, 4}).toString().std(), "00FF");
 }
 
 TEST(StringTools, CharacterTests) {
-  String text(std::string(" a\t") + kEuro + "\x0E");
+  String text(std::string(" a\t") + kStringToolsEuro + "\x0E");
   struct Case {
     int32_t pos;
     bool space;
@@ -121,7 +123,7 @@ TEST(StringTools, CharacterTests) {
   }
   for (int32_t c = 9; c <= 13; ++c) EXPECT_TRUE(StringTools::isSpace(String::fromCharCode(c), 0)) << c;
   EXPECT_FALSE(StringTools::isSpace(String(), 0));
-  Dynamic past = call("fastCodeAt", {"ab", 2});
+  Dynamic past = stringToolsCall("fastCodeAt", {"ab", 2});
   EXPECT_TRUE(past.isInt());
   EXPECT_EQ(past.rawInt(), 0);
 }
@@ -134,7 +136,7 @@ TEST(StringTools, UrlEncoding) {
       {"abcXYZ019-_.~", "abcXYZ019-_.~"},  // unreserved characters stay
       {"a b&c=d/e?f#g", "a%20b%26c%3Dd%2Fe%3Ff%23g"},
       {std::string("caf") + "\xC3\xA9", "caf%C3%A9"},  // UTF-8 bytes, upper-case hex
-      {kEuro, "%E2%82%AC"},
+      {kStringToolsEuro, "%E2%82%AC"},
       {"100%+", "100%25%2B"},
       {std::string("\0\n", 2), "%00%0A"},
       {"", ""},
@@ -152,15 +154,15 @@ TEST(StringTools, UrlEncoding) {
       {"%A", "%%41"},    // the first "%" has no hex after it
   };
   for (const Case& c : decodeOnly) EXPECT_EQ(s(StringTools::urlDecode(String(c.encoded))), c.plain) << c.encoded;
-  EXPECT_EQ(call("urlEncode", {"a b"}).toString().std(), "a%20b");
-  EXPECT_EQ(call("urlDecode", {"a%20b"}).toString().std(), "a b");
+  EXPECT_EQ(stringToolsCall("urlEncode", {"a b"}).toString().std(), "a%20b");
+  EXPECT_EQ(stringToolsCall("urlDecode", {"a%20b"}).toString().std(), "a b");
 }
 
 TEST(StringTools, HtmlEscaping) {
   EXPECT_EQ(s(StringTools::htmlEscape("<a href=\"x\">Tom & 'Jo'</a>")), "&lt;a href=\"x\"&gt;Tom &amp; 'Jo'&lt;/a&gt;");
   EXPECT_EQ(s(StringTools::htmlEscape("\"'&", true)), "&quot;&#039;&amp;");
-  EXPECT_EQ(call("htmlEscape", {"\"<"}).toString().std(), "\"&lt;") << "quotes default to false";
-  EXPECT_EQ(call("htmlEscape", {"\"<", true}).toString().std(), "&quot;&lt;");
+  EXPECT_EQ(stringToolsCall("htmlEscape", {"\"<"}).toString().std(), "\"&lt;") << "quotes default to false";
+  EXPECT_EQ(stringToolsCall("htmlEscape", {"\"<", true}).toString().std(), "&quot;&lt;");
 
   struct Case {
     const char* escaped;
@@ -199,12 +201,12 @@ TEST(StringBuf, AddsTextFormsAndCountsCharacters) {
   EXPECT_EQ(buf->length(), 4);
 
   buf->clear();
-  String text(std::string("a") + kN + "b" + kEuro);
+  String text(std::string("a") + kStringToolsN + "b" + kStringToolsEuro);
   buf->addSub(text, 1, 2);
   buf->addSub(text, 2);
   buf->addSub(text, -1);
   buf->addSub(text, 9, 1);
-  EXPECT_EQ(buf->toString().std(), std::string(kN) + "b" + "b" + kEuro + kEuro);
+  EXPECT_EQ(buf->toString().std(), std::string(kStringToolsN) + "b" + "b" + kStringToolsEuro + kStringToolsEuro);
   EXPECT_EQ(buf->length(), 5);
   buf->addString(String());
   EXPECT_EQ(buf->length(), 9) << "a null String adds \"null\"";
@@ -223,6 +225,6 @@ TEST(StringBuf, ByName) {
   Reflect::callField(buf, "addSub", {"wxyz", 3});
   Reflect::callField(buf, "addSub", {"wxyz", 1, Dynamic()});  // null length: to the end
   EXPECT_EQ(Reflect::getProperty(buf, "length").toInt(), 10);
-  EXPECT_EQ(Reflect::callField(buf, "toString", {}).toString().std(), std::string("ab3") + kEuro + "xyzxyz");
+  EXPECT_EQ(Reflect::callField(buf, "toString", {}).toString().std(), std::string("ab3") + kStringToolsEuro + "xyzxyz");
   EXPECT_ANY_THROW(Reflect::setProperty(buf, "length", 0)) << "length is read-only";
 }

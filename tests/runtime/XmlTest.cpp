@@ -29,7 +29,7 @@ std::string thrown(const std::function<void()>& f) {
   return "(nothing thrown)";
 }
 
-std::vector<std::string> names(const Ref<Object>& it) {
+std::vector<std::string> xmlNames(const Ref<Object>& it) {
   std::vector<std::string> out;
   Dynamic d(it);
   while (Reflect::callField(d, "hasNext", {}).toBool()) {
@@ -74,24 +74,24 @@ TEST(XmlRead, WhiteSpaceRules) {
   // Blank text beside other nodes is dropped: the CDATA section comes first.
   Ref<Xml> cdata = Xml::parseElement("<text id=\"a\">\n  <![CDATA[x]]>\n</text>");
   EXPECT_EQ(cdata->firstChild()->nodeType(), Xml::CData);
-  EXPECT_EQ(names(cdata->iterator()), (std::vector<std::string>{"#x"}));
+  EXPECT_EQ(xmlNames(cdata->iterator()), (std::vector<std::string>{"#x"}));
   // Comments and the declaration are skipped; text beside elements stays whole.
   Ref<Xml> mixed = Xml::parseElement("<?xml version=\"1.0\"?>\n<a>\n  <!-- c -->\n  <b/> tail <c/>\n</a>");
-  EXPECT_EQ(names(mixed->iterator()), (std::vector<std::string>{"b", "# tail ", "c"}));
+  EXPECT_EQ(xmlNames(mixed->iterator()), (std::vector<std::string>{"b", "# tail ", "c"}));
   // Verbatim mode keeps every blank text and the comments.
   Ref<Xml> verbatim = Xml::parseElement("<a> <!--c--><b/>\n</a>", Xml::Mode::Verbatim);
-  EXPECT_EQ(names(verbatim->iterator()), (std::vector<std::string>{"# ", "#c", "b", "#\n"}));
+  EXPECT_EQ(xmlNames(verbatim->iterator()), (std::vector<std::string>{"# ", "#c", "b", "#\n"}));
   EXPECT_EQ(verbatim->firstChild()->nodeType(), Xml::PCData);
 }
 
 TEST(XmlRead, AttributesKeepDocumentOrder) {
   Ref<Xml> a = Xml::parseElement(R"(<a z="1" b="2" m="3" a="4"/>)");
-  EXPECT_EQ(names(a->attributes()), (std::vector<std::string>{"z", "b", "m", "a"}));
+  EXPECT_EQ(xmlNames(a->attributes()), (std::vector<std::string>{"z", "b", "m", "a"}));
   a->set("b", "20");  // in place
   a->set("new", "5");  // appended
   a->remove("z");
   a->set("m", String());  // null removes
-  EXPECT_EQ(names(a->attributes()), (std::vector<std::string>{"b", "a", "new"}));
+  EXPECT_EQ(xmlNames(a->attributes()), (std::vector<std::string>{"b", "a", "new"}));
   EXPECT_EQ(a->get("b").std(), "20");
   EXPECT_TRUE(a->exists("new"));
   EXPECT_FALSE(a->exists("z"));
@@ -102,7 +102,7 @@ TEST(XmlRead, AttributesKeepDocumentOrder) {
 TEST(XmlRead, DocumentsAndTopLevelNodes) {
   Ref<Xml> doc = Xml::parse("<a/>text<b x=\"1\"/>");
   EXPECT_EQ(doc->nodeType(), Xml::Document);
-  EXPECT_EQ(names(doc->iterator()), (std::vector<std::string>{"a", "#text", "b"}));
+  EXPECT_EQ(xmlNames(doc->iterator()), (std::vector<std::string>{"a", "#text", "b"}));
   EXPECT_EQ(doc->firstElement()->get_nodeName().std(), "a");
   EXPECT_EQ(doc->firstElement()->get_parent().get(), doc.get());
   EXPECT_FALSE(doc->get_parent());
@@ -153,8 +153,8 @@ TEST(XmlNode, ChildIterationByName) {
   while (walk->hasNext()) ids.push_back(walk->next()->get("id").std());
   EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3"}));  // direct children only
   EXPECT_FALSE(walk->next());                                  // null past the end
-  EXPECT_EQ(names(a->elements()), (std::vector<std::string>{"tile", "layer", "tile", "tile"}));
-  EXPECT_EQ(names(a->elementsNamed("none")), std::vector<std::string>{});
+  EXPECT_EQ(xmlNames(a->elements()), (std::vector<std::string>{"tile", "layer", "tile", "tile"}));
+  EXPECT_EQ(xmlNames(a->elementsNamed("none")), std::vector<std::string>{});
 }
 
 TEST(XmlNode, OneValuePerNode) {

@@ -169,6 +169,12 @@ class LossyRelay {
   static int boundSocket(int type, int port) {
     const int fd = ::socket(AF_INET, type, 0);
     if (fd < 0) return -1;
+    // Room for a burst of datagrams while the relay's thread waits for a core on a loaded machine (the system caps
+    // the size at its maximum).
+    if (type == SOCK_DGRAM) {
+      const int size = 1 << 20;
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     sockaddr_in a = loopback(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       ::close(fd);

@@ -20,7 +20,7 @@ namespace {
 // The list made for the window under construction, between prepare and the constructor's body.
 rt::Ref<ScrollList> pendingList;
 
-rt::Ref<rt::Object> drawableOf(const rt::Ref<rt::Object>& factory, double w, double h) {
+rt::Ref<rt::Object> scrollWindowDrawableOf(const rt::Ref<rt::Object>& factory, double w, double h) {
   if (!factory) rt::throwString("Null Object Reference");
   if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) return f->create(w, h);
   return rt::Reflect::callField(rt::Dynamic(factory), "create", {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
@@ -39,7 +39,7 @@ rt::Ref<rt::Object> ScrollWindow::prepare(const rt::Ref<rt::Object>& container, 
   l->set_x(4);
   l->set_y(4);
   pendingList = l;
-  return drawableOf(factory, widthOf(*l), heightOf(*l));
+  return scrollWindowDrawableOf(factory, widthOf(*l), heightOf(*l));
 }
 
 ScrollWindow::ScrollWindow(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& factory,
@@ -67,7 +67,7 @@ rt::Ref<ClickableColumns> ScrollWindow::createClickables() {
 }
 
 rt::Ref<rt::Object> ScrollWindow::makeDrawable(const rt::Ref<rt::Object>& factory) {
-  return drawableOf(factory, getWidth(), getHeight());
+  return scrollWindowDrawableOf(factory, getWidth(), getHeight());
 }
 
 rt::Ref<platform::display::DisplayObject> ScrollWindow::addItem(const rt::Dynamic& item) {

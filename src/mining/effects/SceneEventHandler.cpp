@@ -21,7 +21,8 @@ namespace mining::effects {
 
 namespace {
 
-const rt::String kName("name"), kId("id"), kIndex("index"), kPaused("paused"), kIdle("idle"), kTalk("talk");
+const rt::String kName("name"), kId("id"), kIndex("index"), kPaused("paused"), kSceneEventHandlerIdle("idle"),
+    kTalk("talk");
 
 // The child elements of a view as the list a run walks, each with the view's path.
 rt::Dynamic childrenOf(const rt::Ref<orvexfl::IXml>& xml) {
@@ -147,7 +148,7 @@ bool SceneEventHandler::animateCommand(const rt::Xml& x) {
   const rt::String id = attr(x, kId);
   if (id.isNull()) return false;
   if (auto portrait = vars->get(id).as<TalkLayer>()) {
-    portrait->_idle = attr(x, kIdle);
+    portrait->_idle = attr(x, kSceneEventHandlerIdle);
     portrait->_talk = attr(x, kTalk);
     portrait->showIdle();
   }

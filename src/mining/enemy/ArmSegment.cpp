@@ -19,7 +19,7 @@ namespace {
 
 int32_t nearest(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
-bool linkFacing(const world::Object& o) {
+bool armSegmentLinkFacing(const world::Object& o) {
   return o.info && o.info->xml && o.info->xml->get(rt::String("linkFacing")) == rt::String("true");
 }
 
@@ -109,7 +109,7 @@ void ArmSegment::adjustAngle(const rt::Ref<world::Object>& e, double t, double f
 void ArmSegment::setAngle(const rt::Ref<world::Object>& e, double a, double facing) {
   const int32_t dx = static_cast<int32_t>(nearest(std::cos(a) * arm->diameter) * facing);
   const int32_t dy = nearest(std::sin(a) * arm->diameter);
-  if (root->renderer && linkFacing(*root)) root->renderer->set_scaleX(facing);
+  if (root->renderer && armSegmentLinkFacing(*root)) root->renderer->set_scaleX(facing);
   root->setOffset();
   root->offsetX = static_cast<int32_t>(root->offsetX * facing) + dx;
   root->offsetY = root->offsetY + dy;

@@ -62,13 +62,13 @@ rt::String attrOf(const rt::Dynamic& element, const char* name) {
 }
 
 // An integer attribute; absent or not a number gives 0.
-int32_t intOf(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+int32_t enemySpawnerIntOf(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml || !xml->exists(rt::String(name))) return 0;
   const std::optional<int32_t> v = rt::parseInt(xml->get(rt::String(name)).view());
   return v ? *v : 0;
 }
 
-double floatOf(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+double enemySpawnerFloatOf(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml || !xml->exists(rt::String(name))) return 0;
   const double v = rt::parseFloat(xml->get(rt::String(name)).view());
   return std::isnan(v) ? 0 : v;
@@ -95,12 +95,12 @@ EnemySpawner::EnemySpawner(const rt::Dynamic& element, int32_t offsetX, int32_t 
   info = world::ObjectInfo::_get(id);
   if (!info && !id.isNull() && id.length() > 0)
     RT_TRACE(rt::Dynamic(rt::String("No Object found: " + id.std() + " (spawner skipped)")));
-  time = floatOf(xml, "time");
-  count = intOf(xml, "count");
-  fromX = offsetX + intOf(xml, "fromX");
-  toX = intOf(xml, "toX") + offsetX + 1;
-  fromY = offsetY + intOf(xml, "fromY");
-  toY = intOf(xml, "toY") + offsetY + 1;
+  time = enemySpawnerFloatOf(xml, "time");
+  count = enemySpawnerIntOf(xml, "count");
+  fromX = offsetX + enemySpawnerIntOf(xml, "fromX");
+  toX = enemySpawnerIntOf(xml, "toX") + offsetX + 1;
+  fromY = offsetY + enemySpawnerIntOf(xml, "fromY");
+  toY = enemySpawnerIntOf(xml, "toY") + offsetY + 1;
   underwater = xml->get(rt::String("underwater")) == rt::String("true");
   flying = xml->get(rt::String("ground")) == rt::String("false") ? true : underwater;
   bottom = parseBottom(rt::Dynamic(xml));
@@ -113,8 +113,8 @@ EnemySpawner::EnemySpawner(const rt::Dynamic& element, int32_t offsetX, int32_t 
     }
   }
   if (xml->exists(rt::String("tile"))) tile = xml->get(rt::String("tile"));
-  if (xml->exists(rt::String("spawnWidth"))) width = intOf(xml, "spawnWidth");
-  if (xml->exists(rt::String("spawnHeight"))) height = intOf(xml, "spawnHeight");
+  if (xml->exists(rt::String("spawnWidth"))) width = enemySpawnerIntOf(xml, "spawnWidth");
+  if (xml->exists(rt::String("spawnHeight"))) height = enemySpawnerIntOf(xml, "spawnHeight");
   // A box of no size would have no cell to test, and its enemies would
   // appear inside solid rock: such a spawner keeps the one-tile box.
   if (width <= 0 || height <= 0) {

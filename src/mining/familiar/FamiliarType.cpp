@@ -40,16 +40,16 @@ void badValue(const rt::String& owner, const char* what, const rt::String& text,
 }
 
 // An integer attribute: `def` when absent, 0 when it does not read as one.
-int32_t intOf(const rt::String& v, int32_t def) {
+int32_t familiarTypeIntOf(const rt::String& v, int32_t def) {
   if (v.isNull()) return def;
   const rt::Dynamic n = rt::Std::parseInt(v);
   return n.isNull() ? 0 : n.toInt();
 }
 int32_t intAttr(const rt::Ref<orvexfl::IXml>& x, const char* name, int32_t def = 0) {
-  return intOf(x ? x->get(rt::String(name)) : rt::String(), def);
+  return familiarTypeIntOf(x ? x->get(rt::String(name)) : rt::String(), def);
 }
 int32_t intAttr(const rt::Ref<rt::Xml>& x, const char* name, int32_t def = 0) {
-  return intOf(x ? x->get(rt::String(name)) : rt::String(), def);
+  return familiarTypeIntOf(x ? x->get(rt::String(name)) : rt::String(), def);
 }
 
 // A cost that is no finite number of 0 or more counts as 0 (logged).
@@ -60,7 +60,7 @@ double cleanCost(double cost, const rt::String& owner, const char* what) {
 }
 
 // The first child element of that name, as a plain element.
-rt::Ref<rt::Xml> firstChild(const rt::Ref<orvexfl::IXml>& x, const char* name) {
+rt::Ref<rt::Xml> familiarTypeFirstChild(const rt::Ref<orvexfl::IXml>& x, const char* name) {
   if (!x) return nullptr;
   const rt::Dynamic it = x->elementsNamed(rt::String(name));
   return Iteration::hasNext(it) ? Iteration::next(it).as<rt::Xml>() : nullptr;
@@ -180,7 +180,7 @@ FamiliarType::FamiliarType(const rt::Ref<orvexfl::IXml>& def, const rt::Ref<orve
   // 6.
   sight = intAttr(def, "sight", 2) + (modifier ? intAttr(mod, "sight") : 0);
   // 7. The mining bonus.
-  if (rt::Ref<rt::Xml> bp = firstChild(def, "breakPower")) {
+  if (rt::Ref<rt::Xml> bp = familiarTypeFirstChild(def, "breakPower")) {
     breakPowerMod = intAttr(bp, "amount");
     double cost = intAttr(bp, "cost");
     if (costFactor != 1) cost = std::floor(costFactor * cost + 0.5);
@@ -194,9 +194,9 @@ FamiliarType::FamiliarType(const rt::Ref<orvexfl::IXml>& def, const rt::Ref<orve
       if (Familiar::__staticClass().isAssignableFrom(c) && c->canCreate()) type = c->value();
   }
   // 9. The light.
-  if (rt::Ref<rt::Xml> l = firstChild(def, "light"))
+  if (rt::Ref<rt::Xml> l = familiarTypeFirstChild(def, "light"))
     light = rt::make<world::LightInfo>(rt::Ref<rt::Object>(l));
-  else if (rt::Ref<rt::Xml> ml = firstChild(modifier, "light"))
+  else if (rt::Ref<rt::Xml> ml = familiarTypeFirstChild(modifier, "light"))
     light = rt::make<world::LightInfo>(rt::Ref<rt::Object>(ml));
   // 10. Riding offsets.
   if (def) {

@@ -19,9 +19,9 @@ namespace mining::familiar {
 namespace {
 
 using orvex::common::Node;
-constexpr int32_t kTile = 16;
+constexpr int32_t kGroundPathTile = 16;
 
-int32_t tileOf(double pixels) { return static_cast<int32_t>(std::floor(pixels / kTile + 0.5)); }
+int32_t tileOf(double pixels) { return static_cast<int32_t>(std::floor(pixels / kGroundPathTile + 0.5)); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ bool Ground::pathfind() {
   if (!obj || !getArea()) return false;
   rt::Ref<platform::geom::Rectangle> r = getRectangle();
   const int32_t sx = adjustX(tileOf(r->x));
-  const int32_t sy = static_cast<int32_t>(std::floor((r->y + r->height - 1) / kTile));
+  const int32_t sy = static_cast<int32_t>(std::floor((r->y + r->height - 1) / kGroundPathTile));
   const int32_t tx = tileOf(obj->xPos), ty = tileOf(obj->yTile);
   const int32_t loopW = loopWidth();
   rt::Ref<Ground> hold(this);
@@ -102,12 +102,13 @@ int32_t Ground::followPath(int32_t n, bool stopAtNode) {
   if (n > 0) {
     startPath = true;
     rt::Ref<world::Area> area = getArea();
-    const double wrapW = loopWidth() * kTile;
+    const double wrapW = loopWidth() * kGroundPathTile;
     while (path) {
-      const int32_t tx = path->x * kTile + _width / 2;
-      int32_t ty = static_cast<int32_t>(std::floor((path->y + 1) * kTile - _height * 0.5));
+      const int32_t tx = path->x * kGroundPathTile + _width / 2;
+      int32_t ty = static_cast<int32_t>(std::floor((path->y + 1) * kGroundPathTile - _height * 0.5));
       if (area) {
-        auto box = rt::make<platform::geom::Rectangle>(path->x * kTile, path->y * kTile, kTile, kTile);
+        auto box = rt::make<platform::geom::Rectangle>(path->x * kGroundPathTile, path->y * kGroundPathTile,
+                                                       kGroundPathTile, kGroundPathTile);
         if (rt::Ref<structure::Structure> s = area->getStructure(box))
           if (s->info) ty += s->info->playerY;
       }

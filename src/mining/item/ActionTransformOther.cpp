@@ -35,7 +35,7 @@ namespace mining::item::_Action {
 namespace {
 
 const rt::String kTransform("transform"), kFrom("from"), kTo("to"), kConsume("consume"), kToObject("toObject"),
-    kTrue("true"), kDurability("durability");
+    kActionTransformOtherTrue("true"), kDurability("durability");
 
 int32_t durabilityOf(const rt::Ref<ItemInfo>& info) {
   if (!info || !info->xml || !info->xml->exists(kDurability)) return 0;
@@ -55,8 +55,8 @@ TransformOther::TransformOther(rt::Ref<mining::Player> player_, const rt::Ref<Ac
       itemvalue(std::move(itemvalue_)),
       window(std::move(window_)) {
   if (action) mutable_ = rt::as<orvex::common::mutables::Mutable>(action->getName());
-  _consume = x && x->get(kConsume) == kTrue && !itemvalue.isNull();
-  toObject = x && x->get(kToObject) == kTrue;
+  _consume = x && x->get(kConsume) == kActionTransformOtherTrue && !itemvalue.isNull();
+  toObject = x && x->get(kToObject) == kActionTransformOtherTrue;
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (player) npc::NPCEventHandler::setPlayerVariables(vars, player);
   if (x) {

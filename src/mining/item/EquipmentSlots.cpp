@@ -111,7 +111,7 @@ bool hasAttr(const rt::Ref<ItemInfo>& info, const char* name) {
   return info && info->xml && info->xml->exists(rt::String(name));
 }
 
-int32_t intAttr(const rt::Ref<ItemInfo>& info, const char* name) {
+int32_t equipmentSlotsIntAttr(const rt::Ref<ItemInfo>& info, const char* name) {
   const rt::String text = attr(info, name);
   if (text.isNull()) return 0;
   return rt::parseInt(text.view()).value_or(0);
@@ -522,7 +522,7 @@ void EquipmentSlots::notify(const char* key, const rt::Ref<Item>& item) {
 bool EquipmentSlots::increaseValue(const rt::Dynamic& owner, const rt::String& slot, int32_t amount) {
   rt::Ref<Item> item = getItem(slot);
   if (!item || !item->info) return false;
-  const int32_t d = intAttr(item->info, "durability");
+  const int32_t d = equipmentSlotsIntAttr(item->info, "durability");
   if (amount >= 0 && item->value >= d) return false;
   if (!hasAttr(item->info, "durability")) return false;
   const int64_t v = std::max<int64_t>(0, static_cast<int64_t>(item->value) + amount);
@@ -541,8 +541,8 @@ bool EquipmentSlots::increaseValue(const rt::Dynamic& owner, const rt::String& s
 rt::Ref<Item> EquipmentSlots::brokenReplacement(const rt::Ref<Item>& item) {
   rt::Ref<ItemInfo> broken = namedInfo(item->info, "broken");
   if (!broken) return nullptr;
-  const int32_t value =
-      hasAttr(item->info, "brokenValue") ? intAttr(item->info, "brokenValue") : intAttr(broken, "durability");
+  const int32_t value = hasAttr(item->info, "brokenValue") ? equipmentSlotsIntAttr(item->info, "brokenValue")
+                                                           : equipmentSlotsIntAttr(broken, "durability");
   return rt::make<Item>(broken, std::clamp(value, 0, 65533), customName(item));
 }
 
@@ -559,7 +559,7 @@ void EquipmentSlots::onBreak(const rt::Dynamic& owner, const rt::String& slot) {
     else if (!inventory.isNull())
       held = rt::ByName::callScript(inventory, rt::Atom("getItemCount"), {rt::Dynamic(retransformInfo)}).toInt();
     rt::Ref<ItemInfo> broken = namedInfo(item->info, "broken");
-    const int32_t hunger = broken ? intAttr(broken, "durability") : 0;
+    const int32_t hunger = broken ? equipmentSlotsIntAttr(broken, "durability") : 0;
     rt::Ref<mining::Player> feeder = player.as<mining::Player>();
     // Feeding repairs on the broken definition's scale; without one (or with
     // a durability of 0 or less, which no food could lower and no amount be
@@ -589,7 +589,7 @@ void EquipmentSlots::onBreak(const rt::Dynamic& owner, const rt::String& slot) {
 void EquipmentSlots::killItem(const rt::Dynamic& player, const rt::String& slot) {
   rt::Ref<Item> item = getItem(slot);
   if (!item) return;
-  if (item->value < intAttr(item->info, "durability")) return;
+  if (item->value < equipmentSlotsIntAttr(item->info, "durability")) return;
   notify("broken", item);
   completeBreak(player, slot, brokenReplacement(item));
 }
@@ -597,11 +597,11 @@ void EquipmentSlots::killItem(const rt::Dynamic& player, const rt::String& slot)
 void EquipmentSlots::fixItem(const rt::Ref<ItemInfo>& broken, const rt::String& slot, int32_t amount) {
   rt::Ref<Item> item = getItem(slot);
   if (!item) return;
-  const int32_t brokenDurability = intAttr(broken, "durability");
+  const int32_t brokenDurability = equipmentSlotsIntAttr(broken, "durability");
   // A broken form without durability has no scale to measure the feeding
   // on: nothing changes rather than dividing by zero.
   if (brokenDurability == 0) return;
-  const double scaled = std::floor(static_cast<double>(intAttr(item->info, "durability")) * amount /
+  const double scaled = std::floor(static_cast<double>(equipmentSlotsIntAttr(item->info, "durability")) * amount /
                                    static_cast<double>(brokenDurability));
   const int32_t value = static_cast<int32_t>(std::clamp(scaled, 0.0, 65533.0));
   if (value != item->value) setItemValue(item, value);

@@ -51,7 +51,7 @@ rt::WeakRef<lerps::LerpSprite> shownSplash;
 // The application whose exit saves the running game (listened to once).
 rt::WeakRef<platform::Application> exitListened;
 
-void trace(const std::string& text) { RT_TRACE(Dynamic(String(text))); }
+void frontEndTrace(const std::string& text) { RT_TRACE(Dynamic(String(text))); }
 
 // A text from outside (the command line) as it may go into the log: control
 // characters replaced, at most 120 bytes.
@@ -84,7 +84,7 @@ void rememberSlot(const String& name) {
   try {
     settings->flush();
   } catch (...) {
-    trace("Warning: the settings were not stored: " + rt::currentExceptionValue().toString().std());
+    frontEndTrace("Warning: the settings were not stored: " + rt::currentExceptionValue().toString().std());
   }
 }
 
@@ -123,8 +123,8 @@ void Main::splash() {
   try {
     image = orvexfl::Assets::getBitmapData(String(TITLE_IMAGE));
   } catch (...) {
-    trace(std::string("Warning: the title image ") + TITLE_IMAGE +
-          " could not be read: " + rt::currentExceptionValue().toString().std());
+    frontEndTrace(std::string("Warning: the title image ") + TITLE_IMAGE +
+                  " could not be read: " + rt::currentExceptionValue().toString().std());
   }
   if (image && image->get_width() > 0 && image->get_height() > 0) {
     auto bitmap = rt::make<platform::display::Bitmap>(image, String("auto"), true);
@@ -133,7 +133,7 @@ void Main::splash() {
     bitmap->set_scaleY(scale);
     sprite->addChild(bitmap);
   } else {
-    trace(std::string("The title image ") + TITLE_IMAGE + " is missing: the splash is plain");
+    frontEndTrace(std::string("The title image ") + TITLE_IMAGE + " is missing: the splash is plain");
     if (auto plain = orvexfl::Drawable::createOf(rt::make<orvexfl::SolidDrawableFactory>(0x000000)->create(256, 144),
                                                  0, 0))
       sprite->addChild(plain);
@@ -308,10 +308,10 @@ void Main::startGame(const String& name) {
       result = m->load(name);
   } catch (...) {
     failed = true;
-    trace("The game of slot " + loggable(name) + " could not be started: " +
-          rt::currentExceptionValue().toString().std());
+    frontEndTrace("The game of slot " + loggable(name) +
+                  " could not be started: " + rt::currentExceptionValue().toString().std());
   }
-  if (!failed && result.isNull()) trace("The game of slot " + loggable(name) + " could not be started");
+  if (!failed && result.isNull()) frontEndTrace("The game of slot " + loggable(name) + " could not be started");
   if (failed || result.isNull()) {
     titleScreen();
     return;
@@ -327,7 +327,7 @@ bool Main::saveGame() {
     return true;
   }
   if (slot.isNull()) {
-    trace("Warning: the game has no slot to be saved into");
+    frontEndTrace("Warning: the game has no slot to be saved into");
     return false;
   }
   const rt::Ref<rt::io::Bytes> before = slotBytes(slot);
@@ -356,13 +356,13 @@ void Main::quitGame() {
     app->exit(0);
     return;
   }
-  trace("No application runs that could be ended");
+  frontEndTrace("No application runs that could be ended");
 }
 
 void Main::onExit() {
   auto m = current();
   if (!m || !m->player) return;
-  if (!saveGame()) trace("Warning: the game was not saved on leaving");
+  if (!saveGame()) frontEndTrace("Warning: the game was not saved on leaving");
 }
 
 }  // namespace mining

@@ -68,7 +68,7 @@ class Restore {
   T saved_;
 };
 
-void trace(const std::string& line) { RT_TRACE(Dynamic(String(line))); }
+void loadingTrace(const std::string& line) { RT_TRACE(Dynamic(String(line))); }
 
 // A popup of the common texts at the middle of the 256 x 144 view.
 void commonPopup(const char* key) {
@@ -184,7 +184,7 @@ Dynamic Main::load(const String& slotName, const Dynamic& colors, const Dynamic&
   const bool lost = slotLost(slotName);
   Dynamic result = loadData(bytes, colors, offsets, info);
   if (lost && !result.isNull()) {
-    trace("The save of slot " + slotName.std() + " was lost with the damaged saves file: a new game starts");
+    loadingTrace("The save of slot " + slotName.std() + " was lost with the damaged saves file: a new game starts");
     commonPopup("save_lost");
   }
   return result;
@@ -268,9 +268,9 @@ Dynamic Main::loadData(const rt::Ref<rt::io::Bytes>& data, const Dynamic& colors
       if (!slot.isNull()) {
         const String backup = backupSlotName(slot);
         if (setSlot(backup, data, false))
-          trace("The damaged save of slot " + slot.std() + " is kept as " + backup.std());
+          loadingTrace("The damaged save of slot " + slot.std() + " is kept as " + backup.std());
       } else {
-        trace("The damaged save belongs to no slot: no backup is kept");
+        loadingTrace("The damaged save belongs to no slot: no backup is kept");
       }
       // The reader may have got as far as the player and its areas.
       rt::Ref<Player> partial = lastReadPlayer.as<Player>();
@@ -487,7 +487,7 @@ Dynamic Main::changePlayer(const String& id, bool copyAppearance) {
   if (!info) {
     // An unknown definition changes nothing.
     if (!id.isNull() && !id.empty()) {
-      trace("No Object found: " + id.std());
+      loadingTrace("No Object found: " + id.std());
       error = true;
     }
     return Dynamic();

@@ -55,7 +55,7 @@ std::string replaceAll(const std::string& text, const char* from, const std::str
 }
 
 // Where the window's prompts and menus go: the application's container.
-rt::Ref<orvexfl::ContainerSprite> appContainer() {
+rt::Ref<orvexfl::ContainerSprite> modListAppContainer() {
   return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
 }
 
@@ -174,7 +174,7 @@ void ModList::onSelect(const rt::Dynamic& item) {
   auto visit = rt::fn([weak, mod]() {
     if (rt::Ref<ModList> w = weak.lock()) w->visitWebsite(mod);
   });
-  rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+  rt::Ref<orvexfl::ContainerSprite> box = modListAppContainer();
   if (!box) return;
   auto ids = rt::make<rt::DynArray>();
   ids->push(rt::Dynamic(rt::String("disable")));
@@ -190,7 +190,7 @@ void ModList::enable(const rt::Ref<ModInfo>& mod) {
   if (!mod || isCore(mod)) return;
   const bool enabled = isEnabled(rt::Dynamic(mod));
   if (enabled && !mod->disableWarning.isNull()) {
-    rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+    rt::Ref<orvexfl::ContainerSprite> box = modListAppContainer();
     if (!box) return;
     const std::string name = mod->name.isNull() ? std::string() : mod->name.std();
     const std::string text =
@@ -236,7 +236,7 @@ void ModList::updateLoggedIn(const rt::Ref<rt::Event>&) {
 
 void ModList::login() {
   if (ModIO::isLoggedIn()) {
-    rt::Ref<orvexfl::ContainerSprite> box = appContainer();
+    rt::Ref<orvexfl::ContainerSprite> box = modListAppContainer();
     if (!box) return;
     auto yes = rt::fn([]() { ModIO::logout(); });
     // The question names mod.io: the cloud saves' own question would say the cloud saves are left.

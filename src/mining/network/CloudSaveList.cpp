@@ -22,7 +22,7 @@ namespace mining::network {
 
 namespace {
 
-std::string cloudText(const char* key) {
+std::string cloudSaveListText(const char* key) {
   rt::Ref<orvex::common::MutableString> t = orvex::common::Lang::getText(rt::String("cloud"), rt::String(key));
   if (!t) return std::string();
   const rt::Dynamic v = t->getValue();
@@ -89,11 +89,12 @@ void CloudSaveList::updateLoggedIn(const rt::Ref<rt::Event>&) {
   const rt::Dynamic name = CloudSaves::username ? CloudSaves::username->get() : rt::Dynamic();
   platform::geom::ColorTransform shade;
   if (CloudSaves::isLoggedIn()) {
-    login_as->set(rt::Dynamic(rt::String(replaceAll(cloudText("logged_in"), "{username}", name.toString().std()))));
-    logged_in->set(rt::Dynamic(rt::String(cloudText("button_logout"))));
+    login_as->set(
+        rt::Dynamic(rt::String(replaceAll(cloudSaveListText("logged_in"), "{username}", name.toString().std()))));
+    logged_in->set(rt::Dynamic(rt::String(cloudSaveListText("button_logout"))));
   } else {
-    logged_in->set(rt::Dynamic(rt::String(cloudText("button_login"))));
-    login_as->set(rt::Dynamic(rt::String(cloudText("not_logged_in"))));
+    logged_in->set(rt::Dynamic(rt::String(cloudSaveListText("button_login"))));
+    login_as->set(rt::Dynamic(rt::String(cloudSaveListText("not_logged_in"))));
     // The white text shown red.
     shade.greenMultiplier = 0;
     shade.blueMultiplier = 0;

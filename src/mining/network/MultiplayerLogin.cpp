@@ -51,14 +51,14 @@ struct Rows {
   double y0 = 0, y1 = 0, y2 = 0, height = 0;
 };
 Rows pendingRows;
-rt::Ref<ui::MyFormattedText> pendingTitle;
+rt::Ref<ui::MyFormattedText> multiplayerLoginPendingTitle;
 
-rt::Ref<rt::Object> frameFor() {
-  pendingTitle = rt::make<ui::MyFormattedText>(MultiplayerLogin::WIDTH - 8);
+rt::Ref<rt::Object> multiplayerLoginFrameFor() {
+  multiplayerLoginPendingTitle = rt::make<ui::MyFormattedText>(MultiplayerLogin::WIDTH - 8);
   auto title = lang("multiplayer", "login");
-  pendingTitle->setText(title ? title->get().toString() : rt::String("login"));
+  multiplayerLoginPendingTitle->setText(title ? title->get().toString() : rt::String("login"));
   Rows r;
-  r.y0 = ui::Prompt::heightOf(pendingTitle) + 8;
+  r.y0 = ui::Prompt::heightOf(multiplayerLoginPendingTitle) + 8;
   r.y1 = r.y0 + 16;
   r.y2 = r.y1 + ui::Prompt::lineHeight() + 4;
   r.height = r.y2 + ui::Prompt::buttonHeight() + 6;
@@ -82,9 +82,9 @@ rt::Ref<orvexfl::ContainerSprite> uiContainer(const rt::Ref<rt::Object>& given) 
 }  // namespace
 
 MultiplayerLogin::MultiplayerLogin(const rt::Ref<rt::Object>& container)
-    : controls::ClickableWindow(container, frameFor()), container_(container) {
+    : controls::ClickableWindow(container, multiplayerLoginFrameFor()), container_(container) {
   const Rows rows = pendingRows;
-  label = std::exchange(pendingTitle, nullptr);
+  label = std::exchange(multiplayerLoginPendingTitle, nullptr);
   label->set_x(4);
   label->set_y(4);
   addChild(label);

@@ -30,7 +30,7 @@ namespace mining::network {
 namespace {
 using orvexfl::events::ObjectEvent;
 
-bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
+bool watchStateLocalAction() { return orvexfl::TouchAdapter::__is_action_key; }
 bool hosting() { return static_cast<bool>(Server::instance); }
 
 
@@ -80,75 +80,75 @@ void WatchState::stop() { subs_.clear(); }
 void WatchState::send(const rt::Ref<event::NetworkEvent>& e) { (*sendEvent)(e); }
 
 void WatchState::add_quest(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   if (auto quest = ObjectEvent::dataOf(e).as<npc::Quest>()) send(rt::make<event::AddQuest>(user, quest));
 }
 
 void WatchState::rem_quest(const rt::Ref<rt::Event>& e) {
-  if (localAction()) send(rt::make<event::RemoveQuest>(ObjectEvent::dataOf(e).as<npc::Quest>()));
+  if (watchStateLocalAction()) send(rt::make<event::RemoveQuest>(ObjectEvent::dataOf(e).as<npc::Quest>()));
 }
 
 void WatchState::complete_quest(const rt::Ref<rt::Event>& e) {
-  if (localAction()) send(rt::make<event::CompleteQuest>(user, ObjectEvent::dataOf(e).as<npc::Quest>()));
+  if (watchStateLocalAction()) send(rt::make<event::CompleteQuest>(user, ObjectEvent::dataOf(e).as<npc::Quest>()));
 }
 
 void WatchState::update_flag(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateFlag>(key, state->getFlag(key)));
 }
 
 void WatchState::update_var(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateVar>(key, state->getVar(key)));
 }
 
 void WatchState::update_dig_count(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateDigCount>(key, state->getDigCount(key)));
 }
 
 void WatchState::update_kill_count(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateKillCount>(key, state->getKillCount(key)));
 }
 
 void WatchState::update_string(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateString>(key, state->getString(key)));
 }
 
 void WatchState::update_achievement(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!watchStateLocalAction()) return;
   const rt::String key = keyOf(e);
   send(rt::make<event::UpdateAchievement>(key, state->getAchievement(key)));
 }
 
 void WatchState::update_contact(const rt::Ref<rt::Event>& e) {
   auto pair = pairOf(e);
-  if (pair && localAction())
+  if (pair && watchStateLocalAction())
     send(rt::make<event::UpdateContact>(pair->first.toStringOrNull(), pair->second.toStringOrNull()));
 }
 
 void WatchState::add_recipe(const rt::Ref<rt::Event>& e) {
   auto pair = pairOf(e);
-  if (pair && localAction())
+  if (pair && watchStateLocalAction())
     send(rt::make<event::AddRecipe>(pair->first.toStringOrNull(), pair->second.as<item::Recipe>()));
 }
 
 void WatchState::first_recipe(const rt::Ref<rt::Event>& e) {
   auto pair = pairOf(e);
-  if (pair && localAction())
+  if (pair && watchStateLocalAction())
     send(rt::make<event::SetFirstRecipe>(pair->first.toStringOrNull(), pair->second.as<item::Recipe>()));
 }
 
 void WatchState::show_scene(const rt::Ref<rt::Event>& e) {
   auto pair = pairOf(e);
-  if (!pair || !localAction()) return;
+  if (!pair || !watchStateLocalAction()) return;
   // A show names a scene; without one there is nothing the others could
   // show (and nothing that could be written).
   auto scene = pair->first.as<effects::Scene>();
@@ -158,7 +158,7 @@ void WatchState::show_scene(const rt::Ref<rt::Event>& e) {
 
 void WatchState::set_time(const rt::Ref<rt::Event>& e) {
   auto t = rt::as<TimeEvent>(e);
-  if (t && localAction() && !hosting()) send(rt::make<event::SetTimeEvent>(t->time, t->frames, t->forwards));
+  if (t && watchStateLocalAction() && !hosting()) send(rt::make<event::SetTimeEvent>(t->time, t->frames, t->forwards));
 }
 
 void WatchState::request_save(const rt::Ref<rt::Event>&) {

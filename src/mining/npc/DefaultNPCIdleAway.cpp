@@ -45,7 +45,7 @@ const rt::String kSleepDay("sleepDay");
 const rt::String kCollectAway("collectAway");
 const rt::String kSleepPos("sleepPos");
 const rt::String kSleepStructure("sleepStructure");
-const rt::String kTrue("true");
+const rt::String kDefaultNPCIdleAwayTrue("true");
 const rt::String kForceNPCWander("forceNPCWander");
 
 constexpr int32_t kRespawnFrames = 300;
@@ -82,8 +82,8 @@ bool DefaultNPCIdle::isAwake() {
   // without taking a reference to the game.
   const auto* app = dynamic_cast<const Main*>(orvexfl::Application::instance.get());
   const double h = app ? app->game_time : 12.0;
-  if (h < 5 || h > 20) return attr(n, kNight) == kTrue;
-  return attr(n, kSleepDay) != kTrue;
+  if (h < 5 || h > 20) return attr(n, kNight) == kDefaultNPCIdleAwayTrue;
+  return attr(n, kSleepDay) != kDefaultNPCIdleAwayTrue;
 }
 
 // ---- away time ----
@@ -113,7 +113,7 @@ bool forcesWandering(const world::Area& a) {
   kept.area = &a;
   kept.id = a.id;
   kept.changes = changes;
-  kept.force = def->get(kForceNPCWander) == kTrue;
+  kept.force = def->get(kForceNPCWander) == kDefaultNPCIdleAwayTrue;
   return kept.force;
 }
 

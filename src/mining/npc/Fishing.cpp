@@ -23,7 +23,7 @@ namespace mining::npc {
 namespace {
 const rt::String kMaxDifficulty("max_difficulty");
 const rt::String kFishing("fishing");
-const rt::String kLoot("loot");
+const rt::String kFishingLoot("loot");
 const rt::String kDifficulty("difficulty");
 const rt::String kLineTile("fishing_line");
 const rt::String kLinePrefix("fishing_line.");
@@ -192,7 +192,7 @@ rt::Ref<item::ItemInfo> Fishing::getFish(const rt::Ref<rt::Object>& areaValue) {
   if (Iteration::hasNext(it)) fishing = Iteration::next(it);
   if (fishing.isNull()) return nullptr;
   // A fresh table on every draw.
-  auto table = rt::make<LootHandler>(ElementValue::elementsNamed(fishing, kLoot));
+  auto table = rt::make<LootHandler>(ElementValue::elementsNamed(fishing, kFishingLoot));
   rt::Ref<item::ItemXmlCt> entry = table->getLoot();
   if (!entry || !entry->item) return nullptr;
   int32_t difficulty = 0;

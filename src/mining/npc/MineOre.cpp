@@ -32,7 +32,7 @@ bool isOreCell(world::Area& area, int32_t x, int32_t y, int32_t cell) {
   return ore && item::ItemInfo::exists(ore->id);
 }
 
-double drawUniform() { return MineOre::random ? MineOre::random->call({}).toFloat() : rt::Math::random(); }
+double mineOreDrawUniform() { return MineOre::random ? MineOre::random->call({}).toFloat() : rt::Math::random(); }
 
 struct CellHash {
   size_t operator()(int64_t k) const noexcept { return std::hash<int64_t>()(k); }
@@ -201,7 +201,7 @@ rt::Ref<orvex::common::Node> MineOre::findOre() {
   // even draw.
   int32_t best = kept_.far.front();
   for (size_t i = 1; i < kept_.far.size(); ++i)
-    if (drawUniform() < 0.5) best = kept_.far[i];
+    if (mineOreDrawUniform() < 0.5) best = kept_.far[i];
   item = getOre();
   return pathTo(best);
 }

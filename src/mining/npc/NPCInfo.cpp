@@ -22,8 +22,8 @@ namespace mining::npc {
 
 namespace {
 
-const rt::String kTile("tile"), kAction("action"), kTalkSfx("talk_sfx"), kType("type"), kIdle("idle"),
-    kClass("class"), kTooltip("tooltip"), kLight("light"), kLayers("layers"), kAnimation("animation"),
+const rt::String kTile("tile"), kAction("action"), kTalkSfx("talk_sfx"), kNPCInfoType("type"), kNPCInfoIdle("idle"),
+    kClass("class"), kTooltip("tooltip"), kLight("light"), kLayers("layers"), kNPCInfoAnimation("animation"),
     kTitle("title"), kIcon("icon");
 
 // The first child element path called `name`, or null.
@@ -45,11 +45,11 @@ NPCInfo::NPCInfo(const rt::Ref<orvexfl::IXml>& view) : world::ObjectInfo(view) {
   tile = xml->get(kTile);
   action = xml->get(kAction);
   talkSfx = xml->get(kTalkSfx);
-  if (xml->exists(kType)) type = findClass(xml->get(kType));
+  if (xml->exists(kNPCInfoType)) type = findClass(xml->get(kNPCInfoType));
   rt::String job;
-  if (xml->exists(kIdle)) {
-    job = xml->get(kIdle);
-  } else if ((idle_xml = firstPath(xml, kIdle))) {
+  if (xml->exists(kNPCInfoIdle)) {
+    job = xml->get(kNPCInfoIdle);
+  } else if ((idle_xml = firstPath(xml, kNPCInfoIdle))) {
     job = idle_xml->get(kClass);
   }
   if (!job.isNull()) idle = findClass(job);
@@ -120,7 +120,7 @@ rt::Dynamic NPCInfo::createTile(int32_t seed) {
 
 rt::String NPCInfo::getAnim(const rt::String& name) {
   const std::string prefix =
-      xml && xml->exists(kAnimation) ? xml->get(kAnimation).std() + "." : std::string("npc.");
+      xml && xml->exists(kNPCInfoAnimation) ? xml->get(kNPCInfoAnimation).std() + "." : std::string("npc.");
   if (xml) {
     const rt::String own = rt::String(name.std() + "_anim");
     if (xml->exists(own)) return xml->get(own);

@@ -24,14 +24,14 @@ namespace mining::npc {
 
 namespace {
 const rt::String kFarm("farm");
-const rt::String kId("id");
+const rt::String kTendFarmId("id");
 const rt::String kOperate("operate");
 const rt::String kDisableAway("disableAway");
 const rt::String kHoe("hoe");
 
-constexpr int32_t kTile = 16;
+constexpr int32_t kTendFarmTile = 16;
 
-int32_t column(double pixels) { return static_cast<int32_t>(std::floor(pixels / kTile + 0.5)); }
+int32_t column(double pixels) { return static_cast<int32_t>(std::floor(pixels / kTendFarmTile + 0.5)); }
 
 // The NPC definition's XML view, or null.
 rt::Ref<orvexfl::IXml> definition(const rt::Ref<NPC>& n) {
@@ -73,7 +73,7 @@ TendFarm::TendFarm(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml
   if (source->exists(kFarm)) farmIds->set(source->get(kFarm), true);
   rt::Dynamic children = source->elementsNamed(kFarm);
   Iteration::forEach(children, [&](const rt::Dynamic& child) {
-    const rt::String id = ElementValue::attr(child, kId);
+    const rt::String id = ElementValue::attr(child, kTendFarmId);
     if (!id.isNull()) farmIds->set(id, true);
   });
 }
@@ -153,7 +153,7 @@ bool TendFarm::walkOver(const rt::Ref<structure::Structure>& t) {
   const double width = t->info ? t->info->width : 0;
   int32_t x = 0;
   for (int32_t k = 0; k < COLUMN_DRAWS; ++k) {
-    x = area->foldX(base + static_cast<int32_t>(std::floor(width * draw() / kTile)));
+    x = area->foldX(base + static_cast<int32_t>(std::floor(width * draw() / kTendFarmTile)));
     if (x != nx) break;
   }
   loc = rt::Dynamic(x);

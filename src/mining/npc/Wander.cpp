@@ -46,7 +46,7 @@ namespace mining::npc {
 
 namespace {
 
-constexpr int32_t kTile = 16;
+constexpr int32_t kWanderTile = 16;
 constexpr double kIndicatorRate = 5;
 
 const rt::Atom& runFromAtom() {
@@ -54,7 +54,7 @@ const rt::Atom& runFromAtom() {
   return a;
 }
 
-int32_t intAttr(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
+int32_t wanderIntAttr(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
 
 // Whether a position animation runs on the sprite (a slide of its own, as
 // when it steps up to a player). Walks are world-object moves and do not
@@ -73,15 +73,15 @@ double centreX(const platform::geom::Rectangle& r) { return r.x + r.width / 2; }
 Wander::Wander(const rt::Ref<NPC>& npc, const rt::Ref<orvexfl::XmlPath>& xml) : DefaultNPCIdle(npc, xml) {
   if (!xml) return;
   static const rt::String kFromX("fromX"), kToX("toX"), kFacing("facing"), kFlee("flee"), kRange("range");
-  if (xml->exists(kFromX)) left = intAttr(xml->get(kFromX));
-  if (xml->exists(kToX)) right = intAttr(xml->get(kToX));
+  if (xml->exists(kFromX)) left = wanderIntAttr(xml->get(kFromX));
+  if (xml->exists(kToX)) right = wanderIntAttr(xml->get(kToX));
   facing = xml->get(kFacing) == rt::String("right") ? -1 : 1;
   flee = xml->get(kFlee) == rt::String("true");
   if (xml->exists(kRange)) {
     const rt::String text = xml->get(kRange);
     double tiles = text.isNull() ? NAN : rt::parseFloat(text.view());
     if (std::isnan(tiles)) tiles = 0;
-    range = rt::floatToInt(std::floor(tiles * kTile + 0.5));
+    range = rt::floatToInt(std::floor(tiles * kWanderTile + 0.5));
   }
   // A span holds at least one column.
   if (left == right) right = left + 1;
@@ -114,7 +114,7 @@ void Wander::advanceFrame(const rt::Ref<NPCRenderer>& r, double) {
   if (!found) return;
   rt::Ref<world::Object> enemy = found->object.as<world::Object>();
   if (!enemy || !found->bounds) return;
-  if (r->getXDistance(found->bounds) > kTile) __runFrom(enemy);
+  if (r->getXDistance(found->bounds) > kWanderTile) __runFrom(enemy);
 }
 
 void Wander::__runFrom(const rt::Ref<world::Object>& o) {
@@ -144,8 +144,8 @@ void Wander::__runFrom(const rt::Ref<world::Object>& o) {
     run_indicator = rt::make<tiles::render::PlayAnimation>(rt::Ref<rt::Object>(tiles::Tile::get(kScared)), kScared,
                                                            kIndicatorRate, true, nullptr);
     run_indicator->set_scaleX(-1);
-    run_indicator->set_x(kTile * 0.25);
-    run_indicator->set_y(-kTile);
+    run_indicator->set_x(kWanderTile * 0.25);
+    run_indicator->set_y(-kWanderTile);
   }
   if (run_indicator->get_parent().get() == static_cast<platform::display::DisplayObjectContainer*>(r.get())) return;
   run_indicator->set_alpha(0);

@@ -12,7 +12,9 @@
 namespace mining::renderer {
 
 namespace {
-rt::Ref<platform::geom::Rectangle> hitboxOf(const world::Object& o) { return o.info ? o.info->hitbox : nullptr; }
+rt::Ref<platform::geom::Rectangle> objectHealthBarHitboxOf(const world::Object& o) {
+  return o.info ? o.info->hitbox : nullptr;
+}
 
 int32_t widthOf(const rt::Ref<world::Object>& o) {
   if (!o) return 0;
@@ -66,7 +68,7 @@ ObjectHealthBar::ObjectHealthBar(const rt::Ref<world::Object>& o, int32_t color,
   if (o) {
     set_x(-std::floor(o->_width * 0.5 + 0.5));
     set_y(std::floor(-o->_height * 0.5 - GAP + 0.5));
-    if (rt::Ref<platform::geom::Rectangle> hb = hitboxOf(*o)) {
+    if (rt::Ref<platform::geom::Rectangle> hb = objectHealthBarHitboxOf(*o)) {
       set_x(get_x() + hb->x);
       set_y(get_y() + hb->y);
     }
@@ -138,7 +140,7 @@ void ObjectHealthBar::frameStep() {
 }
 
 void ObjectHealthBar::shiftByHitbox(platform::display::DisplayObject& s, const world::Object& o) {
-  rt::Ref<platform::geom::Rectangle> hb = hitboxOf(o);
+  rt::Ref<platform::geom::Rectangle> hb = objectHealthBarHitboxOf(o);
   if (!hb) return;
   if (s.get_scaleX() < 0)
     s.set_x(s.get_x() - (o._width - (hb->x + hb->width)));

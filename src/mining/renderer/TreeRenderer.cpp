@@ -21,7 +21,7 @@ rt::Ref<platform::geom::Rectangle> TreeRenderer::bounds;
 
 namespace {
 
-bool registered(const rt::String& name) {
+bool treeRendererRegistered(const rt::String& name) {
   return !name.isNull() && tiles::TileAnimation::anims && tiles::TileAnimation::find(name);
 }
 
@@ -87,7 +87,7 @@ void TreeRenderer::refreshNames() {
   hitName_ = info->getAnim(kHit());
   growName_ = info->getAnim(kGrow());
   idleName_ = info->getAnim(kIdle());
-  idleRegistered_ = registered(idleName_);
+  idleRegistered_ = treeRendererRegistered(idleName_);
 }
 
 void TreeRenderer::init(const rt::Ref<rt::Event>& event) {

@@ -23,7 +23,7 @@ namespace mining::structure {
 
 namespace {
 
-std::string textOf(const rt::String& s) { return s.isNull() ? std::string("null") : s.std(); }
+std::string enchantRecipeTextOf(const rt::String& s) { return s.isNull() ? std::string("null") : s.std(); }
 
 const rt::String kRecipe("recipe"), kMessage("message"), kAddTo("addTo"), kAddRecipeEvent("addRecipe");
 
@@ -89,8 +89,8 @@ void EnchantRecipe::read(const rt::Ref<rt::io::Input>& in, int32_t version, cons
   } catch (const rt::LimitExceeded&) {
     throw;
   } catch (const rt::Throw& e) {
-    RT_TRACE(rt::Dynamic(rt::String("Warning: the recipe stone record of " + textOf(infoId()) + " ends early (" +
-                                    e.value().toString().std() + "); it keeps its recipe")));
+    RT_TRACE(rt::Dynamic(rt::String("Warning: the recipe stone record of " + enchantRecipeTextOf(infoId()) +
+                                    " ends early (" + e.value().toString().std() + "); it keeps its recipe")));
     return;
   }
   set_recipe(id.isNull() ? nullptr : item::Recipe::get(id));

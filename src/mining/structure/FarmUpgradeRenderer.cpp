@@ -13,7 +13,7 @@ namespace mining::structure {
 
 namespace {
 
-const rt::Atom kUpdateCrop("update_crop");
+const rt::Atom kFarmUpgradeRendererUpdateCrop("update_crop");
 const rt::Atom kUpdatePercent("update_percent");
 
 rt::Ref<StructureInfo> plantedInfo(const rt::Ref<Crop>& crop) {
@@ -26,7 +26,7 @@ rt::Ref<rt::Object> plantedTile(const rt::Ref<Crop>& crop) {
 }
 
 // The attribute as an integer when it is present and parses, else 0.
-int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+int32_t farmUpgradeRendererIntAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return 0;
   const rt::String key(name);
   if (!xml->exists(key)) return 0;
@@ -81,15 +81,16 @@ void FarmUpgradeRenderer::init(const rt::Ref<rt::Event>& event) {
   PlayAnimation::init(event);
   if (!cropListener_) cropListener_ = rt::self(this, &FarmUpgradeRenderer::update_crop);
   if (crop && crop->slot) {
-    crop->slot->removeEventListener(kUpdateCrop, cropListener_);
-    crop->slot->addEventListener(kUpdateCrop, cropListener_);
+    crop->slot->removeEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
+    crop->slot->addEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
   }
   update_crop();
 }
 
 void FarmUpgradeRenderer::destroy(const rt::Ref<rt::Event>& event) {
   PlayAnimation::destroy(event);
-  if (crop && crop->slot && cropListener_) crop->slot->removeEventListener(kUpdateCrop, cropListener_);
+  if (crop && crop->slot && cropListener_)
+    crop->slot->removeEventListener(kFarmUpgradeRendererUpdateCrop, cropListener_);
   if (farmItem) {
     if (growListener_) farmItem->removeEventListener(kUpdatePercent, growListener_);
     farmItem = nullptr;
@@ -153,8 +154,8 @@ void FarmUpgradeRenderer::addBubble() {
   const int32_t w = crop->info->width;
   const int32_t h = crop->info->height;
   rt::Ref<orvexfl::IXml> xml = crop->info->xml;
-  const int32_t x = (w >> 1) + intAttr(xml, "speechX");
-  const int32_t y = h + intAttr(xml, "speechY") - 35;
+  const int32_t x = (w >> 1) + farmUpgradeRendererIntAttr(xml, "speechX");
+  const int32_t y = h + farmUpgradeRendererIntAttr(xml, "speechY") - 35;
   bubble = rt::make<renderer::ItemBubble>(x, y, rt::Ref<rt::Object>(crop));
   addChild(bubble);
 }

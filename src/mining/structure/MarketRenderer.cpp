@@ -21,7 +21,7 @@ namespace {
 
 using orvexfl::events::EventHandler;
 
-int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+int32_t marketRendererIntAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   if (!xml) return 0;
   const rt::String v = xml->get(rt::String(name));
   if (v.isNull()) return 0;
@@ -53,8 +53,8 @@ MarketRenderer::MarketRenderer(const rt::Ref<Market>& m)
   }
   const int32_t width = m && m->info ? m->info->width : 0;
   const int32_t height = m && m->info ? m->info->height : 0;
-  const int32_t x = (width >> 1) + intAttr(xml, "speechX");
-  const int32_t y = height - 35 + intAttr(xml, "speechY");
+  const int32_t x = (width >> 1) + marketRendererIntAttr(xml, "speechX");
+  const int32_t y = height - 35 + marketRendererIntAttr(xml, "speechY");
   bubble = rt::make<renderer::ItemBubble>(x, y, rt::Ref<rt::Object>(this));
   addChild(bubble);
 }

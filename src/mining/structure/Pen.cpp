@@ -31,7 +31,7 @@ namespace {
 const rt::String kWyrmPen("wyrm_pen"), kWyrm("wyrm"), kPig("pig");
 const rt::Atom kTick("tick");
 
-std::vector<rt::Ref<rt::Xml>> children(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+std::vector<rt::Ref<rt::Xml>> penChildren(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
   std::vector<rt::Ref<rt::Xml>> out;
   if (!xml) return out;
   const rt::Dynamic it = xml->elementsNamed(rt::String(name));
@@ -66,11 +66,11 @@ void Pen::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
                                    prefix.isNull() ? rt::String("") : prefix));
   }
   house = rt::make<rt::StringMap<bool>>();
-  for (const rt::Ref<rt::Xml>& e : children(xml, "animal"))
+  for (const rt::Ref<rt::Xml>& e : penChildren(xml, "animal"))
     if (const rt::String id = e->get(rt::String("id")); !id.isNull()) house->set(id, true);
   attachFarm = rt::make<rt::StringMap<bool>>();
   if (xml && xml->exists(rt::String("attachFarm"))) attachFarm->set(xml->get(rt::String("attachFarm")), true);
-  for (const rt::Ref<rt::Xml>& e : children(xml, "attachFarm"))
+  for (const rt::Ref<rt::Xml>& e : penChildren(xml, "attachFarm"))
     if (const rt::String id = e->get(rt::String("id")); !id.isNull()) attachFarm->set(id, true);
 }
 
@@ -202,7 +202,7 @@ void Pen::loadXML(const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynSt
   FarmBase::loadXML(element, vars);
   const int32_t slots = crops ? crops->length() : 0;
   int32_t k = 0;
-  for (const rt::Ref<rt::Xml>& add : children(element, "addAnimal")) {
+  for (const rt::Ref<rt::Xml>& add : penChildren(element, "addAnimal")) {
     const int32_t count = pen_detail::intAttr(add, "count", 1);
     rt::Ref<item::ItemInfo> def = item::ItemInfo::get(add->get(rt::String("id")));
     // An id no item has is reported by the lookup and the element skipped.

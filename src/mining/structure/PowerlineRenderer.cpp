@@ -28,7 +28,9 @@ int32_t colorOf(const rt::Ref<Powerline>& l) {
   return rt::parseInt("0x" + text.std()).value_or(0);
 }
 
-int32_t lenientInt(const rt::String& text) { return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0); }
+int32_t powerlineRendererLenientInt(const rt::String& text) {
+  return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
+}
 
 rt::Ref<rt::Xml> firstPowerline(const Structure& s) {
   if (!s.info || !s.info->xml) return nullptr;
@@ -94,7 +96,8 @@ void PowerlineRenderer::addLines(const rt::Ref<Structure>& s) {
     g->lineTo(b.x + b.width - 1 - rx, p->y);
   } else if (rt::Ref<rt::Xml> e = firstPowerline(*s)) {
     const int32_t ys = s->getRendererY();
-    g->lineTo(xs + lenientInt(e->get(rt::String("x"))) - rx, ys + lenientInt(e->get(rt::String("y"))) - ry);
+    g->lineTo(xs + powerlineRendererLenientInt(e->get(rt::String("x"))) - rx,
+              ys + powerlineRendererLenientInt(e->get(rt::String("y"))) - ry);
   } else {
     g->lineTo(b.x + b.width * 0.5 - rx, b.y + b.height * 0.5 - ry);
   }

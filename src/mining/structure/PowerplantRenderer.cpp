@@ -30,7 +30,9 @@ const rt::String& kSleep() {
   return s;
 }
 
-rt::Ref<rt::Object> tileOf(const rt::Ref<Powerplant>& p) { return p && p->info ? p->info->tile.as<rt::Object>() : nullptr; }
+rt::Ref<rt::Object> powerplantRendererTileOf(const rt::Ref<Powerplant>& p) {
+  return p && p->info ? p->info->tile.as<rt::Object>() : nullptr;
+}
 
 double draw() {
   const double r = PowerplantRenderer::random ? PowerplantRenderer::random->call({}).toFloat() : rt::Math::random();
@@ -41,7 +43,8 @@ double draw() {
 }  // namespace
 
 PowerplantRenderer::PowerplantRenderer(const rt::Ref<Powerplant>& p)
-    : PlayAnimation(tileOf(p), p ? p->getAnimation() : rt::String(), 10, true, nullptr), powerplant(p) {
+    : PlayAnimation(powerplantRendererTileOf(p), p ? p->getAnimation() : rt::String(), 10, true, nullptr),
+      powerplant(p) {
   repeat = 2;
   animal = rt::make<platform::display::Sprite>();
   addChildAt(animal, 0);

@@ -20,7 +20,7 @@ using orvex::common::mutables::Mutable;
 
 const rt::Atom kMute{"mute"};
 
-rt::Ref<Mutable> labelOf(const rt::Ref<OptionValue>& value) {
+rt::Ref<Mutable> choiceOptionLabelOf(const rt::Ref<OptionValue>& value) {
   rt::Ref<Mutable> m = value ? value->getLabel() : nullptr;
   return m ? m : rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String("")));
 }
@@ -31,8 +31,8 @@ rt::Ref<Mutable> arrow(const char* text) { return rt::make<orvex::common::mutabl
 
 ChoiceOption::ChoiceOption(const rt::Ref<rt::Object>& handler, const rt::Ref<OptionValue>& value, double x, double y,
                            double rowHeight)
-    : StringButton(handler, labelOf(value), value ? value->id : rt::String(), x, y, OptionRenderer::LABEL_WIDTH,
-                   OptionRenderer::heightOr(rowHeight), 2, OptionRenderer::LABEL_WIDTH),
+    : StringButton(handler, choiceOptionLabelOf(value), value ? value->id : rt::String(), x, y,
+                   OptionRenderer::LABEL_WIDTH, OptionRenderer::heightOr(rowHeight), 2, OptionRenderer::LABEL_WIDTH),
       value(value) {
   OptionRenderer::addIcon(rt::Ref<StringButton>(this), value ? value->getIcon() : nullptr);
   const double h = OptionRenderer::heightOr(rowHeight);

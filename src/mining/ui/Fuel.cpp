@@ -24,7 +24,7 @@ namespace {
 
 using orvex::common::mutables::Mutable;
 
-const rt::String kCommon("common"), kBarFuel("bar_fuel"), kSlash("/");
+const rt::String kFuelCommon("common"), kBarFuel("bar_fuel"), kSlash("/");
 
 // The line height of a text sprite's font, rounded half up (0 without a font).
 int32_t lineHeightOf(const rt::Ref<orvexfl::TextSprite>& s) {
@@ -56,7 +56,7 @@ Fuel::Fuel(const rt::Ref<rt::Object>& holder, double width, const rt::String& ke
   text = rt::make<platform::display::Sprite>();
   addChild(text);
   setRed(text, 0);
-  auto label = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText(kCommon, key),
+  auto label = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText(kFuelCommon, key),
                                              rt::make<orvex::text::CharacterPlacer>(width, 0), 0xffffff, 1.0, nullptr);
   text->addChild(label);
   auto amount = rt::make<orvexfl::TextSprite>(fuel_num, rt::make<orvex::text::CharacterPlacer>(width, 2), 0xffffff,

@@ -24,7 +24,7 @@ namespace mining::ui {
 
 namespace {
 
-rt::Ref<rt::DynArray> makeItems() {
+rt::Ref<rt::DynArray> gameplayOptionsMakeItems() {
   auto items = rt::make<rt::DynArray>();
   items->push(rt::Dynamic(rt::make<_GameplayOptions::Overweight>()));
   items->push(rt::Dynamic(rt::make<_GameplayOptions::AutoHeal>()));
@@ -42,7 +42,7 @@ rt::Ref<rt::DynArray> makeItems() {
 
 }  // namespace
 
-rt::Ref<rt::DynArray> GameplayOptions::ITEMS = makeItems();
+rt::Ref<rt::DynArray> GameplayOptions::ITEMS = gameplayOptionsMakeItems();
 
 GameplayOptions::GameplayOptions(const rt::Ref<rt::Object>& parent) : OptionListWindow(parent, ITEMS, "gameplay") {}
 

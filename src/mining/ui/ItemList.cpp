@@ -21,7 +21,7 @@ rt::Ref<rt::Array<rt::Ref<ItemList>>> ItemList::opened;
 namespace {
 
 // About 100 pixels of rows, whatever the row height.
-int32_t visibleRows(double rowHeight) {
+int32_t itemListVisibleRows(double rowHeight) {
   if (!(rowHeight > 0)) return 1;
   return std::max(1, static_cast<int32_t>(std::floor(100 / rowHeight + 0.5)));
 }
@@ -49,7 +49,7 @@ ItemList::ItemList(const rt::Ref<rt::Object>& parent, const rt::Ref<item::BaseIn
                    bool damagedOnly, const rt::Ref<rt::Function>& valueFilter, const rt::Ref<rt::Function>& enabled,
                    const rt::Ref<rt::Object>& noneItem)
     : controls::scroll::ScrollWindow(parent, Main::window_factory, makeRenderer(noneText, noneItem),
-                                     visibleRows(ItemRenderer::lineHeight()), 1, 0.3),
+                                     itemListVisibleRows(ItemRenderer::lineHeight()), 1, 0.3),
       _onSelect(select),
       additional(additional),
       enabled(enabled),

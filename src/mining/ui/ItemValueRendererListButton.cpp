@@ -17,7 +17,7 @@ namespace mining::ui::_ItemValueRenderer {
 
 namespace {
 
-orvexfl::ButtonFactory& skin() {
+orvexfl::ButtonFactory& itemValueRendererListButtonSkin() {
   auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
   if (!f) rt::throwNullReference();
   return *f;
@@ -36,8 +36,8 @@ rt::Dynamic localPlayer() {
 }  // namespace
 
 ListButton::ListButton(const rt::Ref<ItemValueRenderer>& renderer, const rt::Dynamic& item, double x, double y)
-    : controls::Button(x, y, skin().createBG(widthOf(renderer), heightOf(renderer, item)),
-                       skin().createHover(widthOf(renderer), heightOf(renderer, item))),
+    : controls::Button(x, y, itemValueRendererListButtonSkin().createBG(widthOf(renderer), heightOf(renderer, item)),
+                       itemValueRendererListButtonSkin().createHover(widthOf(renderer), heightOf(renderer, item))),
       renderer(renderer),
       item(item) {
   text = rt::make<platform::display::Sprite>();

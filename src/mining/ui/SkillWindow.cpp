@@ -41,7 +41,7 @@ constexpr double kButtonWidth = 40;
 constexpr double kDetailsWidth = 100;
 constexpr int32_t kLabelWidth = 120;
 
-int32_t visibleRows() {
+int32_t skillWindowVisibleRows() {
   const double h = OptionRenderer::rowHeight();
   if (!(h > 0)) return 1;
   return std::max(1, static_cast<int32_t>(std::floor(90 / h)));
@@ -73,8 +73,8 @@ int32_t SkillWindow::cost(const rt::Ref<Skill>& skill, int32_t level) {
 
 SkillWindow::SkillWindow(const rt::Ref<rt::Object>& container, const rt::Ref<rt::Object>& player,
                          const rt::Dynamic& title)
-    : controls::scroll::ScrollWindow(container, Main::window_factory, rt::make<OptionRenderer>(nullptr), visibleRows(),
-                                     1, 0.1, 0.9, true, true, true, false),
+    : controls::scroll::ScrollWindow(container, Main::window_factory, rt::make<OptionRenderer>(nullptr),
+                                     skillWindowVisibleRows(), 1, 0.1, 0.9, true, true, true, false),
       player_(rt::as<Player>(player)) {
   // The rows report to this window; the renderer holds it weakly.
   list->renderer = rt::make<OptionRenderer>(rt::Ref<rt::Object>(this));

@@ -42,9 +42,9 @@ namespace {
 using Mutable = orvex::common::mutables::Mutable;
 
 const rt::String kCollectComplete("collectComplete"), kFalse("false"), kFuel("fuel");
-constexpr int32_t kPromptLayer = 2;
+constexpr int32_t kSmeltWindowPromptLayer = 2;
 
-rt::Ref<mining::Player> localPlayer() {
+rt::Ref<mining::Player> smeltWindowLocalPlayer() {
   rt::Ref<mining::Main> app = mining::Main::current();
   return app ? rt::as<mining::Player>(app->player) : nullptr;
 }
@@ -79,7 +79,7 @@ void addPanel(const rt::Ref<orvexfl::CompoundDrawable>& bg, double w, double h, 
   bg->height = std::max(bg->height, y + h);
 }
 
-rt::Ref<orvexfl::ContainerSprite> promptContainer() {
+rt::Ref<orvexfl::ContainerSprite> smeltWindowPromptContainer() {
   return orvexfl::Application::instance ? orvexfl::Application::instance->container : nullptr;
 }
 
@@ -95,8 +95,8 @@ SmeltWindow::SmeltWindow(const rt::Ref<item::BaseInventory>& inventory, const rt
   // The recipes the station offers the local player, with its extra rows.
   recipeList = rt::create<CraftingList>(rt::Ref<rt::Object>(this), inventory, rt::Dynamic(layer), rt::String(),
                                         rt::String());
-  recipeList->addItems(rt::Dynamic(CraftingWindow::getRecipes(localPlayer(), xml)), details, listItems, station,
-                       nullptr);
+  recipeList->addItems(rt::Dynamic(CraftingWindow::getRecipes(smeltWindowLocalPlayer(), xml)), details, listItems,
+                       station, nullptr);
   recipeList->set_x(4);
   recipeList->set_y(4);
   // Only the exact "false" drops the collect-all row.
@@ -160,7 +160,7 @@ void SmeltWindow::onSelect(const rt::Dynamic& value) {
     return;
   }
   // A recipe naming an item that is not there makes nothing: refused.
-  const int32_t n = inv && (createsItem || recipe->object) ? inv->maxCraft(localPlayer(), recipe) : 0;
+  const int32_t n = inv && (createsItem || recipe->object) ? inv->maxCraft(smeltWindowLocalPlayer(), recipe) : 0;
   if (n <= 0) {
     CraftingWindow::showRefusal();
     return;
@@ -171,11 +171,11 @@ void SmeltWindow::onSelect(const rt::Dynamic& value) {
       if (rt::Ref<SmeltWindow> w = self.lock()) w->doCraft(recipe, a.size() > 0 ? a[0].toInt() : 0);
       return rt::Dynamic();
     });
-    rt::Ref<orvexfl::ContainerSprite> container = promptContainer();
+    rt::Ref<orvexfl::ContainerSprite> container = smeltWindowPromptContainer();
     rt::Ref<ItemCountPrompt> prompt = rt::create<ItemCountPrompt>(
         rt::Ref<rt::Object>(container), rt::Dynamic(recipe->creates), n,
         orvex::common::Lang::getText(rt::String("common"), rt::String("craft")), 1, chosen);
-    if (container) container->addDisplay(prompt, kPromptLayer);
+    if (container) container->addDisplay(prompt, kSmeltWindowPromptLayer);
     return;
   }
   doCraft(recipe, 1);

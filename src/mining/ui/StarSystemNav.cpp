@@ -21,9 +21,9 @@ namespace mining::ui {
 
 namespace {
 
-constexpr int32_t kFade = 10;
+constexpr int32_t kStarSystemNavFade = 10;
 
-rt::Ref<rt::Object> background() {
+rt::Ref<rt::Object> starSystemNavBackground() {
   rt::Ref<tiles::Tile> tile = tiles::Tile::get(rt::String("nav.bg.star"));
   return tile ? rt::Ref<rt::Object>(rt::make<tiles::TileDrawable>(tile)) : nullptr;
 }
@@ -48,9 +48,9 @@ bool listed(const rt::Ref<world::SolarSystem>& s, const rt::Ref<rt::DynStringMap
 
 StarSystemNav::StarSystemNav(const rt::Ref<rt::Object>& parent, const rt::Ref<world::SolarSystem>& current,
                              const rt::Ref<rt::Function>& selectStar)
-    : controls::ClickableWindow(parent, background(), true, false, false) {
+    : controls::ClickableWindow(parent, starSystemNavBackground(), true, false, false) {
   set_alpha(0);
-  lerp(rt::make<lerps::AlphaKeyframe>(1.0), kFade);
+  lerp(rt::make<lerps::AlphaKeyframe>(1.0), kStarSystemNavFade);
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (rt::Ref<rt::Object> player = Main::getLocalPlayer()) npc::NPCEventHandler::setPlayerVariables(vars, player);
   rt::Ref<StarSystemNav> self(this);
@@ -121,7 +121,7 @@ bool StarSystemNav::fading() const {
 
 void StarSystemNav::close() {
   if (!get_parent() || fading()) return;
-  lerp(rt::make<lerps::AlphaKeyframe>(0.0), kFade, rt::self(this, &StarSystemNav::doClose));
+  lerp(rt::make<lerps::AlphaKeyframe>(0.0), kStarSystemNavFade, rt::self(this, &StarSystemNav::doClose));
 }
 
 void StarSystemNav::onCancel() { close(); }

@@ -37,7 +37,7 @@ double lineUnit() {
   return f ? std::floor(f->lineHeight + 0.5) : 0;
 }
 
-rt::Ref<rt::Object> background(double w, double h, bool hover) {
+rt::Ref<rt::Object> statsWindowBackground(double w, double h, bool hover) {
   if (auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get()))
     return hover ? f->createHover(w, h) : f->createBG(w, h);
   return hover ? LabelFactory::skin().createHover(w, h) : LabelFactory::skin().createBG(w, h);
@@ -60,9 +60,9 @@ namespace _StatsWindow {
 
 // ---- StatButton ------------------------------------------------------------
 
-StatButton::StatButton(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& h, const rt::String& s, double x,
-                       double y, double width, double height)
-    : controls::Button(x, y, background(width, height, false), background(width, height, true)),
+StatButton::StatButton(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& h, const rt::String& s, double x, double y,
+                       double width, double height)
+    : controls::Button(x, y, statsWindowBackground(width, height, false), statsWindowBackground(width, height, true)),
       player(p),
       handler(h),
       stat(s) {

@@ -37,7 +37,7 @@ using orvex::common::Lang;
 // The count prompts of the transfer windows stand above the windows.
 constexpr int32_t kPromptLevel = 5;
 
-rt::Ref<item::ItemParent> rowOf(const rt::Dynamic& row) { return row.as<item::ItemParent>(); }
+rt::Ref<item::ItemParent> transferInventoryMovesRowOf(const rt::Dynamic& row) { return row.as<item::ItemParent>(); }
 
 // How many of exactly (item, value, name) the inventory holds now.
 int32_t heldOf(const rt::Ref<item::BaseInventory>& inv, const rt::Ref<item::ItemInfo>& item, int32_t value,
@@ -67,7 +67,7 @@ bool TransferInventory::isLeft(const rt::Ref<item::ItemParent>& row) const {
 // ---- choosing a row ----
 
 void TransferInventory::onSelect(const rt::Dynamic& data) {
-  rt::Ref<item::ItemParent> row = rowOf(data);
+  rt::Ref<item::ItemParent> row = transferInventoryMovesRowOf(data);
   if (!row || !isEnabled(data) || row->count <= 0) return;
   rt::Ref<TransferInventory> hold(this);
   if (orvexfl::adv::AdvApp::shiftDown || row->count == 1) {
@@ -152,7 +152,7 @@ bool TransferInventory::moveItem(const rt::Ref<item::ItemInfo>& item, int32_t co
 // ---- the enabled rule ----
 
 bool TransferInventory::isEnabled(const rt::Dynamic& data) {
-  rt::Ref<item::ItemParent> row = rowOf(data);
+  rt::Ref<item::ItemParent> row = transferInventoryMovesRowOf(data);
   if (!row || row->count < 1) return false;
   if (!isLeft(row)) return true;
   return storable(row->item);

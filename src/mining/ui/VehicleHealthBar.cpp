@@ -10,19 +10,19 @@
 namespace mining::ui {
 
 namespace {
-rt::String attrOf(const rt::Ref<world::Object>& o, const char* name) {
+rt::String vehicleHealthBarAttrOf(const rt::Ref<world::Object>& o, const char* name) {
   if (!o || !o->info || !o->info->xml) return rt::String();
   return o->info->xml->get(rt::String(name));
 }
 }  // namespace
 
 rt::String VehicleHealthBar::iconOf(const rt::Ref<world::Object>& o) {
-  rt::String icon = attrOf(o, "health_icon");
+  rt::String icon = vehicleHealthBarAttrOf(o, "health_icon");
   return icon.isNull() ? rt::String("vehicle_health") : icon;
 }
 
 int32_t VehicleHealthBar::colorOf(const rt::Ref<world::Object>& o) {
-  rt::String text = attrOf(o, "health_color");
+  rt::String text = vehicleHealthBarAttrOf(o, "health_color");
   return text.isNull() ? DEFAULT_COLOR : StatusBars::parseColor(text);
 }
 

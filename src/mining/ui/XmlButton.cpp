@@ -32,14 +32,16 @@ using orvexfl::events::EventHandler;
 using Target = rt::Ref<platform::display::DisplayObjectContainer>;
 using Xml = rt::Ref<orvexfl::IXml>;
 
-const rt::String kTitle("title"), kIcon("icon"), kAnimation("animation"), kEnabled("enabled"), kFail("fail"),
+const rt::String kTitle("title"), kIcon("icon"), kAnimation("animation"), kXmlButtonEnabled("enabled"), kFail("fail"),
     kTooltip("tooltip"), kOption("option"), kValue("value"), kRequirement("requirement"), kIf("if"), kError("error"),
     kRed("red"), kSize("size"), kInfo("info"), kType("type"), kCount("count"), kOf("of"), kCompare("compare"),
     kRequires("requires"), kThis("this");
 
 bool has(const Xml& x, const rt::String& name) { return x && x->exists(name); }
 rt::String get(const Xml& x, const rt::String& name) { return has(x, name) ? x->get(name) : rt::String(); }
-bool is(const Xml& x, const rt::String& name, const char* text) { return has(x, name) && x->get(name).view() == text; }
+bool xmlButtonIs(const Xml& x, const rt::String& name, const char* text) {
+  return has(x, name) && x->get(name).view() == text;
+}
 
 // The default font's line height rounded half up.
 double line() { return ItemRenderer::lineHeight(); }
@@ -143,17 +145,17 @@ double XmlButton::addInfo(const Target& target, double w, double x, double y) {
   Xml tooltip = firstChild(xml, kTooltip);
   if (!tooltip) return y;
   eachChild(tooltip, [&](const Xml& child) {
-    if (is(child, kInfo, "true")) y = drawLine(target, child, vars, w, x, y);
+    if (xmlButtonIs(child, kInfo, "true")) y = drawLine(target, child, vars, w, x, y);
   });
-  if (is(tooltip, kType, "requires")) y = requiresBlock(target, tooltip, vars, w, x, y);
+  if (xmlButtonIs(tooltip, kType, "requires")) y = requiresBlock(target, tooltip, vars, w, x, y);
   eachChild(tooltip, [&](const Xml& child) {
-    if (!is(child, kInfo, "true")) y = drawLine(target, child, vars, w, x, y);
+    if (!xmlButtonIs(child, kInfo, "true")) y = drawLine(target, child, vars, w, x, y);
   });
   return y;
 }
 
 bool XmlButton::isEnabled() {
-  if (has(xml, kEnabled) && !isTrue(runReported(xml->get(kEnabled), vars))) return false;
+  if (has(xml, kXmlButtonEnabled) && !isTrue(runReported(xml->get(kXmlButtonEnabled), vars))) return false;
   Xml tooltip = firstChild(xml, kTooltip);
   if (!tooltip) return true;
   bool ok = true;
@@ -166,7 +168,7 @@ bool XmlButton::isEnabled() {
       ok = checkReq(child, vars);
   });
   if (!ok) return false;
-  if (is(tooltip, kType, "requires") && has(tooltip, kCount)) return checkReq(tooltip, vars);
+  if (xmlButtonIs(tooltip, kType, "requires") && has(tooltip, kCount)) return checkReq(tooltip, vars);
   return true;
 }
 
@@ -226,9 +228,9 @@ double XmlButton::option(const Target& target, const Xml& opt, const rt::Ref<rt:
 
 double XmlButton::value(const Target& target, const Xml& el, const rt::Ref<rt::DynStringMap>&, double, double x,
                         double y) {
-  const bool small = is(el, kSize, "small");
+  const bool small = xmlButtonIs(el, kSize, "small");
   const double scale = small ? 0.5 : 1;
-  const int32_t colour = is(el, kError, "true") || is(el, kRed, "true") ? 0xff0000 : 0;
+  const int32_t colour = xmlButtonIs(el, kError, "true") || xmlButtonIs(el, kRed, "true") ? 0xff0000 : 0;
   ItemRenderer::addItem(target, rt::Dynamic(rt::make<XmlItemIcon>(el)), x, y, colour, small ? 1 : 0);
   return y + std::floor(line() * scale + 0.5);
 }
@@ -266,7 +268,7 @@ double XmlButton::addReq(const Target& target, const Xml& el, const rt::Ref<rt::
 
 bool XmlButton::checkOption(const Xml& opt, const rt::Ref<rt::DynStringMap>& vars) {
   Xml chosen = chosenValue(opt, vars);
-  return !chosen || !is(chosen, kError, "true");
+  return !chosen || !xmlButtonIs(chosen, kError, "true");
 }
 
 bool XmlButton::checkReq(const Xml& el, const rt::Ref<rt::DynStringMap>& vars) {

@@ -21,7 +21,7 @@ namespace mining::ui {
 using namespace xml_window_detail;
 
 namespace {
-const rt::String kWindow("window"), kAddItem("addItem");
+const rt::String kXmlWindowListsWindow("window"), kAddItem("addItem");
 
 // The script text of an "init" element: its first child node, which must be
 // text. Null when the element is empty or its text is empty.
@@ -52,13 +52,13 @@ rt::Ref<rt::Object> XmlWindow::addList(const rt::Ref<rt::Object>& container, con
   if (rt::Ref<orvexfl::IXml> init = firstNamed(node, "init")) {
     const rt::String text = initScript(init);
     if (!text.isNull()) {
-      vars->set(kWindow, rt::Dynamic(rt::Ref<XmlWindow>(this)));
+      vars->set(kXmlWindowListsWindow, rt::Dynamic(rt::Ref<XmlWindow>(this)));
       vars->set(kAddItem, rt::Reflect::field(rt::Dynamic(list), rt::Atom("addItem")));
       struct Unset {
         rt::DynStringMap& vars;
         ~Unset() {
           vars.remove(kAddItem);
-          vars.remove(kWindow);
+          vars.remove(kXmlWindowListsWindow);
         }
       } unset{*vars};
       const rt::String script = orvex::common::Lang::escape(text);
@@ -90,7 +90,7 @@ rt::Ref<XMLItemHandler> XmlWindow::createHandler(const rt::Ref<rt::Object>&, con
                                                  const rt::Ref<rt::DynStringMap>& vars) {
   auto copy = rt::make<rt::DynStringMap>();
   if (vars) orvexfl::adv::ModHandler::copyVars(vars, copy);
-  copy->set(kWindow, rt::Dynamic(rt::Ref<XmlWindow>(this)));
+  copy->set(kXmlWindowListsWindow, rt::Dynamic(rt::Ref<XmlWindow>(this)));
   auto handler = rt::make<XMLItemHandler>(node, copy);
   // Rows and renderers reach the handler weakly; the window keeps it.
   if (!held) held = rt::make<rt::DynArray>();

@@ -54,7 +54,7 @@ BASIC_STR(kSave, "save")
 #undef BASIC_STR
 
 // An integer attribute: 0 when absent or not a number.
-int32_t intAttr(orvexfl::IXml& xml, const char* name) {
+int32_t basicObjectIntAttr(orvexfl::IXml& xml, const char* name) {
   const rt::String v = xml.get(rt::String(name));
   if (v.isNull()) return 0;
   const rt::Dynamic n = rt::Std::parseInt(v);
@@ -65,7 +65,7 @@ int32_t intAttr(orvexfl::IXml& xml, const char* name) {
 // else a tile's size. A tile the registry lacks (it has reported it) counts
 // as one tile, so the object still has bounds to be found by.
 int32_t sizeOf(orvexfl::IXml& xml, const char* attr, const rt::Ref<tiles::Tile>& tile, bool named, bool width) {
-  if (xml.exists(rt::String(attr))) return intAttr(xml, attr);
+  if (xml.exists(rt::String(attr))) return basicObjectIntAttr(xml, attr);
   if (named && tile) return width ? tile->getWidth() : tile->getHeight();
   return tiles::Tile::SIZE;
 }
@@ -145,8 +145,8 @@ void BasicObject::construct(rt::Ref<BasicObjectInfo> i, int32_t x, int32_t y) {
   // 6. Light.
   if (rt::Ref<LightInfo> l = getLight(def)) light = makeLight(l);
   // 7. Renderer offsets.
-  _offsetX = intAttr(*xml, "tileOffsetX");
-  _offsetY = intAttr(*xml, "tileOffsetY");
+  _offsetX = basicObjectIntAttr(*xml, "tileOffsetX");
+  _offsetY = basicObjectIntAttr(*xml, "tileOffsetY");
   // 8. Ownership.
   __is_owner = (network::Server::instance || network::Client::instance) ? TouchAdapter::__is_action_key : true;
   // 9.

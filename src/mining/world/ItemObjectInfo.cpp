@@ -27,9 +27,10 @@ namespace mining::world {
 
 namespace {
 
-const rt::String kBlocking("blocking"), kType("type"), kTile("tile"), kLayer("layer"), kAnimation("animation"),
-    kDamage("damage"), kCapture("capture"), kCaptureType("captureType"), kSpirit("spirit"), kLight("light"),
-    kTrue("true"), kObject("object"), kIcon("icon"), kT("t");
+const rt::String kBlocking("blocking"), kType("type"), kTile("tile"), kLayer("layer"),
+    kItemObjectInfoAnimation("animation"), kDamage("damage"), kCapture("capture"), kCaptureType("captureType"),
+    kItemObjectInfoSpirit("spirit"), kLight("light"), kItemObjectInfoTrue("true"), kObject("object"),
+    kItemObjectInfoIcon("icon"), kItemObjectInfoT("t");
 
 // The first "light" child of an element, or null.
 template <class X>
@@ -49,11 +50,11 @@ void badNumber(const rt::String& id, const rt::String& attribute, const rt::Stri
 // Applies the attributes of an item element or an "itemObject" element.
 template <class X>
 void applyAttributes(ItemObjectInfo& d, X& xml) {
-  if (xml.exists(kBlocking)) d.blocking = xml.get(kBlocking) == kTrue;
+  if (xml.exists(kBlocking)) d.blocking = xml.get(kBlocking) == kItemObjectInfoTrue;
   if (xml.exists(kType)) d.type = xml.get(kType);
   if (xml.exists(kTile)) d.tile = xml.get(kTile);
   if (xml.exists(kLayer)) d.layer = BasicObjectInfo::parseLayer(xml.get(kLayer));
-  if (xml.exists(kAnimation)) d.animation = xml.get(kAnimation);
+  if (xml.exists(kItemObjectInfoAnimation)) d.animation = xml.get(kItemObjectInfoAnimation);
   if (xml.exists(kDamage)) {
     // A damage that is no number leaves the value as it was.
     const rt::Dynamic v = rt::Std::parseInt(xml.get(kDamage));
@@ -70,7 +71,7 @@ void applyAttributes(ItemObjectInfo& d, X& xml) {
       badNumber(d.id, kCapture, xml.get(kCapture));
     } else {
       d.capture = c;
-      if (xml.get(kCaptureType) == kSpirit) d.capture = -d.capture;
+      if (xml.get(kCaptureType) == kItemObjectInfoSpirit) d.capture = -d.capture;
     }
   }
   if (rt::Ref<rt::Object> l = firstLight(xml)) d.light = rt::make<LightInfo>(l);
@@ -156,11 +157,11 @@ rt::Ref<world::Object> ItemObjectInfo::create(rt::Dynamic xv, rt::Dynamic yv) {
 rt::Dynamic ItemObjectInfo::createIcon() {
   const rt::String params = itemName();
   rt::Ref<tiles::Tile> t;
-  if (tileRegistered(item::ItemInfo::getParameter(params, kT), t)) return rt::Dynamic(t);
+  if (tileRegistered(item::ItemInfo::getParameter(params, kItemObjectInfoT), t)) return rt::Dynamic(t);
   if (rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(params))
-    if (tileRegistered(mod->get(kIcon), t)) return rt::Dynamic(t);
+    if (tileRegistered(mod->get(kItemObjectInfoIcon), t)) return rt::Dynamic(t);
   rt::Ref<item::ItemInfo> i = itemInfo();
-  if (i && i->xml && tileRegistered(i->xml->get(kIcon), t)) return rt::Dynamic(t);
+  if (i && i->xml && tileRegistered(i->xml->get(kItemObjectInfoIcon), t)) return rt::Dynamic(t);
   return rt::Dynamic();
 }
 

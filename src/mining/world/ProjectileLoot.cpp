@@ -16,7 +16,7 @@ namespace mining::world {
 
 namespace {
 
-int32_t roundHalfUp(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
+int32_t projectileLootRoundHalfUp(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
 
 // The front layer of a cell is its lowest byte; 0 is empty.
 int32_t frontOf(int32_t cell) { return cell & 0xFF; }
@@ -58,7 +58,7 @@ void Projectile::spawnLoot(const rt::Ref<rt::Object>& area, const rt::Ref<rt::Ob
     return;
   }
   rt::Ref<platform::geom::Rectangle> b = victim->getBounds();
-  const int32_t x = roundHalfUp(b->x + b->width / 2);
+  const int32_t x = projectileLootRoundHalfUp(b->x + b->width / 2);
   placeLoot(area, loot, x, victim->yTile, false);
 }
 
@@ -66,15 +66,15 @@ bool Projectile::placeLoot(const rt::Ref<rt::Object>& areaObject, const rt::Dyna
                            bool nearEdge) {
   rt::Ref<Area> area = rt::as<Area>(areaObject);
   if (!area) rt::throwNullReference();
-  const int32_t tx = roundHalfUp(x / 16.0);
-  const int32_t ty = roundHalfUp(y / 16.0);
+  const int32_t tx = projectileLootRoundHalfUp(x / 16.0);
+  const int32_t ty = projectileLootRoundHalfUp(y / 16.0);
   // Reading the start cell makes its chunk, as every floor read does.
   area->floor->getChunk(tx >> 4, ty >> 4);
   if (frontOf(area->cellAt(tx, ty)) != 0) return false;
   int32_t px = nearEdge ? tx * 16 - 1 : tx * 16 - 8;
   // One step of the row: the next pixel when its column is open.
   auto step = [&] {
-    const int32_t c = roundHalfUp((px + 1) / 16.0);
+    const int32_t c = projectileLootRoundHalfUp((px + 1) / 16.0);
     if (!area->floor->findChunk(c >> 4, ty >> 4) || frontOf(area->cellAt(c, ty)) == 0) ++px;
   };
   while (Iteration::hasNext(loot)) {

@@ -41,11 +41,11 @@ namespace {
 constexpr int32_t kTile = 16;
 constexpr int32_t kHalf = 8;
 
-int32_t roundHalfUp(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
+int32_t projectileRendererRoundHalfUp(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
 
 int32_t tileOf(int32_t pixel) { return rt::floatToInt(std::floor(pixel / static_cast<double>(kTile) + 0.5)); }
 
-int32_t signOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int32_t projectileRendererSignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 double drawRandom() {
   const double r = ProjectileRenderer::random ? ProjectileRenderer::random->call({}).toFloat() : rt::Math::random();
@@ -98,7 +98,8 @@ ProjectileRenderer::ProjectileRenderer(const rt::Ref<Projectile>& p, const rt::R
   scaleTo = pr.scaleTo;
   overlap = pr.overlap;
   homing = pr.hasFlag(Projectile::HOMING);
-  if (pr.light) light = rt::make<Light>(pr.light, roundHalfUp(get_x()), roundHalfUp(get_y()));
+  if (pr.light)
+    light = rt::make<Light>(pr.light, projectileRendererRoundHalfUp(get_x()), projectileRendererRoundHalfUp(get_y()));
 
   start_x = tileOf(pr.xPos);
   start_y = tileOf(pr.yPos);
@@ -124,8 +125,8 @@ void ProjectileRenderer::rotatedSize(double degrees, int32_t& w, int32_t& h) {
   const double r = degrees * M_PI / 180.0;
   const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
   const double ow = w, oh = h;
-  w = roundHalfUp(c * ow + s * oh);
-  h = roundHalfUp(s * ow + c * oh);
+  w = projectileRendererRoundHalfUp(c * ow + s * oh);
+  h = projectileRendererRoundHalfUp(s * ow + c * oh);
 }
 
 rt::Ref<world::Object> ProjectileRenderer::shooter() const {
@@ -138,7 +139,7 @@ rt::Ref<world::Object> ProjectileRenderer::shooter() const {
 
 int32_t ProjectileRenderer::facingOf(const rt::Ref<world::Object>& o) {
   if (!o || !o->renderer) return 1;
-  return signOf(o->renderer->get_scaleX());
+  return projectileRendererSignOf(o->renderer->get_scaleX());
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -355,7 +356,7 @@ void ProjectileRenderer::__advanceFrame(double delta) {
   rt::Ref<Area> a = area.lock();
   renderer::AreaRenderer::updateLoop(rt::Ref<platform::display::DisplayObject>(this), a);
   if (light) {
-    const int32_t lx = roundHalfUp(get_x()), ly = roundHalfUp(get_y());
+    const int32_t lx = projectileRendererRoundHalfUp(get_x()), ly = projectileRendererRoundHalfUp(get_y());
     if (lx != light->x || ly != light->y) light->setPosition(lx, ly);
   }
   if (!std::isnan(scaleTo)) {

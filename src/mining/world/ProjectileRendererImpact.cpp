@@ -24,7 +24,7 @@ namespace mining::world {
 
 namespace {
 
-int32_t tileOf(int32_t pixel) { return rt::floatToInt(std::floor(pixel / 16.0 + 0.5)); }
+int32_t projectileRendererImpactTileOf(int32_t pixel) { return rt::floatToInt(std::floor(pixel / 16.0 + 0.5)); }
 
 // The hit rectangle all shots share.
 rt::Ref<platform::geom::Rectangle>& sharedRectangle() {
@@ -66,7 +66,7 @@ rt::Ref<platform::geom::Rectangle> ProjectileRenderer::getRectangle() {
 bool ProjectileRenderer::testStep(const rt::Ref<Area>& a) {
   Projectile& pr = *projectile;
   if (pr.hasFlag(Projectile::HIT_TILES)) {
-    const int32_t tx = tileOf(pr.xPos), ty = tileOf(pr.yPos);
+    const int32_t tx = projectileRendererImpactTileOf(pr.xPos), ty = projectileRendererImpactTileOf(pr.yPos);
     const int32_t h = tileAt(a, tx, ty);
     if (h != NO_TILE) {
       tileHit(a, tx, ty, h);

@@ -22,7 +22,7 @@ namespace mining::world {
 
 namespace {
 
-int32_t intAttr(const rt::Ref<ObjectInfo>& def, const char* name) {
+int32_t treeIntAttr(const rt::Ref<ObjectInfo>& def, const char* name) {
   if (!def || !def->xml) return 0;
   const rt::String v = def->xml->get(rt::String(name));
   const rt::Dynamic n = v.isNull() ? rt::Dynamic() : rt::Std::parseInt(v);
@@ -30,7 +30,7 @@ int32_t intAttr(const rt::Ref<ObjectInfo>& def, const char* name) {
 }
 
 // A stack of at least one item as a single-entry loot iterator, else null.
-rt::Dynamic single(const rt::Ref<item::ItemInfo>& item, int32_t count) {
+rt::Dynamic treeSingle(const rt::Ref<item::ItemInfo>& item, int32_t count) {
   if (!item || count < 1) return rt::Dynamic();
   return rt::Dynamic(rt::make<orvex::common::SingleIterator>(rt::Dynamic(rt::make<item::ItemCt>(item, count))));
 }
@@ -41,8 +41,8 @@ rt::Ref<mining::Player> asPlayer(const rt::Dynamic& v) { return v.as<mining::Pla
 
 void Tree::construct(const rt::Ref<TreeInfo>& def, int32_t x, int32_t y) {
   Bush::construct(def, x, y);
-  defense = intAttr(def, "defense");
-  elementDefense = intAttr(def, "elementDefense");
+  defense = treeIntAttr(def, "defense");
+  elementDefense = treeIntAttr(def, "elementDefense");
   generateO2 = 0;
   if (def && def->xml && def->xml->exists(rt::String("generateO2")))
     generateO2 = rt::parseFloat(def->xml->get(rt::String("generateO2")).view());
@@ -200,9 +200,9 @@ rt::Dynamic Tree::getLoot(const rt::Ref<rt::Object>& element, bool killed) {
     };
     const int32_t lo = bound("min"), hi = bound("max");
     const double span = static_cast<double>(hi) - lo + 1;
-    return single(item, static_cast<int32_t>(lo + std::floor(span * BushInfo::draw())));
+    return treeSingle(item, static_cast<int32_t>(lo + std::floor(span * BushInfo::draw())));
   }
-  return single(def->loot.isNull() ? nullptr : item::ItemInfo::get(def->loot), 1);
+  return treeSingle(def->loot.isNull() ? nullptr : item::ItemInfo::get(def->loot), 1);
 }
 
 // ---- combat ----

@@ -15,12 +15,14 @@ thread_local ChannelMessages OrvexChannels::__messages;
 
 namespace {
 
-void putU16(uint8_t* p, int32_t v) {
+void orvexChannelsPutU16(uint8_t* p, int32_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
   p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-int32_t u16At(std::span<const uint8_t> b, int32_t i) { return b[static_cast<size_t>(i)] | (b[static_cast<size_t>(i) + 1] << 8); }
+int32_t orvexChannelsU16At(std::span<const uint8_t> b, int32_t i) {
+  return b[static_cast<size_t>(i)] | (b[static_cast<size_t>(i) + 1] << 8);
+}
 
 }  // namespace
 
@@ -113,7 +115,7 @@ void OrvexChannels::update(ISocket& socket) {
       if (d < 0) break;
       ChannelMessage* m = messages[static_cast<size_t>(d)];
       messages[static_cast<size_t>(d)] = nullptr;
-      putU16(datagram.data() + w, m->size());
+      orvexChannelsPutU16(datagram.data() + w, m->size());
       w = m->write(datagram, w + 2);
       s = d + 1;
     }
@@ -146,7 +148,7 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
   length = std::clamp<int32_t>(length, 0, static_cast<int32_t>(std::min<size_t>(bytes.size(), INT32_MAX)));
   if (length <= 2) return;
   bytes = bytes.first(static_cast<size_t>(length));
-  if (u16At(bytes, 0) == kUnsequenced) {
+  if (orvexChannelsU16At(bytes, 0) == kUnsequenced) {
     // Only a datagram's first length tells this: FF FF later on is an entry
     // that runs past the end.
     if (handler) handler(bytes, 2, length - 2, -1);
@@ -154,7 +156,7 @@ void OrvexChannels::read(std::span<const uint8_t> bytes, int32_t length, const H
   }
   int32_t p = 0;
   while (p + 2 < length) {
-    const int32_t L = u16At(bytes, p);
+    const int32_t L = orvexChannelsU16At(bytes, p);
     const int32_t e = p + 2 + L;
     if (e > length) {
       report("Dropped the rest of a datagram: an entry of %d bytes at %d runs past its %d bytes", L, p, length);

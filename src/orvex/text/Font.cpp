@@ -14,7 +14,7 @@ pugi::xml_node required(const pugi::xml_node& parent, const char* name) {
   return n;
 }
 
-double floatAttr(const pugi::xml_node& e, const char* name) { return rt::parseFloat(e.attribute(name).value()); }
+double fontFloatAttr(const pugi::xml_node& e, const char* name) { return rt::parseFloat(e.attribute(name).value()); }
 
 }  // namespace
 
@@ -29,11 +29,11 @@ Font::Font(const pugi::xml_node& root, const rt::String& path) {
 
   pugi::xml_node info = required(root, "info");
   fontName = rt::String(info.attribute("face").value());
-  size = floatAttr(info, "size") * internalScaleY;
+  size = fontFloatAttr(info, "size") * internalScaleY;
 
   pugi::xml_node common = required(root, "common");
-  lineHeight = floatAttr(common, "lineHeight") * internalScaleY;
-  baseline = floatAttr(common, "base") * internalScaleY / lineHeight;
+  lineHeight = fontFloatAttr(common, "lineHeight") * internalScaleY;
+  baseline = fontFloatAttr(common, "base") * internalScaleY / lineHeight;
   double offX = 0, offY = 0;
   if (pugi::xml_attribute a = common.attribute("xoffset")) offX = rt::parseFloat(a.value()) * internalScaleX;
   if (pugi::xml_attribute a = common.attribute("yoffset")) offY = rt::parseFloat(a.value()) * internalScaleY;
@@ -52,7 +52,7 @@ Font::Font(const pugi::xml_node& root, const rt::String& path) {
       Character* second = findCharacter(rt::parseInt(k.attribute("second").value()).value_or(0));
       if (!second) continue;
       int32_t first = rt::parseInt(k.attribute("first").value()).value_or(0);
-      double amount = floatAttr(k, "amount");
+      double amount = fontFloatAttr(k, "amount");
       if (second->kernings) second->kernings->set(first, amount * internalScaleX);
     }
   }

@@ -25,7 +25,7 @@ using mining::renderer::Parallax;
 
 namespace {
 
-double zero() { return 0; }
+double stormZero() { return 0; }
 
 class StormTest : public minetest::MainFixture {
  protected:
@@ -166,7 +166,7 @@ TEST_F(StormTest, EveryWaitingContinuationRunsExactlyOnce) {
 }
 
 TEST_F(StormTest, LightningWaitsFlashesAndOnlyWhileFlashingIsAllowed) {
-  Storm::__random = &zero;  // the shortest wait (250) and every flash frame bright
+  Storm::__random = &stormZero;  // the shortest wait (250) and every flash frame bright
   auto s = storm();
   s->start();
   EXPECT_EQ(s->lightning_ct, 250);

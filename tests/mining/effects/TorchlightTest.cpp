@@ -27,7 +27,7 @@ using mining::world::LightInfo;
 
 namespace {
 
-double zero() { return 0; }
+double torchlightZero() { return 0; }
 
 class TorchlightTest : public areatest::AreaFixture {
  protected:
@@ -35,7 +35,7 @@ class TorchlightTest : public areatest::AreaFixture {
     AreaFixture::SetUp();
     flickerSource = Torchlight::__random;
     addTile("torch", 16, 8);
-    Torchlight::__random = &zero;
+    Torchlight::__random = &torchlightZero;
     mining::Main::ALLOW_FLASH = true;
   }
   void TearDown() override {

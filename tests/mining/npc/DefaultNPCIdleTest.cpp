@@ -67,7 +67,7 @@ namespace {
 using orvex::common::Node;
 
 // A floor at row 2 under an open corridor; walls at both ends.
-AsciiArea corridor(const std::string& id = "meadow", const std::string& attrs = "") {
+AsciiArea defaultNPCIdleCorridor(const std::string& id = "meadow", const std::string& attrs = "") {
   AsciiArea a{{"#          #", "#          #", "############"}};
   a.named(id, attrs);
   return a;
@@ -144,7 +144,7 @@ TEST_F(DefaultNPCIdleTest, ScriptsReachEveryMemberByName) {
 }
 
 TEST_F(DefaultNPCIdleTest, AnIdleStepHasABudgetOfThree) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3);
   ASSERT_TRUE(job);
   job->nest = 5;
@@ -192,7 +192,7 @@ TEST_F(DefaultNPCIdleTest, APathIsKeptWithinTwoTilesAndDroppedBeyond) {
 }
 
 TEST_F(DefaultNPCIdleTest, APointThatIsItsOwnSuccessorIsDropped) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3);
   ASSERT_TRUE(job);
   auto loop = rt::make<Node>(3, 1);
@@ -206,7 +206,7 @@ TEST_F(DefaultNPCIdleTest, APointThatIsItsOwnSuccessorIsDropped) {
 }
 
 TEST_F(DefaultNPCIdleTest, TheLastPointEndsThePathWithTheReplicationFlagSet) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3);
   ASSERT_TRUE(job);
   job->path = rt::make<Node>(3, 1);
@@ -220,7 +220,7 @@ TEST_F(DefaultNPCIdleTest, TheLastPointEndsThePathWithTheReplicationFlagSet) {
 }
 
 TEST_F(DefaultNPCIdleTest, AGameThatOnlyShowsTheAreaPlaysTheFakeSteps) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3);
   ASSERT_TRUE(job);
   onlyShows();
@@ -249,7 +249,7 @@ TEST_F(DefaultNPCIdleTest, AGameThatOnlyShowsTheAreaPlaysTheFakeSteps) {
 }
 
 TEST_F(DefaultNPCIdleTest, AHiddenNPCThatIsAwakeWakesWithAFadeAndWorksOnTheNextStep) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3, "", "<awaken><action>woke = 1</action></awaken>");
   ASSERT_TRUE(job);
   r->set_alpha(0);
@@ -272,7 +272,7 @@ TEST_F(DefaultNPCIdleTest, AHiddenNPCThatIsAwakeWakesWithAFadeAndWorksOnTheNextS
 }
 
 TEST_F(DefaultNPCIdleTest, TheNPCDrawnBelowGivesWayForOneStepOnly) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> below = probeAt(area, 3);
   rt::Ref<NPCRenderer> belowSprite = r;
   rt::Ref<StepProbe> above = probeAt(area, 3);
@@ -296,7 +296,7 @@ TEST_F(DefaultNPCIdleTest, TheNPCDrawnBelowGivesWayForOneStepOnly) {
 }
 
 TEST_F(DefaultNPCIdleTest, AnAreaThatForcesWanderingWalksItsNPCsUntilBlockedThenTurnsThem) {
-  rt::Ref<Area> area = corridor("playground", "forceNPCWander='true'").build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor("playground", "forceNPCWander='true'").build();
   rt::Ref<StepProbe> job = probeAt(area, 1);
   ASSERT_TRUE(job);
   Recorder moves(npc, {"force_move_to"});
@@ -318,7 +318,7 @@ TEST_F(DefaultNPCIdleTest, AnAreaThatForcesWanderingWalksItsNPCsUntilBlockedThen
 }
 
 TEST_F(DefaultNPCIdleTest, AJobWhoseStepFailsIsReportedOnceAndStandsIdle) {
-  rt::Ref<Area> area = corridor().build();
+  rt::Ref<Area> area = defaultNPCIdleCorridor().build();
   rt::Ref<StepProbe> job = probeAt(area, 3);
   ASSERT_TRUE(job);
   job->explode = true;

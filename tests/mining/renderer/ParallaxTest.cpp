@@ -54,7 +54,7 @@ class ParallaxTest : public model_test::ModelFixture {
 };
 
 // One rectangle: enough content for a background layer to be shown.
-const std::string kRect = "<rect color='ffffff' width='8' height='8'/>";
+const std::string kParallaxRect = "<rect color='ffffff' width='8' height='8'/>";
 
 TEST_F(ParallaxTest, PathSpritesFollowTheirArcRoundedToHalfPixels) {
   auto p = sky("<parallax id='s'/>");
@@ -81,9 +81,10 @@ TEST_F(ParallaxTest, PathSpritesFollowTheirArcRoundedToHalfPixels) {
 }
 
 TEST_F(ParallaxTest, TheSunSetsAmbientDaylightAndSunlight) {
-  auto p = sky("<parallax id='s'><layer day='true'>" + kRect + "</layer><layer day='false'>" + kRect +
-               "</layer><layer glow='moon'>" + kRect + "</layer><layer>" + kRect + "</layer><layer glow='true'>" +
-               kRect + "</layer><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>");
+  auto p = sky("<parallax id='s'><layer day='true'>" + kParallaxRect + "</layer><layer day='false'>" + kParallaxRect +
+               "</layer><layer glow='moon'>" + kParallaxRect + "</layer><layer>" + kParallaxRect +
+               "</layer><layer glow='true'>" + kParallaxRect +
+               "</layer><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>");
   ASSERT_TRUE(p);
   ASSERT_EQ(p->day->length(), 1);
   ASSERT_EQ(p->night->length(), 1);
@@ -140,7 +141,7 @@ TEST_F(ParallaxTest, ForcedTimeShowsItsHourEverywhere) {
 }
 
 TEST_F(ParallaxTest, ANewSkyIsBlackUntilItsSunIsAskedAndASkyWithoutSunStaysBlack) {
-  auto p = sky("<parallax id='s'><layer day='true'>" + kRect + "</layer></parallax>");
+  auto p = sky("<parallax id='s'><layer day='true'>" + kParallaxRect + "</layer></parallax>");
   ASSERT_TRUE(p);
   EXPECT_EQ(Parallax::instance.get(), p.get());
   auto a = Parallax::getAmbientColor();
@@ -175,7 +176,8 @@ TEST_F(ParallaxTest, SunlightIsCachedPerNameAndZeroWithoutASun) {
 }
 
 TEST_F(ParallaxTest, APathThatRisesAndSetsAtOnceIsSkippedWithAWarning) {
-  auto p = sky("<parallax id='s'><layer><tile id='sun' rise='7' set='7' sun='true'/>" + kRect + "</layer></parallax>");
+  auto p = sky("<parallax id='s'><layer><tile id='sun' rise='7' set='7' sun='true'/>" + kParallaxRect +
+               "</layer></parallax>");
   ASSERT_TRUE(p);
   EXPECT_FALSE(p->posSprite);
   EXPECT_TRUE(traced("Warning: sky tile rising and setting at the same hour skipped: sun"));
@@ -189,8 +191,8 @@ TEST_F(ParallaxTest, APathThatRisesAndSetsAtOnceIsSkippedWithAWarning) {
 }
 
 TEST_F(ParallaxTest, StormsAndTheJumpFadeTheirLayers) {
-  auto p = sky("<parallax id='s'><layer storm='false'>" + kRect + "</layer><layer storm='false' day='true'>" + kRect +
-               "</layer><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>");
+  auto p = sky("<parallax id='s'><layer storm='false'>" + kParallaxRect + "</layer><layer storm='false' day='true'>" +
+               kParallaxRect + "</layer><layer><tile id='sun' rise='6' set='18' sun='true'/></layer></parallax>");
   ASSERT_TRUE(p);
   ASSERT_TRUE(p->no_storm);
   ASSERT_EQ(p->no_storm->length(), 2);
@@ -216,7 +218,7 @@ TEST_F(ParallaxTest, WithoutASkyTheStaticsDoNothing) {
   EXPECT_FALSE(Parallax::get(rt::String()));
   EXPECT_FALSE(Parallax::get(rt::String("x")));
   // A sky with no storm layers and no paths ignores both.
-  auto p = sky("<parallax id='s'><layer>" + kRect + "</layer></parallax>");
+  auto p = sky("<parallax id='s'><layer>" + kParallaxRect + "</layer></parallax>");
   Parallax::setStorm(0.5);
   Parallax::setOrbitalAlpha(0.5);
   EXPECT_FALSE(p->no_storm);

@@ -79,7 +79,7 @@ using mining::ui::UncraftWindow;
 using Key = std::tuple<std::string, std::string, int32_t, std::string>;
 using Ledger = std::map<Key, int64_t>;
 
-std::string describe(const Ledger& l) {
+std::string craftingConservationDescribe(const Ledger& l) {
   std::ostringstream s;
   for (const auto& [k, n] : l)
     s << " " << (std::get<0>(k).empty() ? "" : std::get<0>(k) + ":") << std::get<1>(k) << "/" << std::get<2>(k)
@@ -356,7 +356,9 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
             prompt->choose(asked);
             what += " confirming " + std::to_string(asked);
             times = asked > 0 && enough && takes(crafted, inv) ? asked : 0;
-            EXPECT_EQ(describe(delta(atConfirm, ledger())), describe(into(made(crafted, times)))) << what;
+            EXPECT_EQ(craftingConservationDescribe(delta(atConfirm, ledger())),
+                      craftingConservationDescribe(into(made(crafted, times))))
+                << what;
             checkExperience(crafted, expAtConfirm, times, what, viaForge ? "forge" : "prompt");
             checked = false;
           } else {
@@ -381,7 +383,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
           want = into(made(crafted, times));
         }
         if (checked) {
-          EXPECT_EQ(describe(delta(before, ledger())), describe(want)) << what;
+          EXPECT_EQ(craftingConservationDescribe(delta(before, ledger())), craftingConservationDescribe(want)) << what;
           checkExperience(crafted, expBefore, times, what, "craft");
         }
       } else if (kind == 3 && repairRows->length() > 0) {
@@ -418,7 +420,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         repairs->onSelect(rt::Dynamic(r));
         Ledger d = delta(before, ledger());
         if (fresh || !d.empty()) {
-          EXPECT_EQ(describe(d), describe(delta(Ledger(), want))) << what;
+          EXPECT_EQ(craftingConservationDescribe(d), craftingConservationDescribe(delta(Ledger(), want))) << what;
         }
         EXPECT_EQ(player->experience, expBefore) << what;
         if (!d.empty()) ++effective["repair"];
@@ -461,7 +463,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
               expected[Key{"", "bar", 0, ""}] += 2 * asked;
             }
             prompt->choose(asked);
-            EXPECT_EQ(describe(delta(atConfirm, ledger())), describe(expected)) << what;
+            EXPECT_EQ(craftingConservationDescribe(delta(atConfirm, ledger())), craftingConservationDescribe(expected))
+                << what;
             if (!delta(atConfirm, ledger()).empty()) ++effective["uncraft prompt"];
             direct = false;
           } else {
@@ -470,7 +473,7 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         }
         Ledger d = delta(before, ledger());
         if (!direct) d = want;
-        EXPECT_EQ(describe(d), describe(delta(Ledger(), want))) << what;
+        EXPECT_EQ(craftingConservationDescribe(d), craftingConservationDescribe(delta(Ledger(), want))) << what;
         EXPECT_EQ(player->experience, expBefore) << what;
         if (!d.empty()) ++effective["uncraft"];
       } else if (kind == 5) {
@@ -511,7 +514,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
         const int32_t spent = asked > 0 && asked <= heldAtAnswer && missing > 0 ? std::min(asked, useful) : 0;
         Ledger expected;
         if (spent > 0) expected[patches] = -spent;
-        EXPECT_EQ(describe(delta(atAnswer, ledger())), describe(expected)) << what;
+        EXPECT_EQ(craftingConservationDescribe(delta(atAnswer, ledger())), craftingConservationDescribe(expected))
+            << what;
         EXPECT_EQ(cart->health, std::min(100, healthAtAnswer + 10 * spent)) << what;
         if (spent > 0) ++effective["mend"];
         player->inventory->addItems(patch, pick_(2));
@@ -557,7 +561,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
             expected[Key{"", "ore", 0, ""}] = -3;
             expected[Key{"", "bar", 0, ""}] = -1;
           }
-          EXPECT_EQ(describe(delta(atAccept, ledger())), describe(expected)) << what;
+          EXPECT_EQ(craftingConservationDescribe(delta(atAccept, ledger())), craftingConservationDescribe(expected))
+              << what;
           EXPECT_EQ(sheds, standing + (enough ? 1 : 0)) << what;
           if (p->get_parent()) orvexfl::OrvexFL::remove(p);
           if (enough) ++effective["build"];
@@ -580,7 +585,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
             expected[Key{"", "bar", 0, ""}] = 1;
           }
           p->doAccept();
-          EXPECT_EQ(describe(delta(atAnswer, ledger())), describe(expected)) << what;
+          EXPECT_EQ(craftingConservationDescribe(delta(atAnswer, ledger())), craftingConservationDescribe(expected))
+              << what;
           if (stands) {
             EXPECT_EQ(sheds, standingNow - (refunded ? 1 : 0)) << what;
           }
@@ -608,7 +614,8 @@ TEST_F(CraftingConservationTest, RandomRunsChangeTheLedgerByExactlyTheRecipeTime
       if (pick_(3) == 0) remember();
       if (HasFailure()) {
         ADD_FAILURE() << "first failure: seed " << seed << ", step " << step << ": " << what
-                      << "\nledger before:" << describe(before) << "\nnow:" << describe(ledger());
+                      << "\nledger before:" << craftingConservationDescribe(before)
+                      << "\nnow:" << craftingConservationDescribe(ledger());
         return;
       }
     }
@@ -765,12 +772,12 @@ TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheIn
         EXPECT_LE(rover->fuel, cap) << what;
         EXPECT_GE(rover->fuel, fuelBefore) << what;
         if (!result) {
-          EXPECT_EQ(describe(delta(before, after)), "") << what;
+          EXPECT_EQ(craftingConservationDescribe(delta(before, after)), "") << what;
         }
         if (refusing) {
           Ledger cargo;
           tally(choosy, cargo);
-          EXPECT_EQ(describe(delta(cargoBefore, cargo)), "") << what;
+          EXPECT_EQ(craftingConservationDescribe(delta(cargoBefore, cargo)), "") << what;
         }
         if (rover->fuel < cap) {
           EXPECT_FALSE(!refusing && charged(choosy)) << what << ": charge left in the cargo";
@@ -788,7 +795,7 @@ TEST_F(CraftingConservationTest, BatteryLoadsKeepChargeAndBatteriesWhatEverTheIn
       }
       if (HasFailure()) {
         ADD_FAILURE() << "first failure: seed " << seed << ", step " << step << ": " << what
-                      << "\nnow:" << describe(ledger()) << " fuel=" << rover->fuel << "/" << cap;
+                      << "\nnow:" << craftingConservationDescribe(ledger()) << " fuel=" << rover->fuel << "/" << cap;
         if (rides) rover->fakeDismount();
         return;
       }
@@ -832,7 +839,7 @@ TEST_F(CraftingConservationTest, ASlotWhoseItemIsRefusedBackKeepsItAndTakesNothi
       want[Key{"", "lamp", 3, "Glow"}] = 1;
       if (c.withChoice) want[Key{"", "ore", 0, ""}] = -1;
     }
-    EXPECT_EQ(describe(delta(before, bagNow())), describe(want));
+    EXPECT_EQ(craftingConservationDescribe(delta(before, bagNow())), craftingConservationDescribe(want));
     rt::Ref<mining::item::Item> held = slot->getItem(rt::Dynamic());
     if (c.refusing) {
       ASSERT_TRUE(held);

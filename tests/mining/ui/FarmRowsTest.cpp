@@ -33,7 +33,7 @@ namespace sr = mining::ui::_CropSlotRenderer;
 
 namespace {
 
-class Recorder : public rt::Object, public controls::ItemHandler {
+class FarmRowsRecorder : public rt::Object, public controls::ItemHandler {
  public:
   void onSelect(const rt::Dynamic& item) override { calls.push_back("select " + name(item)); }
   void onHover(const rt::Dynamic& item) override { calls.push_back("hover " + name(item)); }
@@ -57,7 +57,7 @@ class FarmRowsTest : public farmtest::FarmFixture {
  protected:
   void SetUp() override {
     FarmFixture::SetUp();
-    handler = rt::make<Recorder>();
+    handler = rt::make<FarmRowsRecorder>();
   }
   void TearDown() override {
     for (const auto& row : staged)
@@ -72,7 +72,7 @@ class FarmRowsTest : public farmtest::FarmFixture {
     staged.push_back(row);
     return row;
   }
-  rt::Ref<Recorder> handler;
+  rt::Ref<FarmRowsRecorder> handler;
   std::vector<rt::Ref<platform::display::DisplayObject>> staged;
 };
 

@@ -66,7 +66,9 @@ using mining::item::ItemParent;
 using mining::ui::TransferInventory;
 using Mutable = orvex::common::mutables::Mutable;
 
-rt::Ref<Mutable> text(const char* s) { return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(s))); }
+rt::Ref<Mutable> transferInventoryText(const char* s) {
+  return rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(s)));
+}
 std::string shown(const rt::Ref<Mutable>& m) { return m ? m->get().toString().std() : "<none>"; }
 std::string lang(const char* section, const char* id) {
   return shown(orvex::common::Lang::getText(rt::String(section), rt::String(id)));
@@ -143,8 +145,9 @@ class TransferInventoryTest : public playertest::LocalPlayerFixture {
   // The plain window between the player's inventory and the box.
   rt::Ref<TransferInventory> open(const rt::Ref<BaseInventory>& right = nullptr) {
     return show(rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
-                                              right ? right : rt::Ref<BaseInventory>(box), text("Bag"), text("Box"),
-                                              layer(), player->capacity, rt::Ref<Mutable>()));
+                                              right ? right : rt::Ref<BaseInventory>(box), transferInventoryText("Bag"),
+                                              transferInventoryText("Box"), layer(), player->capacity,
+                                              rt::Ref<Mutable>()));
   }
   static rt::Ref<ItemParent> row(const rt::Ref<BaseInventory>& inv, const rt::Ref<ItemInfo>& d, int32_t count,
                                  int32_t value = 0, const rt::String& name = rt::String()) {
@@ -304,7 +307,8 @@ TEST_F(TransferInventoryTest, ASubclassesOverridesAreReachedWhileTheWindowIsBuil
   player->inventory->addItems(bread, 1);
   auto w = rt::make<ToolsOnlyWindow>();
   w->construct(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(box),
-               text("Bag"), text("Box"), layer(), rt::Ref<Mutable>(), rt::Ref<Mutable>());
+               transferInventoryText("Bag"), transferInventoryText("Box"), layer(), rt::Ref<Mutable>(),
+               rt::Ref<Mutable>());
   show(rt::Ref<ToolsOnlyWindow>(w));
   frame(2);
   EXPECT_EQ(w->centreCalls, 1);
@@ -321,8 +325,8 @@ TEST_F(TransferInventoryTest, TwelvePixelRowsShowEightRows) {
   tall->lineHeight = 12;
   orvex::text::FontManager::defaultFont->value = rt::Dynamic(tall);
   auto w = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
-                                         rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                         rt::Ref<Mutable>(), rt::Ref<Mutable>());
+                                         rt::Ref<BaseInventory>(box), transferInventoryText("Bag"),
+                                         transferInventoryText("Box"), layer(), rt::Ref<Mutable>(), rt::Ref<Mutable>());
   orvex::text::FontManager::defaultFont->value = saved;
   EXPECT_DOUBLE_EQ(w->listHeight(), 8 * 12);  // floor(100 / 12 + 0.5) rows
   EXPECT_DOUBLE_EQ(w->totalWidth(), 2 * w->listWidth() + 24 + 16);
@@ -430,8 +434,8 @@ TEST_F(TransferInventoryTest, TheLimitedWindowCutsMovesToWhatFits) {
     player->inventory->clear();
     player->inventory->addItems(c.item, c.count);
     auto w = show(rt::create<mining::ui::LimitTransferInventory>(
-        rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), inv, text("Bag"), text("Chest"),
-        layer(), player->capacity, c.limit));
+        rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), inv, transferInventoryText("Bag"),
+        transferInventoryText("Chest"), layer(), player->capacity, c.limit));
     EXPECT_EQ(w->toWeight ? w->toWeight->capacity->get().toInt() : -1, c.limit);
     warnings = 0;
     player->warning = nullptr;
@@ -452,8 +456,8 @@ TEST_F(TransferInventoryTest, AMoveEverythingFillsTheLimitedInventoryEntryByEntr
   player->inventory->addItems(bread, 6);
   player->inventory->addItems(pick, 6);
   auto w = show(rt::create<mining::ui::LimitTransferInventory>(
-      rt::Ref<rt::Object>(nullptr), rt::Ref<BaseInventory>(player->inventory), inv, text("Bag"), text("Chest"),
-      layer(), rt::Ref<Mutable>(), 10));
+      rt::Ref<rt::Object>(nullptr), rt::Ref<BaseInventory>(player->inventory), inv, transferInventoryText("Bag"),
+      transferInventoryText("Chest"), layer(), rt::Ref<Mutable>(), 10));
   w->moveAllRight();
   EXPECT_LE(inv->weight, 10);
   EXPECT_EQ(inv->getItemCount(bread) + player->inventory->getItemCount(bread), 6);
@@ -469,7 +473,7 @@ TEST_F(TransferInventoryTest, TheGiveWindowOnlyGivesAndHasNoCentreButtons) {
   other->inventory->addItems(bread, 2);
   auto w = show(rt::create<mining::ui::GiveInventory>(
       rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(other->inventory),
-      text("Bag"), text("Bo"), layer(), player->capacity, other->capacity));
+      transferInventoryText("Bag"), transferInventoryText("Bo"), layer(), player->capacity, other->capacity));
   EXPECT_EQ(w->centerCol, 4);
   EXPECT_DOUBLE_EQ(w->totalWidth(), 2 * w->listWidth() + 20);
   EXPECT_TRUE(centreButtons(w).empty());
@@ -486,7 +490,7 @@ TEST_F(TransferInventoryTest, TheGiveWindowOnlyGivesAndHasNoCentreButtons) {
   player->getStorage(rt::String("coins"))->cached_value = 5;
   auto priced = rt::create<mining::ui::GiveInventory>(
       rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(other->inventory),
-      text("Bag"), text("Bo"), layer(), player->capacity, other->capacity);
+      transferInventoryText("Bag"), transferInventoryText("Bo"), layer(), player->capacity, other->capacity);
   EXPECT_TRUE(priced->includesCost());
 }
 
@@ -578,8 +582,9 @@ TEST_F(TransferInventoryTest, TheListsShowBothSidesAndTheTabsSwitchTheirGrids) {
 TEST_F(TransferInventoryTest, WeightDisplaysFollowTheCapacitiesAndTheWeightElements) {
   auto xml = model_test::element(R"(<window><weight id="to" div="2"/><weight id="to" div="10"/><weight id="from" div="5"/></window>)");
   auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
-                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                              player->capacity, text("40"), 24, true, 3, xml));
+                                              rt::Ref<BaseInventory>(box), transferInventoryText("Bag"),
+                                              transferInventoryText("Box"), layer(), player->capacity,
+                                              transferInventoryText("40"), 24, true, 3, xml));
   ASSERT_TRUE(w->fromWeight && w->toWeight);
   EXPECT_DOUBLE_EQ(w->fromWeight->div, 5);
   EXPECT_DOUBLE_EQ(w->toWeight->div, 10);  // the later element of an id counts
@@ -588,8 +593,9 @@ TEST_F(TransferInventoryTest, WeightDisplaysFollowTheCapacitiesAndTheWeightEleme
   EXPECT_DOUBLE_EQ(w->toWeight->get_x() + w->toWeight->get_width(), w->totalWidth());
   // Without a right capacity a "to" element does nothing; no xml: the defaults.
   auto plain = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
-                                             rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                             rt::Ref<Mutable>(), text("40"));
+                                             rt::Ref<BaseInventory>(box), transferInventoryText("Bag"),
+                                             transferInventoryText("Box"), layer(), rt::Ref<Mutable>(),
+                                             transferInventoryText("40"));
   ASSERT_TRUE(plain->toWeight);
   EXPECT_DOUBLE_EQ(plain->toWeight->div, 1);
   EXPECT_FALSE(plain->fromWeight);
@@ -597,9 +603,9 @@ TEST_F(TransferInventoryTest, WeightDisplaysFollowTheCapacitiesAndTheWeightEleme
 
 TEST_F(TransferInventoryTest, WithoutAPlayerTheWindowMovesButHasNoStarsPricesOrKeys) {
   player->inventory->addItems(pick, 2);
-  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(), rt::Ref<BaseInventory>(player->inventory),
-                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                              rt::Ref<Mutable>(), rt::Ref<Mutable>()));
+  auto w = show(rt::create<TransferInventory>(
+      rt::Ref<rt::Object>(), rt::Ref<BaseInventory>(player->inventory), rt::Ref<BaseInventory>(box),
+      transferInventoryText("Bag"), transferInventoryText("Box"), layer(), rt::Ref<Mutable>(), rt::Ref<Mutable>()));
   EXPECT_FALSE(rt::as<mining::ui::StickyInventoryList>(w->from));
   EXPECT_FALSE(w->toggle);
   EXPECT_FALSE(w->includesCost());
@@ -621,10 +627,9 @@ TEST_F(TransferInventoryTest, TheStorehouseToggleAddsAndRemovesTheStorehouseItem
   members->push(player->inventory);
   members->push(shed);
   player->storehouseInventory = rt::make<mining::item::CompoundInventory>(members);
-  auto w = show(rt::create<TransferInventory>(rt::Ref<rt::Object>(player),
-                                              rt::Ref<BaseInventory>(player->storehouseInventory),
-                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                              player->capacity, rt::Ref<Mutable>()));
+  auto w = show(rt::create<TransferInventory>(
+      rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->storehouseInventory), rt::Ref<BaseInventory>(box),
+      transferInventoryText("Bag"), transferInventoryText("Box"), layer(), player->capacity, rt::Ref<Mutable>()));
   ASSERT_TRUE(w->toggle);
   EXPECT_EQ(shown(w->toggle->getLabel()), lang("common", "rem_storehouse_items"));
   EXPECT_DOUBLE_EQ(w->toggle->get_x() + 90, w->totalWidth());
@@ -635,10 +640,10 @@ TEST_F(TransferInventoryTest, TheStorehouseToggleAddsAndRemovesTheStorehouseItem
   EXPECT_EQ(w->fromInventory().get(), player->storehouseInventory.get());
   EXPECT_EQ(shown(w->toggle->getLabel()), lang("common", "rem_storehouse_items"));
   // A right capacity leaves the toggle out.
-  auto capped = rt::create<TransferInventory>(rt::Ref<rt::Object>(player),
-                                              rt::Ref<BaseInventory>(player->storehouseInventory),
-                                              rt::Ref<BaseInventory>(box), text("Bag"), text("Box"), layer(),
-                                              player->capacity, text("40"));
+  auto capped = rt::create<TransferInventory>(
+      rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->storehouseInventory), rt::Ref<BaseInventory>(box),
+      transferInventoryText("Bag"), transferInventoryText("Box"), layer(), player->capacity,
+      transferInventoryText("40"));
   EXPECT_FALSE(capped->toggle);
 }
 
@@ -650,9 +655,9 @@ TEST_F(TransferInventoryTest, TheToggleWindowSwitchesToTheAreasStorehouseAndBack
   field->addStructure(hoard, nullptr);
   auto stored = hoard->accessInventory().as<BaseInventory>();
   ASSERT_TRUE(stored);
-  auto w = show(rt::create<mining::ui::ToggleTransferInventory>(rt::Ref<rt::Object>(player),
-                                                                rt::Ref<BaseInventory>(box), text("Box"), layer(),
-                                                                rt::Ref<Mutable>(), field));
+  auto w = show(rt::create<mining::ui::ToggleTransferInventory>(
+      rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(box), transferInventoryText("Box"), layer(),
+      rt::Ref<Mutable>(), field));
   ASSERT_TRUE(w->toggle);
   EXPECT_DOUBLE_EQ(w->toggle->get_x(), 4);
   EXPECT_EQ(shown(w->toggle->getLabel()), "Hoard");
@@ -673,8 +678,8 @@ TEST_F(TransferInventoryTest, TheToggleWindowSwitchesToTheAreasStorehouseAndBack
   EXPECT_FALSE(w->toggle->get_visible());
   // No area: no toggle.
   auto plain = rt::create<mining::ui::ToggleTransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(box),
-                                                               text("Box"), layer(), rt::Ref<Mutable>(),
-                                                               rt::Ref<mining::world::Area>());
+                                                               transferInventoryText("Box"), layer(),
+                                                               rt::Ref<Mutable>(), rt::Ref<mining::world::Area>());
   EXPECT_FALSE(plain->toggle);
 }
 

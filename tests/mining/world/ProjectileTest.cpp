@@ -33,9 +33,9 @@ namespace {
 
 // A target that answers attackPower with damage + 10 x cut + 100 x spirit
 // (plus 1000 when the attacker is a player) and records what it was asked.
-class Target : public objects_test::Thing {
+class ProjectileTarget : public objects_test::Thing {
  public:
-  RT_CLASS(Target)
+  RT_CLASS(ProjectileTarget)
   rt::Ref<rt::Object> askedElement;
   int32_t attackPower(const rt::Dynamic& d, const rt::Dynamic& c, const rt::Dynamic& s, const rt::Dynamic& e,
                       const rt::Dynamic& byPlayer) override {
@@ -387,7 +387,7 @@ TEST_F(ProjectileTest, CanFireFollowsTheXmlTheSpawnersAreaAndTheCondition) {
 
 TEST_F(ProjectileTest, AttackAndHurtAskTheTargetWithTheShotsValues) {
   auto fire = rt::make<Element>(rt::String("fire"));
-  auto target = rt::make<Target>();
+  auto target = rt::make<ProjectileTarget>();
   auto player = objects_test::thing(nullptr, 0, 0);
   player->player = true;
   auto p = rt::make<Projectile>(player, areatest::xml("<projectile/>"), 3, 2, 1, 16, fire, 1, 0, 1, nullptr,
@@ -523,7 +523,7 @@ TEST_F(ProjectileEventsTest, EventsRunWithTheShotAsSourceAndOneVariableMap) {
 
 }  // namespace
 
-RT_REGISTER(Target, "tests.projectile.Target", objects_test::Thing)
-void Target::__reflect(rt::ClassBuilder<Target>&) {}
+RT_REGISTER(ProjectileTarget, "tests.projectile.Target", objects_test::Thing)
+void ProjectileTarget::__reflect(rt::ClassBuilder<ProjectileTarget>&) {}
 RT_REGISTER(Counted, "tests.projectile.Counted", mining::world::Projectile)
 void Counted::__reflect(rt::ClassBuilder<Counted>&) {}

@@ -24,7 +24,7 @@ namespace {
 
 Ref<Node> node(int32_t depth, int32_t x = 0) { return make<Node>(x, 0, nullptr, depth); }
 
-std::string thrown(const std::function<void()>& f) {
+std::string heapThrown(const std::function<void()>& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -130,15 +130,15 @@ TEST(HeapTest, OtherOrderingsAndErrors) {
 
   auto throwing = make<Heap>(nativeFunction([](Args) -> Dynamic { throwString("cmp"); }));
   throwing->insert(1);
-  EXPECT_EQ(thrown([&] { throwing->insert(2); }), "cmp");
-  EXPECT_EQ(thrown([] { make<Heap>(Dynamic())->insert(1); }), "");  // no comparison needed yet
+  EXPECT_EQ(heapThrown([&] { throwing->insert(2); }), "cmp");
+  EXPECT_EQ(heapThrown([] { make<Heap>(Dynamic())->insert(1); }), "");  // no comparison needed yet
   auto noOrder = make<Heap>(Dynamic());
   noOrder->insert(1);
-  EXPECT_EQ(thrown([&] { noOrder->insert(2); }), "Null Function Pointer");
+  EXPECT_EQ(heapThrown([&] { noOrder->insert(2); }), "Null Function Pointer");
   // Node.lessThan over something that is not a node.
   auto nodes = make<Heap>(Node::lessThanFunction());
   nodes->insert(node(1));
-  EXPECT_EQ(thrown([&] { nodes->insert("x"); }), "Null Object Reference");
+  EXPECT_EQ(heapThrown([&] { nodes->insert("x"); }), "Null Object Reference");
 
   // An ordering that empties the heap while it runs does not crash it.
   auto wild = make<Heap>();
@@ -157,7 +157,7 @@ TEST(HeapTest, NodeDepthAndStatics) {
   EXPECT_TRUE(Node::lessThan(node(-2), node(1)));
   EXPECT_FALSE(Node::lessThan(node(1), node(1)));
   EXPECT_EQ(Node::getDepth(node(6)), 6.0);
-  EXPECT_EQ(thrown([] { Node::lessThan(nullptr, node(1)); }), "Null Object Reference");
+  EXPECT_EQ(heapThrown([] { Node::lessThan(nullptr, node(1)); }), "Null Object Reference");
 
   const ClassInfo* ci = ClassInfo::byName("com.tamsinvoll.orvex.common.Node");
   ASSERT_NE(ci, nullptr);
@@ -197,7 +197,7 @@ TEST(SortedArrayTest, LowerBound) {
     EXPECT_EQ(SortedArray::lower_bound(a, c.x, identity), c.expect) << c.values.size() << " " << c.x;
     EXPECT_EQ(SortedArray::lowerBound(c.values, c.x, [](double v) { return v; }), c.expect);
   }
-  EXPECT_EQ(thrown([&] { SortedArray::lower_bound(nullptr, 1, identity); }), "Null Object Reference");
+  EXPECT_EQ(heapThrown([&] { SortedArray::lower_bound(nullptr, 1, identity); }), "Null Object Reference");
 }
 
 TEST(SortedArrayTest, InsertKeepsAscendingOrder) {
@@ -225,8 +225,8 @@ TEST(SortedArrayTest, SortableValueCallsTheElementsOwnMethod) {
   auto none = anon({{"getSortValue", nativeFunction([](Args) -> Dynamic { return Dynamic(); })}});
   EXPECT_EQ(SortedArray::sortableValue(own), 2.5);
   EXPECT_EQ(SortedArray::sortableValue(none), 0.0);
-  EXPECT_EQ(thrown([] { SortedArray::sortableValue(anon()); }), "Null Function Pointer");
-  EXPECT_EQ(thrown([] { SortedArray::sortableValue(Dynamic()); }), "Null Object Reference");
+  EXPECT_EQ(heapThrown([] { SortedArray::sortableValue(anon()); }), "Null Function Pointer");
+  EXPECT_EQ(heapThrown([] { SortedArray::sortableValue(Dynamic()); }), "Null Object Reference");
 
   Dynamic cls = ClassInfo::byName("com.tamsinvoll.orvex.common.SortedArray")->value();
   auto s = make<SortedArray>(Reflect::field(cls, "sortableValue"));

@@ -21,10 +21,10 @@ using rt::Xml;
 
 namespace {
 
-std::vector<std::string> traced;
-void captureTrace(const Dynamic& v, const PosInfos&) { traced.push_back(v.toString().std()); }
+std::vector<std::string> keyboardTraced;
+void captureTrace(const Dynamic& v, const PosInfos&) { keyboardTraced.push_back(v.toString().std()); }
 
-std::string thrown(const String& xml) {
+std::string keyboardThrown(const String& xml) {
   try {
     Keyboard::parse(xml);
   } catch (const Throw& t) {
@@ -91,7 +91,7 @@ TEST(KeyboardTest, LayoutWithoutKeysIsEmpty) {
 }
 
 TEST(KeyboardTest, ElementAsFirstChildStopsTheLoad) {
-  EXPECT_EQ(thrown("<k><key name=\"a\"><b/>A</key></k>"), "Bad node type, unexpected Element");
+  EXPECT_EQ(keyboardThrown("<k><key name=\"a\"><b/>A</key></k>"), "Bad node type, unexpected Element");
   // White space before the element is the first child, and gives an empty label.
   EXPECT_EQ(Keyboard::parse("<k><key name=\"a\"> <b/></key></k>")->keys->get("a")->text.std(), "");
 }
@@ -99,14 +99,14 @@ TEST(KeyboardTest, ElementAsFirstChildStopsTheLoad) {
 TEST(KeyboardTest, MalformedText) {
   for (const char* bad : {"", "<keyboard>", "<keyboard><key name=\"a\">x</kee></keyboard>", "not xml at all",
                           "<key name=a>x</key>"}) {
-    std::string error = thrown(bad);
+    std::string error = keyboardThrown(bad);
     EXPECT_EQ(error.rfind("Invalid keyboard layout: ", 0), 0u) << bad << " -> " << error;
   }
 }
 
 TEST(KeyboardTest, ParseOrEmptyTracesAndGoesOn) {
   TraceFn old = Trace::setFunction(&captureTrace);
-  traced.clear();
+  keyboardTraced.clear();
   auto missing = Keyboard::parseOrEmpty(String(), "data/keyboards/default.xml");
   auto malformed = Keyboard::parseOrEmpty("<keyboard><key name=\"a\">", "data/keyboards/default.xml");
   auto badNode = Keyboard::parseOrEmpty("<k><key name=\"a\"><b/></key></k>", "x.xml");
@@ -117,11 +117,13 @@ TEST(KeyboardTest, ParseOrEmptyTracesAndGoesOn) {
   EXPECT_EQ(malformed->keys->size(), 0);
   EXPECT_EQ(badNode->keys->size(), 0);
   EXPECT_EQ(good->keys->get("a")->text.std(), "A");
-  ASSERT_EQ(traced.size(), 3u);
-  EXPECT_EQ(traced[0], "Keyboard layout data/keyboards/default.xml not found, using an empty layout");
-  EXPECT_EQ(traced[1].rfind("Keyboard layout data/keyboards/default.xml could not be read (Invalid keyboard layout: ", 0), 0u)
-      << traced[1];
-  EXPECT_NE(traced[2].find("Bad node type, unexpected Element"), std::string::npos) << traced[2];
+  ASSERT_EQ(keyboardTraced.size(), 3u);
+  EXPECT_EQ(keyboardTraced[0], "Keyboard layout data/keyboards/default.xml not found, using an empty layout");
+  EXPECT_EQ(keyboardTraced[1].rfind(
+                "Keyboard layout data/keyboards/default.xml could not be read (Invalid keyboard layout: ", 0),
+            0u)
+      << keyboardTraced[1];
+  EXPECT_NE(keyboardTraced[2].find("Bad node type, unexpected Element"), std::string::npos) << keyboardTraced[2];
 }
 
 TEST(KeyboardTest, LabelsAreCleanedLikeLanguageTexts) {

@@ -6,7 +6,7 @@
 #include "runtime/MainThread.hpp"
 #include "runtime/Throw.hpp"
 
-using orvex::common::Thread;
+using OrvexThread = orvex::common::Thread;
 
 class CommonThreadTest : public ::testing::Test {
  protected:
@@ -18,17 +18,17 @@ class CommonThreadTest : public ::testing::Test {
 };
 
 TEST_F(CommonThreadTest, ReadMessageWithoutBlockingGivesNullAtOnce) {
-  EXPECT_TRUE(Thread::readMessage(false).isNull());
+  EXPECT_TRUE(OrvexThread::readMessage(false).isNull());
 }
 
 TEST_F(CommonThreadTest, MessagesBothWays) {
   rt::Ref<rt::Thread> main = rt::Thread::current();
-  rt::Ref<rt::Thread> worker = Thread::create(rt::fn([main]() {
-    rt::Dynamic m = Thread::readMessage();  // blocks until the main thread posts
+  rt::Ref<rt::Thread> worker = OrvexThread::create(rt::fn([main]() {
+    rt::Dynamic m = OrvexThread::readMessage();  // blocks until the main thread posts
     main->sendMessage(m.toInt() * 2);
   }));
   worker->sendMessage(21);
-  EXPECT_EQ(Thread::readMessage(true).toInt(), 42);
+  EXPECT_EQ(OrvexThread::readMessage(true).toInt(), 42);
   worker->join();
 }
 
@@ -41,7 +41,7 @@ TEST_F(CommonThreadTest, WorkerErrorGoesToHookOnMainThread) {
     seen = v;
     onMain = rt::MainThread::isMain();
   });
-  Thread::create(rt::fn([]() { rt::throwString("worker broke"); }))->join();
+  OrvexThread::create(rt::fn([]() { rt::throwString("worker broke"); }))->join();
   EXPECT_TRUE(seen.isNull());
   rt::MainThread::drain();
   EXPECT_EQ(seen, rt::Dynamic("worker broke"));
@@ -50,9 +50,9 @@ TEST_F(CommonThreadTest, WorkerErrorGoesToHookOnMainThread) {
 
 TEST_F(CommonThreadTest, WrapOnMainThreadUsesHookOrThrowsOn) {
   auto broken = rt::fn([]() { rt::throwString("main broke"); });
-  EXPECT_THROW(Thread::wrap(broken), rt::Throw);  // no hook: thrown on
+  EXPECT_THROW(OrvexThread::wrap(broken), rt::Throw);  // no hook: thrown on
   rt::Dynamic seen;
   rt::EventDispatcher::criticalError = rt::fn([&](rt::Dynamic v) { seen = v; });
-  Thread::wrap(broken);
+  OrvexThread::wrap(broken);
   EXPECT_EQ(seen, rt::Dynamic("main broke"));
 }

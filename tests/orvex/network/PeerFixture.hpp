@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChannelsFixture.hpp"
 #include "orvex/network/ISocketServer.hpp"
 #include "orvex/network/OrvexClient.hpp"
 #include "orvex/network/OrvexPeer.hpp"
@@ -21,11 +22,8 @@ namespace peer_fixture {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes pattern(size_t n, uint8_t seed = 1) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-  return b;
-}
+// The channels' tests' pattern bytes (one function for both fixtures).
+using channels_fixture::pattern;
 
 // The stream bytes of one frame: a u16 length, or FF FF and a u32 length
 // from 65,535 on, then the payload.

@@ -23,10 +23,10 @@ using orvex::text::Font;
 
 namespace {
 
-std::vector<std::string> traced;
+std::vector<std::string> fontTraced;
 std::vector<std::string> tracedAt;
-void capture(const Dynamic& v, const PosInfos& p) {
-  traced.push_back(v.toString().std());
+void fontCapture(const Dynamic& v, const PosInfos& p) {
+  fontTraced.push_back(v.toString().std());
   tracedAt.push_back(p.fileName.std() + ":" + p.methodName.std());
 }
 
@@ -162,8 +162,8 @@ TEST(FontTest, MissingElementsFail) {
 
 TEST(FontTest, StringWidthAndMissingGlyphs) {
   Ref<Font> f = font(fixture());
-  TraceFn old = Trace::setFunction(&capture);
-  traced.clear();
+  TraceFn old = Trace::setFunction(&fontCapture);
+  fontTraced.clear();
   tracedAt.clear();
   struct Case {
     const char* text;
@@ -180,14 +180,14 @@ TEST(FontTest, StringWidthAndMissingGlyphs) {
       {"\xC3\xA9" "a", 6, 1},  // code points, not bytes
   };
   for (const Case& c : cases) {
-    size_t before = traced.size();
+    size_t before = fontTraced.size();
     EXPECT_EQ(f->stringWidth(c.text), c.width) << c.text;
-    EXPECT_EQ(traced.size() - before, c.traces) << c.text;
+    EXPECT_EQ(fontTraced.size() - before, c.traces) << c.text;
   }
   Trace::setFunction(old);
-  ASSERT_EQ(traced.size(), 2u);
-  EXPECT_EQ(traced[0], "Character not found: 63");
-  EXPECT_EQ(traced[1], "Character not found: 233");
+  ASSERT_EQ(fontTraced.size(), 2u);
+  EXPECT_EQ(fontTraced[0], "Character not found: 63");
+  EXPECT_EQ(fontTraced[1], "Character not found: 233");
   EXPECT_EQ(tracedAt[0], "Font:getCharacter");
 }
 

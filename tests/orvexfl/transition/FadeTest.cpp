@@ -286,9 +286,9 @@ TEST_F(FadeTest, ShortEllipses) {
   EXPECT_FALSE(s->get_parent());
 }
 
-std::vector<std::string>* traced = nullptr;
-void capture(const rt::Dynamic& v, const rt::PosInfos&) {
-  if (traced) traced->push_back(v.toString().std());
+std::vector<std::string>* fadeTraced = nullptr;
+void fadeCapture(const rt::Dynamic& v, const rt::PosInfos&) {
+  if (fadeTraced) fadeTraced->push_back(v.toString().std());
 }
 
 TEST_F(FadeTest, TheIrisImage) {
@@ -300,11 +300,11 @@ TEST_F(FadeTest, TheIrisImage) {
   ASSERT_EQ(chdir("/"), 0);
   orvexfl::Assets::reset();
   std::vector<std::string> log;
-  traced = &log;
-  rt::TraceFn previous = rt::Trace::setFunction(capture);
+  fadeTraced = &log;
+  rt::TraceFn previous = rt::Trace::setFunction(fadeCapture);
   Ref<platform::display::BitmapData> missing = EllipseFade::image();
   rt::Trace::setFunction(previous);
-  traced = nullptr;
+  fadeTraced = nullptr;
   ASSERT_EQ(chdir(cwd), 0);
   orvexfl::Assets::reset();
 

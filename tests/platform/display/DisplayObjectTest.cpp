@@ -22,7 +22,7 @@ using rt::Ref;
 
 namespace {
 
-Ref<geom::Point> pt(double x, double y) { return rt::make<geom::Point>(x, y); }
+Ref<geom::Point> displayObjectPt(double x, double y) { return rt::make<geom::Point>(x, y); }
 
 Ref<Sprite> box(double w, double h) {
   auto s = rt::make<Sprite>();
@@ -60,8 +60,8 @@ TEST_F(DisplayObjectTest, NestedScaleRotationAndTranslation) {
   child->set_scaleX(0.5);
   // (4, 0) in the child: (12, 0) in the parent, scaled to (24, 0), turned a
   // quarter toward +y to (0, 24), moved to (100, 74).
-  EXPECT_POINT(child->localToGlobal(pt(4, 0)), 100, 74);
-  EXPECT_POINT(child->globalToLocal(pt(100, 74)), 4, 0);
+  EXPECT_POINT(child->localToGlobal(displayObjectPt(4, 0)), 100, 74);
+  EXPECT_POINT(child->globalToLocal(displayObjectPt(100, 74)), 4, 0);
 
   // The world transform is the child's local matrix followed by the parent's.
   auto expected = child->localMatrix().toMatrix();
@@ -79,7 +79,7 @@ TEST_F(DisplayObjectTest, NegativeScaleMirrorsAndReadsBack) {
   auto s = box(10, 4);
   s->set_scaleX(-1);
   EXPECT_EQ(s->get_scaleX(), -1);
-  EXPECT_POINT(s->localToGlobal(pt(3, 1)), -3, 1);
+  EXPECT_POINT(s->localToGlobal(displayObjectPt(3, 1)), -3, 1);
   EXPECT_EQ(s->get_width(), 10);  // sizes stay positive
   auto b = s->getBounds(Lib::stage());
   EXPECT_EQ(b->x, -10);
@@ -91,7 +91,7 @@ TEST_F(DisplayObjectTest, NegativeScaleMirrorsAndReadsBack) {
   EXPECT_EQ(s->get_rotation(), 450);  // not wrapped
   // Mirrored in x and y is a half turn: with the extra quarter turn (450),
   // (1, 0) -> (-2, 0) -> (0, -2).
-  EXPECT_POINT(s->localToGlobal(pt(1, 0)), 0, -2);
+  EXPECT_POINT(s->localToGlobal(displayObjectPt(1, 0)), 0, -2);
 }
 
 TEST_F(DisplayObjectTest, GlobalAndLocalRoundTripThroughADeepChain) {
@@ -108,11 +108,11 @@ TEST_F(DisplayObjectTest, GlobalAndLocalRoundTripThroughADeepChain) {
     at = s;
   }
   for (auto [x, y] : {std::pair{0.0, 0.0}, {12.5, -3.0}, {-400.0, 77.25}}) {
-    auto g = at->localToGlobal(pt(x, y));
+    auto g = at->localToGlobal(displayObjectPt(x, y));
     EXPECT_POINT(at->globalToLocal(g), x, y);
     // One level at a time gives the same point.
-    auto viaParent = at->get_parent()->localToGlobal(
-        pt(at->localMatrix().mapX(x, y), at->localMatrix().mapY(x, y)));
+    auto viaParent =
+        at->get_parent()->localToGlobal(displayObjectPt(at->localMatrix().mapX(x, y), at->localMatrix().mapY(x, y)));
     EXPECT_POINT(viaParent, g->x, g->y);
   }
 }
@@ -270,12 +270,12 @@ TEST_F(DisplayObjectTest, RotationByQuarterTurnsIsExact) {
   auto s = rt::make<Sprite>();
   for (double r : {90.0, 180.0, 270.0, -90.0, 360.0}) {
     s->set_rotation(r);
-    auto p = s->localToGlobal(pt(7, 3));
+    auto p = s->localToGlobal(displayObjectPt(7, 3));
     EXPECT_EQ(p->x, std::round(p->x)) << r;
     EXPECT_EQ(p->y, std::round(p->y)) << r;
   }
   s->set_rotation(-90);
-  EXPECT_POINT(s->localToGlobal(pt(7, 3)), 3, -7);
+  EXPECT_POINT(s->localToGlobal(displayObjectPt(7, 3)), 3, -7);
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ using rt::Ref;
 
 namespace {
 
-struct Log {
+struct StageInputLog {
   std::string text;
   void add(const std::string& s) { text += text.empty() ? s : " " + s; }
   std::string take() { return std::exchange(text, std::string()); }
 };
 
-Ref<Sprite> box(const std::string& name, double x, double y, double w, double h) {
+Ref<Sprite> stageInputBox(const std::string& name, double x, double y, double w, double h) {
   auto s = rt::make<Sprite>();
   s->set_name(name.c_str());
   s->set_x(x);
@@ -72,13 +72,13 @@ class StageInputTest : public ::testing::Test {
   int64_t live_ = 0;
   Ref<Stage> stage_;
   Ref<Sprite> root_;
-  Log log;
+  StageInputLog log;
 };
 
 TEST_F(StageInputTest, TheTopmostVisibleContentTakesTheMouse) {
   root_->set_name("root");
-  auto back = box("back", 0, 0, 100, 100);
-  auto front = box("front", 50, 50, 100, 100);
+  auto back = stageInputBox("back", 0, 0, 100, 100);
+  auto front = stageInputBox("front", 50, 50, 100, 100);
   root_->addChild(back);
   root_->addChild(front);
   EXPECT_EQ(targetName(10, 10), "back");
@@ -92,12 +92,12 @@ TEST_F(StageInputTest, TheTopmostVisibleContentTakesTheMouse) {
 
   // A shape hands its hit to the nearest interactive ancestor; a container
   // with mouseChildren off takes its children's hits.
-  auto holder = box("holder", 200, 100, 10, 10);
+  auto holder = stageInputBox("holder", 200, 100, 10, 10);
   auto shape = rt::make<Shape>();
   shape->get_graphics()->beginFill(0);
   shape->get_graphics()->drawRect(20, 20, 30, 30);
   holder->addChild(shape);
-  auto kid = box("kid", 0, 60, 10, 10);
+  auto kid = stageInputBox("kid", 0, 60, 10, 10);
   holder->addChild(kid);
   root_->addChild(holder);
   EXPECT_EQ(targetName(225, 125), "holder");
@@ -107,8 +107,8 @@ TEST_F(StageInputTest, TheTopmostVisibleContentTakesTheMouse) {
 }
 
 TEST_F(StageInputTest, MouseEventsGoDownInCaptureThenBubbleUpToTheStage) {
-  auto outer = box("outer", 10, 10, 100, 100);
-  auto inner = box("inner", 5, 5, 20, 20);
+  auto outer = stageInputBox("outer", 10, 10, 100, 100);
+  auto inner = stageInputBox("inner", 5, 5, 20, 20);
   outer->addChild(inner);
   root_->addChild(outer);
   for (auto* d : {static_cast<rt::EventDispatcher*>(stage_.get()), static_cast<rt::EventDispatcher*>(outer.get())})
@@ -137,8 +137,8 @@ TEST_F(StageInputTest, MouseEventsGoDownInCaptureThenBubbleUpToTheStage) {
 }
 
 TEST_F(StageInputTest, EventsThatDoNotBubbleStayAtTheTarget) {
-  auto outer = box("outer", 0, 0, 10, 10);
-  auto inner = box("inner", 0, 0, 10, 10);
+  auto outer = stageInputBox("outer", 0, 0, 10, 10);
+  auto inner = stageInputBox("inner", 0, 0, 10, 10);
   outer->addChild(inner);
   listen(*outer, "outer", "tick");
   listen(*outer, "outerCapture", "tick", true);
@@ -148,7 +148,7 @@ TEST_F(StageInputTest, EventsThatDoNotBubbleStayAtTheTarget) {
 }
 
 TEST_F(StageInputTest, KeysAndTextGoToTheFocusAndBubbleToTheStage) {
-  auto field = box("field", 0, 0, 10, 10);
+  auto field = stageInputBox("field", 0, 0, 10, 10);
   root_->addChild(field);
   int keyCode = 0;
   std::string typed;

@@ -44,7 +44,7 @@ class AlphaProbe : public Sprite {
   }
 };
 
-Ref<Shape> square(int color, double alpha) {
+Ref<Shape> blendStateSquare(int color, double alpha) {
   auto s = rt::make<Shape>();
   s->get_graphics()->beginFill(color, alpha);
   s->get_graphics()->drawRect(0, 0, 4, 4);
@@ -56,7 +56,7 @@ class BlendStateTest : public rendertest::GLTest {
   Ref<AlphaProbe> probe(uint32_t start, int color, double alpha) {
     auto p = rt::make<AlphaProbe>();
     p->start = start;
-    p->addChild(square(color, alpha));
+    p->addChild(blendStateSquare(color, alpha));
     stage->addChild(p);
     return p;
   }
@@ -105,8 +105,8 @@ TEST_F(BlendStateTest, SetBlendModeNoneReappliesNormalWithTheCurrentFactor) {
 }
 
 TEST_F(BlendStateTest, ForceModeReplacesEveryRequestedMode) {
-  stage->addChild(square(0x400000, 1));
-  auto over = square(0x204000, 1);  // normal: would cover
+  stage->addChild(blendStateSquare(0x400000, 1));
+  auto over = blendStateSquare(0x204000, 1);  // normal: would cover
   over->set_blendMode(BlendMode::MULTIPLY);
   stage->addChild(over);
   BlendModeManager::FORCE_MODE = BlendMode::ADD;
@@ -130,9 +130,9 @@ TEST_F(BlendStateTest, SettingsChangedBetweenShapesApplyToTheShapesQueuedAfter) 
   toOne->value = 1;
   auto toZero = rt::make<Switch>();
   p->addChild(toOne);
-  p->addChild(square(0xFF0000, 0.5));  // alpha 0.5 written
+  p->addChild(blendStateSquare(0xFF0000, 0.5));  // alpha 0.5 written
   p->addChild(toZero);
-  p->addChild(square(0x0000FF, 0.5));  // alpha halved: 0.25
+  p->addChild(blendStateSquare(0x0000FF, 0.5));  // alpha halved: 0.25
   stage->addChild(p);
   renderer->render(*stage);
   EXPECT_EQ(renderer->drawCalls(), 2);

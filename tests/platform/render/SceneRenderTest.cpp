@@ -57,7 +57,7 @@ Affine placement(double x, double y, double sx, double sy, double degrees) {
   return Affine{sx * c, sx * s, -sy * s, sy * c, x, y};
 }
 
-Ref<Shape> filled(double x, double y, double w, double h, int color, double alpha = 1) {
+Ref<Shape> sceneRenderFilled(double x, double y, double w, double h, int color, double alpha = 1) {
   auto s = rt::make<Shape>();
   s->get_graphics()->beginFill(color, alpha);
   s->get_graphics()->drawRect(x, y, w, h);
@@ -78,7 +78,7 @@ TEST_F(SceneRenderTest, SceneMatchesComputedPixels) {
   outer->setColorTransform(geom::ColorTransform(1, 1, 0.5));
   auto inner = rt::make<Sprite>();
   inner->set_scaleX(-1), inner->set_scaleY(2), inner->set_alpha(0.5);
-  auto shape = filled(-2, -3, 8, 4, 0xFF8040);
+  auto shape = sceneRenderFilled(-2, -3, 8, 4, 0xFF8040);
   shape->setColorTransform(geom::ColorTransform(0.5, 1, 1, 1, 0, 32, 0, 0));
   inner->addChild(shape);
   outer->addChild(inner);
@@ -141,9 +141,9 @@ TEST_F(SceneRenderTest, SceneMatchesComputedPixels) {
   // 4. Children drawn into an 8 x 8 framebuffer, shown twice as large.
   auto fb = rt::make<FramebufferChild>();
   fb->set_x(40), fb->set_y(36), fb->set_scaleX(2), fb->set_scaleY(2);
-  fb->addChild(filled(0, 0, 4, 8, 0xFF0000));
-  fb->addChild(filled(4, 0, 4, 4, 0x00FF00, 0.5));
-  fb->addChild(filled(6, 6, 4, 4, 0x0000FF));  // partly outside the framebuffer
+  fb->addChild(sceneRenderFilled(0, 0, 4, 8, 0xFF0000));
+  fb->addChild(sceneRenderFilled(4, 0, 4, 4, 0x00FF00, 0.5));
+  fb->addChild(sceneRenderFilled(6, 6, 4, 4, 0x0000FF));  // partly outside the framebuffer
   stage->addChild(fb);
   Reference inFramebuffer;
   inFramebuffer.background = Px{0, 0, 0, 0};
@@ -158,25 +158,25 @@ TEST_F(SceneRenderTest, SceneMatchesComputedPixels) {
 
   // 5. Blending: additive and multiply over a base, the difference caret,
   // and additive inherited from a parent.
-  stage->addChild(filled(64, 36, 24, 12, 0xCC9966));
+  stage->addChild(sceneRenderFilled(64, 36, 24, 12, 0xCC9966));
   ref.add(box(64, 36, 88, 48, premul(0xCC9966, 1)));
-  auto add = filled(64, 40, 8, 12, 0x402000);
+  auto add = sceneRenderFilled(64, 40, 8, 12, 0x402000);
   add->set_blendMode(BlendMode::ADD);
   stage->addChild(add);
   ref.add(box(64, 40, 72, 52, premul(0x402000, 1)), BlendMode::ADD);
-  auto mul = filled(76, 40, 8, 12, 0x80FF40);
+  auto mul = sceneRenderFilled(76, 40, 8, 12, 0x80FF40);
   mul->set_blendMode(BlendMode::MULTIPLY);
   stage->addChild(mul);
   ref.add(box(76, 40, 84, 52, premul(0x80FF40, 1)), BlendMode::MULTIPLY);
-  auto caret = filled(86, 38, 2, 8, 0xFFFFFF);
+  auto caret = sceneRenderFilled(86, 38, 2, 8, 0xFFFFFF);
   caret->set_blendMode(BlendMode::DIFFERENCE);
   stage->addChild(caret);
   ref.add(box(86, 38, 88, 46, premul(0xFFFFFF, 1)), BlendMode::DIFFERENCE);
-  stage->addChild(filled(64, 54, 24, 6, 0x204060));
+  stage->addChild(sceneRenderFilled(64, 54, 24, 6, 0x204060));
   ref.add(box(64, 54, 88, 60, premul(0x204060, 1)));
   auto additive = rt::make<Sprite>();
   additive->set_blendMode(BlendMode::ADD);
-  additive->addChild(filled(64, 54, 8, 6, 0x306090));
+  additive->addChild(sceneRenderFilled(64, 54, 8, 6, 0x306090));
   stage->addChild(additive);
   ref.add(box(64, 54, 72, 60, premul(0x306090, 1)), BlendMode::ADD);
 
@@ -189,15 +189,15 @@ TEST_F(SceneRenderTest, SceneMatchesComputedPixels) {
   auto innerClip = rt::make<ScissorBox>();
   innerClip->w = 20, innerClip->h = 20;
   innerClip->set_x(10), innerClip->set_y(10);
-  innerClip->addChild(filled(-100, -100, 300, 300, 0x00FFFF));
+  innerClip->addChild(sceneRenderFilled(-100, -100, 300, 300, 0x00FFFF));
   outerClip->addChild(innerClip);
-  outerClip->addChild(filled(-100, -100, 300, 300, 0xFF00FF, 0.5));
+  outerClip->addChild(sceneRenderFilled(-100, -100, 300, 300, 0xFF00FF, 0.5));
   stage->addChild(outerClip);
   ref.add(box(76, 14, 86, 24, premul(0x00FFFF, 1)));
   ref.add(box(66, 4, 86, 24, premul(0xFF00FF, 0.5)));
   auto empty = rt::make<ScissorBox>();
   empty->w = 0, empty->h = 10;
-  empty->addChild(filled(-100, -100, 300, 300, 0xFFFFFF));
+  empty->addChild(sceneRenderFilled(-100, -100, 300, 300, 0xFFFFFF));
   stage->addChild(empty);
 
   const int compared = renderAndCompare(ref);

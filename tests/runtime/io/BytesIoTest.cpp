@@ -17,7 +17,7 @@ using namespace rt::io;
 namespace {
 
 template <class F>
-std::string thrownText(F&& f) {
+std::string bytesIoThrownText(F&& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -71,8 +71,8 @@ TEST(BytesIoTest, OutOfRangeWritesThrowOverflow) {
   for (const Width& w : widths()) {
     if (w.size == 4 && w.lo < 0) continue;  // writeInt32 takes every int
     auto out = make<BytesOutput>();
-    EXPECT_EQ(thrownText([&] { w.write(*out, w.lo - 1); }), kOverflow) << w.name;
-    EXPECT_EQ(thrownText([&] { w.write(*out, w.hi + 1); }), kOverflow) << w.name;
+    EXPECT_EQ(bytesIoThrownText([&] { w.write(*out, w.lo - 1); }), kOverflow) << w.name;
+    EXPECT_EQ(bytesIoThrownText([&] { w.write(*out, w.hi + 1); }), kOverflow) << w.name;
     EXPECT_EQ(out->length(), 0) << w.name;  // nothing written on failure
   }
 }
@@ -122,12 +122,12 @@ TEST(BytesIoTest, StringRecords) {
     EXPECT_EQ(r.isNull(), s.isNull());
     EXPECT_EQ(r, s);
   }
-  EXPECT_EQ(thrownText([&] { out->writeStr(String(std::string(65535, 'x'))); }), kOverflow);
+  EXPECT_EQ(bytesIoThrownText([&] { out->writeStr(String(std::string(65535, 'x'))); }), kOverflow);
   // A multi-byte character counts by its bytes: 32767 two-byte characters are 65534 bytes.
   std::string twoByte;
   for (int i = 0; i < 32767; ++i) twoByte += "\xC3\xA9";
   EXPECT_NO_THROW(out->writeStr(String(twoByte)));
-  EXPECT_EQ(thrownText([&] { out->writeStr(String(twoByte + "a")); }), kOverflow);
+  EXPECT_EQ(bytesIoThrownText([&] { out->writeStr(String(twoByte + "a")); }), kOverflow);
 }
 
 TEST(BytesIoTest, ShortInputThrowsEofAndKeepsPosition) {
@@ -141,18 +141,18 @@ TEST(BytesIoTest, ShortInputThrowsEofAndKeepsPosition) {
   }
   EXPECT_EQ(in->position(), 1);
   EXPECT_EQ(in->readUInt16(), 0x0302);
-  EXPECT_EQ(thrownText([&] { in->readByte(); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { in->readByte(); }), kEof);
 
   // A string record cut short: its length says 5, two bytes follow.
   auto out = make<BytesOutput>();
   out->writeUInt16(5);
   out->writeString("ab");
   auto rec = make<BytesInput>(out->getBytes());
-  EXPECT_EQ(thrownText([&] { rec->readStr(); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { rec->readStr(); }), kEof);
 
   auto empty = make<BytesInput>(Bytes::alloc(0));
   auto buf = Bytes::alloc(4);
-  EXPECT_EQ(thrownText([&] { empty->readBytes(buf, 0, 4); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { empty->readBytes(buf, 0, 4); }), kEof);
   EXPECT_EQ(empty->readBytes(buf, 0, 0), 0);
   EXPECT_EQ(empty->readAll()->length(), 0);
 }
@@ -167,15 +167,15 @@ TEST(BytesIoTest, WindowsSeekAndBulkReads) {
   in->setPosition(1);
   EXPECT_EQ(in->readString(2), "34");
   EXPECT_EQ(in->readAll()->toString(), "56");
-  EXPECT_EQ(thrownText([&] { in->setPosition(6); }), kOutsideBounds);
-  EXPECT_EQ(thrownText([&] { make<BytesInput>(b, 8, 3); }), kOutsideBounds);
-  EXPECT_EQ(thrownText([&] { make<BytesInput>(nullptr); }), kNullObjectReference);
+  EXPECT_EQ(bytesIoThrownText([&] { in->setPosition(6); }), kOutsideBounds);
+  EXPECT_EQ(bytesIoThrownText([&] { make<BytesInput>(b, 8, 3); }), kOutsideBounds);
+  EXPECT_EQ(bytesIoThrownText([&] { make<BytesInput>(nullptr); }), kNullObjectReference);
   in->setPosition(0);
-  EXPECT_EQ(thrownText([&] { in->readFullBytes(buf, 0, 6); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { in->readFullBytes(buf, 0, 6); }), kEof);
 
   auto lines = make<BytesInput>(Bytes::ofString("one\r\ntwo\n\nlast"));
   for (const char* want : {"one", "two", "", "last"}) EXPECT_EQ(lines->readLine(), want);
-  EXPECT_EQ(thrownText([&] { lines->readLine(); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { lines->readLine(); }), kEof);
 }
 
 TEST(BytesIoTest, OutputPositionPatchesEarlierBytes) {
@@ -189,8 +189,8 @@ TEST(BytesIoTest, OutputPositionPatchesEarlierBytes) {
   out->setPosition(4);
   out->writeString("CDE");  // overwrites one byte, extends by two
   EXPECT_EQ(out->getBytes()->toHex(), "0300616243" "4445");
-  EXPECT_EQ(thrownText([&] { out->setPosition(8); }), kOutsideBounds);
-  EXPECT_EQ(thrownText([&] { out->writeBytes(Bytes::alloc(2), 1, 2); }), kOutsideBounds);
+  EXPECT_EQ(bytesIoThrownText([&] { out->setPosition(8); }), kOutsideBounds);
+  EXPECT_EQ(bytesIoThrownText([&] { out->writeBytes(Bytes::alloc(2), 1, 2); }), kOutsideBounds);
 }
 
 TEST(BytesIoTest, ReflectedForScripts) {
@@ -202,7 +202,7 @@ TEST(BytesIoTest, ReflectedForScripts) {
   Reflect::callField(out, "writeStr", {Dynamic("hi")});
   Reflect::callField(out, "writeUInt32", {Dynamic(3.0e9)});
   EXPECT_EQ(Reflect::getProperty(out, "length").toInt(), 10);
-  EXPECT_EQ(thrownText([&] { Reflect::callField(out, "writeByte", {Dynamic(256)}); }), kOverflow);
+  EXPECT_EQ(bytesIoThrownText([&] { Reflect::callField(out, "writeByte", {Dynamic(256)}); }), kOverflow);
 
   Dynamic args[] = {Reflect::callField(out, "getBytes", {}), Dynamic(2)};  // window after the int16
   Dynamic in = Dynamic(ic->create(Args(args, 2)));
@@ -215,7 +215,7 @@ TEST(BytesIoTest, ReflectedForScripts) {
   Reflect::setProperty(in, "position", Dynamic(0));
   EXPECT_EQ(Reflect::callField(in, "readUInt16", {}).toInt(), 2);
   Reflect::setProperty(in, "position", Dynamic(6));
-  EXPECT_EQ(thrownText([&] { Reflect::callField(in, "readInt32", {}); }), kEof);
+  EXPECT_EQ(bytesIoThrownText([&] { Reflect::callField(in, "readInt32", {}); }), kEof);
 }
 
 // A window reads the next bytes of its source in place and moves the source
@@ -229,10 +229,10 @@ TEST(BytesInputWindowTest, ReadsTheNextBytesInPlace) {
   EXPECT_EQ(w->length(), 3);
   EXPECT_EQ(w->readByte(), 3);
   EXPECT_EQ(w->readUInt16(), 4 | (5 << 8));
-  EXPECT_EQ(thrownText([&] { w->readByte(); }), "Eof");
+  EXPECT_EQ(bytesIoThrownText([&] { w->readByte(); }), "Eof");
   EXPECT_EQ(in->position(), 4);
-  EXPECT_EQ(thrownText([&] { in->window(2); }), "Eof");
-  EXPECT_EQ(thrownText([&] { in->window(-1); }), "Eof");
+  EXPECT_EQ(bytesIoThrownText([&] { in->window(2); }), "Eof");
+  EXPECT_EQ(bytesIoThrownText([&] { in->window(-1); }), "Eof");
   EXPECT_EQ(in->position(), 4);
   EXPECT_EQ(in->window(1)->readByte(), 6);
   EXPECT_EQ(in->bytesAvailable(), 0);

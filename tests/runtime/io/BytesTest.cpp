@@ -16,7 +16,7 @@ namespace {
 
 // Runs f and returns the text it threw ("" when it did not throw).
 template <class F>
-std::string thrownText(F&& f) {
+std::string bytesThrownText(F&& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -64,8 +64,8 @@ TEST(BytesTest, OutsideBoundsTable) {
       {"getString", [&] { b->getString(2, 3); }},
       {"alloc negative", [&] { Bytes::alloc(-1); }},
   };
-  for (auto& c : cases) EXPECT_EQ(thrownText(c.f), kOutsideBounds) << c.what;
-  EXPECT_EQ(thrownText([&] { b->blit(0, nullptr, 0, 0); }), kNullObjectReference);
+  for (auto& c : cases) EXPECT_EQ(bytesThrownText(c.f), kOutsideBounds) << c.what;
+  EXPECT_EQ(bytesThrownText([&] { b->blit(0, nullptr, 0, 0); }), kNullObjectReference);
 }
 
 TEST(BytesTest, StringsDecodeUtf8WithReplacement) {

@@ -16,7 +16,7 @@ using namespace rt::io;
 namespace {
 
 template <class F>
-std::string thrownText(F&& f) {
+std::string fileIoThrownText(F&& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -60,11 +60,11 @@ TEST_F(FileIoTest, WriteAppendThenReadAndSeek) {
   in->seek(-5, SeekMode::End);
   EXPECT_EQ(in->readAll()->toString(), "line2");
   EXPECT_TRUE(in->eof());
-  EXPECT_EQ(thrownText([&] { in->readByte(); }), kEof);
+  EXPECT_EQ(fileIoThrownText([&] { in->readByte(); }), kEof);
   in->seek(0);
   EXPECT_EQ(in->readInt32(), -7);
   in->close();
-  EXPECT_EQ(thrownText([&] { in->readByte(); }), "Stream closed");
+  EXPECT_EQ(fileIoThrownText([&] { in->readByte(); }), "Stream closed");
 
   // Rewriting truncates.
   FileOutput::openWrite(path("log.bin"))->writeByte(1);
@@ -72,8 +72,11 @@ TEST_F(FileIoTest, WriteAppendThenReadAndSeek) {
 }
 
 TEST_F(FileIoTest, OpenFailuresThrow) {
-  EXPECT_EQ(thrownText([&] { FileInput::open(path("missing")); }).rfind("Cannot open file " + dir_ + "/missing: ", 0), 0u);
+  EXPECT_EQ(
+      fileIoThrownText([&] { FileInput::open(path("missing")); }).rfind("Cannot open file " + dir_ + "/missing: ", 0),
+      0u);
   // Folders are not created on the way.
-  EXPECT_NE(thrownText([&] { FileOutput::openAppend(path("no/such/dir.log")); }), "");
-  EXPECT_EQ(thrownText([&] { FileInput::open(String(std::string("a\0b", 3))); }), "Cannot open file: invalid path");
+  EXPECT_NE(fileIoThrownText([&] { FileOutput::openAppend(path("no/such/dir.log")); }), "");
+  EXPECT_EQ(fileIoThrownText([&] { FileInput::open(String(std::string("a\0b", 3))); }),
+            "Cannot open file: invalid path");
 }

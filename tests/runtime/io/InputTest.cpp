@@ -69,7 +69,7 @@ const std::vector<ReadKind>& kinds() {
   return k;
 }
 
-std::vector<uint8_t> bytesOf(const ReadKind& k) {
+std::vector<uint8_t> inputBytesOf(const ReadKind& k) {
   auto out = make<BytesOutput>();
   k.write(*out);
   Ref<Bytes> b = out->getBytes();
@@ -108,7 +108,7 @@ class InputTest : public ::testing::Test {
 
 TEST_F(InputTest, ReadsCutShortKeepThePosition) {
   for (const ReadKind& k : kinds()) {
-    const std::vector<uint8_t> full = bytesOf(k);
+    const std::vector<uint8_t> full = inputBytesOf(k);
     for (size_t cut = 0; cut < full.size(); ++cut) {
       // One byte in front, read first, so "unchanged" is not just "at 0".
       std::vector<uint8_t> data{0x55};

@@ -14,7 +14,7 @@ using namespace rt::io;
 namespace {
 
 template <class F>
-std::string thrownText(F&& f) {
+std::string zlibThrownText(F&& f) {
   try {
     f();
   } catch (const Throw& t) {
@@ -67,7 +67,7 @@ TEST(ZlibTest, RoundTripEveryFormatAndLevel) {
   EXPECT_LT(Zlib::compress(Bytes::alloc(100000), 8)->length(), 1000);
   EXPECT_EQ(Zlib::compress(Bytes::ofString("x"))->get(0), 0x78);
   EXPECT_EQ(Zlib::gzip(Bytes::ofString("x"))->sub(0, 2)->toHex(), "1f8b");
-  EXPECT_EQ(thrownText([] { Zlib::compress(Bytes::alloc(1), 10); }), "Invalid compression level");
+  EXPECT_EQ(zlibThrownText([] { Zlib::compress(Bytes::alloc(1), 10); }), "Invalid compression level");
 }
 
 TEST(ZlibTest, DecodesStreamsOfOtherTools) {
@@ -85,7 +85,7 @@ TEST(ZlibTest, ConcatenatedGzipMembers) {
   both->blit(a->length(), b, 0, b->length());
   EXPECT_EQ(Zlib::gunzip(both)->toString(), "first,second");
   // The cap counts the output of all members together.
-  EXPECT_EQ(thrownText([&] { Zlib::gunzip(both, 8); }), kDecompressedTooLarge);
+  EXPECT_EQ(zlibThrownText([&] { Zlib::gunzip(both, 8); }), kDecompressedTooLarge);
 }
 
 TEST(ZlibTest, CorruptInputThrows) {
@@ -106,20 +106,20 @@ TEST(ZlibTest, CorruptInputThrows) {
       {"gzip crc", [&] { Zlib::gunzip(badCrc); }, "Invalid compressed data: incorrect data check"},
       {"zlib given to gunzip", [&] { Zlib::gunzip(good); }, "Invalid compressed data: incorrect header check"},
   };
-  for (auto& c : cases) EXPECT_EQ(thrownText(c.f), c.text) << c.what;
-  EXPECT_EQ(thrownText([&] { Zlib::uncompress(flipped); }).rfind("Invalid compressed data: ", 0), 0u);
-  EXPECT_EQ(thrownText([] { Zlib::uncompress(nullptr); }), kNullObjectReference);
+  for (auto& c : cases) EXPECT_EQ(zlibThrownText(c.f), c.text) << c.what;
+  EXPECT_EQ(zlibThrownText([&] { Zlib::uncompress(flipped); }).rfind("Invalid compressed data: ", 0), 0u);
+  EXPECT_EQ(zlibThrownText([] { Zlib::uncompress(nullptr); }), kNullObjectReference);
 }
 
 TEST(ZlibTest, OutputCapStopsDecompressionBombs) {
   const int32_t n = 1 << 20;
   auto bomb = Zlib::compress(Bytes::alloc(n), 9);  // 1 MiB of zeros in about 1 KiB
-  EXPECT_EQ(thrownText([&] { Zlib::uncompress(bomb, 4096); }), kDecompressedTooLarge);
-  EXPECT_EQ(thrownText([&] { Zlib::uncompress(bomb, n - 1); }), kDecompressedTooLarge);
+  EXPECT_EQ(zlibThrownText([&] { Zlib::uncompress(bomb, 4096); }), kDecompressedTooLarge);
+  EXPECT_EQ(zlibThrownText([&] { Zlib::uncompress(bomb, n - 1); }), kDecompressedTooLarge);
   EXPECT_EQ(Zlib::uncompress(bomb, n)->length(), n);  // exactly at the cap is fine
   auto raw = Zlib::deflateRaw(Bytes::alloc(n));
-  EXPECT_EQ(thrownText([&] { Zlib::inflateRaw(raw, 100); }), kDecompressedTooLarge);
-  EXPECT_EQ(thrownText([] { Zlib::uncompress(Zlib::compress(Bytes::alloc(1)), 0); }), kDecompressedTooLarge);
+  EXPECT_EQ(zlibThrownText([&] { Zlib::inflateRaw(raw, 100); }), kDecompressedTooLarge);
+  EXPECT_EQ(zlibThrownText([] { Zlib::uncompress(Zlib::compress(Bytes::alloc(1)), 0); }), kDecompressedTooLarge);
 }
 
 TEST(ZlibTest, ABoundedSearchStillGivesAStreamOfItsLevel) {

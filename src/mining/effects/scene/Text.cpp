@@ -16,16 +16,16 @@ namespace mining::effects {
 
 namespace {
 
-double number(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, double absent) {
+double textNumber(const rt::Ref<orvexfl::IXml>& x, const rt::String& name, double absent) {
   return x->exists(name) ? rt::parseFloat(x->get(name).std()) : absent;
 }
 
-int32_t whole(const rt::Ref<orvexfl::IXml>& x, const rt::String& name) {
+int32_t textWhole(const rt::Ref<orvexfl::IXml>& x, const rt::String& name) {
   if (!x->exists(name)) return 0;
   return rt::parseInt(x->get(name).std()).value_or(0);
 }
 
-int32_t hexColor(const rt::String& digits) { return rt::parseInt("0x" + digits.std()).value_or(0); }
+int32_t textHexColor(const rt::String& digits) { return rt::parseInt("0x" + digits.std()).value_or(0); }
 
 // The font a text element names: a registered font that holds one, else a
 // font file beside the definition, held as a constant. A file that cannot
@@ -58,8 +58,8 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
   if (!x) rt::throwNullReference();
   rt::Ref<orvex::common::mutables::Mutable> content = orvex::common::Lang::getTextFromTitle(x->get(kText));
   const int32_t align = parseAlign(x->get(kAlign));
-  const double scale = number(x, kScale, 1);
-  const double width = number(x, kWidth, 0) / scale;
+  const double scale = textNumber(x, kScale, 1);
+  const double width = textNumber(x, kWidth, 0) / scale;
   // A text without a (usable) width is one line per written line: wrapping
   // at no width would put every word on a line of its own.
   const bool wrap = width > 0;
@@ -68,7 +68,7 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
     t = rt::make<ui::MyRevealText>(rt::Dynamic(), width, wrap, rt::String(), align);
   else
     t = rt::make<orvexfl::FormattedText>(width, wrap, rt::String(), align);
-  if (x->exists(kColor)) t->default_color = hexColor(x->get(kColor));
+  if (x->exists(kColor)) t->default_color = textHexColor(x->get(kColor));
   if (x->exists(kFont))
     if (auto f = fontOf(x->get(kFont), path)) {
       t->default_font = f;
@@ -79,13 +79,13 @@ rt::Ref<orvexfl::FormattedTextBase> Scene::makeText(const rt::Ref<orvexfl::IXml>
     const rt::Dynamic v = content->get();
     if (!v.isNull()) t->setText(v.toString());
   }
-  double y = whole(x, kY);
-  t->set_x(whole(x, kX));
+  double y = textWhole(x, kY);
+  t->set_x(textWhole(x, kX));
   if (x->exists(kHeight)) {
     double line = 0;
     if (t->default_font)
       if (auto f = t->default_font->get().as<orvex::text::Font>()) line = f->lineHeight;
-    y += std::floor(number(x, kHeight, 0) - line * scale) * 0.5;
+    y += std::floor(textNumber(x, kHeight, 0) - line * scale) * 0.5;
   }
   t->set_y(y);
   return t;

@@ -28,10 +28,10 @@ namespace {
 
 using platform::geom::Rectangle;
 
-const rt::String kFalse("false");
-const rt::String kTrue("true");
+const rt::String kMeleeFalse("false");
+const rt::String kMeleeTrue("true");
 
-double signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+double meleeSignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 double centreX(const rt::Ref<Rectangle>& r) { return r->x + r->width * 0.5; }
 double centreY(const rt::Ref<Rectangle>& r) { return r->y + r->height * 0.5; }
@@ -108,7 +108,7 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
     const double tx = centreX(tb);
     rt::Ref<Rectangle> own = bodyRectangle();
     double dx = tx - centreX(own);
-    const bool canFlip = !(attack && attack->xml && attack->xml->get(kCanFlip) == kFalse);
+    const bool canFlip = !(attack && attack->xml && attack->xml->get(kCanFlip) == kMeleeFalse);
     if (dx != 0 && canFlip) {
       if (loopW > 0 && std::fabs(dx) > loopW * 0.5) dx = -dx;
       const double sy = get_scaleY();
@@ -134,9 +134,9 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
 
   // The slide: out to the target and back, half the time each way.
   const rt::String slide = get(attack, xml, kSlide);
-  if (!slide.isNull() && slide != kFalse) {
+  if (!slide.isNull() && slide != kMeleeFalse) {
     double frames = 1;
-    if (slide == kTrue) {
+    if (slide == kMeleeTrue) {
       if (anim && deltaFrame != 0) frames = anim->totalLength() / deltaFrame;
     } else {
       const rt::Dynamic n = rt::Std::parseInt(slide);
@@ -148,7 +148,7 @@ int32_t AttackRenderer::attackObject(const rt::Ref<world::Object>& target, const
     const int32_t half = static_cast<int32_t>(std::floor(frames * 0.5 + 0.5));
     const double homeX = get_x(), homeY = get_y();
     // Glide to the target's copy nearest the fighter, not across the whole loop.
-    const double toX = homeX + nearestDx(t.x + t.width * 0.5 - homeX, loopW) + signOf(get_scaleX()) * 8;
+    const double toX = homeX + nearestDx(t.x + t.width * 0.5 - homeX, loopW) + meleeSignOf(get_scaleX()) * 8;
     rt::WeakRef<AttackRenderer> weak(this);
     lerp(rt::make<lerps::PositionKeyframe>(toX, homeY), half, rt::nativeFunction([weak, homeX, homeY, half](rt::Args) {
            if (rt::Ref<AttackRenderer> self = weak.lock())
@@ -240,7 +240,7 @@ void AttackRenderer::checkMulti(const rt::Ref<Rectangle>& rect, const rt::Ref<At
   const double sx = get_x();
   for (const rt::Ref<world::Object>& o : hit) {
     rt::Ref<Rectangle> ob = o->getBounds();
-    const double dir = signOf(nearestDx(sx - centreX(ob), loopW));
+    const double dir = meleeSignOf(nearestDx(sx - centreX(ob), loopW));
     _handleAttack(area, element, attacker, dir, o, attack, xml, rt::Dynamic());
   }
 }

@@ -23,11 +23,11 @@ namespace mining::enemy {
 
 namespace {
 
-const rt::String kTrue("true");
+const rt::String kRangedTrue("true");
 
-struct ActionFlag {
+struct RangedActionFlag {
   bool saved = orvexfl::TouchAdapter::__is_action_key;
-  ~ActionFlag() { orvexfl::TouchAdapter::__is_action_key = saved; }
+  ~RangedActionFlag() { orvexfl::TouchAdapter::__is_action_key = saved; }
 };
 
 // The value of an offset script, 0 (traced) when it fails or gives no number.
@@ -71,7 +71,7 @@ void AttackRenderer::_fireProjectile(const rt::Ref<Attack>& attack, const rt::Re
     dx = std::cos(rad) * f;
   }
   fireProjectile(dx, dy, attack, xml);
-  if (get(attack, xml, kLeftRight) == kTrue) fireProjectile(-dx, dy, attack, xml);
+  if (get(attack, xml, kLeftRight) == kRangedTrue) fireProjectile(-dx, dy, attack, xml);
 }
 
 rt::Ref<rt::Function> AttackRenderer::makeBreath(const rt::Ref<world::Object>& target, const rt::Ref<Attack>& attack) {
@@ -130,7 +130,7 @@ void AttackRenderer::fireProjectile(double dx, double dy, const rt::Ref<Attack>&
   rt::Ref<AttackRenderer> hold(this);
   rt::String name = xml && xml->exists(kAnimation) ? xml->get(kAnimation) : (attack ? attack->animation : rt::String());
   {
-    ActionFlag flag;
+    RangedActionFlag flag;
     orvexfl::TouchAdapter::__is_action_key = (attack && attack.get() == __own_attack.get()) || isOwner();
     const rt::String repeat = get(attack, xml, kRepeat);
     if (!repeat.isNull()) {
@@ -143,8 +143,8 @@ void AttackRenderer::fireProjectile(double dx, double dy, const rt::Ref<Attack>&
     rt::Ref<world::Area> area = getArea();
     if (!elements.empty() && attacker && area) {
       rt::Ref<world::Element> e = namedElement(attack, xml, getElement());
-      const bool fireAll = get(attack, xml, kFireAll) == kTrue;
-      const bool underwater = get(attack, xml, kUnderwater) == kTrue || allowUnderwater();
+      const bool fireAll = get(attack, xml, kFireAll) == kRangedTrue;
+      const bool underwater = get(attack, xml, kUnderwater) == kRangedTrue || allowUnderwater();
       rt::WeakRef<AttackRenderer> weak(this);
       rt::Ref<Attack> a = attack;
       for (const rt::Ref<rt::Xml>& p : elements) {

@@ -20,7 +20,7 @@ namespace mining::enemy {
 
 namespace {
 
-constexpr int32_t T = 16;
+constexpr int32_t TargetingT = 16;
 const rt::String TRUE_("true");
 const rt::String FALSE_("false");
 
@@ -118,7 +118,7 @@ rt::Ref<world::Blocker> EnemyRenderer::getClosestForAttack(const rt::Dynamic& fi
       return rt::Dynamic(dualFunc(c.get(0), c.get(1), args.size() > 0 ? args[0] : rt::Dynamic()));
     }));
   }
-  return enemy->getClosest(T + r, 1, false, check, extra);
+  return enemy->getClosest(TargetingT + r, 1, false, check, extra);
 }
 
 rt::Ref<Attack> EnemyRenderer::getMeleeAttack() {
@@ -137,7 +137,7 @@ bool EnemyRenderer::hasTarget(int32_t tiles) {
   if (!area || !area->objects) return false;
   rt::Ref<platform::geom::Rectangle> b = enemy->getBounds();
   platform::geom::Rectangle r(b->x, b->y, b->width, b->height);
-  const double grow = static_cast<double>(tiles) * T;
+  const double grow = static_cast<double>(tiles) * TargetingT;
   if (grow > 0) r.setTo(r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow);
   bool hit = false;
   rt::Ref<EnemyRenderer> hold(this);

@@ -30,7 +30,7 @@ const rt::String kPlayer("player");
 const rt::String kFalse("false");
 
 int32_t nearest(double v) { return rt::floatToInt(std::floor(v + 0.5)); }
-int32_t signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int32_t stepSignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 bool positionKeyframeRuns(const lerps::LerpSpriteBase& s) {
   static const rt::String key = lerps::Tracks::keyOf(lerps::PositionKeyframe::__staticClass());
@@ -243,7 +243,7 @@ void SurfaceRenderer::advanceFrame(double delta) {
     if (ty > y && area->down && ty > 16 * area->down->fromX) ty = 16 * area->down->fromX;
     // 15. The vertical move.
     if (vertical && ty != y) {
-      if (std::abs(ty - y) > move) ty = y + signOf(ty - y) * move;
+      if (std::abs(ty - y) > move) ty = y + stepSignOf(ty - y) * move;
       rt::Ref<world::Blocker> b = world::vehicle::VehicleRenderer::_getClosest(
           held, rt::ByName::reflectField(rt::Dynamic(held), rt::Atom("checkTile")), 0, ty - y,
           rt::Dynamic(objectBlockingFn_));

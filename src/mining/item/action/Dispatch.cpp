@@ -58,13 +58,12 @@ namespace {
 
 using action_detail::UseContext;
 
-const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle"), kPlant("plant"),
-    kUpgrade("upgrade"), kEat("eat"), kEquip("equip"), kFeed("feed"),
-    kFeedAll("feed_all"), kFill("fill"), kPlace("place"), kTransform("transform"), kTransformOther("transform_other"),
-    kUse("use"), kCollectRail("collect_rail"), kPlaceRail("place_rail"), kFire("fire"),
-    kSetProjectile("setProjectile"), kCraft("craft"), kRepair("repair"), kRename("rename"), kMagicBox("magic_box"),
-    kUnderwater("underwater"), kTrue("true"), kInto("into"), kValue("value"), kExtra("extra"),
-    kTile("tile");
+const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle"), kPlant("plant"), kUpgrade("upgrade"),
+    kEat("eat"), kEquip("equip"), kFeed("feed"), kFeedAll("feed_all"), kFill("fill"), kPlace("place"),
+    kTransform("transform"), kTransformOther("transform_other"), kUse("use"), kCollectRail("collect_rail"),
+    kPlaceRail("place_rail"), kFire("fire"), kSetProjectile("setProjectile"), kCraft("craft"), kRepair("repair"),
+    kRename("rename"), kMagicBox("magic_box"), kUnderwater("underwater"), kDispatchTrue("true"), kInto("into"),
+    kValue("value"), kExtra("extra"), kTile("tile");
 
 // Items whose "place" lays a block: their "tile" (else their id) is a
 // registered tile, and they stand for no world object, i.e. their "place"
@@ -137,7 +136,7 @@ void transformOther(const UseContext& u) {
 
 bool dispatch(const UseContext& u) {
   const rt::String& id = u.action->id;
-  const bool underwater = u.xml && u.xml->get(kUnderwater) == kTrue;
+  const bool underwater = u.xml && u.xml->get(kUnderwater) == kDispatchTrue;
   if (id == kApplyMod) return action_detail::applyMod(u);
   if (id == kBuild) return action_detail::build(u, false);
   if (id == kDismantle) return action_detail::dismantle(u);

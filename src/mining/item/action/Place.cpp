@@ -35,8 +35,8 @@ namespace {
 
 using action_detail::tileOf;
 
-const rt::String kTrue("true"), kFalse("false"), kOnAir("on_air"), kPlaceFloating("place_floating"),
-    kUnderground("underground"), kNoPlace("no_place"), kTrap("trap"), kObject("object"), kTile("tile"),
+const rt::String kPlaceTrue("true"), kPlaceFalse("false"), kOnAir("on_air"), kPlaceFloating("place_floating"),
+    kUnderground("underground"), kNoPlace("no_place"), kTrap("trap"), kObject("object"), kPlaceTile("tile"),
     kPlaceCost("placeCost");
 
 void warn(const char* key) { Action::showWarning(rt::Dynamic(action_detail::text("warning", key))); }
@@ -46,7 +46,7 @@ rt::String objectType(const world::ItemObjectInfo& info) { return info.xml ? inf
 
 // The tile whose sheet cell gives a definition's size; null without one.
 rt::Ref<tiles::Tile> sizeTile(const world::ObjectInfo& info) {
-  const rt::String id = info.xml ? info.xml->get(kTile) : rt::String();
+  const rt::String id = info.xml ? info.xml->get(kPlaceTile) : rt::String();
   if (id.isNull() || id.empty()) return nullptr;
   return tiles::Tile::get(id);
 }
@@ -115,9 +115,9 @@ bool Action::doPlace(const rt::Ref<mining::Player>& player, const rt::Ref<ItemIn
   if (!area) return false;
   const int32_t tx = tileOf(player->xPos), ty = tileOf(player->yTile);
   auto is = [&](const rt::String& attr, const rt::String& v) { return x && x->get(attr) == v; };
-  const bool supported = is(kOnAir, kTrue) || area->getTileId(tx, ty + 1, 0) >= 0 ||
+  const bool supported = is(kOnAir, kPlaceTrue) || area->getTileId(tx, ty + 1, 0) >= 0 ||
                          area->getTileId(tx, ty + 1, world::Area::BACK_LAYER) >= 0 ||
-                         (area->isWater(tx, ty) && !is(kPlaceFloating, kFalse));
+                         (area->isWater(tx, ty) && !is(kPlaceFloating, kPlaceFalse));
   rt::Ref<tiles::Tile> back = area->getTile(tx, ty, world::Area::BACK_LAYER);
   rt::Ref<world::ItemObjectInfo> placeable = rt::as<world::ItemObjectInfo>(info);
   if (!supported || (back && back->id == kNoPlace) || area->isBlockVehicle(tx, ty) || area->isBlockPlayer(tx, ty) ||
@@ -144,7 +144,7 @@ bool Action::placeObject(const rt::Ref<mining::Player>& player, const rt::Ref<It
     half = std::max(0, static_cast<int32_t>(std::ceil((w - 1) * 0.5)));
     up = std::max(0, static_cast<int32_t>(std::ceil(h - 1)));
   }
-  const bool underground = item->xml && item->xml->get(kUnderground) == kTrue;
+  const bool underground = item->xml && item->xml->get(kUnderground) == kPlaceTrue;
   for (int32_t cy = ty - up; cy <= ty; ++cy) {
     for (int32_t cx = tx - half; cx <= tx + half; ++cx) {
       const bool front = area->getTileId(cx, cy, 0) >= 0;

@@ -47,9 +47,11 @@ rt::Ref<orvex::common::mutables::Mutable> textOf(const rt::Dynamic& text) {
   return t;
 }
 
-void warn(const char* key) { Action::showWarning(rt::Dynamic(orvex::common::Lang::getText(kWarningSection, rt::String(key)))); }
+void placementWarn(const char* key) {
+  Action::showWarning(rt::Dynamic(orvex::common::Lang::getText(kWarningSection, rt::String(key))));
+}
 
-int32_t tileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
+int32_t placementTileOf(double v) { return static_cast<int32_t>(std::floor(v / 16.0 + 0.5)); }
 
 }  // namespace
 
@@ -62,17 +64,17 @@ rt::Ref<world::Area> Action::playerArea(const rt::Ref<mining::Player>& player) {
 bool Action::accessArea(const rt::Ref<mining::Player>& player, bool underwater, bool inVehicle) {
   if (!player) return false;
   if (!inVehicle && player->vehicle) {
-    warn("no_use_vehicle");
+    placementWarn("no_use_vehicle");
     return false;
   }
   rt::Ref<world::Area> area = playerArea(player);
   if (!area) {
-    warn("no_use");
+    placementWarn("no_use");
     return false;
   }
   // The water test takes the player's own tile, also while riding.
-  if (!underwater && area->isWater(tileOf(player->xPos), tileOf(player->yTile))) {
-    warn("no_use_underwater");
+  if (!underwater && area->isWater(placementTileOf(player->xPos), placementTileOf(player->yTile))) {
+    placementWarn("no_use_underwater");
     return false;
   }
   return true;
@@ -84,7 +86,7 @@ bool Action::checkAreaPlace(const rt::Ref<mining::Player>& player) {
   if (!area || area->id.isNull() || area->id.empty()) return true;
   rt::Ref<orvexfl::IXml> def = world::Generate::get(area->id);
   if (def && def->get(kCanPlace) == kFalse) {
-    warn("no_place");
+    placementWarn("no_place");
     return false;
   }
   return true;

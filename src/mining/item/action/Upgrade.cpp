@@ -33,15 +33,15 @@ using action_detail::text;
 
 namespace {
 
-const rt::String kTrue("true"), kFalse("false"), kUpgradeAttr("upgrade"), kAlignTile("alignTile"), kBuild("build"),
-    kUpgrade("upgrade"), kStructure("structure"), kAlternate("alternate"), kId("id"), kDismantleAttr("dismantle"),
-    kDismantleEvent("dismantle"), kBuildSound("build");
+const rt::String kUpgradeTrue("true"), kUpgradeFalse("false"), kUpgradeAttr("upgrade"), kUpgradeAlignTile("alignTile"),
+    kBuild("build"), kUpgrade("upgrade"), kUpgradeStructure("structure"), kAlternate("alternate"), kId("id"),
+    kDismantleAttr("dismantle"), kDismantleEvent("dismantle"), kBuildSound("build");
 
 // Whether the action makes a structure of the id: its "structure", its
 // "alternate", or the "id" of one of its "alternate" children.
 bool makes(const rt::Ref<orvexfl::IXml>& action, const rt::String& id) {
   if (!action || id.isNull()) return false;
-  if (action->get(kStructure) == id || action->get(kAlternate) == id) return true;
+  if (action->get(kUpgradeStructure) == id || action->get(kAlternate) == id) return true;
   bool found = false;
   Iteration::forEach(action->elementsNamed(kAlternate), [&](const rt::Dynamic& child) {
     if (found) return;
@@ -93,7 +93,7 @@ rt::Dynamic Action::upgrade(const rt::Ref<mining::Player>& player, const rt::Ref
   if (old && old->info && !from.isNull() && old->info->id == from) {
     // The new structure is centred on the old one.
     int32_t x = rt::floatToInt(std::floor(old->xPos + old->info->width / 2.0 - info->width / 2.0 + 0.5));
-    if (xml->get(kAlignTile) == kTrue) x = rt::floatToInt(std::floor(x / 16.0 + 0.5) * 16.0);
+    if (xml->get(kUpgradeAlignTile) == kUpgradeTrue) x = rt::floatToInt(std::floor(x / 16.0 + 0.5) * 16.0);
     const int32_t y = rt::floatToInt(std::floor(old->yPos / 16.0 + 0.5) * 16.0);
     // The old structure never counts as an obstacle; an upgrade may go
     // underground and under water.
@@ -143,7 +143,7 @@ rt::Dynamic Action::dismantle(const rt::Ref<mining::Player>& player, const rt::D
       if (!stack || !stack->item) continue;
       rt::Ref<orvexfl::IXml> a = stack->item->getActionXml(kBuild);
       if (!a) a = stack->item->getActionXml(kUpgrade);
-      if (!a || !makes(a, id) || a->get(kDismantleAttr) == kFalse) continue;
+      if (!a || !makes(a, id) || a->get(kDismantleAttr) == kUpgradeFalse) continue;
       matched = stack->item;
       action = a;
       break;

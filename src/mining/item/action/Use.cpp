@@ -30,7 +30,7 @@ namespace {
 const rt::String kDurability("durability"), kConsume("consume"), kCost("cost"), kCloseWindow("closeWindow"),
     kFalse("false"), kFull("full");
 
-int32_t durabilityOf(const rt::Ref<ItemInfo>& info) {
+int32_t useDurabilityOf(const rt::Ref<ItemInfo>& info) {
   if (!info || !info->xml || !info->xml->exists(kDurability)) return 0;
   const rt::Dynamic n = rt::Std::parseInt(info->xml->get(kDurability));
   return n.isNull() ? 0 : n.toInt();
@@ -72,7 +72,7 @@ bool useScripted(const UseContext& u) {
   rt::Ref<orvexfl::IXml> x = u.action->xml;
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (u.player) npc::NPCEventHandler::setPlayerVariables(vars, u.player);
-  const int32_t maxDurability = durabilityOf(u.item);
+  const int32_t maxDurability = useDurabilityOf(u.item);
   vars->set(rt::String("maxDurability"), rt::Dynamic(maxDurability));
   vars->set(rt::String("durability"), rt::Dynamic(maxDurability - u.cells->value));
   vars->set(rt::String("name"), rt::Dynamic(u.cells->name));
@@ -86,7 +86,7 @@ bool useScripted(const UseContext& u) {
   vars->set(rt::String("setDurability"), rt::Dynamic(rt::nativeFunction([held, weak](rt::Args a) {
               const int32_t d = rt::arg(a, 0).toInt();
               if (rt::Ref<rt::DynStringMap> m = weak.lock()) m->set(rt::String("durability"), rt::Dynamic(d));
-              changeDurability(held, durabilityOf(held.item) - held.cells->value - d);
+              changeDurability(held, useDurabilityOf(held.item) - held.cells->value - d);
               return rt::Dynamic();
             })));
   vars->set(rt::String("setName"), rt::Dynamic(rt::nativeFunction([held, weak](rt::Args a) {

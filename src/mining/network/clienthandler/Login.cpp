@@ -34,7 +34,7 @@ namespace mining::network {
 
 namespace {
 
-void logError() { orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue()); }
+void loginLogError() { orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue()); }
 
 constexpr const char* kGogPrefix = "gogid:";
 
@@ -81,7 +81,7 @@ rt::String ClientHandler::displayName(const std::string& name) const {
   try {
     gogName = gog::GoGNetwork::getFriendUsername(id);
   } catch (...) {
-    logError();
+    loginLogError();
   }
   if (gogName.isNull() || gogName.std() == name) return rt::String(name);
   return rt::String(name + " (" + gogName.std() + ")");
@@ -103,7 +103,7 @@ void ClientHandler::leave() {
     try {
       p->close();
     } catch (...) {
-      logError();
+      loginLogError();
     }
   }
 }
@@ -199,7 +199,7 @@ void ClientHandler::acceptUser(Server& server, const rt::Ref<Player>& host) {
       if (h && !h->disconnected_ && h->error_.empty()) h->sendReliable(request);
     });
   } catch (...) {
-    logError();
+    loginLogError();
     mainFail(server, "not_ready");
   }
 }
@@ -218,7 +218,7 @@ void ClientHandler::generatePlayer(const std::string& name, const std::vector<ui
   try {
     Player::readColors(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(bytes)), kVersionRecord, nullptr, nullptr);
   } catch (...) {
-    logError();
+    loginLogError();
     mainFail(server, "bad_ver");
     return;
   }
@@ -236,7 +236,7 @@ void ClientHandler::generatePlayer(const std::string& name, const std::vector<ui
     Player::readColors(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(bytes)), kVersionRecord, fresh->colors,
                        fresh->offsets);
   } catch (...) {
-    logError();
+    loginLogError();
     mainFail(server, "not_ready");
     return;
   }

@@ -30,7 +30,7 @@ namespace mining::network {
 
 namespace {
 
-void logError() { orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue()); }
+void worldLogError() { orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue()); }
 
 // Thrown when a world message is larger than a stream frame may be.
 struct TooLarge {};
@@ -203,7 +203,7 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
     RT_TRACE(rt::Dynamic(rt::String("World message too large to send to " + name)));
     failed = true;
   } catch (...) {
-    logError();
+    worldLogError();
     failed = true;
   }
   if (failed) {
@@ -220,7 +220,7 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
       else
         app->remotePlayers->remove(userName);
     } catch (...) {
-      logError();
+      worldLogError();
     }
     mainFail(server, refusal);
     return;

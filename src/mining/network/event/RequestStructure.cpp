@@ -15,7 +15,7 @@ namespace {
 // Records in the requests are read as this save version.
 constexpr int32_t kRecordVersion = 81;
 
-void trace(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
+void requestStructureTrace(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String(text))); }
 }  // namespace
 
 RequestStructure::RequestStructure(rt::Ref<world::Area> area, rt::Ref<structure::Structure> structure)
@@ -94,16 +94,17 @@ void RequestStructure::execute(IConnection* connection) {
     if (rt::Ref<structure::Structure> existing = getExistingStructure()) {
       // Placed by another game first: the asker gets that structure's id
       // and the copy read here is dropped.
-      trace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
-            std::to_string(structure->yPos) + " stands there already: the asker is given its id");
+      requestStructureTrace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
+                            std::to_string(structure->yPos) + " stands there already: the asker is given its id");
       answer(connection, existing->__id >= 0 ? existing->__id : REFUSED_ID);
       return;
     }
     if (rt::Ref<structure::Structure> blocking = getBlockingStructure()) {
       // Another structure took the place first: the host's world has no room
       // for this one. The asker takes its copy out of its world again.
-      trace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
-            std::to_string(structure->yPos) + " is refused: " + blocking->infoId().std() + " stands there");
+      requestStructureTrace("Structure " + structure->infoId().std() + " at " + std::to_string(structure->xPos) + ", " +
+                            std::to_string(structure->yPos) + " is refused: " + blocking->infoId().std() +
+                            " stands there");
       answer(connection, REFUSED_ID);
       return;
     }
@@ -120,13 +121,13 @@ void RequestStructure::execute(IConnection* connection) {
   if (!area || !structure) return;
   if (recordId < 0) {
     // Without the host's id the structure would be asked for again here.
-    trace("Structure " + structure->infoId().std() + " came without an id and is not added");
+    requestStructureTrace("Structure " + structure->infoId().std() + " came without an id and is not added");
     return;
   }
   if (rt::Ref<structure::Structure> holder = structure::Structure::getById(recordId);
       holder && holder.get() != structure.get()) {
-    trace("Structure " + structure->infoId().std() + " came with id " + std::to_string(recordId) +
-          ", which another structure holds; it is not added");
+    requestStructureTrace("Structure " + structure->infoId().std() + " came with id " + std::to_string(recordId) +
+                          ", which another structure holds; it is not added");
     return;
   }
   structure->__loadId(recordId);

@@ -30,7 +30,7 @@
 namespace mining::network {
 
 namespace {
-bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
+bool storesLocalAction() { return orvexfl::TouchAdapter::__is_action_key; }
 }  // namespace
 
 void WatchObject::listenKinds() {
@@ -54,30 +54,30 @@ void WatchObject::listenTrap() {
 }
 
 void WatchObject::change_label(const rt::Ref<rt::Event>&) {
-  if (!localAction()) return;
+  if (!storesLocalAction()) return;
   if (auto* labelled = world::ILabelled::of(object)) send(rt::make<event::ObjectLabel>(object, labelled->getLabel()));
 }
 
 void WatchObject::update_fuel(const rt::Ref<rt::Event>& e) {
   auto change = rt::as<orvexfl::events::IntEvent>(e);
-  if (change && change->value != 0 && localAction()) send(rt::make<event::RefuelObject>(object, change->value));
+  if (change && change->value != 0 && storesLocalAction()) send(rt::make<event::RefuelObject>(object, change->value));
 }
 
 void WatchObject::update_on(const rt::Ref<rt::Event>&) {
   auto burner = rt::as<world::FuelableObject>(object);
-  if (burner && localAction()) send(rt::make<event::FuelableOn>(object, burner->on));
+  if (burner && storesLocalAction()) send(rt::make<event::FuelableOn>(object, burner->on));
 }
 
 void WatchObject::add_queue(const rt::Ref<rt::Event>& e) {
   auto change = rt::as<item::SmeltEvent>(e);
-  if (change && localAction())
+  if (change && storesLocalAction())
     send(rt::make<event::SmelterObjectQueueChange>(object, change->recipe, change->count,
                                                    event::SmelterObjectQueueChange::ADD));
 }
 
 void WatchObject::rem_queue(const rt::Ref<rt::Event>& e) {
   auto change = rt::as<item::SmeltEvent>(e);
-  if (change && localAction())
+  if (change && storesLocalAction())
     send(rt::make<event::SmelterObjectQueueChange>(
         object, change->recipe, change->count,
         change->done ? event::SmelterObjectQueueChange::REM_DONE : event::SmelterObjectQueueChange::REM));
@@ -85,13 +85,13 @@ void WatchObject::rem_queue(const rt::Ref<rt::Event>& e) {
 
 void WatchObject::rem_current_queue(const rt::Ref<rt::Event>& e) {
   auto change = rt::as<orvexfl::events::ObjectEvent>(e);
-  if (change && localAction())
+  if (change && storesLocalAction())
     send(rt::make<event::SmelterObjectQueueChange>(object, change->data.as<item::Recipe>(), 1,
                                                    event::SmelterObjectQueueChange::REM_CURRENT));
 }
 
 void WatchObject::harvest_bush(const rt::Ref<rt::Event>&) {
-  if (localAction()) send(rt::make<event::HarvestBush>(object));
+  if (storesLocalAction()) send(rt::make<event::HarvestBush>(object));
 }
 
 void WatchObject::spring_trap(const rt::Ref<rt::Event>&) { send(rt::make<event::SpringTrap>(object)); }
@@ -112,7 +112,7 @@ void WatchObject::attempt_catch(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::remove_enemy(const rt::Ref<rt::Event>&) {
-  if (localAction()) send(rt::make<event::RemoveTrapEnemy>(object));
+  if (storesLocalAction()) send(rt::make<event::RemoveTrapEnemy>(object));
 }
 
 }  // namespace mining::network

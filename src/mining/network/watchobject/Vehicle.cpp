@@ -24,8 +24,7 @@ namespace mining::network {
 namespace {
 using orvexfl::events::ObjectEvent;
 
-bool localAction() { return orvexfl::TouchAdapter::__is_action_key; }
-
+bool vehicleLocalAction() { return orvexfl::TouchAdapter::__is_action_key; }
 
 // Whether the local player rides the vehicle.
 bool ridesLocally(const rt::Ref<world::vehicle::Vehicle>& v) {
@@ -74,7 +73,7 @@ void WatchObject::blocking(const rt::Ref<rt::Event>& e) {
 void WatchObject::lose_health(const rt::Ref<rt::Event>& e) {
   auto hit = rt::as<LoseHealthEvent>(e);
   auto v = rt::as<world::vehicle::Vehicle>(object);
-  if (!hit || !v || !localAction()) return;
+  if (!hit || !v || !vehicleLocalAction()) return;
   // Only a remote player has a user name in the session.
   const rt::String user = WatchRemotePlayer::getUser(v->getOwner());
   if (user.isNull()) return;
@@ -91,7 +90,7 @@ void WatchObject::mount(const rt::Ref<rt::Event>& e) {
 }
 
 void WatchObject::change_vehicle(const rt::Ref<rt::Event>& e) {
-  if (!localAction()) return;
+  if (!vehicleLocalAction()) return;
   // The event names the interior area; one without it names nothing.
   rt::Ref<world::Area> area = ObjectEvent::dataOf(e).as<world::Area>();
   auto rideable = rt::as<world::RideableObject>(object);

@@ -28,8 +28,8 @@ using orvex::common::Lang;
 using orvexfl::events::EventHandler;
 
 const rt::String kIf("if"), kSection("section"), kId("id"), kNpc("npc"), kStopForPlayer("stopForPlayer"),
-    kOperate("operate"), kOver("over"), kOut("out"), kEnter("enter"), kExit("exit"), kTalk("talk"),
-    kListen("listen"), kIdle("idle");
+    kOperate("operate"), kOver("over"), kOut("out"), kEnter("enter"), kExit("exit"), kTalk("talk"), kListen("listen"),
+    kTalkIdle("idle");
 
 // Reports a failed script: "Script Error: ", the error, a line break and the
 // script as escaped.
@@ -210,7 +210,7 @@ void NPC::beginSpeak() {
 }
 
 void NPC::endSpeak(bool flag) {
-  if (flag) playAnimation(tiles::TileAnimation::find(getAnim(kListen)) ? kListen : kIdle, nullptr, true);
+  if (flag) playAnimation(tiles::TileAnimation::find(getAnim(kListen)) ? kListen : kTalkIdle, nullptr, true);
   stopSFX();
 }
 

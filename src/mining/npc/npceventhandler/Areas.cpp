@@ -26,7 +26,7 @@ using namespace commands_c;
 
 namespace {
 
-constexpr int32_t kTile = 16;
+constexpr int32_t kAreasTile = 16;
 // The data version the load scripts of a live area are run for.
 constexpr int32_t kDataVersion = 81;
 
@@ -36,7 +36,7 @@ bool NPCEventHandler::_cmdRemoveObjects(const rt::Xml& x) {
   static const rt::String kLayer("layer");
   if (!canAct() || !area) return false;
   // The element's rectangle is in tiles; the area's queries take pixels.
-  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kTile);
+  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kAreasTile);
   const int32_t layer = x.exists(kLayer) ? world::BasicObjectInfo::parseLayer(x.get(kLayer)) : -1;
   area->removeObjects(rect, layer);
   return false;
@@ -44,7 +44,7 @@ bool NPCEventHandler::_cmdRemoveObjects(const rt::Xml& x) {
 
 bool NPCEventHandler::_cmdRemoveStructures(const rt::Xml& x) {
   if (!canAct() || !area) return false;
-  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kTile);
+  rt::Ref<platform::geom::Rectangle> rect = getRect(rt::Dynamic(viewOf(x, nodePath())), vars, kAreasTile);
   area->removeStructures(rect, player);
   return false;
 }
@@ -74,7 +74,7 @@ bool NPCEventHandler::_cmdTeleport(const rt::Xml& x) {
   if (!p) return false;
   const double tx = evalFloat(x.get(kX), vars);
   const double ty = x.exists(kY) ? evalFloat(x.get(kY), vars) : -1;
-  const double px = std::floor(kTile * tx + 0.5), py = std::floor(kTile * ty + 0.5);
+  const double px = std::floor(kAreasTile * tx + 0.5), py = std::floor(kAreasTile * ty + 0.5);
   rt::Ref<world::Area> target;
   if (flagOn(x, "temporary")) target = world::Generate::create(id, rt::Dynamic(p->areas), nullptr);
   p->doTeleport(id, px, py, flagOn(x, "allowReturn"), target);

@@ -36,7 +36,7 @@ using namespace support_a;
 
 namespace {
 
-constexpr double kTile = 16;
+constexpr double kCameraTile = 16;
 constexpr double kViewWidth = 256;
 constexpr double kViewHeight = 144;
 
@@ -86,9 +86,9 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
     if (!o) return false;
     rt::Ref<platform::geom::Rectangle> b = o->getBounds();
     const double cx = b ? b->x + b->width / 2 : o->xPos;
-    const double cy = b ? b->y + b->height / 2 : o->yTile + kTile - o->_height / 2.0;
+    const double cy = b ? b->y + b->height / 2 : o->yTile + kCameraTile - o->_height / 2.0;
     tx = w / 2 - cx;
-    ty = lowOnScreen(o, player) ? h - cy - 1.5 * kTile : h / 2 - cy;
+    ty = lowOnScreen(o, player) ? h - cy - 1.5 * kCameraTile : h / 2 - cy;
     if (auto v = rt::as<world::vehicle::VehicleRenderer>(o->renderer)) {
       double lead = 50;
       const int32_t n = rt::floatToInt(std::floor(1 / s + 0.5));
@@ -107,13 +107,13 @@ bool NPCEventHandler::doPan(const rt::Xml& x) {
     if (!st) return false;
     const double sw = st->info ? st->info->width : 0, sh = st->info ? st->info->height : 0;
     tx = w / 2 - (st->xPos + sw / 2);
-    ty = h / 2 - (st->yPos + kTile - sh / 2);
+    ty = h / 2 - (st->yPos + kCameraTile - sh / 2);
   } else if (has(x, "x") || has(x, "y")) {
     if (has(x, "x")) tx = number(x, "x", vars);
     if (has(x, "y")) ty = number(x, "y", vars);
   } else if (has(x, "tileX") || has(x, "tileY")) {
-    if (has(x, "tileX")) tx = w / 2 - kTile * number(x, "tileX", vars);
-    if (has(x, "tileY")) ty = h / 2 - kTile * number(x, "tileY", vars);
+    if (has(x, "tileX")) tx = w / 2 - kCameraTile * number(x, "tileX", vars);
+    if (has(x, "tileY")) ty = h / 2 - kCameraTile * number(x, "tileY", vars);
   } else if (has(x, "deltaX") || has(x, "deltaY")) {
     if (has(x, "deltaX")) tx = rx + number(x, "deltaX", vars);
     if (has(x, "deltaY")) ty = ry + number(x, "deltaY", vars);

@@ -9,6 +9,8 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/npc/npceventhandler/CommandSupportA.hpp"
+#include "mining/npc/npceventhandler/CommandSupportB.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/ByName.hpp"
@@ -22,18 +24,16 @@ namespace mining::npc::commands_c {
 
 // An attribute's script evaluated with the variables: null for an absent
 // attribute (nothing reported); a failure is reported ("Script Error: ...")
-// and gives null.
-inline rt::Dynamic evaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  if (text.isNull()) return rt::Dynamic();
-  return orvexfl::events::EventHandler::eval(vars, text);
-}
+// and gives null. The same function as the other commands' helpers (one
+// entity, so sources that see both helper sets find no ambiguity).
+using command_b::evaluated;
 
 inline rt::Dynamic evaluatedAttr(const rt::Xml& x, const char* name, const rt::Ref<rt::DynStringMap>& vars) {
   return evaluated(x.get(rt::String(name)), vars);
 }
 
 // Flags: on only for "true"; the "on by default" kind is off only for "false".
-inline bool flagOn(const rt::Xml& x, const char* name) { return x.get(rt::String(name)) == rt::String("true"); }
+using support_a::flagOn;
 inline bool flagNotOff(const rt::Xml& x, const char* name) { return !(x.get(rt::String(name)) == rt::String("false")); }
 
 // The eval-or-id form: "eval" evaluated and turned into text (a failed or

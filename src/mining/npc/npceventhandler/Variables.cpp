@@ -200,7 +200,7 @@ std::optional<int32_t> wholeOf(const rt::Dynamic& v) {
 }
 
 // The text evaluated with the variables; a failure is reported and gives null.
-rt::Dynamic evaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
+rt::Dynamic variablesEvaluated(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
   return orvexfl::events::EventHandler::eval(vars, text);
 }
 
@@ -301,13 +301,13 @@ bool NPCEventHandler::hasXmlElement(const rt::Ref<rt::DynStringMap>& vars, const
 }
 
 double NPCEventHandler::evalFloat(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
-  const rt::Dynamic v = evaluated(text, vars);
+  const rt::Dynamic v = variablesEvaluated(text, vars);
   return v.isNumber() ? v.toFloat() : 0;
 }
 
 int32_t NPCEventHandler::evalInt(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars) {
   if (!vars) return text.isNull() ? 0 : rt::parseInt(text.view()).value_or(0);
-  return wholeOf(evaluated(text, vars)).value_or(0);
+  return wholeOf(variablesEvaluated(text, vars)).value_or(0);
 }
 
 rt::String NPCEventHandler::evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars,

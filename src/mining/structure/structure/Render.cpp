@@ -42,7 +42,7 @@ const rt::String& kTrue() {
 }
 
 // What the tile graphic answers to getTileWidth with two null arguments.
-int32_t tileWidthOf(const rt::Dynamic& tile) {
+int32_t renderTileWidthOf(const rt::Dynamic& tile) {
   if (tile.isNull()) return 0;
   return orvexfl::TileDrawer::widthOf(tile, 0, 0);
 }
@@ -58,7 +58,7 @@ void place(Structure& s, platform::display::DisplayObject& sprite) {
   sprite.set_y(s.getRendererY());
   if (flipped(s)) {
     sprite.set_scaleX(-sprite.get_scaleY());
-    x += tileWidthOf(s.info->tile);
+    x += renderTileWidthOf(s.info->tile);
   }
   sprite.set_x(x);
 }
@@ -67,7 +67,7 @@ int32_t centring(const Structure& s) {
   static const rt::String kCenterX("centerX");
   if (!s.info) return 0;
   if (s.info->xml && s.info->xml->get(kCenterX) == rt::String("false")) return 0;
-  return static_cast<int32_t>(std::floor((s.info->width - tileWidthOf(s.info->tile)) * 0.5 + 0.5));
+  return static_cast<int32_t>(std::floor((s.info->width - renderTileWidthOf(s.info->tile)) * 0.5 + 0.5));
 }
 
 }  // namespace

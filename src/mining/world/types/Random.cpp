@@ -19,7 +19,7 @@ rt::String attr(const rt::Ref<rt::Object>& element, const char* name) {
   return element ? LightInfo::attrOf(element, rt::String(name)) : rt::String();
 }
 
-int32_t columnAttr(const rt::Ref<rt::Object>& element, const char* name) {
+int32_t randomColumnAttr(const rt::Ref<rt::Object>& element, const char* name) {
   const rt::String v = attr(element, name);
   if (v.isNull()) return 0;
   const rt::Dynamic n = rt::Std::parseInt(v);
@@ -43,8 +43,8 @@ const rt::String& positionTrack() {
 Random::Random(const rt::Ref<world::Area>& a, const rt::Ref<rt::Object>& tile, const rt::Ref<rt::Object>& element)
     : tiles::render::PlayAnimation(tile, animationOf(tile, element), 10, true, nullptr, -0.5, -0.5), area(a) {
   if (roll() < 0.5) set_scaleX(-get_scaleX());
-  fromX = columnAttr(element, "fromX");
-  toX = columnAttr(element, "toX");
+  fromX = randomColumnAttr(element, "fromX");
+  toX = randomColumnAttr(element, "toX");
   tiles = TURN_STEPS;
   if (attr(element, "fade") == rt::String("true")) {
     set_alpha(0.5);

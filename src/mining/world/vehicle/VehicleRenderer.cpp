@@ -62,7 +62,7 @@ constexpr const char* kActions[] = {"up", "down", "left", "right", "select", "at
 double roundHalf(double v) { return std::floor(v + 0.5); }
 
 // An integer attribute: the parsed number, 0 when it holds none.
-int32_t intAttr(const rt::String& text) {
+int32_t vehicleRendererIntAttr(const rt::String& text) {
   if (text.isNull()) return 0;
   const double v = rt::parseFloat(text.std());
   return std::isfinite(v) ? rt::floatToInt(std::trunc(v)) : 0;
@@ -143,13 +143,13 @@ void VehicleRenderer::construct(const rt::Ref<Vehicle>& v) {
   rt::Ref<orvexfl::IXml> xml = v && v->info ? v->info->xml : nullptr;
 
   // 1. Camera offsets and the movement switches.
-  camX = -intAttr(attr("cameraX"));
-  camY = -intAttr(attr("cameraY"));
+  camX = -vehicleRendererIntAttr(attr("cameraX"));
+  camY = -vehicleRendererIntAttr(attr("cameraY"));
   autoAlign = !attrIs("autoAlign", "false");
   hoverWalk = attrIs("hoverWalk", "true");
   // 2. Blocking and re-entry.
   blockFuel = attrIs("blockFuel", "true");
-  reentry = -intAttr(attr("reentry"));
+  reentry = -vehicleRendererIntAttr(attr("reentry"));
   // 4. The frame rate: a rate that is no positive number keeps the default.
   fps = DEFAULT_FPS;
   const rt::String fpsText = attr("fps");
@@ -196,8 +196,8 @@ void VehicleRenderer::construct(const rt::Ref<Vehicle>& v) {
       if (name == rt::String("player")) {
         if (!player) player = rt::make<platform::display::Sprite>();
         playerXml = e;
-        if (e->exists(rt::String("x"))) player->set_x(intAttr(e->get(rt::String("x"))));
-        if (e->exists(rt::String("y"))) player->set_y(intAttr(e->get(rt::String("y"))));
+        if (e->exists(rt::String("x"))) player->set_x(vehicleRendererIntAttr(e->get(rt::String("x"))));
+        if (e->exists(rt::String("y"))) player->set_y(vehicleRendererIntAttr(e->get(rt::String("y"))));
         if (!inner) inner = rt::make<platform::display::Sprite>();
         inner->addChild(player);
       } else {

@@ -38,7 +38,7 @@ using mining::network::_ChatWindow::ChatItem;
 using nettest::Bytes;
 using Lines = std::vector<std::string>;
 
-std::string mp(const char* key, const char* name = nullptr) {
+std::string administrationMp(const char* key, const char* name = nullptr) {
   const rt::String value(name ? name : "");
   return ChatItem::plain(ChatWindow::langText("multiplayer", key, name ? "{name}" : nullptr, value)).std();
 }
@@ -123,7 +123,7 @@ TEST_F(ChatAdministrationTest, KickAndBanAskFirstThenRecordTheBanEntry) {
     EXPECT_EQ(run(c.typed), Lines{});
     auto prompt = newest<mining::ui::Prompt>();
     ASSERT_TRUE(prompt);
-    EXPECT_EQ(ChatItem::plain(prompt->label->markup).std(), mp(c.prompt, c.who));
+    EXPECT_EQ(ChatItem::plain(prompt->label->markup).std(), administrationMp(c.prompt, c.who));
     EXPECT_EQ(p->__ban_data.std(), c.before) << "nothing before the answer";
     prompt->confirm();
     settle();
@@ -143,7 +143,7 @@ TEST_F(ChatAdministrationTest, KickAndBanAskFirstThenRecordTheBanEntry) {
   settle();
   EXPECT_TRUE(host->isConnected(cidPlayer));
   // Unban clears the entry and says so.
-  EXPECT_EQ(run("/unban bob"), Lines{mp("unbanned", "bob")});
+  EXPECT_EQ(run("/unban bob"), Lines{administrationMp("unbanned", "bob")});
   EXPECT_EQ(bobPlayer->__ban_data.std(), "");
   EXPECT_EQ(run("/ban"), Lines{ChatItem::plain(ChatWindow::langText("multiplayer_help", "ban")).std()});
 }
@@ -163,15 +163,15 @@ TEST_F(ChatAdministrationTest, UnequipStripsOnlyPlayersWhoAreAway) {
     p->equipment->forceEquip(rt::String("head"), rt::Dynamic(p), rt::make<mining::item::Item>(hat, 0, rt::String()));
     p->vanity->forceEquip(rt::String("hood"), rt::Dynamic(p), rt::make<mining::item::Item>(hat, 0, rt::String()));
   }
-  EXPECT_EQ(run("/unequip bob"), Lines{mp("no_unequip")});
+  EXPECT_EQ(run("/unequip bob"), Lines{administrationMp("no_unequip")});
   EXPECT_TRUE(bobPlayer->equipment->getItem(rt::String("head")));
-  EXPECT_EQ(run("/unequip eve"), Lines{mp("unequip", "eve")});
+  EXPECT_EQ(run("/unequip eve"), Lines{administrationMp("unequip", "eve")});
   EXPECT_FALSE(record("eve")->equipment->getItem(rt::String("head")));
   EXPECT_FALSE(record("eve")->vanity->getItem(rt::String("hood")));
   // Once bob has left, his record can be stripped too.
   host->kick(bobPlayer);
   settle();
-  EXPECT_EQ(run("/unequip bob"), Lines{mp("unequip", "bob")});
+  EXPECT_EQ(run("/unequip bob"), Lines{administrationMp("unequip", "bob")});
   EXPECT_FALSE(bobPlayer->equipment->getItem(rt::String("head")));
   EXPECT_FALSE(bobPlayer->vanity->getItem(rt::String("hood")));
 }
@@ -181,7 +181,7 @@ TEST_F(ChatAdministrationTest, DeleteAsksAndWaitsForAConnectedPlayerToGo) {
   run("/delete dan");
   auto prompt = newest<mining::ui::Prompt>();
   ASSERT_TRUE(prompt);
-  EXPECT_EQ(ChatItem::plain(prompt->label->markup).std(), mp("confirm_delete", "dan"));
+  EXPECT_EQ(ChatItem::plain(prompt->label->markup).std(), administrationMp("confirm_delete", "dan"));
   prompt->confirm();
   EXPECT_FALSE(record("dan"));
   // Two keys holding one player: only the first found goes.
@@ -211,7 +211,9 @@ TEST_F(ChatAdministrationTest, RenameMovesTheRecordAndRefusesTakenOrEmptyNames) 
   struct Case {
     const char* name;
     std::string line;
-  } refused[] = {{"eve", mp("rename_taken", "eve")}, {"", mp("rename_empty")}, {"   ", mp("rename_empty")}};
+  } refused[] = {{"eve", administrationMp("rename_taken", "eve")},
+                 {"", administrationMp("rename_empty")},
+                 {"   ", administrationMp("rename_empty")}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     w->__clear();

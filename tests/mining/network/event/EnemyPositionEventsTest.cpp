@@ -48,7 +48,7 @@ Bytes i16(int32_t v) {
   const auto u = static_cast<uint16_t>(v);
   return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
 }
-Bytes f32(float v) {
+Bytes enemyPositionEventsF32(float v) {
   uint32_t u;
   std::memcpy(&u, &v, 4);
   return i32(static_cast<int32_t>(u));
@@ -73,13 +73,15 @@ TEST_F(EnemyPositionEventsTest, BodiesCodesAndTheFlagsTheSessionAsks) {
   };
   const Case cases[] = {
       {"a move: from where it stands, to a pixel", rt::make<ev::SetEnemyPos>(e, 200, -8, 0.75),
-       [] { return rt::make<ev::SetEnemyPos>(); }, 110, cat({id, i32(64), i32(48), i32(200), i32(-8), f32(0.75f)})},
+       [] { return rt::make<ev::SetEnemyPos>(); }, 110,
+       cat({id, i32(64), i32(48), i32(200), i32(-8), enemyPositionEventsF32(0.75f)})},
       {"a step: the tile as two i16", rt::make<ev::SetEnemyTile>(e, 96, 64, -2, 300, 0.5),
-       [] { return rt::make<ev::SetEnemyTile>(); }, 109, cat({id, i32(96), i32(64), i16(-2), i16(300), f32(0.5f)})},
+       [] { return rt::make<ev::SetEnemyTile>(); }, 109,
+       cat({id, i32(96), i32(64), i16(-2), i16(300), enemyPositionEventsF32(0.5f)})},
       {"a stop", rt::make<ev::SetEnemyTile>(e, 64, 48, 0, 0, 0), [] { return rt::make<ev::SetEnemyTile>(); }, 109,
-       cat({id, i32(64), i32(48), i16(0), i16(0), f32(0)})},
+       cat({id, i32(64), i32(48), i16(0), i16(0), enemyPositionEventsF32(0)})},
       {"a dig", rt::make<ev::EnemyDigTile>(e, 5, -1, 0.25), [] { return rt::make<ev::EnemyDigTile>(); }, 111,
-       cat({id, i32(5), i32(-1), f32(0.25f)})},
+       cat({id, i32(5), i32(-1), enemyPositionEventsF32(0.25f)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

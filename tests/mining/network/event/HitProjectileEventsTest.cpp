@@ -63,8 +63,10 @@ using nettest::Bytes;
 using nettest::cat;
 using nettest::str;
 
-Bytes u24(int32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)}; }
-Bytes f32(float v) {
+Bytes hitProjectileEventsU24(int32_t v) {
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)};
+}
+Bytes hitProjectileEventsF32(float v) {
   uint8_t b[4];
   std::memcpy(b, &v, 4);
   return {b[0], b[1], b[2], b[3]};
@@ -113,7 +115,14 @@ class HitEffectRecordTest : public AreaFixture {
   }
   // A body for the target with the definition text `def`.
   Bytes hostile(const std::string& def) {
-    return cat({u24(target->__id), {1}, u24(0xFFFFFF), {0xFF, 0xFF}, str(def), f32(kNaN), f32(kNaN), f32(1)});
+    return cat({hitProjectileEventsU24(target->__id),
+                {1},
+                hitProjectileEventsU24(0xFFFFFF),
+                {0xFF, 0xFF},
+                str(def),
+                hitProjectileEventsF32(kNaN),
+                hitProjectileEventsF32(kNaN),
+                hitProjectileEventsF32(1)});
   }
 
   rt::Ref<mining::world::Area> area;
@@ -126,7 +135,14 @@ TEST_F(HitEffectRecordTest, TheBodyIsTheObjectHeaderThenTheHitEffectRecord) {
   auto effect = effectOf(def, rt::Dynamic(attacker), fire);
   effect->count = 4;
   auto e = rt::make<ev::OHitEffect>(rt::Ref<Object>(target), effect, rt::Dynamic(8.0), rt::Dynamic(-4.0), true, 1.5);
-  const Bytes body = cat({u24(target->__id), {4}, u24(attacker->__id), str("fire"), str(def), f32(8), f32(-4), f32(-1.5f)});
+  const Bytes body = cat({hitProjectileEventsU24(target->__id),
+                          {4},
+                          hitProjectileEventsU24(attacker->__id),
+                          str("fire"),
+                          str(def),
+                          hitProjectileEventsF32(8),
+                          hitProjectileEventsF32(-4),
+                          hitProjectileEventsF32(-1.5f)});
   auto back = rt::as<ev::OHitEffect>(
       nettest::expectBodyRoundTrip(e, body, [] { return rt::make<ev::OHitEffect>(); }));
   ASSERT_TRUE(back && back->hitEffect);
@@ -139,7 +155,7 @@ TEST_F(HitEffectRecordTest, TheBodyIsTheObjectHeaderThenTheHitEffectRecord) {
   EXPECT_TRUE(back->flip);
   EXPECT_EQ(back->scale, 1.5);
   // No effect: the count byte 0xFF ends the record.
-  const Bytes none = cat({u24(target->__id), {0xFF}});
+  const Bytes none = cat({hitProjectileEventsU24(target->__id), {0xFF}});
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::OHitEffect>(rt::Ref<Object>(target), nullptr, rt::Dynamic(), rt::Dynamic(),
                                                     false, 1.0)),
             none);
@@ -158,10 +174,12 @@ TEST_F(HitEffectRecordTest, PointFlipAndScaleTravelInTheirFloats) {
     bool flipBack;
     double scaleBack;
   } cases[] = {
-      {"no point: NaN both ways", rt::Dynamic(), rt::Dynamic(), false, 1.0, cat({f32(kNaN), f32(kNaN), f32(1)}), false, 1},
-      {"flipped at 1.5", rt::Dynamic(2.0), rt::Dynamic(), true, 1.5, cat({f32(2), f32(kNaN), f32(-1.5f)}), true, 1.5},
-      {"flipped at 0 arrives unflipped", rt::Dynamic(), rt::Dynamic(3.0), true, 0.0, cat({f32(kNaN), f32(3), f32(-0.0f)}),
-       false, 0},
+      {"no point: NaN both ways", rt::Dynamic(), rt::Dynamic(), false, 1.0,
+       cat({hitProjectileEventsF32(kNaN), hitProjectileEventsF32(kNaN), hitProjectileEventsF32(1)}), false, 1},
+      {"flipped at 1.5", rt::Dynamic(2.0), rt::Dynamic(), true, 1.5,
+       cat({hitProjectileEventsF32(2), hitProjectileEventsF32(kNaN), hitProjectileEventsF32(-1.5f)}), true, 1.5},
+      {"flipped at 0 arrives unflipped", rt::Dynamic(), rt::Dynamic(3.0), true, 0.0,
+       cat({hitProjectileEventsF32(kNaN), hitProjectileEventsF32(3), hitProjectileEventsF32(-0.0f)}), false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,11 +203,21 @@ TEST_F(HitEffectRecordTest, HostileOrStaleRecordsAreReadWholeAndLeaveTheEventInv
     bool valid;
     const char* logged;  // a trace line starting so, or null
   } cases[] = {
-      {"an object gone here", cat({u24(0x7777), {1}, u24(0xFFFFFF), {0xFF, 0xFF}, str("<hitEffect/>"), f32(1), f32(1), f32(1)}),
+      {"an object gone here",
+       cat({hitProjectileEventsU24(0x7777),
+            {1},
+            hitProjectileEventsU24(0xFFFFFF),
+            {0xFF, 0xFF},
+            str("<hitEffect/>"),
+            hitProjectileEventsF32(1),
+            hitProjectileEventsF32(1),
+            hitProjectileEventsF32(1)}),
        false, nullptr},
-      {"a text that is no XML", hostile("<hitEffect"), false, "Hit effect from another game refused: unreadable definition"},
+      {"a text that is no XML", hostile("<hitEffect"), false,
+       "Hit effect from another game refused: unreadable definition"},
       {"a tile climbing out of the data folder", hostile(R"(<hitEffect tile="../../../etc/passwd"/>)"), false,
-       "Hit effect from another game refused: it names a resource outside the game's folders: tile=\"../../../etc/passwd\""},
+       "Hit effect from another game refused: it names a resource outside the game's folders: "
+       "tile=\"../../../etc/passwd\""},
       {"an absolute sound", hostile(R"(<hitEffect sfx="/etc/shadow"/>)"), false,
        "Hit effect from another game refused: it names a resource outside the game's folders: sfx=\"/etc/shadow\""},
       {"a core path leaving the core folder", hostile(R"(<hitEffect animation="{core}/../../../x.png"/>)"), false,
@@ -197,11 +225,24 @@ TEST_F(HitEffectRecordTest, HostileOrStaleRecordsAreReadWholeAndLeaveTheEventInv
       {"a light inside it naming a file outside", hostile(R"(<hitEffect><light tile="../../home/x"/></hitEffect>)"),
        false, "Hit effect from another game refused: it names a resource outside the game's folders: tile="},
       {"an unknown element: the effect without it",
-       cat({u24(target->__id), {1}, u24(0xFFFFFF), str("ice"), str("<hitEffect/>"), f32(kNaN), f32(kNaN), f32(1)}),
+       cat({hitProjectileEventsU24(target->__id),
+            {1},
+            hitProjectileEventsU24(0xFFFFFF),
+            str("ice"),
+            str("<hitEffect/>"),
+            hitProjectileEventsF32(kNaN),
+            hitProjectileEventsF32(kNaN),
+            hitProjectileEventsF32(1)}),
        true, "No Element found: ice"},
       {"an attacker gone here: the effect without one",
-       cat({u24(target->__id), {1}, u24(0x7777), {0xFF, 0xFF}, str(R"(<hitEffect tile="crack" sfx="hit_1"/>)"),
-            f32(kNaN), f32(kNaN), f32(1)}),
+       cat({hitProjectileEventsU24(target->__id),
+            {1},
+            hitProjectileEventsU24(0x7777),
+            {0xFF, 0xFF},
+            str(R"(<hitEffect tile="crack" sfx="hit_1"/>)"),
+            hitProjectileEventsF32(kNaN),
+            hitProjectileEventsF32(kNaN),
+            hitProjectileEventsF32(1)}),
        true, nullptr},
   };
   for (const auto& c : cases) {
@@ -577,13 +618,13 @@ class VUseToolTest : public playercontrol::PlayerControlFixture {
 };
 
 TEST_F(VUseToolTest, TheBodyIsTheObjectHeaderSlotAndAnimation) {
-  const Bytes body = cat({u24(buggy->__id), str("tool"), str("equipment.drill.dig")});
+  const Bytes body = cat({hitProjectileEventsU24(buggy->__id), str("tool"), str("equipment.drill.dig")});
   auto back = rt::as<ev::VUseTool>(nettest::expectBodyRoundTrip(
       rt::make<ev::VUseTool>(rt::Ref<Object>(buggy), rt::String("tool"), rt::String("equipment.drill.dig")), body,
       [] { return rt::make<ev::VUseTool>(); }));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->anim.std(), "equipment.drill.dig");
-  const Bytes ending = cat({u24(buggy->__id), str("tool"), {0xFF, 0xFF}});
+  const Bytes ending = cat({hitProjectileEventsU24(buggy->__id), str("tool"), {0xFF, 0xFF}});
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::VUseTool>(rt::Ref<Object>(buggy), rt::String("tool"), rt::String())), ending);
   EXPECT_TRUE(readWhole<ev::VUseTool>(ending)->anim.isNull());
   auto sign = objects_test::thing(nullptr, 0, 48);
@@ -594,9 +635,9 @@ TEST_F(VUseToolTest, TheBodyIsTheObjectHeaderSlotAndAnimation) {
     bool valid;
   } cases[] = {
       {"a vehicle and a slot", body, true},
-      {"no slot", cat({u24(buggy->__id), {0xFF, 0xFF}, str("x")}), false},
-      {"an object that is no vehicle", cat({u24(sign->__id), str("tool"), str("x")}), false},
-      {"an object gone here", cat({u24(0x7777), str("tool"), str("x")}), false},
+      {"no slot", cat({hitProjectileEventsU24(buggy->__id), {0xFF, 0xFF}, str("x")}), false},
+      {"an object that is no vehicle", cat({hitProjectileEventsU24(sign->__id), str("tool"), str("x")}), false},
+      {"an object gone here", cat({hitProjectileEventsU24(0x7777), str("tool"), str("x")}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,7 +42,7 @@ using nettest::Bytes;
 using nettest::cat;
 using npctest::ProbeJob;
 
-Bytes u24(int32_t v) {
+Bytes npcEventsU24(int32_t v) {
   return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF)};
 }
 Bytes i32(int32_t v) {
@@ -93,7 +93,7 @@ class NpcEventsTest : public npctest::NpcFixture {
 };
 
 TEST_F(NpcEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
-  const Bytes id = u24(walker->__id);
+  const Bytes id = npcEventsU24(walker->__id);
   struct Case {
     const char* what;
     rt::Ref<ev::NetworkEvent> event;
@@ -103,11 +103,10 @@ TEST_F(NpcEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
   const Case cases[] = {
       {"IdleCancel: i8 facing", rt::make<ev::IdleCancel>(walker, -1), cat({id, {0xFF}}),
        [] { return rt::make<ev::IdleCancel>(); }},
-      {"NpcForceMoveTo: i32 from, i16 tile",
-       rt::make<ev::NpcForceMoveTo>(walker, rt::make<orvex::common::Node>(3, -2)),
+      {"NpcForceMoveTo: i32 from, i16 tile", rt::make<ev::NpcForceMoveTo>(walker, rt::make<orvex::common::Node>(3, -2)),
        cat({id, i32(64), i32(48), i16(3), i16(-2)}), [] { return rt::make<ev::NpcForceMoveTo>(); }},
       {"NpcShow: u8 alpha", rt::make<ev::NpcShow>(walker, 1), cat({id, {1}}), [] { return rt::make<ev::NpcShow>(); }},
-      {"NpcRunFrom: u24 id", rt::make<ev::NpcRunFrom>(walker, stone), cat({id, u24(stone->__id)}),
+      {"NpcRunFrom: u24 id", rt::make<ev::NpcRunFrom>(walker, stone), cat({id, npcEventsU24(stone->__id)}),
        [] { return rt::make<ev::NpcRunFrom>(); }},
       {"NpcBeginPath: nothing", rt::make<ev::NpcBeginPath>(walker), id, [] { return rt::make<ev::NpcBeginPath>(); }},
   };
@@ -155,8 +154,8 @@ TEST_F(NpcEventsTest, CodesChannelsAndTheSessionsOtherQuestions) {
 }
 
 TEST_F(NpcEventsTest, AnIdThatNamesNoNpcOrAnUnknownFleeTargetLeavesTheEventInvalid) {
-  const Bytes unknown = u24(0x123456);
-  const Bytes plain = u24(stone->__id);
+  const Bytes unknown = npcEventsU24(0x123456);
+  const Bytes plain = npcEventsU24(stone->__id);
   struct Case {
     const char* what;
     Bytes body;
@@ -168,8 +167,9 @@ TEST_F(NpcEventsTest, AnIdThatNamesNoNpcOrAnUnknownFleeTargetLeavesTheEventInval
       {"a forced move for no NPC", cat({plain, i32(0), i32(0), i16(1), i16(1)}),
        [] { return rt::make<ev::NpcForceMoveTo>(); }},
       {"a fade for no NPC", cat({plain, {0}}), [] { return rt::make<ev::NpcShow>(); }},
-      {"a flight for no NPC", cat({plain, u24(walker->__id)}), [] { return rt::make<ev::NpcRunFrom>(); }},
-      {"a flight from nothing known", cat({u24(walker->__id), unknown}), [] { return rt::make<ev::NpcRunFrom>(); }},
+      {"a flight for no NPC", cat({plain, npcEventsU24(walker->__id)}), [] { return rt::make<ev::NpcRunFrom>(); }},
+      {"a flight from nothing known", cat({npcEventsU24(walker->__id), unknown}),
+       [] { return rt::make<ev::NpcRunFrom>(); }},
       {"a path request for no NPC", plain, [] { return rt::make<ev::NpcBeginPath>(); }},
   };
   for (const Case& c : cases) {

@@ -41,15 +41,15 @@ using nettest::Bytes;
 using nettest::cat;
 using orvex::common::Node;
 
-Bytes u24(int32_t v) {
+Bytes npcMoveTalkEventsU24(int32_t v) {
   return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF)};
 }
-Bytes i32(int32_t v) {
+Bytes npcMoveTalkEventsI32(int32_t v) {
   const auto u = static_cast<uint32_t>(v);
   return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
           static_cast<uint8_t>(u >> 24)};
 }
-Bytes i16(int32_t v) {
+Bytes npcMoveTalkEventsI16(int32_t v) {
   const auto u = static_cast<uint16_t>(v);
   return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
 }
@@ -111,7 +111,7 @@ class NpcMoveTalkEventsTest : public npctest::NpcFixture {
 };
 
 TEST_F(NpcMoveTalkEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
-  const Bytes id = u24(sheep->__id);
+  const Bytes id = npcMoveTalkEventsU24(sheep->__id);
   auto routed = rt::make<Node>(5, -3, rt::make<Node>(4, -3));
   struct Case {
     const char* what;
@@ -121,9 +121,21 @@ TEST_F(NpcMoveTalkEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
   };
   const Case cases[] = {
       {"a move with route behind the target", rt::make<ev::NpcMoveTo>(sheep, routed),
-       cat({id, i32(64), i32(48), i16(5), i16(-3), {1}}), [] { return rt::make<ev::NpcMoveTo>(); }},
+       cat({id,
+            npcMoveTalkEventsI32(64),
+            npcMoveTalkEventsI32(48),
+            npcMoveTalkEventsI16(5),
+            npcMoveTalkEventsI16(-3),
+            {1}}),
+       [] { return rt::make<ev::NpcMoveTo>(); }},
       {"a move to the route's end", rt::make<ev::NpcMoveTo>(sheep, rt::make<Node>(-32768, 32767)),
-       cat({id, i32(64), i32(48), i16(-32768), i16(32767), {0}}), [] { return rt::make<ev::NpcMoveTo>(); }},
+       cat({id,
+            npcMoveTalkEventsI32(64),
+            npcMoveTalkEventsI32(48),
+            npcMoveTalkEventsI16(-32768),
+            npcMoveTalkEventsI16(32767),
+            {0}}),
+       [] { return rt::make<ev::NpcMoveTo>(); }},
       {"a talk with bob", rt::make<ev::NpcTalking>(sheep, bob, false), cat({id, {2}}),
        [] { return rt::make<ev::NpcTalking>(); }},
       {"a talk tied to a script, in the idle pose", rt::make<ev::NpcTalking>(sheep, bob, true), cat({id, {0x82}}),
@@ -152,7 +164,14 @@ TEST_F(NpcMoveTalkEventsTest, BodiesReadBackAsWrittenAndEveryCutThrows) {
   // Only a flag of exactly 1 means a parent link.
   for (uint8_t flag : {2, 0x81, 0xFF}) {
     SCOPED_TRACE(flag);
-    EXPECT_FALSE(nettest::readBody<ev::NpcMoveTo>(cat({id, i32(0), i32(0), i16(1), i16(1), {flag}}), list)->to->parent);
+    EXPECT_FALSE(nettest::readBody<ev::NpcMoveTo>(cat({id,
+                                                       npcMoveTalkEventsI32(0),
+                                                       npcMoveTalkEventsI32(0),
+                                                       npcMoveTalkEventsI16(1),
+                                                       npcMoveTalkEventsI16(1),
+                                                       {flag}}),
+                                                  list)
+                     ->to->parent);
   }
   // A target tile the i16 fields cannot carry fails the write (the session
   // reports it and sends nothing).
@@ -189,7 +208,7 @@ TEST_F(NpcMoveTalkEventsTest, TheTalkByteNamesOnlyAPlayerItCanCarry) {
     SCOPED_TRACE(c.what);
     auto e = rt::make<ev::NpcTalking>(sheep, nullptr, c.idle);
     e->talking = rt::String(c.talking);
-    EXPECT_EQ(nettest::bodyOf(e, c.users), cat({u24(sheep->__id), {c.byte}}));
+    EXPECT_EQ(nettest::bodyOf(e, c.users), cat({npcMoveTalkEventsU24(sheep->__id), {c.byte}}));
   }
   struct Read {
     uint8_t byte;
@@ -200,7 +219,7 @@ TEST_F(NpcMoveTalkEventsTest, TheTalkByteNamesOnlyAPlayerItCanCarry) {
                         {3, "cid", false},   {4, nullptr, false},   {0xFF, nullptr, true}};
   for (const Read& r : reads) {
     SCOPED_TRACE(static_cast<int>(r.byte));
-    auto e = nettest::readBody<ev::NpcTalking>(cat({u24(sheep->__id), {r.byte}}), list);
+    auto e = nettest::readBody<ev::NpcTalking>(cat({npcMoveTalkEventsU24(sheep->__id), {r.byte}}), list);
     EXPECT_EQ(e->talking.isNull(), r.talking == nullptr);
     if (r.talking) EXPECT_EQ(e->talking.std(), r.talking);
     EXPECT_EQ(e->idleAnim, r.idle);
@@ -237,17 +256,29 @@ TEST_F(NpcMoveTalkEventsTest, CodesChannelsAndTheSessionsOtherQuestions) {
 }
 
 TEST_F(NpcMoveTalkEventsTest, AnIdThatNamesNoNpcLeavesTheEventInvalidAndItsBodyReadWhole) {
-  const Bytes unknown = u24(0x123456);
-  const Bytes plain = u24(stone->__id);
+  const Bytes unknown = npcMoveTalkEventsU24(0x123456);
+  const Bytes plain = npcMoveTalkEventsU24(stone->__id);
   struct Case {
     const char* what;
     Bytes body;
     std::function<rt::Ref<ev::NetworkEvent>()> blank;
   };
   const Case cases[] = {
-      {"a move for no object", cat({unknown, i32(1), i32(2), i16(3), i16(4), {1}}),
+      {"a move for no object",
+       cat({unknown,
+            npcMoveTalkEventsI32(1),
+            npcMoveTalkEventsI32(2),
+            npcMoveTalkEventsI16(3),
+            npcMoveTalkEventsI16(4),
+            {1}}),
        [] { return rt::make<ev::NpcMoveTo>(); }},
-      {"a move for an object that is no NPC", cat({plain, i32(1), i32(2), i16(3), i16(4), {0}}),
+      {"a move for an object that is no NPC",
+       cat({plain,
+            npcMoveTalkEventsI32(1),
+            npcMoveTalkEventsI32(2),
+            npcMoveTalkEventsI16(3),
+            npcMoveTalkEventsI16(4),
+            {0}}),
        [] { return rt::make<ev::NpcMoveTo>(); }},
       {"a talk for no object", cat({unknown, {2}}), [] { return rt::make<ev::NpcTalking>(); }},
       {"a talk for an object that is no NPC", cat({plain, {0x82}}), [] { return rt::make<ev::NpcTalking>(); }},
@@ -396,7 +427,7 @@ TEST_F(NpcMoveTalkEventsTest, TheWatcherSendsThisGamesTalkAndEveryMove) {
   EXPECT_TRUE(talks[0]->idleAnim);
   EXPECT_TRUE(talks[1]->talking.isNull());
   EXPECT_FALSE(talks[1]->idleAnim);
-  EXPECT_EQ(nettest::bodyOf(talks[0], list), cat({u24(sheep->__id), {0x82}}));
+  EXPECT_EQ(nettest::bodyOf(talks[0], list), cat({npcMoveTalkEventsU24(sheep->__id), {0x82}}));
 
   // The job's own move goes out with where the NPC stood.
   out.events.clear();

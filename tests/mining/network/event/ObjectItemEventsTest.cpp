@@ -43,7 +43,7 @@ using nettest::Bytes;
 using nettest::cat;
 using nettest::str;
 
-constexpr int32_t kMe = 0x21, kBob = 0x22, kSign = 0x23;
+constexpr int32_t kMe = 0x21, kBob = 0x22, kObjectItemEventsSign = 0x23;
 
 class ObjectItemEventsTest : public nettest::ObjectStateFixture {
  protected:
@@ -61,7 +61,7 @@ class ObjectItemEventsTest : public nettest::ObjectStateFixture {
     gem = item("<item id='gem' name='item.names.shiny'/>");
     placedAs(me, field, kMe);
     bob = placedAs(remote(), field, kBob);
-    sign = withId<SignObject>("<item id='sign' object='sign'/>", kSign);
+    sign = withId<SignObject>("<item id='sign' object='sign'/>", kObjectItemEventsSign);
     added = rt::Subscription(bob->inventory, rt::Atom(Inventory::ITEM_ADDED),
                              rt::fn([this](rt::Ref<rt::Event>) { ++announced; }));
   }
@@ -108,9 +108,9 @@ TEST_F(ObjectItemEventsTest, BodiesAreTheObjectIdThenTheFieldsAndReadBackWhole) 
        cat({bobId, str("ore"), {9, 0, 0xFF, 0xFF}, str("&Lode")}), [] { return rt::make<ev::OItemRename>(); }},
       {"a name taken off", rt::make<ev::OItemRename>(bob, ore, 0, rt::String("&Lode"), rt::String()), 68,
        cat({bobId, str("ore"), {0, 0}, str("&Lode"), {0xFF, 0xFF}}), [] { return rt::make<ev::OItemRename>(); }},
-      {"a blow", rt::make<ev::OHealthEvent>(sign, 0x0102, true), 69, cat({idBytes(kSign), {0x02, 0x01, 1}}),
-       [] { return rt::make<ev::OHealthEvent>(); }},
-      {"a heal", rt::make<ev::OHealthEvent>(sign, 7, false), 69, cat({idBytes(kSign), {7, 0, 0}}),
+      {"a blow", rt::make<ev::OHealthEvent>(sign, 0x0102, true), 69,
+       cat({idBytes(kObjectItemEventsSign), {0x02, 0x01, 1}}), [] { return rt::make<ev::OHealthEvent>(); }},
+      {"a heal", rt::make<ev::OHealthEvent>(sign, 7, false), 69, cat({idBytes(kObjectItemEventsSign), {7, 0, 0}}),
        [] { return rt::make<ev::OHealthEvent>(); }},
   };
   for (const auto& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(ObjectItemEventsTest, BodiesAreTheObjectIdThenTheFieldsAndReadBackWhole) 
   auto blow = nettest::readBody<ev::OHealthEvent>(cases[5].body, list);
   EXPECT_EQ(blow->health, 0x0102);
   EXPECT_TRUE(blow->attacker);
-  EXPECT_FALSE(nettest::readBody<ev::OHealthEvent>(cat({idBytes(kSign), {7, 0, 2}}), list)->attacker)
+  EXPECT_FALSE(nettest::readBody<ev::OHealthEvent>(cat({idBytes(kObjectItemEventsSign), {7, 0, 2}}), list)->attacker)
       << "only 1 is an attacker";
 }
 
@@ -170,7 +170,7 @@ TEST_F(ObjectItemEventsTest, ValuesAndHealthPastTheirFieldsAreSentAsTheNearestOn
             cat({idBytes(kBob), str("ore"), {0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}));
   EXPECT_TRUE(logged("OItemRename: value -1 is outside 0..65535, sent as 0"));
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::OHealthEvent>(sign, 70000, false), list),
-            cat({idBytes(kSign), {0xFF, 0xFF, 0}}));
+            cat({idBytes(kObjectItemEventsSign), {0xFF, 0xFF, 0}}));
   EXPECT_TRUE(logged("OHealthEvent: health 70000 is outside 0..65535, sent as 65535"));
 }
 
@@ -273,10 +273,12 @@ TEST_F(ObjectItemEventsTest, UnresolvedObjectsKindsAndInventoriesLeaveTheEventsI
       {"a count for no object", 67, cat({idBytes(nobody), str("ore"), {9, 0, 0, 0, 0xFF, 0xFF, 0}})},
       {"a count of a kind this game lacks", 67, cat({idBytes(kBob), str("gold"), {9, 0, 0, 0, 0xFF, 0xFF, 0}})},
       {"a count of no kind", 67, cat({idBytes(kBob), {0xFF, 0xFF}, {9, 0, 0, 0, 0xFF, 0xFF, 0}})},
-      {"a count for an object without inventory", 67, cat({idBytes(kSign), str("ore"), {9, 0, 0, 0, 0xFF, 0xFF, 0}})},
+      {"a count for an object without inventory", 67,
+       cat({idBytes(kObjectItemEventsSign), str("ore"), {9, 0, 0, 0, 0xFF, 0xFF, 0}})},
       {"a rename for no object", 68, cat({idBytes(nobody), str("ore"), {0, 0, 0xFF, 0xFF}, str("&Lode")})},
       {"a rename of a kind this game lacks", 68, cat({idBytes(kBob), str("gold"), {0, 0, 0xFF, 0xFF}, str("&Lode")})},
-      {"a rename for an object without inventory", 68, cat({idBytes(kSign), str("ore"), {0, 0, 0xFF, 0xFF}, str("&Lode")})},
+      {"a rename for an object without inventory", 68,
+       cat({idBytes(kObjectItemEventsSign), str("ore"), {0, 0, 0xFF, 0xFF}, str("&Lode")})},
       {"health for no object", 69, cat({idBytes(nobody), {0, 0, 1}})},
   };
   for (const auto& c : cases) {
@@ -347,9 +349,9 @@ TEST_F(ObjectItemEventsTest, HealthTakesTheStreamFirstThenTheObjectsOwnChannel) 
     return rt::make<ev::OHealthEvent>(o, health, attacker)->getChannel(rt::String("host"), list);
   };
   EXPECT_EQ(channel(sign, 0, true), 0) << "a killing blow";
-  EXPECT_EQ(ring->codeOf(kSign), -1) << "takes no code";
+  EXPECT_EQ(ring->codeOf(kObjectItemEventsSign), -1) << "takes no code";
   EXPECT_EQ(channel(sign, 5, true), 0) << "the first update";
-  const int32_t code = ring->codeOf(kSign);
+  const int32_t code = ring->codeOf(kObjectItemEventsSign);
   ASSERT_GE(code, 0);
   EXPECT_EQ(channel(sign, 4, true), (code << 8) | 69);
   EXPECT_EQ(channel(sign, 0, false), (code << 8) | 69) << "no attacker: no killing blow";
@@ -360,7 +362,7 @@ TEST_F(ObjectItemEventsTest, HealthTakesTheStreamFirstThenTheObjectsOwnChannel) 
   for (int32_t id = 1000; ring->current != ((code + 256 - 10) & 0xFF); ++id) ring->assignCode(id);
   const int32_t renewed = channel(sign, 3, false);
   EXPECT_NE(renewed >> 8, code);
-  EXPECT_EQ(renewed, (ring->codeOf(kSign) << 8) | 69) << "known: on its fresh code";
+  EXPECT_EQ(renewed, (ring->codeOf(kObjectItemEventsSign) << 8) | 69) << "known: on its fresh code";
   // And the message framed on that channel arrives.
   ASSERT_TRUE(deliver(rt::make<ev::OHealthEvent>(sign, 6, false)));
   EXPECT_EQ(sign->health, 6);

@@ -57,7 +57,7 @@ class Turner : public mining::world::Object {
   void onFlip() override { ++flips; }
 };
 
-Bytes i32(int32_t v) {
+Bytes objectMovementEventsI32(int32_t v) {
   const auto u = static_cast<uint32_t>(v);
   return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
           static_cast<uint8_t>(u >> 24)};
@@ -65,7 +65,7 @@ Bytes i32(int32_t v) {
 Bytes f32(float v) {
   uint32_t u;
   std::memcpy(&u, &v, 4);
-  return i32(static_cast<int32_t>(u));
+  return objectMovementEventsI32(static_cast<int32_t>(u));
 }
 
 bool hasTrack(const rt::Ref<lerps::LerpSpriteBase>& r, const rt::ClassInfo& kind) {
@@ -92,15 +92,29 @@ TEST_F(ObjectMovementEventsTest, BodiesCodesAndTheFlagsTheSessionAsks) {
     bool compress;
   };
   const Case cases[] = {
-      {"a move", rt::make<ev::ObjectMove>(e, -70000, 123456), 70, cat({id, i32(-70000), i32(123456)}), -1, false},
+      {"a move", rt::make<ev::ObjectMove>(e, -70000, 123456), 70,
+       cat({id, objectMovementEventsI32(-70000), objectMovementEventsI32(123456)}), -1, false},
       {"a facing", rt::make<ev::UpdateFacing>(e, -1), 96, cat({id, {0xFF}}), -1, false},
       {"a seek: where the object stands, the target and four floats",
        rt::make<ev::MovementSeek>(e, target, 1.5, -2, 3, -1), 122,
-       cat({id, i32(64), i32(48), targetId, f32(1.5f), f32(-2), f32(3), f32(-1)}), 0, false},
+       cat({id, objectMovementEventsI32(64), objectMovementEventsI32(48), targetId, f32(1.5f), f32(-2), f32(3),
+            f32(-1)}),
+       0, false},
       {"a circle: the seek's body and the radius", rt::make<ev::MovementCircle>(e, target, 2, 0, -4, 0.5, 2.5), 123,
-       cat({id, i32(64), i32(48), targetId, f32(2), f32(0), f32(-4), f32(0.5f), f32(2.5f)}), 0, false},
+       cat({id, objectMovementEventsI32(64), objectMovementEventsI32(48), targetId, f32(2), f32(0), f32(-4), f32(0.5f),
+            f32(2.5f)}),
+       0, false},
       {"two floater keyframes: u16 count, then each move and its f32 speed", floats, 112,
-       cat({{2, 0}, id, i32(16), i32(30), f32(-0.75f), targetId, i32(1), i32(2), f32(2.5f)}), 112 | (1 << 8), true},
+       cat({{2, 0},
+            id,
+            objectMovementEventsI32(16),
+            objectMovementEventsI32(30),
+            f32(-0.75f),
+            targetId,
+            objectMovementEventsI32(1),
+            objectMovementEventsI32(2),
+            f32(2.5f)}),
+       112 | (1 << 8), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -39,7 +39,7 @@ using nettest::str;
 
 constexpr int32_t kRefused = ev::ReceiveStructureId::REFUSED_ID;
 
-using Change = nettest::HeldChange<ev::StructureNetworkEvent, 48>;
+using StructureIdEventsChange = nettest::HeldChange<ev::StructureNetworkEvent, 48>;
 
 class StructureIdEventsTest : public nettest::IdEventsFixture {
  protected:
@@ -106,7 +106,7 @@ class StructureIdEventsTest : public nettest::IdEventsFixture {
     auto entry = rt::make<NewStructure>(s);
     pending.push_back(entry);
     watch->structure_queue->push(rt::Dynamic(entry));
-    (*entry->sendEvent)(rt::Dynamic(rt::make<Change>(s)));
+    (*entry->sendEvent)(rt::Dynamic(rt::make<StructureIdEventsChange>(s)));
     return s;
   }
   static std::vector<int32_t> answers(const nettest::RecordingConnection& c) {

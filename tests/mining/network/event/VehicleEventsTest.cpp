@@ -44,7 +44,7 @@ using nettest::Bytes;
 using nettest::cat;
 using orvexfl::transition::ActionKeyScope;
 
-constexpr int32_t kRover = 0x21, kSkiff = 0x0A0B0C, kSign = 0x23, kInside = 0x0102;
+constexpr int32_t kRover = 0x21, kSkiff = 0x0A0B0C, kVehicleEventsSign = 0x23, kInside = 0x0102;
 
 class VehicleEventsTest : public nettest::ObjectStateFixture {
  protected:
@@ -56,7 +56,7 @@ class VehicleEventsTest : public nettest::ObjectStateFixture {
                                          rt::Xml::parseElement(rt::String("<animation count='2' length='5'/>")));
     rover = placedAs(vehicle("rover"), field, kRover);
     skiff = placedAs(vehicle("skiff"), field, kSkiff);
-    sign = withId<mining::world::SignObject>("<item id='sign' object='sign'/>", kSign);
+    sign = withId<mining::world::SignObject>("<item id='sign' object='sign'/>", kVehicleEventsSign);
     areatest::AreaFixture::defineArea(R"(<area id="rover_inside"/>)");
     inside = areatest::AreaFixture::makeArea("rover_inside");
     inside->__loadId(kInside);
@@ -136,11 +136,12 @@ TEST_F(VehicleEventsTest, WhatDoesNotResolveLeavesTheEventInvalidAndItsBodyReadW
     std::function<rt::Ref<ev::NetworkEvent>()> blank;
   } cases[] = {
       {"a block of no object", 92, cat({{0x98, 0, 0}, {1}}), [] { return rt::make<ev::VBlocking>(); }},
-      {"a block of an object that is no vehicle", 92, cat({idBytes(kSign), {1}}),
+      {"a block of an object that is no vehicle", 92, cat({idBytes(kVehicleEventsSign), {1}}),
        [] { return rt::make<ev::VBlocking>(); }},
-      {"an area this game lacks", 101, cat({u16(0x0777), idBytes(kSkiff)}), [] { return rt::make<ev::ChangeVehicle>(); }},
+      {"an area this game lacks", 101, cat({u16(0x0777), idBytes(kSkiff)}),
+       [] { return rt::make<ev::ChangeVehicle>(); }},
       {"no object", 101, cat({u16(kInside), {0x98, 0, 0}}), [] { return rt::make<ev::ChangeVehicle>(); }},
-      {"an object that rides nothing", 101, cat({u16(kInside), idBytes(kSign)}),
+      {"an object that rides nothing", 101, cat({u16(kInside), idBytes(kVehicleEventsSign)}),
        [] { return rt::make<ev::ChangeVehicle>(); }},
   };
   for (const auto& c : cases) {

@@ -32,7 +32,7 @@ class AreaLightTilesTest : public areatest::AreaFixture {
   }
 };
 
-constexpr int32_t OX = -19, OY = -19;
+constexpr int32_t LIGHT_TILES_OX = -19, LIGHT_TILES_OY = -19;
 const Rows kBackWall(7, std::string(7, '.'));
 
 TEST_F(AreaLightTilesTest, TheWalkReachesCellsWithinRangeMinusOneOfTheRectangle) {
@@ -53,20 +53,20 @@ TEST_F(AreaLightTilesTest, TheWalkReachesCellsWithinRangeMinusOneOfTheRectangle)
   for (const Case& c : cases) {
     SCOPED_TRACE("r " + std::to_string(c.r) + " w " + std::to_string(c.w) + " h " + std::to_string(c.h));
     auto a = make();
-    paint(*a, OX, OY, kBackWall);
-    a->lightTiles(OX + 3, OY + 3, c.r, c.w, c.h);
-    EXPECT_EQ(lit(*a, OX, OY, 7, 7), c.want);
+    paint(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, kBackWall);
+    a->lightTiles(LIGHT_TILES_OX + 3, LIGHT_TILES_OY + 3, c.r, c.w, c.h);
+    EXPECT_EQ(lit(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, 7, 7), c.want);
   }
 }
 
 TEST_F(AreaLightTilesTest, WallsDoNotStopTheWalkAndEmptyCellsStayUnlitButPassIt) {
   auto a = make();
   // A wall between the seed and the cells behind it; a gap without tiles.
-  paint(*a, OX, OY, {"..#.. ."});
-  a->lightTiles(OX, OY, 5);
-  EXPECT_EQ(lit(*a, OX, OY, 7, 1), (Rows{"LLLLL--"}));
-  a->lightTiles(OX, OY, 7);
-  EXPECT_EQ(lit(*a, OX, OY, 7, 1), (Rows{"LLLLL-L"}));
+  paint(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, {"..#.. ."});
+  a->lightTiles(LIGHT_TILES_OX, LIGHT_TILES_OY, 5);
+  EXPECT_EQ(lit(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, 7, 1), (Rows{"LLLLL--"}));
+  a->lightTiles(LIGHT_TILES_OX, LIGHT_TILES_OY, 7);
+  EXPECT_EQ(lit(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, 7, 1), (Rows{"LLLLL-L"}));
   // A seed in a missing chunk is not lit, yet the walk goes on from it.
   auto b = make();
   paint(*b, -1, 0, {"."});
@@ -81,28 +81,28 @@ TEST_F(AreaLightTilesTest, TheLitBitIsOneFlagAmongTheOthers) {
   a->setLit(-40, -40);  // the write makes the chunk
   EXPECT_TRUE(a->isLit(-40, -40));
 
-  paint(*a, OX, OY, {"W", " ", "."});
-  a->waterLevel = OY;
-  a->setLightTile(OX, OY + 1);  // no tile: nothing, even below the water level
-  EXPECT_EQ(a->cellAt(OX, OY + 1), 0);
-  a->setLightTile(OX, OY + 2);  // a back tile alone is enough
-  EXPECT_TRUE(a->isLit(OX, OY + 2));
+  paint(*a, LIGHT_TILES_OX, LIGHT_TILES_OY, {"W", " ", "."});
+  a->waterLevel = LIGHT_TILES_OY;
+  a->setLightTile(LIGHT_TILES_OX, LIGHT_TILES_OY + 1);  // no tile: nothing, even below the water level
+  EXPECT_EQ(a->cellAt(LIGHT_TILES_OX, LIGHT_TILES_OY + 1), 0);
+  a->setLightTile(LIGHT_TILES_OX, LIGHT_TILES_OY + 2);  // a back tile alone is enough
+  EXPECT_TRUE(a->isLit(LIGHT_TILES_OX, LIGHT_TILES_OY + 2));
 
   const int32_t water = Area::FLAG_WATER | Area::FLAG_TRUE_WATER;
-  a->setLit(OX, OY);
-  EXPECT_EQ((a->cellAt(OX, OY) >> 16) & 0xFF, water | Area::FLAG_LIT);
-  a->setUnlit(OX, OY);
-  EXPECT_EQ((a->cellAt(OX, OY) >> 16) & 0xFF, water);
-  EXPECT_EQ(a->cellAt(OX, OY) & 0xFF00FFFF, 1 << 24);
+  a->setLit(LIGHT_TILES_OX, LIGHT_TILES_OY);
+  EXPECT_EQ((a->cellAt(LIGHT_TILES_OX, LIGHT_TILES_OY) >> 16) & 0xFF, water | Area::FLAG_LIT);
+  a->setUnlit(LIGHT_TILES_OX, LIGHT_TILES_OY);
+  EXPECT_EQ((a->cellAt(LIGHT_TILES_OX, LIGHT_TILES_OY) >> 16) & 0xFF, water);
+  EXPECT_EQ(a->cellAt(LIGHT_TILES_OX, LIGHT_TILES_OY) & 0xFF00FFFF, 1 << 24);
 
   // Lighting cells that are lit already announces nothing.
-  a->lightTiles(OX, OY, 3);
+  a->lightTiles(LIGHT_TILES_OX, LIGHT_TILES_OY, 3);
   auto updates = std::make_shared<int>(0);
   a->addEventListener(rt::String("chunk_update"), rt::nativeFunction([updates](rt::Args) -> rt::Dynamic {
                         ++*updates;
                         return {};
                       }));
-  a->lightTiles(OX, OY, 3);
+  a->lightTiles(LIGHT_TILES_OX, LIGHT_TILES_OY, 3);
   EXPECT_EQ(*updates, 0);
 }
 

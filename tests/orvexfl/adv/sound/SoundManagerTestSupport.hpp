@@ -14,6 +14,7 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
+#include "orvexfl/adv/sound/SoundTraces.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/audio/AL.hpp"
 #include "platform/audio/RecordingBackend.hpp"
@@ -21,11 +22,6 @@
 #include "runtime/Trace.hpp"
 
 namespace orvexfl::adv::sound::test {
-
-inline std::vector<std::string>& traces() {
-  static std::vector<std::string> t;
-  return t;
-}
 
 class SoundServiceTest : public adv::test::AppTest {
  protected:

@@ -14,6 +14,7 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvAppTestSupport.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
+#include "orvexfl/adv/sound/SoundTraces.hpp"
 #include "orvexfl/media/SoundChannel.hpp"
 #include "platform/Lib.hpp"
 #include "platform/audio/AL.hpp"
@@ -22,11 +23,6 @@
 #include "runtime/Trace.hpp"
 
 namespace orvexfl::adv::sound::test {
-
-inline std::vector<std::string>& traces() {
-  static std::vector<std::string> t;
-  return t;
-}
 
 // A generated sound file as a resource path (no extension).
 inline rt::String fixture(const char* name) { return rt::String(std::string(CRAGMERE_SOUND_FIXTURES) + "/" + name); }

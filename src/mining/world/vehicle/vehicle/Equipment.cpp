@@ -42,7 +42,7 @@ namespace {
 
 const rt::String kWarning("warning");
 
-rt::String attrOf(const rt::Ref<item::ItemInfo>& def, const char* name) {
+rt::String equipmentAttrOf(const rt::Ref<item::ItemInfo>& def, const char* name) {
   return def && def->xml ? def->xml->get(rt::String(name)) : rt::String();
 }
 
@@ -114,16 +114,16 @@ void Vehicle::updateEquipment() {
       const rt::Dynamic source(def->id);
       // Strictly better values only: equal ones never replace, so the slot
       // order does not decide which item is named as the source.
-      if (const rt::String t = attrOf(def, "flight_height"); !t.isNull() && flight_height) {
+      if (const rt::String t = equipmentAttrOf(def, "flight_height"); !t.isNull() && flight_height) {
         const int32_t v = rt::parseInt(t.view()).value_or(0);
         const rt::Dynamic held = flight_height->get();
         if (held.isNull() || v > pairValue(held)) flight_height->set(rt::Dynamic(rt::make<Pair>(source, rt::Dynamic(v))));
       }
-      if (const rt::String t = attrOf(def, "max_depth"); !t.isNull() && max_depth) {
+      if (const rt::String t = equipmentAttrOf(def, "max_depth"); !t.isNull() && max_depth) {
         const int32_t v = rt::parseInt(t.view()).value_or(0);
         if (v > pairValue(max_depth->get())) max_depth->set(rt::Dynamic(rt::make<Pair>(source, rt::Dynamic(v))));
       }
-      if (const rt::String t = attrOf(def, "efficiency"); !t.isNull() && efficiency) {
+      if (const rt::String t = equipmentAttrOf(def, "efficiency"); !t.isNull() && efficiency) {
         const double v = rt::parseFloat(t.view());
         // The lowest figure wins; no number never replaces.
         if (pairValue(efficiency->get()) > v) efficiency->set(rt::Dynamic(rt::make<Pair>(source, rt::Dynamic(v))));
@@ -147,7 +147,7 @@ bool Vehicle::useEquipment(const rt::Ref<rt::Object>& used, const rt::Ref<rt::Ob
   const rt::String custom = it->getCustomName();
   // 1. Worn in its slot, or at least wearable there.
   if (!equipment || (!equipment->isEquipped(def) &&
-                     !equipment->canEquip(rt::Dynamic(rt::Ref<Vehicle>(this)), attrOf(def, "slot"), def))) {
+                     !equipment->canEquip(rt::Dynamic(rt::Ref<Vehicle>(this)), equipmentAttrOf(def, "slot"), def))) {
     warnRider(rt::Dynamic(templateText("no_equip", {{"{item}", warningLabel(def, custom)}})));
     return false;
   }
@@ -157,7 +157,7 @@ bool Vehicle::useEquipment(const rt::Ref<rt::Object>& used, const rt::Ref<rt::Ob
     const rt::String p = custom.isNull() ? rt::String() : item::ItemInfo::getParameter(custom, rt::String("p"));
     if (!p.isNull()) projectile = item::ItemInfo::_get(p);
     if (!projectile) {
-      const rt::String ammo = attrOf(def, "projectile");
+      const rt::String ammo = equipmentAttrOf(def, "projectile");
       if (!ammo.isNull()) projectile = item::ItemInfo::get(ammo);
     }
   }
@@ -176,7 +176,7 @@ bool Vehicle::useEquipment(const rt::Ref<rt::Object>& used, const rt::Ref<rt::Ob
   }
   if (e->storageCost > 0) useFuel(e->storageCost);
   // 5. The sound of a use.
-  rt::String sfx = attrOf(def, "sfx");
+  rt::String sfx = equipmentAttrOf(def, "sfx");
   if (sfx.isNull()) sfx = orvexfl::adv::sound::Sound::resolve(nullptr, rt::Dynamic(def->xml), rt::String("swing"));
   if (!sfx.isNull()) orvexfl::adv::sound::Sound::play(sfx);
   return true;

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int32_t kTile = 16;
 constexpr int32_t kAreaFade = 15;
-constexpr int32_t kInteriorFade = 30;
+constexpr int32_t kMountInteriorFade = 30;
 constexpr int32_t kGlide = 10;
 
 rt::Ref<Player> localPlayer() {
@@ -317,7 +317,7 @@ void Vehicle::__dismount(bool instant) {
   if (!player) return;
   rt::Ref<RideableInfo> ri = getRideableInfo();
   if (ri && ri->interior && health > 0) {
-    rt::make<orvexfl::transition::EllipseFade>(rt::self(this, &Vehicle::dismountInterior), kInteriorFade, 0, 0);
+    rt::make<orvexfl::transition::EllipseFade>(rt::self(this, &Vehicle::dismountInterior), kMountInteriorFade, 0, 0);
     return;
   }
   doDismount(instant);

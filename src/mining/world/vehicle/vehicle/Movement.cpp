@@ -43,13 +43,15 @@ namespace mining::world::vehicle {
 
 namespace {
 
-constexpr int32_t kTile = 16;
+constexpr int32_t kMovementTile = 16;
 
 // Integer floor and ceiling of a / 16 for any sign.
-int32_t floorTile(int64_t a) { return static_cast<int32_t>(a >= 0 ? a / kTile : -((-a + kTile - 1) / kTile)); }
+int32_t floorTile(int64_t a) {
+  return static_cast<int32_t>(a >= 0 ? a / kMovementTile : -((-a + kMovementTile - 1) / kMovementTile));
+}
 int32_t ceilTile(int64_t a) { return -floorTile(-a); }
 // floor(a / 16 + 0.5): the cell whose centre is nearest.
-int32_t nearestTile(int64_t a) { return floorTile(a + kTile / 2); }
+int32_t nearestTile(int64_t a) { return floorTile(a + kMovementTile / 2); }
 
 bool hasFront(int32_t cell) { return tiles::TileMap::layerValue(cell, 0) != -1; }
 
@@ -72,7 +74,7 @@ rt::Ref<platform::geom::Rectangle> scratchBoxRef() {
   return box;
 }
 
-int32_t signOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int32_t movementSignOf(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // The flight ceiling in tiles when the observable holds a Pair with a
 // finite number; false when there is none.
@@ -86,9 +88,9 @@ bool ceilingOf(const rt::Ref<orvex::common::mutables::Mutable>& m, double& out) 
   return true;
 }
 
-rt::Ref<Player> riderOf(const Vehicle& v) { return rt::as<Player>(v.player); }
+rt::Ref<Player> movementRiderOf(const Vehicle& v) { return rt::as<Player>(v.player); }
 
-bool ridesLocally(const Vehicle& v) { return v.player && v.player.get() == Main::getLocalPlayer().get(); }
+bool movementRidesLocally(const Vehicle& v) { return v.player && v.player.get() == Main::getLocalPlayer().get(); }
 
 bool digTile(Vehicle& v, Area& a, const rt::Ref<Player>& rider, double delta, int32_t c, int32_t r);
 
@@ -199,7 +201,7 @@ bool Vehicle::_checkTile(const rt::Ref<rt::Function>& f, int32_t n, int32_t c, i
 bool Vehicle::hitTile(double delta, const rt::Ref<rt::Function>& f, int32_t n, int32_t c, int32_t r) {
   rt::Ref<Area> a = getArea();
   if (!a) return _checkTile(f, n, c, r);
-  rt::Ref<Player> rider = riderOf(*this);
+  rt::Ref<Player> rider = movementRiderOf(*this);
   if (mine_power > 0 && rider && a->renderer) {
     if (digTile(*this, *a, rider, delta, c, r)) return true;
   }
@@ -233,7 +235,7 @@ rt::Ref<platform::geom::Rectangle> Vehicle::getHitbox(bool base) {
     if (past) return RideableObject::getHitbox(false);
   }
   Object::rectangle->copyFrom(*getBounds());
-  const int32_t facing = renderer ? signOf(renderer->get_scaleX()) : 1;
+  const int32_t facing = renderer ? movementSignOf(renderer->get_scaleX()) : 1;
   if (vinfo) vinfo->modifyOperateHitbox(Object::rectangle, facing);
   return Object::rectangle;
 }
@@ -247,8 +249,8 @@ void Vehicle::changePosition(int32_t x, int32_t top) {
 }
 
 void Vehicle::onPositionChanged() {
-  rt::Ref<Player> rider = riderOf(*this);
-  const bool local = rider && ridesLocally(*this);
+  rt::Ref<Player> rider = movementRiderOf(*this);
+  const bool local = rider && movementRidesLocally(*this);
   if (local) rider->__updatePos();
   const int32_t top = yTop();
   _offsetY = 0;
