@@ -145,6 +145,23 @@ Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
   return ValueFunction::apply(code, x, y);
 }
 
+// The instructions whose right operand is an Int carried in the
+// instruction (AddK, SubK, JumpLtK ...) when the left one is no Int: the
+// general rules against that Int as a value, out of the dispatch loop.
+[[gnu::noinline]] void addIntSlow(Dynamic& out, Interp* in, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  addInto(out, in, x, y);
+}
+[[gnu::noinline]] void subIntSlow(Dynamic& out, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  subInto(out, x, y);
+}
+[[gnu::noinline]] bool compareIntSlow(Op code, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  return Exec::compare(code, x, y);
+}
+[[gnu::noinline]] bool compareSlow(Op code, const Dynamic& x, const Dynamic& y) { return Exec::compare(code, x, y); }
+
 // How IterPrep walks the values of a for loop (in R[a+2]).
 enum IterKind : int32_t { kIterArray = 0, kIterRange = 2, kIterCalls = 3 };
 
@@ -533,25 +550,23 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     subInto(R[ip->a], V(ip->b), V(ip->c));
     VM_NEXT;
   }
-  // An Int constant on the right: only the register's kind is tested.
+  // An Int on the right, carried in c: only the register's kind is tested.
   VM_CASE(AddK) {
     VM_FUSED_GUARD;
     const Dynamic& x = R[ip->b];
-    const Dynamic& y = K[~ip->c];
-    if (x.isInt())
-      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    if (x.isInt()) [[likely]]
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + ip->c);
     else
-      addInto(R[ip->a], in, x, y);
+      addIntSlow(R[ip->a], in, x, ip->c);
     VM_NEXT;
   }
   VM_CASE(SubK) {
     VM_FUSED_GUARD;
     const Dynamic& x = R[ip->b];
-    const Dynamic& y = K[~ip->c];
-    if (x.isInt())
-      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+    if (x.isInt()) [[likely]]
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(ip->c)));
     else
-      subInto(R[ip->a], x, y);
+      subIntSlow(R[ip->a], x, ip->c);
     VM_NEXT;
   }
   VM_CASE(Mul) {
@@ -654,8 +669,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
-  // A comparison that decides a jump, one instruction per operator: two
-  // Ints are compared right here, anything else by Exec::compare.
+  // A comparison that decides a jump, one instruction per relation: two
+  // Ints jump to a when they stand in the instruction's relation (the
+  // compiler folded the sense into it); anything else compares by the
+  // node's operator and jumps when that matches the sense (d).
 // Jumps to a when `r` matches the instruction's sense (d), else goes on.
 #define VM_JUMP_WHEN(r)                                                         \
   {                                                                             \
@@ -671,35 +688,48 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Node* gn = ip->n;                                                     \
     VM_JUMP_WHEN(gn->test(gn, *f));                                             \
   }
-#define VM_JUMP_CMP(name, opcode, rel)                                          \
+// Jumps to a when two Ints stand in relation `rel`.
+#define VM_JUMP_INT(x, rel, y)                                                  \
+  {                                                                             \
+    if ((x) rel (y)) {                                                          \
+      ip = VM_AT(ip->a);                                                        \
+      VM_DISPATCH;                                                              \
+    }                                                                           \
+    VM_NEXT;                                                                    \
+  }
+#define VM_JUMP_CMP(name, rel)                                                  \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = V(ip->b);                                                \
     const Dynamic& y = V(ip->c);                                                \
-    VM_JUMP_WHEN(x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
+    if (x.isInt() && y.isInt()) [[likely]]                                      \
+      VM_JUMP_INT(x.rawInt(), rel, y.rawInt());                                 \
+    VM_JUMP_WHEN(compareSlow(ip->n->code, x, y));                               \
   }
-  VM_JUMP_CMP(JumpLt, Op::Lt, <)
-  VM_JUMP_CMP(JumpLe, Op::Le, <=)
-  VM_JUMP_CMP(JumpGt, Op::Gt, >)
-  VM_JUMP_CMP(JumpGe, Op::Ge, >=)
-  VM_JUMP_CMP(JumpCmpEq, Op::Eq, ==)
-  VM_JUMP_CMP(JumpCmpNe, Op::Neq, !=)
+  VM_JUMP_CMP(JumpLt, <)
+  VM_JUMP_CMP(JumpLe, <=)
+  VM_JUMP_CMP(JumpGt, >)
+  VM_JUMP_CMP(JumpGe, >=)
+  VM_JUMP_CMP(JumpCmpEq, ==)
+  VM_JUMP_CMP(JumpCmpNe, !=)
 #undef VM_JUMP_CMP
-  // The same against an Int constant (c): only the register's kind is tested.
-#define VM_JUMP_CMP_K(name, opcode, rel)                                        \
+  // The same against an Int carried in c: only the register's kind is tested.
+#define VM_JUMP_CMP_K(name, rel)                                                \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = R[ip->b];                                                \
-    const Dynamic& y = K[~ip->c];                                               \
-    VM_JUMP_WHEN(x.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
+    if (x.isInt()) [[likely]]                                                   \
+      VM_JUMP_INT(x.rawInt(), rel, ip->c);                                      \
+    VM_JUMP_WHEN(compareIntSlow(ip->n->code, x, ip->c));                        \
   }
-  VM_JUMP_CMP_K(JumpLtK, Op::Lt, <)
-  VM_JUMP_CMP_K(JumpLeK, Op::Le, <=)
-  VM_JUMP_CMP_K(JumpGtK, Op::Gt, >)
-  VM_JUMP_CMP_K(JumpGeK, Op::Ge, >=)
-  VM_JUMP_CMP_K(JumpCmpEqK, Op::Eq, ==)
-  VM_JUMP_CMP_K(JumpCmpNeK, Op::Neq, !=)
+  VM_JUMP_CMP_K(JumpLtK, <)
+  VM_JUMP_CMP_K(JumpLeK, <=)
+  VM_JUMP_CMP_K(JumpGtK, >)
+  VM_JUMP_CMP_K(JumpGeK, >=)
+  VM_JUMP_CMP_K(JumpCmpEqK, ==)
+  VM_JUMP_CMP_K(JumpCmpNeK, !=)
 #undef VM_JUMP_CMP_K
+#undef VM_JUMP_INT
 #undef VM_JUMP_CMP_GUARD
 #undef VM_JUMP_WHEN
   VM_CASE(Jump) {

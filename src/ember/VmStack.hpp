@@ -114,21 +114,12 @@ class VmStack {
   // are cleared; registers past `scan` were never written.
   [[gnu::always_inline]] void pop(Call& c, int32_t nslots, int32_t scan) noexcept {
     rt::Dynamic* r = c.frame.slots;
-    const int32_t n = scan;
-    // Most frames end holding numbers only: one pass without branches
-    // tells, and only a frame holding a counted value takes the second.
-    // (Kinds below String plus 3 stay below 8; String and Object reach bit 3.)
-    static_assert(static_cast<unsigned>(rt::Kind::String) + 3 == 8 && static_cast<unsigned>(rt::Kind::Object) + 3 < 16);
-    // Two registers a pass (most frames look at a handful).
-    unsigned seen = 0, seen2 = 0;
-    int32_t i = 0;
-    for (; i + 1 < n; i += 2) {
-      seen |= static_cast<unsigned>(r[i].kind()) + 3;
-      seen2 |= static_cast<unsigned>(r[i + 1].kind()) + 3;
-    }
-    if (i < n) seen |= static_cast<unsigned>(r[i].kind()) + 3;
-    if ((seen | seen2) & 8) [[unlikely]] {
-      for (int32_t i = 0; i < n; ++i)
+    // Most frames end holding numbers only, and look at a handful of
+    // registers: up to eight are tested one by one (one compare and branch
+    // each), more in a pass without branches; only a frame holding a
+    // counted value takes the second pass that releases them.
+    if (scan <= 8 ? holdsCounted(r, scan) : holdsCountedMany(r, scan)) [[unlikely]] {
+      for (int32_t i = 0; i < scan; ++i)
         if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
     }
     // A frame of one or two names (most functions) clears them by hand:
@@ -152,6 +143,34 @@ class VmStack {
   }
 
  private:
+  // Whether one of the first n (at most 8) registers at r holds a counted
+  // value (a String or an Object).
+  [[gnu::always_inline]] static bool holdsCounted(const rt::Dynamic* r, int32_t n) noexcept {
+    switch (n) {
+      case 8: if (r[7].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 7: if (r[6].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 6: if (r[5].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 5: if (r[4].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 4: if (r[3].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 3: if (r[2].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 2: if (r[1].kind() >= rt::Kind::String) return true; [[fallthrough]];
+      case 1: return r[0].kind() >= rt::Kind::String;
+      default: return false;
+    }
+  }
+  // The same for any n, two registers a pass, or-ing their kinds (kinds
+  // below String plus 3 stay below 8; String and Object reach bit 3).
+  static bool holdsCountedMany(const rt::Dynamic* r, int32_t n) noexcept {
+    static_assert(static_cast<unsigned>(rt::Kind::String) + 3 == 8 && static_cast<unsigned>(rt::Kind::Object) + 3 < 16);
+    unsigned seen = 0, seen2 = 0;
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+      seen |= static_cast<unsigned>(r[i].kind()) + 3;
+      seen2 |= static_cast<unsigned>(r[i + 1].kind()) + 3;
+    }
+    if (i < n) seen |= static_cast<unsigned>(r[i].kind()) + 3;
+    return ((seen | seen2) & 8) != 0;
+  }
   static constexpr size_t kChunk = 16384;
   struct Chunk {
     explicit Chunk(size_t n)
