@@ -55,7 +55,7 @@ enum class VmOp : uint8_t {
   Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
   Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
-  Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers
+  Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
   CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1]

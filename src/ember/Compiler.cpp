@@ -155,7 +155,10 @@ class Builder {
     for (size_t k = 0; linear && k < code.size(); ++k) linear = !backJump(code[k], static_cast<int32_t>(k));
     int32_t high = code_.nslots;
     for (Instr& i : code) {
-      if (i.op == VmOp::Return) i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
+      if (i.op == VmOp::Return) {
+        i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
+        i.c = code_.nslots;  // the names the frame's end undeclares
+      }
       high = std::max(high, reach(i));
     }
   }

@@ -225,8 +225,9 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // instruction. The call also puts back the inTry it began with: a return or
 // failure out of try bodies leaves each of them.
 // `scan`: the registers that may hold counted values (the Return's b), or
-// -1 for all of them.
-[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan) noexcept {
+// -1 for all of them; `nslots`: the frame's names (the Return's c), or -1
+// for its code's count.
+[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept {
   VmStack& st = *in->vm_;
   VmStack::Call& c = st.top();
   const VmStack::Caller& back = c.caller;
@@ -243,7 +244,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const Instr* ret = back.ret;
   p.f = c.frame.prev;
   p.bc = back.bc;
-  st.pop(c, c.frame.code->nslots, scan < 0 ? c.frame.nregs : scan);
+  st.pop(c, nslots < 0 ? c.frame.code->nslots : nslots, scan < 0 ? c.frame.nregs : scan);
   st.popCall();
   return ret;
 }
@@ -254,18 +255,15 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // caller's state the call puts back goes into the call's record. Yields the
 // callee's frame (the callee runs from here on: a failure from now on is
 // its own).
-[[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc,
+// `st` is the interpreter's stack (made by the caller when it had none),
+// `nb` the callee's bytecode (its vmCode_).
+[[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, VmStack& st, ScriptFunction* sf,
+                                                     const Bytecode& nb, const Bytecode* callerBc,
                                                      const Instr* ip, Dynamic* args) {
   const Code* cd = sf->code_;
   if (in->callDepth_ >= Limits::callDepth) in->overflow();
   in->tick();
-  if (!in->vm_) [[unlikely]]
-    in->vm_ = std::make_unique<VmStack>(in);
-  VmStack& st = *in->vm_;
-  const Bytecode& nb = *cd->bytecode;
-  st.reserve(nb.nregs);
-  VmStack::Call& c = st.pushCall();
-  st.push(c, nb.nregs);
+  VmStack::Call& c = st.push(nb.nregs);
   c.caller = VmStack::Caller{callerBc, ip, undoBytes(in), in->depth, in->inTry};
   c.fn = sf;
   c.entryVars = sf->variables_.get();
@@ -314,7 +312,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 
 void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
   Pos p;
-  while (ownCalls(in, baseCalls)) popCall(in, p, -1);
+  while (ownCalls(in, baseCalls)) popCall(in, p, -1, -1);
   in->inTry = entryTry;
 }
 
@@ -347,7 +345,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       return true;
     }
     if (!ownCalls(in, baseCalls)) return false;
-    const Instr* back = popCall(in, p, -1);
+    const Instr* back = popCall(in, p, -1, -1);
     p.ip = back;
     if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
     try {
@@ -874,9 +872,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       if (own) {
         ScriptFunction* running = in->vm_->top().fn;
         if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && stackOk) [[likely]] {
-          Frame* nf = enterScript(in, running, bc, ip, R + ip->b);
+          const Bytecode* nb = running->vmCode_;
+          Frame* nf = enterScript(in, *in->vm_, running, *nb, bc, ip, R + ip->b);
           ++own;
-          VM_ENTER(nf, nf->code->bytecode);
+          VM_ENTER(nf, nb);
           ip = VM_AT(0);
           VM_DISPATCH;
         }
@@ -900,9 +899,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         auto* sf = static_cast<ScriptFunction*>(o);
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {
-            Frame* nf = enterScript(in, sf, bc, ip, R + ip->b);
+            if (!in->vm_) [[unlikely]]
+              in->vm_ = std::make_unique<VmStack>(in);
+            const Bytecode* nb = sf->vmCode_;
+            Frame* nf = enterScript(in, *in->vm_, sf, *nb, bc, ip, R + ip->b);
             ++own;
-            VM_ENTER(nf, nf->code->bytecode);
+            VM_ENTER(nf, nb);
             ip = VM_AT(0);
             VM_DISPATCH;
           }
@@ -922,7 +924,6 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // above the caller's), and the frame's end finds it empty.
       const VmStack::Call& c = in->vm_->top();
       moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
-      scan = ip->b;
       goto do_return_handed;
     }
     // The frame ends: a register's value is moved out.
@@ -1078,7 +1079,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     do_return:
       if (own) {
         Pos p;
-        const Instr* back = popCall(in, p, scan);
+        const Instr* back = popCall(in, p, scan, -1);
         --own;
         VM_ENTER(p.f, p.bc);
         moveInto(R[back->a], rv);
@@ -1088,8 +1089,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       in->inTry = entryTry;
       return rv;
     do_return_handed: {
+      // ip is the Return: its b registers to look at, its c names.
       Pos p;
-      const Instr* back = popCall(in, p, scan);
+      const Instr* back = popCall(in, p, ip->b, ip->c);
       --own;
       VM_ENTER(p.f, p.bc);
       ip = back + 1;

@@ -22,6 +22,7 @@ namespace ember {
 
 class Interp;
 class ScriptFunction;
+class VmStack;
 
 class Vm {
  public:
@@ -39,9 +40,9 @@ class Vm {
   };
   static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
   static size_t undoBytes(const Interp* in) noexcept;
-  static const Instr* popCall(Interp* in, Pos& p, int32_t scan) noexcept;
-  static Frame* enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc, const Instr* ip,
-                            rt::Dynamic* args);
+  static const Instr* popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept;
+  static Frame* enterScript(Interp* in, VmStack& st, ScriptFunction* sf, const Bytecode& nb,
+                            const Bytecode* callerBc, const Instr* ip, rt::Dynamic* args);
   static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;
   static bool handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const rt::Dynamic& err, bool isThrow);
 };

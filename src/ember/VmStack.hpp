@@ -75,37 +75,34 @@ class VmStack {
   // every field of its record (nothing is cleared or zeroed per call).
   size_t depth() const noexcept { return static_cast<size_t>(next_ - calls_.data()); }
   Call& top() noexcept { return next_[-1]; }
-  Call& pushCall() noexcept { return *next_++; }
   // The caller's map a call saved has gone back by then.
   void popCall() noexcept { --next_; }
 
-  // Makes room for `n` registers above the top (the only step that may
-  // fail, so it comes before anything is pushed).
-  // The common case (room in the current chunk) is a single test kept
-  // inline; a new chunk is made out of line.
-  [[gnu::always_inline]] void reserve(int32_t n) {
-    if (static_cast<size_t>(end_ - top_) >= static_cast<size_t>(n)) [[likely]]
-      return;
-    grow(static_cast<size_t>(n));
-  }
-  // `n` registers (null, undeclared) above the top, room made by reserve(n).
-  // The frame's registers begin at the top; only a frame that starts a new
-  // chunk keeps the previous top in `c`.
-  [[gnu::always_inline]] void push(Call& c, int32_t n) noexcept {
+  // A new call record whose frame has `n` registers (null, undeclared)
+  // above the top. Making room is the only step that may fail, so it comes
+  // before anything is pushed; the common case (room in the current chunk)
+  // is one test, a new chunk is made out of line. The frame's registers
+  // begin at the top; only a frame that starts a new chunk keeps the
+  // previous top in its record.
+  [[gnu::always_inline]] Call& push(int32_t n) {
     const size_t need = static_cast<size_t>(n);
+    Call& c = *next_;
     c.newChunk = static_cast<size_t>(end_ - top_) < need;
     if (c.newChunk) [[unlikely]] {
+      grow(need);
       c.chunk = chunk_;
       c.top = top_;
       c.atop = atop_;
       c.end = end_;
       enterChunk(nextChunk(need));
     }
+    ++next_;
     c.frame.slots = top_;
     c.frame.active = atop_;
     c.frame.nregs = n;
     top_ += need;
     atop_ += need;
+    return c;
   }
   // Drops what the first `scan` registers of `c`'s frame hold (the first
   // `nslots` of them are the frame's names: they become undeclared) and
@@ -122,15 +119,15 @@ class VmStack {
       for (int32_t i = 0; i < scan; ++i)
         if (r[i].kind() >= rt::Kind::String) r[i] = rt::Dynamic();
     }
-    // A frame of one or two names (most functions) clears them by hand:
-    // the loop would become a call to memset.
+    // A frame of up to kFlagRun names (most functions) clears that many
+    // flags in one store: those past its names are its temporaries' or
+    // lie above the top (every chunk's flags run kFlagRun past its end),
+    // and are clear already.
     uint8_t* active = c.frame.active;
-    if (nslots > 2) {
+    if (nslots <= kFlagRun) [[likely]]
+      std::memset(active, 0, kFlagRun);
+    else
       std::memset(active, 0, static_cast<size_t>(nslots));
-    } else {
-      if (nslots > 0) active[0] = 0;
-      if (nslots > 1) active[1] = 0;
-    }
     if (c.newChunk) [[unlikely]] {
       chunk_ = c.chunk;
       top_ = c.top;
@@ -172,9 +169,12 @@ class VmStack {
     return ((seen | seen2) & 8) != 0;
   }
   static constexpr size_t kChunk = 16384;
+  static constexpr int32_t kFlagRun = 8;
   struct Chunk {
     explicit Chunk(size_t n)
-        : values(std::make_unique<rt::Dynamic[]>(n)), active(std::make_unique<uint8_t[]>(n)), size(n) {}
+        : values(std::make_unique<rt::Dynamic[]>(n)),
+          active(std::make_unique<uint8_t[]>(n + kFlagRun)),
+          size(n) {}
     std::unique_ptr<rt::Dynamic[]> values;
     std::unique_ptr<uint8_t[]> active;
     size_t size;
