@@ -216,7 +216,7 @@ inline Dynamic takeReturn(Interp* in) {
 }
 
 bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
-  return in->vm_ && in->vm_->depth() > baseCalls;
+  return in->vm_.depth() > baseCalls;
 }
 
 // Ends the innermost call on the interpreter's stack, putting back what the
@@ -228,7 +228,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // -1 for all of them; `nslots`: the frame's names (the Return's c), or -1
 // for its code's count.
 [[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept {
-  VmStack& st = *in->vm_;
+  VmStack& st = in->vm_;
   VmStack::Call& c = st.top();
   const VmStack::Caller& back = c.caller;
   if (undoBytes(in) > back.undoMark) [[unlikely]]
@@ -380,9 +380,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   const Instr* ip = bc->code.data();
 #endif
   // The calls this run pushed are those above `baseCalls`.
-  const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
+  const size_t baseCalls = in->vm_.depth();
   const bool entryTry = in->inTry;
-  // The calls this run pushed and has not ended (in->vm_->depth() -
+  // The calls this run pushed and has not ended (in->vm_.depth() -
   // baseCalls, kept here), and the register count the frame end of the
   // next return looks at (-1: all).
   size_t own = 0;
@@ -870,10 +870,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // change): whatever holds the running call holds it through this one
       // too, so it takes no count.
       if (own) {
-        ScriptFunction* running = in->vm_->top().fn;
+        ScriptFunction* running = in->vm_.top().fn;
         if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && stackOk) [[likely]] {
           const Bytecode* nb = running->vmCode_;
-          Frame* nf = enterScript(in, *in->vm_, running, *nb, bc, ip, R + ip->b);
+          Frame* nf = enterScript(in, in->vm_, running, *nb, bc, ip, R + ip->b);
           ++own;
           VM_ENTER(nf, nb);
           ip = VM_AT(0);
@@ -899,10 +899,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         auto* sf = static_cast<ScriptFunction*>(o);
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {
-            if (!in->vm_) [[unlikely]]
-              in->vm_ = std::make_unique<VmStack>(in);
+            if (!in->vm_.ready()) [[unlikely]]
+              in->vm_.init(in);
             const Bytecode* nb = sf->vmCode_;
-            Frame* nf = enterScript(in, *in->vm_, sf, *nb, bc, ip, R + ip->b);
+            Frame* nf = enterScript(in, in->vm_, sf, *nb, bc, ip, R + ip->b);
             ++own;
             VM_ENTER(nf, nb);
             ip = VM_AT(0);
@@ -922,7 +922,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // A call on this run's stack ends: the register's value goes straight
       // into the caller's result register (the callee's registers are
       // above the caller's), and the frame's end finds it empty.
-      const VmStack::Call& c = in->vm_->top();
+      const VmStack::Call& c = in->vm_.top();
       moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
       goto do_return_handed;
     }
@@ -1108,7 +1108,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
-      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
+      own = in->vm_.depth() - baseCalls;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     } catch (...) {
@@ -1118,7 +1118,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
-      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
+      own = in->vm_.depth() - baseCalls;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     }

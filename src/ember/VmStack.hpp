@@ -59,9 +59,17 @@ class VmStack {
     rt::Dynamic* end = nullptr;
   };
 
-  // The frames' interpreter and (null) starting locals are the same for
-  // every call: they are set here once.
-  explicit VmStack(Interp* in) : calls_(static_cast<size_t>(Limits::callDepth) + 2) {
+  // Nothing is made until the first script-to-script call: an interpreter
+  // that never makes one costs no registers or records.
+  VmStack() = default;
+  VmStack(const VmStack&) = delete;
+  VmStack& operator=(const VmStack&) = delete;
+  bool ready() const noexcept { return next_ != nullptr; }
+  // Makes the first chunk and the records. The frames' interpreter and
+  // (null) starting locals are the same for every call: they are set here
+  // once.
+  void init(Interp* in) {
+    calls_ = std::vector<Call>(static_cast<size_t>(Limits::callDepth) + 2);
     chunks_.push_back(Chunk(kChunk));
     enterChunk(0);
     for (Call& c : calls_) {
@@ -71,8 +79,9 @@ class VmStack {
     next_ = calls_.data();
   }
 
-  // The running calls, innermost last. The records stay made: a call sets
-  // every field of its record (nothing is cleared or zeroed per call).
+  // The running calls, innermost last (none before init). The records stay
+  // made: a call sets every field of its record (nothing is cleared or
+  // zeroed per call).
   size_t depth() const noexcept { return static_cast<size_t>(next_ - calls_.data()); }
   Call& top() noexcept { return next_[-1]; }
   // The caller's map a call saved has gone back by then.
