@@ -189,9 +189,9 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
 // A name read from the variables (a captured name without a cell): at the
 // entry it was found at last time while that entry is live and holds the
 // name, as Exec::name reads it; else Exec::name's full look-up.
-[[gnu::always_inline]] inline const Dynamic& variable(const Node* n, Frame& f) {
+[[gnu::always_inline]] inline const Dynamic& variable(const Node* n, Interp* in, Frame& f) {
   const NameRef& r = n->name;
-  const rt::DynStringMap* vars = f.in->variables.get();
+  const rt::DynStringMap* vars = in->variables.get();
   if (vars && vars == r.varsMap) {
     const auto* e = vars->table().entryAt(r.varsSlot);
     if (e && e->live && e->key.data() == r.atom.data()) return e->value;
@@ -226,7 +226,8 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // failure out of try bodies leaves each of them.
 // `scan`: the registers that may hold counted values (the Return's b), or
 // -1 for all of them; `nslots`: the frame's names (the Return's c), or -1
-// for its code's count.
+// for its code's count (Known: neither is -1).
+template <bool Known>
 [[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept {
   VmStack& st = in->vm_;
   VmStack::Call& c = st.top();
@@ -244,7 +245,10 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const Instr* ret = back.ret;
   p.f = c.frame.prev;
   p.bc = back.bc;
-  st.pop(c, nslots < 0 ? c.frame.code->nslots : nslots, scan < 0 ? c.frame.nregs : scan);
+  if constexpr (Known)
+    st.pop(c, nslots, scan);
+  else
+    st.pop(c, nslots < 0 ? c.frame.code->nslots : nslots, scan < 0 ? c.frame.nregs : scan);
   st.popCall();
   return ret;
 }
@@ -312,7 +316,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 
 void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
   Pos p;
-  while (ownCalls(in, baseCalls)) popCall(in, p, -1, -1);
+  while (ownCalls(in, baseCalls)) popCall<false>(in, p, -1, -1);
   in->inTry = entryTry;
 }
 
@@ -345,7 +349,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       return true;
     }
     if (!ownCalls(in, baseCalls)) return false;
-    const Instr* back = popCall(in, p, -1, -1);
+    const Instr* back = popCall<false>(in, p, -1, -1);
     p.ip = back;
     if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
     try {
@@ -483,7 +487,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (Cell* c = f->caps[ip->b].get())
       R[ip->a] = c->r;
     else
-      R[ip->a] = variable(ip->n, *f);
+      R[ip->a] = variable(ip->n, in, *f);
     VM_NEXT;
   }
   VM_CASE(Stmt) {
@@ -863,7 +867,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       else if (Cell* c = f->caps[ip->d].get())
         at = &c->r;
       else
-        at = &variable(name, *f);
+        at = &variable(name, in, *f);
       const Dynamic& fv = *at;
       // A call of the running function itself (recursion) borrows it from
       // where the name holds it (its cell or variable, which the callee may
@@ -1079,7 +1083,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     do_return:
       if (own) {
         Pos p;
-        const Instr* back = popCall(in, p, scan, -1);
+        const Instr* back = popCall<false>(in, p, scan, -1);
         --own;
         VM_ENTER(p.f, p.bc);
         moveInto(R[back->a], rv);
@@ -1091,7 +1095,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     do_return_handed: {
       // ip is the Return: its b registers to look at, its c names.
       Pos p;
-      const Instr* back = popCall(in, p, ip->b, ip->c);
+      const Instr* back = popCall<true>(in, p, ip->b, ip->c);
       --own;
       VM_ENTER(p.f, p.bc);
       ip = back + 1;

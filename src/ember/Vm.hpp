@@ -33,13 +33,15 @@ class Vm {
 
  private:
   // Where a run is: the running code, frame and instruction.
+  // (Set by whoever makes one: popCall writes bc and f, handle all three.)
   struct Pos {
-    const Bytecode* bc = nullptr;
-    Frame* f = nullptr;
-    const Instr* ip = nullptr;
+    const Bytecode* bc;
+    Frame* f;
+    const Instr* ip;
   };
   static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
   static size_t undoBytes(const Interp* in) noexcept;
+  template <bool Known>
   static const Instr* popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept;
   static Frame* enterScript(Interp* in, VmStack& st, ScriptFunction* sf, const Bytecode& nb,
                             const Bytecode* callerBc, const Instr* ip, rt::Dynamic* args);

@@ -97,14 +97,8 @@ class VmStack {
     const size_t need = static_cast<size_t>(n);
     Call& c = *next_;
     c.newChunk = static_cast<size_t>(end_ - top_) < need;
-    if (c.newChunk) [[unlikely]] {
-      grow(need);
-      c.chunk = chunk_;
-      c.top = top_;
-      c.atop = atop_;
-      c.end = end_;
-      enterChunk(nextChunk(need));
-    }
+    if (c.newChunk) [[unlikely]]
+      startChunk(c, need);
     ++next_;
     c.frame.slots = top_;
     c.frame.active = atop_;
@@ -205,6 +199,17 @@ class VmStack {
   }
   [[gnu::noinline]] void grow(size_t need) {
     if (nextChunk(need) == chunks_.size()) chunks_.push_back(Chunk(need > kChunk ? need : kChunk));
+  }
+  // The top moves to the next chunk with room for `need` registers (made
+  // first); `c` keeps the top it leaves. Out of line: the common push
+  // keeps none of this.
+  [[gnu::noinline]] void startChunk(Call& c, size_t need) {
+    grow(need);
+    c.chunk = chunk_;
+    c.top = top_;
+    c.atop = atop_;
+    c.end = end_;
+    enterChunk(nextChunk(need));
   }
   std::vector<Chunk> chunks_;
   std::vector<Call> calls_;
