@@ -117,9 +117,9 @@ struct Bytecode {
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first
   int32_t nregs = 0;  // slots and temporaries
-  // Argument i goes into slot i, which holds no cell: a call moves the
-  // arguments straight in.
-  bool plainArgs = false;
+  // The argument count when argument i goes into slot i, which holds no
+  // cell (a call moves the arguments straight in); else -1.
+  int32_t plainArgs = -1;
 };
 
 }  // namespace ember

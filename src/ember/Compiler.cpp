@@ -163,12 +163,13 @@ class Builder {
     }
   }
   // Whether argument i goes into slot i, a slot of its own without a cell
-  // (a call from the bytecode then moves each argument straight in).
+  // (a call from the bytecode then moves each argument straight in): the
+  // argument count, else -1.
   void plainArgs() {
     bool plain = true;
     for (size_t i = 0; plain && i < code_.argSlots.size(); ++i)
       plain = code_.argSlots[i] == static_cast<int32_t>(i) && !code_.cell[i];
-    bc_.plainArgs = plain;
+    bc_.plainArgs = plain ? static_cast<int32_t>(code_.argSlots.size()) : -1;
   }
 
   // --- emission ------------------------------------------------------------------------

@@ -287,14 +287,15 @@ template <bool Known>
   in->frame_ = &nf;
   // Arguments in order (a later argument of the same name wins), moved out
   // of the caller's temporaries.
+  // Argument i into slot i, above the top (it holds no counted value);
+  // the call gives as many as the function declares.
+  if (nb.plainArgs == 1) [[likely]] {
+    new (&nf.slots[0]) Dynamic(std::move(args[0]));
+    nf.active[0] = 1;
+    return &nf;
+  }
   const int32_t count = ip->c;
-  if (nb.plainArgs) [[likely]] {
-    // Argument i into slot i, above the top (it holds no counted value).
-    if (count == 1) [[likely]] {
-      new (&nf.slots[0]) Dynamic(std::move(args[0]));
-      nf.active[0] = 1;
-      return &nf;
-    }
+  if (nb.plainArgs >= 0) {
     for (int32_t i = 0; i < count; ++i) {
       new (&nf.slots[i]) Dynamic(std::move(args[i]));
       nf.active[i] = 1;
@@ -872,10 +873,11 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // A call of the running function itself (recursion) borrows it from
       // where the name holds it (its cell or variable, which the callee may
       // change): whatever holds the running call holds it through this one
-      // too, so it takes no count.
+      // too, so it takes no count. (A call this run pushed was made with
+      // the stack headroom there: stackOk holds.)
       if (own) {
         ScriptFunction* running = in->vm_.top().fn;
-        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && stackOk) [[likely]] {
+        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode) [[likely]] {
           const Bytecode* nb = running->vmCode_;
           Frame* nf = enterScript(in, in->vm_, running, *nb, bc, ip, R + ip->b);
           ++own;
