@@ -286,9 +286,9 @@ template <bool Known>
   nf.prev = in->frame_;
   in->frame_ = &nf;
   // Arguments in order (a later argument of the same name wins), moved out
-  // of the caller's temporaries.
-  // Argument i into slot i, above the top (it holds no counted value);
-  // the call gives as many as the function declares.
+  // of the caller's temporaries; the call gives as many as the function
+  // declares. Plain ones: argument i into slot i, above the top (it holds
+  // no counted value).
   if (nb.plainArgs == 1) [[likely]] {
     new (&nf.slots[0]) Dynamic(std::move(args[0]));
     nf.active[0] = 1;

@@ -1,7 +1,8 @@
 #pragma once
-// The bytecode's own call stack, one per interpreter: the records of the
-// script-to-script calls that ember::Vm runs in its dispatch loop without a
-// native call, and the registers of their frames.
+// The bytecode's own call stack, one per interpreter (a member of it, whose
+// storage is made on the first call): the records of the script-to-script
+// calls that ember::Vm runs in its dispatch loop without a native call, and
+// the registers of their frames.
 //
 // Registers come from chunks that are never moved or given back, so a
 // frame's slots stay where they are while it runs (the undo stack and the
