@@ -186,9 +186,15 @@ class Interp : public rt::Object {
   void __clearRefs() override;
 
   // --- used by the resolved code (ember::Exec) -------------------------------------
-  // Whether binops is the table initOps made last, unchanged since (one
-  // compare: see opsFast_).
-  bool builtinOps() const noexcept { return static_cast<const void*>(binops.get()) == opsFast_; }
+  // Whether binops is the table initOps made last, unchanged since.
+  bool builtinOps() const noexcept {
+    return table_ && binops.get() == table_.get() && table_->version() == tableVersion_;
+  }
+  // The same answer in one compare (see opsFast_), for the bytecode's
+  // dispatch loop, which asks it at most operators. The tree's node
+  // functions keep the form above: with this one the compiler inlines
+  // differently across Exec.cpp, and the tree runs slower.
+  bool builtinOpsFast() const noexcept { return static_cast<const void*>(binops.get()) == opsFast_; }
   // One step: a loop pass or a script function call.
   void tick() { rt::RunBudget::chargeSteps(1); }
   void chargeText(const rt::Dynamic& v);
@@ -258,6 +264,7 @@ class Interp : public rt::Object {
 
   std::vector<Decl> declared_;
   rt::Ref<OpTable> table_;  // the table initOps made last
+  uint64_t tableVersion_ = 0;  // its version once made
   // table_'s address (as binops holds it) while table_ is unchanged since
   // initOps made it; else the address of this field, which no table has.
   // table_ watches it: its first change writes the field's address here.

@@ -6,7 +6,7 @@
 // put there and run the operators directly instead of looking each one up:
 // the interpreter that made it keeps the table's address in a slot of its
 // own while the table is unchanged, and the table's first change writes
-// into that slot (see Interp::builtinOps).
+// into that slot (see Interp::builtinOpsFast).
 
 #include <cstdint>
 

@@ -414,7 +414,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
 // The check of an instruction that carries its operator's Guard (and the
 // Guard's tree run where the table is not the built-in one).
 #define VM_FUSED_GUARD                                  \
-  if (ip->guarded && !in->builtinOps()) [[unlikely]] { \
+  if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] { \
     const Node* gn = ip->n;                            \
     R[ip->a] = gn->run(gn, *f);                        \
     VM_NEXT;                                           \
@@ -522,7 +522,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Guard) {
-    if (!in->builtinOps()) [[unlikely]] {
+    if (!in->builtinOpsFast()) [[unlikely]] {
       const Node* n = ip->n;
       if (ip->c) {
         if (ip->a >= 0)
@@ -536,7 +536,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(GuardTest) {
-    if (!in->builtinOps()) [[unlikely]] {
+    if (!in->builtinOpsFast()) [[unlikely]] {
       const Node* n = ip->n;
       ip = VM_AT(n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
       VM_DISPATCH;
@@ -687,7 +687,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
 // A script operator table answers a guarded comparison itself (its node's test).
 #define VM_JUMP_CMP_GUARD                                                       \
-  if (ip->guarded && !in->builtinOps()) [[unlikely]] {                          \
+  if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {                          \
     const Node* gn = ip->n;                                                     \
     VM_JUMP_WHEN(gn->test(gn, *f));                                             \
   }

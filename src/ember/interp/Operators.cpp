@@ -53,6 +53,7 @@ void Interp::initOps() {
                                  Op::AssignShl, Op::AssignShr, Op::AssignUShr};
   for (Op code : compounds) assignOp(opText(code), Dynamic(rt::make<ValueFunction>(code)));
   // The table is complete: from here on its first change fails the check.
+  tableVersion_ = t->version();
   t->watch(&opsFast_);
   opsFast_ = static_cast<const rt::DynStringMap*>(t.get());
 }
