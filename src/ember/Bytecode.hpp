@@ -39,7 +39,7 @@ enum class VmOp : uint8_t {
   GetIndex,  // R[a] = element V(c) of V(b)
   SetIndex,  // element V(b) of V(a) = V(c)
   Compare,   // R[a] = V(b) <n->code> V(c) as a Bool
-  JumpLt,    // jump to a when (V(b) < V(c)) == d (JumpLe ... JumpCmpNe below: the other comparisons)
+  JumpLt,    // two Ints: jump to a when V(b) < V(c); else when n's comparison of them == d (JumpLe ... JumpCmpNe below: the other relations)
   Jump,      // jump to a
   JumpIf,    // jump to a when the truth of V(b) == c
   Not,       // R[a] = !truth(V(b))
@@ -55,7 +55,7 @@ enum class VmOp : uint8_t {
   Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
   Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
-  Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers
+  Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
   CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1]
@@ -67,16 +67,17 @@ enum class VmOp : uint8_t {
   IterPrep,  // R[a..a+3] = what a for loop over the values of V(b) walks (an array, a map's values, a range, an iterator)
   IterNext,  // the next value, bound to n's name (tick first), then jump to d (the body); none left: go on
   GetName,   // R[a] = the value of name n where it lives now (outside the frame's own slots)
-  JumpLe,    // jump to a when (V(b) <= V(c)) == d
-  JumpGt,    // jump to a when (V(b) > V(c)) == d
-  JumpGe,    // jump to a when (V(b) >= V(c)) == d
-  JumpCmpEq, // jump to a when (V(b) == V(c)) == d
-  JumpCmpNe, // jump to a when (V(b) != V(c)) == d
+  JumpLe,    // two Ints: jump to a when V(b) <= V(c); else as JumpLt
+  JumpGt,    // two Ints: jump to a when V(b) > V(c); else as JumpLt
+  JumpGe,    // two Ints: jump to a when V(b) >= V(c); else as JumpLt
+  JumpCmpEq, // two Ints: jump to a when V(b) == V(c); else as JumpLt
+  JumpCmpNe, // two Ints: jump to a when V(b) != V(c); else as JumpLt
   AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
   CallName,  // R[a] = call of the value of name n->a (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
   AddMod,    // R[a] = (V(b) + V(c)) % K[~d] ("%" node n whose left side is a "+"), the sum never stored
-  // JumpLt ... JumpCmpNe, Add and Sub whose b is a register and c an Int
-  // constant: the same results, with the operands' kinds known but R[b]'s.
+  // JumpLt ... JumpCmpNe, Add and Sub whose b is a register and whose
+  // right operand is the Int c itself (no constant table entry): the same
+  // results, with the operands' kinds known but R[b]'s.
   JumpLtK,
   JumpLeK,
   JumpGtK,
@@ -116,9 +117,9 @@ struct Bytecode {
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first
   int32_t nregs = 0;  // slots and temporaries
-  // Argument i goes into slot i, which holds no cell: a call moves the
-  // arguments straight in.
-  bool plainArgs = false;
+  // The argument count when argument i goes into slot i, which holds no
+  // cell (a call moves the arguments straight in); else -1.
+  int32_t plainArgs = -1;
 };
 
 }  // namespace ember

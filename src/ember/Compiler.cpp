@@ -144,6 +144,8 @@ class Builder {
       case VmOp::Call:
       case VmOp::CallName:
       case VmOp::CallMethod: return std::max({past(i.a), past(i.b + i.c), past(i.d)});
+      case VmOp::AddK:
+      case VmOp::SubK: return past(i.a);  // c is the constant itself
       default: return std::max({past(i.a), past(i.b), past(i.c), past(i.d)}) + 4;
     }
   }
@@ -153,17 +155,21 @@ class Builder {
     for (size_t k = 0; linear && k < code.size(); ++k) linear = !backJump(code[k], static_cast<int32_t>(k));
     int32_t high = code_.nslots;
     for (Instr& i : code) {
-      if (i.op == VmOp::Return) i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
+      if (i.op == VmOp::Return) {
+        i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
+        i.c = code_.nslots;  // the names the frame's end undeclares
+      }
       high = std::max(high, reach(i));
     }
   }
   // Whether argument i goes into slot i, a slot of its own without a cell
-  // (a call from the bytecode then moves each argument straight in).
+  // (a call from the bytecode then moves each argument straight in): the
+  // argument count, else -1.
   void plainArgs() {
     bool plain = true;
     for (size_t i = 0; plain && i < code_.argSlots.size(); ++i)
       plain = code_.argSlots[i] == static_cast<int32_t>(i) && !code_.cell[i];
-    bc_.plainArgs = plain;
+    bc_.plainArgs = plain ? static_cast<int32_t>(code_.argSlots.size()) : -1;
   }
 
   // --- emission ------------------------------------------------------------------------
@@ -384,6 +390,22 @@ class Builder {
   }
   // Whether operand y is an Int constant.
   bool intConstant(int32_t y) const { return y < 0 && bc_.consts[static_cast<size_t>(~y)].isInt(); }
+  int32_t intOf(int32_t y) const { return bc_.consts[static_cast<size_t>(~y)].rawInt(); }
+  // The jump taken on two Ints for a comparison whose truth must equal
+  // `sense`: the comparison's own relation, or the opposite one (for Ints
+  // "not below" is "at least"; other values keep the node's operator and
+  // the sense, Instr::d).
+  static Op intRelation(Op c, bool sense) {
+    if (sense) return c;
+    switch (c) {
+      case Op::Eq: return Op::Neq;
+      case Op::Neq: return Op::Eq;
+      case Op::Gt: return Op::Le;
+      case Op::Ge: return Op::Lt;
+      case Op::Le: return Op::Gt;
+      default: return Op::Ge;
+    }
+  }
   // The same jump for a register against an Int constant.
   static VmOp jumpCmpK(VmOp op) {
     switch (op) {
@@ -453,7 +475,10 @@ class Builder {
         }
         auto [x, y] = operands(n->a, n->b);
         const bool fuse = op != VmOp::Binary && fuseGuard(guardAt, skip);
-        if ((op == VmOp::Add || op == VmOp::Sub) && x >= 0 && intConstant(y)) op = op == VmOp::Add ? VmOp::AddK : VmOp::SubK;
+        if ((op == VmOp::Add || op == VmOp::Sub) && x >= 0 && intConstant(y)) {
+          op = op == VmOp::Add ? VmOp::AddK : VmOp::SubK;
+          y = intOf(y);  // the constant itself, read with the instruction
+        }
         bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))].guarded = fuse;
         place(skip);
         break;
@@ -624,8 +649,11 @@ class Builder {
           guardTest(n, sense, target, skip);
           auto [x, y] = operands(n->a, n->b);
           const bool fuse = fuseGuard(guardAt, skip, &target);
-          const VmOp op = x >= 0 && intConstant(y) ? jumpCmpK(jumpCmp(n->code)) : jumpCmp(n->code);
-          const int32_t at = emit(op, 0, x, y, sense ? 1 : 0, n);
+          // The instruction names the relation two Ints jump on; anything
+          // else compares by n's operator against the sense in d.
+          const VmOp rel = jumpCmp(intRelation(n->code, sense));
+          const bool k = x >= 0 && intConstant(y);
+          const int32_t at = emit(k ? jumpCmpK(rel) : rel, 0, x, k ? intOf(y) : y, sense ? 1 : 0, n);
           bc_.code[static_cast<size_t>(at)].guarded = fuse;
           use(target, at, 0);
           place(skip);

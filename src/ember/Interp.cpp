@@ -65,7 +65,8 @@ Interp::Interp(rt::Ref<rt::DynStringMap> vars) {
   initOps();
 }
 
-Interp::~Interp() = default;
+// A table that outlives its interpreter must not write into it.
+Interp::~Interp() { unwatchTable(); }
 
 void Interp::__traverse(rt::Tracer& t) {
   // variables, locals, binops and returnValue are fields of the binding
@@ -84,6 +85,7 @@ void Interp::__traverse(rt::Tracer& t) {
 
 void Interp::__clearRefs() {
   rt::Object::__clearRefs();
+  unwatchTable();
   table_ = nullptr;
   spare_.clear();
   spareCells_.clear();

@@ -58,6 +58,7 @@
 #include "ember/Frame.hpp"
 #include "ember/OpTable.hpp"
 #include "ember/Scope.hpp"
+#include "ember/VmStack.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/ArrayBase.hpp"
@@ -69,7 +70,6 @@ namespace ember {
 class ScriptFunction;
 class Program;
 struct Code;
-class VmStack;
 
 class Interp : public rt::Object {
  public:
@@ -186,9 +186,15 @@ class Interp : public rt::Object {
   void __clearRefs() override;
 
   // --- used by the resolved code (ember::Exec) -------------------------------------
+  // Whether binops is the table initOps made last, unchanged since.
   bool builtinOps() const noexcept {
     return table_ && binops.get() == table_.get() && table_->version() == tableVersion_;
   }
+  // The same answer in one compare (see opsFast_), for the bytecode's
+  // dispatch loop, which asks it at most operators. The tree's node
+  // functions keep the form above: with this one the compiler inlines
+  // differently across Exec.cpp, and the tree runs slower.
+  bool builtinOpsFast() const noexcept { return static_cast<const void*>(binops.get()) == opsFast_; }
   // One step: a loop pass or a script function call.
   void tick() { rt::RunBudget::chargeSteps(1); }
   void chargeText(const rt::Dynamic& v);
@@ -258,7 +264,13 @@ class Interp : public rt::Object {
 
   std::vector<Decl> declared_;
   rt::Ref<OpTable> table_;  // the table initOps made last
-  uint64_t tableVersion_ = 0;
+  uint64_t tableVersion_ = 0;  // its version once made
+  // table_'s address (as binops holds it) while table_ is unchanged since
+  // initOps made it; else the address of this field, which no table has.
+  // table_ watches it: its first change writes the field's address here.
+  const void* opsFast_ = &opsFast_;
+  // Stops table_ watching opsFast_ and marks the check failed.
+  void unwatchTable() noexcept;
   int32_t callDepth_ = 0;  // nested script calls, across nested execute runs
   static constexpr size_t kSpareScopes = 32;
   static constexpr size_t kSpareCells = 256;
@@ -274,8 +286,8 @@ class Interp : public rt::Object {
   std::vector<Undo> undo_;
   Frame* frame_ = nullptr;  // the innermost running frame of resolved code
   // The bytecode's own call stack (frames of script-to-script calls and
-  // their registers), made on the first such call.
-  std::unique_ptr<VmStack> vm_;
+  // their registers), its storage made on the first such call.
+  VmStack vm_;
 };
 
 }  // namespace ember

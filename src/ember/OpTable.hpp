@@ -3,7 +3,10 @@
 // string-keyed map from operator text to operator function, as any other
 // string map to scripts and game code. It counts its changes, so the
 // interpreter can tell that the table still holds exactly what `initOps`
-// put there and run the operators directly instead of looking each one up.
+// put there and run the operators directly instead of looking each one up:
+// the interpreter that made it keeps the table's address in a slot of its
+// own while the table is unchanged, and the table's first change writes
+// into that slot (see Interp::builtinOpsFast).
 
 #include <cstdint>
 
@@ -16,30 +19,42 @@ class OpTable : public rt::StringMap<rt::Dynamic> {
   // Raised by every change made through the map face or the typed setters.
   uint64_t version() const noexcept { return version_; }
 
+  // The slot the next change marks (null: none): that change stores the
+  // slot's own address in it, which is no table's address.
+  void watch(const void** slot) noexcept { watcher_ = slot; }
+
   void set(const rt::String& key, rt::Dynamic v) {
-    ++version_;
+    changed();
     StringMap::set(key, std::move(v));
   }
   bool remove(const rt::String& key) {
-    ++version_;
+    changed();
     return StringMap::remove(key);
   }
   void clear() {
-    ++version_;
+    changed();
     StringMap::clear();
   }
   void setDyn(const rt::Dynamic& key, const rt::Dynamic& v) override {
-    ++version_;
+    changed();
     StringMap::setDyn(key, v);
   }
   bool removeDyn(const rt::Dynamic& key) override {
-    ++version_;
+    changed();
     return StringMap::removeDyn(key);
   }
   void clearDyn() override { clear(); }
 
  private:
+  void changed() noexcept {
+    ++version_;
+    if (watcher_) {
+      *watcher_ = watcher_;
+      watcher_ = nullptr;
+    }
+  }
   uint64_t version_ = 0;
+  const void** watcher_ = nullptr;
 };
 
 }  // namespace ember

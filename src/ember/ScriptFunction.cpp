@@ -30,7 +30,10 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
       program_(std::move(program)),
       code_(code),
       cells_(std::move(cells)) {
-  if (code_ && code_->bytecode) vmArity_ = static_cast<int32_t>(decl_->funArgs.size());
+  if (code_ && code_->bytecode) {
+    vmArity_ = static_cast<int32_t>(decl_->funArgs.size());
+    vmCode_ = code_->bytecode;
+  }
   charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(cells_.capacity() * sizeof(rt::Ref<Cell>)));
   charge();
 }

@@ -40,6 +40,7 @@ namespace ember {
 class Interp;
 class Program;
 struct Code;
+struct Bytecode;
 
 class ScriptFunction : public rt::Function {
  public:
@@ -88,8 +89,10 @@ class ScriptFunction : public rt::Function {
   const Code* code_ = nullptr;
   std::vector<rt::Ref<Cell>> cells_;
   // The argument count a call must give to run in the bytecode's dispatch
-  // loop (compiled code, every declared argument given); -1: never.
+  // loop (compiled code, every declared argument given); -1: never. Such a
+  // call runs vmCode_ (code_'s bytecode, read once here).
   int32_t vmArity_ = -1;
+  const Bytecode* vmCode_ = nullptr;
   int64_t charged_ = 0;  // the memory noted to a run budget when made
   void charge() noexcept;
 };

@@ -145,6 +145,23 @@ Dynamic compound(Op code, const Dynamic& x, const Dynamic& y) {
   return ValueFunction::apply(code, x, y);
 }
 
+// The instructions whose right operand is an Int carried in the
+// instruction (AddK, SubK, JumpLtK ...) when the left one is no Int: the
+// general rules against that Int as a value, out of the dispatch loop.
+[[gnu::noinline]] void addIntSlow(Dynamic& out, Interp* in, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  addInto(out, in, x, y);
+}
+[[gnu::noinline]] void subIntSlow(Dynamic& out, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  subInto(out, x, y);
+}
+[[gnu::noinline]] bool compareIntSlow(Op code, const Dynamic& x, int32_t k) {
+  const Dynamic y(k);
+  return Exec::compare(code, x, y);
+}
+[[gnu::noinline]] bool compareSlow(Op code, const Dynamic& x, const Dynamic& y) { return Exec::compare(code, x, y); }
+
 // How IterPrep walks the values of a for loop (in R[a+2]).
 enum IterKind : int32_t { kIterArray = 0, kIterRange = 2, kIterCalls = 3 };
 
@@ -172,9 +189,9 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
 // A name read from the variables (a captured name without a cell): at the
 // entry it was found at last time while that entry is live and holds the
 // name, as Exec::name reads it; else Exec::name's full look-up.
-[[gnu::always_inline]] inline const Dynamic& variable(const Node* n, Frame& f) {
+[[gnu::always_inline]] inline const Dynamic& variable(const Node* n, Interp* in, Frame& f) {
   const NameRef& r = n->name;
-  const rt::DynStringMap* vars = f.in->variables.get();
+  const rt::DynStringMap* vars = in->variables.get();
   if (vars && vars == r.varsMap) {
     const auto* e = vars->table().entryAt(r.varsSlot);
     if (e && e->live && e->key.data() == r.atom.data()) return e->value;
@@ -199,7 +216,7 @@ inline Dynamic takeReturn(Interp* in) {
 }
 
 bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
-  return in->vm_ && in->vm_->depth() > baseCalls;
+  return in->vm_.depth() > baseCalls;
 }
 
 // Ends the innermost call on the interpreter's stack, putting back what the
@@ -208,9 +225,11 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // instruction. The call also puts back the inTry it began with: a return or
 // failure out of try bodies leaves each of them.
 // `scan`: the registers that may hold counted values (the Return's b), or
-// -1 for all of them.
-[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan) noexcept {
-  VmStack& st = *in->vm_;
+// -1 for all of them; `nslots`: the frame's names (the Return's c), or -1
+// for its code's count (Known: neither is -1).
+template <bool Known>
+[[gnu::always_inline]] inline const Instr* Vm::popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept {
+  VmStack& st = in->vm_;
   VmStack::Call& c = st.top();
   const VmStack::Caller& back = c.caller;
   if (undoBytes(in) > back.undoMark) [[unlikely]]
@@ -226,7 +245,10 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   const Instr* ret = back.ret;
   p.f = c.frame.prev;
   p.bc = back.bc;
-  st.pop(c, c.frame.code->nslots, scan < 0 ? c.frame.nregs : scan);
+  if constexpr (Known)
+    st.pop(c, nslots, scan);
+  else
+    st.pop(c, nslots < 0 ? c.frame.code->nslots : nslots, scan < 0 ? c.frame.nregs : scan);
   st.popCall();
   return ret;
 }
@@ -237,18 +259,15 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 // caller's state the call puts back goes into the call's record. Yields the
 // callee's frame (the callee runs from here on: a failure from now on is
 // its own).
-[[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc,
+// `st` is the interpreter's stack (made by the caller when it had none),
+// `nb` the callee's bytecode (its vmCode_).
+[[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, VmStack& st, ScriptFunction* sf,
+                                                     const Bytecode& nb, const Bytecode* callerBc,
                                                      const Instr* ip, Dynamic* args) {
   const Code* cd = sf->code_;
   if (in->callDepth_ >= Limits::callDepth) in->overflow();
   in->tick();
-  if (!in->vm_) [[unlikely]]
-    in->vm_ = std::make_unique<VmStack>(in);
-  VmStack& st = *in->vm_;
-  const Bytecode& nb = *cd->bytecode;
-  st.reserve(nb.nregs);
-  VmStack::Call& c = st.pushCall();
-  st.push(c, nb.nregs);
+  VmStack::Call& c = st.push(nb.nregs);
   c.caller = VmStack::Caller{callerBc, ip, undoBytes(in), in->depth, in->inTry};
   c.fn = sf;
   c.entryVars = sf->variables_.get();
@@ -267,15 +286,16 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
   nf.prev = in->frame_;
   in->frame_ = &nf;
   // Arguments in order (a later argument of the same name wins), moved out
-  // of the caller's temporaries.
+  // of the caller's temporaries; the call gives as many as the function
+  // declares. Plain ones: argument i into slot i, above the top (it holds
+  // no counted value).
+  if (nb.plainArgs == 1) [[likely]] {
+    new (&nf.slots[0]) Dynamic(std::move(args[0]));
+    nf.active[0] = 1;
+    return &nf;
+  }
   const int32_t count = ip->c;
-  if (nb.plainArgs) [[likely]] {
-    // Argument i into slot i, above the top (it holds no counted value).
-    if (count == 1) [[likely]] {
-      new (&nf.slots[0]) Dynamic(std::move(args[0]));
-      nf.active[0] = 1;
-      return &nf;
-    }
+  if (nb.plainArgs >= 0) {
     for (int32_t i = 0; i < count; ++i) {
       new (&nf.slots[i]) Dynamic(std::move(args[i]));
       nf.active[i] = 1;
@@ -297,7 +317,7 @@ bool Vm::ownCalls(const Interp* in, size_t baseCalls) noexcept {
 
 void Vm::unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept {
   Pos p;
-  while (ownCalls(in, baseCalls)) popCall(in, p, -1);
+  while (ownCalls(in, baseCalls)) popCall<false>(in, p, -1, -1);
   in->inTry = entryTry;
 }
 
@@ -330,7 +350,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       return true;
     }
     if (!ownCalls(in, baseCalls)) return false;
-    const Instr* back = popCall(in, p, -1);
+    const Instr* back = popCall<false>(in, p, -1, -1);
     p.ip = back;
     if (in->inTry || (isThrow && interp_detail::isUnwinding(err))) continue;
     try {
@@ -365,9 +385,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   const Instr* ip = bc->code.data();
 #endif
   // The calls this run pushed are those above `baseCalls`.
-  const size_t baseCalls = in->vm_ ? in->vm_->depth() : 0;
+  const size_t baseCalls = in->vm_.depth();
   const bool entryTry = in->inTry;
-  // The calls this run pushed and has not ended (in->vm_->depth() -
+  // The calls this run pushed and has not ended (in->vm_.depth() -
   // baseCalls, kept here), and the register count the frame end of the
   // next return looks at (-1: all).
   size_t own = 0;
@@ -394,7 +414,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
 // The check of an instruction that carries its operator's Guard (and the
 // Guard's tree run where the table is not the built-in one).
 #define VM_FUSED_GUARD                                  \
-  if (ip->guarded && !in->builtinOps()) [[unlikely]] { \
+  if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] { \
     const Node* gn = ip->n;                            \
     R[ip->a] = gn->run(gn, *f);                        \
     VM_NEXT;                                           \
@@ -468,7 +488,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (Cell* c = f->caps[ip->b].get())
       R[ip->a] = c->r;
     else
-      R[ip->a] = variable(ip->n, *f);
+      R[ip->a] = variable(ip->n, in, *f);
     VM_NEXT;
   }
   VM_CASE(Stmt) {
@@ -502,7 +522,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Guard) {
-    if (!in->builtinOps()) [[unlikely]] {
+    if (!in->builtinOpsFast()) [[unlikely]] {
       const Node* n = ip->n;
       if (ip->c) {
         if (ip->a >= 0)
@@ -516,7 +536,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(GuardTest) {
-    if (!in->builtinOps()) [[unlikely]] {
+    if (!in->builtinOpsFast()) [[unlikely]] {
       const Node* n = ip->n;
       ip = VM_AT(n->test(n, *f) == (ip->b != 0) ? ip->c : ip->d);
       VM_DISPATCH;
@@ -533,25 +553,23 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     subInto(R[ip->a], V(ip->b), V(ip->c));
     VM_NEXT;
   }
-  // An Int constant on the right: only the register's kind is tested.
+  // An Int on the right, carried in c: only the register's kind is tested.
   VM_CASE(AddK) {
     VM_FUSED_GUARD;
     const Dynamic& x = R[ip->b];
-    const Dynamic& y = K[~ip->c];
-    if (x.isInt())
-      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    if (x.isInt()) [[likely]]
+      putIntegral(R[ip->a], static_cast<int64_t>(x.rawInt()) + ip->c);
     else
-      addInto(R[ip->a], in, x, y);
+      addIntSlow(R[ip->a], in, x, ip->c);
     VM_NEXT;
   }
   VM_CASE(SubK) {
     VM_FUSED_GUARD;
     const Dynamic& x = R[ip->b];
-    const Dynamic& y = K[~ip->c];
-    if (x.isInt())
-      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(y.rawInt())));
+    if (x.isInt()) [[likely]]
+      put(R[ip->a], static_cast<int32_t>(static_cast<uint32_t>(x.rawInt()) - static_cast<uint32_t>(ip->c)));
     else
-      subInto(R[ip->a], x, y);
+      subIntSlow(R[ip->a], x, ip->c);
     VM_NEXT;
   }
   VM_CASE(Mul) {
@@ -654,8 +672,10 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
-  // A comparison that decides a jump, one instruction per operator: two
-  // Ints are compared right here, anything else by Exec::compare.
+  // A comparison that decides a jump, one instruction per relation: two
+  // Ints jump to a when they stand in the instruction's relation (the
+  // compiler folded the sense into it); anything else compares by the
+  // node's operator and jumps when that matches the sense (d).
 // Jumps to a when `r` matches the instruction's sense (d), else goes on.
 #define VM_JUMP_WHEN(r)                                                         \
   {                                                                             \
@@ -667,39 +687,52 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
 // A script operator table answers a guarded comparison itself (its node's test).
 #define VM_JUMP_CMP_GUARD                                                       \
-  if (ip->guarded && !in->builtinOps()) [[unlikely]] {                          \
+  if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {                          \
     const Node* gn = ip->n;                                                     \
     VM_JUMP_WHEN(gn->test(gn, *f));                                             \
   }
-#define VM_JUMP_CMP(name, opcode, rel)                                          \
+// Jumps to a when two Ints stand in relation `rel`.
+#define VM_JUMP_INT(x, rel, y)                                                  \
+  {                                                                             \
+    if ((x) rel (y)) {                                                          \
+      ip = VM_AT(ip->a);                                                        \
+      VM_DISPATCH;                                                              \
+    }                                                                           \
+    VM_NEXT;                                                                    \
+  }
+#define VM_JUMP_CMP(name, rel)                                                  \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = V(ip->b);                                                \
     const Dynamic& y = V(ip->c);                                                \
-    VM_JUMP_WHEN(x.isInt() && y.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
+    if (x.isInt() && y.isInt()) [[likely]]                                      \
+      VM_JUMP_INT(x.rawInt(), rel, y.rawInt());                                 \
+    VM_JUMP_WHEN(compareSlow(ip->n->code, x, y));                               \
   }
-  VM_JUMP_CMP(JumpLt, Op::Lt, <)
-  VM_JUMP_CMP(JumpLe, Op::Le, <=)
-  VM_JUMP_CMP(JumpGt, Op::Gt, >)
-  VM_JUMP_CMP(JumpGe, Op::Ge, >=)
-  VM_JUMP_CMP(JumpCmpEq, Op::Eq, ==)
-  VM_JUMP_CMP(JumpCmpNe, Op::Neq, !=)
+  VM_JUMP_CMP(JumpLt, <)
+  VM_JUMP_CMP(JumpLe, <=)
+  VM_JUMP_CMP(JumpGt, >)
+  VM_JUMP_CMP(JumpGe, >=)
+  VM_JUMP_CMP(JumpCmpEq, ==)
+  VM_JUMP_CMP(JumpCmpNe, !=)
 #undef VM_JUMP_CMP
-  // The same against an Int constant (c): only the register's kind is tested.
-#define VM_JUMP_CMP_K(name, opcode, rel)                                        \
+  // The same against an Int carried in c: only the register's kind is tested.
+#define VM_JUMP_CMP_K(name, rel)                                                \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = R[ip->b];                                                \
-    const Dynamic& y = K[~ip->c];                                               \
-    VM_JUMP_WHEN(x.isInt() ? x.rawInt() rel y.rawInt() : Exec::compare(opcode, x, y)); \
+    if (x.isInt()) [[likely]]                                                   \
+      VM_JUMP_INT(x.rawInt(), rel, ip->c);                                      \
+    VM_JUMP_WHEN(compareIntSlow(ip->n->code, x, ip->c));                        \
   }
-  VM_JUMP_CMP_K(JumpLtK, Op::Lt, <)
-  VM_JUMP_CMP_K(JumpLeK, Op::Le, <=)
-  VM_JUMP_CMP_K(JumpGtK, Op::Gt, >)
-  VM_JUMP_CMP_K(JumpGeK, Op::Ge, >=)
-  VM_JUMP_CMP_K(JumpCmpEqK, Op::Eq, ==)
-  VM_JUMP_CMP_K(JumpCmpNeK, Op::Neq, !=)
+  VM_JUMP_CMP_K(JumpLtK, <)
+  VM_JUMP_CMP_K(JumpLeK, <=)
+  VM_JUMP_CMP_K(JumpGtK, >)
+  VM_JUMP_CMP_K(JumpGeK, >=)
+  VM_JUMP_CMP_K(JumpCmpEqK, ==)
+  VM_JUMP_CMP_K(JumpCmpNeK, !=)
 #undef VM_JUMP_CMP_K
+#undef VM_JUMP_INT
 #undef VM_JUMP_CMP_GUARD
 #undef VM_JUMP_WHEN
   VM_CASE(Jump) {
@@ -835,18 +868,20 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       else if (Cell* c = f->caps[ip->d].get())
         at = &c->r;
       else
-        at = &variable(name, *f);
+        at = &variable(name, in, *f);
       const Dynamic& fv = *at;
       // A call of the running function itself (recursion) borrows it from
       // where the name holds it (its cell or variable, which the callee may
       // change): whatever holds the running call holds it through this one
-      // too, so it takes no count.
+      // too, so it takes no count. (A call this run pushed was made with
+      // the stack headroom there: stackOk holds.)
       if (own) {
-        ScriptFunction* running = in->vm_->top().fn;
-        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode && stackOk) [[likely]] {
-          Frame* nf = enterScript(in, running, bc, ip, R + ip->b);
+        ScriptFunction* running = in->vm_.top().fn;
+        if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode) [[likely]] {
+          const Bytecode* nb = running->vmCode_;
+          Frame* nf = enterScript(in, in->vm_, running, *nb, bc, ip, R + ip->b);
           ++own;
-          VM_ENTER(nf, nf->code->bytecode);
+          VM_ENTER(nf, nb);
           ip = VM_AT(0);
           VM_DISPATCH;
         }
@@ -870,9 +905,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         auto* sf = static_cast<ScriptFunction*>(o);
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {
-            Frame* nf = enterScript(in, sf, bc, ip, R + ip->b);
+            if (!in->vm_.ready()) [[unlikely]]
+              in->vm_.init(in);
+            const Bytecode* nb = sf->vmCode_;
+            Frame* nf = enterScript(in, in->vm_, sf, *nb, bc, ip, R + ip->b);
             ++own;
-            VM_ENTER(nf, nf->code->bytecode);
+            VM_ENTER(nf, nb);
             ip = VM_AT(0);
             VM_DISPATCH;
           }
@@ -890,9 +928,8 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       // A call on this run's stack ends: the register's value goes straight
       // into the caller's result register (the callee's registers are
       // above the caller's), and the frame's end finds it empty.
-      const VmStack::Call& c = in->vm_->top();
+      const VmStack::Call& c = in->vm_.top();
       moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
-      scan = ip->b;
       goto do_return_handed;
     }
     // The frame ends: a register's value is moved out.
@@ -1048,7 +1085,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     do_return:
       if (own) {
         Pos p;
-        const Instr* back = popCall(in, p, scan);
+        const Instr* back = popCall<false>(in, p, scan, -1);
         --own;
         VM_ENTER(p.f, p.bc);
         moveInto(R[back->a], rv);
@@ -1058,8 +1095,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
       in->inTry = entryTry;
       return rv;
     do_return_handed: {
+      // ip is the Return: its b registers to look at, its c names.
       Pos p;
-      const Instr* back = popCall(in, p, scan);
+      const Instr* back = popCall<true>(in, p, ip->b, ip->c);
       --own;
       VM_ENTER(p.f, p.bc);
       ip = back + 1;
@@ -1076,7 +1114,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
-      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
+      own = in->vm_.depth() - baseCalls;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     } catch (...) {
@@ -1086,7 +1124,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         in->inTry = entryTry;
         throw;
       }
-      own = in->vm_ ? in->vm_->depth() - baseCalls : 0;
+      own = in->vm_.depth() - baseCalls;
       VM_ENTER(p.f, p.bc);
       ip = p.ip;
     }

@@ -22,6 +22,7 @@ namespace ember {
 
 class Interp;
 class ScriptFunction;
+class VmStack;
 
 class Vm {
  public:
@@ -32,16 +33,18 @@ class Vm {
 
  private:
   // Where a run is: the running code, frame and instruction.
+  // (Set by whoever makes one: popCall writes bc and f, handle all three.)
   struct Pos {
-    const Bytecode* bc = nullptr;
-    Frame* f = nullptr;
-    const Instr* ip = nullptr;
+    const Bytecode* bc;
+    Frame* f;
+    const Instr* ip;
   };
   static bool ownCalls(const Interp* in, size_t baseCalls) noexcept;
   static size_t undoBytes(const Interp* in) noexcept;
-  static const Instr* popCall(Interp* in, Pos& p, int32_t scan) noexcept;
-  static Frame* enterScript(Interp* in, ScriptFunction* sf, const Bytecode* callerBc, const Instr* ip,
-                            rt::Dynamic* args);
+  template <bool Known>
+  static const Instr* popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept;
+  static Frame* enterScript(Interp* in, VmStack& st, ScriptFunction* sf, const Bytecode& nb,
+                            const Bytecode* callerBc, const Instr* ip, rt::Dynamic* args);
   static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;
   static bool handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const rt::Dynamic& err, bool isThrow);
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -135,7 +136,13 @@ class OrderedMap {
   // clear move or drop entries, so check both before use).
   int32_t slotOf(const K& key) const { return lookup(key, spread(key)); }
   const Entry* entryAt(int32_t slot) const noexcept {
-    return slot >= 0 && static_cast<size_t>(slot) < entries_.size() ? &entries_[static_cast<size_t>(slot)] : nullptr;
+    // The slot's offset against the list's length in bytes: no division by
+    // the entry's size.
+    if (slot < 0) return nullptr;
+    const size_t at = static_cast<size_t>(slot) * sizeof(Entry);
+    const auto* first = reinterpret_cast<const char*>(entries_.data());
+    const auto* last = reinterpret_cast<const char*>(std::to_address(entries_.end()));
+    return at < static_cast<size_t>(last - first) ? reinterpret_cast<const Entry*>(first + at) : nullptr;
   }
 
   // The bytes the entry list and the index take (their capacities).

@@ -2,8 +2,6 @@
 
 namespace rt {
 
-thread_local RunBudget* RunBudget::t_current = nullptr;
-
 const char* RunBudget::stepsText() noexcept { return "Step budget exhausted"; }
 const char* RunBudget::memoryText() noexcept { return "Memory allowance exhausted"; }
 

@@ -184,7 +184,9 @@ class RunBudget {
   int64_t held_ = 0;        // charged and not given back
   bool overdrawn_ = false;  // memory went past the allowance in noteMemory
   bool exhausted_ = false;
-  static thread_local RunBudget* t_current;
+  // Constant-initialised and defined here: every reader loads it directly,
+  // without the call that would first run a dynamic initialiser.
+  static inline constinit thread_local RunBudget* t_current = nullptr;
 };
 
 }  // namespace rt

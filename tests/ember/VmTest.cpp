@@ -213,6 +213,21 @@ TEST(EmberVm, IntConstantOperandsKeepTheGeneralRules) {
   });
 }
 
+// A condition's jump names the relation two Ints jump on, the opposite one
+// where the condition jumps when the comparison is false: every other kind
+// (NaN, text, null, a Bool) keeps the comparison's own rule and its sense,
+// against a constant and against a register, negated or not.
+TEST(EmberVm, ConditionsKeepTheirSenseForEveryKind) {
+  expectAll({
+      {"var s = ''; var two = 2; for (x in [1, 2, 2.5, 0 / 0, 'b', null, true]) { "
+       "if (x < 2) s += 'a'; if (!(x < 2)) s += 'A'; if (x <= two) s += 'b'; if (!(x <= two)) s += 'B'; "
+       "if (x > 2 || x == two) s += 'c'; if (!(x > two) && x != 2) s += 'C'; "
+       "if (x >= 2) s += 'd'; else s += 'D'; while (x < two) { s += 'w'; break; } "
+       "if (!(x == 2)) s += 'e'; if (!(x != two)) s += 'E'; s += ','; } s",
+       "String:abCDwe,AbcdE,ABcde,ABCDe,ABCDe,ABCDe,abCDwe,"},
+  });
+}
+
 // Script-to-script calls run in one dispatch loop: failures travel through
 // their frames to the try that takes them, or are logged by the call they
 

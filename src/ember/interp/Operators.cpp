@@ -39,6 +39,7 @@ Dynamic plusDelta(const Dynamic& v, int32_t delta) { return Exec::plusDelta(v, d
 }  // namespace
 
 void Interp::initOps() {
+  unwatchTable();  // the table made before, if any, is not the checked one any more
   auto t = rt::make<OpTable>();
   static const Op builtins[] = {Op::Add, Op::Sub, Op::Mul, Op::Div,    Op::Mod,     Op::And,    Op::Or,
                                 Op::Xor, Op::Shl, Op::Shr, Op::UShr,   Op::Eq,      Op::Neq,    Op::Ge,
@@ -51,7 +52,15 @@ void Interp::initOps() {
                                  Op::AssignMod, Op::AssignAnd, Op::AssignOr,  Op::AssignXor,
                                  Op::AssignShl, Op::AssignShr, Op::AssignUShr};
   for (Op code : compounds) assignOp(opText(code), Dynamic(rt::make<ValueFunction>(code)));
+  // The table is complete: from here on its first change fails the check.
   tableVersion_ = t->version();
+  t->watch(&opsFast_);
+  opsFast_ = static_cast<const rt::DynStringMap*>(t.get());
+}
+
+void Interp::unwatchTable() noexcept {
+  if (table_) table_->watch(nullptr);
+  opsFast_ = &opsFast_;
 }
 
 void Interp::assignOp(const rt::String& op, const Dynamic& fop) {

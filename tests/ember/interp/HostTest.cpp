@@ -12,6 +12,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace embertest {
 
@@ -238,6 +239,54 @@ TEST_F(InterpHost, OperatorTableIsHonoured) {
   rt::Dynamic times = in->binops->get("*");
   rt::Dynamic l(parse("6")), r(parse("7"));
   EXPECT_EQ(rt::callFunction(times, {l, r}).toInt(), 42);
+}
+
+// The operators run directly only while binops is the table initOps made
+// last, unchanged since: an older table, one changed while it was not the
+// running one, or one changed after its interpreter has gone, is asked (or
+// changed) without touching the interpreter that made it.
+TEST_F(InterpHost, OperatorTableCheckFollowsTheTable) {
+  rt::Dynamic asked(rt::nativeFunction([](rt::Args) { return rt::Dynamic(rt::String("asked")); }));
+  for (bool bytecode : {true, false}) {
+    in->useBytecode = bytecode;
+    in->initOps();
+    rt::Ref<rt::DynStringMap> older = in->binops;
+    in->initOps();
+    rt::Ref<rt::DynStringMap> made = in->binops;
+    older->setDyn("+", asked);
+    EXPECT_EQ(go("1 + 2"), "Int:3") << bytecode;
+    in->binops = older;
+    EXPECT_EQ(go("1 + 2"), "String:asked") << bytecode;
+    made->setDyn("-", asked);
+    in->binops = made;
+    EXPECT_EQ(go("1 + 2"), "Int:3") << bytecode;
+    EXPECT_EQ(go("3 - 2"), "String:asked") << bytecode;
+    // Put back as it was: still changed.
+    made->setDyn("-", older->get("-"));
+    EXPECT_EQ(go("var a = 3; a - 2"), "Int:1") << bytecode;
+    made->removeDyn("*");
+    EXPECT_EQ(go("3 * 4"), "throw:EInvalidOp(*)") << bytecode;
+    in->initOps();
+    EXPECT_EQ(go("[1 + 2, 3 - 2, 3 * 4].join(',')"), "String:3,1,12") << bytecode;
+  }
+  // A table kept past its interpreter's end, and one its interpreter let go
+  // of for the collector, change on their own.
+  auto gone = rt::make<ember::Interp>();
+  rt::Ref<rt::DynStringMap> kept = gone->binops;
+  rt::WeakRef<ember::Interp> weak(gone);
+  gone->variables->clear();
+  gone = nullptr;
+  ASSERT_FALSE(weak.lock());
+  kept->setDyn("+", asked);
+  EXPECT_EQ(rt::callFunction(kept->get("+"), {}).toString().std(), "asked");
+  auto other = rt::make<ember::Interp>();
+  rt::Ref<rt::DynStringMap> dropped = other->binops;
+  other->__clearRefs();
+  dropped->setDyn("+", asked);
+  other->binops = dropped;
+  other->variables = rt::make<rt::DynStringMap>();
+  EXPECT_EQ(run(*other, "1 + 2"), "String:asked");
+  other->binops = nullptr;
 }
 
 TEST_F(InterpHost, CellsAnswerByName) {
