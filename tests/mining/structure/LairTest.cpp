@@ -32,6 +32,7 @@
 #include "platform/Lib.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/render/PlayAnimation.hpp"
+#include "support/TraceLines.hpp"
 
 using mining::item::Item;
 using mining::item::ItemInfo;
@@ -78,18 +79,15 @@ void RecordedChoice::__reflect(rt::ClassBuilder<RecordedChoice>& b) {
 
 namespace {
 
-std::vector<std::string>& lines() {
-  static std::vector<std::string> l;
-  return l;
-}
-void capture(const rt::Dynamic& v, const rt::PosInfos&) { lines().push_back(v.toString().std()); }
+using testsupport::traceLines;
+using testsupport::captureTrace;
 
 class LairTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
-    lines().clear();
-    old_ = rt::Trace::setFunction(&capture);
+    traceLines().clear();
+    old_ = rt::Trace::setFunction(&captureTrace);
     Structure::resetIds();
     for (const char* text :
          {"<item id='ferret' type='none' durability='10'><familiar tile='ferret_tile' animation='ferret'/></item>",
@@ -109,7 +107,7 @@ class LairTest : public playertest::LocalPlayerFixture {
     LocalPlayerFixture::TearDown();
   }
   static bool traced(const std::string& text) {
-    for (const std::string& l : lines())
+    for (const std::string& l : traceLines())
       if (l.find(text) != std::string::npos) return true;
     return false;
   }

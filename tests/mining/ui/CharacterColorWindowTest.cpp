@@ -35,6 +35,7 @@
 #include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "support/LiveCensus.hpp"
+#include "support/TraceLines.hpp"
 
 namespace {
 
@@ -44,11 +45,8 @@ using mining::ui::_CharacterColorWindow::ColorOption;
 using mining::ui::_CharacterColorWindow::OffsetOption;
 using orvexfl::TileOffset;
 
-std::vector<std::string>& lines() {
-  static std::vector<std::string> l;
-  return l;
-}
-void capture(const rt::Dynamic& v, const rt::PosInfos&) { lines().push_back(v.toString().std()); }
+using testsupport::traceLines;
+using testsupport::captureTrace;
 
 // What a continuation was called with.
 struct Call {
@@ -59,8 +57,8 @@ class CharacterColorWindowTest : public playertest::LocalPlayerFixture {
  protected:
   void SetUp() override {
     LocalPlayerFixture::SetUp();
-    lines().clear();
-    old_ = rt::Trace::setFunction(&capture);
+    traceLines().clear();
+    old_ = rt::Trace::setFunction(&captureTrace);
     // The core's looks alone, however often they were read before.
     mining::ColorInfo::reset();
     mining::OffsetInfo::reset();
@@ -82,7 +80,7 @@ class CharacterColorWindowTest : public playertest::LocalPlayerFixture {
     return orvexfl::adv::AdvApp::settings->data;
   }
   static bool traced(const std::string& text) {
-    for (const std::string& l : lines())
+    for (const std::string& l : traceLines())
       if (l.find(text) != std::string::npos) return true;
     return false;
   }
@@ -265,7 +263,7 @@ TEST_F(CharacterColorWindowTest, RememberedLooksKeepStylelessPartsAndSurviveDama
   for (const char* part : {"brows", "scar", "beard"}) EXPECT_TRUE(bo->exists(rt::String(part))) << part;
   // Damaged bytes are logged and give a drawn look; a new game goes on.
   for (rt::Dynamic bad : {rt::Dynamic(rt::io::Bytes::ofString(rt::String("\x03\x00sk"))), rt::Dynamic(5)}) {
-    lines().clear();
+    traceLines().clear();
     settings()->set(rt::Atom("colors"), bad);
     auto d = CharacterColorWindow::getDefault(miner);
     EXPECT_TRUE(d->get(rt::Atom("colors")).as<CharacterColorWindow::Colors>()->exists(rt::String("skin")));
@@ -351,7 +349,7 @@ TEST_F(CharacterColorWindowTest, CreateNeedsAnEntryNamingAPlayerType) {
   for (const Case& c : {Case{rt::Dynamic(), nullptr}, Case{rt::Dynamic(entry("")), nullptr},
                         Case{rt::Dynamic(entry("nobody")), "No Object found: nobody"},
                         Case{rt::Dynamic(entry("stone")), "is not a player type"}}) {
-    lines().clear();
+    traceLines().clear();
     CharacterColorWindow::create(c.entry, k());
     frame(12);
     EXPECT_FALSE(shown());
