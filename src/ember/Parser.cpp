@@ -15,7 +15,7 @@ using rt::Dynamic;
 using rt::DynArray;
 using rt::Ref;
 using rt::String;
-using K = Token::Kind;
+using TK = Token::Kind;
 using EK = Expr::Kind;
 
 Ref<DynArray> newList() { return rt::make<DynArray>(); }
@@ -190,7 +190,7 @@ Ref<Expr> Parser::parse(const String& text, const String& /*origin*/) {
   try {
     for (;;) {
       Token t = token();
-      if (t.kind == K::TEof) break;
+      if (t.kind == TK::TEof) break;
       push(std::move(t));
       parseFullExpr();
     }
@@ -214,7 +214,7 @@ std::vector<Token> Parser::tokenize(const String& text) {
   startPreprocessor();
   uid = 0;
   std::vector<Token> out;
-  for (Token t = token(); t.kind != K::TEof; t = token()) out.push_back(std::move(t));
+  for (Token t = token(); t.kind != TK::TEof; t = token()) out.push_back(std::move(t));
   return out;
 }
 
@@ -258,7 +258,7 @@ bool Parser::maybeOp(std::string_view op) {
 
 String Parser::getIdent() {
   Token t = token();
-  if (t.kind != K::TId) unexpected(t);
+  if (t.kind != TK::TId) unexpected(t);
   return std::move(t.text);
 }
 
@@ -310,13 +310,13 @@ void Parser::parseFullExpr() {
   items_.push_back(std::move(e));
   Token t = token();
   // "var a = 1, b = 2": each further name is its own EVar.
-  while (t.kind == K::TComma && last->kind == EK::EVar) {
+  while (t.kind == TK::TComma && last->kind == EK::EVar) {
     Ref<Expr> v = parseVar();
     last = v.get();
     items_.push_back(std::move(v));
     t = token();
   }
-  if (t.kind == K::TSemicolon || t.kind == K::TEof) return;
+  if (t.kind == TK::TSemicolon || t.kind == TK::TEof) return;
   if (isBlock(*last))
     push(std::move(t));
   else
@@ -329,14 +329,14 @@ Ref<Expr> Parser::parseExpr() {
   Nest nest(*this);
   Token t = token();
   switch (t.kind) {
-    case K::TConst:
+    case TK::TConst:
       return parseExprNext(mkConst(std::move(t.constant)));
-    case K::TId: {
+    case TK::TId: {
       Ref<Expr> e = parseStructure(t.text);
       if (!e) e = mkIdent(t.text);
       return parseExprNext(std::move(e));
     }
-    case K::TOp: {
+    case TK::TOp: {
       if (opInfo(t.text).unop < 0) unexpected(t);
       Ref<Expr> e = parseExpr();
       if (t.text.view() == "-" && e->kind == EK::EConst) {
@@ -347,28 +347,28 @@ Ref<Expr> Parser::parseExpr() {
       }
       return makeUnop(t.text, std::move(e));
     }
-    case K::TPOpen: {
+    case TK::TPOpen: {
       Ref<Expr> e = parseExpr();
       Token t2 = token();
       switch (t2.kind) {
-        case K::TPClose:
+        case TK::TPClose:
           return parseExprNext(mk1(EK::EParent, std::move(e)));
-        case K::TDoubleDot: {
+        case TK::TDoubleDot: {
           Ref<CType> type = parseType();
           Token u = token();
-          if (u.kind == K::TPClose) {
+          if (u.kind == TK::TPClose) {
             Ref<Expr> c = mk1(EK::ECheckType, std::move(e));
             c->type = std::move(type);
             return parseExprNext(std::move(c));
           }
-          if (u.kind == K::TComma && e->kind == EK::EIdent) {
+          if (u.kind == TK::TComma && e->kind == EK::EIdent) {
             auto args = newList();
             args->push(Dynamic(rt::anon({{kField.name, Dynamic(e->text)}, {kField.t, Dynamic(type)}})));
             return parseLambda(args);
           }
           unexpected(u);
         }
-        case K::TComma:
+        case TK::TComma:
           if (e->kind == EK::EIdent) {
             auto args = newList();
             args->push(Dynamic(rt::anon({{kField.name, Dynamic(e->text)}})));
@@ -380,14 +380,14 @@ Ref<Expr> Parser::parseExpr() {
       }
       unexpected(t2);
     }
-    case K::TBrOpen: {
+    case TK::TBrOpen: {
       Token t2 = token();
-      if (t2.kind == K::TBrClose) return parseExprNext(blank(EK::EObject));
-      bool keyLike = t2.kind == K::TId ||
-                     (allowJSON && t2.kind == K::TConst && t2.constant->kind == Const::Kind::CString);
+      if (t2.kind == TK::TBrClose) return parseExprNext(blank(EK::EObject));
+      bool keyLike = t2.kind == TK::TId ||
+                     (allowJSON && t2.kind == TK::TConst && t2.constant->kind == Const::Kind::CString);
       if (keyLike) {
         Token u = token();
-        bool colon = u.kind == K::TDoubleDot;
+        bool colon = u.kind == TK::TDoubleDot;
         push(std::move(u));
         push(std::move(t2));
         if (colon) return parseExprNext(parseObject());
@@ -396,9 +396,9 @@ Ref<Expr> Parser::parseExpr() {
       }
       return parseBlockBody();
     }
-    case K::TBkOpen:
+    case TK::TBkOpen:
       return parseArrayLiteral();
-    case K::TMeta: {
+    case TK::TMeta: {
       if (!allowMetadata) unexpected(t);
       const size_t from = items_.size();
       bool hasArgs = parseMetaArgs();
@@ -420,7 +420,7 @@ Ref<Expr> Parser::parseBlockBody() {
   for (;;) {
     parseFullExpr();
     Token t = token();
-    if (t.kind == K::TBrClose) break;
+    if (t.kind == TK::TBrClose) break;
     push(std::move(t));
   }
   return block(from);
@@ -429,11 +429,11 @@ Ref<Expr> Parser::parseBlockBody() {
 Ref<Expr> Parser::parseArrayLiteral() {
   const size_t from = items_.size();
   Token t = token();
-  while (t.kind != K::TBkClose) {
+  while (t.kind != TK::TBkClose) {
     push(std::move(t));
     items_.push_back(parseExpr());
     t = token();
-    if (t.kind == K::TComma) t = token();
+    if (t.kind == TK::TComma) t = token();
   }
   if (items_.size() - from == 1) {
     const Expr& only = *items_.back();
@@ -460,7 +460,7 @@ Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
   for (;;) {
     Token t = token();
     switch (t.kind) {
-      case K::TOp: {
+      case TK::TOp: {
         const OpInfo info = opInfo(t.text);
         if (info.unop > 0) {
           if (isBlock(*e1) || e1->kind == EK::EParent) {
@@ -474,31 +474,31 @@ Ref<Expr> Parser::parseExprNext(Ref<Expr> e1) {
         Ref<Expr> right = parseExpr();
         return makeBinop(t.text, std::move(e1), std::move(right));
       }
-      case K::TDot: {
+      case TK::TDot: {
         String field = getIdent();
         run.add();
         e1 = mkField(std::move(e1), field);
         continue;
       }
-      case K::TPOpen: {
+      case TK::TPOpen: {
         run.add();
         const size_t from = items_.size();
-        parseExprList(K::TPClose);
+        parseExprList(TK::TPClose);
         Ref<Expr> call = mk1(EK::ECall, std::move(e1));
         takeItems(from, *call);
         e1 = std::move(call);
         continue;
       }
-      case K::TBkOpen: {
+      case TK::TBkOpen: {
         run.add();
         Ref<Expr> index = parseExpr();
-        ensure(K::TBkClose);
+        ensure(TK::TBkClose);
         e1 = mk2(EK::EArray, std::move(e1), std::move(index));
         continue;
       }
-      case K::TQuestion: {
+      case TK::TQuestion: {
         Ref<Expr> e2 = parseExpr();
-        ensure(K::TDoubleDot);
+        ensure(TK::TDoubleDot);
         Ref<Expr> e3 = parseExpr();
         return mk3(EK::ETernary, std::move(e1), std::move(e2), std::move(e3));
       }
@@ -516,7 +516,7 @@ void Parser::parseExprList(Token::Kind close) {
   for (;;) {
     items_.push_back(parseExpr());
     t = token();
-    if (t.kind == K::TComma) continue;
+    if (t.kind == TK::TComma) continue;
     if (t.kind == close) break;
     unexpected(t);
   }
@@ -529,22 +529,22 @@ Ref<Expr> Parser::parseObject() {
   for (;;) {
     Token t = token();
     String key;
-    if (t.kind == K::TId) {
+    if (t.kind == TK::TId) {
       key = t.text;
-    } else if (t.kind == K::TConst) {
+    } else if (t.kind == TK::TConst) {
       if (!allowJSON || t.constant->kind != Const::Kind::CString) unexpected(t);
       key = t.constant->value.rawString();
-    } else if (t.kind == K::TBrClose) {
+    } else if (t.kind == TK::TBrClose) {
       break;
     } else {
       unexpected(t);
     }
-    ensure(K::TDoubleDot);
+    ensure(TK::TDoubleDot);
     items_.push_back(parseExpr());
     keys.push_back(std::move(key));
     t = token();
-    if (t.kind == K::TBrClose) break;
-    if (t.kind != K::TComma) unexpected(t);
+    if (t.kind == TK::TBrClose) break;
+    if (t.kind != TK::TComma) unexpected(t);
   }
   Ref<Expr> e = blank(EK::EObject);
   e->fields.reserve(e->arena(), keys.size());
@@ -595,11 +595,11 @@ Ref<Expr> Parser::parseLambda(Ref<DynArray> args) {
   for (;;) {
     String name = getIdent();
     Ref<CType> type;
-    if (maybe(K::TDoubleDot)) type = parseType();
+    if (maybe(TK::TDoubleDot)) type = parseType();
     args->push(Dynamic(rt::anon({{kField.name, Dynamic(name)}, {kField.t, Dynamic(type)}})));
     Token t = token();
-    if (t.kind == K::TComma) continue;
-    if (t.kind == K::TPClose) break;
+    if (t.kind == TK::TComma) continue;
+    if (t.kind == TK::TPClose) break;
     unexpected(t);
   }
   ensureOp("->");
@@ -609,18 +609,18 @@ Ref<Expr> Parser::parseLambda(Ref<DynArray> args) {
 
 bool Parser::parseMetaArgs() {
   Token t = token();
-  if (t.kind != K::TPOpen) {
+  if (t.kind != TK::TPOpen) {
     push(std::move(t));
     return false;
   }
   t = token();
-  if (t.kind == K::TPClose) return true;
+  if (t.kind == TK::TPClose) return true;
   push(std::move(t));
   for (;;) {
     items_.push_back(parseExpr());
     t = token();
-    if (t.kind == K::TPClose) break;
-    if (t.kind != K::TComma) unexpected(t);
+    if (t.kind == TK::TPClose) break;
+    if (t.kind != TK::TComma) unexpected(t);
   }
   return true;
 }
@@ -742,11 +742,11 @@ Ref<Expr> Parser::parseStructure(const String& id) {
       break;
     case 'f':
       if (k == "for") {
-        ensure(K::TPOpen);
+        ensure(TK::TPOpen);
         String name = getIdent();
         ensureId("in");
         Ref<Expr> it = parseExpr();
-        ensure(K::TPClose);
+        ensure(TK::TPClose);
         Ref<Expr> body = parseExpr();
         Ref<Expr> e = mk2(EK::EFor, std::move(it), std::move(body));
         setName(*e, name);
@@ -766,7 +766,7 @@ Ref<Expr> Parser::parseStructure(const String& id) {
     case 'r':
       if (k == "return") {
         Token t = token();
-        bool bare = t.kind == K::TSemicolon;
+        bool bare = t.kind == TK::TSemicolon;
         push(std::move(t));
         return mk1(EK::EReturn, bare ? nullptr : parseExpr());
       }
@@ -788,13 +788,13 @@ Ref<Expr> Parser::parseStructure(const String& id) {
 }
 
 Ref<Expr> Parser::parseIf() {
-  ensure(K::TPOpen);
+  ensure(TK::TPOpen);
   Ref<Expr> cond = parseExpr();
-  ensure(K::TPClose);
+  ensure(TK::TPClose);
   Ref<Expr> then = parseExpr();
   Token t = token();
   bool semicolon = false;
-  if (t.kind == K::TSemicolon) {
+  if (t.kind == TK::TSemicolon) {
     semicolon = true;
     t = token();
   }
@@ -803,7 +803,7 @@ Ref<Expr> Parser::parseIf() {
     otherwise = parseExpr();
   } else {
     push(std::move(t));
-    if (semicolon) push(Token(K::TSemicolon));
+    if (semicolon) push(Token(TK::TSemicolon));
   }
   return mk3(EK::EIf, std::move(cond), std::move(then), std::move(otherwise));
 }
@@ -812,7 +812,7 @@ Ref<Expr> Parser::parseVar() {
   String name = getIdent();
   Token t = token();
   Ref<CType> type;
-  if (t.kind == K::TDoubleDot && allowTypes) {
+  if (t.kind == TK::TDoubleDot && allowTypes) {
     type = parseType();
     t = token();
   }
@@ -827,7 +827,7 @@ Ref<Expr> Parser::parseVar() {
 Ref<Expr> Parser::parseFunction() {
   Token t = token();
   String name;
-  if (t.kind == K::TId)
+  if (t.kind == TK::TId)
     name = t.text;
   else
     push(std::move(t));
@@ -839,16 +839,16 @@ Ref<Expr> Parser::parseNew() {
   std::string path(getIdent().view());
   for (;;) {
     Token t = token();
-    if (t.kind == K::TDot) {
+    if (t.kind == TK::TDot) {
       path += '.';
       path += getIdent().view();
       continue;
     }
-    if (t.kind == K::TPOpen) break;
+    if (t.kind == TK::TPOpen) break;
     unexpected(t);
   }
   const size_t from = items_.size();
-  parseExprList(K::TPClose);
+  parseExprList(TK::TPClose);
   Ref<Expr> e = blank(EK::ENew);
   setName(*e, String(path));
   takeItems(from, *e);
@@ -858,15 +858,15 @@ Ref<Expr> Parser::parseNew() {
 Ref<Expr> Parser::parseTry() {
   Ref<Expr> body = parseExpr();
   ensureId("catch");
-  ensure(K::TPOpen);
+  ensure(TK::TPOpen);
   String name = getIdent();
-  ensure(K::TDoubleDot);
+  ensure(TK::TDoubleDot);
   Ref<CType> type;
   if (allowTypes)
     type = parseType();
   else
     ensureId("Dynamic");
-  ensure(K::TPClose);
+  ensure(TK::TPClose);
   Ref<Expr> catchBody = parseExpr();
   Ref<Expr> e = mk2(EK::ETry, std::move(body), std::move(catchBody));
   setName(*e, name);
@@ -885,7 +885,7 @@ Ref<Expr> Parser::parseSwitch() {
   std::vector<Pending> pending;
   const size_t from = items_.size();
   Ref<Expr> def;
-  ensure(K::TBrOpen);
+  ensure(TK::TBrOpen);
   for (;;) {
     Token t = token();
     if (t.isId("case")) {
@@ -894,17 +894,17 @@ Ref<Expr> Parser::parseSwitch() {
         items_.push_back(parseExpr());
         ++count;
         Token t2 = token();
-        if (t2.kind == K::TComma) continue;
-        if (t2.kind == K::TDoubleDot) break;
+        if (t2.kind == TK::TComma) continue;
+        if (t2.kind == TK::TDoubleDot) break;
         unexpected(t2);
       }
       Ref<Expr> body = parseCaseBody();
       pending.push_back({count, std::move(body)});
     } else if (t.isId("default")) {
       if (def) unexpected(t);
-      ensure(K::TDoubleDot);
+      ensure(TK::TDoubleDot);
       def = parseCaseBody();
-    } else if (t.kind == K::TBrClose) {
+    } else if (t.kind == TK::TBrClose) {
       break;
     } else {
       unexpected(t);
@@ -927,7 +927,7 @@ Ref<Expr> Parser::parseCaseBody() {
   const size_t from = items_.size();
   for (;;) {
     Token t = token();
-    bool stop = t.isId("case") || t.isId("default") || t.kind == K::TBrClose;
+    bool stop = t.isId("case") || t.isId("default") || t.kind == TK::TBrClose;
     push(std::move(t));
     if (stop) break;
     parseFullExpr();
@@ -942,11 +942,11 @@ Ref<Expr> Parser::parseCaseBody() {
 
 Parser::FunctionDecl Parser::parseFunctionDecl() {
   FunctionDecl d;
-  ensure(K::TPOpen);
+  ensure(TK::TPOpen);
   d.args = parseFunctionArgs();
   if (allowTypes) {
     Token t = token();
-    if (t.kind == K::TDoubleDot)
+    if (t.kind == TK::TDoubleDot)
       d.ret = parseType();
     else
       push(std::move(t));
@@ -958,27 +958,27 @@ Parser::FunctionDecl Parser::parseFunctionDecl() {
 Ref<DynArray> Parser::parseFunctionArgs() {
   auto args = newList();
   Token t = token();
-  if (t.kind == K::TPClose) return args;
+  if (t.kind == TK::TPClose) return args;
   for (;;) {
     bool opt = false;
-    if (t.kind == K::TQuestion) {
+    if (t.kind == TK::TQuestion) {
       opt = true;
       t = token();
     }
-    if (t.kind != K::TId) unexpected(t);
+    if (t.kind != TK::TId) unexpected(t);
     auto record = rt::anon({{kField.name, Dynamic(t.text)}});
     if (opt) record->set("opt", Dynamic(true));
     if (allowTypes) {
-      if (maybe(K::TDoubleDot)) record->set("t", Dynamic(parseType()));
+      if (maybe(TK::TDoubleDot)) record->set("t", Dynamic(parseType()));
       if (maybeOp("=")) record->set("value", Dynamic(parseExpr()));
     }
     args->push(Dynamic(record));
     t = token();
-    if (t.kind == K::TComma) {
+    if (t.kind == TK::TComma) {
       t = token();
       continue;
     }
-    if (t.kind == K::TPClose) break;
+    if (t.kind == TK::TPClose) break;
     unexpected(t);
   }
   return args;
@@ -991,7 +991,7 @@ Ref<DynArray> Parser::parsePath() {
   path->push(Dynamic(getIdent()));
   for (;;) {
     Token t = token();
-    if (t.kind != K::TDot) {
+    if (t.kind != TK::TDot) {
       push(std::move(t));
       break;
     }
@@ -1004,7 +1004,7 @@ Ref<CType> Parser::parseType() {
   Nest nest(*this);
   Token t = token();
   switch (t.kind) {
-    case K::TId: {
+    case TK::TId: {
       push(std::move(t));
       Ref<DynArray> path = parsePath();
       Ref<DynArray> params;
@@ -1014,8 +1014,8 @@ Ref<CType> Parser::parseType() {
         for (;;) {
           params->push(Dynamic(parseType()));
           Token v = token();
-          if (v.kind == K::TComma) continue;
-          if (v.kind == K::TOp && !v.text.view().empty() && v.text.view()[0] == '>') {
+          if (v.kind == TK::TComma) continue;
+          if (v.kind == TK::TOp && !v.text.view().empty() && v.text.view()[0] == '>') {
             // ">>" closes two lists, ">=" closes one before an "=".
             if (v.text.view().size() > 1) push(Token::op(String(v.text.view().substr(1))));
             break;
@@ -1027,10 +1027,10 @@ Ref<CType> Parser::parseType() {
       }
       return parseTypeNext(CType::CTPath(path, params));
     }
-    case K::TPOpen: {
+    case TK::TPOpen: {
       Token a = token();
       Token b = token();
-      bool named = a.kind == K::TPClose || (a.kind == K::TId && b.kind == K::TDoubleDot);
+      bool named = a.kind == TK::TPClose || (a.kind == TK::TId && b.kind == TK::TDoubleDot);
       push(std::move(b));
       push(std::move(a));
       if (named) {
@@ -1048,18 +1048,18 @@ Ref<CType> Parser::parseType() {
       }
       Ref<CType> inner = parseType();
       Token w = token();
-      if (w.kind == K::TPClose) return parseTypeNext(CType::CTParent(inner));
-      if (w.kind == K::TComma) {
+      if (w.kind == TK::TPClose) return parseTypeNext(CType::CTParent(inner));
+      if (w.kind == TK::TComma) {
         auto list = newList();
         list->push(Dynamic(inner));
         list->push(Dynamic(parseType()));
-        while (maybe(K::TComma)) list->push(Dynamic(parseType()));
-        ensure(K::TPClose);
+        while (maybe(TK::TComma)) list->push(Dynamic(parseType()));
+        ensure(TK::TPClose);
         return parseArrowTail(list);
       }
       unexpected(w);
     }
-    case K::TBrOpen:
+    case TK::TBrOpen:
       return parseAnonType();
     default:
       unexpected(t);
@@ -1077,27 +1077,27 @@ Ref<CType> Parser::parseAnonType() {
   Ref<DynArray> meta;
   for (;;) {
     Token t = token();
-    if (t.kind == K::TBrClose) break;
+    if (t.kind == TK::TBrClose) break;
     if (t.isId("var")) {
       String name = getIdent();
-      ensure(K::TDoubleDot);
+      ensure(TK::TDoubleDot);
       Ref<CType> type = parseType();
       fields->push(Dynamic(rt::anon({{kField.name, Dynamic(name)}, {kField.t, Dynamic(type)}, {kField.meta, Dynamic(meta)}})));
       meta = nullptr;
-      ensure(K::TSemicolon);
+      ensure(TK::TSemicolon);
       continue;
     }
-    if (t.kind == K::TId) {
-      ensure(K::TDoubleDot);
+    if (t.kind == TK::TId) {
+      ensure(TK::TDoubleDot);
       Ref<CType> type = parseType();
       fields->push(Dynamic(rt::anon({{kField.name, Dynamic(t.text)}, {kField.t, Dynamic(type)}, {kField.meta, Dynamic(meta)}})));
       meta = nullptr;
       Token u = token();
-      if (u.kind == K::TComma) continue;
-      if (u.kind == K::TBrClose) break;
+      if (u.kind == TK::TComma) continue;
+      if (u.kind == TK::TBrClose) break;
       unexpected(u);
     }
-    if (t.kind == K::TMeta) {
+    if (t.kind == TK::TMeta) {
       if (!meta) meta = newList();
       Ref<DynArray> params = parseMetaArgList();
       meta->push(Dynamic(rt::anon({{kField.name, Dynamic(t.text)}, {kField.params, Dynamic(params)}})));
