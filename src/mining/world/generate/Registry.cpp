@@ -621,28 +621,30 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
     // Two digits: the high one first, then the low one within each of its
     // buckets (the same stable order as the low digit first). Cells come in
     // rows and keys grow with the row, so the high digit's writes go to a
-    // few buckets at a time, and each bucket's sort stays in cache.
-    uint64_t* scratch = buffers.spare.take(n);
+    // few buckets at a time, and each bucket's sort stays in cache: it is
+    // sorted in place, through a buffer the size of the largest bucket.
     std::vector<uint32_t> start(2049, 0);
-    uint32_t sum = 0;
+    uint32_t sum = 0, largest = 0;
     for (size_t b = 0; b < 2048; ++b) {
       start[b] = sum;
       const uint32_t here = c1[b];
       c1[b] = sum;
       sum += here;
+      largest = std::max(largest, here);
     }
     start[2048] = sum;
     for (size_t i = 0; i < n; ++i) {
       const uint64_t offset = offsetOf(i);
-      scratch[c1[(offset >> 11) & 2047]++] = (offset << 32) | static_cast<uint32_t>(i);
+      sorted[c1[(offset >> 11) & 2047]++] = (offset << 32) | static_cast<uint32_t>(i);
     }
+    uint64_t* const bucket = buffers.spare.take(largest);
     uint32_t* const low = c0;  // reused per bucket
     for (size_t b = 0; b < 2048; ++b) {
       const uint32_t from = start[b], to = start[b + 1], m = to - from;
-      if (m == 0) continue;
+      if (m <= 1) continue;
       if (m <= 32) {  // a stable insertion sort on the low digit
-        for (uint32_t i = from; i < to; ++i) {
-          const uint64_t v = scratch[i];
+        for (uint32_t i = from + 1; i < to; ++i) {
+          const uint64_t v = sorted[i];
           const uint64_t d = (v >> 32) & 2047;
           uint32_t j = i;
           while (j > from && ((sorted[j - 1] >> 32) & 2047) > d) {
@@ -654,17 +656,18 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
         continue;
       }
       std::fill(low, low + 2048, 0u);
-      for (uint32_t i = from; i < to; ++i) ++low[(scratch[i] >> 32) & 2047];
-      uint32_t at = from;
+      for (uint32_t i = from; i < to; ++i) ++low[(sorted[i] >> 32) & 2047];
+      uint32_t at = 0;
       for (uint32_t* c = low; c != low + 2048; ++c) {
         const uint32_t here = *c;
         *c = at;
         at += here;
       }
       for (uint32_t i = from; i < to; ++i) {
-        const uint64_t v = scratch[i];
-        sorted[low[(v >> 32) & 2047]++] = v;
+        const uint64_t v = sorted[i];
+        bucket[low[(v >> 32) & 2047]++] = v;
       }
+      std::copy(bucket, bucket + m, sorted + from);
     }
   } else if (range != 0) {
     uint64_t* scratch = buffers.spare.take(n);
