@@ -736,7 +736,7 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
     }
   };
 
-  std::vector<uint32_t> rank, shortRun, free, run;
+  std::vector<uint32_t> rank, free, run;
   for (size_t b = 0; b < n;) {
     const uint64_t key = sorted[b] >> 32;
     if (b + 2 >= n || (sorted[b + 2] >> 32) != key) {
@@ -766,9 +766,13 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
                                                static_cast<int32_t>(k))) - less;
       }
       if (m <= 64) {
-        shortRun.clear();
-        for (size_t k = 0; k < m; ++k) shortRun.insert(shortRun.begin() + rank[k], run[k]);
-        for (size_t k = 0; k < m; ++k) place(b + k, shortRun[k]);
+        uint32_t laid[64];
+        for (size_t k = 0; k < m; ++k) {
+          const uint32_t q = rank[k];  // at most k
+          for (size_t j = k; j > q; --j) laid[j] = laid[j - 1];
+          laid[q] = run[k];
+        }
+        for (size_t k = 0; k < m; ++k) place(b + k, laid[k]);
       } else {
         // free[j] (1-based) counts the free slots of its Fenwick range.
         const auto slots = static_cast<uint32_t>(m);
@@ -1209,15 +1213,30 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
     uint32_t leftColumn = 0, rightColumn = 0;  // bit r: row r of the neighbour's edge column
     rows[0] = 0;
     for (int32_t col = 0; col < 16; ++col) rows[0] |= solid(above, col + 240) ? 1u << col : 0u;
-    for (int32_t row = 0; row < 16; ++row) {
-      uint32_t bits = 0;
-      for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
-      rows[row + 1] = bits;
-      if (!looping) {
+    const std::vector<int32_t>& own = chunk->tiles->items();
+    if (own.size() >= static_cast<size_t>(::tiles::Chunk::CELLS)) {
+      // A whole list: its cells read straight.
+      const int32_t* const cell = own.data();
+      for (int32_t row = 0; row < 16; ++row) {
+        uint32_t bits = 0;
+        for (int32_t col = 0; col < 16; ++col) {
+          const auto c = static_cast<uint32_t>(cell[col + (row << 4)]);
+          bits |= ((c & 0xFFu) != 0 || (c >> 24) != 0 ? 1u : 0u) << col;
+        }
+        rows[row + 1] = bits;
+      }
+    } else {
+      for (int32_t row = 0; row < 16; ++row) {
+        uint32_t bits = 0;
+        for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
+        rows[row + 1] = bits;
+      }
+    }
+    if (!looping)
+      for (int32_t row = 0; row < 16; ++row) {
         leftColumn |= solid(left, (row << 4) + 15) ? 1u << row : 0u;
         rightColumn |= solid(right, row << 4) ? 1u << row : 0u;
       }
-    }
     std::vector<int32_t>& cells = chunk->tiles->items();
     for (int32_t row = 0; row < 16; ++row) {
       const uint32_t here = rows[row + 1];
