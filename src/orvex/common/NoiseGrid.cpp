@@ -20,6 +20,7 @@ NoiseGrid::NoiseGrid(double z) {
   z_ = fz & 255;
   zf_ = z - fz;
   w_ = fade(zf_);
+  for (int32_t& band : hashBand_) band = -1;
 }
 
 namespace {
@@ -43,30 +44,48 @@ constexpr double kXSign[16] = {kXSignOf(kGradients[0]),  kXSignOf(kGradients[1])
 
 }  // namespace
 
-void NoiseGrid::enter(int32_t fx, int32_t y) {
-  const std::vector<int32_t>& p = Noise::p_vals->items();
+void NoiseGrid::enterRow(int32_t y) {
   const double py = y * 0.1;
   const int32_t fy = floorToInt(py);
-  const int32_t X = fx & 255, Y = fy & 255, Z = z_;
   const double yf = py - fy;
   v_ = fade(yf);
-  const int32_t A = noise_math::at(p, X) + Y, AA = noise_math::at(p, A) + Z, AB = noise_math::at(p, A + 1) + Z;
-  const int32_t B = noise_math::at(p, X + 1) + Y, BA = noise_math::at(p, B) + Z, BB = noise_math::at(p, B + 1) + Z;
-  const int32_t hashes[8] = {noise_math::at(p, AA),     noise_math::at(p, BA),     noise_math::at(p, AB),     noise_math::at(p, BB),
-                             noise_math::at(p, AA + 1), noise_math::at(p, BA + 1), noise_math::at(p, AB + 1), noise_math::at(p, BB + 1)};
-  for (int corner = 0; corner < 8; ++corner) {
+  rowBand_ = fy & 255;
+  for (int kind = 0; kind < 4; ++kind) {
     // The corner's y and z as the noise uses them; x stands in as 0 and
     // is added per sample.
-    const double yc = (corner & 2) ? yf - 1 : yf, zc = (corner & 4) ? zf_ - 1 : zf_;
-    const int h = hashes[corner] & 15;
-    const GradientPick& g = kGradients[h];
+    const double yc = (kind & 1) ? yf - 1 : yf, zc = (kind & 2) ? zf_ - 1 : zf_;
     const double c[3] = {0, yc, zc};
-    // (+-x) + (+-b), (+-a) + (+-x) (the same sum) or (+-a) + (+-b): all three
-    // rests are made and the gradient's picked, without a branch on the
-    // hash (which the hashes make unpredictable).
-    const double ta = c[g.a] * g.sa, tb = c[g.b] * g.sb;
-    const double rests[3] = {tb, ta, ta + tb};
-    rest_[corner] = rests[kShape[h]];
+    for (int h = 0; h < 16; ++h) {
+      // (+-x) + (+-b), (+-a) + (+-x) (the same sum) or (+-a) + (+-b).
+      const GradientPick& g = kGradients[h];
+      const double ta = c[g.a] * g.sa, tb = c[g.b] * g.sb;
+      const double rests[3] = {tb, ta, ta + tb};
+      rowRest_[kind][h] = rests[kShape[h]];
+    }
+  }
+  rowKept_ = true;
+  keptRowY_ = y;
+}
+
+void NoiseGrid::enter(int32_t fx, int32_t y) {
+  if (!rowKept_ || y != keptRowY_) enterRow(y);
+  const int32_t X = fx & 255, Y = rowBand_, Z = z_;
+  int32_t* const hashes = hashes_[X];
+  if (hashBand_[X] != Y) {
+    const std::vector<int32_t>& p = Noise::p_vals->items();
+    const int32_t A = noise_math::at(p, X) + Y, AA = noise_math::at(p, A) + Z, AB = noise_math::at(p, A + 1) + Z;
+    const int32_t B = noise_math::at(p, X + 1) + Y, BA = noise_math::at(p, B) + Z, BB = noise_math::at(p, B + 1) + Z;
+    const int32_t found[8] = {noise_math::at(p, AA),     noise_math::at(p, BA),     noise_math::at(p, AB),
+                              noise_math::at(p, BB),     noise_math::at(p, AA + 1), noise_math::at(p, BA + 1),
+                              noise_math::at(p, AB + 1), noise_math::at(p, BB + 1)};
+    for (int corner = 0; corner < 8; ++corner) hashes[corner] = found[corner];
+    hashBand_[X] = Y;
+  }
+  // Corner bit 0 is x + 1, bit 1 y + 1, bit 2 z + 1: its rest is the row's
+  // of its y and z and its hash, the x term's sign the hash's.
+  for (int corner = 0; corner < 8; ++corner) {
+    const int h = hashes[corner] & 15;
+    rest_[corner] = rowRest_[corner >> 1][h];
     xSign_[corner] = kXSign[h];
   }
   entered_ = true;

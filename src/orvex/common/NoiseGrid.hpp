@@ -9,9 +9,11 @@
 // columns share a lattice cell) gain the most; any order gives the same
 // values.
 //
-// The permutation table is read when a lattice cell is entered: a caller
-// that may let scripts change `Noise::p_vals` between two samples calls
-// `forget` after they may have (or samples through Noise::noise).
+// The permutation table is read when a lattice cell is first entered in a
+// band of ten rows (the corners' hashes depend on the cell's column and the
+// band alone, and are kept per column): a caller that may let scripts change
+// `Noise::p_vals` between two samples calls `forget` after they may have (or
+// samples through Noise::noise).
 
 #include <cstdint>
 #include <vector>
@@ -44,8 +46,12 @@ class NoiseGrid {
   // fixes (its lattice cell, fraction and fade) is kept for the next rows
   // over the same columns.
   void row(int32_t x0, int32_t y, int32_t n, double* out);
-  // Drops the kept lattice cell, so that the next sample reads the table.
-  void forget() { entered_ = false; }
+  // Drops the kept lattice cell and hashes, so that the next sample reads
+  // the table.
+  void forget() {
+    entered_ = false;
+    for (int32_t& band : hashBand_) band = -1;
+  }
 
  private:
   // What one column x fixes of a sample: its lattice cell, its fraction in
@@ -56,6 +62,8 @@ class NoiseGrid {
   };
 
   void enter(int32_t fx, int32_t y);
+  // Makes row y the one whose corner rests are kept.
+  void enterRow(int32_t y);
   // The samples of columns [0, count) of the kept ones, all in the entered
   // lattice cell.
   void span(const Column* columns, int32_t count, double* out) const;
@@ -72,6 +80,15 @@ class NoiseGrid {
   // (x term) + rest: the x term is x times xSign_ (+-1), or absent when
   // xSign_ is 0 and the gradient is `rest_` alone.
   double xSign_[8] = {}, rest_[8] = {};
+  // Fixed by the row: its lattice row (& 255), and per corner kind (bit 0:
+  // y + 1, bit 1: z + 1) and hash (& 15) the corner's rest.
+  bool rowKept_ = false;
+  int32_t keptRowY_ = 0, rowBand_ = 0;
+  double rowRest_[4][16] = {};
+  // Per lattice column (& 255) the eight corner hashes of the band (lattice
+  // row & 255) in hashBand_, -1 for none.
+  int32_t hashBand_[256];
+  int32_t hashes_[256][8] = {};
   // Kept columns: those from columnsX0_ on.
   std::vector<Column> columns_;
   int64_t columnsX0_ = 0;

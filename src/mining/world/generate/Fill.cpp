@@ -143,6 +143,76 @@ class CellReader {
 };
 
 
+// Which cells an ore may go into (an empty ore layer and, with a host tile
+// index other than -1, that front tile), as one bit per cell over the
+// floor's box of chunks, read chunk by chunk. Listing the positions of a
+// slice that qualify then tests a bit per position instead of reading a
+// cell: the order's cells come in key order, spread over many rows and
+// chunks, while the bits of those rows take a few kilobytes. Its bytes are
+// charged to the run budget while it lives.
+class OreMask {
+ public:
+  // Made when the floor's box is at most a few times the cells of its
+  // chunks (else a sparse floor over a wide box would take more than its
+  // cells), left empty otherwise.
+  static void make(std::optional<OreMask>& mask, const Area& area, int32_t host) {
+    const tiles::Floor& floor = *area.floor;
+    const orvex::common::Bounds2D_Int& b = *floor.bounds;
+    const int64_t columns = static_cast<int64_t>(b.max_x) - b.min_x, rows = static_cast<int64_t>(b.max_y) - b.min_y;
+    const int64_t chunks = floor.chunks ? static_cast<int64_t>(floor.chunks->size()) : 0;
+    const int64_t most = std::max<int64_t>(256, 4 * chunks);
+    if (chunks == 0 || columns <= 0 || rows <= 0 || columns > most || columns * rows > most) return;
+    mask.emplace(floor, host, b.min_x, b.min_y, columns, rows);
+  }
+  OreMask(const tiles::Floor& floor, int32_t host, int32_t cx0, int32_t cy0, int64_t columns, int64_t rows)
+      : x0_(static_cast<int64_t>(cx0) * 16), y0_(static_cast<int64_t>(cy0) * 16), width_(columns * 16),
+        height_(rows * 16), host_(host), outside_(qualifies(0)) {
+    const auto words = static_cast<size_t>((width_ * height_ + 63) / 64);
+    bytes_ = static_cast<int64_t>(words * sizeof(uint64_t));
+    rt::RunBudget::chargeMemory(bytes_);
+    // Cells of no chunk read as 0.
+    bits_.assign(words, outside_ ? ~uint64_t{0} : 0);
+    for (const auto& e : *floor.chunks) {
+      const tiles::Chunk* chunk = e.value.get();
+      if (!chunk) continue;
+      const int64_t left = static_cast<int64_t>(chunk->x) * 16 - x0_, top = static_cast<int64_t>(chunk->y) * 16 - y0_;
+      for (int32_t row = 0; row < 16; ++row) {
+        uint64_t here = 0;
+        for (int32_t col = 0; col < 16; ++col)
+          here |= static_cast<uint64_t>(qualifies(chunk->cell(col + (row << 4)))) << col;
+        // A chunk's row is 16 bits on a 16-bit boundary of one word (the
+        // box's width is a multiple of 16).
+        const auto at = static_cast<uint64_t>((top + row) * width_ + left);
+        uint64_t& word = bits_[at >> 6];
+        const uint32_t shift = static_cast<uint32_t>(at & 63);
+        word = (word & ~(uint64_t{0xFFFF} << shift)) | (here << shift);
+      }
+    }
+  }
+  ~OreMask() { rt::RunBudget::releaseMemory(bytes_); }
+  OreMask(const OreMask&) = delete;
+  OreMask& operator=(const OreMask&) = delete;
+
+  bool holds(int32_t x, int32_t y) const {
+    const int64_t col = static_cast<int64_t>(x) - x0_, row = static_cast<int64_t>(y) - y0_;
+    if (col < 0 || col >= width_ || row < 0 || row >= height_) return outside_;
+    const auto at = static_cast<uint64_t>(row * width_ + col);
+    return ((bits_[at >> 6] >> (at & 63)) & 1) != 0;
+  }
+
+ private:
+  bool qualifies(int32_t cell) const {
+    return tiles::TileMap::layerValue(cell, Area::ORE_LAYER) == -1 &&
+           (host_ == -1 || tiles::TileMap::layerValue(cell, Area::BASE_LAYER) == host_);
+  }
+
+  int64_t x0_, y0_, width_, height_;
+  int32_t host_;
+  bool outside_;
+  int64_t bytes_ = 0;
+  std::vector<uint64_t> bits_;
+};
+
 // Draws `count` distinct entries of `list` uniformly, moving the last entry
 // into each drawn slot, and hands each to `use`.
 template <class F>
@@ -171,9 +241,13 @@ void drawDistinct(std::vector<int32_t>& list, int32_t count, F&& use) {
 // that the memory reads of a batch overlap. Only for callers whose tests and
 // writes run nothing that could draw from the source in between (no
 // listener hears them), over a packed order (a position never fails).
-template <class Test, class Put, class Fetch = std::nullptr_t>
+//
+// With `mask` too (a callable given an empty optional mask to make), the
+// list is made by testing the mask the callable made (when it made one),
+// which answers as `qualifies` does for the cells as they are then.
+template <class Test, class Put, class Fetch = std::nullptr_t, class Mask = std::nullptr_t>
 void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int32_t count, int32_t offX,
-             int32_t offY, Test&& qualifies, Put&& put, Fetch&& fetch = nullptr) {
+             int32_t offY, Test&& qualifies, Put&& put, Fetch&& fetch = nullptr, Mask&& makeMask = nullptr) {
   if (count <= 0 || first >= last) return;
   // A uniform position of the slice, from the generation source.
   auto draw = [&] {
@@ -224,9 +298,18 @@ void scatter(const rt::Ref<SortedArray>& array, int32_t first, int32_t last, int
   if constexpr (!std::is_same_v<std::decay_t<Fetch>, std::nullptr_t>) {
     if (array && array->isPacked()) {
       list.reserve(static_cast<size_t>(cells));
-      for (int32_t pos = first; pos < last; ++pos) {
-        const Cell n = orderCell(*array, pos);
-        if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
+      std::optional<OreMask> mask;
+      if constexpr (!std::is_same_v<std::decay_t<Mask>, std::nullptr_t>) makeMask(mask);
+      if (mask) {
+        for (int32_t pos = first; pos < last; ++pos) {
+          const Cell n = orderCell(*array, pos);
+          if (mask->holds(n.x + offX, n.y + offY)) list.push_back(pos);
+        }
+      } else {
+        for (int32_t pos = first; pos < last; ++pos) {
+          const Cell n = orderCell(*array, pos);
+          if (qualifies(n.x + offX, n.y + offY)) list.push_back(pos);
+        }
       }
       // Every draw is certain here (the count is drawn whole): they are made
       // in batches, the same draws in the same order, and a batch's cells
@@ -555,8 +638,9 @@ void Generate::addOre(const rt::Ref<Area>& area, const rt::Ref<SortedArray>& arr
   // Silent writes run nothing between two tries: the tries may be drawn
   // ahead and their cells fetched together.
   if (reader)
-    scatter(array, first, last, count, offX, offY, qualifies, put,
-            [&](int32_t x, int32_t y) { reader->prefetch(x, y); });
+    scatter(
+        array, first, last, count, offX, offY, qualifies, put, [&](int32_t x, int32_t y) { reader->prefetch(x, y); },
+        [&](std::optional<OreMask>& mask) { OreMask::make(mask, *area, tile); });
   else
     scatter(array, first, last, count, offX, offY, qualifies, put);
 }

@@ -45,6 +45,10 @@
 #include "tiles/Chunk.hpp"
 #include "tiles/Floor.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -452,6 +456,40 @@ inline int32_t keyOf(double n, int32_t x, int32_t y, double yStrength, double xS
   return u < 0 ? INT32_MIN : INT32_MAX;
 }
 
+// keyOf(noise[i], x0 + i, y, ...) for i from 0 to n - 1 into keys[i]: two
+// cells at a time in the two lanes of a vector register, each lane doing
+// the very operations of keyOf (so the keys are the same), and keyOf itself
+// for a pair whose keys fall outside the 32-bit range.
+void keysOf(const double* noise, int32_t x0, int32_t y, int32_t n, double yStrength, double xStrength,
+            int32_t* keys) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const double yTerm = y * yStrength * 2;
+  const __m128d half = _mm_set1_pd(0.5), sixtyFour = _mm_set1_pd(64), two = _mm_set1_pd(2),
+                scale = _mm_set1_pd(1024), Y = _mm_set1_pd(yTerm), XS = _mm_set1_pd(xStrength),
+                low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0),
+                magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  for (; i + 1 < n; i += 2) {
+    const __m128d v = _mm_loadu_pd(noise + i);
+    const __m128d x = _mm_cvtepi32_pd(_mm_set_epi32(0, 0, x0 + i + 1, x0 + i));
+    const __m128d folded = _mm_and_pd(_mm_add_pd(_mm_mul_pd(v, half), half), magnitude);
+    const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(folded, sixtyFour), Y), _mm_mul_pd(_mm_mul_pd(x, XS), two));
+    const __m128d u = _mm_add_pd(_mm_mul_pd(sum, scale), half);
+    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(u, low), _mm_cmplt_pd(u, high))) != 3) {
+      keys[i] = keyOf(noise[i], x0 + i, y, yStrength, xStrength);
+      keys[i + 1] = keyOf(noise[i + 1], x0 + i + 1, y, yStrength, xStrength);
+      continue;
+    }
+    // floor: the truncation, less 1 where it lies above the value.
+    const __m128i t = _mm_cvttpd_epi32(u);
+    const __m128i above = _mm_castpd_si128(_mm_cmplt_pd(u, _mm_cvtepi32_pd(t)));
+    const __m128i key = _mm_add_epi32(t, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + i), key);
+  }
+#endif
+  for (; i < n; ++i) keys[i] = keyOf(noise[i], x0 + i, y, yStrength, xStrength);
+}
+
 // Whether walking the shape runs no script: a compound shape whose members
 // are all rectangles, trapezoids or such compounds. Only then may the noise
 // be sampled through a grid that keeps table lookups between cells (a
@@ -486,21 +524,22 @@ namespace {
 // `length` values whose positions [less, less + equal) hold the value itself,
 // those before it smaller and those after it larger values: the bisection's
 // answer depends on nothing else.
+//
+// The bisection stops at its first probe inside [less, less + equal); until
+// then it moves as a plain lower bound of `less` does. So the lower bound is
+// walked to its end and that first probe kept, with selects in place of
+// branches (the probes' sides are as good as random near the answer).
 int32_t bisect(int32_t length, int32_t less, int32_t equal) {
-  int32_t first = 0, count = length;
+  int32_t first = 0, count = length, hit = -1;
   const int32_t end = less + equal;
   while (count > 0) {
     const int32_t step = count / 2, at = first + step;
-    if (at < less) {
-      first = at + 1;
-      count -= step + 1;
-    } else if (at < end) {
-      return at;
-    } else {
-      count = step;
-    }
+    const bool below = at < less;
+    hit = hit < 0 && !below && at < end ? at : hit;
+    first = below ? at + 1 : first;
+    count = below ? count - step - 1 : step;
   }
-  return first;
+  return hit >= 0 ? hit : first;
 }
 
 // The set bits of a 64-bit word, without relying on a population count
@@ -563,40 +602,49 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
   uint32_t* const c0 = counts.data();
   uint32_t* const c1 = passes > 1 ? c0 + 2048 : nullptr;
   uint32_t* const c2 = passes > 2 ? c0 + 4096 : nullptr;
-  for (size_t i = 0; i < n; ++i) {
-    const auto offset = static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo);
-    sorted[i] = (offset << 32) | static_cast<uint32_t>(i);
-    if (passes == 0) continue;
-    ++c0[offset & 2047];
-    if (c1) ++c1[(offset >> 11) & 2047];
-    if (c2) ++c2[(offset >> 22) & 2047];
+  auto offsetOf = [&](size_t i) { return static_cast<uint64_t>(static_cast<int64_t>(keyAt(i)) - lo); };
+  if (passes == 2) {
+    // Only the high digit is counted ahead (the low one is counted per
+    // bucket), and the pairs are made as they are dealt out.
+    for (size_t i = 0; i < n; ++i) ++c1[(offsetOf(i) >> 11) & 2047];
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const uint64_t offset = offsetOf(i);
+      sorted[i] = (offset << 32) | static_cast<uint32_t>(i);
+      if (passes == 0) continue;
+      ++c0[offset & 2047];
+      if (c1) ++c1[(offset >> 11) & 2047];
+      if (c2) ++c2[(offset >> 22) & 2047];
+    }
   }
   if (passes == 2) {
     // Two digits: the high one first, then the low one within each of its
     // buckets (the same stable order as the low digit first). Cells come in
     // rows and keys grow with the row, so the high digit's writes go to a
-    // few buckets at a time, and each bucket's sort stays in cache.
-    uint64_t* scratch = buffers.spare.take(n);
+    // few buckets at a time, and each bucket's sort stays in cache: it is
+    // sorted in place, through a buffer the size of the largest bucket.
     std::vector<uint32_t> start(2049, 0);
-    uint32_t sum = 0;
+    uint32_t sum = 0, largest = 0;
     for (size_t b = 0; b < 2048; ++b) {
       start[b] = sum;
       const uint32_t here = c1[b];
       c1[b] = sum;
       sum += here;
+      largest = std::max(largest, here);
     }
     start[2048] = sum;
     for (size_t i = 0; i < n; ++i) {
-      const uint64_t v = sorted[i];
-      scratch[c1[(v >> 43) & 2047]++] = v;
+      const uint64_t offset = offsetOf(i);
+      sorted[c1[(offset >> 11) & 2047]++] = (offset << 32) | static_cast<uint32_t>(i);
     }
+    uint64_t* const bucket = buffers.spare.take(largest);
     uint32_t* const low = c0;  // reused per bucket
     for (size_t b = 0; b < 2048; ++b) {
       const uint32_t from = start[b], to = start[b + 1], m = to - from;
-      if (m == 0) continue;
+      if (m <= 1) continue;
       if (m <= 32) {  // a stable insertion sort on the low digit
-        for (uint32_t i = from; i < to; ++i) {
-          const uint64_t v = scratch[i];
+        for (uint32_t i = from + 1; i < to; ++i) {
+          const uint64_t v = sorted[i];
           const uint64_t d = (v >> 32) & 2047;
           uint32_t j = i;
           while (j > from && ((sorted[j - 1] >> 32) & 2047) > d) {
@@ -608,17 +656,18 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
         continue;
       }
       std::fill(low, low + 2048, 0u);
-      for (uint32_t i = from; i < to; ++i) ++low[(scratch[i] >> 32) & 2047];
-      uint32_t at = from;
+      for (uint32_t i = from; i < to; ++i) ++low[(sorted[i] >> 32) & 2047];
+      uint32_t at = 0;
       for (uint32_t* c = low; c != low + 2048; ++c) {
         const uint32_t here = *c;
         *c = at;
         at += here;
       }
       for (uint32_t i = from; i < to; ++i) {
-        const uint64_t v = scratch[i];
-        sorted[low[(v >> 32) & 2047]++] = v;
+        const uint64_t v = sorted[i];
+        bucket[low[(v >> 32) & 2047]++] = v;
       }
+      std::copy(bucket, bucket + m, sorted + from);
     }
   } else if (range != 0) {
     uint64_t* scratch = buffers.spare.take(n);
@@ -676,31 +725,38 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
     if (i & 63) c += bitCount(marked[word] & ((uint64_t{1} << (i & 63)) - 1));
     return c;
   };
-  auto mark = [&](uint32_t i) {
-    marked[i >> 6] |= uint64_t{1} << (i & 63);
+  // Marks input position i when `yes` (1), nothing when 0.
+  auto mark = [&](uint32_t i, uint32_t yes = 1) {
+    marked[i >> 6] |= uint64_t{yes} << (i & 63);
     if (fenwick) {
-      for (size_t j = (i >> 9) + 1; j <= blocks; j += j & (~j + 1)) ++inBlocks[j];
+      for (size_t j = (i >> 9) + 1; j <= blocks; j += j & (~j + 1)) inBlocks[j] += yes;
     } else {
-      ++inBlocks[i >> 9];
-      ++groups[i >> 15];
+      inBlocks[i >> 9] += yes;
+      groups[i >> 15] += yes;
     }
   };
 
-  std::vector<uint32_t> rank, shortRun, free, run;
+  std::vector<uint32_t> rank, free, run;
   for (size_t b = 0; b < n;) {
     const uint64_t key = sorted[b] >> 32;
-    size_t e = b + 1;
+    if (b + 2 >= n || (sorted[b + 2] >> 32) != key) {
+      // A run of one or two keys (most runs), without a branch on which:
+      // both of a pair are at rank 0, so the second goes before the first
+      // (the two entries swap whole, their keys being equal); a single one
+      // stays where it is.
+      const uint32_t pair = b + 1 < n && (sorted[b + 1] >> 32) == key ? 1 : 0;
+      const uint64_t first = sorted[b], second = sorted[b + pair];
+      sorted[b] = second;
+      sorted[b + pair] = first;
+      mark(static_cast<uint32_t>(first));
+      mark(static_cast<uint32_t>(second), pair);
+      b += 1 + pair;
+      continue;
+    }
+    size_t e = b + 3;
     while (e < n && (sorted[e] >> 32) == key) ++e;
     const size_t m = e - b;
-    if (m == 1) {
-      mark(member(b));
-    } else if (m == 2) {  // both at rank 0: the second goes before the first
-      const uint32_t first = member(b), second = member(b + 1);
-      mark(first);
-      mark(second);
-      place(b, second);
-      place(b + 1, first);
-    } else {
+    {
       run.resize(m);
       for (size_t k = 0; k < m; ++k) run[k] = member(b + k);
       rank.assign(m, 0);
@@ -710,9 +766,13 @@ const uint64_t* insertionOrder(size_t n, KeyAt&& keyAt, OrderScratch& buffers, i
                                                static_cast<int32_t>(k))) - less;
       }
       if (m <= 64) {
-        shortRun.clear();
-        for (size_t k = 0; k < m; ++k) shortRun.insert(shortRun.begin() + rank[k], run[k]);
-        for (size_t k = 0; k < m; ++k) place(b + k, shortRun[k]);
+        uint32_t laid[64];
+        for (size_t k = 0; k < m; ++k) {
+          const uint32_t q = rank[k];  // at most k
+          for (size_t j = k; j > q; --j) laid[j] = laid[j - 1];
+          laid[q] = run[k];
+        }
+        for (size_t k = 0; k < m; ++k) place(b + k, laid[k]);
       } else {
         // free[j] (1-based) counts the free slots of its Fenwick range.
         const auto slots = static_cast<uint32_t>(m);
@@ -866,6 +926,7 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
     }
     if (byRuns) {
       std::vector<double> noise(static_cast<size_t>(kWalkBatch));
+      std::vector<int32_t> runKeys(static_cast<size_t>(kWalkBatch));
       for (;;) {
         int32_t x = 0, y = 0;
         const int32_t n = compound->nextRun(x, y, static_cast<int32_t>(kWalkBatch - batch));
@@ -873,11 +934,11 @@ rt::Ref<orvex::common::SortedArray> Generate::generate(const rt::Ref<Area>& area
         box.take(x, y, n);
         if (!box.yes) spill();
         grid->row(x, y, n, noise.data());
+        keysOf(noise.data(), x, y, n, ys, xs, runKeys.data());
         if (keysOnly)
-          for (int32_t i = 0; i < n; ++i) keys.push_back(keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs));
+          keys.insert(keys.end(), runKeys.begin(), runKeys.begin() + n);
         else
-          for (int32_t i = 0; i < n; ++i)
-            walked.push_back({x + i, y, keyOf(noise[static_cast<size_t>(i)], x + i, y, ys, xs)});
+          for (int32_t i = 0; i < n; ++i) walked.push_back({x + i, y, runKeys[static_cast<size_t>(i)]});
         if ((batch += n) == kWalkBatch) {
           batch = 0;
           checkBatch(kWalkBatch);
@@ -1152,15 +1213,30 @@ void Generate::fixLights(const rt::Ref<Area>& area, const rt::Ref<::tiles::Chunk
     uint32_t leftColumn = 0, rightColumn = 0;  // bit r: row r of the neighbour's edge column
     rows[0] = 0;
     for (int32_t col = 0; col < 16; ++col) rows[0] |= solid(above, col + 240) ? 1u << col : 0u;
-    for (int32_t row = 0; row < 16; ++row) {
-      uint32_t bits = 0;
-      for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
-      rows[row + 1] = bits;
-      if (!looping) {
+    const std::vector<int32_t>& own = chunk->tiles->items();
+    if (own.size() >= static_cast<size_t>(::tiles::Chunk::CELLS)) {
+      // A whole list: its cells read straight.
+      const int32_t* const cell = own.data();
+      for (int32_t row = 0; row < 16; ++row) {
+        uint32_t bits = 0;
+        for (int32_t col = 0; col < 16; ++col) {
+          const auto c = static_cast<uint32_t>(cell[col + (row << 4)]);
+          bits |= ((c & 0xFFu) != 0 || (c >> 24) != 0 ? 1u : 0u) << col;
+        }
+        rows[row + 1] = bits;
+      }
+    } else {
+      for (int32_t row = 0; row < 16; ++row) {
+        uint32_t bits = 0;
+        for (int32_t col = 0; col < 16; ++col) bits |= solid(chunk.get(), col + (row << 4)) ? 1u << col : 0u;
+        rows[row + 1] = bits;
+      }
+    }
+    if (!looping)
+      for (int32_t row = 0; row < 16; ++row) {
         leftColumn |= solid(left, (row << 4) + 15) ? 1u << row : 0u;
         rightColumn |= solid(right, row << 4) ? 1u << row : 0u;
       }
-    }
     std::vector<int32_t>& cells = chunk->tiles->items();
     for (int32_t row = 0; row < 16; ++row) {
       const uint32_t here = rows[row + 1];

@@ -271,6 +271,46 @@ TEST_F(GenerateFillTest, OresInAnAreaNobodyHearsGoWhereHeardWritesPutThem) {
   EXPECT_EQ(ores[0][1], ores[1][1]);
 }
 
+TEST_F(GenerateFillTest, OresNobodyHearsQualifyCellsOfNoChunkAsHeardWritesDo) {
+  // Two rectangles with tiles in only part of their order: the drawn list
+  // holds cells of chunks that do not exist, outside the box of those that
+  // do (the rows the fill left out) or, with a tile far off, inside it.
+  // Without a host those cells qualify, with one they do not; the area
+  // nobody hears puts the same ores as the heard one.
+  const std::string shapes = R"(<area id="g"><shape x="-40" y="-20" width="20" height="24"/>)"
+                             R"(<shape x="30" y="10" width="18" height="40"/>)";
+  const std::string fill = R"(<tiles id="stone" start="0" end="0.45"/>)";
+  const std::string farTile = R"(<tile x="90" y="80" tile="dirt"/>)";
+  struct Case {
+    std::string nodes;
+    size_t want;
+  };
+  const Case cases[] = {
+      {fill + R"(<ore id="copper" start="0" end="1" count="900"/>)", 900},
+      {fill + farTile + R"(<ore id="copper" start="0" end="1" count="900"/>)", 900},
+      {fill + farTile + R"(<ore id="copper" tile="stone" start="0" end="1" count="900"/>)", 540},
+  };
+  for (const Case& c : cases) {
+    std::set<Cell> placed[2];
+    for (const bool heard : {false, true}) {
+      uint32_t seed = 777;
+      Generate::randomSource = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+      };
+      rt::Ref<orvexfl::IXml> def = defineArea(shapes + c.nodes + "</area>");
+      area = rt::make<Area>(def->get(rt::String("id")));
+      auto listener = rt::nativeFunction([](rt::Args) -> rt::Dynamic { return rt::Dynamic(); });
+      if (heard) area->addEventListener(rt::Atom(Area::SET_TILE), listener);
+      h = Generate::_load(area, rt::Dynamic(), def, vars, rt::Dynamic(0), rt::Dynamic(0), nullptr);
+      if (heard) area->removeEventListener(rt::Atom(Area::SET_TILE), listener);
+      placed[heard] = holding("copper", Area::ORE_LAYER, -50, 60, -30, 60);
+    }
+    EXPECT_EQ(placed[0].size(), c.want) << c.nodes;
+    EXPECT_EQ(placed[0], placed[1]) << c.nodes;
+  }
+}
+
 TEST_F(GenerateFillTest, UndergroundObjectsTakeFreeCellsOnly) {
   run(std::string(kTen) + R"(<tiles id="dirt" start="0" end="0.5"/></area>)");
   put(cellOf(5).first, cellOf(5).second, "copper", Area::ORE_LAYER);
