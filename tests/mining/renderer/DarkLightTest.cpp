@@ -11,7 +11,9 @@
 #include "mining/renderer/OreLightFloorRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/WeakRef.hpp"
 
 using mining::renderer::AreaRenderer;
 using mining::renderer::DarkLight;
@@ -59,6 +61,31 @@ TEST_F(DarkLightTest, OnePassServesEveryLitArea) {
   EXPECT_EQ(pass->area.get(), second.get());
   ASSERT_EQ(pass->get_numChildren(), 2);
   EXPECT_EQ(rt::as<OreLightFloorRenderer>(pass->getChildAt(1))->get_area().get(), second.get());
+}
+
+TEST_F(DarkLightTest, ALitAreaDroppedWithItsRootIsFreed) {
+  // The pass and the area's view sit in the root; the view holds the pass,
+  // the pass its area view and, through its ore glow, the view again. Once
+  // the game drops them all nothing stays.
+  rt::WeakRef<orvexfl::FramebufferSprite> root;
+  rt::WeakRef<AreaRenderer> view;
+  rt::WeakRef<DarkLight> lit;
+  {
+    auto appRoot = rt::make<orvexfl::FramebufferSprite>(640, 360, 1);
+    rt::Ref<AreaRenderer> r = shown();
+    rt::Ref<DarkLight> pass = DarkLight::create(r, appRoot);
+    r->light = pass;
+    appRoot->addChild(r);
+    appRoot->addChild(pass);
+    DarkLight::instance = nullptr;
+    root = appRoot;
+    view = r;
+    lit = pass;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(lit.lock());
+  EXPECT_FALSE(view.lock());
+  EXPECT_FALSE(root.lock());
 }
 
 TEST_F(DarkLightTest, WithoutAnAreaThePassHasNoChildren) {
