@@ -373,6 +373,31 @@ TEST_F(InventoryWindowTest, AnOpenWindowDroppedWithItsLayerIsFreed) {
   }
 }
 
+TEST_F(InventoryWindowTest, AWindowDroppedWhileAScriptedUseClosesItIsFreed) {
+  // The use closes the window and opens what its element says once the
+  // window has slid out; the game drops both before that.
+  auto charm = held(
+      def(R"X(<item id="charm" type="tools" droppable="false"><action id="use" consume="consume()"/></item>)X"), 2);
+  rt::WeakRef<orvexfl::ContainerSprite> layer;
+  rt::WeakRef<InventoryWindow> window;
+  {
+    auto on = rt::make<orvexfl::ContainerSprite>(640.0, 360.0);
+    platform::Lib::current()->addChild(on);
+    auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(on));
+    on->addDisplay(w, 2);
+    model_test::settle(w);
+    w->onSelect(rt::Dynamic(charm));
+    EXPECT_LT(count(charm->item), 2);  // used
+    EXPECT_TRUE(w->onClose);          // the opener waits for the slide-out
+    platform::Lib::current()->removeChild(on);
+    layer = on;
+    window = w;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(window.lock());
+  EXPECT_FALSE(layer.lock());
+}
+
 TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {
   held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
   allowHotkeys();
