@@ -59,7 +59,7 @@ rt::Ref<orvex::renderer::Color> ambient() { return Parallax::getAmbientColor(); 
 DarkLight::DarkLight(const rt::Ref<orvexfl::FramebufferSprite>& parent)
     : FramebufferSprite(rounded(parent ? parent->getWidth() : 0), rounded(parent ? parent->getHeight() : 0),
                         parent ? parent->pScale : 1),
-      _parent(parent) {}
+      parent_(parent) {}
 
 rt::Ref<DarkLight> DarkLight::create(const rt::Ref<AreaRenderer>& area,
                                      const rt::Ref<orvexfl::FramebufferSprite>& parent) {
@@ -94,11 +94,12 @@ void DarkLight::createCopyProgram(RenderSession& rs) {
 rt::String DarkLight::getCopyVertexShader() { return rt::String(kCopyVertex); }
 rt::String DarkLight::getCopyFragmentShader() { return rt::String(kCopyFragment); }
 
-rt::Ref<orvexfl::FramebufferSprite> DarkLight::getOldFramebuffer() { return _parent; }
+rt::Ref<orvexfl::FramebufferSprite> DarkLight::getOldFramebuffer() { return get__parent(); }
 
 double DarkLight::childScale() {
-  if (_parent && _parent->get_numChildren() > 0)
-    if (rt::Ref<platform::display::DisplayObject> first = _parent->getChildAt(0)) return first->get_scaleX();
+  const rt::Ref<orvexfl::FramebufferSprite> parent = get__parent();
+  if (parent && parent->get_numChildren() > 0)
+    if (rt::Ref<platform::display::DisplayObject> first = parent->getChildAt(0)) return first->get_scaleX();
   return 1;
 }
 
@@ -121,7 +122,8 @@ void DarkLight::renderAll(RenderSession& rs) {
   if (!copy_program || !copy_program->ownedBy(rs.resources())) createCopyProgram(rs);
   gl.useProgram(copy_program->get_program());
   gl.activeTexture(GL_TEXTURE0);
-  gl.bindTexture(GL_TEXTURE_2D, _parent ? static_cast<GLuint>(_parent->get_texture()) : 0);
+  const rt::Ref<orvexfl::FramebufferSprite> parent = get__parent();
+  gl.bindTexture(GL_TEXTURE_2D, parent ? static_cast<GLuint>(parent->get_texture()) : 0);
   const double h = getHeight();
   const double d = area && area->area ? area->area->dropoff : 0;
   const double y = areaY(area);
@@ -150,8 +152,9 @@ void DarkLight::toScreen(RenderSession& rs, const rt::Ref<Matrix>&) {
   const platform::render::GL& gl = rs.gl;
   rs.spriteBatch.flush();
   const rt::Ref<platform::render::Shader> current = rs.shaderManager.currentShader;
-  const bool pushed = _parent && _parent->target && _parent->target->usableIn(rs);
-  if (pushed) rs.pushTarget(*_parent->target);
+  const rt::Ref<orvexfl::FramebufferSprite> parent = get__parent();
+  const bool pushed = parent && parent->target && parent->target->usableIn(rs);
+  if (pushed) rs.pushTarget(*parent->target);
   const int32_t slot = bindScreenProgram(rs, *identity(), colorMatrix);
   // destination x factor + destination x (1 - factor alpha); the screen
   // program writes alpha 1, so this is the product destination x factor.
@@ -172,7 +175,7 @@ RT_REGISTER(mining::renderer::DarkLight, "com.tamsinvoll.mining.renderer.DarkLig
 void mining::renderer::DarkLight::__reflect(rt::ClassBuilder<mining::renderer::DarkLight>& b) {
   using D = mining::renderer::DarkLight;
   b.ctor<rt::Ref<orvexfl::FramebufferSprite>>()
-      .field("_parent", &D::_parent)
+      .property("_parent", &D::get__parent, &D::set__parent)
       .field("area", &D::area)
       .field("copy_program", &D::copy_program)
       .field("depth", &D::depth)

@@ -20,6 +20,7 @@
 #include "platform/render/Shader.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/String.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::renderer {
 
@@ -33,8 +34,10 @@ class DarkLight : public orvexfl::FramebufferSprite {
   explicit DarkLight(const rt::Ref<orvexfl::FramebufferSprite>& parent);
   explicit DarkLight(rt::EmptyTag) {}
 
-  // The framebuffer sprite whose picture this pass reads and darkens.
-  rt::Ref<orvexfl::FramebufferSprite> _parent;
+  // The framebuffer sprite whose picture this pass reads and darkens, held
+  // weakly: the pass sits inside it.
+  rt::Ref<orvexfl::FramebufferSprite> get__parent() const { return parent_.lock(); }
+  void set__parent(const rt::Ref<orvexfl::FramebufferSprite>& p) { parent_ = p; }
   // The area renderer of the lit area; null while no area is lit.
   rt::Ref<AreaRenderer> area;
   // The copy program, compiled at the first frame that renders.
@@ -69,6 +72,8 @@ class DarkLight : public orvexfl::FramebufferSprite {
   // The horizontal scale by which the children are drawn: that of the root
   // container's first child, 1 without one.
   double childScale();
+ private:
+  rt::WeakRef<orvexfl::FramebufferSprite> parent_;
 };
 
 }  // namespace mining::renderer

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/render/FloorRenderer.hpp"
 
 namespace mining::renderer {
@@ -21,13 +22,19 @@ class OreLightFloorRenderer : public tiles::render::FloorRenderer {
   // Over the area renderer's Area, layer 1, autosetView, scale 1.
   explicit OreLightFloorRenderer(const rt::Ref<AreaRenderer>& area);
 
-  // The area renderer whose area is shown; its position and scale shift the view.
-  rt::Ref<AreaRenderer> area;
+  // The area renderer whose area is shown; its position and scale shift the
+  // view. Held weakly: the glow sits in the darkness pass, which the area
+  // renderer holds.
+  rt::Ref<AreaRenderer> get_area() const;
+  void set_area(const rt::Ref<AreaRenderer>& a);
 
   rt::Ref<tiles::render::ChunkRenderer> createChunk(int32_t cx, int32_t cy) override;
   // The screen rectangle in area coordinates: the area renderer's position
   // subtracted, then divided by the darkness pass's scale.
   void setView(double x, double y, double width, double height) override;
+
+ private:
+  rt::WeakRef<AreaRenderer> area_;
 };
 
 }  // namespace mining::renderer

@@ -51,13 +51,17 @@ rt::Ref<structure::Structure> structureOf(const rt::Ref<rt::Event>& e) {
 
 VehicleAreaRenderer::VehicleAreaRenderer(const rt::Ref<AreaRenderer>& renderer,
                                          const rt::Ref<world::RideableObject>& vehicle)
-    : vehicle(vehicle), renderer(renderer) {
+    : vehicle(vehicle), renderer_(renderer) {
   if (!vehicle) rt::throwString("Null Object Reference");
   lerps::DarkenKeyframe::setDarkness(rt::Ref<DisplayObject>(this), DARKNESS);
   back = rt::make<Sprite>();
 }
 
 VehicleAreaRenderer::~VehicleAreaRenderer() = default;
+
+rt::Ref<AreaRenderer> VehicleAreaRenderer::get_renderer() const { return renderer_.lock(); }
+
+void VehicleAreaRenderer::set_renderer(const rt::Ref<AreaRenderer>& r) { renderer_ = r; }
 
 void VehicleAreaRenderer::init(const rt::Ref<rt::Event>& event) {
   LerpSpriteFL::init(event);
@@ -119,7 +123,7 @@ void VehicleAreaRenderer::updateArea(const rt::Ref<rt::Event>& event) {
 
   // The vehicle went to another area while shown: the sky behind the
   // interior belongs to that area now.
-  if (event && Main::running()) Main::switchBg(nullptr, renderer);
+  if (event && Main::running()) Main::switchBg(nullptr, get_renderer());
 }
 
 void VehicleAreaRenderer::update(const rt::Ref<rt::Event>&) {
@@ -207,7 +211,7 @@ void mining::renderer::VehicleAreaRenderer::__reflect(rt::ClassBuilder<VehicleAr
       .field("back", &R::back)
       .field("structures", &R::structures)
       .field("oldArea", &R::oldArea)
-      .field("renderer", &R::renderer)
+      .property("renderer", &R::get_renderer, &R::set_renderer)
       .method("init", &R::init)
       .method("destroy", &R::destroy)
       .method("clearArea", &R::clearArea)

@@ -16,6 +16,7 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::world {
 class Area;
@@ -44,7 +45,10 @@ class VehicleAreaRenderer : public lerps::LerpSpriteFL {
   rt::Ref<platform::display::Sprite> back;
   rt::Ref<platform::display::Sprite> structures;
   rt::Ref<world::Area> oldArea;
-  rt::Ref<AreaRenderer> renderer;
+  // The view of the interior this picture sits in, held weakly: it is this
+  // sprite's parent.
+  rt::Ref<AreaRenderer> get_renderer() const;
+  void set_renderer(const rt::Ref<AreaRenderer>& r);
 
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
@@ -65,6 +69,7 @@ class VehicleAreaRenderer : public lerps::LerpSpriteFL {
 
  private:
   void drawStructure(const rt::Ref<structure::Structure>& s);
+  rt::WeakRef<AreaRenderer> renderer_;
 };
 
 }  // namespace mining::renderer

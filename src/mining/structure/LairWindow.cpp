@@ -73,7 +73,9 @@ void LairWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& titleValue
 }
 
 void LairWindow::makeFeed() {
-  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), FEED_WIDTH, kFeed);
+  // The gauge shows this window's answers and sits inside it: it holds the
+  // window weakly.
+  feed = ui::Fuel::inside(rt::Ref<rt::Object>(this), FEED_WIDTH, kFeed);
   feed->set_x((details ? details->get_x() : 0) + 4);
   const double h = ui::Prompt::lineHeight();
   feedLabel = rt::make<platform::display::Sprite>();

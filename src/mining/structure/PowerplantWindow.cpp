@@ -58,9 +58,9 @@ void PowerplantWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& titl
 
 void PowerplantWindow::makeFeed() {
   if (feed && feed->get_parent()) feed->get_parent()->removeChild(feed);
-  // The gauge shows this window's answers: it points back at the window,
-  // a cycle that destroy breaks.
-  feed = rt::make<ui::Fuel>(rt::Ref<rt::Object>(this), FEED_WIDTH, rt::String("feed"));
+  // The gauge shows this window's answers and sits inside it: it holds the
+  // window weakly; destroy still lets it go.
+  feed = ui::Fuel::inside(rt::Ref<rt::Object>(this), FEED_WIDTH, rt::String("feed"));
   feed->set_x((details ? details->get_x() : 0) + 4);
   const double lh = ui::Prompt::lineHeight();
   feedLabel = rt::make<platform::display::Sprite>();
@@ -83,7 +83,7 @@ void PowerplantWindow::init(const rt::Ref<rt::Event>& event) {
   if (live_) return;
   live_ = true;
   // Shown again after a close: a gauge of its own again.
-  if (!feed || !feed->fuelable) makeFeed();
+  if (!feed || !feed->holder()) makeFeed();
   if (rt::Ref<Powerplant> p = plant())
     plant_ = rt::Subscription(p, rt::Atom(Slot::UPDATED), rt::self(this, &PowerplantWindow::update));
   update(nullptr);
@@ -95,7 +95,7 @@ void PowerplantWindow::destroy(const rt::Ref<rt::Event>& event) {
   plant_.clear();
   value_.clear();
   item = nullptr;
-  if (feed) feed->fuelable = nullptr;
+  if (feed) feed->clearHolder();
 }
 
 void PowerplantWindow::addItems() {

@@ -57,7 +57,7 @@ void CraftingWindow::construct(bool showTabs, const rt::Dynamic& recipes, const 
                                const rt::Ref<rt::Function>& filter) {
   title = titleValue;
   inventory = rt::Dynamic(inv);
-  layer = rt::Dynamic(container);
+  set_layer(rt::Dynamic(container));
   xAlign_ = xAlign;
   yAlign_ = yAlign;
   // The pane, the list, and the record of every row the list receives (the
@@ -253,7 +253,7 @@ void mining::ui::CraftingWindow::__reflect(rt::ClassBuilder<CraftingWindow>& b) 
       .field("items", &T::items)
       .field("title", &T::title)
       .field("inventory", &T::inventory)
-      .field("layer", &T::layer)
+      .property("layer", &T::get_layer, &T::set_layer)
       .field("player", &T::player)
       .field("xml", &T::xml)
       .field("item", &T::item)

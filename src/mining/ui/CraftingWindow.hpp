@@ -93,10 +93,12 @@ class CraftingWindow : public controls::ClickableWindow, public controls::ItemHa
   rt::Ref<rt::Array<rt::Ref<orvex::common::Pair>>> items;
 
   // What the window was made with (the title, the inventory, the container,
-  // and for `make` the player, the definition and its owner).
+  // and for `make` the player, the definition and its owner). The container
+  // is held weakly: the window sits inside it.
   rt::Dynamic title;
   rt::Dynamic inventory;
-  rt::Dynamic layer;
+  rt::Dynamic get_layer() const { return rt::Dynamic(layer_.lock()); }
+  void set_layer(const rt::Dynamic& l) { layer_ = l.as<rt::Object>(); }
   rt::Dynamic player;
   rt::Dynamic xml;
   rt::Dynamic item;
@@ -200,6 +202,7 @@ class CraftingWindow : public controls::ClickableWindow, public controls::ItemHa
                    double yAlign);
 
  private:
+  rt::WeakRef<rt::Object> layer_;
   double xAlign_ = 0.2;
   double yAlign_ = 0.5;
 };

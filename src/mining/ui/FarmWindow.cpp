@@ -57,7 +57,7 @@ double listWidth(double rowWidth) { return rowWidth + controls::scroll::Scrollba
 }  // namespace
 
 FarmWindow::FarmWindow(const rt::Dynamic& who, const rt::Dynamic& holder, const rt::Dynamic& on, double x, double y)
-    : controls::ClickableWindow(nullptr), layer(on) {
+    : controls::ClickableWindow(nullptr), layer_(on.as<rt::Object>()) {
   // 1. The farm list's rows: 8 of 13 pixels.
   partial = 0;
   renderer = rt::make<CompositeFarmItemRenderer>(rt::Ref<rt::Object>(this));
@@ -294,7 +294,7 @@ void mining::ui::FarmWindow::__reflect(rt::ClassBuilder<FarmWindow>& b) {
       .field("partial", &T::partial)
       .field("selectedCrop", &T::selectedCrop)
       .field("select", &T::select)
-      .field("layer", &T::layer)
+      .property("layer", &T::get_layer, &T::set_layer)
       .field("renderer", &T::renderer)
       .method("init", &T::init)
       .method("destroy", &T::destroy)

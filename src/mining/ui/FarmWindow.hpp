@@ -83,8 +83,10 @@ class FarmWindow : public controls::ClickableWindow, public controls::ItemHandle
   double partial = 0;
   rt::Ref<item::CropSlot> selectedCrop;
   rt::Ref<platform::display::Sprite> select;
-  // The container the window was made for, and the farm list's renderer.
-  rt::Dynamic layer;
+  // The container the window was made for (held weakly: the window sits
+  // inside it), and the farm list's renderer.
+  rt::Dynamic get_layer() const { return rt::Dynamic(layer_.lock()); }
+  void set_layer(const rt::Dynamic& l) { layer_ = l.as<rt::Object>(); }
   rt::Ref<CompositeFarmItemRenderer> renderer;
 
   // ---- overridden operations, in slot order
@@ -125,6 +127,7 @@ class FarmWindow : public controls::ClickableWindow, public controls::ItemHandle
   static rt::Ref<rt::Array<rt::Ref<FarmWindow>>> opened;
 
  private:
+  rt::WeakRef<rt::Object> layer_;
   void placeDetails(double x);
   rt::WeakRef<rt::Object> player_;
   rt::Subscription added_, tap_;

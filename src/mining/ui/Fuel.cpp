@@ -71,8 +71,16 @@ Fuel::Fuel(const rt::Ref<rt::Object>& holder, double width, const rt::String& ke
   _height += 5;
 }
 
+rt::Ref<Fuel> Fuel::inside(const rt::Ref<rt::Object>& holder, double width, const rt::String& key) {
+  auto gauge = rt::make<Fuel>(holder, width, key);
+  gauge->inside_ = holder;
+  gauge->fuelable = nullptr;
+  return gauge;
+}
+
 double Fuel::percent() const {
-  structure::IFuelable* f = structure::IFuelable::of(fuelable);
+  const rt::Ref<rt::Object> held = holder();
+  structure::IFuelable* f = structure::IFuelable::of(held);
   if (!f || f->getMaxFuel() <= 0) return 0;
   const double p = f->getFuelPercent();
   if (!std::isfinite(p)) return 0;
@@ -95,7 +103,8 @@ rt::Ref<controls::ProgressBar> Fuel::createFuelBar(double value) {
 
 void Fuel::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
-  structure::IFuelable* f = structure::IFuelable::of(fuelable);
+  const rt::Ref<rt::Object> held = holder();
+  structure::IFuelable* f = structure::IFuelable::of(held);
   if (f) {
     rt::Ref<rt::EventDispatcher> d(f->fuelDispatcher());
     updates_ = rt::Subscription(d, structure::IFuelable::UPDATE_FUEL, rt::self(this, &Fuel::update));
@@ -112,7 +121,8 @@ void Fuel::destroy(const rt::Ref<rt::Event>&) {
 }
 
 void Fuel::update(const rt::Ref<rt::Event>&) {
-  structure::IFuelable* f = structure::IFuelable::of(fuelable);
+  const rt::Ref<rt::Object> held = holder();
+  structure::IFuelable* f = structure::IFuelable::of(held);
   const double p = percent();
   if (progress) progress->setProgress(p, 5);
   const int32_t have = f ? f->getFuel() : 0, most = f ? f->getMaxFuel() : 0;

@@ -23,6 +23,7 @@
 #include "orvexfl/InitSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
 
@@ -35,9 +36,21 @@ class Fuel : public orvexfl::InitSprite {
   Fuel(const rt::Ref<rt::Object>& fuelable, double width, const rt::String& key);
   explicit Fuel(rt::EmptyTag) {}
 
+  // A gauge that goes inside the display tree of its own object (a window
+  // that is the fuel holder itself) holds the object weakly, so the two form
+  // no cycle: `fuelable` stays null and `holder()` reaches the object.
+  static rt::Ref<Fuel> inside(const rt::Ref<rt::Object>& holder, double width, const rt::String& key);
+
   // ---- fields, in declaration order ----
-  // The object whose fuel is shown (null: an empty gauge).
+  // The object whose fuel is shown (null: an empty gauge, or one made by `inside`).
   rt::Ref<rt::Object> fuelable;
+  // The object whose fuel is shown, however the gauge holds it.
+  rt::Ref<rt::Object> holder() const { return fuelable ? fuelable : inside_.lock(); }
+  // Lets the object go (an empty gauge from then on).
+  void clearHolder() {
+    fuelable = nullptr;
+    inside_ = nullptr;
+  }
   // The bar made by createFuelBar.
   rt::Ref<controls::ProgressBar> progress;
   // The container of both texts; its colour transform tints them.
@@ -73,6 +86,7 @@ class Fuel : public orvexfl::InitSprite {
   static constexpr double FLASH_FRAMES = 30;
 
  private:
+  rt::WeakRef<rt::Object> inside_;
   rt::Subscription updates_;
   rt::Subscription frames_;
 };

@@ -44,14 +44,14 @@ InventoryList::InventoryList(const rt::Ref<rt::Object>& parent, const rt::Ref<it
       filter(filter),
       incBlueprint(incBlueprint),
       parent_(parent),
-      layer_(layer) {
+      layer_(layer.as<rt::Object>()) {
   if (!list) return;
   const int32_t n = ItemCategory::type_array ? ItemCategory::type_array->length() : 0;
   gridWidth_ = list->cols * controls::ListItemRenderer::widthOf(list->renderer);
   gridHeight_ = list->viewportHeight;
   categories->push(list->list);
   for (int32_t i = 0; i < n; ++i)
-    categories->push(rt::make<ListGrid>(gridWidth_, gridHeight_, list, layer_, list));
+    categories->push(rt::make<ListGrid>(gridWidth_, gridHeight_, list, rt::Dynamic(layer_.lock()), list));
 }
 
 rt::Ref<rt::Function> InventoryList::updateListener() {
@@ -230,7 +230,7 @@ rt::Ref<ListGrid> InventoryList::getGrid(const rt::Ref<ItemCategory>& category) 
   const int32_t at = category->index + 1;
   rt::Ref<ListGrid> grid = at < categories->length() ? categories->get(at) : nullptr;
   if (!grid && list) {
-    grid = rt::make<ListGrid>(gridWidth_, gridHeight_, list, layer_, list);
+    grid = rt::make<ListGrid>(gridWidth_, gridHeight_, list, rt::Dynamic(layer_.lock()), list);
     categories->set(at, grid);
   }
   return grid;

@@ -30,7 +30,8 @@
 // which keeps the shown grid's scroll offset (clamped to the new content)
 // and re-selects the control at the old selection's place. destroy() stops
 // following: the inventory listener goes and a pending rebuild is dropped.
-// The owning window (`parent`) is held weakly.
+// The owning window (`parent`) and the layer the window sits in (handed to
+// the grids it makes) are held weakly: both are its ancestors on the stage.
 //
 // A rebuild keeps the rows of an entry listed again (same key, same
 // definition): they are refreshed through the renderer's update and placed
@@ -140,7 +141,7 @@ class InventoryList : public rt::Object {
     rt::String name;
   };
   rt::WeakRef<rt::Object> parent_;
-  rt::Dynamic layer_;
+  rt::WeakRef<rt::Object> layer_;
   double gridWidth_ = 0;
   double gridHeight_ = 0;
   std::unordered_map<std::string, Entry> entries_;

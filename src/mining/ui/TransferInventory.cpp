@@ -87,7 +87,7 @@ void TransferInventory::construct(const rt::Ref<rt::Object>& playerObject,
   // 1.
   centerCol = centerColumn;
   player = rt::as<mining::Player>(playerObject);
-  layer = on;
+  layer_ = on;
   rt::Ref<rt::Object> leftRenderer = getRenderer(player, true);
   const double rowH = controls::ListItemRenderer::heightOf(leftRenderer, rt::Dynamic());
   const int32_t rows = rowH > 0 ? static_cast<int32_t>(std::floor(100 / rowH + 0.5)) : 0;
@@ -450,7 +450,7 @@ void mining::ui::TransferInventory::__reflect(rt::ClassBuilder<TransferInventory
       .method("listHeight", &T::listHeight)
       .method("totalWidth", &T::totalWidth)
       .staticMethod("moveAllCheck", &T::moveAllCheck)
-      .field("layer", &T::layer)
+      .property("layer", &T::get_layer, &T::set_layer)
       .field("fromLabel", &T::fromLabel)
       .field("toLabel", &T::toLabel)
       .field("fromList", &T::fromList)

@@ -170,8 +170,10 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
   rt::Ref<controls::ScrollList> toList;
   // Whether the details pane shows sell prices.
   bool includesCost() const { return includeCost_; }
-  // The display layer the window was made for (its prompts go on its level 5).
-  rt::Ref<rt::Object> layer;
+  // The display layer the window was made for (its prompts go on its level 5),
+  // held weakly: the window sits inside it.
+  rt::Ref<rt::Object> get_layer() const { return layer_.lock(); }
+  void set_layer(const rt::Ref<rt::Object>& l) { layer_ = l; }
   // The weight displays under the lists, or null.
   rt::Ref<Weight> fromWeight;
   rt::Ref<Weight> toWeight;
@@ -194,6 +196,7 @@ class TransferInventory : public controls::ClickableWindow, public controls::Ite
                    const rt::Ref<rt::Function>& filter, bool keepSticky);
 
  private:
+  rt::WeakRef<rt::Object> layer_;
   bool includeCost_ = false;
   double listW_ = 0;
   double listH_ = 0;

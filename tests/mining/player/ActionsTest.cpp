@@ -548,7 +548,7 @@ TEST_F(PlayerCancelTest, SelectingAnotherPlayerOpensTheGiveWindow) {
   ASSERT_TRUE(window->fromWeight && window->toWeight);
   EXPECT_EQ(window->fromWeight->capacity.get(), me->capacity.get());
   EXPECT_EQ(window->toWeight->capacity.get(), friendly->capacity.get());
-  EXPECT_EQ(window->layer.get(), app->container.get());
+  EXPECT_EQ(window->get_layer().get(), app->container.get());
   EXPECT_EQ(window->get_parent()->get_parent().get(), app->container.get());  // level 2 of the UI layer
   mining::ui::TransferInventory::opened = nullptr;
 }

@@ -11,7 +11,9 @@
 #include "mining/renderer/OreLightFloorRenderer.hpp"
 #include "mining/support/AsciiArea.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/WeakRef.hpp"
 
 using mining::renderer::AreaRenderer;
 using mining::renderer::DarkLight;
@@ -32,7 +34,7 @@ TEST_F(DarkLightTest, OnePassServesEveryLitArea) {
   rt::Ref<AreaRenderer> first = shown();
   rt::Ref<DarkLight> pass = DarkLight::create(first, appRoot);
   EXPECT_EQ(DarkLight::instance.get(), pass.get());
-  EXPECT_EQ(pass->_parent.get(), appRoot.get());
+  EXPECT_EQ(pass->get__parent().get(), appRoot.get());
   EXPECT_EQ(pass->getOldFramebuffer().get(), appRoot.get());
   EXPECT_EQ(pass->getWidth(), 640);
   EXPECT_EQ(pass->getHeight(), 360);
@@ -44,7 +46,7 @@ TEST_F(DarkLightTest, OnePassServesEveryLitArea) {
   ASSERT_TRUE(lights);
   ASSERT_TRUE(ores);
   EXPECT_EQ(lights->lights.get(), first->area->lights.get());
-  EXPECT_EQ(ores->area.get(), first.get());
+  EXPECT_EQ(ores->get_area().get(), first.get());
 
   // An unlit area: no children, no area; the pass stays.
   DarkLight::clear();
@@ -55,10 +57,35 @@ TEST_F(DarkLightTest, OnePassServesEveryLitArea) {
   rt::Ref<AreaRenderer> second = shown();
   auto otherRoot = rt::make<orvexfl::FramebufferSprite>(100, 100, 1);
   EXPECT_EQ(DarkLight::create(second, otherRoot).get(), pass.get());
-  EXPECT_EQ(pass->_parent.get(), appRoot.get());
+  EXPECT_EQ(pass->get__parent().get(), appRoot.get());
   EXPECT_EQ(pass->area.get(), second.get());
   ASSERT_EQ(pass->get_numChildren(), 2);
-  EXPECT_EQ(rt::as<OreLightFloorRenderer>(pass->getChildAt(1))->area.get(), second.get());
+  EXPECT_EQ(rt::as<OreLightFloorRenderer>(pass->getChildAt(1))->get_area().get(), second.get());
+}
+
+TEST_F(DarkLightTest, ALitAreaDroppedWithItsRootIsFreed) {
+  // The pass and the area's view sit in the root; the view holds the pass,
+  // the pass its area view and, through its ore glow, the view again. Once
+  // the game drops them all nothing stays.
+  rt::WeakRef<orvexfl::FramebufferSprite> root;
+  rt::WeakRef<AreaRenderer> view;
+  rt::WeakRef<DarkLight> lit;
+  {
+    auto appRoot = rt::make<orvexfl::FramebufferSprite>(640, 360, 1);
+    rt::Ref<AreaRenderer> r = shown();
+    rt::Ref<DarkLight> pass = DarkLight::create(r, appRoot);
+    r->light = pass;
+    appRoot->addChild(r);
+    appRoot->addChild(pass);
+    DarkLight::instance = nullptr;
+    root = appRoot;
+    view = r;
+    lit = pass;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(lit.lock());
+  EXPECT_FALSE(view.lock());
+  EXPECT_FALSE(root.lock());
 }
 
 TEST_F(DarkLightTest, WithoutAnAreaThePassHasNoChildren) {

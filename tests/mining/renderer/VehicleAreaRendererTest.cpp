@@ -18,6 +18,8 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace {
 
@@ -84,6 +86,26 @@ TEST_F(VehicleAreaRendererTest, DrawsTheOutsideAreaDarkened) {
   EXPECT_EQ(floorAt(4)->layer, 1);
   EXPECT_NE(dynamic_cast<mining::renderer::LightFloorRenderer*>(v->getChildAt(5).get()), nullptr);
   EXPECT_EQ(v->back->get_numChildren(), 0);
+}
+
+TEST_F(VehicleAreaRendererTest, AViewDroppedWithItsOutsidePictureIsFreed) {
+  // The outside picture sits in the interior's view and knows it: a view
+  // dropped with the picture inside leaves neither behind.
+  rt::WeakRef<mining::renderer::AreaRenderer> view;
+  rt::WeakRef<VehicleAreaRenderer> picture;
+  {
+    auto v = rt::make<VehicleAreaRenderer>(inside, raft);
+    inside->addChild(v);
+    platform::Lib::current()->addChild(inside);
+    EXPECT_EQ(v->get_renderer(), inside);
+    platform::Lib::current()->removeChild(inside);
+    view = inside;
+    picture = v;
+    inside = nullptr;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(picture.lock());
+  EXPECT_FALSE(view.lock());
 }
 
 TEST_F(VehicleAreaRendererTest, WhatTheOutsideDefinitionLeavesOut) {

@@ -26,7 +26,10 @@
 #include "mining/ui/ItemValueRenderer.hpp"
 #include "mining/ui/ItemValueRendererListButton.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
+#include "mining/ui/Fuel.hpp"
 #include "runtime/ByName.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Function.hpp"
 #include "platform/Lib.hpp"
@@ -376,6 +379,25 @@ class LairWindowTest : public LairTest {
     return rt::Dynamic(r);
   }
 };
+
+TEST_F(LairWindowTest, AWindowDroppedWithoutACloseIsFreed) {
+  // The food gauge sits inside the window and shows the window's answers: a
+  // window never shown and dropped leaves neither behind.
+  rt::Ref<Lair> l = lair();
+  give(l, "ferret", 7);
+  rt::WeakRef<LairWindow> weak;
+  rt::WeakRef<mining::ui::Fuel> gauge;
+  {
+    rt::Ref<LairWindow> w = window(l);
+    ASSERT_TRUE(w->feed);
+    EXPECT_EQ(w->feed->holder().get(), static_cast<rt::Object*>(w.get()));
+    weak = w;
+    gauge = w->feed;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(weak.lock());
+  EXPECT_FALSE(gauge.lock());
+}
 
 TEST_F(LairWindowTest, FoodIsTheAnimalsDurabilityLessItsValue) {
   rt::Ref<Lair> l = lair();

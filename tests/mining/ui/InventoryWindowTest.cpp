@@ -1,7 +1,11 @@
 #include "mining/ui/ItemWindowFixture.hpp"
 
+#include <functional>
+
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/PlayerEquipment.hpp"
+#include "mining/ui/TabbedItemList.hpp"
+#include "runtime/WeakRef.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -338,6 +342,60 @@ TEST_F(InventoryWindowTest, SelectListRefusesRowsWhoseEntryIsNoLongerHeld) {
   pick->onSelect(rt::Dynamic());  // the empty row always can be chosen
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_TRUE(chosen[0].isNull());
+}
+
+TEST_F(InventoryWindowTest, AnOpenWindowDroppedWithItsLayerIsFreed) {
+  // A game that ends with the window open: the window sits in the layer its
+  // lists were made for, and both are dropped without a close.
+  held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
+  using Make = std::function<rt::Ref<platform::display::DisplayObject>(const rt::Ref<rt::Object>&)>;
+  const std::pair<const char*, Make> windows[] = {
+      {"inventory", [&](const rt::Ref<rt::Object>& on) { return rt::make<InventoryWindow>(player, on); }},
+      {"tabbed", [&](const rt::Ref<rt::Object>& on) { return rt::make<mining::ui::TabbedItemList>(player, on, false); }},
+  };
+  for (const auto& [name, make] : windows) {
+    SCOPED_TRACE(name);
+    rt::WeakRef<orvexfl::ContainerSprite> layer;
+    rt::WeakRef<platform::display::DisplayObject> window;
+    {
+      auto on = rt::make<orvexfl::ContainerSprite>(640.0, 360.0);
+      platform::Lib::current()->addChild(on);
+      rt::Ref<platform::display::DisplayObject> w = make(rt::Ref<rt::Object>(on));
+      on->addDisplay(w, 2);
+      model_test::settle(w);
+      platform::Lib::current()->removeChild(on);
+      layer = on;
+      window = w;
+    }
+    rt::collectCycles();
+    EXPECT_FALSE(window.lock());
+    EXPECT_FALSE(layer.lock());
+  }
+}
+
+TEST_F(InventoryWindowTest, AWindowDroppedWhileAScriptedUseClosesItIsFreed) {
+  // The use closes the window and opens what its element says once the
+  // window has slid out; the game drops both before that.
+  auto charm = held(
+      def(R"X(<item id="charm" type="tools" droppable="false"><action id="use" consume="consume()"/></item>)X"), 2);
+  rt::WeakRef<orvexfl::ContainerSprite> layer;
+  rt::WeakRef<InventoryWindow> window;
+  {
+    auto on = rt::make<orvexfl::ContainerSprite>(640.0, 360.0);
+    platform::Lib::current()->addChild(on);
+    auto w = rt::make<InventoryWindow>(player, rt::Ref<rt::Object>(on));
+    on->addDisplay(w, 2);
+    model_test::settle(w);
+    w->onSelect(rt::Dynamic(charm));
+    EXPECT_LT(count(charm->item), 2);  // used
+    EXPECT_TRUE(w->onClose);          // the opener waits for the slide-out
+    platform::Lib::current()->removeChild(on);
+    layer = on;
+    window = w;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(window.lock());
+  EXPECT_FALSE(layer.lock());
 }
 
 TEST_F(InventoryWindowTest, AClosedWindowLeavesNothingAlive) {

@@ -52,9 +52,11 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 #include "support/LiveCensus.hpp"
 
 namespace {
@@ -683,6 +685,29 @@ TEST_F(TransferInventoryTest, TheToggleWindowSwitchesToTheAreasStorehouseAndBack
   EXPECT_FALSE(plain->toggle);
 }
 
+TEST_F(TransferInventoryTest, AnOpenWindowDroppedWithItsLayerIsFreed) {
+  // A game that ends with the window open: the window sits in the layer it
+  // was made for (its prompts' layer), and both are dropped without a close.
+  rt::WeakRef<orvexfl::ContainerSprite> layer;
+  rt::WeakRef<TransferInventory> window;
+  {
+    auto on = rt::make<orvexfl::ContainerSprite>(640.0, 360.0);
+    platform::Lib::current()->addChild(on);
+    auto w = rt::create<TransferInventory>(rt::Ref<rt::Object>(player), rt::Ref<BaseInventory>(player->inventory),
+                                           rt::Ref<BaseInventory>(box), transferInventoryText("Bag"),
+                                           transferInventoryText("Box"), rt::Ref<rt::Object>(on), player->capacity,
+                                           rt::Ref<Mutable>());
+    on->addDisplay(w, 2);
+    model_test::settle(w);
+    EXPECT_EQ(w->get_layer().get(), static_cast<rt::Object*>(on.get()));
+    platform::Lib::current()->removeChild(on);
+    layer = on;
+    window = w;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(window.lock());
+  EXPECT_FALSE(layer.lock());
+}
 
 // ---- the cargo window ----
 

@@ -18,6 +18,7 @@
 #include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/mutable/Concat2.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/CapturedFunction.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
@@ -77,42 +78,65 @@ bool useScripted(const UseContext& u) {
   vars->set(rt::String("durability"), rt::Dynamic(maxDurability - u.cells->value));
   vars->set(rt::String("name"), rt::Dynamic(u.cells->name));
   // The functions act on the cells: on the value and name the item has when
-  // they run. They reach the map weakly, which holds them.
+  // they run. They reach the map weakly, which holds them. The player, the
+  // window and the item's holder are traced captures: the map ends up with
+  // the window (its close callback below), so a window dropped before it
+  // slid out is a cycle the collector frees.
   UseContext held = u;
-  vars->set(rt::String("consume"), rt::Dynamic(rt::nativeFunction([held](rt::Args) {
-              return rt::Dynamic(takeUsed(held));
-            })));
+  held.player = nullptr;
+  held.window = rt::Dynamic();
+  held.itemvalue = rt::Dynamic();
+  const auto traced = [&u](rt::CapturedFunction::Body body) {
+    return rt::Dynamic(rt::make<rt::CapturedFunction>(
+        std::initializer_list<rt::Dynamic>{rt::Dynamic(u.player), u.window, u.itemvalue}, std::move(body)));
+  };
+  auto use = [held](const rt::DynArray& c) {
+    UseContext w = held;
+    w.player = c.get(0).as<mining::Player>();
+    w.window = c.get(1);
+    w.itemvalue = c.get(2);
+    return w;
+  };
+  vars->set(rt::String("consume"),
+            traced([use](const rt::DynArray& c, rt::Args) { return rt::Dynamic(takeUsed(use(c))); }));
   rt::WeakRef<rt::DynStringMap> weak(vars.get());
-  vars->set(rt::String("setDurability"), rt::Dynamic(rt::nativeFunction([held, weak](rt::Args a) {
+  vars->set(rt::String("setDurability"),
+            traced([use, weak](const rt::DynArray& c, rt::Args a) {
+              const UseContext w = use(c);
               const int32_t d = rt::arg(a, 0).toInt();
               if (rt::Ref<rt::DynStringMap> m = weak.lock()) m->set(rt::String("durability"), rt::Dynamic(d));
-              changeDurability(held, useDurabilityOf(held.item) - held.cells->value - d);
+              changeDurability(w, useDurabilityOf(w.item) - w.cells->value - d);
               return rt::Dynamic();
-            })));
-  vars->set(rt::String("setName"), rt::Dynamic(rt::nativeFunction([held, weak](rt::Args a) {
+            }));
+  vars->set(rt::String("setName"),
+            traced([use, weak](const rt::DynArray& c, rt::Args a) {
+              const UseContext w = use(c);
               const rt::String n = rt::arg(a, 0).toStringOrNull();
               if (rt::Ref<rt::DynStringMap> m = weak.lock()) m->set(rt::String("name"), rt::Dynamic(n));
-              if (auto* holder = dynamic_cast<ItemValue*>(held.itemvalue.as<rt::Object>().get()))
-                holder->setName(rt::Dynamic(held.player), n);
-              else if (held.player->inventory)
-                held.player->inventory->changeName(held.item, held.cells->value, held.cells->name, n);
-              held.cells->name = n;
+              if (auto* holder = dynamic_cast<ItemValue*>(w.itemvalue.as<rt::Object>().get()))
+                holder->setName(rt::Dynamic(w.player), n);
+              else if (w.player->inventory)
+                w.player->inventory->changeName(w.item, w.cells->value, w.cells->name, n);
+              w.cells->name = n;
               return rt::Dynamic();
-            })));
+            }));
   const rt::Dynamic verdict = runScript(x->get(kConsume), vars);
   const bool consume = verdict.isBool() && verdict.toBool();
   if (x->exists(kCost)) {
     const rt::Dynamic cost = runScript(x->get(kCost), vars);
     changeDurability(u, cost.toInt());
   }
-  rt::Ref<mining::Player> player = u.player;
   rt::Ref<ItemInfo> item = u.item;
-  rt::Ref<rt::DynStringMap> map = vars;
-  auto opener = rt::nativeFunction([x, player, item, map](rt::Args) {
-    npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(x->elements(), rt::Ref<rt::Object>(player),
-                                                                rt::Dynamic(item), nullptr, map, rt::Dynamic()));
-    return rt::Dynamic();
-  });
+  // Traced too: it becomes the window's close callback and holds the map.
+  auto opener = rt::make<rt::CapturedFunction>(
+      std::initializer_list<rt::Dynamic>{rt::Dynamic(u.player), rt::Dynamic(vars)},
+      [x, item](const rt::DynArray& c, rt::Args) {
+        npc::NPCEventHandler::runAll(rt::make<npc::NPCEventHandler>(
+            x->elements(), c.get(0).as<rt::Object>(), rt::Dynamic(item), nullptr, c.get(1).as<rt::DynStringMap>(),
+            rt::Dynamic()));
+        return rt::Dynamic();
+      },
+      true);
   openAfter(u.window, opener, x->get(kCloseWindow) != kFalse);
   return consume;
 }

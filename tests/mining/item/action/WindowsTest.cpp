@@ -111,7 +111,7 @@ TEST_F(ActionWindowsTest, TheStationsGetTheTitleInventoryPlayerElementAndItem) {
   auto craft = mining::ui::CraftingWindow::opened->get(0);
   EXPECT_EQ(craft->title.toString(), rt::String("Field bench"));  // the custom name shows
   EXPECT_NE(craft->inventory.object(), nullptr);
-  EXPECT_EQ(craft->layer.object(), app->container.get());
+  EXPECT_EQ(craft->get_layer().object(), app->container.get());
   EXPECT_EQ(craft->player.object(), player.get());
   EXPECT_EQ(craft->xml.as<orvexfl::IXml>()->get(rt::String("types")), rt::String("camp"));
   EXPECT_EQ(craft->item.object(), def("bench").get());
