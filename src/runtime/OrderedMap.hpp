@@ -173,11 +173,15 @@ class OrderedMap {
   }
 
   // The index size a rebuild takes when a new key finds the index at half
-  // load. Compacting at the same size pays only when it frees a quarter of the
-  // entries or more; with fewer dead ones the index grows, so that a map
-  // where keys come and go at a steady size is not rebuilt on every insert.
+  // load: the smallest that holds the live entries and the new key, doubled
+  // when compacting at that size would leave room for fewer than a quarter of
+  // its entries. Every rebuild so leaves room for at least a quarter of the
+  // index's entries before the next one, so a map where keys come and go at a
+  // steady size (2^k - 1 of them, say) is not rebuilt on every other insert.
   size_t capacityOnFull() const {
-    return capacityFor(dead_ * 4 >= entries_.size() ? size() + 1 : entries_.size() + 1);
+    const size_t need = size() + 1;
+    const size_t cap = capacityFor(need);
+    return (cap / 2 - need) * 4 < cap / 2 ? cap * 2 : cap;
   }
 
   int32_t lookup(const K& key, uint64_t h) const {

@@ -94,6 +94,32 @@ TEST(MapTest, KeysComingAndGoingAtAFullIndexGrowItOnce) {
   for (const auto& e : t) EXPECT_EQ(e.key, expect++);
 }
 
+// Small maps where one key leaves and another comes each round, at sizes
+// just under a power of two: compacting the entries must leave room for a run
+// of new keys, not for one, so the entries are not moved together every other
+// round. A compaction shows as the stored entries falling back to the size;
+// each moves the live keys, so at most one per `keys` rounds keeps the work
+// per round constant.
+TEST(MapTest, KeysComingAndGoingJustUnderAPowerOfTwoCompactRarely) {
+  for (int32_t keys : {3, 7, 15, 31}) {
+    OrderedMap<int32_t, int32_t, IntHash, IntEq> t;
+    for (int32_t i = 0; i < keys; ++i) t.set(i, i);
+    int compactions = 0;
+    size_t stored = t.storedEntries();
+    const int32_t rounds = 400;
+    for (int32_t i = keys; i < keys + rounds; ++i) {
+      t.remove(i - keys);
+      t.set(i, i);
+      if (t.storedEntries() < stored) ++compactions;
+      stored = t.storedEntries();
+    }
+    EXPECT_EQ(t.size(), static_cast<size_t>(keys));
+    EXPECT_LE(compactions, (rounds + keys) / keys) << keys << " keys";
+    int32_t expect = rounds;
+    for (const auto& e : t) EXPECT_EQ(e.key, expect++);
+  }
+}
+
 TEST(MapTest, RemovingWhileWalkingKeys) {
   auto m = make<IntMap<Dynamic>>();
   for (int32_t i = 0; i < 10; ++i) m->set(i, i * i);
