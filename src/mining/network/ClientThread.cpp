@@ -111,6 +111,8 @@ bool ClientThread::pass() {
     last_ = now;
     sendUpdate();
   }
+  // The pass's stream writes leave together.
+  flush();
   if (started.load() && NetworkClock::now() - timestamp > kSilence) {
     Server::setDisconnectReason("timeout");
     return false;

@@ -84,6 +84,8 @@ void ServerThread::pass() {
     sendUpdate();
   }
   checkSilence();
+  // The pass's stream writes leave together.
+  flush();
 }
 
 void ServerThread::checkSilence() {

@@ -121,11 +121,18 @@ bool DefaultSocket::sendReliable(std::span<const uint8_t> bytes, int pos, int le
   std::span<const uint8_t> part = slice(bytes, pos, len);
   if (!connected) return false;
   addBytesUp(len);
-  if (!reliable_socket || !reliable_socket->writeAll(part)) {
+  if (!reliable_socket || !reliable_socket->writeAll(part, true)) {
     close();
     return false;
   }
+  unflushed_ = true;
   return true;
+}
+
+void DefaultSocket::flush() {
+  if (!unflushed_) return;
+  unflushed_ = false;
+  if (connected && reliable_socket) reliable_socket->push();
 }
 
 bool DefaultSocket::sendUnreliable(std::span<const uint8_t> bytes, int pos, int len) {

@@ -14,6 +14,12 @@
 // consumed and dropped. Used by one network thread only, so no locks; it is a
 // plain C++ object off the traced graph.
 //
+// Stream writes are handed to the system as "more follows" and go out at the
+// next `flush` (or once a segment fills): the messages of one pass of the
+// network thread share segments, and the stream runs without Nagle's delay,
+// so a message waits for the end of its pass, never for the peer's delayed
+// acknowledgement.
+//
 // The traffic counters are process-wide: every send adds the bytes it was
 // handed (before the send, so a failed send still counts), every read the
 // bytes it received, on whatever thread runs the sockets; the debug overlay
@@ -71,6 +77,8 @@ class DefaultSocket : public ISocket {
   bool isConnected() override { return connected; }
   // Closes the datagram socket, then the stream, once.
   void close() override;
+  // Sends the stream bytes written since the last flush.
+  void flush() override;
 
   const Address& getPeerAddress() const { return peerAddress; }
   // The local port of the stream (0 once closed).
@@ -99,6 +107,8 @@ class DefaultSocket : public ISocket {
   // Where datagrams go, and the only sender whose datagrams are accepted.
   Address peerAddress;
   bool connected = true;
+  // Stream bytes were written since the last flush.
+  bool unflushed_ = false;
 };
 
 }  // namespace orvex::network

@@ -37,6 +37,11 @@ class ISocket {
   virtual int readUnreliable(std::span<uint8_t> buffer) = 0;
   virtual bool isConnected() = 0;
   virtual void close() = 0;
+  // Sends stream bytes a socket held back to send them together: the owner
+  // calls it once it has written what it had (a network thread after each
+  // pass, and before it waits for answers). Sockets that hold nothing back
+  // do nothing.
+  virtual void flush() {}
 };
 
 }  // namespace orvex::network

@@ -6,6 +6,7 @@ namespace orvex::network {
 
 void OrvexClient::updateTimeout(double t) {
   if (!sock) return;
+  flush();
   if (!sock->isConnected()) {
     onDisconnect();
     return;

@@ -23,7 +23,8 @@ class OrvexClient : public OrvexPeer {
   // a pass that reads nothing ends the poll at once, and another pass starts
   // only while less than t has passed (so t = 0 makes one pass). On a
   // closed connection it calls onDisconnect() and reads nothing, each call;
-  // without a socket yet it does nothing.
+  // without a socket yet it does nothing. What was written since the last
+  // flush goes out first.
   void updateTimeout(double t);
 
   std::array<uint8_t, kBufferSize> buff{};

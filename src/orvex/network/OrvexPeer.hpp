@@ -74,6 +74,10 @@ class OrvexPeer {
   bool sendUnreliable(std::span<const uint8_t> message, int32_t channel);
   // Sends the channel set's due traffic.
   virtual void sendUpdate();
+  // Sends what the socket held back of this pass's stream writes.
+  void flush() {
+    if (sock) sock->flush();
+  }
 
   // The first `len` bytes of `bytes` as the next piece of the stream; each
   // completed message goes to onMessage, in stream order.

@@ -8,7 +8,13 @@ namespace orvex::network {
 
 OrvexServer::OrvexServer(std::unique_ptr<ISocketServer> s) : sock(std::move(s)) {}
 
+void OrvexServer::flush() {
+  for (const auto& [key, peer] : peers) peer->flush();
+}
+
 void OrvexServer::updateTimeout(double t) {
+  // What was written since the last pass goes out before the wait for answers.
+  flush();
   for (const auto& [key, peer] : peers) {
     if (!peer->sock || !peer->sock->isConnected()) disconnects.push_back(key);
   }

@@ -36,11 +36,14 @@ class OrvexServer {
   OrvexServer(const OrvexServer&) = delete;
   OrvexServer& operator=(const OrvexServer&) = delete;
 
-  // Sweep, accept, then poll (see above) on NetworkClock; a pass that reads
-  // nothing ends the poll at once, and t = 0 makes one pass.
+  // Flush, sweep, accept, then poll (see above) on NetworkClock; a pass that
+  // reads nothing ends the poll at once, and t = 0 makes one pass.
   void updateTimeout(double t);
   // Calls sendUpdate() on every peer, in key order.
   virtual void sendUpdate();
+  // Sends every peer's held-back stream writes (the owner calls it at the end
+  // of each pass; `updateTimeout` does before it reads).
+  void flush();
   // The peer of the socket server's last read, or one made for a connection
   // the server accepts by key alone; null when there is none.
   std::shared_ptr<OrvexPeer> getPeer();

@@ -1,6 +1,7 @@
 #include "platform/net/StreamSocket.hpp"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,7 +37,20 @@ std::unique_ptr<StreamSocket> StreamSocket::connect(int32_t host, uint16_t port)
   return s;
 }
 
-StreamSocket::StreamSocket(int fd) : fd_(fd) {}
+namespace {
+
+// Turns Nagle's delay off; setting it again also sends what is held. Not a
+// TCP stream (a socket pair in tests): nothing to do.
+void noDelay(int fd) noexcept {
+  const int on = 1;
+  if (fd >= 0) (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
+StreamSocket::StreamSocket(int fd) : fd_(fd) { noDelay(fd_); }
+
+void StreamSocket::push() noexcept { noDelay(fd_); }
 
 StreamSocket::~StreamSocket() { close(); }
 
@@ -65,12 +79,13 @@ StreamSocket::Outcome StreamSocket::read(std::span<uint8_t> buffer, size_t& n) n
   }
 }
 
-bool StreamSocket::writeAll(std::span<const uint8_t> bytes) noexcept {
+bool StreamSocket::writeAll(std::span<const uint8_t> bytes, bool more) noexcept {
   if (fd_ < 0) return false;
   const uint8_t* p = bytes.data();
   size_t left = bytes.size();
+  const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
   while (left > 0) {
-    ssize_t r = ::send(fd_, p, left, MSG_NOSIGNAL);
+    ssize_t r = ::send(fd_, p, left, flags);
     if (r > 0) {
       p += r;
       left -= static_cast<size_t>(r);

@@ -5,6 +5,11 @@
 // stream and errors. `writeAll` sends every byte before it returns, waiting
 // as long as the system needs to take them; writes never raise SIGPIPE.
 // Closing is idempotent and the destructor closes.
+//
+// Streams run without Nagle's delay (TCP_NODELAY): a message goes out when
+// its writer says so, not when the peer's delayed acknowledgement arrives. A
+// writer with several messages at once marks all but the last as `more`, or
+// marks all and calls `push` after them, so they share segments.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +43,12 @@ class StreamSocket {
   // nothing and gives WouldBlock, never End.
   Outcome read(std::span<uint8_t> buffer, size_t& n) noexcept;
   // Writes every byte, repeating partial writes and waiting while the
-  // system's buffer is full; false on an error or a closed socket.
-  bool writeAll(std::span<const uint8_t> bytes) noexcept;
+  // system's buffer is full; false on an error or a closed socket. With
+  // `more`, the system may hold a partial segment until more bytes or a
+  // `push` come.
+  bool writeAll(std::span<const uint8_t> bytes, bool more = false) noexcept;
+  // Sends what `more` writes left waiting.
+  void push() noexcept;
 
   // Own and peer address; false when the system cannot tell (or closed).
   bool localAddress(int32_t& host, uint16_t& port) const;

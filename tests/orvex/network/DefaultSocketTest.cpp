@@ -96,9 +96,11 @@ TEST_F(DefaultSocketTest, ConnectsAndCarriesStreamAndDatagramsBothWays) {
   DefaultSocket::takeBytesDown();
 
   ASSERT_TRUE(j.client->sendReliable(bytes("xxhello"), 2, 5));
+  j.client->flush();
   EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return server->readReliable(b); }), "hello");
   EXPECT_EQ(server->lastReadAddress(), j.key);
   ASSERT_TRUE(j.accepted->sendReliable(bytes("stream back"), 0, 11));
+  j.accepted->flush();
   EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return j.client->readReliable(b); }), "stream back");
 
   ASSERT_TRUE(j.client->sendUnreliable(bytes("ping"), 0, 4));

@@ -73,7 +73,9 @@ TEST_F(SocketServerTest, FilesConnectionsUnderTheirKeysAndNamesDatagramsBySender
   // each read serves the first in the table's order (by key), the other once
   // the first has nothing waiting.
   ASSERT_TRUE(a.client->sendReliable(bytes("from a"), 0, 6));
+  a.client->flush();
   ASSERT_TRUE(b.client->sendReliable(bytes("from b"), 0, 6));
+  b.client->flush();
   const bool aFirst = a.key < b.key;
   EXPECT_EQ(nextRead([&](std::span<uint8_t> buf) { return server->readReliable(buf); }), aFirst ? "from a" : "from b");
   EXPECT_EQ(server->lastReadAddress(), aFirst ? a.key : b.key);
@@ -137,6 +139,7 @@ TEST_F(SocketServerTest, ClosingTheServerKeepsAcceptedStreams) {
   EXPECT_EQ(server->port(), 0);
   EXPECT_FALSE(a.accepted->sendUnreliable(bytes("gone"), 0, 4));
   ASSERT_TRUE(a.accepted->sendReliable(bytes("stream"), 0, 6));
+  a.accepted->flush();
   EXPECT_EQ(nextRead([&](std::span<uint8_t> buf) { return a.client->readReliable(buf); }), "stream");
   EXPECT_THROW(DefaultSocket::connect("127.0.0.1", port, Address::loopback()), rt::Throw);
 }

@@ -1,8 +1,11 @@
 // The transport's stream socket: reads that never wait and tell nothing-ready,
-// the peer's end and errors apart; writes that send every byte.
+// the peer's end and errors apart; writes that send every byte; no Nagle's
+// delay, and writes marked "more" that share segments until a push.
 #include "platform/net/StreamSocket.hpp"
 
 #include <gtest/gtest.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -29,7 +32,48 @@ Outcome nextOutcome(StreamSocket& s, std::span<uint8_t> buffer, size_t& n, int t
   return o;
 }
 
+// The system's count of segments the socket sent.
+uint32_t segmentsOut(const StreamSocket& s) {
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  if (::getsockopt(s.fd(), IPPROTO_TCP, TCP_INFO, &info, &len) != 0) return 0;
+  return info.tcpi_segs_out;
+}
+
 }  // namespace
+
+// Both ends of a connection run without Nagle's delay; twenty small messages
+// written as "more" leave in a segment or two at the push (each alone would
+// take a segment of its own), and the peer reads them all.
+TEST(StreamSocket, MessagesMarkedMoreShareSegmentsUntilThePush) {
+  StreamPair p;
+  ASSERT_TRUE(p.accepted);
+  for (StreamSocket* s : {p.client.get(), p.accepted.get()}) {
+    int on = 0;
+    socklen_t len = sizeof on;
+    ASSERT_EQ(::getsockopt(s->fd(), IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+    EXPECT_NE(on, 0);
+  }
+  const std::string message = "one message of a pass;";
+  const auto bytesOf = [&] { return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.data()), message.size()); };
+  auto sentAlone = [&](bool more) {
+    const uint32_t before = segmentsOut(*p.client);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(p.client->writeAll(bytesOf(), more));
+    p.client->push();
+    const uint32_t segments = segmentsOut(*p.client) - before;
+    std::string got;
+    uint8_t buf[4096];
+    size_t n = 0;
+    waitUntil([&] {
+      while (p.accepted->read(buf, n) == Outcome::Data) got.append(reinterpret_cast<char*>(buf), n);
+      return got.size() >= 20 * message.size();
+    });
+    EXPECT_EQ(got.size(), 20 * message.size());
+    return segments;
+  };
+  EXPECT_GE(sentAlone(false), 20u);
+  EXPECT_LE(sentAlone(true), 2u);
+}
 
 TEST(StreamSocket, ExchangesBytesBothWaysAndKnowsBothAddresses) {
   StreamPair p;

@@ -176,6 +176,7 @@ TEST_F(MultiServerTest, AScriptedTwoUserSessionLobbyThenPacketPipeThenFramesAcro
 
   const Bytes fromTcp = pattern(300, 1), fromGuest = pattern(2500, 2), toGuest = pattern(1500, 3);
   ASSERT_TRUE(tcpPeer.sendReliable(fromTcp));
+  tcpPeer.flush();
   ASSERT_TRUE(asGuest([&] { return guestPeer.sendReliable(fromGuest); }));
   const std::string gogKey = "gogid:555";
   ASSERT_TRUE(testnet::waitFor([&] {
