@@ -11,18 +11,20 @@
 //       1.5); `ratio_median` the same of the medians;
 //   ChangeToAppearance/<loss %>  the three joiners each through a relay of
 //       their own that loses the given share of datagrams each way, delays
-//       them 10 to 20 ms and reorders some: the wall time ("--net-trace", the
-//       machine's monotonic clock) from each cell the digging joiner clears
-//       (its area watcher queues it) to the moment that cell's change is
-//       applied on each other game (the host and the two other joiners), as
-//       `median_ms` and `p99_ms` (each of the 120 cells on each of the three
-//       games: 360 appearances), the same apart for the host (`host_...`)
-//       and the two joiners (`joiners_...`) and from the batch's send
-//       (`send_...`); `missing` counts appearances that never came;
-//       and what each joiner's link carried per second in play (from its
-//       join to its frame 3000, when every script has ended) and at idle
-//       (after that), datagrams and their bytes each way, averaged over the
-//       three links, with the stream bytes apart.
+//       them 10 to 20 ms and reorders some, all three digging a row of 120
+//       cells of their own while the host walks: the wall time ("--net-trace",
+//       the machine's monotonic clock) from each cell a joiner clears (its
+//       area watcher queues it) to the moment that cell's change is applied
+//       on each other game (the host and the two other joiners), as
+//       `median_ms` and `p99_ms` (every cleared cell on each of the three
+//       other games: some 1080 appearances), the same apart for the host
+//       (`host_...`) and for joined to joined (`joiners_...`, the change
+//       crossing two stream hops) and from the batch's send (`send_...`);
+//       `missing` counts appearances that never came; and what each joiner's
+//       link carried per second in play (from its join to its frame 3000,
+//       when every script has ended) and at idle (after that), datagrams and
+//       their bytes each way, averaged over the three links, with the stream
+//       bytes and the stream's data segments apart.
 // Wall time on paced frames: a change leaves with the digging game's next
 // frame, the host applies (and forwards) it in the frame after it arrives,
 // and each joiner applies it in the frame after that arrives; at 30 frames a
@@ -75,11 +77,12 @@ std::string toAndFro(int from, int to) {
 // meadow's grass) from x = -60 on, one cell a frame, all from one console
 // line (typed over some 260 frames): the digs outlast the console, which
 // closes while they go on, so a second line could find it open or closed.
+// When every joiner digs, the second and third take rows 8 and 10.
 constexpr int kRowY = 6, kRowFrom = -60, kMultiplayerFiguresBenchCells = 120;
-std::string digTheRow(int t) {
+std::string digTheRow(int t, int y = kRowY) {
   std::string line;
   for (int x = kRowFrom; x < kRowFrom + kMultiplayerFiguresBenchCells; ++x)
-    line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(kRowY) + "\" speed=\"99\"/>";
+    line += "<dig x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" speed=\"99\"/>";
   int end = 0;
   return consoleLine(t, line, &end);
 }
@@ -136,6 +139,9 @@ struct Session {
   // Whether the joiners run to their end and write their traces (else they
   // are ended with the host); the host always writes its trace.
   bool joinerTraces = false;
+  // Whether every joiner digs a row of its own (else the first digs, the
+  // others walk to and fro).
+  bool allDig = false;
 
   std::string failure;
   std::string hostFrameTimes;
@@ -192,7 +198,8 @@ void multiplayerFiguresRun(Session& s, const fs::path& dir) {
   const char* names[] = {"Kit", "Ash", "Moss"};
   for (int i = 0; i < s.joiners; ++i) {
     std::string input = joinAs(names[i]) + lookConfirmed(1550);
-    input += i == 0 ? digTheRow(kJoinerPlay) : toAndFro(kJoinerPlay + 40 * i, kJoinerPlayEnd);
+    input += i == 0 || s.allDig ? digTheRow(kJoinerPlay + 40 * i, kRowY + 2 * i)
+                                : toAndFro(kJoinerPlay + 40 * i, kJoinerPlayEnd);
     relays.push_back(std::make_unique<testsupport::LossyRelay>(port, s.conditions, 31 + i, std::chrono::minutes(8)));
     std::vector<std::string> more = {"--digest-at", std::to_string(kJoinerDigest)};
     const fs::path trace = dir / (std::string(names[i]) + ".trace");
@@ -335,8 +342,9 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
 }
 BENCHMARK(HostFrameTimeThreeJoiners)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The wall times (ms) from each cell the digger cleared to its appearance on
-// each other game, and the appearances that never came.
+// The wall times (ms) from each cell a digging joiner cleared to its
+// appearance on each other game, and the appearances that never came;
+// `changes` counts the first digger's cells.
 struct Latencies {
   std::vector<double> fromChange, fromSend;
   std::vector<double> onHost, onJoiners;  // fromChange split by the game it appeared on
@@ -361,26 +369,28 @@ Latencies latencies(const Session& s) {
     return first;
   };
   Latencies out;
-  const Program* digger = nullptr;
-  for (const auto& p : s.programs)
-    if (p->name == "Kit") digger = p.get();
-  if (!digger) return out;
-  const std::map<Key, long long> changed = parse(digger->trace, "change"), sent = parse(digger->trace, "send");
-  out.changes = changed.size();
-  for (const auto& p : s.programs) {
-    if (p.get() == digger) continue;
-    const std::map<Key, long long> applied = parse(p->trace, "apply");
-    for (const auto& [key, at] : changed) {
-      const auto a = applied.find(key);
-      if (a == applied.end() || a->second < at) {
-        ++out.missing;
-        continue;
+  std::vector<std::map<Key, long long>> applied;
+  for (const auto& p : s.programs) applied.push_back(parse(p->trace, "apply"));
+  for (size_t d = 0; d < s.programs.size(); ++d) {
+    const Program& digger = *s.programs[d];
+    // The first joiner digs in every session, the others only when all dig.
+    if (digger.name == "host" || (!s.allDig && digger.name != "Kit")) continue;
+    const std::map<Key, long long> changed = parse(digger.trace, "change"), sent = parse(digger.trace, "send");
+    if (digger.name == "Kit") out.changes = changed.size();
+    for (size_t o = 0; o < s.programs.size(); ++o) {
+      if (o == d) continue;
+      for (const auto& [key, at] : changed) {
+        const auto a = applied[o].find(key);
+        if (a == applied[o].end() || a->second < at) {
+          ++out.missing;
+          continue;
+        }
+        const double ms = static_cast<double>(a->second - at) / 1000.0;
+        out.fromChange.push_back(ms);
+        (s.programs[o]->name == "host" ? out.onHost : out.onJoiners).push_back(ms);
+        if (const auto sentAt = sent.find(key); sentAt != sent.end())
+          out.fromSend.push_back(static_cast<double>(a->second - sentAt->second) / 1000.0);
       }
-      const double ms = static_cast<double>(a->second - at) / 1000.0;
-      out.fromChange.push_back(ms);
-      (p->name == "host" ? out.onHost : out.onJoiners).push_back(ms);
-      if (const auto sentAt = sent.find(key); sentAt != sent.end())
-        out.fromSend.push_back(static_cast<double>(a->second - sentAt->second) / 1000.0);
     }
   }
   return out;
@@ -390,13 +400,15 @@ void ChangeToAppearance(benchmark::State& state) {
   const double loss = static_cast<double>(state.range(0)) / 100.0;
   Latencies all;
   // Per second, summed over the links then averaged: in play and at idle,
-  // datagrams and bytes each way, and stream bytes each way.
-  double play[6] = {}, idle[6] = {};
+  // datagrams and bytes each way, stream bytes each way and the stream's
+  // segments each way.
+  double play[8] = {}, idle[8] = {};
   int links = 0;
   for (auto _ : state) {
     Session s;
     s.conditions = {.loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
     s.joinerTraces = true;
+    s.allDig = true;
     s.hostFrames = kHostEndLatency;
     const fs::path dir = sessionDir(loss > 0 ? "lossy" : "clean");
     multiplayerFiguresRun(s, dir);
@@ -429,6 +441,8 @@ void ChangeToAppearance(benchmark::State& state) {
         to[3] += static_cast<double>(d1.forwardedBytes - d0.forwardedBytes) / sec;
         to[4] += static_cast<double>(u1.streamBytes - u0.streamBytes) / sec;
         to[5] += static_cast<double>(d1.streamBytes - d0.streamBytes) / sec;
+        to[6] += static_cast<double>(u1.streamSegments - u0.streamSegments) / sec;
+        to[7] += static_cast<double>(d1.streamSegments - d0.streamSegments) / sec;
       };
       add(play, p->upJoin, p->upDigest, p->downJoin, p->downDigest, inPlay);
       add(idle, p->upDigest, p->upEnd, p->downDigest, p->downEnd, atIdle);
@@ -447,8 +461,9 @@ void ChangeToAppearance(benchmark::State& state) {
   state.counters["send_p99_ms"] = percentile(all.fromSend, 0.99);
   state.counters["appearances"] = static_cast<double>(all.fromChange.size());
   state.counters["missing"] = static_cast<double>(all.missing);
-  const char* names[6] = {"up_dgram_s", "up_B_s", "down_dgram_s", "down_B_s", "up_stream_B_s", "down_stream_B_s"};
-  for (int i = 0; i < 6 && links > 0; ++i) {
+  const char* names[8] = {"up_dgram_s",      "up_B_s",          "down_dgram_s",    "down_B_s",
+                          "up_stream_B_s",   "down_stream_B_s", "up_stream_seg_s", "down_stream_seg_s"};
+  for (int i = 0; i < 8 && links > 0; ++i) {
     state.counters[std::string("play_") + names[i]] = play[i] / links;
     state.counters[std::string("idle_") + names[i]] = idle[i] / links;
   }

@@ -27,9 +27,15 @@
 // at most 5 ms, the loop ends at the lifetime's deadline, after a bounded
 // number of passes, or on `stop` (which the destructor calls and joins), and
 // closes every socket it opened. At most kMaxLinks joiners at once.
+//
+// The relay's own streams run without Nagle's delay, so it forwards what it
+// reads at once and adds no wait of its own; `streamSegments` counts the
+// data segments each sending end's stream brought in (the system's count of
+// the relay's receiving socket), the figure a sender's batching changes.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -72,6 +78,7 @@ class LossyRelay {
   // What went each way.
   struct Counts {
     uint64_t streamBytes = 0;  // stream bytes forwarded
+    uint64_t streamSegments = 0;  // data segments the stream came in
     uint64_t datagrams = 0;    // datagrams received
     uint64_t forwarded = 0;    // datagrams sent on
     uint64_t forwardedBytes = 0;  // their bytes
@@ -135,6 +142,7 @@ class LossyRelay {
  private:
   struct Link {
     int joinerStream = -1, hostStream = -1, hostSocket = -1;
+    uint32_t joinerSegments = 0, hostSegments = 0;  // data segments counted so far
     sockaddr_in joinerDatagrams{};  // the joiner's stream port + 1
     uint16_t joinerStreamPort = 0;
     std::string toHost, toJoiner;  // stream bytes not yet written
@@ -251,6 +259,8 @@ class LossyRelay {
       }
       nonBlocking(link->joinerStream);
       nonBlocking(link->hostStream);
+      noDelay(link->joinerStream);
+      noDelay(link->hostStream);
       nonBlocking(link->hostSocket);
       links_.push_back(link);
       ++accepted_;
@@ -279,6 +289,19 @@ class LossyRelay {
       return true;
     }
     return false;
+  }
+
+  static void noDelay(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  // Adds the data segments `fd` received since `seen` to the counts of `d`.
+  void countSegments(int fd, uint32_t& seen, Direction d) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0 || info.tcpi_data_segs_in < seen) return;
+    count(d, &Counts::streamSegments, info.tcpi_data_segs_in - seen);
+    seen = info.tcpi_data_segs_in;
   }
 
   void closeLink(Link& link) {
@@ -424,6 +447,8 @@ class LossyRelay {
       bool ok = pump(link.joinerStream, link.toHost, link.joinerEof) &&
                 pump(link.hostStream, link.toJoiner, link.hostEof) &&
                 flush(link.hostStream, link.toHost, kToHost) && flush(link.joinerStream, link.toJoiner, kToJoiner);
+      countSegments(link.joinerStream, link.joinerSegments, kToHost);
+      countSegments(link.hostStream, link.hostSegments, kToJoiner);
       // An end that closed its stream closes the other's once all it sent
       // has been written.
       if (ok && link.joinerEof && link.toHost.empty() && !link.hostShut) {
