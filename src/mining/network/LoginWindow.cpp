@@ -130,7 +130,11 @@ bool LoginWindow::check(const rt::String& user, const rt::String& password) {
   return false;
 }
 
-rt::String LoginWindow::createAccountPage() { return rt::String(std::string(MAKER_SITE) + "Cragmere/CreateAccount.php"); }
+rt::String LoginWindow::createAccountPage() {
+  std::string page(MAKER_SITE);
+  page += "Cragmere/CreateAccount.php";
+  return rt::String(page);
+}
 
 void LoginWindow::create() { platform::System::openURL(createAccountPage()); }
 
