@@ -42,7 +42,7 @@ rt::Ref<orvexfl::IXml> areaViewView(const char* text) {
 
 // In view: tiles 0..21 across, 0..14 down (the 256 x 144 stage plus the
 // three-tile margin). The rest lies far to the right, one per tile column.
-void areaViewFill(Area& area, int32_t count, int32_t inView, const std::function<void(int32_t, int32_t)>& put) {
+void areaViewFill(Area& /*area*/, int32_t count, int32_t inView, const std::function<void(int32_t, int32_t)>& put) {
   for (int32_t i = 0; i < count; ++i) {
     if (i < inView)
       put(i % 20, (i / 20) % 12);

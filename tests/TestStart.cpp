@@ -3,7 +3,9 @@
 // its message) and records each static field's start-up value, which
 // rt::ClassInfo::resetAllStatics puts back between tests. It also sends
 // OpenAL Soft to its null output (unless the environment names another), so
-// tests that play sound need no sound card. Every test starts outside play:
+// tests that play sound need no sound card, and binds the game's sockets to
+// 127.0.0.1 alone (CRAGMERE_BIND_ADDRESS), so no test opens a port beyond
+// this machine. Every test starts outside play:
 // a test that ran frames has switched the script budget to its in-play
 // figure (ember::PlayBudget), which the next test must not inherit.
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ class TestStart : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("CRAGMERE_BIND_ADDRESS", "127.0.0.1", 1);
     rt::ClassInfo::buildAll();
     if (exact()) rt::CycleCollector::setScrub(true);
   }

@@ -31,11 +31,6 @@ namespace {
 constexpr int CELL = 32;
 constexpr int GRID = 5;
 
-uint32_t argb(int a, int r, int g, int b) {
-  return (static_cast<uint32_t>(a) << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
-         static_cast<uint32_t>(b);
-}
-
 const uint32_t OUTLINE = argb(255, 24, 24, 30);
 const uint32_t CAP_FACE = argb(255, 70, 72, 82);
 const uint32_t CAP_TOP = argb(255, 96, 98, 110);

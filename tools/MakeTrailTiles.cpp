@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   // The marker: three stones stacked, a pole from the top one, a pennant.
   stone(8, 14, 6, 2.5, 120);
   stone(7, 11, 4.5, 2, 140);
-  stone(8, 8.5, 3, 1.8, 160);
+  stone(8, 8, 3, 1.8, 160);
   rect(0, 8, 1, 8, 7, argb(255, 90, 64, 36));
   for (int y = 1; y <= 4; ++y) rect(0, 9, y, 9 + (y <= 2 ? y + 1 : 5 - y), y, argb(255, 220, 40, 36));
   // The sign: a post, a board with a darker rim and an arrow to the west.

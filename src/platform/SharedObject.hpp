@@ -80,8 +80,8 @@ class SharedObject : public rt::Object {
   // What a file's content reads as.
   struct Reading {
     rt::Ref<rt::Anon> data;        // the record, or the entries of it that read whole; never null
-    std::string damage;            // why the content is not a sound store; empty when it is one
-    std::vector<rt::String> lost;  // the entries known to be lost, in file order
+    std::string damage{};          // why the content is not a sound store; empty when it is one
+    std::vector<rt::String> lost{};  // the entries known to be lost, in file order
     bool unnamedLost = false;      // entries whose names went with the damage may be lost too
   };
   // Reads a store file's content (any version, damaged or not); never throws.

@@ -249,8 +249,6 @@ std::string buildAndFill(int b) {
          hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
 }
 
-}  // namespace
-
 // The joined player builds and fills in the host's world. The host answers
 // at its frame 1500 as above; the joiner confirms its appearance at its
 // frame 1600 (time to spare on a loaded machine), acts from 1800 on
@@ -310,8 +308,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
-namespace {
-
 // What a joined player does from frame `b` on (its appearance confirmed by
 // then): a step west of the host's player, whose inventory the operate key
 // would offer otherwise; the equipment window ("E"), down to the weapon
@@ -327,8 +323,6 @@ std::string hunt(int b) {
          consoleLine(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
          hold(b + 280, "C", 250);
 }
-
-}  // namespace
 
 // The joined player hunts in the host's world. The beetle is the joined
 // game's own: the host gives it its id and runs it from then on. The joined
@@ -384,8 +378,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
-namespace {
-
 // A chat line from frame t on: the chat window opened with the chat key
 // (Tab; it slides down with its field focused), the line typed in pieces as
 // the console takes it, sent with Return; the window stays open.
@@ -405,8 +397,6 @@ std::string chat(int t, const std::string& line) {
 std::string chatMore(int t, const std::string& line) {
   return typed(t, line) + hold(t + 4, "Return", 3);
 }
-
-}  // namespace
 
 // Two players talk and the host runs its session from the chat. The joined
 // player says hello at its frame 1800 and stays; the host answers at its
@@ -458,3 +448,5 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty()) << "no ban kept: " << kit->__ban_data.std();
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined << "\nrejoiner log:\n" << rejoined;
 }
+
+}  // namespace

@@ -107,7 +107,8 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
   // "host" on a new game, the first newcomer let in at its frame 1500 ("Yes",
   // left of the focused "No", confirmed), then `more` of its input;
   // `arguments` are further program arguments. Null, with a failure, when it
-  // does not start hosting.
+  // does not start hosting; a failure too when it is reachable through any
+  // address but 127.0.0.1.
   Started* startHost(const std::string& name, const std::string& more, int frames, int port,
                      const std::vector<std::string>& arguments = {}) {
     Started& host = start(name, home_, kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") + more,
@@ -120,6 +121,8 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
       ADD_FAILURE() << "the host never listened on " << port;
       return nullptr;
     }
+    // A game hosted by a test listens on 127.0.0.1 alone.
+    EXPECT_FALSE(reachableBeyondLoopbackOne(port)) << "the host on " << port << " listens beyond 127.0.0.1";
     return &host;
   }
 

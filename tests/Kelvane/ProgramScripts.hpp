@@ -209,4 +209,24 @@ inline bool hostListens(int port) {
   return taken;
 }
 
+// Whether a program's port pair at `port` is reachable beyond 127.0.0.1:
+// through 127.0.0.2, another address of this machine's loopback range, a
+// connection is taken or the datagram port + 1 cannot be bound there. A host
+// bound to 127.0.0.1 alone (CRAGMERE_BIND_ADDRESS) is reachable through
+// neither; one bound to every interface is reachable through both.
+inline bool reachableBeyondLoopbackOne(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+  const bool connected = tcp >= 0 && ::connect(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (tcp >= 0) ::close(tcp);
+  const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+  a.sin_port = htons(static_cast<uint16_t>(port + 1));
+  const bool taken = udp >= 0 && ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
+  if (udp >= 0) ::close(udp);
+  return connected || taken;
+}
+
 }  // namespace multiplayer_programs

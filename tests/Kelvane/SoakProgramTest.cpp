@@ -125,7 +125,7 @@ class SoakConditionsTest : public SoakProgramTest {
     Started* host = nullptr;
     Started* joiner = nullptr;
     Started* rejoiner = nullptr;
-    std::unique_ptr<testsupport::LossyRelay> relay;
+    std::unique_ptr<testsupport::LossyRelay> relay{};
 
     int hostDigest() const { return killed ? kKillHostDigest : kHostDigest; }
     // The game whose digest is compared with the host's.
@@ -191,8 +191,8 @@ class SoakConditionsTest : public SoakProgramTest {
       ASSERT_GT(c.rejoiner->pid, 0) << c.name;
     }
     for (Case& c : cases) {
-      if (!c.killed) EXPECT_EQ(finish(*c.joiner, std::chrono::minutes(4)), 0) << c.name;
-      if (c.rejoiner) EXPECT_EQ(finish(*c.rejoiner, std::chrono::minutes(3)), 0) << c.name;
+      if (!c.killed) { EXPECT_EQ(finish(*c.joiner, std::chrono::minutes(4)), 0) << c.name; }
+      if (c.rejoiner) { EXPECT_EQ(finish(*c.rejoiner, std::chrono::minutes(3)), 0) << c.name; }
       EXPECT_EQ(finish(*c.host, std::chrono::minutes(2)), 0) << c.name;
     }
     for (Case& c : cases) {
@@ -218,8 +218,8 @@ class SoakConditionsTest : public SoakProgramTest {
                   c.name, static_cast<unsigned long long>(up.forwarded), static_cast<unsigned long long>(up.dropped),
                   static_cast<unsigned long long>(up.reordered), static_cast<unsigned long long>(down.forwarded),
                   static_cast<unsigned long long>(down.dropped), static_cast<unsigned long long>(down.reordered));
-      if (c.conditions.loss > 0 || c.conditions.stallAtMs >= 0) EXPECT_GT(up.dropped + down.dropped, 0u);
-      if (c.conditions.reorder > 0) EXPECT_GT(up.reordered + down.reordered, 0u);
+      if (c.conditions.loss > 0 || c.conditions.stallAtMs >= 0) { EXPECT_GT(up.dropped + down.dropped, 0u); }
+      if (c.conditions.reorder > 0) { EXPECT_GT(up.reordered + down.reordered, 0u); }
       if (c.killed) {
         // The host dropped the dead game and took the new one; its save
         // holds the player once, with what it dug before it was killed.

@@ -19,8 +19,6 @@ namespace {
 
 class GoGAPITest : public galaxytest::GalaxyFixture {};
 
-}  // namespace
-
 TEST_F(GoGAPITest, WithoutAGalaxyLibraryInitFailsAndEverythingAnswersFalse) {
   platform::galaxy::Galaxy::setBackend(nullptr);
   EXPECT_FALSE(start());
@@ -343,3 +341,5 @@ TEST_F(GoGAPITest, ScriptsReachTheMembersByNameButNotTheCredentials) {
   EXPECT_EQ(rt::Reflect::callField(cls, rt::Atom("getUsername"), {}), rt::Dynamic("Scripted Player"));
   for (const char* hidden : {"clientId", "clientSecret"}) EXPECT_FALSE(rt::Reflect::hasField(cls, rt::Atom(hidden)));
 }
+
+}  // namespace

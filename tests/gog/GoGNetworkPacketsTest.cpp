@@ -78,8 +78,6 @@ class GoGNetworkPacketsTest : public galaxytest::GalaxyFixture {
   const Bytes marker{0xFF, 0xFF};
 };
 
-}  // namespace
-
 TEST_F(GoGNetworkPacketsTest, TheFirstReliableSendCarriesTheMarkerAndTheHandshakeCompletesBothWays) {
   const Bytes data{1, 2, 3};
   EXPECT_FALSE(GoGNetwork::send(kGuest, data, 0, 3, false));  // no datagrams before the handshake
@@ -189,3 +187,5 @@ TEST_F(GoGNetworkPacketsTest, OutsideALobbyNothingIsRead) {
   EXPECT_EQ(sdk->service()->waiting(host, 0), 2u);  // left where they were
   EXPECT_THROW(GoGNetwork::send(kGuest, Bytes{1}, 1, 1, true), rt::Throw);
 }
+
+}  // namespace

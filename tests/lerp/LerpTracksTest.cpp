@@ -205,7 +205,7 @@ TEST_F(LerpTracksTest, TheStepThatEndsTheLastTrackAllocatesNothing) {
     const int64_t before = g_allocations.load();
     s->advanceFrame(1);  // the track ends and is kept; the emptied set is dropped
     const int64_t made = g_allocations.load() - before;
-    if (round > 0) EXPECT_EQ(made, 0) << "round " << round;  // round 0 warms the shared scratch
+    if (round > 0) { EXPECT_EQ(made, 0) << "round " << round; }  // round 0 warms the shared scratch
     EXPECT_FALSE(s->tracks);
     EXPECT_DOUBLE_EQ(s->get_alpha(), round % 2 ? 0.0 : 1.0);
   }

@@ -54,8 +54,6 @@ std::string records(size_t bytes) {
   return s + "],\"latest\":\"1.2\"}";
 }
 
-}  // namespace
-
 TEST_F(FrameJsonReaderTest, ALongTextIsReadASlicePerFrame) {
   const std::string text = records(20000);
   const int32_t before = stageListeners();
@@ -145,3 +143,5 @@ TEST_F(FrameJsonReaderTest, TheCallbackMayStartAnotherReading) {
   EXPECT_EQ(seen, (std::vector<std::string>{"[0,0]", "[1,0]", "[2,0]"}));
   EXPECT_EQ(FrameJsonReader::readingCount(), 0);
 }
+
+}  // namespace

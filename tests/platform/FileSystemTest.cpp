@@ -50,8 +50,6 @@ class FileSystemTest : public ::testing::Test {
   fs::path root_;
 };
 
-}  // namespace
-
 TEST_F(FileSystemTest, FoldersFilesAndListing) {
   FileSystem::createDirectory(at("a/b/c"));
   FileSystem::createDirectory(at("a/b/c"));  // already there: fine
@@ -141,3 +139,5 @@ TEST_F(FileSystemTest, RecursiveDeleteDoesNotFollowLinks) {
   EXPECT_FALSE(FileSystem::exists(at("mod")));
   EXPECT_EQ(File::getContent(at("keep/precious")), "x");
 }
+
+}  // namespace

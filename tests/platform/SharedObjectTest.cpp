@@ -109,8 +109,6 @@ std::string sharedObjectThrownText(F&& f) {
   return "(nothing thrown)";
 }
 
-}  // namespace
-
 TEST_F(SharedObjectTest, EveryValueKindRoundTripsInOrder) {
   auto so = SharedObject::getLocal("settings", "cragmere");
   auto list = make<DynArray>();
@@ -362,8 +360,6 @@ TEST_F(SharedObjectTest, ReplacedOrNullDataAndAccessByName) {
   EXPECT_EQ(readText(storeFile()), framedFile({}));
 }
 
-namespace {
-
 Ref<io::Bytes> bytesOf(const std::string& s) { return io::Bytes::ofData(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
 
 // The saves the damaged-store tests start from: slots of distinct letters (no
@@ -442,8 +438,6 @@ std::string flip(std::string s, size_t at) {
   s[at] = static_cast<char>(s[at] ^ 0x01);
   return s;
 }
-
-}  // namespace
 
 // Every damaged file keeps what of it reads whole, names what it lost, keeps
 // the damaged bytes aside, and the next save keeps the entries recovered.
@@ -716,3 +710,5 @@ TEST_F(SharedObjectTest, ADamagedStoreThatCannotBeKeptAsideKeepsItsEntriesUnwrit
   EXPECT_EQ(sharedObjectThrownText([&] { so->flush(); }).rfind("Cannot write local store \"saves\"", 0), 0u);
   EXPECT_EQ(readText(storeFile("saves")), damaged);
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ class LiveCount : public ::testing::Test {
   int64_t start_ = 0;
 };
 
-}  // namespace
-
 TEST_F(LiveCount, MakeAdoptsTheBirthReference) {
   Ref<ObjectNode> n = make<ObjectNode>();
   EXPECT_EQ(n->refCount(), 1);
@@ -169,8 +167,6 @@ TEST(ObjectCycles, SelfCapturingClosureLeaksUntilBroken) {
 
 // --- counts shared between threads -------------------------------------------
 
-namespace {
-
 // Counts its deaths and remembers the thread of the last one.
 class Tracked : public Object {
  public:
@@ -195,8 +191,6 @@ class CountsAcrossThreads : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(Object::liveCount(), start_) << "objects leaked or freed twice"; }
   int64_t start_ = 0;
 };
-
-}  // namespace
 
 // Objects made on either thread are copied, locked through weak references
 // and dropped on both threads at once; each dies exactly once, wherever its
@@ -226,7 +220,7 @@ TEST_F(CountsAcrossThreads, ObjectsCountedFromBothSidesAndReleasedOnEither) {
       for (size_t i = 0; i < both.size(); ++i) {
         Ref<Tracked> copy = both[i];
         EXPECT_EQ(copy->value, static_cast<int>(i));
-        if (Ref<Tracked> locked = ownWeak[i % kEach].lock()) EXPECT_EQ(locked->value, static_cast<int>(i % kEach));
+        if (Ref<Tracked> locked = ownWeak[i % kEach].lock()) { EXPECT_EQ(locked->value, static_cast<int>(i % kEach)); }
       }
     // Half of the main thread's objects and half of its own lose their last
     // reference here (the main thread drops its hold on those first).
@@ -243,7 +237,7 @@ TEST_F(CountsAcrossThreads, ObjectsCountedFromBothSidesAndReleasedOnEither) {
     for (size_t i = 0; i < both.size(); ++i) {
       Ref<Tracked> copy = both[i];
       EXPECT_EQ(copy->value, static_cast<int>(i));
-      if (Ref<Tracked> locked = weak[i].lock()) EXPECT_EQ(locked->value, static_cast<int>(i));
+      if (Ref<Tracked> locked = weak[i].lock()) { EXPECT_EQ(locked->value, static_cast<int>(i)); }
     }
   both.clear();
   for (int i = 0; i < kEach; i += 2) mine[i] = nullptr;
@@ -304,3 +298,5 @@ TEST_F(CountsAcrossThreads, ReferencesTakenOnOneThreadAndDroppedOnTheOther) {
   EXPECT_EQ(Tracked::deaths.load(), 1);
   EXPECT_NE(Tracked::diedOn.load(), std::this_thread::get_id()) << "died with the last reference, on the worker";
 }
+
+}  // namespace

@@ -343,8 +343,9 @@ TEST(SerializerTest, StoredRecordNamesAreNotInterned) {
     EXPECT_EQ(Serializer::serialize(Dynamic(rec)).std(), text) << "the names write back as they were read";
   }
   for (int i = 0; i < 300; ++i)
-    if (i != 7)  // the lookup above interned that one
+    if (i != 7) {  // the lookup above interned that one
       ASSERT_FALSE(Atom::known("ser_test_name_" + std::to_string(i)).valid()) << "name " << i << " was interned";
+    }
   EXPECT_FALSE(Atom::known("ser_test_inner").valid());
   // A repeated name is still refused, also past the small-record search.
   std::string repeated = "{";

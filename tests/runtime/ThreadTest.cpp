@@ -71,8 +71,6 @@ Ref<Thread> start(std::function<void()> body) {
   }));
 }
 
-}  // namespace
-
 TEST_F(ThreadTest, MessagesTravelBothWays) {
   Ref<Thread> main = Thread::current();
   EXPECT_EQ(Thread::main(), main);
@@ -277,3 +275,5 @@ TEST(ThreadReflection, ClassesAreReachableByName) {
   EXPECT_EQ(done->popTimeout(kWait), Dynamic(true));
   EXPECT_EQ(Reflect::callField(t, "joinTimeout", {kWait}), Dynamic(true));
 }
+
+}  // namespace

@@ -3,7 +3,9 @@
 // shell would start it from the repository root: the source folder (or
 // `workDir`, a game folder of its own) as its working folder, its storage
 // under `home` (CRAGMERE_DATA_HOME), no sound card needed
-// (ALSOFT_DRIVERS=null), standard output and error appended to `log`.
+// (ALSOFT_DRIVERS=null), its sockets bound to 127.0.0.1 alone
+// (CRAGMERE_BIND_ADDRESS: a game hosted by a test is never reachable from
+// beyond this machine), standard output and error appended to `log`.
 // Waits until it ends (`startProgram` and `waitProgram` apart, for programs
 // that run side by side), or kills it after `timeout`, and reports its exit code
 // (-1 when it did not end by itself), the processor time it used and its
@@ -40,11 +42,14 @@ inline pid_t startProgram(const std::vector<std::string>& args, const std::strin
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.rfind("CRAGMERE_DATA_HOME=", 0) == 0 || v.rfind("ALSOFT_DRIVERS=", 0) == 0) continue;
+    if (v.rfind("CRAGMERE_DATA_HOME=", 0) == 0 || v.rfind("ALSOFT_DRIVERS=", 0) == 0 ||
+        v.rfind("CRAGMERE_BIND_ADDRESS=", 0) == 0)
+      continue;
     env.push_back(v);
   }
   env.push_back("CRAGMERE_DATA_HOME=" + home);
   env.push_back("ALSOFT_DRIVERS=null");
+  env.push_back("CRAGMERE_BIND_ADDRESS=127.0.0.1");
   std::vector<std::string> argv{program ? program : CRAGMERE_KELVANE_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> a, e;

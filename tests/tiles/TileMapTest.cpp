@@ -317,8 +317,6 @@ std::vector<RunCase> runCases() {
   };
 }
 
-}  // namespace
-
 TEST_F(TileMapTest, ABulkWriteDoesWhatWritingTheCellsOneByOneDoes) {
   for (const bool listening : {false, true}) {
     for (const RunCase& c : runCases()) {
@@ -378,3 +376,5 @@ TEST_F(TileMapTest, ABulkWriteStopsWhereTheBudgetRunsOutAsSingleWritesDo) {
   EXPECT_EQ(layoutOf(*map), layoutOf(*single));
   EXPECT_EQ(bulkBudget.memory, singleBudget.memory);
 }
+
+}  // namespace

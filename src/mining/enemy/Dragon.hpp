@@ -37,7 +37,7 @@ class Dragon : public Enemy {
   void readData(const rt::Ref<rt::io::Input>& in, int32_t version) override;
 
   // A kill by a projectile is collected like a melee kill.
-  bool projectileKillCollect();
+  bool projectileKillCollect() override;
   // Wakes the dragon (scripts call it by name); nothing without a sprite.
   void awaken();
   // A state received from the game that runs the dragon; announces nothing.

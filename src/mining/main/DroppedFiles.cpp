@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -212,15 +213,18 @@ rt::String Main::safeEntryName(const rt::Ref<rt::Anon>& entry) {
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name[0] == '/' || (name.size() >= 2 && name[1] == ':')) return rt::String();
   std::string out;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    std::string part = name.substr(start, end - start);
+  // Each part between slashes, the empty ones and "." dropped.
+  for (std::string_view rest(name);;) {
+    const size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
     if (part == "..") return rt::String();
-    if (part.find(':') != std::string::npos) return rt::String();
-    if (!part.empty() && part != ".") out += (out.empty() ? "" : "/") + part;
-    start = end + 1;
+    if (part.find(':') != std::string_view::npos) return rt::String();
+    if (!part.empty() && part != ".") {
+      if (!out.empty()) out += '/';
+      out += part;
+    }
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
   }
   if (out.empty() || name.back() == '/') return rt::String();
   return rt::String(out);

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "gog/GoGAPI.hpp"
+#include "mining/network/BindAddress.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -59,7 +60,7 @@ std::function<std::shared_ptr<orvex::network::ISocket>(const std::string&, int)>
     [](const std::string& host, int port) -> std::shared_ptr<orvex::network::ISocket> {
   if (host.rfind(kGogPrefix, 0) == 0)
     return std::make_shared<gog::GoGSocket>(::gog::GoGAPI::parseId(rt::String(host.substr(6))));
-  return orvex::network::DefaultSocket::connect(host, port);
+  return orvex::network::DefaultSocket::connect(host, port, BindAddress::host());
 };
 
 bool ClientThread::autoRun = true;
@@ -167,8 +168,8 @@ void ClientThread::onMessage(std::vector<uint8_t> m) {
   try {
     timestamp = NetworkClock::now();
     if (m.size() == 1) {
-      const size_t index = m[0];
-      fail(index < Server::ERRORS->length() ? Server::ERRORS->get(static_cast<int32_t>(index)).std() : "unknown");
+      const int32_t index = m[0];
+      fail(index < Server::ERRORS->length() ? Server::ERRORS->get(index).std() : "unknown");
       return;
     }
     if (!hasMods) {

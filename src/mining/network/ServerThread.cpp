@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "mining/Player.hpp"
+#include "mining/network/BindAddress.hpp"
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/gog/MultiServer.hpp"
@@ -17,9 +18,9 @@ namespace mining::network {
 
 using orvex::network::NetworkClock;
 
-// TCP and UDP on every interface, and GOG peers beside them.
+// TCP and UDP on every interface (or the one BindAddress names), and GOG peers beside them.
 std::function<std::unique_ptr<orvex::network::ISocketServer>()> ServerThread::makeSocketServer = [] {
-  return std::make_unique<gog::MultiServer>();
+  return std::make_unique<gog::MultiServer>(BindAddress::host());
 };
 
 bool ServerThread::autoRun = true;

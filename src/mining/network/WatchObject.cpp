@@ -177,7 +177,7 @@ void WatchObject::change_oxygen(const rt::Ref<rt::Event>& e) {
     sendNamed(e, "OxygenEvent", {rt::Dynamic(object), rt::Dynamic(breather->getOxygen())});
 }
 
-void WatchObject::update_facing(const rt::Ref<rt::Event>& e) {
+void WatchObject::update_facing(const rt::Ref<rt::Event>& /*e*/) {
   if (!localAction() || object->isPlayer(true) || !object->renderer) return;
   send(rt::make<event::UpdateFacing>(object, facing(1)));
 }

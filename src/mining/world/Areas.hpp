@@ -59,7 +59,9 @@ class Areas : public rt::EventDispatcher {
   // The live area under the id, creating or fetching a missing one; null
   // when there is none (no definition, no answer from the host in time).
   rt::Ref<Area> get(const rt::String& id);
-  // Plain lookup: the registered area or null, nothing created.
+  // Plain lookup: the registered area or null, nothing created. The object's
+  // field access by name (two arguments) stays reachable beside it.
+  using rt::EventDispatcher::__get;
   virtual rt::Ref<Area> __get(const rt::String& id);
   bool exists(const rt::String& id) const;
   // An iterator over the registered areas in map order.

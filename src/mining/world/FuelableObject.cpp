@@ -52,11 +52,6 @@ std::optional<int32_t> intOf(const rt::String& text) {
   return n.toInt();
 }
 
-rt::Ref<rt::Object> localPlayer() {
-  rt::Ref<mining::Main> app = mining::Main::running();
-  return app ? app->player : nullptr;
-}
-
 rt::Ref<orvexfl::ContainerSprite> uiLayer() {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   return app ? app->container : nullptr;

@@ -26,7 +26,6 @@ namespace {
 
 double draw = 0;
 double fixedDraw() { return draw; }
-double lootDraw = 0;
 
 class FishingGameTest : public playercontrol::PlayerControlFixture {
  protected:
@@ -197,7 +196,7 @@ TEST_F(FishingGameTest, HarderFishTakeMoreRoundsFromFewerKeysAndTheStatHelps) {
       const std::string key = game->key.std();
       EXPECT_TRUE(key == "select" || (c.difficultyWanted > 1 && key == "left")) << key;
       press(key.c_str());
-      if (prompt < c.rounds) EXPECT_GE(game->count, 1) << "a later wait: 2 to 4, less the one begun";
+      if (prompt < c.rounds) { EXPECT_GE(game->count, 1) << "a later wait: 2 to 4, less the one begun"; }
     }
     animationEnds();
     EXPECT_EQ(fish(), before + 1);
@@ -224,7 +223,7 @@ TEST_F(FishingGameTest, WrongLateAndEarlyKeysEndTheGame) {
     cast(1);
     animationEnds();  // the cast: the waiting begins
     if (c.step >= 1) untilBite();
-    if (c.step >= 1) ASSERT_EQ(game->key.std(), "left");
+    if (c.step >= 1) { ASSERT_EQ(game->key.std(), "left"); }
     if (c.step == 2) {
       press("left");
       ASSERT_GT(game->count, 0);

@@ -509,7 +509,7 @@ TEST(AttackLookupTest, ThePhaseElementWinsOverTheAttacksOwn) {
     const rt::String name(c.name);
     const rt::String v = AttackRenderer::get(a, c.x, name);
     EXPECT_EQ(v.isNull(), c.text == nullptr) << c.name;
-    if (c.text) EXPECT_EQ(v.std(), c.text) << c.name;
+    if (c.text) { EXPECT_EQ(v.std(), c.text) << c.name; }
     EXPECT_EQ(AttackRenderer::getInt(a, c.x, name, -7), c.i) << c.name;
     const double f = AttackRenderer::getFloat(a, c.x, name, -7.5);
     if (std::isnan(c.f))

@@ -260,7 +260,7 @@ TEST_F(EnemyRendererTest, HealthLossesRunTheirScriptsAndChainTheHitBackToIdle) {
     r->currentAttack = nullptr;
     step(r, 33);  // the hit animation runs out
     EXPECT_EQ(count("hit " + std::to_string(c.health)), c.hitsAtOnce + c.hitsAfterAnimation);
-    if (c.hitsAfterAnimation) EXPECT_EQ(r->animation.std(), "wolf_t.idle");
+    if (c.hitsAfterAnimation) { EXPECT_EQ(r->animation.std(), "wolf_t.idle"); }
   }
 }
 
@@ -880,7 +880,7 @@ TEST_F(EnemyRendererTest, AMissShowsItsPopupOverTheDodgerOrHigherOverTheEnemyAnd
     rt::Ref<mining::world::Object> over = c.target ? c.target : rt::Ref<mining::world::Object>(e);
     EXPECT_EQ(shownPopup->get_x(), plain[c.place]->get_x());
     EXPECT_EQ(shownPopup->get_y(), std::floor(over->getPos(0, -c.raisedBy)->y - 16 + 0.5));
-    if (c.raisedBy > 0) EXPECT_LT(shownPopup->get_y(), plain[c.place]->get_y());
+    if (c.raisedBy > 0) { EXPECT_LT(shownPopup->get_y(), plain[c.place]->get_y()); }
     EXPECT_EQ(audio.liveSources(), before + ++played);
   }
   // A definition without a miss sound of its own plays nothing.

@@ -72,7 +72,7 @@ TEST_F(MeadowSpawnersDataTest, EveryKindHasItsPlaceAwayFromTheStart) {
     EXPECT_LE(s->toY, 95);
     // Near the surface, the flat ground of the start and the homestead
     // (columns -12 to 86) stays free.
-    if (s->fromY < 16) EXPECT_TRUE(s->toX <= -12 || s->fromX > 86) << s->fromX << ".." << s->toX;
+    if (s->fromY < 16) { EXPECT_TRUE(s->toX <= -12 || s->fromX > 86) << s->fromX << ".." << s->toX; }
     ground |= s->bottom < 0;
     ceiling |= s->bottom > 0;
     air |= s->flying && !s->underwater;

@@ -188,7 +188,7 @@ TEST_F(SurfaceRendererTest, TileBoundsAreWallsAndWasteTheEnemyThatStandsInThem) 
   for (const Cell& c : {Cell{9, 4, true}, Cell{10, 4, false}, Cell{12, 6, false}, Cell{12, 7, true}}) {
     SCOPED_TRACE(std::to_string(c.tx) + "," + std::to_string(c.ty));
     EXPECT_EQ(s->checkMinMaxBounds(c.tx, c.ty), c.outside);
-    if (c.outside) EXPECT_FALSE(s->canEnterTile(c.tx, c.ty));
+    if (c.outside) { EXPECT_FALSE(s->canEnterTile(c.tx, c.ty)); }
   }
   EXPECT_TRUE(s->minY.isNull());
   EXPECT_TRUE(s->maxX.isNull());
@@ -260,10 +260,10 @@ TEST_F(SurfaceRendererTest, RunsFrameByFrame) {
       done = f.at;
       SCOPED_TRACE("frame " + std::to_string(f.at));
       EXPECT_EQ(r->enemy->xPos - x0, f.dx);
-      if (f.runDist != -2) EXPECT_EQ(r->runDist, f.runDist);
+      if (f.runDist != -2) { EXPECT_EQ(r->runDist, f.runDist); }
       EXPECT_EQ(state(r), f.state);
     }
-    if (std::string(c.name).find("hitWall") != std::string::npos) EXPECT_EQ(count("wall"), 1);
+    if (std::string(c.name).find("hitWall") != std::string::npos) { EXPECT_EQ(count("wall"), 1); }
   }
 }
 

@@ -120,7 +120,7 @@ TEST_F(TrapTest, AttacksWhatComesWithinTheEnginesRange) {
     r->cooldowns->set(-1, 5);
     r->advanceFrame(1);
     ASSERT_EQ(r->attacked.size(), c.attacks ? 1u : 0u) << c.what;
-    if (c.attacks) EXPECT_DOUBLE_EQ(r->attacked[0], c.gap) << c.what;
+    if (c.attacks) { EXPECT_DOUBLE_EQ(r->attacked[0], c.gap) << c.what; }
     EXPECT_EQ(*r->cooldowns->find(-1), c.baseStep ? 4 : 5) << c.what;
   }
 }
@@ -287,7 +287,7 @@ TEST_F(TrapTest, ABiteShowsItsAnimationHurtsWhatCameIntoReachAndGoesBackToIdle) 
     r->advanceFrame(1);
     const std::string now = r->animation == idle ? "idle" : r->animation == snap ? "snap" : r->animation.std();
     if (shown.empty() || shown.back() != now) shown.push_back(now);
-    if (i == 0) EXPECT_EQ(vole->health, 1) << "the bite lands as it starts";
+    if (i == 0) { EXPECT_EQ(vole->health, 1) << "the bite lands as it starts"; }
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"snap", "idle"}));
   EXPECT_EQ(r->attacked.size(), 1u);

@@ -383,7 +383,7 @@ TEST_F(FamiliarTest, TheLocalFamiliarDecidesTheRemoteOneOnlyReplays) {
     step(f, 3);
     EXPECT_EQ(f->item->value > before, c.local);
     EXPECT_EQ(owner->__familiar_x != -7, c.local);
-    if (!c.local) EXPECT_EQ(owner->__familiar_flags, flagsBefore);
+    if (!c.local) { EXPECT_EQ(owner->__familiar_flags, flagsBefore); }
     // A remote familiar is placed by the positions it receives.
     if (!c.local) {
       show(f);

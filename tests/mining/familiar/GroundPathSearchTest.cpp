@@ -20,7 +20,7 @@ struct Grid {
   std::vector<std::string> rows;
   int loop = 0;
   int asked = 0;
-  std::vector<std::pair<int, int>> askedCells;
+  std::vector<std::pair<int, int>> askedCells{};
 
   int width() const { return static_cast<int>(rows[0].size()); }
   std::pair<int, int> find(char c) const {

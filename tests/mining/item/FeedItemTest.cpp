@@ -248,7 +248,7 @@ TEST_F(FeedItemTest, AnEquippedItemThatBreaksIsRepairedByFeedingOrLost) {
       EXPECT_EQ(FeedItem::shown->length(), 0);
     }
     EXPECT_EQ(me->equipment->getItemId(rt::String("tool")).std(), c.toolAfter);
-    if (std::string(c.toolAfter) == "soul") EXPECT_EQ(soul->value, c.valueAfter);
+    if (std::string(c.toolAfter) == "soul") { EXPECT_EQ(soul->value, c.valueAfter); }
     EXPECT_EQ(count("gem"), c.gemsAfter);
     EXPECT_EQ(count("berry"), c.berriesAfter);
     me->equipment->forceEquip(rt::String("tool"), rt::Dynamic(me), nullptr);

@@ -127,14 +127,14 @@ TEST_F(ItemDisplayTest, TheValueBarShowsTheRemainingDurability) {
     // Drawn once, without an item.
     auto fixed = rt::make<ValueBar>(nullptr, c.durability, c.value);
     EXPECT_EQ(fixed->get_visible(), c.visible);
-    if (c.value > 0) EXPECT_DOUBLE_EQ(fill(fixed), c.fill);
+    if (c.value > 0) { EXPECT_DOUBLE_EQ(fill(fixed), c.fill); }
     // Live, on stage.
     auto lamp = load(R"(<item id="lamp" durability="100"/>)");
     auto item = lamp->asItem(c.value);
     auto live = rt::make<ValueBar>(item, c.durability, c.value);
     stage(live, true);
     EXPECT_EQ(live->get_visible(), c.durability > 0 && c.visible) << c.durability << "/" << c.value;
-    if (c.durability > 0) EXPECT_DOUBLE_EQ(fill(live), c.fill);
+    if (c.durability > 0) { EXPECT_DOUBLE_EQ(fill(live), c.fill); }
     stage(live, false);
   }
 }
@@ -177,7 +177,7 @@ TEST_F(ItemDisplayTest, TheIconRedrawsWhenTheShownNameChanges) {
     inner->addChild(marker);  // gone after a redraw
     item->name->parent->set(rt::Dynamic(rt::String(c.custom ? "Other" : "Lantern")));
     EXPECT_EQ(marker->get_parent() == nullptr, c.redraws) << (c.custom ? c.custom : "null");
-    if (!c.custom) EXPECT_EQ(item->name->get().toString().std(), "Lantern");
+    if (!c.custom) { EXPECT_EQ(item->name->get().toString().std(), "Lantern"); }
     // A new custom name always redraws.
     inner->addChild(marker);
     item->setName(rt::String("&Beacon"));

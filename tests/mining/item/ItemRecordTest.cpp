@@ -76,7 +76,7 @@ TEST_F(ItemRecordTest, ReadsEveryLayoutAndStaysInStep) {
       EXPECT_EQ(item->info->id.std(), c.id);
       EXPECT_EQ(item->value, c.value);
       EXPECT_EQ(item->getNameStr().isNull(), c.name == nullptr);
-      if (c.name) EXPECT_EQ(item->getNameStr().std(), c.name);
+      if (c.name) { EXPECT_EQ(item->getNameStr().std(), c.name); }
     }
     ASSERT_TRUE(next);
     EXPECT_EQ(next->info->id.std(), "gem");

@@ -51,7 +51,7 @@ TEST_F(SmeltQueueScriptTest, TheScriptDecidesWhatTheUnitGives) {
     q->handleTick(1000);
     EXPECT_EQ(q->getCount(scripted, true), 0);  // never a result of its own
     ASSERT_EQ(static_cast<bool>(q->current), joined);
-    if (joined) EXPECT_EQ(q->current->recipe, after);
+    if (joined) { EXPECT_EQ(q->current->recipe, after); }
   }
 }
 

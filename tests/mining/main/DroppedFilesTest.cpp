@@ -224,6 +224,31 @@ TEST_F(MainDroppedFilesTest, EntriesThatWouldLeaveTheModFolderAreSkipped) {
   EXPECT_FALSE(fs::exists(made[0] / "link"));
 }
 
+// An entry's name as the mod folder keeps it: backslashes read as slashes,
+// empty and "." parts dropped; null for a folder, an absolute name, a drive,
+// a way up or a colon anywhere.
+TEST_F(MainDroppedFilesTest, EntryNamesKeepTheirPartsAndLoseEmptyAndDotParts) {
+  const struct {
+    const char* name;
+    const char* kept;  // null: refused
+  } cases[] = {
+      {"a.txt", "a.txt"},         {"data/items.xml", "data/items.xml"}, {"./a//b/./c.txt", "a/b/c.txt"},
+      {"a\\b.txt", "a/b.txt"},    {"a/b/", nullptr},                    {"", nullptr},
+      {"/abs.txt", nullptr},      {"a/../b.txt", nullptr},              {"a/x:y", nullptr},
+      {".", nullptr},             {"./", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto entry = rt::make<rt::Anon>();
+    entry->set(rt::Atom("fileName"), rt::Dynamic(rt::String(c.name)));
+    const rt::String kept = Main::safeEntryName(entry);
+    if (c.kept) {
+      EXPECT_EQ(kept.std(), c.kept) << c.name;
+    } else {
+      EXPECT_TRUE(kept.isNull()) << c.name << " kept as " << (kept.isNull() ? "" : kept.std());
+    }
+  }
+}
+
 TEST_F(MainDroppedFilesTest, ArchivesWithoutAUsableDescriptionAreBadMods) {
   ZipWriter sub;
   sub.add("folder/mod.xml", "<mod><name>Deep</name></mod>");

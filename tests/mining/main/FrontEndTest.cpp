@@ -88,7 +88,7 @@ TEST_F(MainFrontEndTest, TheSplashHoldsThenFadesOverTheTitleScreen) {
     at += s.frames;
     SCOPED_TRACE(at);
     EXPECT_EQ(static_cast<bool>(Main::splashSprite()), s.shown);
-    if (s.shown) EXPECT_NEAR(splash->get_alpha(), s.alpha, 1e-9);
+    if (s.shown) { EXPECT_NEAR(splash->get_alpha(), s.alpha, 1e-9); }
   }
   EXPECT_EQ(orvexfl::WindowCount::window_ct, 0);
   EXPECT_TRUE(Main::isTitleScreen());

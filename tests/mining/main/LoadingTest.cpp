@@ -170,7 +170,7 @@ TEST_F(MainLoadingTest, ADamagedSaveIsKeptAndGoesOnAtTheStartWhenThereIsOne) {
     areatest::AreaFixture::defineArea(R"(<area id="start" x="-4" y="-4" width="8" height="8"/>)");
     rt::Ref<Player> first = newGame();
     ASSERT_TRUE(first);
-    if (withStart) ASSERT_TRUE(first->areas->get(rt::String("start")));
+    if (withStart) { ASSERT_TRUE(first->areas->get(rt::String("start"))); }
     rt::Ref<rt::io::Bytes> damaged = damagedSave();
     ASSERT_TRUE(Main::setSlot(rt::String("3"), damaged, false));
     Main::remove(rt::String("3.backup"));

@@ -314,7 +314,7 @@ TEST_F(MainSlotsTest, ADeletedSlotStaysEmptyAfterARestart) {
     EXPECT_FALSE(AdvApp::saves->exists(rt::String("slot1")));
     EXPECT_EQ(Main::getSlotHeader(rt::String("slot1")), rt::Dynamic(true));
     EXPECT_TRUE(AdvApp::saves->exists(rt::String("slot0")));
-    if (!c.nullEntryOnDisk) EXPECT_FALSE(AdvApp::_saves->data->has(rt::Atom("slot1")));
+    if (!c.nullEntryOnDisk) { EXPECT_FALSE(AdvApp::_saves->data->has(rt::Atom("slot1"))); }
     Main::deleteSave(rt::String("slot0"), false);
   }
 }

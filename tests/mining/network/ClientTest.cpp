@@ -150,7 +150,7 @@ TEST_F(ClientTest, AUserJoiningIsListedOnceAndReplacesItsOldCopy) {
   client->connectUser(rt::String("cy"), again, true);
   EXPECT_EQ(client->users()->length(), 3);
   EXPECT_EQ(app->remotePlayers->get(rt::String("cy")).as<mining::Player>(), again);
-  if (at) EXPECT_FALSE(cy->getArea()) << "the old copy left its area";
+  if (at) { EXPECT_FALSE(cy->getArea()) << "the old copy left its area"; }
   // No player: gone from the game, kept in the list.
   client->connectUser(rt::String("cy"), nullptr, true);
   EXPECT_FALSE(app->remotePlayers->exists(rt::String("cy")));

@@ -307,9 +307,10 @@ TEST_F(CloudQueueTest, SignInRepliesAndTheRememberedAccount) {
       EXPECT_EQ(cloudsaves::ProtectedText::reveal(pass), rt::String("secret"));
     }
     EXPECT_EQ(ui::DialogueBox::open->length(), c.dialogue ? 1 : 0);
-    if (c.dialogue && ui::DialogueBox::open->length() == 1)
+    if (c.dialogue && ui::DialogueBox::open->length() == 1) {
       EXPECT_EQ(ui::DialogueBox::open->get(0)->markup,
                 orvex::common::Lang::getText(rt::String("cloud"), rt::String(c.dialogue))->get().toString());
+    }
   }
   const std::string login = transport->urlAt(0).std();
   EXPECT_NE(login.find("login.php?user=ann&pass=" + rt::io::Md5::hex(rt::String("secret")).std()), std::string::npos);
@@ -454,8 +455,9 @@ TEST_F(CloudSavesTest, RepliesLongerThanTheRequestTakesAreRefused) {
       ASSERT_EQ(got_->size(), 1u);
       EXPECT_TRUE(got_->front() == (c.taken ? body : std::string("null"))) << got_->front().size() << " bytes";
       EXPECT_EQ(traced("Unable to send request '" + url + "': Reply too large"), !c.taken);
-      if (!http) EXPECT_EQ(transport->requests->get(0)->get(rt::Atom("maxReply")).toInt(),
+      if (!http) { EXPECT_EQ(transport->requests->get(0)->get(rt::Atom("maxReply")).toInt(),
                            c.maxReply ? c.maxReply : CloudRequest::SMALL_REPLY);
+      }
     }
   }
 }

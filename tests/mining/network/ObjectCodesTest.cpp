@@ -101,7 +101,7 @@ TEST(ObjectCodesTest, AnObjectKeepsItsCodeWhileSixteenOrMoreCodesLieBeforeIt) {
     } else {
       EXPECT_EQ(got, c.current);
       EXPECT_EQ(ring->current, (c.current + 1) & 0xFF);
-      if (c.code != c.current) EXPECT_EQ(ring->codes->get(c.code), -1);
+      if (c.code != c.current) { EXPECT_EQ(ring->codes->get(c.code), -1); }
     }
     expectConsistent(ring);
   }
@@ -142,7 +142,7 @@ TEST(ObjectCodesTest, NewIdsTakingHeldCodesKeepOneEntryPerHeldCodeWhateverTheCou
       const int32_t holder = ring->codes->get(code);
       ring->assignCode(1000 + i, -1);
       ASSERT_EQ(ring->codeOf(1000 + i), code);
-      if (holder != -1) ASSERT_EQ(ring->codeOf(holder), -1) << "the holder lost its code";
+      if (holder != -1) { ASSERT_EQ(ring->codeOf(holder), -1) << "the holder lost its code"; }
     }
     EXPECT_EQ(ring->lookup->size(), 256);
     expectConsistent(ring);

@@ -55,11 +55,11 @@ TEST_F(WatchSlotTest, TheWatcherFollowsTheItemInItsSlot) {
     EXPECT_EQ(slotEvent->slot, slot);
     EXPECT_EQ(slotEvent->index, 1) << "the slot's index";
   }
-  if (auto filled = sentAt<ev::SlotUpdateEvent>(0)) EXPECT_EQ(filled->item, first);
-  if (auto worn = sentAt<ev::SlotValueEvent>(1)) EXPECT_EQ(worn->value, 4);
-  if (auto named = sentAt<ev::SlotNameEvent>(2)) EXPECT_EQ(named->name.std(), "Nugget");
-  if (auto cleared = sentAt<ev::SlotNameEvent>(3)) EXPECT_TRUE(cleared->name.isNull()) << "a cleared name";
-  if (auto emptied = sentAt<ev::SlotUpdateEvent>(4)) EXPECT_FALSE(emptied->item) << "emptied";
+  if (auto filled = sentAt<ev::SlotUpdateEvent>(0)) { EXPECT_EQ(filled->item, first); }
+  if (auto worn = sentAt<ev::SlotValueEvent>(1)) { EXPECT_EQ(worn->value, 4); }
+  if (auto named = sentAt<ev::SlotNameEvent>(2)) { EXPECT_EQ(named->name.std(), "Nugget"); }
+  if (auto cleared = sentAt<ev::SlotNameEvent>(3)) { EXPECT_TRUE(cleared->name.isNull()) << "a cleared name"; }
+  if (auto emptied = sentAt<ev::SlotUpdateEvent>(4)) { EXPECT_FALSE(emptied->item) << "emptied"; }
 
   slot->putItem(second);  // from the network: followed, not sent
   EXPECT_EQ(sent.size(), 5u);
@@ -69,7 +69,7 @@ TEST_F(WatchSlotTest, TheWatcherFollowsTheItemInItsSlot) {
     second->setValue(8);
   }
   ASSERT_EQ(sent.size(), 6u);
-  if (auto worn = sentAt<ev::SlotValueEvent>(5)) EXPECT_EQ(worn->value, 8);
+  if (auto worn = sentAt<ev::SlotValueEvent>(5)) { EXPECT_EQ(worn->value, 8); }
   w->stop();
   EXPECT_FALSE(w->item);
   {

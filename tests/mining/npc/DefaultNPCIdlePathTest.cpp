@@ -234,7 +234,7 @@ TEST_F(NpcPathTest, TheSearchGoesNoDeeperThan500) {
     rt::Ref<Area> area = corridor(length).build();
     rt::Ref<DefaultNPCIdle> job = jobAt(area, {0, 1});
     EXPECT_EQ(job->pathfind(length, 1), length <= 500) << length;
-    if (job->path) EXPECT_EQ(job->path->depth, 500);
+    if (job->path) { EXPECT_EQ(job->path->depth, 500); }
     area->removeObject(npc);
   }
 }

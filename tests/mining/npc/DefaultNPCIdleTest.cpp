@@ -109,7 +109,7 @@ TEST_F(DefaultNPCIdleTest, TheJobIsMadeByNameAndReadsItsDiggingPowerAndStoreRule
     EXPECT_EQ(job->getNPC().get(), n.get());
     EXPECT_EQ(job->minePower, c.minePower);
     EXPECT_EQ(job->store.isNull(), c.store == nullptr);
-    if (c.store) EXPECT_EQ(job->store.std(), c.store);
+    if (c.store) { EXPECT_EQ(job->store.std(), c.store); }
     EXPECT_EQ(job->ct, 0);
     EXPECT_FALSE(job->waiting);
     EXPECT_FALSE(job->path);
@@ -187,7 +187,7 @@ TEST_F(DefaultNPCIdleTest, APathIsKeptWithinTwoTilesAndDroppedBeyond) {
     // A kept path is walked (the job's own step does not run); a dropped
     // one leaves the step to the job.
     EXPECT_EQ(job->steps, c.kept ? 0 : 1);
-    if (!c.kept) EXPECT_FALSE(job->path);
+    if (!c.kept) { EXPECT_FALSE(job->path); }
   }
 }
 

@@ -184,7 +184,7 @@ TEST_P(FaceWaterTable, TurnsToWaterBesideIt) {
   ASSERT_TRUE(job);
   r->set_scaleX(c.scale == 1 ? -1 : 1);
   EXPECT_EQ(job->faceWater(r), c.faces);
-  if (c.faces) EXPECT_EQ(r->get_scaleX(), c.scale);
+  if (c.faces) { EXPECT_EQ(r->get_scaleX(), c.scale); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FaceWaterTable,

@@ -317,7 +317,7 @@ TEST_F(FishingTest, AwayCatchesGoToTheStorehouseOnATimerWhereTheHostSimulates) {
     EXPECT_EQ(countIn(store->inventory, trout), 0);
     j->handleAway(n, 1);
     EXPECT_EQ(countIn(store->inventory, trout), row.catches);
-    if (row.catches) EXPECT_EQ(j->frames, 0);
+    if (row.catches) { EXPECT_EQ(j->frames, 0); }
     // Another whole interval is needed for the next catch, caught or not.
     j->handleAway(n, 3000);
     EXPECT_EQ(countIn(store->inventory, trout), row.catches);

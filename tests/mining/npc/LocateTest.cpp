@@ -174,7 +174,7 @@ TEST_P(LocateLocationTable, AsksForTheLocationEachStep) {
   const bool result = job->_playIdle(r);
   EXPECT_EQ(static_cast<bool>(job->loc), c.located);
   EXPECT_EQ(static_cast<bool>(job->path), c.located);
-  if (!c.located) EXPECT_TRUE(result);
+  if (!c.located) { EXPECT_TRUE(result); }
   EXPECT_TRUE(var("arrived").isNull());
 }
 

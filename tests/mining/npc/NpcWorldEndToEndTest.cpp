@@ -206,8 +206,9 @@ TEST_F(NpcWorldEndToEndTest, TheHamletHoldsAVillagerOfEveryOtherJobAndTheTiledKe
   EXPECT_EQ(jobs, expected);
   // The keeper wears his own tile; the others a generated look.
   for (const auto& b : hamlet->objects->objectList->items())
-    if (auto n = rt::as<NPC>(b); n && n->info && n->info->id.std() == "keeper")
+    if (auto n = rt::as<NPC>(b); n && n->info && n->info->id.std() == "keeper") {
       EXPECT_EQ(n->getTileIcon().as<tiles::Tile>().get(), tiles::Tile::_get(rt::String("npc_keeper")).get());
+    }
   EXPECT_TRUE(hamlet->getMainStorehouse(true));
   ASSERT_TRUE(hamlet->spawner) << "beetles for the hunter";
   hamlet->destroy();

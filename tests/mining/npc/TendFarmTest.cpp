@@ -365,7 +365,7 @@ TEST_F(TendFarmTest, AwayHarvestsRunOnATimerWithoutPathsOrClaims) {
     EXPECT_EQ(stored("wheat"), before);
     j->handleAway(n, 1);
     EXPECT_EQ(stored("wheat") > before ? 1 : 0, row.harvests);
-    if (row.playerInDisabledArea) EXPECT_EQ(j->frames, 0);  // not even counted
+    if (row.playerInDisabledArea) { EXPECT_EQ(j->frames, 0); }  // not even counted
     field->removeStructure(barn);
     field->removeStructure(wheat);
   }

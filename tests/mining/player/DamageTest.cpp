@@ -101,7 +101,7 @@ TEST_F(PlayerDamageTest, ShieldPaths) {
     player->loseHealth(6, c.flags, rt::Dynamic(enemy));
     EXPECT_EQ(player->health, c.health);
     EXPECT_EQ(player->stamina, c.stamina);
-    if (c.powerAfter >= 0) EXPECT_EQ(player->getPower(), c.powerAfter);
+    if (c.powerAfter >= 0) { EXPECT_EQ(player->getPower(), c.powerAfter); }
   }
 }
 

@@ -151,7 +151,7 @@ TEST_F(PlayerItemsTest, GainsShowPopupsSoundsAndChecksOnlyForTheLocalPlayer) {
     EXPECT_EQ(static_cast<bool>(popup), c.popup) << where;
     EXPECT_EQ(ItemPopup::shown->length(), c.popup ? 1 : 0) << where;
     EXPECT_EQ(played("sfx/item_test"), c.popup) << where;
-    if (popup) EXPECT_EQ(popup->count, c.count) << where;
+    if (popup) { EXPECT_EQ(popup->count, c.count) << where; }
     EXPECT_EQ(held(p, "gem"), c.after) << where;
   }
   // Without sound the popup still shows; a definition without an id adds nothing.

@@ -80,9 +80,9 @@ TEST_F(PlayerToolChoiceTest, PickaxeIsTheBestMineInItsSlotWornWinsTiesALockedSlo
     if (worn) wear("pickaxe", worn);
     if (c.held) give(c.held, 1, c.heldName);
     rt::Ref<Item> got = pickedPickaxe(player);
-    if (c.expected == 0) EXPECT_EQ(got.get(), nullptr) << c.why;
-    if (c.expected == 1) EXPECT_EQ(got.get(), worn.get()) << c.why;
-    if (c.expected == 2) EXPECT_TRUE(got && got->info.get() == c.held.get() && got.get() != worn.get()) << c.why;
+    if (c.expected == 0) { EXPECT_EQ(got.get(), nullptr) << c.why; }
+    if (c.expected == 1) { EXPECT_EQ(got.get(), worn.get()) << c.why; }
+    if (c.expected == 2) { EXPECT_TRUE(got && got->info.get() == c.held.get() && got.get() != worn.get()) << c.why; }
   }
 }
 

@@ -118,7 +118,7 @@ TEST_F(CloudsTest, LayersThatCannotShowCloudsStayEmpty) {
     Clouds::last = nullptr;
     auto c = make(k.xml);
     EXPECT_EQ(c->count, k.count) << k.xml;
-    if (k.log) EXPECT_TRUE(traced(k.log)) << k.xml;
+    if (k.log) { EXPECT_TRUE(traced(k.log)) << k.xml; }
     platform::Lib::stage()->addChild(c);
     frames(1);
     if (c->tiles->length() == 0) {

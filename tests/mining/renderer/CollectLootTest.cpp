@@ -96,7 +96,7 @@ TEST_F(CollectLootTest, UnitsOfOneEntryHopEverHigherAndTheLastCarriesTheHandOver
         top[i] = std::min(top[i], s[i]->get_y());
         if (s[i]->get_y() != 50) landed[i] = f + 1;
       }
-      if (f == 51) EXPECT_EQ(count("ore"), 0) << "handed over early";
+      if (f == 51) { EXPECT_EQ(count("ore"), 0) << "handed over early"; }
     }
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(50 - top[i], c.peaks[i], 1.5) << "unit " << i;
     EXPECT_EQ(landed, (std::vector<int>{30, 42, 52}));
@@ -202,7 +202,7 @@ TEST_F(CollectLootTest, TakingTheAreaDisplayAwayMidHopHandsOverAtOnceExceptWhile
     platform::Lib::stage()->removeChild(renderer);
     mining::Main::temporary_remove = false;
     EXPECT_EQ(count("ore"), settingPlayer ? 0 : 2);
-    if (!settingPlayer) EXPECT_EQ(last()->holder->get_numChildren(), 0);
+    if (!settingPlayer) { EXPECT_EQ(last()->holder->get_numChildren(), 0); }
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(ParallaxLayerTest, TheLayerElementSetsSizeScaleAndSwitches) {
     EXPECT_EQ(l->forceLoop, c.forceLoop);
     EXPECT_EQ(l->scale, c.scale);
     EXPECT_EQ(l->id.isNull(), c.id == nullptr);
-    if (c.id) EXPECT_EQ(l->id, rt::String(c.id));
+    if (c.id) { EXPECT_EQ(l->id, rt::String(c.id)); }
     EXPECT_TRUE(l->minLoop.isNull());
     EXPECT_EQ(l->offsetY, 0);
   }

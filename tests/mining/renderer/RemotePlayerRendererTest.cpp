@@ -204,7 +204,7 @@ TEST_F(RemotePlayerRendererTest, AFrameOfNoTimeNeverCompletesAOneShot) {
     r->advanceFrame(1);
     EXPECT_EQ(done, 1) << alive;  // once
     EXPECT_FALSE(r->onComplete) << alive;
-    if (!alive) EXPECT_FALSE(walking(r));  // a dead player stops walking
+    if (!alive) { EXPECT_FALSE(walking(r)); }  // a dead player stops walking
     platform::Lib::current()->removeChild(r);
   }
 }
@@ -295,7 +295,7 @@ TEST_F(RemotePlayerRendererTest, TheServerHandsReceivedPositionsToTheSprite) {
     EXPECT_EQ(walking(r), c.walks) << c.what;
     walkFrames(r);
     EXPECT_EQ(p->xPos, c.x) << c.what;
-    if (c.walks) EXPECT_EQ(r->get_scaleX(), -1) << c.what;
+    if (c.walks) { EXPECT_EQ(r->get_scaleX(), -1) << c.what; }
     platform::Lib::current()->removeChild(r);
     field->removeObject(p);
   }

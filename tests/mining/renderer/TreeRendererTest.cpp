@@ -160,8 +160,8 @@ TEST_F(TreeRendererTest, AHitTypeThatIsNoPlantDefinitionSwapsNothing) {
     const rt::String before = r->animation;
     EXPECT_EQ(r->setHit(true), c.swaps);
     EXPECT_EQ(r->info->id.std(), c.swaps ? "test_oak_hit" : "test_oak");
-    if (!c.swaps) EXPECT_EQ(r->animation, before);
-    if (c.traced) EXPECT_TRUE(traced(c.traced));
+    if (!c.swaps) { EXPECT_EQ(r->animation, before); }
+    if (c.traced) { EXPECT_TRUE(traced(c.traced)); }
     EXPECT_EQ(r->setHit(false), c.swaps);
     EXPECT_EQ(r->info->id.std(), "test_oak");
     field->objects->destroyObject(t, nullptr, nullptr);
@@ -528,8 +528,9 @@ TEST_F(TreeAttackTest, AGrownIdleTreeAttacksAPlayerInReachOnEitherSide) {
     ASSERT_TRUE(a);
     a->advanceFrame(1);
     EXPECT_EQ(a->started ? a->started->length() : 0, c.attacks ? 1 : 0);
-    if (c.attacks && a->started)
+    if (c.attacks && a->started) {
       EXPECT_EQ(a->started->get(0).as<rt::DynArray>()->get(0).as<mining::Player>().get(), player.get());
+    }
     ground->objects->destroyObject(t, nullptr, nullptr);
   }
   ground->objects->destroyObject(player, nullptr, nullptr);

@@ -205,7 +205,7 @@ TEST_F(WavesTest, TheStripHidesAboveTheWaterAndFollowsTheView) {
     moveView(-30, y);
     frame();
     EXPECT_EQ(l->get_visible(), y >= -4) << y;
-    if (y >= -4) EXPECT_EQ(l->get_y(), y);
+    if (y >= -4) { EXPECT_EQ(l->get_y(), y); }
   }
 }
 

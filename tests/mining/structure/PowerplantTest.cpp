@@ -122,7 +122,7 @@ TEST_F(PowerplantTest, BurnsOneUnitEvery200TimeUnitsAndFoodBeforeFuel) {
     if (c.animal) p->set_animal(animal(c.animal, c.value));
     for (int i = 0; i < c.burns; ++i) tick(200);
     EXPECT_EQ(p->fuel, c.fuelAfter);
-    if (c.animal) EXPECT_EQ(p->get_animal()->value, c.valueAfter);
+    if (c.animal) { EXPECT_EQ(p->get_animal()->value, c.valueAfter); }
     EXPECT_EQ(p->isPowered(), c.powered);
     field->removeStructure(p);
   }

@@ -70,8 +70,8 @@ struct Link {
   int32_t from = 0;
   int32_t to = 0;
   std::string area;
-  std::optional<int32_t> forceX;
-  std::optional<int32_t> forceY;
+  std::optional<int32_t> forceX{};
+  std::optional<int32_t> forceY{};
 };
 
 inline std::map<char, Cell> defaultLegend() {
@@ -101,11 +101,11 @@ struct AsciiArea {
   std::vector<std::string> rows;
   int32_t x = 0;
   int32_t y = 0;
-  std::string id;
-  std::string attributes;
+  std::string id{};
+  std::string attributes{};
   int32_t loop = -1;
-  std::optional<int32_t> waterLevel;
-  std::vector<Link> links;
+  std::optional<int32_t> waterLevel{};
+  std::vector<Link> links{};
   std::map<char, Cell> legend = defaultLegend();
 
   AsciiArea& at(int32_t cx, int32_t cy) { x = cx, y = cy; return *this; }

@@ -36,7 +36,7 @@ struct SaveShape {
     int32_t y = 0;
     std::optional<Vehicle> vehicle;  // outerRecord unused
     // With realPlayers: the player's own payload, when not the default one.
-    std::optional<std::vector<uint8_t>> payload;
+    std::optional<std::vector<uint8_t>> payload{};
   };
   // The players are the game's own (definition kRealPlayer) instead of the
   // stand-in; `playerPayload` is the local player's payload when it is not

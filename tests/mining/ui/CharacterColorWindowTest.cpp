@@ -354,7 +354,7 @@ TEST_F(CharacterColorWindowTest, CreateNeedsAnEntryNamingAPlayerType) {
     frame(12);
     EXPECT_FALSE(shown());
     EXPECT_TRUE(calls.empty());
-    if (c.log) EXPECT_TRUE(traced(c.log)) << c.log;
+    if (c.log) { EXPECT_TRUE(traced(c.log)) << c.log; }
   }
   CharacterColorWindow::create(rt::Dynamic(entry("miner")), k());
   frame(12);

@@ -152,7 +152,7 @@ TEST_F(ContactListTest, ChoosingEntersTheProcedureAsRunDoes) {
     auto w = open({contact("miner", c.procedureName)});
     rows(w)[0]->onClick();
     EXPECT_EQ(handler->stack ? static_cast<size_t>(handler->stack->length()) : 0u, c.stacked) << c.procedureName;
-    if (c.stacked) EXPECT_EQ(handler->stack->get(0), before);
+    if (c.stacked) { EXPECT_EQ(handler->stack->get(0), before); }
     EXPECT_EQ(curNames(), c.next) << c.procedureName;
     EXPECT_EQ(closes, 0) << "the list slides away first";
     frame(12);

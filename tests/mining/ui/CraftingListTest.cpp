@@ -263,8 +263,6 @@ TEST_F(CraftingListTest, AListOffTheStageLeavesNothingAlive) {
   l->update(nullptr);
 }
 
-}  // namespace
-
 TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
   // Rows with looks of their own (plain ones), restored afterwards.
   struct PlainLabels {
@@ -327,3 +325,5 @@ TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
   EXPECT_EQ(red(last->reqs->get(0)), 1.0);
   hide(l);
 }
+
+}  // namespace

@@ -231,7 +231,7 @@ TEST_F(CraftingWindowTest, ARecipeListPaysAndHandsTheChoiceBack) {
     model_test::settle(w);
     EXPECT_EQ(!w->get_parent(), c.closes) << c.name;
     EXPECT_EQ(!got.empty(), c.called) << c.name;
-    if (c.called) EXPECT_EQ(got, std::vector<std::string>{c.chosen ? c.chosen : "-"}) << c.name;
+    if (c.called) { EXPECT_EQ(got, std::vector<std::string>{c.chosen ? c.chosen : "-"}) << c.name; }
     EXPECT_EQ(has("ore"), c.oreAfter) << c.name;
     EXPECT_EQ(has("bar"), 0) << c.name;  // nothing is made here
     EXPECT_EQ(player->experience - exp, c.exp) << c.name;

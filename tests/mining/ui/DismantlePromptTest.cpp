@@ -78,7 +78,7 @@ TEST_F(DismantlePromptTest, EachIngredientReturnsItsShareRoundedHalfUp) {
     EXPECT_EQ(count(plank), 1 + c.back);
     EXPECT_EQ(ran, 1);  // the action runs even when nothing comes back
     ASSERT_EQ(p->returned->length(), c.back > 0 ? 1 : 0);
-    if (c.back > 0) EXPECT_EQ(p->returned->get(0).as<mining::item::ItemCt>()->count, c.back);
+    if (c.back > 0) { EXPECT_EQ(p->returned->get(0).as<mining::item::ItemCt>()->count, c.back); }
     // Given back once.
     p->doAccept();
     EXPECT_EQ(count(plank), 1 + c.back);

@@ -246,7 +246,7 @@ TEST_F(EnchantWindowTest, FilledSlotsShowWhatTheyMakeAndCraftingPaysWithExactlyT
   auto plain = onLevel2<mining::ui::ItemList>();
   ASSERT_EQ(plain.size(), 1u);
   for (const rt::Dynamic& r : plain[0]->rows())
-    if (auto p = r.as<ItemParent>()) EXPECT_NE(p->item->id, rt::String("ore"));
+    if (auto p = r.as<ItemParent>()) { EXPECT_NE(p->item->id, rt::String("ore")); }
   orvexfl::OrvexFL::remove(plain[0]);
   choose(w, 2, "dust");
 

@@ -247,7 +247,7 @@ TEST_F(EquipmentWindowTest, SlotRowsDrawWhatTheSlotHolds) {
     mining::Main::getContainer()->addChild(row);
     // The unknown slot has a caption but nothing inside.
     EXPECT_EQ(texts(row), c.drawn);
-    if (std::string(c.slot) != "wings") EXPECT_DOUBLE_EQ(row->info->get_alpha(), c.alpha);
+    if (std::string(c.slot) != "wings") { EXPECT_DOUBLE_EQ(row->info->get_alpha(), c.alpha); }
     EXPECT_EQ(row->info->get_numChildren() > 0, std::string(c.slot) != "wings");
     orvexfl::OrvexFL::remove(row);
   }
@@ -586,7 +586,7 @@ TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
         const double x = w->getWidth() - (stats && !fits ? 218 : 109);
         EXPECT_EQ(b->get_x(), x) << out.back();
         EXPECT_EQ(b->getPos()->x, x) << out.back();
-        if (stats && fits) EXPECT_EQ(b->get_y(), panel->stat_button_y);
+        if (stats && fits) { EXPECT_EQ(b->get_y(), panel->stat_button_y); }
       }
     return out;
   };

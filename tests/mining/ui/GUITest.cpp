@@ -190,7 +190,7 @@ TEST_F(GUITest, HideAllWithBarsLeavesOutEverySwitchedPart) {
   EXPECT_EQ(hud->hotkey->length(), 0);
   EXPECT_TRUE(hud->hasClock());
   for (DisplayObject* part : parts(hud))
-    if (part->get_stage()) EXPECT_EQ(part, hud->bars.get());
+    if (part->get_stage()) { EXPECT_EQ(part, hud->bars.get()); }
 }
 
 TEST_F(GUITest, TheWindowCountReadsZeroDuringABuildAndIsRestoredAfterEvenWhenItThrows) {

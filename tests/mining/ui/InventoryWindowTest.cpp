@@ -36,7 +36,7 @@ TEST_F(InventoryWindowTest, TitleTabStandsCentredOnTheParentsTopEdge) {
     EXPECT_EQ(tab->get_parent().get(), parent.get());
     EXPECT_EQ(tab->get_x(), c.x);
     EXPECT_EQ(tab->get_y(), c.y);
-    if (std::string(c.text).empty()) EXPECT_EQ(tab->getChildAt(tab->get_numChildren() - 1)->get_y(), 4);
+    if (std::string(c.text).empty()) { EXPECT_EQ(tab->getChildAt(tab->get_numChildren() - 1)->get_y(), 4); }
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(InventoryWindowTest, FoodIsOfferedForDroppingOnlyWithALoss) {
     // "eat" alone runs at once (it opens no choice); "eat" and "drop" make a choice of two.
     const bool choice = mining::ui::Choice::open && mining::ui::Choice::open->length() == 1;
     EXPECT_EQ(choice, c.offersDrop);
-    if (choice) EXPECT_EQ(mining::ui::Choice::open->get(0)->ids->get(1).toString(), rt::String("drop"));
+    if (choice) { EXPECT_EQ(mining::ui::Choice::open->get(0)->ids->get(1).toString(), rt::String("drop")); }
   }
 }
 

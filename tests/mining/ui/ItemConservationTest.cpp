@@ -368,7 +368,7 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
         const int32_t stockNow = exactly(stock, row->item, row->value, row->name);
         const int32_t arrived = buying ? gotBefore - stockNow : stockNow - gotBefore;
         EXPECT_GE(arrived, 0) << what;
-        if (unit < 1) EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable";
+        if (unit < 1) { EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable"; }
         EXPECT_EQ(totals(), before) << what;
         if (buying) {
           EXPECT_EQ(coins(), coinsBefore - unit * arrived) << what;
@@ -378,7 +378,7 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
           EXPECT_EQ(coins(), coinsBefore + paid) << what;
           // Never more items than the purse had room for (the last one
           // perhaps paid in part).
-          if (unit > 0) EXPECT_LE(static_cast<int64_t>(arrived - 1) * unit, maxCoins() - coinsBefore) << what;
+          if (unit > 0) { EXPECT_LE(static_cast<int64_t>(arrived - 1) * unit, maxCoins() - coinsBefore) << what; }
         }
       } else if (kind == 7) {
         // A shop purchase with the amount read when the row was chosen.
@@ -470,7 +470,7 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
             const int32_t arrived = buying ? stockAtConfirm - stockNow : stockNow - stockAtConfirm;
             EXPECT_GE(arrived, 0) << what;
             EXPECT_LE(arrived, std::max(asked, 0)) << what;
-            if (unit < 1) EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable";
+            if (unit < 1) { EXPECT_EQ(arrived, 0) << what << ": a price below 1 is untradable"; }
             if (buying)
               EXPECT_EQ(coins(), coinsAtConfirm - unit * arrived) << what;
             else
@@ -485,8 +485,8 @@ TEST_F(ItemConservationTest, RandomRunsKeepEveryItemAndEveryCoinAccountedFor) {
           if (prompt->get_parent()) orvexfl::OrvexFL::remove(prompt);
         } else {
           // Nothing to ask (one item moves at once, or the window refused).
-          if (viaShop || w != store) EXPECT_EQ(coins(), coinsBefore) << what;
-          if (!viaShop) EXPECT_EQ(totals(), before) << what;
+          if (viaShop || w != store) { EXPECT_EQ(coins(), coinsBefore) << what; }
+          if (!viaShop) { EXPECT_EQ(totals(), before) << what; }
         }
       }
       {

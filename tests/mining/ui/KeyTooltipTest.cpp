@@ -233,7 +233,7 @@ TEST_F(KeyTooltipTest, RemovedHintsLeaveNothingAlive) {
     }
     frame();
     rt::collectCycles();
-    if (round == 2) EXPECT_LE(rt::Object::liveCount(), before);
+    if (round == 2) { EXPECT_LE(rt::Object::liveCount(), before); }
   }
 }
 

@@ -136,7 +136,7 @@ TEST_F(LevelUpPopupTest, AClosedPopupLeavesNothingAlive) {
     frame();
     EXPECT_FALSE(weak.lock());
     rt::collectCycles();
-    if (round == 2) EXPECT_LE(rt::Object::liveCount(), before);
+    if (round == 2) { EXPECT_LE(rt::Object::liveCount(), before); }
   }
 }
 

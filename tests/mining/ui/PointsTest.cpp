@@ -76,7 +76,7 @@ TEST_F(PointsTest, LooksRunFromHeldToAddedToEmptyWithAClosingPixel) {
   for (int32_t layer = 0; layer < 3; ++layer) {
     auto s = rt::as<platform::display::Sprite>(b->getChildAt(layer));
     for (const Graphics::Command& c : s->get_graphics()->__commands())
-      if (c.op == Graphics::Op::BeginBitmapFill) EXPECT_EQ(c.matrix.ty, -8 * layer);
+      if (c.op == Graphics::Op::BeginBitmapFill) { EXPECT_EQ(c.matrix.ty, -8 * layer); }
   }
   // (start, max, count) -> runs of layers 1, 2, 0.
   const struct {

@@ -215,7 +215,7 @@ TEST_F(RadarTest, InPlayAColourFunctionThatNeverEndsIsStoppedReportedOnceAndSwit
         ASSERT_TRUE(r && r->structure);
         const int32_t colour = r->getStructureId(alone);
         EXPECT_EQ(colour, play_strikes::ticks() == 1 ? 5 : 3);
-        if (colour == 3) EXPECT_FALSE(r->structure);  // dropped: the default rule from now on
+        if (colour == 3) { EXPECT_FALSE(r->structure); }  // dropped: the default rule from now on
       });
 }
 

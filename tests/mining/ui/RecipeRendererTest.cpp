@@ -98,7 +98,7 @@ TEST_F(RecipeRendererTest, IngredientLineLaysOutIconsAndNeededCounts) {
     auto c = row->text->getChildAt(i);
     if (c->get_y() == lh && !rt::as<orvexfl::TextSprite>(c)) iconXs.push_back(c->get_x());
   }
-  EXPECT_EQ(iconXs, (std::vector<double>{6, 6 + size + 7, 6 + size + 7 + size + 13}));
+  EXPECT_EQ(iconXs, (std::vector<double>{6.0, 6.0 + size + 7, 6.0 + size + 7 + size + 13}));
   // The number made, right-aligned on the first line.
   EXPECT_EQ(row->getCount().std(), "x4");
   auto one = rt::as<RecipeButton>(renderer()->create(rt::Dynamic(recipe("<recipe id='one' creates='gem'/>")), 0, 0));

@@ -182,8 +182,9 @@ TEST_F(RepairWindowTest, AnItemGoneBeforePayingCostsNothing) {
     c.meanwhile();
     w->onSelect(rt::Dynamic(r));
     EXPECT_EQ(count(ore), 1);
-    if (c.worn && player->equipment->getItem(rt::String("pickaxe")))
+    if (c.worn && player->equipment->getItem(rt::String("pickaxe"))) {
       EXPECT_EQ(player->equipment->getItem(rt::String("pickaxe"))->value, 60);
+    }
     w->close();
   }
 }

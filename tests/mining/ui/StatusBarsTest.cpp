@@ -201,9 +201,9 @@ TEST_F(StatusBarsTest, LowHealthLoopsOneWarningAndLowersTheMusicWhileCritical) {
     EXPECT_EQ(SoundManager::bgm_peak, s.critical ? 0.5 : 1.0);
     // The looping channel (when the machine has sound output) lives exactly
     // while critical, and going deeper starts no second one.
-    if (!s.critical) EXPECT_FALSE(health->channel);
+    if (!s.critical) { EXPECT_FALSE(health->channel); }
     if (s.health == 5 && s.critical) first = health->channel;
-    if (s.health == 3) EXPECT_EQ(health->channel.get(), first.get());
+    if (s.health == 3) { EXPECT_EQ(health->channel.get(), first.get()); }
   }
   // Damage past 0 (health below 0) is dead, not critical: silent, music back.
   p->addHealth(-30);

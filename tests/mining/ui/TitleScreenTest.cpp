@@ -519,7 +519,7 @@ TEST_F(TitleScreenTest, OversizedVersionRepliesAreRefusedWhileFramesGoOn) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     framed = true;
-    if (c.inParts) EXPECT_EQ(framesWhileSending, 1) << "no frame ran while the reply came in";
+    if (c.inParts) { EXPECT_EQ(framesWhileSending, 1) << "no frame ran while the reply came in"; }
     EXPECT_TRUE(traced("Reply too large"));
     EXPECT_EQ(TitleScreen::cur_version.std(), "");
     EXPECT_FALSE(shown()->notice);

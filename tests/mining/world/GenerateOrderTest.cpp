@@ -119,9 +119,9 @@ TEST_F(GenerateOrderTest, TheOrderIsAscendingAndUsesOneDrawForItsNoise) {
   const double z = 0.25 * 12345.6789;
   for (size_t i = 0; i < n.size(); ++i) {
     EXPECT_EQ(n[i]->depth, Generate::orderKey(n[i]->x, n[i]->y, z, 100, 0));
-    if (i) EXPECT_LE(n[i - 1]->depth, n[i]->depth);
+    if (i) { EXPECT_LE(n[i - 1]->depth, n[i]->depth); }
     // With a large depth weight the rows come one after the other.
-    if (i) EXPECT_LE(n[i - 1]->y, n[i]->y);
+    if (i) { EXPECT_LE(n[i - 1]->y, n[i]->y); }
   }
   // The order's sort value is the depth, so later inserts keep it sorted.
   order->insert(rt::Dynamic(rt::make<Node>(0, 0, nullptr, n[10]->depth)));

@@ -72,7 +72,7 @@ TEST_F(ItemObjectInfoTest, TheItemElementsAttributesSetTheDefinition) {
     EXPECT_EQ(d->blocking, c.blocking) << c.attrs;
     EXPECT_EQ(d->layer, c.layer) << c.attrs;
     EXPECT_EQ(d->type.isNull(), c.type == nullptr) << c.attrs;
-    if (c.type) EXPECT_EQ(d->type.std(), c.type) << c.attrs;
+    if (c.type) { EXPECT_EQ(d->type.std(), c.type) << c.attrs; }
     EXPECT_EQ(d->damage, c.damage) << c.attrs;
     EXPECT_EQ(d->capture, c.capture) << c.attrs;
     EXPECT_EQ(d->item->value, 0);

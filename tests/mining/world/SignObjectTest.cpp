@@ -108,7 +108,7 @@ TEST_F(SignObjectTest, TheTextFollowsTheObjectRecord) {
     back->read(want.input(), 81);
     EXPECT_EQ(back->health, 3);
     EXPECT_EQ(back->message.isNull(), c.null);
-    if (!c.null) EXPECT_EQ(back->message.std(), c.text);
+    if (!c.null) { EXPECT_EQ(back->message.std(), c.text); }
   }
 }
 

@@ -87,8 +87,6 @@ class HttpAsyncTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(HttpAsyncTest, RepliesReachExactlyOneCallback) {
   const std::string text = "slot data \xE2\x82\xAC 12345 12345 12345";
   struct Case {
@@ -234,3 +232,5 @@ TEST_F(HttpAsyncTest, CreatedByName) {
   EXPECT_EQ(out.calls, std::vector<std::string>{"data:named"});
   EXPECT_TRUE(rt::Reflect::field(a, "__complete").isNull());
 }
+
+}  // namespace

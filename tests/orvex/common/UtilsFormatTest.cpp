@@ -53,8 +53,6 @@ size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-}  // namespace
-
 TEST(UtilsFormat, DisplayTable) {
   struct Case {
     rt::String got;
@@ -195,3 +193,5 @@ TEST_F(UtilsTrace, ReachableByNameAndFailuresOfTheTraceFunctionPassThrough) {
   rt::Trace::setFunction([](const Dynamic&, const rt::PosInfos&) { rt::throwString("console failed"); });
   EXPECT_THROW(Utils::printStackTrace("x"), rt::Throw);
 }
+
+}  // namespace

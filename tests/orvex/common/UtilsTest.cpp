@@ -47,8 +47,6 @@ class UtilsGaussian : public ::testing::Test {
   void TearDown() override { Utils::nextGaussian = kNaN; }
 };
 
-}  // namespace
-
 TEST(Utils, BitOperations) {
   for (int k = 0; k < 32; ++k) EXPECT_EQ(Utils::numberOfTrailingZeros(static_cast<int32_t>(1u << k)), k) << k;
   EXPECT_EQ(Utils::numberOfTrailingZeros(0), 0);
@@ -341,3 +339,5 @@ TEST(Utils, ScriptsReachEveryOperationByName) {
   EXPECT_EQ(Utils::numberOfTrailingZeros(1 << 20), 0);  // beyond the replaced table: 0
   Utils::MultiplyDeBruijnBitPosition = saved;
 }
+
+}  // namespace

@@ -58,8 +58,6 @@ class CoreFontTest : public ::testing::Test {
   Ref<Font> font;
 };
 
-}  // namespace
-
 TEST_F(CoreFontTest, ReadsWithSaneLineMetrics) {
   EXPECT_EQ(font->fontName.std(), "DejaVu Sans");
   EXPECT_EQ(font->size, 10);
@@ -150,3 +148,5 @@ TEST_F(CoreFontTest, PageDecodesAtTheStatedSizeWithGlyphsInPlace) {
     EXPECT_TRUE(top && bottom && left && right);
   }
 }
+
+}  // namespace

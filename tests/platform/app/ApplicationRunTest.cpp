@@ -54,8 +54,6 @@ class ApplicationRunTest : public apptest::AppTest {
   std::vector<std::string> log;
 };
 
-}  // namespace
-
 TEST_F(ApplicationRunTest, FixedClockFramesAndTheOrderWithinAFrame) {
   auto app = makeApp();
   ASSERT_TRUE(app->isOpen());
@@ -445,3 +443,5 @@ TEST_F(ApplicationRunTest, NothingOutlivesTheApplication) {
   Lib::reset();
   EXPECT_EQ(rt::Object::liveCount(), live);
 }
+
+}  // namespace

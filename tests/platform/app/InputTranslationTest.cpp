@@ -102,8 +102,6 @@ class InputTranslationTest : public apptest::AppTest {
   std::vector<std::string> mouse;
 };
 
-}  // namespace
-
 TEST_F(InputTranslationTest, KeyTable) {
   recordKeys();
   struct Case {
@@ -276,3 +274,5 @@ TEST_F(InputTranslationTest, ListenerErrorsGoToTheCriticalHook) {
   app_->handleEvent(key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A));
   EXPECT_EQ(caught, "bad key");
 }
+
+}  // namespace

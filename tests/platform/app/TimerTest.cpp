@@ -40,8 +40,6 @@ class TimerTest : public ::testing::Test {
   std::string log;
 };
 
-}  // namespace
-
 TEST_F(TimerTest, TicksInOrderOfDueTime) {
   auto a = named("a", 5);
   auto b = named("b", 7);
@@ -152,3 +150,5 @@ TEST_F(TimerTest, ReflectedTimerStartsByName) {
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(rt::Reflect::getProperty(rt::Dynamic(t), "currentCount").toInt(), 3);
 }
+
+}  // namespace

@@ -37,8 +37,6 @@ class FileIoTest : public ::testing::Test {
   std::string dir_;
 };
 
-}  // namespace
-
 TEST_F(FileIoTest, WriteAppendThenReadAndSeek) {
   {
     auto out = FileOutput::openWrite(path("log.bin"));
@@ -80,3 +78,5 @@ TEST_F(FileIoTest, OpenFailuresThrow) {
   EXPECT_EQ(fileIoThrownText([&] { FileInput::open(String(std::string("a\0b", 3))); }),
             "Cannot open file: invalid path");
 }
+
+}  // namespace

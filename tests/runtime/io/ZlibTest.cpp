@@ -139,7 +139,7 @@ TEST(ZlibTest, ABoundedSearchStillGivesAStreamOfItsLevel) {
     EXPECT_EQ(bounded[0], plain[0]);  // the header names the same level
     EXPECT_EQ(bounded[1], plain[1]);
     EXPECT_EQ(Zlib::inflate(bounded.data(), bounded.size(), Zlib::Format::Zlib), data);
-    if (level < 4) EXPECT_EQ(bounded, plain);  // fast levels have no lazy search to bound
+    if (level < 4) { EXPECT_EQ(bounded, plain); }  // fast levels have no lazy search to bound
   }
   EXPECT_EQ(Zlib::deflate(data.data(), data.size(), Zlib::Format::Raw, 8, 0),
             Zlib::deflate(data.data(), data.size(), Zlib::Format::Raw, 8));

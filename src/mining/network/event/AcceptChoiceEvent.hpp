@@ -24,8 +24,8 @@ class AcceptChoiceEvent : public NetworkEvent {
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override { out->writeStr(choice); }
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override { choice = in->readStr(); }
+  void write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) override { out->writeStr(choice); }
+  void read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) override { choice = in->readStr(); }
   bool isValid() override { return !choice.isNull(); }
   bool sendTo(const rt::String&) const override { return true; }
   bool compress() const override { return false; }

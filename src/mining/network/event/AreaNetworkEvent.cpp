@@ -5,12 +5,12 @@
 
 namespace mining::network::event {
 
-void AreaNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void AreaNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   if (!area) rt::throwString(rt::kNullObjectReference);
   out->writeUInt16(area->__id);
 }
 
-void AreaNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void AreaNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   area = world::Area::getById(in->readUInt16());
 }
 

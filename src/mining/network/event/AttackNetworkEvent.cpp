@@ -34,13 +34,13 @@ void AttackNetworkEvent::playAnim(const rt::Ref<enemy::AttackRenderer>& renderer
   call->replay(xml);
 }
 
-void AttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void AttackNetworkEvent::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeStr(elem);
   out->writeByte((hit_ct & 0x7F) | (leftFacing ? 0x80 : 0));
 }
 
-void AttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void AttackNetworkEvent::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   elem = in->readStr();
   const int32_t b = in->readByte();

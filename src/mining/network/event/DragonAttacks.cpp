@@ -10,12 +10,12 @@ void DragonAttacks::execute(IConnection*) {
   if (auto dragon = rt::as<enemy::Dragon>(object)) dragon->__setAttacks(attacks);
 }
 
-void DragonAttacks::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void DragonAttacks::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeInt8(attacks);
 }
 
-void DragonAttacks::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void DragonAttacks::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   attacks = in->readInt8();
 }

@@ -7,7 +7,7 @@ namespace mining::network::event {
 
 bool FuelableOn::isValid() { return rt::as<world::FuelableObject>(object) != nullptr; }
 
-void FuelableOn::execute(IConnection* connection) {
+void FuelableOn::execute(IConnection* /*connection*/) {
   auto burner = rt::as<world::FuelableObject>(object);
   if (!burner || burner->on == on) return;
   burner->on = on;
@@ -15,12 +15,12 @@ void FuelableOn::execute(IConnection* connection) {
   burner->dispatchEvent(rt::make<rt::Event>(world::FuelableObject::UPDATE_ON, true, true));
 }
 
-void FuelableOn::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void FuelableOn::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeByte(on ? 1 : 0);
 }
 
-void FuelableOn::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void FuelableOn::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   on = in->readByte() == 1;
 }

@@ -6,7 +6,7 @@ namespace mining::network::event {
 
 bool HarvestBush::isValid() { return rt::as<world::Bush>(object) != nullptr; }
 
-void HarvestBush::execute(IConnection* connection) {
+void HarvestBush::execute(IConnection* /*connection*/) {
   auto bush = rt::as<world::Bush>(object);
   if (!bush) return;
   bush->setGrowth(0);

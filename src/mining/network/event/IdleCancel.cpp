@@ -6,12 +6,12 @@ namespace mining::network::event {
 
 bool IdleCancel::isValid() { return rt::as<npc::NPC>(object) != nullptr; }
 
-void IdleCancel::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void IdleCancel::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeInt8(facing);
 }
 
-void IdleCancel::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void IdleCancel::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   facing = in->readInt8();
 }

@@ -42,15 +42,15 @@ class NetworkEvent : public rt::Object {
   // `connection` is the sending peer's on the host, the client on a joined
   // game, null for the host's own events.
   virtual void execute(IConnection* connection);
-  virtual void write(const rt::Ref<rt::io::Output>& out, const Users& users) {}
-  virtual void read(const rt::Ref<rt::io::Input>& in, const Users& users) {}
-  virtual bool sendTo(const rt::String& user) const { return true; }
+  virtual void write(const rt::Ref<rt::io::Output>& /*out*/, const Users& /*users*/) {}
+  virtual void read(const rt::Ref<rt::io::Input>& /*in*/, const Users& /*users*/) {}
+  virtual bool sendTo(const rt::String& /*user*/) const { return true; }
   virtual bool isValid() { return true; }
   virtual bool compress() const { return false; }
   virtual bool shouldForward() const { return true; }
   virtual bool forwardSelf() const { return false; }
   virtual bool blockSendEvents() const { return false; }
-  virtual int32_t getChannel(const rt::String& fromUser, const Users& users) { return 0; }
+  virtual int32_t getChannel(const rt::String& /*fromUser*/, const Users& /*users*/) { return 0; }
 
   // The event the session is reading, checking or executing right now (the
   // host's `Server.__handling_event`); null between events.

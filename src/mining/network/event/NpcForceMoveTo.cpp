@@ -21,7 +21,7 @@ NpcForceMoveTo::NpcForceMoveTo(rt::Ref<world::Object> object, rt::Ref<orvex::com
 
 bool NpcForceMoveTo::isValid() { return rt::as<npc::NPC>(object) != nullptr; }
 
-void NpcForceMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void NpcForceMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeInt32(fromX);
   out->writeInt32(fromY);
@@ -29,7 +29,7 @@ void NpcForceMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& user
   out->writeInt16(toY);
 }
 
-void NpcForceMoveTo::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void NpcForceMoveTo::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   fromX = in->readInt32();
   fromY = in->readInt32();

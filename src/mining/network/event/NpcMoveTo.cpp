@@ -18,7 +18,7 @@ NpcMoveTo::NpcMoveTo(rt::Ref<world::Object> object, rt::Ref<orvex::common::Node>
 
 bool NpcMoveTo::isValid() { return rt::as<npc::NPC>(object) != nullptr; }
 
-void NpcMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void NpcMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   if (!to) rt::throwString(rt::kNullObjectReference);
   writeHeader(out);
   out->writeInt32(fromX);
@@ -28,7 +28,7 @@ void NpcMoveTo::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
   out->writeByte(to->parent ? 1 : 0);
 }
 
-void NpcMoveTo::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void NpcMoveTo::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   fromX = in->readInt32();
   fromY = in->readInt32();

@@ -7,13 +7,13 @@ namespace mining::network::event {
 
 bool NpcRunFrom::isValid() { return rt::as<npc::NPC>(object) != nullptr && from != nullptr; }
 
-void NpcRunFrom::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void NpcRunFrom::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   // An object without an id (or none) goes out as 0xFFFFFF, which names nothing.
   out->writeUInt24((from ? from->__id : __from_id) & 0xFFFFFF);
 }
 
-void NpcRunFrom::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void NpcRunFrom::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   __from_id = in->readUInt24();
   from = world::Object::getById(__from_id);

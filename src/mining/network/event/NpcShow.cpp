@@ -7,12 +7,12 @@ namespace mining::network::event {
 
 bool NpcShow::isValid() { return rt::as<npc::NPC>(object) != nullptr; }
 
-void NpcShow::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void NpcShow::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeByte(alpha & 0xFF);
 }
 
-void NpcShow::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void NpcShow::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   alpha = in->readByte();
 }

@@ -6,16 +6,16 @@ namespace mining::network::event {
 
 bool ObjectLabel::isValid() { return world::ILabelled::of(object) != nullptr; }
 
-void ObjectLabel::execute(IConnection* connection) {
+void ObjectLabel::execute(IConnection* /*connection*/) {
   if (auto* labelled = world::ILabelled::of(object)) labelled->setLabel(label);
 }
 
-void ObjectLabel::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void ObjectLabel::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeStr(label);
 }
 
-void ObjectLabel::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void ObjectLabel::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   label = in->readStr();
 }

@@ -36,8 +36,8 @@ class ObjectNetworkEvent : public NetworkEvent {
   // That the object resolved.
   bool isValid() override { return object != nullptr; }
   // The body: the object header; subclasses write their fields after it.
-  void write(const rt::Ref<rt::io::Output>& out, const Users& users) override { writeHeader(out); }
-  void read(const rt::Ref<rt::io::Input>& in, const Users& users) override { readHeader(in); }
+  void write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) override { writeHeader(out); }
+  void read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) override { readHeader(in); }
 
   // The object's own sequenced channel for this event kind. The object must
   // be set.

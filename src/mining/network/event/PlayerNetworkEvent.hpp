@@ -31,7 +31,7 @@ class PlayerNetworkEvent : public NetworkEvent {
   // Finds the user's remote player and fires on it (nothing without one).
   void execute(IConnection* connection) override;
   // The event's action on the player; the base does nothing.
-  virtual void fire(IConnection* connection, const rt::Ref<mining::Player>& player) {}
+  virtual void fire(IConnection* /*connection*/, const rt::Ref<mining::Player>& /*player*/) {}
   bool sendTo(const rt::String& to) const override { return to != user; }
   bool shouldForward() const override { return false; }
 

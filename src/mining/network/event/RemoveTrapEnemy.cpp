@@ -6,7 +6,7 @@ namespace mining::network::event {
 
 bool RemoveTrapEnemy::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
-void RemoveTrapEnemy::execute(IConnection* connection) {
+void RemoveTrapEnemy::execute(IConnection* /*connection*/) {
   auto trap = rt::as<world::TrapObject>(object);
   if (!trap) return;
   trap->removeEnemy();

@@ -30,7 +30,7 @@ class RequestArea : public NetworkEvent {
   void execute(IConnection* connection) override;
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
-  bool sendTo(const rt::String& user) const override { return false; }
+  bool sendTo(const rt::String& /*user*/) const override { return false; }
   bool shouldForward() const override { return false; }
 };
 

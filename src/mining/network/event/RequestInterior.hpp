@@ -28,7 +28,7 @@ class RequestInterior : public ObjectNetworkEvent {
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
   bool isValid() override;
-  bool sendTo(const rt::String& user) const override { return false; }
+  bool sendTo(const rt::String& /*user*/) const override { return false; }
   bool shouldForward() const override { return false; }
 };
 

@@ -29,7 +29,7 @@ class RequestSave : public NetworkEvent {
   void execute(IConnection* connection) override;
   bool shouldForward() const override { return false; }
   bool blockSendEvents() const override { return true; }
-  int32_t getChannel(const rt::String& fromUser, const Users& users) override { return CODE; }
+  int32_t getChannel(const rt::String& /*fromUser*/, const Users& /*users*/) override { return CODE; }
 
   // The save on the host, when its conditions hold.
   static void doSave();

@@ -34,7 +34,7 @@ class SetTimeEvent : public NetworkEvent {
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool shouldForward() const override { return false; }
-  int32_t getChannel(const rt::String& fromUser, const Users& users) override { return CODE; }
+  int32_t getChannel(const rt::String& /*fromUser*/, const Users& /*users*/) override { return CODE; }
 };
 
 }  // namespace mining::network::event

@@ -19,7 +19,7 @@ bool SmelterObjectQueueChange::isValid() {
   return smelter && smelter->queue && recipe && type >= 0 && type <= REM_CURRENT;
 }
 
-void SmelterObjectQueueChange::execute(IConnection* connection) {
+void SmelterObjectQueueChange::execute(IConnection* /*connection*/) {
   auto smelter = rt::as<world::SmelterObject>(object);
   if (!smelter || !smelter->queue) return;
   const rt::Ref<item::SmeltQueue>& q = smelter->queue;
@@ -58,7 +58,7 @@ void SmelterObjectQueueChange::remove(const rt::Ref<item::SmeltQueue>& q, bool s
   if (SmeltRemoval::remove(*smelter, *q, recipe, count, side) && q->current) finishCurrent(q);
 }
 
-void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
+void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const Users& /*users*/) {
   writeHeader(out);
   out->writeStr(recipe ? recipe->id : rt::String());
   WireU16::write(out, count, "SmelterObjectQueueChange", "count");
@@ -66,7 +66,7 @@ void SmelterObjectQueueChange::write(const rt::Ref<rt::io::Output>& out, const U
   out->writeByte(type >= 0 && type <= 0xFF ? type : 0xFF);
 }
 
-void SmelterObjectQueueChange::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
+void SmelterObjectQueueChange::read(const rt::Ref<rt::io::Input>& in, const Users& /*users*/) {
   readHeader(in);
   recipe = item::Recipe::get(in->readStr());
   count = in->readUInt16();

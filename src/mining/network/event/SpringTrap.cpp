@@ -6,7 +6,7 @@ namespace mining::network::event {
 
 bool SpringTrap::isValid() { return rt::as<world::TrapObject>(object) != nullptr; }
 
-void SpringTrap::execute(IConnection* connection) {
+void SpringTrap::execute(IConnection* /*connection*/) {
   auto trap = rt::as<world::TrapObject>(object);
   if (!trap) return;
   trap->__springTrap();

@@ -44,8 +44,8 @@ class StateValueEvent : public NetworkEvent {
  protected:
   // Each event's value after the key (the base throws "abstract method,
   // must override").
-  virtual void writeValue(const rt::Ref<rt::io::Output>& out) { abstractMethod(); }
-  virtual void readValue(const rt::Ref<rt::io::Input>& in) { abstractMethod(); }
+  virtual void writeValue(const rt::Ref<rt::io::Output>& /*out*/) { abstractMethod(); }
+  virtual void readValue(const rt::Ref<rt::io::Input>& /*in*/) { abstractMethod(); }
 };
 
 }  // namespace mining::network::event

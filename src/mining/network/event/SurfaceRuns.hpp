@@ -8,6 +8,8 @@
 // more than 65,535 are refused with "Too many events!". It blocks sends while
 // it replays, so applying the runs sends nothing.
 
+#include <utility>
+
 #include "mining/network/event/ArrayNetworkEvent.hpp"
 #include "mining/network/event/SurfaceRun.hpp"
 
@@ -27,6 +29,9 @@ class SurfaceRuns : public ArrayNetworkEvent {
   using NetworkEvent::run;
   // Entry i as a run (null past the end or for a hole).
   rt::Ref<SurfaceRun> run(int32_t i) const { return events ? rt::as<SurfaceRun>(events->get(i)) : nullptr; }
+  // The same on a changeable event: a call with a literal 0 then prefers the
+  // entry getter plainly, rather than weighing it against run(IConnection*).
+  rt::Ref<SurfaceRun> run(int32_t i) { return std::as_const(*this).run(i); }
 };
 
 }  // namespace mining::network::event

@@ -36,7 +36,7 @@ class UpdateDigCount : public StateValueEvent {
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  int32_t getChannel(const rt::String& fromUser, const Users& users) override { return counterChannel(CODE, id); }
+  int32_t getChannel(const rt::String& /*fromUser*/, const Users& /*users*/) override { return counterChannel(CODE, id); }
 
   // The sum of the key's UTF-8 bytes modulo 256 (0 for an empty or null key).
   static int32_t getHash(const rt::String& key);

@@ -20,7 +20,7 @@ class UpdateKillCount : public StateValueEvent {
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
-  int32_t getChannel(const rt::String& fromUser, const Users& users) override {
+  int32_t getChannel(const rt::String& /*fromUser*/, const Users& /*users*/) override {
     return UpdateDigCount::counterChannel(CODE, id);
   }
 

@@ -194,7 +194,7 @@ TEST_F(AttackRendererHitsTest, AKillSpillsLootUnlessBlockedOrByAPlayer) {
     AttackRenderer::handleAttack(area, fire, by, 1, m, attack(c.attrs), nullptr, rt::Dynamic());
     ASSERT_EQ(m->lootAsked.size(), c.loot ? 1u : 0u) << c.attrs << " " << c.health;
     // The loot goes by the element handed over, not a named one.
-    if (c.loot) EXPECT_EQ(m->lootAsked[0].get(), static_cast<rt::Object*>(fire.get()));
+    if (c.loot) { EXPECT_EQ(m->lootAsked[0].get(), static_cast<rt::Object*>(fire.get())); }
   }
 }
 

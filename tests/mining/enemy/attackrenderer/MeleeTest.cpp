@@ -195,7 +195,7 @@ TEST_F(AttackRendererMeleeTest, AreaAttacksHitWhatTheirShapeHoldsAndNeverTheAtta
     else
       f->checkVertical(a, x);
     ASSERT_EQ(m->hits.size(), c.hit ? 1u : 0u) << what;
-    if (c.hit) EXPECT_DOUBLE_EQ(m->hits[0].dir, c.dir) << what;
+    if (c.hit) { EXPECT_DOUBLE_EQ(m->hits[0].dir, c.dir) << what; }
     EXPECT_EQ(f->animation, rt::String("fighter_test.attack")) << what;
   }
 }

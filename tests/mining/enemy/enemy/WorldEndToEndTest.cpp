@@ -201,8 +201,8 @@ TEST_F(EnemyWorldEndToEndTest, TheMeadowsClockBringsEveryKindToItsPlaceAndItsRec
       EXPECT_TRUE(meadow->getTile(tx, ty + 1, 0)) << "ground below";
       EXPECT_FALSE(meadow->getTile(tx, ty, 0)) << "nothing in its cell";
     }
-    if (id == "pond_pike" || id == "drift_jelly") EXPECT_TRUE(meadow->isWater(tx, ty));
-    if (id == "cave_bat") EXPECT_FALSE(meadow->getTile(tx, ty, 0));
+    if (id == "pond_pike" || id == "drift_jelly") { EXPECT_TRUE(meadow->isWater(tx, ty)); }
+    if (id == "cave_bat") { EXPECT_FALSE(meadow->getTile(tx, ty, 0)); }
   }
   EXPECT_EQ(placed, kinds);
   // The kinds made by their definitions' classes.

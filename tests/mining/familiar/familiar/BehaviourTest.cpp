@@ -177,10 +177,10 @@ TEST_F(FamiliarBehaviourTest, WhatItGoesForAndWhatItMayUse) {
     rt::Ref<Familiar> f = imp(c.attrs, c.inner, c.value);
     EXPECT_EQ(f->shouldAttack(e), c.enemy);
     EXPECT_EQ(f->shouldAttack(pelt), c.item);
-    if (chair) EXPECT_EQ(f->shouldAttack(chair), c.placeable);
+    if (chair) { EXPECT_EQ(f->shouldAttack(chair), c.placeable); }
     EXPECT_EQ(f->hasAttack(), c.hasAttack);
     EXPECT_EQ(f->getAttackRange(), c.range);
-    if (f->attacks->length() > 0) EXPECT_EQ(f->canUseAttack(f->attacks->get(0)), c.value + 5 <= 100);
+    if (f->attacks->length() > 0) { EXPECT_EQ(f->canUseAttack(f->attacks->get(0)), c.value + 5 <= 100); }
   }
 }
 

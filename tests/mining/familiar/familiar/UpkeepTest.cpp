@@ -145,7 +145,7 @@ TEST_F(FamiliarUpkeepTest, HungerLightAndBonusFollowTheItemsValue) {
     EXPECT_EQ(f->mine_speed_boost, c.bonus);
     EXPECT_EQ(mineSpeed(), speed + (c.bonus ? 3 : 0));
     EXPECT_EQ(mining::ui::NotificationQueue::handedOver - notices, c.notified ? 1 : 0);
-    if (c.hungry) EXPECT_DOUBLE_EQ(f->flash_ct, c.notified ? 15 : f->flash_ct);
+    if (c.hungry) { EXPECT_DOUBLE_EQ(f->flash_ct, c.notified ? 15 : f->flash_ct); }
     // Leaving the stage takes the bonus back exactly once and the light out.
     f->get_parent()->removeChild(f);
     EXPECT_EQ(mineSpeed(), speed);

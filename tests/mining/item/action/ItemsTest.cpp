@@ -180,8 +180,8 @@ TEST_F(ActionItemsTest, FillPutsTheBackWallIntoTheCellAndRefusesWhatItMayNot) {
     const bool front = area->getTileId(tx, ty, 0) >= 0;
     const bool wasFront = c.rows[ty][tx] == '#';
     EXPECT_EQ(front && !wasFront, c.filled) << c.rows[0] << "|" << c.rows[1] << " " << c.dir;
-    if (c.filled) EXPECT_EQ(area->getTile(tx, ty, 0)->id, rt::String("stone"));
-    if (c.filled) EXPECT_EQ(std::string(c.dir) == "down" ? player->yTile : player->xPos, 0);
+    if (c.filled) { EXPECT_EQ(area->getTile(tx, ty, 0)->id, rt::String("stone")); }
+    if (c.filled) { EXPECT_EQ(std::string(c.dir) == "down" ? player->yTile : player->xPos, 0); }
     const bool silent = std::string(c.dir) == "sideways";
     EXPECT_EQ(keys(), c.filled || silent ? std::vector<std::string>{} : std::vector<std::string>{"no_fill"});
   }

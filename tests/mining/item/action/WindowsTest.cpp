@@ -161,7 +161,7 @@ TEST_F(ActionWindowsTest, RenamingKeepsTheHiddenPartAndDropsTypedAmpersands) {
       mining::ui::TextInput::opened->get(0)->confirm(rt::String(c.typed));
       const rt::String now = c.renamed ? rt::String(c.renamed) : old;
       EXPECT_EQ(player->inventory->getItemValueCount(engraver, value, now), 1);
-      if (c.renamed) EXPECT_EQ(player->inventory->getItemValueCount(engraver, value, old), 0);
+      if (c.renamed) { EXPECT_EQ(player->inventory->getItemValueCount(engraver, value, old), 0); }
     }
   }
 }

@@ -68,8 +68,8 @@ TEST_F(ItemInfoInfoTest, HalfScaleAndAddInfoDrawAtFullSizeIntoAHalvedSubSprite) 
   EXPECT_EQ(def->seenWidth, 160);
   EXPECT_EQ(dump(box), "sprite @-3,5 x0.5\n  text @0,0 #000000 \"L: 1\"\n");
 
-  auto builder = rt::fn([](rt::Dynamic arg, rt::Ref<platform::display::DisplayObjectContainer> c, double w, double x,
-                           double y) { return rt::Dynamic(arg.toFloat() + w + x + y); });
+  auto builder = rt::fn([](rt::Dynamic arg, rt::Ref<platform::display::DisplayObjectContainer> /*c*/, double w,
+                           double x, double y) { return rt::Dynamic(arg.toFloat() + w + x + y); });
   EXPECT_EQ(ItemInfo::halfScale(rt::Dynamic(builder), rt::Dynamic(7), box, 10, 0, 100), 100 + (27 >> 1));
   auto nothing = rt::fn([](rt::Dynamic, rt::Ref<platform::display::DisplayObjectContainer>, double, double,
                            double) { return rt::Dynamic(); });

@@ -350,8 +350,8 @@ TEST_F(AreaEventsTest, ARemovalDropsTheLiveAreaHereOnEveryGameAndSendsNothingIts
     EXPECT_FALSE(cave->isInit);
     EXPECT_FALSE(Area::getById(4));
     // The host's session passes the received event on; the replay sends nothing.
-    if (hosting) EXPECT_EQ(Server::instance->forwarded->length(), 0);
-    if (!hosting) EXPECT_EQ(Client::instance->sent->length(), 0);
+    if (hosting) { EXPECT_EQ(Server::instance->forwarded->length(), 0); }
+    if (!hosting) { EXPECT_EQ(Client::instance->sent->length(), 0); }
     // An id that is not live changes nothing.
     events.clear();
     rt::make<ev::RemoveArea>(rt::String("cave"))->run(&from);

@@ -293,7 +293,7 @@ TEST_F(EquipmentEventsTest, AnEquippedItemIsRenamedAndAnnouncesOnlyANameThatDiff
     SCOPED_TRACE(s.what);
     EXPECT_TRUE(deliver(s.event));
     EXPECT_EQ(s.item->getNameStr().isNull(), s.nameAfter == nullptr);
-    if (s.nameAfter) EXPECT_EQ(s.item->getNameStr().std(), s.nameAfter);
+    if (s.nameAfter) { EXPECT_EQ(s.item->getNameStr().std(), s.nameAfter); }
     EXPECT_EQ(*renames, s.renames);
   }
   EXPECT_FALSE(worn(bob, "body"));

@@ -249,8 +249,8 @@ TEST_F(HitEffectRecordTest, HostileOrStaleRecordsAreReadWholeAndLeaveTheEventInv
     SCOPED_TRACE(c.what);
     auto e = readWhole<ev::OHitEffect>(c.body);
     EXPECT_EQ(e->isValid(), c.valid);
-    if (c.logged) EXPECT_TRUE(AreaFixture::loggedPrefix(c.logged));
-    if (c.valid) EXPECT_FALSE(e->hitEffect->attacker.as<Object>());
+    if (c.logged) { EXPECT_TRUE(AreaFixture::loggedPrefix(c.logged)); }
+    if (c.valid) { EXPECT_FALSE(e->hitEffect->attacker.as<Object>()); }
   }
 }
 

@@ -181,7 +181,7 @@ TEST_F(JoinLeaveEventsTest, ALeaveTakesThePlayerOutOfItsAreaAndKeepsWhereItWas) 
     EXPECT_EQ(p->__id, -1);
     EXPECT_FALSE(mining::world::Object::getById(id));
     EXPECT_FALSE(p->renderer);
-    if (!hosting) EXPECT_EQ(client.disconnected, (std::vector<std::string>{"cid"}));
+    if (!hosting) { EXPECT_EQ(client.disconnected, (std::vector<std::string>{"cid"})); }
     // The name stays in the session's list: nothing here takes it out.
     EXPECT_EQ(users->length(), 3);
   }

@@ -144,7 +144,7 @@ TEST_F(NpcEventsTest, CodesChannelsAndTheSessionsOtherQuestions) {
     EXPECT_EQ(Server::events->get(c.code)->info(), c.event->__class());
     const int32_t channel = c.event->getChannel(rt::String("ann"), list);
     EXPECT_EQ(channel, c.sequenced ? c.event->unreliableChannel() : 0);
-    if (c.sequenced) EXPECT_EQ(channel & 0xFF, c.code);
+    if (c.sequenced) { EXPECT_EQ(channel & 0xFF, c.code); }
     EXPECT_EQ(c.event->blockSendEvents(), c.blocks);
     EXPECT_FALSE(c.event->compress());
     EXPECT_TRUE(c.event->shouldForward());
@@ -210,7 +210,7 @@ TEST_F(NpcEventsTest, ACancelTurnsTheSpriteAsSentAndCancelsTheStep) {
     walker->addEventListener(NPC::IDLE_CANCEL, counting);
     ASSERT_TRUE(deliver(rt::make<ev::IdleCancel>(walker, c.facing)));
     walker->removeEventListener(NPC::IDLE_CANCEL, counting);
-    if (r) EXPECT_DOUBLE_EQ(r->get_scaleX(), c.scaleX);
+    if (r) { EXPECT_DOUBLE_EQ(r->get_scaleX(), c.scaleX); }
     EXPECT_EQ(jobCalls(), (std::vector<std::string>{"onCancel"}));
     EXPECT_EQ(cancels, 1);
   }

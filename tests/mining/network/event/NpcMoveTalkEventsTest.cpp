@@ -221,7 +221,7 @@ TEST_F(NpcMoveTalkEventsTest, TheTalkByteNamesOnlyAPlayerItCanCarry) {
     SCOPED_TRACE(static_cast<int>(r.byte));
     auto e = nettest::readBody<ev::NpcTalking>(cat({npcMoveTalkEventsU24(sheep->__id), {r.byte}}), list);
     EXPECT_EQ(e->talking.isNull(), r.talking == nullptr);
-    if (r.talking) EXPECT_EQ(e->talking.std(), r.talking);
+    if (r.talking) { EXPECT_EQ(e->talking.std(), r.talking); }
     EXPECT_EQ(e->idleAnim, r.idle);
   }
 }

@@ -238,7 +238,7 @@ TEST_F(ObjectIdEventsTest, TheHostAnswersEveryRequestItRefusesOrCannotRead) {
     SCOPED_TRACE(c.what);
     nettest::RecordingConnection bob(rt::String("bob"), true);
     const int32_t next = WObject::__current_id;
-    if (auto e = receive(c.message, &bob)) EXPECT_FALSE(e->shouldForward()) << "goes no further";
+    if (auto e = receive(c.message, &bob)) { EXPECT_FALSE(e->shouldForward()) << "goes no further"; }
     EXPECT_EQ(answers(bob), std::vector<int32_t>{kRefused});
     EXPECT_EQ(WObject::__current_id, next) << "no id is used up";
   }

@@ -124,7 +124,7 @@ TEST_F(ObjectItemEventsTest, BodiesAreTheObjectIdThenTheFieldsAndReadBackWhole) 
     EXPECT_FALSE(c.event->forwardSelf());
     EXPECT_FALSE(c.event->compress());
     EXPECT_EQ(c.event->blockSendEvents(), c.code != 69) << "the item events replace or move what is held";
-    if (c.code != 69) EXPECT_EQ(c.event->getChannel(rt::String("bob"), list), 0);
+    if (c.code != 69) { EXPECT_EQ(c.event->getChannel(rt::String("bob"), list), 0); }
   }
   EXPECT_EQ(ev::OItemEvent::CODE, 67);
   EXPECT_EQ(ev::OItemRename::CODE, 68);
@@ -326,7 +326,7 @@ TEST_F(ObjectItemEventsTest, HealthIsSetWithoutTheDeathAndAKillingBlowShowsTheDe
     ASSERT_TRUE(deliver(rt::make<ev::OHealthEvent>(sign, c.health, c.attacker)));
     EXPECT_EQ(sign->health, c.health);
     ASSERT_EQ(sources.size(), c.announced ? 1u : 0u);
-    if (c.announced) EXPECT_EQ(sources[0].as<rt::Object>().get(), c.attacker ? sign.get() : nullptr);
+    if (c.announced) { EXPECT_EQ(sources[0].as<rt::Object>().get(), c.attacker ? sign.get() : nullptr); }
     EXPECT_TRUE(inField(sign)) << "the death is the hit game's to run";
     EXPECT_EQ(soundIds(), c.effect ? std::vector<std::string>{"death"} : std::vector<std::string>{});
   }

@@ -352,7 +352,7 @@ TEST_F(PositionMountEventsTest, AMountOfARiddenVehicleTakesTheOtherRiderOffFirst
     EXPECT_TRUE(inLayer(field, rider));
     EXPECT_EQ(bob->vehicle, cart);
     EXPECT_EQ(cart->getOwner().get(), bob.get());
-    if (riderSprite) EXPECT_DOUBLE_EQ(riderSprite->get_alpha(), 0) << "fading back in";
+    if (riderSprite) { EXPECT_DOUBLE_EQ(riderSprite->get_alpha(), 0) << "fading back in"; }
     cart->fakeDismount();
   }
 }

@@ -185,7 +185,7 @@ TEST_F(StructureDisplayEventsTest, BodiesAreTheStructureIdThenTheFieldsAndReadBa
     auto back = blank();
     back->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(c.body)), users);
     EXPECT_EQ(back->isValid(), c.valid);
-    if (c.valid) EXPECT_EQ(nettest::bodyOf(back, users), c.body);
+    if (c.valid) { EXPECT_EQ(nettest::bodyOf(back, users), c.body); }
   }
   // The fields as read.
   auto title = nettest::readBody<ev::UpdateTitle>(cases[1].body, users);

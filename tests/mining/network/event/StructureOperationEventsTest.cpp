@@ -403,7 +403,7 @@ TEST_F(StructureOperationEventsTest, WrongKindsUnknownRecipesAndBadTypesLeaveThe
     EXPECT_FALSE(deliverBody(c.code, c.body, c.receiver, kIdValue));
     EXPECT_FALSE(messageError()) << "read to its end: dropped, not an error";
     EXPECT_EQ(logged("No Recipe found"), c.reported != nullptr);
-    if (c.reported) EXPECT_TRUE(logged(c.reported));
+    if (c.reported) { EXPECT_TRUE(logged(c.reported)); }
     EXPECT_EQ(burner->fuel, 10);
     EXPECT_EQ(smelter->queue->queue->get(bar), 2);
     EXPECT_TRUE(post->name.isNull());

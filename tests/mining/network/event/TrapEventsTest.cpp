@@ -171,7 +171,7 @@ TEST_F(TrapEventsTest, AnUnknownTrapOrEnemyLeavesThemInvalidAnUnknownItemOnlyThe
     rt::Ref<ev::NetworkEvent> e = blank();
     e->read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(c.body)), list);
     EXPECT_EQ(e->isValid(), c.valid);
-    if (auto damage = rt::as<ev::DamageTrap>(e)) EXPECT_FALSE(damage->loot);
+    if (auto damage = rt::as<ev::DamageTrap>(e)) { EXPECT_FALSE(damage->loot); }
   }
   // Reported for the unknown id only, not for the empty one.
   int reports = 0;

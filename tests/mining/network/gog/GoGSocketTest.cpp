@@ -29,8 +29,6 @@ class GoGSocketTest : public goggtest::GalaxyPair {
   }
 };
 
-}  // namespace
-
 TEST_F(GoGSocketTest, TheStreamGoesInPacketsOfAtMost1024Bytes) {
   GoGSocket s(guestId);
   EXPECT_TRUE(s.isConnected());
@@ -147,3 +145,5 @@ TEST_F(GoGSocketTest, TheLeaveNoticeOnTheMainThreadClosesASocketInUseOnTheNetwor
   s.reset();  // gone from the leave watchers
   GoGNetwork::OnLeave(guestId);
 }
+
+}  // namespace

@@ -89,8 +89,6 @@ Bytes pattern(size_t n, uint8_t seed) {
 
 class MultiServerTest : public goggtest::GalaxyPair {};
 
-}  // namespace
-
 TEST_F(MultiServerTest, AcceptMakesASocketForAGogKeyAndOnlyForOne) {
   MultiServer s;
   auto sock = s.accept(std::string("gogid:555"));
@@ -222,3 +220,5 @@ TEST_F(MultiServerTest, AScriptedTwoUserSessionLobbyThenPacketPipeThenFramesAcro
   EXPECT_EQ(hostEnd.peers.count(tcpKey), 1u);
   GoGNetwork::stopServer();
 }
+
+}  // namespace

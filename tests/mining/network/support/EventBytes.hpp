@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -44,8 +45,10 @@ rt::Ref<E> readBody(const Bytes& body, const mining::network::event::Users& list
 
 // The string form of the bodies: u16 length, then the bytes.
 inline Bytes str(const std::string& s) {
-  Bytes b = {static_cast<uint8_t>(s.size() & 0xFF), static_cast<uint8_t>(s.size() >> 8)};
-  b.insert(b.end(), s.begin(), s.end());
+  Bytes b(2 + s.size());
+  b[0] = static_cast<uint8_t>(s.size() & 0xFF);
+  b[1] = static_cast<uint8_t>(s.size() >> 8);
+  std::copy(s.begin(), s.end(), b.begin() + 2);
   return b;
 }
 

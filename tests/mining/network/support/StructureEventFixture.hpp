@@ -73,7 +73,7 @@ class StructureEventFixture : public areatest::LocalGameFixture {
     std::vector<uint8_t> m;
     EXPECT_EQ(e->getChannel(rt::String("bob"), list), 0) << "the reliable stream";
     EXPECT_TRUE(mining::network::Server::frame(e, list, 0, m));
-    if (!m.empty()) EXPECT_EQ(m[0], e->getCode()) << "the code byte first";
+    if (!m.empty()) { EXPECT_EQ(m[0], e->getCode()) << "the code byte first"; }
     return m;
   }
   // The message as the receiving game takes it, where `copy` (null: nothing)

@@ -330,7 +330,7 @@ TEST_F(NPCEventHandlerDialogueTest, TheListWindowTakesTheMenusSettings) {
     EXPECT_EQ(w->get_y(), same->get_y()) << c.attributes;
     EXPECT_EQ(w->__width, same->__width) << c.attributes;
     EXPECT_EQ(w->__height, same->__height) << c.attributes;
-    if (auto list = rt::as<Choice>(w)) EXPECT_FALSE(list->autoSelect) << c.attributes;
+    if (auto list = rt::as<Choice>(w)) { EXPECT_FALSE(list->autoSelect) << c.attributes; }
     orvexfl::OrvexFL::remove(w);
     orvexfl::OrvexFL::remove(same);
   }
@@ -442,8 +442,6 @@ TEST_F(NPCEventHandlerDialogueTest, TheStorytellersPostTellsThePickedTaleAndGoes
   EXPECT_EQ(completed, 1);
 }
 
-}  // namespace
-
 TEST_F(NPCEventHandlerDialogueTest, EntriesOfOneTextEachRunTheirOwnValue) {
   // A repeated choice whose text is the same for every value, in a plain and
   // in a scrolling list: the picked row runs with its own value.
@@ -477,3 +475,5 @@ TEST_F(NPCEventHandlerDialogueTest, EntriesOfOneTextEachRunTheirOwnValue) {
     EXPECT_EQ(completed, 1);
   }
 }
+
+}  // namespace

@@ -129,12 +129,14 @@ TEST_F(NPCEventHandlerMotionPostTest, EachMotionOfItsMenuPlaysAndEndsTheScriptOn
       EXPECT_TRUE(shown->tracks) << "the swing goes on";
     }
     // The pictures above the post keep pulsing and bobbing.
-    if (std::string(c.id) == "pulse")
+    if (std::string(c.id) == "pulse") {
       EXPECT_TRUE(runsTrack(vars->get(rt::String("motion_pulse")).as<platform::display::DisplayObject>(),
                             lerps::AlphaKeyframe::__staticClass()));
-    if (std::string(c.id) == "bob")
+    }
+    if (std::string(c.id) == "bob") {
       EXPECT_TRUE(runsTrack(vars->get(rt::String("motion_bob")).as<platform::display::DisplayObject>(),
                             lerps::YKeyframe::__staticClass()));
+    }
     EXPECT_FALSE(loggedPrefix("Script Error"));
     field->removeObject(post);
   }

@@ -137,7 +137,7 @@ TEST_F(NPCEventHandlerScenePlacementTest, ThisIsBoundForTheScriptAndOnPlacedThen
     EXPECT_EQ(vars->get(rt::String("inArea")).toBool(), std::string(c.xml).find("'true'") == std::string::npos)
         << c.xml;
     EXPECT_EQ(vars->exists(rt::String("this")), c.hadThis) << c.xml;
-    if (c.hadThis) EXPECT_EQ(vars->get(rt::String("this")).toString().std(), "before") << c.xml;
+    if (c.hadThis) { EXPECT_EQ(vars->get(rt::String("this")).toString().std(), "before") << c.xml; }
   }
   // Without a script of its own the "onPlaced" event still puts "this" back.
   vars->remove(rt::String("this"));

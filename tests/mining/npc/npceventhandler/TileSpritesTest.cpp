@@ -130,7 +130,7 @@ TEST_F(NPCEventHandlerTileSpritesTest, WrappersHoldTheTileAndTheOutermostIsDress
   for (const Case& c : cases) {
     rt::Ref<DisplayObject> g = tile(c.xml);
     EXPECT_EQ(static_cast<bool>(rt::as<orvexfl::GlowSprite>(g)), c.glow) << c.xml;
-    if (c.glow) EXPECT_EQ(rt::as<orvexfl::GlowSprite>(g)->get_numChildren(), 1);
+    if (c.glow) { EXPECT_EQ(rt::as<orvexfl::GlowSprite>(g)->get_numChildren(), 1); }
   }
   // The element's animations start on the keyframe sprite: the pulse begins
   // at half alpha (its random phase pinned to the start of the first leg).

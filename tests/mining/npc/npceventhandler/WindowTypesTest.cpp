@@ -105,7 +105,7 @@ TEST_F(NPCEventHandlerWindowTypesTest, BuildPromptsReadTheirTitleNameAndRequirem
     EXPECT_EQ(p->shownText.std(), c.shown);
     EXPECT_EQ(listed(p), c.reqs);
     EXPECT_FALSE(areatest::AreaFixture::loggedPrefix("Script Error: "));
-    if (c.report) EXPECT_TRUE(areatest::AreaFixture::loggedPrefix(c.report));
+    if (c.report) { EXPECT_TRUE(areatest::AreaFixture::loggedPrefix(c.report)); }
     p->cancel();
     slideOut(p);
   }

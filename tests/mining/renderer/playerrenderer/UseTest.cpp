@@ -660,7 +660,7 @@ TEST_F(PlayerRendererMeleeTest, TheRepeatIntervalComesFromTheUsedItemAndTheSlotF
     auto gun = equip(id.c_str());
     ASSERT_TRUE(sprite->doAttack(gun, false));
     EXPECT_DOUBLE_EQ(sprite->attackRepeat, c.interval);
-    if (c.interval > 0) EXPECT_EQ(sprite->attackRepeatSlot, rt::String("weapon"));
+    if (c.interval > 0) { EXPECT_EQ(sprite->attackRepeatSlot, rt::String("weapon")); }
     sprite->clearEquipment();
   }
 }

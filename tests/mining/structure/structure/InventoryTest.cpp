@@ -63,7 +63,7 @@ TEST_F(StructureInventoryTest, TheDefinitionSaysWhetherItKeepsOneAndFromWhichRec
     mining::npc::NPC::NOTIFY_AWAY = false;  // no notice: the delivery itself is what is checked
     s->addItem(npc(), coal, 2);
     EXPECT_EQ(said, c.keeps ? 1 : 0);
-    if (s->inventory) EXPECT_EQ(s->inventory->getItemCount(coal), 2);
+    if (s->inventory) { EXPECT_EQ(s->inventory->getItemCount(coal), 2); }
   }
 }
 

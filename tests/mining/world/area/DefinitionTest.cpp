@@ -204,7 +204,8 @@ TEST_F(AreaDefinitionTest, SetNameAnnouncesOnlyChangesAndRefusesUnrecordableName
   EXPECT_EQ(a->set_name(rt::String(longest)).std(), longest);
   EXPECT_EQ(updates, 2);
   // 65,535 bytes no longer fit the record's u16 length (0xFFFF is "none").
-  const std::string tooLong = std::string(65533, 'n') + "\xC3\xA9";
+  std::string tooLong(65535, 'n');
+  tooLong.replace(65533, 2, "\xC3\xA9");
   EXPECT_EQ(a->set_name(rt::String(tooLong)).std(), longest);
   EXPECT_EQ(a->__name.std(), longest);
   EXPECT_EQ(updates, 2);

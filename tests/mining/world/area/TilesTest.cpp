@@ -386,8 +386,6 @@ TEST_F(AreaTilesTest, WaterOfASeamCopyWriteWorksOnTheRealColumn) {
   EXPECT_FALSE(b->isWater(97, -5));
 }
 
-}  // namespace
-
 // A bulk write over an area: silent (nobody listens, no loop, not live) it
 // only changes cells; otherwise every cell gets what setTile gives it, in
 // list order (events, seam copies, the cable check).
@@ -430,3 +428,5 @@ TEST_F(AreaTilesTest, ABulkWriteDoesWhatSetTileDoesCellByCell) {
     events.clear();
   }
 }
+
+}  // namespace

@@ -174,9 +174,10 @@ TEST_F(BoatRendererTest, SelectCastsTheRodWhereTheRiderCannotLeaveAndTheWaterCan
     const int32_t used = c.rod ? me->equipment->getItem(rt::String("weapon"))->value : 0;
     select();
     EXPECT_EQ(!b->player, c.leaves);
-    if (!c.leaves) EXPECT_EQ(static_cast<bool>(seat()->equipComplete), c.casts);
-    if (c.rod && !c.leaves)
+    if (!c.leaves) { EXPECT_EQ(static_cast<bool>(seat()->equipComplete), c.casts); }
+    if (c.rod && !c.leaves) {
       EXPECT_EQ(me->equipment->getItem(rt::String("weapon"))->value, used + (c.casts ? 1 : 0));
+    }
     if (!c.leaves) b->setPlayer(nullptr);
     haul(b);
   }

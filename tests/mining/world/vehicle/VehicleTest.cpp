@@ -118,7 +118,7 @@ TEST_F(VehicleTest, SizeIsRaisedToOneTileUnlessExempt) {
                        Case{"v1", "allowUndersize='TRUE'", true}}) {
     rt::Ref<Vehicle> v = build(c.attrs, "", c.id);
     EXPECT_EQ(v->fixSize(), c.fixed) << c.id << c.attrs;
-    if (c.fixed) EXPECT_TRUE(v->_width >= 16 && v->_height >= 16) << c.id << c.attrs;
+    if (c.fixed) { EXPECT_TRUE(v->_width >= 16 && v->_height >= 16) << c.id << c.attrs; }
     v->resetShape();
     EXPECT_EQ(v->_width, c.fixed ? 16 : 0) << c.id << c.attrs;
   }

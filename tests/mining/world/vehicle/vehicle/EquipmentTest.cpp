@@ -156,8 +156,9 @@ TEST_F(VehicleGearTest, AUsePassesSlotAmmunitionAndFuelInThisOrder) {
       ASSERT_EQ(warnings.size(), 1u) << c.item;
       EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
       // Items are named in red with their icon; the fuel's warning names none.
-      if (std::string(c.warning) != "Not enough power")
+      if (std::string(c.warning) != "Not enough power") {
         EXPECT_NE(warnings[0].find("[color=ff2222]"), std::string::npos) << warnings[0];
+      }
     } else {
       EXPECT_TRUE(warnings.empty()) << c.item << ": " << (warnings.empty() ? "" : warnings[0]);
     }
