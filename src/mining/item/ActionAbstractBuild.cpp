@@ -183,27 +183,27 @@ void AbstractBuild::_showErrorStructure(const rt::Ref<structure::StructureInfo>&
   if (!info) return;
   rt::Ref<world::Area> area = placeArea();
   if (!area || !area->renderer) return;
-  const int32_t w = pd::pixelWidth(*info), h = pd::pixelHeight(*info);
-  rt::Ref<tiles::Tile> image = pd::imageTile(*info);
+  const int32_t w = info->width, h = info->height;
   rt::Ref<lerps::LerpSpriteBase> highlight;
-  double px = x + pd::offsetX(*info);
+  double px = x + info->offsetX;
   int32_t sheetW = 0;
-  if (!image) {
+  if (pd::drawsNothing(*info)) {
     auto box = rt::make<lerps::LerpSprite>();
     auto g = box->get_graphics();
     g->beginFill(0xFF0000, 0.75);
     g->drawRect(0, 0, w, h);
     highlight = box;
   } else {
-    highlight = rt::make<tiles::render::StaticPlayAnimation>(image, Action::getStructAnim(info), 10.0, true, nullptr);
-    sheetW = image->getTileWidth(0, 0);
+    const rt::Ref<rt::Object> sheet = pd::sheetOf(*info);
+    highlight = rt::make<tiles::render::StaticPlayAnimation>(sheet, Action::getStructAnim(info), 10.0, true, nullptr);
+    sheetW = pd::sheetWidth(sheet);
     if (!(info->attr("centerX") == kFalse)) px += std::floor((w - sheetW) * 0.5 + 0.5);
   }
   // The definition's overlays go on the highlight as they would on the
   // structure (conditions see the definition as "this").
   structure::Structure::_addOverlay(info->xml, info, area, nullptr, highlight);
   highlight->set_x(px);
-  highlight->set_y(y + pd::offsetY(*info) - h + pd::kTile);
+  highlight->set_y(y + info->offsetY - h + pd::kTile);
   renderer::AreaRenderer::updateLoop(highlight, area);
   if (info->attr("flip") == kTrue) {
     highlight->set_scaleX(-1);

@@ -15,6 +15,7 @@
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/seam/WindowOpener.hpp"
+#include "mining/structure/IFuelable.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
@@ -26,8 +27,6 @@
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Std.hpp"
 
 namespace mining::item::_Action {
@@ -160,17 +159,13 @@ void TransformOther::placeObject(const rt::Ref<Item>& item, const rt::Ref<world:
   if (!info || !item) return;
   rt::Ref<world::Object> obj = info->create(rt::Dynamic(x), rt::Dynamic(y));
   if (!obj) return;
-  const rt::Dynamic o(obj);
-  bool found = false;
   // A vehicle is named after the item; a fuel burner starts with the fuel
   // the item's remaining durability stands for.
-  if (rt::as<world::vehicle::Vehicle>(obj)) rt::ByName::callInterim(o, rt::Atom("set_name"), {rt::Dynamic(item->getNameStr())});
-  const rt::Dynamic max = rt::ByName::callInterim(o, rt::Atom("getMaxFuel"), {}, &found);
+  if (auto vehicle = rt::as<world::vehicle::Vehicle>(obj)) vehicle->set_name(item->getNameStr());
   const int32_t d = durabilityOf(item->info);
-  if (found && d != 0) {
-    const int32_t m = max.toInt();
-    rt::ByName::callInterim(o, rt::Atom("addFuel"),
-                            {rt::Dynamic(m - static_cast<int32_t>(std::floor(static_cast<double>(m) * item->value / d)))});
+  if (structure::IFuelable* burner = structure::IFuelable::of(obj); burner && d != 0) {
+    const int32_t m = burner->getMaxFuel();
+    burner->addFuel(m - static_cast<int32_t>(std::floor(static_cast<double>(m) * item->value / d)));
   }
   if (auto plant = rt::as<world::Bush>(obj)) plant->setGrowth(0);
   if (_consume) consume();

@@ -9,11 +9,7 @@
 // target is not registered is left out, and a later rule for the same
 // source replaces an earlier one. With consume="true" and an item holder,
 // the used item is taken once per transformation; toObject="true" makes
-// the targets object ids.
-//
-// Interim: placing a transformed object needs the planting cursor, which
-// comes with planting; until then an object rule places the object at the
-// player's cell at once.
+// the targets object ids, placed through the planting cursor.
 
 #include <cstdint>
 

@@ -36,8 +36,8 @@ rt::String SimpleBuild::placeSound(const rt::Ref<ItemInfo>& item, const rt::Ref<
   return Sound::resolve(nullptr, rt::Dynamic(x), kPlace);
 }
 
-int32_t SimpleBuild::getWidth() { return struc ? pd::pixelWidth(*struc) : 0; }
-int32_t SimpleBuild::getHeight() { return struc ? pd::pixelHeight(*struc) : 0; }
+int32_t SimpleBuild::getWidth() { return struc ? struc->width : 0; }
+int32_t SimpleBuild::getHeight() { return struc ? struc->height : 0; }
 
 void SimpleBuild::showWarning(bool adjust, const rt::Dynamic& text, int32_t x, int32_t y) {
   if (adjust && struc)

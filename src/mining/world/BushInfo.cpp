@@ -64,6 +64,8 @@ rt::Dynamic BushInfo::getIconFrame() { return rt::Dynamic(world::Object::getFram
 
 rt::Dynamic BushInfo::createIcon() { return rt::Dynamic(tile); }
 
+int32_t BushInfo::getTileWidth() const { return tile ? tile->getTileWidth(0, 0) : tiles::Tile::SIZE; }
+
 rt::String BushInfo::getBase() { return rt::String("bush"); }
 
 rt::String BushInfo::getAnim(const rt::String& state) {
@@ -111,6 +113,7 @@ void mining::world::BushInfo::__reflect(rt::ClassBuilder<BushInfo>& b) {
       .method("createIcon", &B::createIcon)
       .method("getBase", &B::getBase)
       .method("getAnim", &B::getAnim)
+      .method("getTileWidth", &B::getTileWidth)
       .method("getCount", &B::getCount)
       .staticField("random", &B::random);
 }

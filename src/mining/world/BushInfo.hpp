@@ -57,6 +57,9 @@ class BushInfo : public ObjectInfo {
   // "<state>_anim" attribute, else the definition's own "<id>.<state>" when
   // registered, else "<animation or base>.<state>".
   rt::String getAnim(const rt::String& state);
+  // The pixel width of the tile's cell (what a planted bush is centred by);
+  // a tile's size without a tile.
+  int32_t getTileWidth() const;
   // min + floor((max - min + 1) * r), r uniform in [0, 1) from `random`.
   int32_t getCount();
   // getAnim("grow"), worked out again only when the animation registry

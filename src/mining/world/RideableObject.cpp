@@ -9,6 +9,7 @@
 #include "mining/network/Session.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RequestInterior.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -16,7 +17,6 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -209,14 +209,9 @@ void RideableObject::_exit(const rt::Ref<rt::Object>& playerObject, int32_t dx) 
         return rt::Dynamic();
       },
       0);
-  auto vars = rt::make<rt::DynStringMap>();
-  vars->set(rt::String("rideable"), rt::Dynamic(self));
-  bool found = false;
-  rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("runEvent"),
-                          {rt::Dynamic(rt::String("rideableExit")), rt::Dynamic(playerObject), rt::Dynamic(then),
-                           rt::Dynamic(a), rt::Dynamic(vars)},
-                          &found);
-  if (!found) doExit(playerObject, dx);
+  // The structure's script sees this object as "rideable".
+  static const rt::String kEvent("rideableExit"), kRideable("rideable");
+  s->runEvent(kEvent, playerObject, then, a, kRideable, rt::Dynamic(self));
 }
 
 bool RideableObject::doExit(const rt::Ref<rt::Object>& playerObject, int32_t dx) {

@@ -12,6 +12,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/Throw.hpp"
+#include "tiles/render/StaticPlayAnimation.hpp"
 
 namespace {
 
@@ -149,6 +150,14 @@ TEST_F(ActionAbstractBuildTest, HighlightsAreRedAndMirroredWithTheDefinition) {
   auto mill = area->renderer->getChildAt(before + 2);
   EXPECT_EQ(mill->get_scaleX(), -1);
   EXPECT_EQ(mill->get_x(), 64);  // a sheet without a piece is 0 wide
+
+  // The sheet is the definition's own drawable, its "tile" evaluated as a
+  // script: drawn from that sheet, centred on the definition's width.
+  auto scripted = structure("<structure id='kiln' width='32' height='16' offsetX='2' tile='\"shed\" + \"_sheet\"'/>");
+  r->_showErrorStructure(scripted, 64, 80);
+  auto kiln = area->renderer->getChildAt(before + 3);
+  EXPECT_TRUE(rt::as<tiles::render::StaticPlayAnimation>(kiln));
+  EXPECT_EQ(kiln->get_x(), 64 + 2 + 16);
 }
 
 TEST_F(ActionAbstractBuildTest, HighlightsCarryTheDefinitionsOverlays) {

@@ -9,6 +9,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/network/Session.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
 #include "mining/network/event/RequestInterior.hpp"
@@ -289,6 +290,29 @@ TEST_F(RideableInteriorTest, EnteringPlacesThePlayerAtTheEntryOrTheOperatingPosi
   boat->enter(p, true);
   EXPECT_EQ(p->xPos, 64);
   EXPECT_EQ(p->yTile, 48);
+}
+
+TEST_F(RideableInteriorTest, LeavingOverAStructureRunsItsRideableExitBeforeStepping) {
+  auto sea = area();
+  auto boat = rt::make<Boat>(info("<ship id='s'><interior area='ship_inside' exitX='0' exitY='0'/></ship>"), 100, 64);
+  boat->_width = 16;
+  boat->_height = 16;
+  sea->addObject(boat);
+  // The structure's script sees the object it is left from as "rideable";
+  // the step out follows the script.
+  auto pier = rt::make<mining::structure::StructureInfo>(rt::make<orvexfl::XmlPath>(
+      rt::Xml::parseElement(rt::String("<structure id='pier' width='32' height='32'>"
+                                       "<rideableExit><action>rideable.hasO2 = true</action></rideableExit>"
+                                       "</structure>")),
+      rt::String("")));
+  sea->__addStructure(pier->create(96, 64), false);
+  auto p = player(0, 0, true);
+  rt::as<Area>(boat->getInterior(nullptr))->addObject(p);
+  ASSERT_FALSE(boat->hasO2);
+  boat->_exit(p, 0);
+  EXPECT_TRUE(boat->hasO2);
+  EXPECT_EQ(p->getArea().get(), sea.get());
+  EXPECT_EQ(p->xPos, 100);
 }
 
 TEST_F(RideableInteriorTest, FlightComesFromTheFirstEquippedItemWithAFlightRecord) {

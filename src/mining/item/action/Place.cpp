@@ -22,11 +22,11 @@
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/Bush.hpp"
+#include "mining/world/BushInfo.hpp"
+#include "mining/world/TrapObject.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/Reflect.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::item {
@@ -217,9 +217,7 @@ bool Action::placeTrap(const rt::Ref<mining::Player>& player, const rt::Ref<Item
   if (!obj) return false;
   announcePlaced(item, x);
   const int32_t strength = player->stats ? player->stats->getInt(rt::String("trap")) : 0;
-  static const rt::Atom kTrapping("trapping");
-  if (rt::Reflect::hasField(rt::Dynamic(obj), kTrapping))
-    rt::ByName::setInterimField(rt::Dynamic(obj), kTrapping, rt::Dynamic(strength));
+  if (auto trap = rt::as<world::TrapObject>(obj)) trap->trapping = strength;
   area->addObject(obj);
   return true;
 }
@@ -230,16 +228,9 @@ rt::Dynamic Action::addObject(const rt::Ref<Item>& item, const rt::Ref<orvexfl::
   if (!info) return rt::Dynamic();
   rt::Ref<world::Area> area = playerArea(player);
   if (!area) return rt::Dynamic();
-  const bool bush = static_cast<bool>(rt::as<world::BushInfo>(info));
+  // A bush or tree is centred on the tile by its tile's width.
   int32_t d = 0;
-  if (bush) {
-    bool found = false;
-    rt::Dynamic w = rt::ByName::callInterim(rt::Dynamic(info), rt::Atom("getTileWidth"), {}, &found);
-    int32_t width = found ? w.toInt() : 16;
-    if (!found)
-      if (rt::Ref<tiles::Tile> t = sizeTile(*info)) width = t->getTileWidth(0, 0);
-    d = static_cast<int32_t>(std::floor((width - 16) * 0.5 + 0.5));
-  }
+  if (auto bush = rt::as<world::BushInfo>(info)) d = static_cast<int32_t>(std::floor((bush->getTileWidth() - 16) * 0.5 + 0.5));
   rt::Ref<world::Object> obj = info->create(rt::Dynamic(px + d), rt::Dynamic(py));
   if (!obj) return rt::Dynamic();
   // Bushes and trees start ungrown.

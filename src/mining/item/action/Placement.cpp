@@ -97,8 +97,7 @@ bool Action::canPlaceStructure(const rt::Ref<mining::Player>& player, const rt::
   rt::Ref<world::Area> area = playerArea(player);
   if (!area || !info || !area->renderer) return false;
   rt::Ref<_Action::AbstractBuild> rule;
-  if (plant) rule = rt::make<_Action::Plant>(player, nullptr, x, placement_detail::pixelWidth(*info),
-                                             placement_detail::pixelHeight(*info), nullptr);
+  if (plant) rule = rt::make<_Action::Plant>(player, nullptr, x, info->width, info->height, nullptr);
   else rule = rt::make<SimpleBuild>(player, nullptr, nullptr, info, parseFlags(x, false), x, rt::Dynamic());
   rt::Ref<orvex::display::IPoint2D> at = rule->canPlace(true, px, py, show);
   // A rule that would move the structure refuses this very position.

@@ -12,8 +12,6 @@
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
-#include "runtime/ByName.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::npc {
@@ -27,16 +25,10 @@ bool NPCEventHandler::_cmdSave(const rt::Xml& x) {
   else if (command_b::flag(x, "sleep"))
     sleep();
   if (command_b::flag(x, "fakeDismount")) {
+    // Off the vehicle without the camera and teleport effects of a real
+    // dismount.
     auto p = rt::as<Player>(player);
-    if (p && p->vehicle) {
-      // Off the vehicle without the camera and teleport effects of a real
-      // dismount, where the vehicle offers that.
-      static const rt::Atom kFake("fakeDismount");
-      if (rt::Reflect::hasField(rt::Dynamic(p->vehicle), kFake))
-        rt::ByName::callInterim(rt::Dynamic(p->vehicle), kFake);
-      else
-        p->vehicle->doDismount();
-    }
+    if (p && p->vehicle) p->vehicle->fakeDismount();
   }
   Main::save(rt::Dynamic(player));
   return false;

@@ -14,6 +14,7 @@
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
@@ -114,21 +115,6 @@ class PlayerFunction : public rt::Function {
 
 rt::String textArg(rt::Args a, size_t i) { return rt::arg(a, i).isNull() ? rt::String() : rt::arg(a, i).toString(); }
 
-// The location test requirements share: the player (its vehicle when it
-// rides one) in the area of that id, its tile inside the rectangle.
-bool inLocation(const rt::Ref<rt::Object>& player, const rt::String& areaId, int32_t x, int32_t y, int32_t width,
-                int32_t height) {
-  rt::Ref<rt::Object> who = player;
-  if (auto p = rt::as<Player>(player))
-    if (p->vehicle) who = p->vehicle;
-  auto o = rt::as<world::BaseObject>(who);
-  if (!o) return false;
-  auto a = rt::as<world::Area>(o->get_area());
-  if (!a || !(a->id == areaId)) return false;
-  const int32_t column = handler_detail::tileOf(o->xPos), row = handler_detail::tileOf(o->yTile);
-  return x <= column && column < x + width && y <= row && row < y + height;
-}
-
 rt::Dynamic PlayerFunction::call(rt::Args a) {
   auto p = rt::as<Player>(player);
   if (!player) rt::throwNullReference();
@@ -174,7 +160,7 @@ rt::Dynamic PlayerFunction::call(rt::Args a) {
       return rt::Dynamic();
     }
     case Op::InLocation:
-      return rt::Dynamic(inLocation(player, textArg(a, 0), rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt(),
+      return rt::Dynamic(Requirement::_inLocation(player, textArg(a, 0), rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt(),
                                     rt::arg(a, 3).toInt(), rt::arg(a, 4).toInt()));
     case Op::HasXmlElement:
       return rt::Dynamic(NPCEventHandler::hasXmlElement(vars, rt::arg(a, 0)));

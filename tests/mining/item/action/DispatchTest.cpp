@@ -17,9 +17,12 @@
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/BlueprintPosModal.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/item/ActionTransformOther.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/BushInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "tiles/Tile.hpp"
 #include "mining/item/support/PlacementFixture.hpp"
 #include "mining/support/CoreTexts.hpp"
@@ -252,6 +255,23 @@ TEST_F(ActionDispatchTest, TransformOtherToAnObjectGoesThroughThePlacementCursor
       EXPECT_EQ(shrubs->get(0)->yTile, y);
     }
   }
+}
+
+TEST_F(ActionDispatchTest, TransformOtherNamesAPlacedVehicleAfterTheItemAndFuelsItByItsWear) {
+  enter(picture({"      ", "######"}));
+  auto kit = item("<item id='cart_kit' durability='40'/>");
+  auto cart = rt::make<mining::world::vehicle::VehicleInfo>(view("<vehicle id='cart' fuel='100' useBatteries='false'/>"));
+  auto rule = rt::make<mining::item::_Action::TransformOther>(player, nullptr, view("<action/>"), rt::Dynamic(),
+                                                                rt::Dynamic());
+  rule->placeObject(rt::make<mining::item::Item>(kit, 10, rt::String("Bessie")), cart, player, 32, 0);
+  auto placed = area->getObjectsById(rt::String("cart"));
+  ASSERT_TRUE(placed);
+  ASSERT_EQ(placed->length(), 1);
+  auto v = rt::as<mining::world::vehicle::Vehicle>(placed->get(0));
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->getLabel().std(), "Bessie");
+  // It starts empty (no batteries) and gains 100 - floor(100 * 10 / 40).
+  EXPECT_EQ(v->getFuel(), 75);
 }
 
 TEST_F(ActionDispatchTest, ApplyModWithoutEffectShowsTheNoEffectBoxAndKeepsTheItem) {

@@ -1,6 +1,7 @@
 // The item action "place" with the real placed kinds: a sign asks for its
 // text first and is put down only when it is confirmed; a fuel holder takes
-// the placed item's value as its fuel; the core data's placed items.
+// the placed item's value as its fuel; a trap takes the player's trapping
+// stat; a planted bush is centred by its tile; the core data's placed items.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "mining/Player.hpp"
+#include "mining/Stats.hpp"
 #include "mining/item/Action.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -15,10 +17,14 @@
 #include "mining/support/CoreDefs.hpp"
 #include "mining/support/CoreTexts.hpp"
 #include "mining/ui/TextInput.hpp"
+#include "mining/world/BushInfo.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/SignObject.hpp"
+#include "mining/world/TrapObject.hpp"
+#include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -80,6 +86,34 @@ TEST_F(ActionPlaceKindsTest, AFuelHolderTakesThePlacedItemsValue) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->getFuel(), std::max(0, f->getMaxFuel() - 25));
   EXPECT_EQ(player->inventory->getItemCount(burner), 0);
+}
+
+TEST_F(ActionPlaceKindsTest, ATrapIsSetWithThePlayersTrappingStat) {
+  enter(picture({"   ", "###"}));
+  auto snare = playertest::defineItem("<item id='snare' type='tool' object='trap' capture='1'/>");
+  player->stats->get(rt::String("trap"))->add(3);
+  EXPECT_TRUE(use(snare));
+  auto traps = area->getObjectsById(rt::String("snare"));
+  ASSERT_TRUE(traps);
+  ASSERT_EQ(traps->length(), 1);
+  auto trap = rt::as<mining::world::TrapObject>(traps->get(0));
+  ASSERT_TRUE(trap);
+  EXPECT_EQ(trap->trapping, 3);
+}
+
+TEST_F(ActionPlaceKindsTest, APlantedBushIsCentredByItsOwnTilesWidth) {
+  enter(picture({"   ", "###"}));
+  // The definition's tile is its "tile" evaluated as a script; that tile's
+  // sheet has no piece, so it is 0 wide and the bush moves 8 pixels left.
+  tiles::Tile::setTile(rt::String("shrub_tile"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+  auto shrub = rt::make<mining::world::BushInfo>(view("<bush id='shrub' tile='\"shrub\" + \"_tile\"'/>"));
+  ASSERT_TRUE(shrub->tile);
+  mining::world::ObjectInfo::loadInfo(shrub);
+  Action::addObject(nullptr, nullptr, false, shrub, player, 32, 0);
+  auto bushes = area->getObjectsById(rt::String("shrub"));
+  ASSERT_TRUE(bushes);
+  ASSERT_EQ(bushes->length(), 1);
+  EXPECT_EQ(bushes->get(0)->xPos, 32 - 8);
 }
 
 class PlacedItemsDataTest : public minetest::CoreDefsTest {};

@@ -10,7 +10,11 @@
 #include "mining/support/EquipFixture.hpp"
 #include "orvexfl/ENode.hpp"
 #include "mining/ui/TitleScreen.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
+#include "mining/world/vehicle/VehicleInfo.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -28,6 +32,23 @@ class NPCEventHandlerSessionTest : public npctest::CommandFixtureB {
 TEST_F(NPCEventHandlerSessionTest, SaveMovesTheClockToNightBeforeSleep) {
   run("<save toNight='true' sleep='true'/><action>note('next')</action>");
   EXPECT_EQ(target(), 20);
+  EXPECT_EQ(notes, std::vector<std::string>{"next"});
+}
+
+TEST_F(NPCEventHandlerSessionTest, SaveWithFakeDismountSetsTheRiderDownBesideItsVehicle) {
+  auto cart = rt::make<mining::world::vehicle::Vehicle>(
+      rt::make<mining::world::vehicle::VehicleInfo>(
+          rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<vehicle id='cart'/>")), rt::String(""))));
+  cart->setPosition(64, 48, true);
+  field->addObject(cart);
+  cart->setPlayer(player);
+  ASSERT_EQ(player->vehicle, cart);
+  run("<save/>");
+  EXPECT_EQ(player->vehicle, cart);  // only with "fakeDismount"
+  run("<save fakeDismount='true'/><action>note('next')</action>");
+  EXPECT_FALSE(player->vehicle);
+  EXPECT_FALSE(cart->player);
+  EXPECT_EQ(player->getArea(), field);
   EXPECT_EQ(notes, std::vector<std::string>{"next"});
 }
 

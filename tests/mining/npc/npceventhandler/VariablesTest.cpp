@@ -50,6 +50,25 @@ TEST_F(NPCEventHandlerVariablesTest, BindsEveryNameAndClearsAllButTheKeptOnes) {
   EXPECT_TRUE(run("inLocation('field', 0, 0, 5, 5)", vars).toBool());
 }
 
+TEST_F(NPCEventHandlerVariablesTest, InLocationIsTheLocationTestRequirementsShare) {
+  // The player stands at pixel (32, 48): tile column 2, row 3 of "field".
+  auto vars = NPCEventHandler::createVariables(player);
+  struct Case {
+    const char* call;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"inLocation('field', 2, 3, 1, 1)", true},
+      {"inLocation('field', 3, 3, 1, 1)", false},
+      {"inLocation('field', 2, 4, 1, 1)", false},
+      {"inLocation('cave', 0, 0, 100, 100)", false},
+      // A rectangle whose far edge lies beyond the largest integer still
+      // holds the player.
+      {"inLocation('field', 1, 1, 2147483647, 2147483647)", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.call, vars).toBool(), c.inside) << c.call;
+}
+
 TEST_F(NPCEventHandlerVariablesTest, NoPlayerAtAllBindsNothingAndAnAreaInTheMapStays) {
   app->player = nullptr;
   auto empty = EventHandler::createVariables();
