@@ -53,14 +53,10 @@ void CompoundInventory::init() {
   }
   if (!inventories) return;
   for (const rt::Ref<BaseInventory>& m : inventories->items())
-    if (m) m->addEventListener(ItemEvent::ITEM_ADDED, listener_);
+    if (m) memberSubs_.emplace_back(m, ItemEvent::ITEM_ADDED, listener_);
 }
 
-void CompoundInventory::destroy() {
-  if (!listener_ || !inventories) return;
-  for (const rt::Ref<BaseInventory>& m : inventories->items())
-    if (m) m->removeEventListener(ItemEvent::ITEM_ADDED, listener_);
-}
+void CompoundInventory::destroy() { memberSubs_.clear(); }
 
 int32_t CompoundInventory::length() const { return inventories ? inventories->length() : 0; }
 

@@ -3,10 +3,14 @@
 // (fresh stacks on every query), additions go to the first member, removals
 // take exact matches wherever they lie before anything else, and a change in
 // any member is announced again as an "item_added" of the compound, with the
-// joined count. Listens to its members from construction until `destroy`.
+// joined count. Listens to its members from construction until `destroy`,
+// or until it dies: members that outlive it keep no listener of it.
 
 #include "mining/item/BaseInventory.hpp"
+#include <vector>
+
 #include "runtime/Array.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining::item {
 
@@ -21,7 +25,9 @@ class CompoundInventory : public BaseInventory {
 
   rt::Ref<rt::Array<rt::Ref<BaseInventory>>> inventories;
 
+  // Listens to every member of the list (again after `destroy`).
   void init();
+  // Stops listening to the members it listens to, whatever the list holds now.
   void destroy();
   int32_t length() const;
   void add_item(const rt::Ref<ItemEvent>& event);
@@ -34,6 +40,9 @@ class CompoundInventory : public BaseInventory {
 
  private:
   rt::Ref<rt::Function> listener_;
+  // One registration of listener_ per member; each removes itself when the
+  // compound is destroyed or dies.
+  std::vector<rt::Subscription> memberSubs_;
 };
 
 }  // namespace mining::item

@@ -373,8 +373,10 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   if (p) p->load(area);
   if (scale != 1) setGameScale(scale);
 
+  // The area takes its renderer when the view joins the stage (and drops it
+  // when the view leaves), never before: a view that never reaches the stage
+  // leaves the area no renderer to keep.
   rt::Ref<renderer::AreaRenderer> r = rt::make<renderer::AreaRenderer>(area);
-  area->renderer = r;
   rt::Ref<orvexfl::IXml> def = world::Generate::get(area->id);
   const bool lighting = !(def && def->get(String("shouldLight")) == String("false"));
   currentAreaRenderer = r;

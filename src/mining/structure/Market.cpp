@@ -120,7 +120,7 @@ double Market::draw() {
 
 Market::Market(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
 
-void Market::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
+void Market::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y, bool forRecord) {
   partial = 0;
   restock_ct = 0;
   Structure::construct(std::move(i), x, y);
@@ -131,10 +131,8 @@ void Market::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
     const double v = rt::Std::parseFloat(p);
     if (std::isfinite(v)) price = v;
   }
-  // A new market is stocked at once (a joined game waits for the host's
-  // stock); one made to be filled from a record takes the record's stock
-  // and countdown instead, without a restock.
-  if (!madeForRecord_) restock();
+  // A joined game's restock only waits for the host's stock.
+  if (!forRecord) restock();
 }
 
 rt::Ref<rt::IntMap<bool>> Market::getTypes(const rt::Ref<orvexfl::IXml>& element) {
@@ -352,7 +350,7 @@ void Market::read(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::D
 RT_REGISTER(mining::structure::Market, "com.tamsinvoll.mining.structure.Market", mining::structure::Structure)
 void mining::structure::Market::__reflect(rt::ClassBuilder<mining::structure::Market>& b) {
   using M = mining::structure::Market;
-  b.construct<rt::Ref<StructureInfo>, int32_t, int32_t>()
+  b.construct<rt::Ref<StructureInfo>, int32_t, int32_t, bool>(rt::opt(false))
       .field("restock_ct", &M::restock_ct)
       .field("restock_message", &M::restock_message)
       .field("price", &M::price)

@@ -36,7 +36,9 @@ class Market : public Structure {
   Market() = default;
   Market(rt::Ref<StructureInfo> info, int32_t xPos, int32_t yPos);
   explicit Market(rt::EmptyTag) : Structure(rt::EmptyTag{}) {}
-  void construct(rt::Ref<StructureInfo> info, int32_t xPos, int32_t yPos);
+  // A new market is stocked at once; one made for a record (forRecord)
+  // takes the record's stock and countdown instead, without a restock.
+  void construct(rt::Ref<StructureInfo> info, int32_t xPos, int32_t yPos, bool forRecord = false);
 
   // ---- fields, in declaration order ----
   // Time units left until the next restock.

@@ -195,10 +195,6 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   // Whether a powered thing (an IPowered: structure or power plant) is in
   // an area; false for anything else.
   static bool exists(const rt::Dynamic& powered);
-  // Set by StructureInfo::load only while it makes a structure that the
-  // record it reads is about to fill; that structure's construction takes
-  // it over (madeForRecord_) and clears it.
-  static bool __forRecord;
 
   // ---- script events, ticks, idle ----
   void runEvent(const rt::String& name, const rt::Ref<rt::Object>& player = nullptr,
@@ -388,9 +384,6 @@ class Structure : public orvex::pack::Boundable, public IPowered {
 
  protected:
   void record(const char* hook, const rt::Ref<rt::Object>& player);
-  // Made to be filled from a record: what a kind would draw at construction
-  // (a market's stock) is left to the record.
-  bool madeForRecord_ = false;
 
  private:
   // The "tick" listener as registered on the area (a weak self binding).

@@ -5,6 +5,7 @@
 #include "mining/Main.hpp"
 #include "mining/Registry.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/Market.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
@@ -186,12 +187,17 @@ StructureInfo::StructureInfo(const rt::Ref<orvexfl::IXml>& view) : xml(view) {
 
 rt::String StructureInfo::attr(const char* name) const { return xml ? xml->get(rt::String(name)) : rt::String(); }
 
-rt::Ref<Structure> StructureInfo::create(int32_t x, int32_t y) {
+rt::Ref<Structure> StructureInfo::create(int32_t x, int32_t y) { return instantiate(x, y, false); }
+
+rt::Ref<Structure> StructureInfo::instantiate(int32_t x, int32_t y, bool forRecord) {
   rt::Ref<StructureInfo> self(this);
   rt::Ref<Structure> s;
   if (auto cls = type.as<rt::ClassValue>()) {
-    rt::Dynamic args[] = {rt::Dynamic(self), rt::Dynamic(x), rt::Dynamic(y)};
-    s = rt::as<Structure>(cls->createInstance(rt::Args(args, 3)));
+    // Only a market's construction takes the fourth argument; other kinds
+    // read a fourth argument of their own (a fuelable's fuel capacity).
+    const bool takesRecordFlag = Market::__staticClass().isAssignableFrom(cls->info());
+    rt::Dynamic args[] = {rt::Dynamic(self), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(forRecord)};
+    s = rt::as<Structure>(cls->createInstance(rt::Args(args, takesRecordFlag ? 4 : 3)));
   } else if (attr("storehouse") == rt::String("true")) {
     s = rt::create<Storehouse>(self, x, y);
   } else {
@@ -220,17 +226,7 @@ rt::Ref<Structure> StructureInfo::build(const rt::Ref<rt::Object>& player, const
 
 void StructureInfo::load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y,
                          const rt::Dynamic& onLoaded, const rt::Dynamic& extra) {
-  // With a record to read, the structure made is told so at construction
-  // (and only that one: the flag is cleared whatever happens).
-  Structure::__forRecord = input != nullptr;
-  rt::Ref<Structure> s;
-  try {
-    s = create(x, y);
-  } catch (...) {
-    Structure::__forRecord = false;
-    throw;
-  }
-  Structure::__forRecord = false;
+  rt::Ref<Structure> s = instantiate(x, y, input != nullptr);
   if (!s) rt::throwString("Definition " + id.std() + " made no structure");
   if (input) s->read(input, version, extra);
   s->onLoad(input, version);

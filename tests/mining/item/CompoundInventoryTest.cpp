@@ -8,6 +8,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/item/ItemEvent.hpp"
 #include "mining/item/support/InventoryFixture.hpp"
 
 using mining::item::BaseInventory;
@@ -103,6 +104,25 @@ TEST_F(CompoundInventoryTest, MemberChangesAreAnnouncedWithTheJoinedCountUntilDe
   c->destroy();
   b->addItems(ore, 1);
   EXPECT_EQ(events.size(), 2u);
+}
+
+// Members outlive the compounds made over them (an area's storehouses, the
+// player's inventory): one that dies without `destroy` leaves them nothing,
+// and `destroy` reaches the members it listened to also after the list
+// changed.
+TEST_F(CompoundInventoryTest, MembersKeepNoListenerOfACompoundThatIsGone) {
+  c = nullptr;
+  EXPECT_FALSE(a->hasEventListener(mining::item::ItemEvent::ITEM_ADDED));
+  EXPECT_FALSE(b->hasEventListener(mining::item::ItemEvent::ITEM_ADDED));
+
+  c = compound({a});
+  c->inventories->set(0, b);
+  c->destroy();
+  EXPECT_FALSE(a->hasEventListener(mining::item::ItemEvent::ITEM_ADDED));
+  c->init();
+  EXPECT_TRUE(b->hasEventListener(mining::item::ItemEvent::ITEM_ADDED));
+  c = nullptr;
+  EXPECT_FALSE(b->hasEventListener(mining::item::ItemEvent::ITEM_ADDED));
 }
 
 TEST_F(CompoundInventoryTest, TheAnnouncedCountJoinsEveryValueAndNameOfEveryMember) {

@@ -352,6 +352,29 @@ TEST_F(MainLoadingTest, EnteringAnAreaStartsTheCameraWhereThePlayersFollowSettle
   }
 }
 
+// An area holds its renderer only while the view is on the stage: a switch
+// made while the game is off the stage gives the area none to keep, and the
+// area left behind lets its own go.
+TEST_F(MainLoadingTest, AnAreaHoldsItsRendererOnlyWhileItsViewIsOnTheStage) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  rt::Ref<Area> start = rt::as<Area>(p->area.lock());
+  ASSERT_TRUE(start && start->renderer);
+  areatest::AreaFixture::defineArea(R"(<area id="hall" x="0" y="0" width="4" height="4"/>)");
+  rt::Ref<Area> hall = p->areas->get(rt::String("hall"));
+  ASSERT_TRUE(hall);
+  p->location = rt::String("hall");
+  rt::Ref<platform::display::DisplayObjectContainer> stage = app->get_parent();
+  ASSERT_TRUE(stage);
+  stage->removeChild(app);
+  EXPECT_FALSE(start->renderer);
+  Main::setArea(1, hall);
+  EXPECT_FALSE(hall->renderer);
+  stage->addChild(app);
+  EXPECT_EQ(hall->renderer.get(), shownRenderer().get());
+  EXPECT_FALSE(start->renderer);
+}
+
 TEST_F(MainLoadingTest, AFailedAreaSwitchPutsTheActionFlagBack) {
   rt::Ref<Player> p = newGame();
   ASSERT_TRUE(p);

@@ -7,6 +7,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/structure/Fuelable.hpp"
 #include "mining/structure/MarketRenderer.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/support/ScriptedRandom.hpp"
@@ -14,6 +15,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
+#include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
@@ -157,6 +159,35 @@ TEST_F(MarketTest, ANewMarketIsStockedAtOnceAndOneReadFromARecordIsNot) {
   rt::Ref<Market> joined = market("restock='300'", bread);
   EXPECT_EQ(count(joined, "bread"), 0);
   EXPECT_EQ(joined->restock_ct, Market::CLIENT_RESTOCK);
+}
+
+// Whether a market is made for a record is its construction's own argument,
+// also by name; a fuelable made beside it keeps its own fourth argument.
+TEST_F(MarketTest, MadeForARecordIsAnArgumentOfItsConstruction) {
+  auto info = structureInfo(
+      "<structure id='shop' type='market' width='48' height='48' restock='300'>"
+      "<item id='bread' min='3' max='3'/></structure>");
+  const rt::ClassInfo& cls = Market::__staticClass();
+  struct Case {
+    int args;
+    bool forRecord;
+    int32_t bread, countdown;
+  } cases[] = {{3, false, 3, 300}, {4, false, 3, 300}, {4, true, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args << " arguments, for a record: " << c.forRecord);
+    rt::Dynamic args[] = {rt::Dynamic(info), rt::Dynamic(0), rt::Dynamic(0), rt::Dynamic(c.forRecord)};
+    const size_t drawsBefore = random.draws;
+    rt::Ref<Market> m = rt::cast<Market>(cls.create(rt::Args(args, c.args)));
+    EXPECT_EQ(count(m, "bread"), c.bread);
+    EXPECT_EQ(m->restock_ct, c.countdown);
+    EXPECT_EQ(random.draws > drawsBefore, !c.forRecord);
+  }
+  // The definition passes it on; the next market made is stocked again.
+  EXPECT_EQ(count(rt::cast<Market>(info->instantiate(0, 0, true)), "bread"), 0);
+  EXPECT_EQ(count(rt::cast<Market>(info->create(0, 0)), "bread"), 3);
+  auto gate = structureInfo("<structure id='gate' type='fuelable' width='32' height='32'/>");
+  auto fuelable = rt::cast<mining::structure::Fuelable>(gate->instantiate(0, 0, true));
+  EXPECT_EQ(fuelable->getMaxFuel(), mining::structure::Fuelable::DEFAULT_MAX_FUEL);
 }
 
 TEST_F(MarketTest, ScriptErrorsAreTracedAndCountAsNothing) {

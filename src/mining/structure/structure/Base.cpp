@@ -36,7 +36,6 @@ const rt::Atom Structure::SEND_TO_BACK("send_to_back");
 const rt::Atom Structure::NOTIFY_NPC("notify_npc");
 rt::Ref<rt::DynArray> Structure::powerList = rt::make<rt::DynArray>();
 int32_t Structure::__current_id = 0;
-bool Structure::__forRecord = false;
 rt::Ref<rt::IntMap<rt::Dynamic>> Structure::__structures = rt::make<rt::IntMap<rt::Dynamic>>();
 rt::Ref<rt::EventDispatcher> Structure::__structure_ids = rt::make<rt::EventDispatcher>();
 rt::Ref<rt::DynArray> Structure::__calls;
@@ -79,7 +78,6 @@ rt::String onTickText(const rt::Ref<orvexfl::IXml>& xml) {
 Structure::Structure(rt::Ref<StructureInfo> i, int32_t x, int32_t y) { construct(std::move(i), x, y); }
 
 void Structure::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
-  madeForRecord_ = std::exchange(__forRecord, false);
   __id = -1;
   info = std::move(i);
   xPos = x;
