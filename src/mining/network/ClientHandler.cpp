@@ -52,23 +52,39 @@ ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::networ
     : OrvexPeer(std::move(s)), peerAddress(banAddress(key)), thread_(thread) {
   timestamp = NetworkClock::now();
   std::vector<uint8_t> mods;
-  bool banned = false;
+  const char* refusal = nullptr;
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
-    banned = thread_.bans.count(peerAddress) > 0;
+    if (thread_.bans.count(peerAddress) > 0)
+      refusal = "reject";
+    else if (thread_.connections >= thread_.maxPlayers || !thread_.enterWaiting(peerAddress))
+      refusal = "full";
+    else
+      slot_ = Slot::Waiting;
     mods = thread_.modList;
   }
-  if (banned) {
-    onError("reject");
+  if (refusal) {
+    onError(refusal);
     return;
   }
-  if (thread_.connections >= thread_.maxPlayers) {
-    onError("full");
-    return;
-  }
-  ++thread_.connections;
-  connected_ = true;
+  expect("version tag", ServerThread::kVersionWait);
   if (!sendReliable(mods)) onDisconnect();
+}
+
+void ClientHandler::expect(const std::string& step, double seconds) {
+  step_ = step;
+  wait_ = step.empty() ? 0 : seconds;
+  deadline_ = step.empty() ? 0 : NetworkClock::now() + seconds;
+}
+
+bool ClientHandler::claimSlot() {
+  std::lock_guard<std::mutex> lock(thread_.server.mutex);
+  if (slot_ != Slot::Waiting) return slot_ == Slot::Held;
+  if (thread_.connections >= thread_.maxPlayers) return false;
+  thread_.leaveWaiting(peerAddress);
+  ++thread_.connections;
+  slot_ = Slot::Held;
+  return true;
 }
 
 void ClientHandler::onError(const std::string& key) {
@@ -87,9 +103,12 @@ void ClientHandler::onDisconnect() {
   if (disconnected_) return;
   disconnected_ = true;
   OrvexPeer::onDisconnect();
-  if (connected_) {
-    --thread_.connections;
-    connected_ = false;
+  deadline_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(thread_.server.mutex);
+    if (slot_ == Slot::Waiting) thread_.leaveWaiting(peerAddress);
+    if (slot_ == Slot::Held) --thread_.connections;
+    slot_ = Slot::None;
   }
   if (!named_) return;
   {
@@ -112,7 +131,10 @@ void ClientHandler::onDisconnect() {
 void ClientHandler::login(const std::vector<uint8_t>& message) {
   if (!init_) {
     init_ = true;
-    if (std::string(message.begin(), message.end()) != kVersion) onError("bad_ver");
+    if (std::string(message.begin(), message.end()) != kVersion)
+      onError("bad_ver");
+    else
+      expect("name", ServerThread::kNameWait);
     return;
   }
   const std::string name(message.begin(), message.end());
@@ -143,6 +165,8 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
     onError(refusal);
     return;
   }
+  // What follows waits for the host: its own player's answer, or its work.
+  expect("", 0);
   std::shared_ptr<ClientHandler> self = shared_from_this();
   thread_.toMain([self, name](Server& s) { s.admitted(name, self); });
 }
@@ -169,6 +193,7 @@ void ClientHandler::onMessage(std::vector<uint8_t> message) {
       onDisconnect();
       return;
     }
+    expect("", 0);
     thread_.toMain([name, weak, bytes = std::move(message)](Server& s) {
       if (std::shared_ptr<ClientHandler> h = weak.lock()) h->generatePlayer(name, bytes, s);
     });
@@ -208,6 +233,7 @@ void ClientHandler::setPlayer(mining::Player* p, const std::vector<std::vector<u
   // A peer that went away meanwhile: the main thread has its departure
   // queued (Server::departed) and runs the user-left steps there.
   if (disconnected_ || user != name) return;
+  expect("", 0);
   timestamp = NetworkClock::now();
   player.store(p);
   for (const auto& m : messages) {

@@ -6,8 +6,15 @@
 //
 // Admission (the constructor, network thread): an address in the thread's
 // banned set (kept under the session mutex) is refused with "reject"; a
-// connection beyond MAX_PLAYERS slots with "full"; every other peer is sent
-// the mod list the thread was given at its start.
+// connection while every slot is held, or beyond the caps on connections
+// waiting for admission (ServerThread::kMaxWaiting, in all and per
+// address), with "full"; every other peer is sent the mod list the thread
+// was given at its start and waits. A slot is taken only when the host lets
+// the login in (a returning player at once, a stranger when the host's
+// player says yes; "full" when none is left then), so connections that
+// never log in, and strangers waiting for the host's answer, keep nobody
+// out. Each login step has a deadline (ServerThread::kVersionWait and
+// after); a connection that misses it is closed and logged.
 //
 // Handshake (all reliable; a refusal is one byte, the key's index in
 // Server::ERRORS, after which the connection ends and later messages are
@@ -112,7 +119,15 @@ class ClientHandler : public orvex::network::OrvexPeer,
   bool disconnected() const { return disconnected_; }
   // The refusal sent, or empty.
   const std::string& error() const { return error_; }
-  bool connected() const { return connected_; }
+  // Holds one of the session's slots (its login was let in).
+  bool connected() const { return slot_ == Slot::Held; }
+  // Main thread: takes a slot for the login the host lets in; false when
+  // every slot is held or the connection is gone.
+  bool claimSlot();
+  // Network thread: the login step awaited and its deadline.
+  bool overdue(double now) const { return deadline_ > 0 && now > deadline_; }
+  const std::string& loginStep() const { return step_; }
+  double loginWait() const { return wait_; }
 
   void onMessage(std::vector<uint8_t> message) override;
   void onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) override;
@@ -171,8 +186,17 @@ class ClientHandler : public orvex::network::OrvexPeer,
  private:
   void login(const std::vector<uint8_t>& message);
   void ask(const std::string& name, Server& server, std::function<void(Server&)> onYes);
+  // Awaits `step` from the peer within `seconds`; an empty step awaits
+  // nothing (network thread).
+  void expect(const std::string& step, double seconds);
   ServerThread& thread_;
-  bool connected_ = false;
+  // The slot state, under the session mutex.
+  enum class Slot { None, Waiting, Held };
+  Slot slot_ = Slot::None;
+  // The awaited login step, its wait and its deadline (0: none).
+  std::string step_;
+  double wait_ = 0;
+  double deadline_ = 0;
   bool init_ = false;
   bool named_ = false;
   bool disconnected_ = false;

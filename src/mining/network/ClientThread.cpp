@@ -1,5 +1,6 @@
 #include "mining/network/ClientThread.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/Zlib.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::network {
 
@@ -31,14 +33,20 @@ uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
 }
 
 // A deflated message inflated, or the bytes as they came when they do not
-// inflate (the end marker travels plain).
-std::vector<uint8_t> inflatedOrPlain(const std::vector<uint8_t>& bytes) {
+// inflate (the end marker travels plain). A stream that inflates past `cap`
+// is no plain message: it throws.
+std::vector<uint8_t> inflatedOrPlain(const std::vector<uint8_t>& bytes, size_t cap = Server::kMaxInflated) {
   try {
-    return rt::io::Zlib::inflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib, Server::kMaxInflated);
+    return rt::io::Zlib::inflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib, cap);
+  } catch (const std::exception& e) {
+    if (std::string(e.what()).find(rt::io::kDecompressedTooLarge) != std::string::npos) throw;
+    return bytes;
   } catch (...) {
     return bytes;
   }
 }
+
+bool isEndMarker(const std::vector<uint8_t>& m) { return m.size() == 2 && m[0] == 0xFF && m[1] == 0xFF; }
 
 // Whether n bytes are well-formed UTF-8 (a name that is not decodes to no
 // text).
@@ -84,7 +92,27 @@ bool ClientThread::open() {
     return false;
   }
   last_ = NetworkClock::now();
+  await("mod list", kModListWait);
   return true;
+}
+
+void ClientThread::await(const std::string& step, double seconds) {
+  step_ = step;
+  deadline_ = step.empty() ? 0 : NetworkClock::now() + seconds;
+}
+
+void ClientThread::checkDeadlines(double now) {
+  if (!error.empty() || started.load()) return;
+  const bool late = deadline_ > 0 && now > deadline_;
+  const bool worldLate = worldDeadline_ > 0 && now > worldDeadline_;
+  if (!late && !worldLate) return;
+  const std::string what = late ? "no " + step_ : std::string("the world unfinished");
+  toMain([what](Client&) { RT_TRACE(rt::Dynamic(rt::String("Login timeout: " + what))); });
+  deadline_ = worldDeadline_ = 0;
+  broken_.store(true);
+  world_.clear();
+  waitingBytes_ = 0;
+  fail("timeout");
 }
 
 void ClientThread::loop() {
@@ -107,7 +135,9 @@ void ClientThread::loop() {
 bool ClientThread::pass() {
   drain();
   updateTimeout(kPoll);
+  pumpWorld();
   const double now = NetworkClock::now();
+  checkDeadlines(now);
   if (now - last_ >= kUpdateEvery) {
     last_ = now;
     sendUpdate();
@@ -167,6 +197,8 @@ void ClientThread::sendUpdate() {
 void ClientThread::onMessage(std::vector<uint8_t> m) {
   try {
     timestamp = NetworkClock::now();
+    // A failed join reads nothing more: its end is on the way.
+    if (!error.empty()) return;
     if (m.size() == 1) {
       const int32_t index = m[0];
       fail(index < Server::ERRORS->length() ? Server::ERRORS->get(index).std() : "unknown");
@@ -181,14 +213,24 @@ void ClientThread::onMessage(std::vector<uint8_t> m) {
         keys.emplace(reinterpret_cast<const char*>(m.data() + at + 2), n);
         at += 2 + n;
       }
+      // What comes next waits for this game: its mod check, maybe its player.
+      await("", 0);
       toMain([keys = std::move(keys)](Client& c) { checkMods(keys, c); });
       return;
     }
     if (hasAreas < 0) {
-      std::vector<uint8_t> b = inflatedOrPlain(m);
+      std::vector<uint8_t> b;
+      try {
+        b = inflatedOrPlain(m);
+      } catch (...) {
+        breach("a login answer inflating past " + std::to_string(Server::kMaxInflated) + " bytes");
+        return;
+      }
       const int v = b.size() >= 2 ? u16(b, 0) : -1;
       if (v == kVersion) {
         hasAreas = 0;
+        await("area record", kRecordWait);
+        worldDeadline_ = NetworkClock::now() + kWorldWait;
         {
           std::lock_guard<std::mutex> lock(client.mutex);
           array.clear();
@@ -200,6 +242,8 @@ void ClientThread::onMessage(std::vector<uint8_t> m) {
         });
       } else if (v == 0x706E) {
         new_player = true;
+        // The new character waits for this game's player.
+        await("", 0);
         // The player type: the rest of the message after "np".
         std::string type(reinterpret_cast<const char*>(m.data()) + 2, m.size() - 2);
         toMain([type = std::move(type)](Client& c) { createPlayer(rt::String(type), c); });
@@ -208,28 +252,111 @@ void ClientThread::onMessage(std::vector<uint8_t> m) {
       }
       return;
     }
-    if (hasAreas == 0) {
-      std::vector<uint8_t> b = inflatedOrPlain(m);
-      if (b.size() < 2) throw std::runtime_error("Short area message");
-      const size_t n = u16(b, 0);
-      std::optional<std::string> id;
-      if (n != 0xFFFF) {
-        if (2 + n > b.size()) throw std::runtime_error("Short area message");
-        if (validUtf8(b.data() + 2, n)) id.emplace(reinterpret_cast<const char*>(b.data()) + 2, n);
-      }
-      if (!id) hasAreas = 1;
-      const bool fresh = new_player;
-      const int32_t start = n == 0xFFFF ? 2 : static_cast<int32_t>(2 + n);
-      toMain([b = std::move(b), id = std::move(id), fresh, start](Client& c) {
-        auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(b), start);
-        readArea(in, id ? rt::String(*id) : rt::String(), fresh, c);
-      });
-      return;
-    }
-    toMain([m = std::move(m)](Client& c) { readMessage(m, -1, c); });
+    takeWorld(std::move(m));
   } catch (...) {
     ServerThread::logFault("Client thread", "message");
   }
+}
+
+void ClientThread::takeWorld(std::vector<uint8_t> m) {
+  // After the world, with nothing of it waiting, events go on at once.
+  if (hasAreas > 0 && world_.empty()) {
+    toMain([m = std::move(m)](Client& c) { readMessage(m, -1, c); });
+    return;
+  }
+  if (!worldEnd_) {
+    if (isEndMarker(m)) {
+      worldEnd_ = true;
+      await("", 0);
+      worldDeadline_ = 0;
+    } else {
+      if (++records_ > kMaxAreas) {
+        breach("more than " + std::to_string(kMaxAreas) + " area records");
+        return;
+      }
+      await("area record", kRecordWait);
+    }
+  }
+  waitingBytes_ += m.size();
+  if (waitingBytes_ > kMaxWorld) {
+    breach("more than " + std::to_string(kMaxWorld) + " bytes of the world waiting");
+    return;
+  }
+  world_.push_back(std::move(m));
+  pumpWorld();
+}
+
+void ClientThread::pumpWorld() {
+  while (!world_.empty() && error.empty()) {
+    // The next record is inflated once the main thread has parsed enough.
+    if (hasAreas == 0 && inFlight_.load() >= maxInFlight) return;
+    std::vector<uint8_t> m = std::move(world_.front());
+    world_.pop_front();
+    waitingBytes_ -= m.size();
+    if (hasAreas > 0) {
+      toMain([m = std::move(m)](Client& c) { readMessage(m, -1, c); });
+      continue;
+    }
+    try {
+      readAreaMessage(m);
+    } catch (...) {
+      ServerThread::logFault("Client thread", "area record");
+    }
+  }
+}
+
+void ClientThread::readAreaMessage(const std::vector<uint8_t>& m) {
+  std::vector<uint8_t> b;
+  if (isEndMarker(m)) {
+    b = m;
+  } else {
+    try {
+      b = inflatedOrPlain(m, std::min(Server::kMaxInflated, kMaxWorld - worldBytes_));
+    } catch (...) {
+      breach("an area record inflating past the world's size");
+      return;
+    }
+  }
+  worldBytes_ += b.size();
+  if (b.size() < 2) throw std::runtime_error("Short area message");
+  const size_t n = u16(b, 0);
+  std::optional<std::string> id;
+  if (n != 0xFFFF) {
+    if (2 + n > b.size()) throw std::runtime_error("Short area message");
+    if (validUtf8(b.data() + 2, n)) id.emplace(reinterpret_cast<const char*>(b.data()) + 2, n);
+  }
+  if (id && !areaIds_.insert(*id).second) {
+    breach("the area " + *id + " twice");
+    return;
+  }
+  if (!id) hasAreas = 1;
+  const bool fresh = new_player;
+  const int32_t start = n == 0xFFFF ? 2 : static_cast<int32_t>(2 + n);
+  const size_t size = b.size();
+  inFlight_.fetch_add(size);
+  toMain([b = std::move(b), id = std::move(id), fresh, start, size](Client& c) {
+    // The bytes are let go however the parse ends.
+    struct Parsed {
+      Client& c;
+      size_t size;
+      ~Parsed() {
+        if (ClientThread* t = c.thread()) t->parsed(size);
+      }
+    } parsed{c, size};
+    if (ClientThread* t = c.thread(); !t || t->broken()) return;
+    auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(b), start);
+    readArea(in, id ? rt::String(*id) : rt::String(), fresh, c);
+  });
+}
+
+void ClientThread::breach(const std::string& what) {
+  broken_.store(true);
+  world_.clear();
+  waitingBytes_ = 0;
+  deadline_ = worldDeadline_ = 0;
+  if (!error.empty()) return;
+  toMain([what](Client&) { RT_TRACE(rt::Dynamic(rt::String("Login: the host sent " + what))); });
+  fail("bad_world");
 }
 
 void ClientThread::readPositions(std::span<const uint8_t> bytes, int32_t pos, int32_t len) {

@@ -24,12 +24,23 @@
 // from the first one (an acknowledged datagram is never sent again), which
 // the main thread holds until the login ends.
 //
+// The login is bounded. Each step of the host has a deadline (kModListWait
+// and after) and a host that misses one is left with "timeout"; the steps
+// that wait for this game's own player (the missing-mods question, the new
+// character) have none. After the player list the host's messages wait
+// here in arrival order, and an area record is inflated only while fewer
+// than maxInFlight inflated bytes wait for the main thread to parse them: a
+// world of at most kMaxAreas records, each id once, of at most kMaxWorld
+// bytes inflated (and as many waiting). A host that breaks a bound is left
+// with "bad_world", and the world's messages still waiting are dropped.
+//
 // A plain C++ object off the traced graph. The players it reads are held by
 // the Client until the thread is gone; names and bytes are copied before
 // they cross. The thread itself is created only when `autoRun` is set
 // (tests call `open` and `pass` by hand on a stepped clock).
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +78,25 @@ class ClientThread : public orvex::network::OrvexClient {
   static constexpr double kPoll = 0.05;
   static constexpr double kSleep = 0.01;
   static constexpr double kSilence = 5.0;
+  // Seconds the host has for each step of its side of the login: the mod
+  // list after the connection opened; the answer to the name (its player
+  // may be asked about a stranger first); the player list after the new
+  // character's record (the host builds the world); each area record or the
+  // end marker after the message before it; and the whole world after the
+  // player list.
+  static constexpr double kModListWait = 10.0;
+  static constexpr double kAnswerWait = 300.0;
+  static constexpr double kPlayersWait = 60.0;
+  static constexpr double kRecordWait = 30.0;
+  static constexpr double kWorldWait = 300.0;
+  // The most area records a login takes, the most bytes they inflate to in
+  // all (a whole world of live areas; each record also to at most
+  // Server::kMaxInflated), and the inflated bytes handed to the main thread
+  // and not parsed yet before the next record is inflated (tests lower the
+  // last to see the records wait).
+  static constexpr size_t kMaxAreas = 1024;
+  static constexpr size_t kMaxWorld = size_t(256) << 20;
+  static inline size_t maxInFlight = size_t(16) << 20;
   // The save version of the records the host sends.
   static constexpr int32_t kVersion = 81;
   // The frames of the fade that ends the login and of the position walk.
@@ -138,6 +168,19 @@ class ClientThread : public orvex::network::OrvexClient {
   double timestamp = 0;
   // The first failure reported, or empty.
   std::string error;
+  // The host's login step awaited ("" for none) and when it is overdue.
+  const std::string& awaited() const { return step_; }
+  // Awaits the host's `step` within `seconds` (network thread); an empty
+  // step awaits nothing.
+  void await(const std::string& step, double seconds);
+  // The area records taken so far, and the world's messages waiting.
+  size_t areaRecords() const { return records_; }
+  size_t waitingMessages() const { return world_.size(); }
+  // Main thread: `bytes` of an inflated area record were parsed.
+  void parsed(size_t bytes) { inFlight_.fetch_sub(bytes); }
+  // The host broke a bound or missed a deadline: the records handed over
+  // are not parsed any more.
+  bool broken() const { return broken_.load(); }
 
   // ---- Steps run on the main thread (login and session ends) ----
   static void checkMods(const std::set<std::string>& keys, Client& client);
@@ -168,6 +211,27 @@ class ClientThread : public orvex::network::OrvexClient {
  private:
   void loop();
   void readPositions(std::span<const uint8_t> bytes, int32_t pos, int32_t len);
+  // The world's messages after the player list: counted as they come, then
+  // handled in order (pumpWorld) while the bounds allow.
+  void takeWorld(std::vector<uint8_t> m);
+  void pumpWorld();
+  void readAreaMessage(const std::vector<uint8_t>& m);
+  // The host broke a bound of the world: logged, the waiting messages
+  // dropped, the join left with "bad_world".
+  void breach(const std::string& what);
+  // Leaves the join with "timeout" when the awaited step is overdue.
+  void checkDeadlines(double now);
+  std::string step_;
+  double deadline_ = 0;
+  double worldDeadline_ = 0;
+  std::deque<std::vector<uint8_t>> world_;
+  size_t waitingBytes_ = 0;
+  size_t worldBytes_ = 0;
+  size_t records_ = 0;
+  bool worldEnd_ = false;
+  std::set<std::string> areaIds_;
+  std::atomic<size_t> inFlight_{0};
+  std::atomic<bool> broken_{false};
   double last_ = 0;
   ClosureQueue<ClientThread> queue_;
   std::thread thread_;

@@ -85,6 +85,7 @@ void ServerThread::pass() {
     sendUpdate();
   }
   checkSilence();
+  checkLogins();
   // The pass's stream writes leave together.
   flush();
 }
@@ -98,6 +99,39 @@ void ServerThread::checkSilence() {
   // Each handler closes its socket; the next sweep files it out of the
   // table (its disconnect runs once).
   for (ClientHandler* h : silent) h->onDisconnect();
+}
+
+void ServerThread::checkLogins() {
+  const double now = NetworkClock::now();
+  std::vector<ClientHandler*> late;
+  for (const auto& [key, peer] : peers) {
+    auto* h = static_cast<ClientHandler*>(peer.get());
+    if (h->overdue(now)) late.push_back(h);
+  }
+  for (ClientHandler* h : late) {
+    std::string line = "Login timeout: " + h->peerAddress + ": no " + h->loginStep() + " within " +
+                       std::to_string(static_cast<int>(h->loginWait())) + " s";
+    toMain([line = std::move(line)](Server&) { RT_TRACE(rt::Dynamic(rt::String(line))); });
+    h->onDisconnect();
+  }
+}
+
+bool ServerThread::enterWaiting(const std::string& address) {
+  int& mine = waitingBy[address];
+  if (waiting >= kMaxWaiting || mine >= kMaxWaitingPerAddress) {
+    if (mine == 0) waitingBy.erase(address);
+    return false;
+  }
+  ++waiting;
+  ++mine;
+  return true;
+}
+
+void ServerThread::leaveWaiting(const std::string& address) {
+  auto it = waitingBy.find(address);
+  if (it == waitingBy.end()) return;
+  --waiting;
+  if (--it->second <= 0) waitingBy.erase(it);
 }
 
 double ServerThread::cpuSeconds() {

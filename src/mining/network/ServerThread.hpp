@@ -10,8 +10,8 @@
 // Its loop, each pass inside a catch-all that logs and goes on: run the
 // posted closures; poll the transport for up to 0.05 s; send an update when
 // 0.1 s have passed since the last; end the connections of users that have
-// sent positions and then nothing for more than 5 s ("timeout"); sleep
-// 0.01 s. All times come from NetworkClock, so tests step them.
+// sent positions and then nothing for more than 5 s ("timeout") and those
+// whose login step is overdue; sleep 0.01 s. All times come from NetworkClock, so tests step them.
 //
 // Position datagram (sequenced channel 0, little-endian), for a list of N
 // names: the game clock in hours as a 32-bit float, then the 18-byte
@@ -56,6 +56,21 @@ class ServerThread : public orvex::network::OrvexServer {
   static constexpr double kPoll = 0.05;
   static constexpr double kSleep = 0.01;
   static constexpr double kSilence = 5.0;
+  // Seconds a connection has for each step of its login before it is
+  // closed: the version tag after connecting; the name after the mod list
+  // (the joining game may first ask its player about missing mods and
+  // reload its data); the new character's record after the host asked for
+  // it (the joining player picks a look). The host's own question has no
+  // limit: it waits for the host's player, and the stranger it asks about
+  // holds no slot meanwhile.
+  static constexpr double kVersionWait = 10.0;
+  static constexpr double kNameWait = 60.0;
+  static constexpr double kCharacterWait = 300.0;
+  // Connections that are not admitted yet (no slot held), in all and from
+  // one address: more are refused with "full" before the mod list, so idle
+  // strangers cost a bounded number of sockets and never keep a player out.
+  static constexpr int kMaxWaiting = 16;
+  static constexpr int kMaxWaitingPerAddress = 4;
 
   // Makes the socket server the thread listens through: the mixed server
   // (TCP and UDP, and GOG peers) unless a test replaces it.
@@ -104,6 +119,17 @@ class ServerThread : public orvex::network::OrvexServer {
   // Ends the connections of users silent for more than kSilence seconds
   // after their first position datagram, with the reason "timeout".
   void checkSilence();
+  // Ends the connections whose login step is overdue (see kVersionWait);
+  // each is logged on the main thread as "Login timeout: <address>: no
+  // <step> within <n> s".
+  void checkLogins();
+
+  // Under server.mutex: counts one more connection waiting for admission
+  // from `address`, or false when the caps are reached.
+  bool enterWaiting(const std::string& address);
+  // Under server.mutex: one waiting connection of `address` is gone or
+  // admitted.
+  void leaveWaiting(const std::string& address);
 
   // The position datagram for the peer `self` over the list `names`.
   std::vector<uint8_t> positions(const std::vector<std::string>& names, const std::string& self, float clock) const;
@@ -119,8 +145,13 @@ class ServerThread : public orvex::network::OrvexServer {
   // The user list in its fixed order; guarded by server.mutex.
   std::vector<std::string> array;
   std::atomic<bool> running{true};
-  // The host plus the admitted connections.
+  // The host plus the admitted logins (a slot is taken when the host lets a
+  // login in, not when a connection opens); guarded by server.mutex.
   int connections = 1;
+  // Connections waiting for admission, in all and by address; guarded by
+  // server.mutex.
+  int waiting = 0;
+  std::map<std::string, int> waitingBy;
   // MAX_PLAYERS when the thread was made.
   const int maxPlayers;
   // Refused addresses (the form Server::kick returns); guarded by

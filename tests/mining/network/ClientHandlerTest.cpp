@@ -7,6 +7,7 @@
 
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
+#include "mining/ui/Prompt.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -57,7 +58,9 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
     thread->updateTimeout(0);
     EXPECT_EQ(thread->peers.count(c.key), 0u) << c.what;
   }
-  EXPECT_EQ(thread->connections, 2);
+  // bob, a stranger, waits for the host's answer: it holds no slot.
+  EXPECT_EQ(thread->connections, 1);
+  EXPECT_EQ(thread->waiting, 1);
   // 32 code points of two bytes each are a name.
   std::string longest;
   for (int i = 0; i < 32; ++i) longest += "\xC3\xA9";
@@ -68,9 +71,9 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
 
 TEST_F(ClientHandlerTest, ANewcomerBeyondMaxPlayersIsRefusedAsFullBeforeAnything) {
   ASSERT_EQ(thread->maxPlayers, 4);
-  connect("1:1", "bob");
-  connect("1:2", "cid");
-  connect("1:3", "dan");
+  login("1:1", "bob", player());
+  login("1:2", "cid", player());
+  login("1:3", "dan", player());
   EXPECT_EQ(thread->connections, 4);
   auto sock = connect("1:4", "eve");
   EXPECT_EQ(sock->messages(), std::vector<Bytes>{Bytes{4}});
@@ -207,6 +210,114 @@ TEST_F(ClientHandlerTest, BanAddresses) {
   EXPECT_EQ(ClientHandler::banAddress("gogid:1234"), "gogid:1234");
   EXPECT_EQ(ClientHandler::banAddress("steamid:99"), "steamid:99");
   EXPECT_EQ(ClientHandler::banAddress("plain"), "plain");
+}
+
+}  // namespace
+
+namespace {
+
+using mining::network::ServerThread;
+
+// The last message is the request for a new character ("np" + its type).
+bool newCharacterAsked(const nettest::RecordingSocket& s) {
+  const auto m = s.messages();
+  return !m.empty() && m.back().size() > 2 && m.back()[0] == 'n' && m.back()[1] == 'p';
+}
+
+// Slots go to logins the host lets in: strangers waiting at the accept
+// prompt hold none, so a returning player gets in beside them, and of the
+// strangers let in the one past the last slot is refused "full" then.
+TEST_F(ClientHandlerTest, ASlotIsTakenWhenTheHostLetsTheLoginInNotWhenItConnects) {
+  ASSERT_EQ(thread->maxPlayers, 4);
+  auto cidSock = connect("2:1", "cid");
+  auto danSock = connect("3:1", "dan");
+  auto eveSock = connect("4:1", "eve");
+  EXPECT_EQ(thread->connections, 1) << "three strangers wait for the host's answer";
+  auto bob = login("1:1", "bob", player());
+  EXPECT_TRUE(handler("bob") && handler("bob")->player.load()) << "a returning player gets in beside them";
+  EXPECT_EQ(thread->connections, 2);
+  for (const char* name : {"cid", "dan", "eve"}) {
+    std::shared_ptr<ClientHandler> h = host->handlerOf(name);
+    ASSERT_TRUE(h && h->prompt()) << name;
+    h->prompt()->accept();
+    thread->drain();
+  }
+  EXPECT_EQ(thread->connections, 4);
+  EXPECT_TRUE(newCharacterAsked(*cidSock));
+  EXPECT_TRUE(newCharacterAsked(*danSock));
+  EXPECT_EQ(eveSock->messages().back(), Bytes{4}) << "no slot left when the host said yes";
+  EXPECT_EQ(eveSock->closes, 1);
+  thread->updateTimeout(0);
+  EXPECT_EQ(thread->connections, 4);
+  EXPECT_EQ(thread->waiting, 0);
+}
+
+// Each login step has its deadline; the host's own question has none.
+TEST_F(ClientHandlerTest, AConnectionThatMissesItsLoginStepsDeadlineIsClosed) {
+  struct Case {
+    const char* step;
+    std::vector<Bytes> messages;
+    bool letIn;  // the host's player says yes (a stranger then owes its look)
+    double wait;
+  } cases[] = {
+      {"version tag", {}, false, ServerThread::kVersionWait},
+      {"name", {nettest::text("np")}, false, ServerThread::kNameWait},
+      {"character", {nettest::text("np"), nettest::text("bob")}, true, ServerThread::kCharacterWait},
+  };
+  int key = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string at = "7:" + std::to_string(key++);
+    auto sock = connect(at, c.messages);
+    if (c.letIn) {
+      host->handlerOf("bob")->prompt()->accept();
+      thread->drain();
+      ASSERT_TRUE(newCharacterAsked(*sock));
+    }
+    auto* h = static_cast<ClientHandler*>(thread->peers[at].get());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->loginStep(), c.step);
+    clock->advance(c.wait - 0.01);
+    thread->pass();
+    EXPECT_EQ(sock->closes, 0) << "within its time";
+    clock->advance(0.02);
+    thread->pass();
+    EXPECT_EQ(sock->closes, 1);
+    thread->pass();
+    EXPECT_EQ(thread->peers.count(at), 0u);
+    host->handle_frame();
+  }
+  EXPECT_EQ(thread->connections, 1);
+  EXPECT_EQ(thread->waiting, 0);
+  // A stranger at the accept prompt waits as long as the host's player.
+  auto asked = connect("8:1", "cid");
+  clock->advance(3600);
+  thread->pass();
+  EXPECT_EQ(asked->closes, 0);
+  ASSERT_TRUE(host->handlerOf("cid") && host->handlerOf("cid")->prompt());
+}
+
+// Connections waiting for admission are capped per address and in all;
+// one past a cap is refused "full" before the mod list, and a cap frees up
+// when a waiting connection ends.
+TEST_F(ClientHandlerTest, WaitingConnectionsAreCappedPerAddressAndInAll) {
+  std::vector<std::shared_ptr<nettest::RecordingSocket>> idle;
+  for (int i = 0; i < ServerThread::kMaxWaitingPerAddress; ++i) idle.push_back(connect("5:" + std::to_string(i), std::vector<Bytes>{}));
+  auto over = connect("5:99", std::vector<Bytes>{});
+  EXPECT_EQ(over->messages(), std::vector<Bytes>{Bytes{4}});
+  auto other = connect("6:1", std::vector<Bytes>{});
+  EXPECT_EQ(other->messages(), std::vector<Bytes>{kNoMods}) << "another address still gets in line";
+  idle[0]->connected = false;
+  thread->updateTimeout(0);
+  auto again = connect("5:100", std::vector<Bytes>{});
+  EXPECT_EQ(again->messages(), std::vector<Bytes>{kNoMods});
+  // In all: every address but the first two waits with one connection.
+  int waited = ServerThread::kMaxWaitingPerAddress + 1;
+  for (int a = 10; waited < ServerThread::kMaxWaiting; ++a, ++waited) connect(std::to_string(a) + ":1", std::vector<Bytes>{});
+  EXPECT_EQ(thread->waiting, ServerThread::kMaxWaiting);
+  auto last = connect("99:1", std::vector<Bytes>{});
+  EXPECT_EQ(last->messages(), std::vector<Bytes>{Bytes{4}});
+  EXPECT_EQ(thread->connections, 1);
 }
 
 }  // namespace

@@ -278,4 +278,134 @@ TEST_F(ClientThreadTest, AHostThatCannotBeReachedEndsTheJoin) {
   EXPECT_FALSE(client->tooltip);
 }
 
+// Each step of the host's side of the login has its deadline; missing it
+// leaves the join with "timeout". The steps that wait for this game's own
+// player have none: the new character's window may stay open for good.
+TEST_F(ClientThreadTest, AHostThatMissesALoginStepsDeadlineIsLeftWithTimeout) {
+  struct Case {
+    const char* step;
+    double wait;
+  } cases[] = {
+      {"mod list", ClientThread::kModListWait},
+      {"answer to the name", ClientThread::kAnswerWait},
+      {"player list", ClientThread::kPlayersWait},
+      {"area record", ClientThread::kRecordWait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    socket = std::make_shared<nettest::ScriptedSocket>();
+    Client::failure = rt::String();
+    join("bo");
+    const std::string awaited = c.step;
+    if (awaited != "mod list") host({modList({})});
+    if (awaited == "player list") {
+      host({text("nphero")});
+      auto window = rt::as<mining::ui::CharacterColorWindow>(client->loginWindow);
+      ASSERT_TRUE(window);
+      clock->advance(3600);
+      step();
+      EXPECT_TRUE(Client::instance) << "the player takes its time over its look";
+      window->ok();
+      step();
+    }
+    if (awaited == "area record") host({playerList({{"ann", player(0)}, {"bo", player(8)}})});
+    ASSERT_TRUE(thread());
+    EXPECT_EQ(thread()->awaited(), awaited);
+    clock->advance(c.wait - 0.01);
+    step();
+    EXPECT_TRUE(Client::instance) << "within its time";
+    clock->advance(0.02);
+    step();
+    EXPECT_EQ(Client::failure.std(), "timeout");
+    EXPECT_FALSE(Client::instance);
+  }
+}
+
+// Records that come in time, each within its own limit, still make a whole
+// world only within kWorldWait.
+TEST_F(ClientThreadTest, AWorldThatNeverEndsIsLeftWithTimeout) {
+  join("bo");
+  host({modList({}), playerList({{"ann", player(0)}, {"bo", player(8)}}), areaRecord("start", hostArea)});
+  for (double t = 0; t <= ClientThread::kWorldWait; t += ClientThread::kRecordWait / 2) {
+    clock->advance(ClientThread::kRecordWait / 2);
+    // The host's timing alone: the main thread parses nothing meanwhile.
+    thread()->onMessage(areaRecord("start" + std::to_string(static_cast<int>(t)), hostArea));
+    thread()->pass();
+  }
+  client->handle_frame();
+  EXPECT_EQ(Client::failure.std(), "timeout");
+  EXPECT_FALSE(Client::instance);
+}
+
+// A host that breaks the world's bounds is left with "bad_world": an area
+// sent twice, more records than a world holds, or a record inflating past
+// its cap. What waited of the world is dropped and nothing more is parsed.
+TEST_F(ClientThreadTest, AHostBreakingTheWorldsBoundsIsLeftWithBadWorld) {
+  const Bytes start = areaRecord("start", hostArea);
+  std::vector<Bytes> tooMany;
+  for (size_t i = 0; i <= ClientThread::kMaxAreas; ++i) tooMany.push_back(areaRecord("a" + std::to_string(i), hostArea));
+  Bytes bomb;
+  {
+    Bytes zeros(mining::network::Server::kMaxInflated + 1, 0);
+    zeros[0] = 1;  // an id of one byte, then zeros
+    bomb = rt::io::Zlib::deflate(zeros.data(), zeros.size(), rt::io::Zlib::Format::Zlib, 1);
+  }
+  struct Case {
+    const char* what;
+    std::vector<Bytes> records;
+  } cases[] = {
+      {"the same area twice", {start, start, start}},
+      {"more records than a world holds", tooMany},
+      {"a record inflating past its cap", {bomb}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    socket = std::make_shared<nettest::ScriptedSocket>();
+    Client::failure = rt::String();
+    join("bo");
+    host({modList({}), playerList({{"ann", player(0)}, {"bo", player(8)}})});
+    // The host's bytes reach the thread before the main thread parses any.
+    for (const Bytes& r : c.records) thread()->onMessage(r);
+    thread()->onMessage(endMarker());
+    EXPECT_LE(thread()->areaRecords(), ClientThread::kMaxAreas + 1);
+    EXPECT_EQ(thread()->waitingMessages(), 0u);
+    client->handle_frame();
+    EXPECT_EQ(Client::failure.std(), "bad_world");
+    EXPECT_FALSE(Client::instance);
+  }
+}
+
+// The next record is inflated only once the main thread has parsed the
+// inflated bytes handed to it; the messages behind wait in order.
+TEST_F(ClientThreadTest, AnAreaRecordIsInflatedOnlyOnceTheOneBeforeIsParsed) {
+  areatest::AreaFixture::defineArea("<area id='cave'/>");
+  const Bytes cave = areaRecord("cave", areas->get(rt::String("cave")));
+  const size_t saved = ClientThread::maxInFlight;
+  ClientThread::maxInFlight = 1;
+  join("bo");
+  host({modList({})});
+  socket->toRead.push_back(peer_fixture::frame(playerList({{"ann", player(0)}, {"bo", player(8)}})));
+  for (const Bytes& m : {areaRecord("start", hostArea), cave, endMarker(), probe(7)})
+    socket->toRead.push_back(peer_fixture::frame(m));
+  thread()->pass();
+  EXPECT_EQ(thread()->waitingMessages(), 3u) << "the cave, the end and the event wait";
+  thread()->pass();
+  EXPECT_EQ(thread()->waitingMessages(), 3u) << "the start is not parsed yet";
+  client->handle_frame();
+  thread()->pass();
+  EXPECT_EQ(thread()->waitingMessages(), 2u) << "the start was parsed; the cave is in hand";
+  step();
+  step();
+  EXPECT_EQ(thread()->waitingMessages(), 0u);
+  ClientThread::maxInFlight = saved;
+  endFade();
+  step();
+  rt::Ref<mining::Player> bo = rt::as<mining::Player>(mining::Main::running()->player);
+  ASSERT_TRUE(bo && bo->areas);
+  EXPECT_TRUE(bo->areas->exists(rt::String("start")));
+  EXPECT_TRUE(bo->areas->exists(rt::String("cave")));
+  EXPECT_EQ(nettest::ProbeEvent::executed, std::vector<int32_t>{7});
+  EXPECT_TRUE(thread()->started);
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(ServerThreadTest, APeerSilentForMoreThanFiveSecondsAfterItsPositionsIsDro
   EXPECT_EQ(Server::disconnectReason(), "timeout");
   thread->pass();
   EXPECT_EQ(thread->peers.count("1:100"), 0u);
-  EXPECT_EQ(thread->connections, 2);
+  EXPECT_EQ(thread->connections, 1) << "cid waits for the host's answer without a slot";
   // A peer that never sent a position is never dropped for silence.
   clock->advance(60);
   thread->pass();

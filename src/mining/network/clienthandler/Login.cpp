@@ -124,10 +124,12 @@ void ClientHandler::ask(const std::string& name, Server& server, std::function<v
     rt::Ref<Server> s = Server::instance;
     if (!h || !s || h->gone_) return;
     h->prompt_ = nullptr;
-    if (yes)
-      then(*s);
-    else
+    if (!yes)
       h->mainFail(*s, "reject");
+    else if (!h->claimSlot())
+      h->mainFail(*s, "full");
+    else
+      then(*s);
   };
   rt::Ref<rt::Function> yes = rt::nativeFunction([answer, onYes](rt::Args) {
     answer(true, onYes);
@@ -168,7 +170,11 @@ void ClientHandler::loadUser(const std::string& name, Server& server) {
       if (h && now) h->initUser(name, s, now, record, key);
     };
     if (sameKey(ban, key)) {
-      enter(server);
+      // A returning player is let in at once: it takes its slot now.
+      if (claimSlot())
+        enter(server);
+      else
+        mainFail(server, "full");
     } else if (!ban.isNull() && !ban.view().empty() && !ban.startsWith(rt::String("*"))) {
       mainFail(server, "reject");
     } else {
@@ -196,7 +202,9 @@ void ClientHandler::acceptUser(Server& server, const rt::Ref<Player>& host) {
     std::weak_ptr<ClientHandler> weak = weak_from_this();
     server.toThread([weak, request = std::move(request)](ServerThread&) {
       std::shared_ptr<ClientHandler> h = weak.lock();
-      if (h && !h->disconnected_ && h->error_.empty()) h->sendReliable(request);
+      if (!h || h->disconnected_ || !h->error_.empty()) return;
+      h->expect("character", ServerThread::kCharacterWait);
+      h->sendReliable(request);
     });
   } catch (...) {
     loginLogError();

@@ -71,6 +71,7 @@ bool ClientThread::exists(const std::set<std::string>& keys, const rt::Ref<ModIn
 void ClientThread::sendName(Client& client) {
   const std::string name = client.user.isNull() ? std::string() : client.user.std();
   client.toThread([bytes = std::vector<uint8_t>(name.begin(), name.end())](ClientThread& t) {
+    t.await("answer to the name", kAnswerWait);
     Client::sendMessage(bytes, 0, t);
   });
 }
@@ -152,7 +153,10 @@ void ClientThread::createPlayer(const rt::String& type, Client& client) {
     auto out = rt::make<rt::io::BytesOutput>();
     Player::writeColors(out, a.size() > 0 ? a[0].as<ui::CharacterColorWindow::Colors>() : nullptr,
                         a.size() > 1 ? a[1].as<ui::CharacterColorWindow::Offsets>() : nullptr);
-    c->toThread([bytes = out->data()](ClientThread& t) { Client::sendMessage(bytes, 0, t); });
+    c->toThread([bytes = out->data()](ClientThread& t) {
+      t.await("player list", kPlayersWait);
+      Client::sendMessage(bytes, 0, t);
+    });
     return rt::Dynamic();
   });
   auto window = rt::make<ui::CharacterColorWindow>(
