@@ -230,7 +230,8 @@ rt::Dynamic Action::addObject(const rt::Ref<Item>& item, const rt::Ref<orvexfl::
   if (!area) return rt::Dynamic();
   // A bush or tree is centred on the tile by its tile's width.
   int32_t d = 0;
-  if (auto bush = rt::as<world::BushInfo>(info)) d = static_cast<int32_t>(std::floor((bush->getTileWidth() - 16) * 0.5 + 0.5));
+  if (auto bush = rt::as<world::BushInfo>(info))
+    d = static_cast<int32_t>(std::floor((bush->getTileWidth() - 16) * 0.5 + 0.5));
   rt::Ref<world::Object> obj = info->create(rt::Dynamic(px + d), rt::Dynamic(py));
   if (!obj) return rt::Dynamic();
   // Bushes and trees start ungrown.

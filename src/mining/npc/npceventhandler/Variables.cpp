@@ -160,8 +160,9 @@ rt::Dynamic PlayerFunction::call(rt::Args a) {
       return rt::Dynamic();
     }
     case Op::InLocation:
-      return rt::Dynamic(Requirement::_inLocation(player, textArg(a, 0), rt::arg(a, 1).toInt(), rt::arg(a, 2).toInt(),
-                                    rt::arg(a, 3).toInt(), rt::arg(a, 4).toInt()));
+      return rt::Dynamic(Requirement::_inLocation(player, textArg(a, 0), rt::arg(a, 1).toInt(),
+                                                  rt::arg(a, 2).toInt(), rt::arg(a, 3).toInt(),
+                                                  rt::arg(a, 4).toInt()));
     case Op::HasXmlElement:
       return rt::Dynamic(NPCEventHandler::hasXmlElement(vars, rt::arg(a, 0)));
   }

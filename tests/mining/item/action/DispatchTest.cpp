@@ -260,7 +260,8 @@ TEST_F(ActionDispatchTest, TransformOtherToAnObjectGoesThroughThePlacementCursor
 TEST_F(ActionDispatchTest, TransformOtherNamesAPlacedVehicleAfterTheItemAndFuelsItByItsWear) {
   enter(picture({"      ", "######"}));
   auto kit = item("<item id='cart_kit' durability='40'/>");
-  auto cart = rt::make<mining::world::vehicle::VehicleInfo>(view("<vehicle id='cart' fuel='100' useBatteries='false'/>"));
+  auto cart =
+      rt::make<mining::world::vehicle::VehicleInfo>(view("<vehicle id='cart' fuel='100' useBatteries='false'/>"));
   auto rule = rt::make<mining::item::_Action::TransformOther>(player, nullptr, view("<action/>"), rt::Dynamic(),
                                                                 rt::Dynamic());
   rule->placeObject(rt::make<mining::item::Item>(kit, 10, rt::String("Bessie")), cart, player, 32, 0);
