@@ -97,13 +97,15 @@ TEST_F(MultiplayerProgramTest, JoinListsTheLobbyServicesGamesByKeyboardAndByGame
 
 // The host: the dialog's "host" on a new game in the first slot, on the
 // port given with "-port". While it plays, it listens on 127.0.0.1 at that port and holds
-// the next one for datagrams; it ends by its frame count, playing.
+// the next one for datagrams, and through no other address (CRAGMERE_BIND_ADDRESS);
+// it ends by its frame count, playing.
 TEST_F(MultiplayerProgramTest, HostingFromTheDialogListensOnTheGivenPortPair) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   Started& host = start("multiplayer_host", home_, kHostTheNewGameByKeys, 4000, dir_ / "program.log", 0, port);
   ASSERT_GT(host.pid, 0);
   EXPECT_TRUE(waitForHosting(host, port, std::chrono::minutes(4))) << "the host never listened on " << port;
+  EXPECT_FALSE(reachableBeyondLoopbackOne(port)) << "a game hosted by a test listens on 127.0.0.1 alone";
   ASSERT_EQ(finish(host, std::chrono::minutes(4)), 0);
   EXPECT_NE(log().find("Multiplayer: hosting on port " + std::to_string(port) + " as Wren"), std::string::npos);
   expectLooksAs(host.shot, "multiplayer_host");
