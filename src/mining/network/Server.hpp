@@ -8,7 +8,9 @@
 //   channel 0 (reliable stream) and negative (one datagram): code byte, body;
 //   positive (sequenced channel, low byte = code): body alone.
 // A body travels deflated (zlib, level 8) when the event's `compress()` says
-// so. A received deflated body may inflate to at most kMaxInflated bytes.
+// so. A received deflated body may inflate to at most what its kind holds
+// (NetworkEvent::maxInflated, asked before inflating), never past
+// kMaxInflated bytes.
 //
 // Threads (details in README.md, "Host session"): the main thread frames,
 // decodes and executes events; the host's network thread (ServerThread)
@@ -75,10 +77,11 @@ class Server : public rt::EventDispatcher {
   static inline const rt::Atom CONNECT{"connect"};
   static inline const rt::Atom DISCONNECT{"disconnect"};
 
-  // The most bytes a received deflated body may inflate to: the stream's own
-  // frame limit (64 MiB), so the largest area a mod makes still travels while
-  // a small hostile message cannot inflate without bound; more is a message
-  // error.
+  // The most bytes any received deflated body may inflate to: the stream's
+  // own frame limit (64 MiB), so the largest area a mod makes still travels
+  // while a small hostile message cannot inflate without bound; more is a
+  // message error. Each kind caps its own bodies lower (an ordinary event's
+  // at NetworkEvent::kMaxBody).
   static constexpr size_t kMaxInflated = size_t(64) << 20;
   // Compressed bodies: level 8 with the match search bounded, so a whole
   // area's record deflates in bounded time (any inflater reads the stream).

@@ -232,6 +232,42 @@ TEST_F(ServerTest, HostileMessagesAreReportedAndDropped) {
   EXPECT_TRUE(ProbeEvent::executed.empty());
 }
 
+// A deflated body inflates to at most what its kind holds: an ordinary
+// event's fields are small, a kind carrying a whole record may take more.
+TEST_F(ServerTest, ADeflatedBodyInflatesOnlyToWhatItsKindHolds) {
+  ProbeEvent::packed = true;
+  const int32_t past = static_cast<int32_t>(ev::NetworkEvent::kMaxBody);
+  const Bytes body = message(rt::make<ProbeEvent>(5, past), 0);
+  ASSERT_LT(body.size(), 64u * 1024) << "it travels small";
+  struct Case {
+    size_t cap;
+    bool taken;
+  } cases[] = {{ev::NetworkEvent::kMaxBody, false}, {ev::NetworkEvent::kMaxAreaRecord, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    traces().clear();
+    ProbeEvent::executed.clear();
+    ProbeEvent::cap = c.cap;
+    EXPECT_EQ(static_cast<bool>(handle(body)), c.taken);
+    EXPECT_EQ(traced("Message Error: "), !c.taken);
+    EXPECT_EQ(ProbeEvent::executed.size(), c.taken ? 1u : 0u);
+  }
+  // The kinds that carry an area's or a player's record, and an ordinary one.
+  const std::pair<const char*, size_t> kinds[] = {{"ReceiveArea", ev::NetworkEvent::kMaxAreaRecord},
+                                                  {"ReceiveInterior", ev::NetworkEvent::kMaxAreaRecord},
+                                                  {"RequestObject", ev::NetworkEvent::kMaxAreaRecord},
+                                                  {"ConnectEvent", ev::NetworkEvent::kMaxPlayerRecord},
+                                                  {"DamagePlayerEvent", ev::NetworkEvent::kMaxBody}};
+  for (const auto& [kind, cap] : kinds) {
+    const std::string full = "com.tamsinvoll.mining.network.event." + std::string(kind);
+    const rt::ClassInfo* info = rt::ClassInfo::byName(std::string_view(full));
+    ASSERT_TRUE(info) << kind;
+    rt::Ref<ev::NetworkEvent> empty = rt::as<ev::NetworkEvent>(info->createEmpty());
+    ASSERT_TRUE(empty) << kind;
+    EXPECT_EQ(empty->maxInflated(), cap) << kind;
+  }
+}
+
 TEST_F(ServerTest, TheHandlingSlotNamesTheEventAndIsRestoredOnEveryWayOut) {
   auto run = [&](int32_t value) {
     Bytes b = message(rt::make<ProbeEvent>(value), 0);

@@ -43,6 +43,7 @@ class ConnectEvent : public NetworkEvent {
   bool sendTo(const rt::String& to) const override { return to != user; }
   bool isValid() override { return !user.isNull() && player != nullptr; }
   bool compress() const override { return true; }
+  size_t maxInflated() const override { return kMaxPlayerRecord; }
 };
 
 }  // namespace mining::network::event

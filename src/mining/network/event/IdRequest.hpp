@@ -44,6 +44,7 @@ class IdRequest : public AreaNetworkEvent, public ServerNetworkEvent {
   // request it read, to answer it.
   bool isValid() override;
   bool compress() const override { return true; }
+  size_t maxInflated() const override { return kMaxAreaRecord; }
   bool shouldForward() const override { return forward; }
   // Puts a request the host accepted into the host's area (when `execute`
   // has not already).

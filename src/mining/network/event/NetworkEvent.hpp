@@ -6,6 +6,10 @@
 //   sendTo(user)      the host asks it per peer (on its network thread);
 //   isValid()         after `read`; an invalid event is dropped silently;
 //   compress()        the body travels deflated;
+//   maxInflated()     the most bytes such a deflated body may inflate to,
+//                     asked of the empty event before inflating: an event's
+//                     fields are small (kMaxBody), the kinds that carry a
+//                     whole record say more;
 //   shouldForward()   the host passes it on at all;
 //   forwardSelf()     the host sends a received one back to its sender too;
 //   blockSendEvents() while it is handled, every send of this game is dropped
@@ -47,6 +51,13 @@ class NetworkEvent : public rt::Object {
   virtual bool sendTo(const rt::String& /*user*/) const { return true; }
   virtual bool isValid() { return true; }
   virtual bool compress() const { return false; }
+  // An ordinary event's body inflates to at most kMaxBody bytes; a whole
+  // player's record to kMaxPlayerRecord; an area's, or a thing's that may
+  // carry one (an interior), to kMaxAreaRecord (the stream's frame limit).
+  static constexpr size_t kMaxBody = size_t(1) << 20;
+  static constexpr size_t kMaxPlayerRecord = size_t(16) << 20;
+  static constexpr size_t kMaxAreaRecord = size_t(64) << 20;
+  virtual size_t maxInflated() const { return kMaxBody; }
   virtual bool shouldForward() const { return true; }
   virtual bool forwardSelf() const { return false; }
   virtual bool blockSendEvents() const { return false; }

@@ -40,6 +40,7 @@ class ReceiveArea : public NetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override { return area != nullptr; }
   bool compress() const override { return true; }
+  size_t maxInflated() const override { return kMaxAreaRecord; }
 };
 
 }  // namespace mining::network::event

@@ -44,6 +44,7 @@ class ReceiveInterior : public ObjectNetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override;
   bool compress() const override { return true; }
+  size_t maxInflated() const override { return kMaxAreaRecord; }
 };
 
 }  // namespace mining::network::event

@@ -1,5 +1,6 @@
 // Framing one event into one message, decoding a received one, and the
 // host's sends.
+#include <algorithm>
 #include <string>
 
 #include "mining/Main.hpp"
@@ -145,10 +146,11 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     // back to the outer event's (or none) on every way out.
     event::NetworkEvent::Handling handling(e);
     rt::Ref<rt::io::Bytes> body;
-    // Asked of the empty event, so the answer cannot depend on the body.
+    // Asked of the empty event, so the answers cannot depend on the body;
+    // the cap of its kind is decided before anything is inflated.
     if (e->compress())
       body = rt::io::Bytes::ofData(rt::io::Zlib::inflate(bytes + offset, length - offset, rt::io::Zlib::Format::Zlib,
-                                                         kMaxInflated));
+                                                         std::min(e->maxInflated(), kMaxInflated)));
     else
       body = rt::io::Bytes::ofData(bytes + offset, length - offset);
     e->read(rt::make<rt::io::BytesInput>(body), users);

@@ -26,12 +26,15 @@ class ProbeEvent : public mining::network::event::NetworkEvent {
   static inline bool packed = false;
   static inline bool blocks = false;
   static inline bool silent = false;
+  // The most bytes its deflated body may inflate to.
+  static inline size_t cap = kMaxBody;
   static inline int shouldForwardCalls = 0;
   static inline std::vector<int32_t> executed;
   static inline std::vector<NetworkEvent*> slots;
   static void reset() {
     code = 250;
     packed = blocks = silent = false;
+    cap = kMaxBody;
     shouldForwardCalls = 0;
     channel = 0;
     executed.clear();
@@ -64,6 +67,7 @@ class ProbeEvent : public mining::network::event::NetworkEvent {
   }
   bool isValid() override { return value != kInvalid; }
   bool compress() const override { return packed; }
+  size_t maxInflated() const override { return cap; }
   bool blockSendEvents() const override { return blocks; }
   bool shouldForward() const override {
     ++shouldForwardCalls;
