@@ -143,8 +143,10 @@ int32_t WatchObject::heldCount(const rt::Ref<item::BaseInventory>& inventory, co
 void WatchObject::stop_watch(const rt::Ref<rt::Event>&) { release(); }
 
 void WatchObject::remove(const rt::Ref<rt::Event>& e) {
-  // A player (or a ridden vehicle) leaving the layer is no removal.
-  if (object->isPlayer(true)) return;
+  // A player, or a vehicle any player rides (this game's or another's),
+  // leaving the layer is no removal: it is moving to another area and keeps
+  // its id and this watcher.
+  if (object->isPlayer(false)) return;
   if (localAction() && !definitionSaysFalse(object, "networkRemove") && !definitionSaysFalse(object, "networkSync"))
     sendNamed(e, "RemoveObject", {rt::Dynamic(object)});
   // An object with a parent keeps its id and its watcher.
@@ -177,7 +179,11 @@ void WatchObject::change_oxygen(const rt::Ref<rt::Event>& e) {
     sendNamed(e, "OxygenEvent", {rt::Dynamic(object), rt::Dynamic(breather->getOxygen())});
 }
 
+<<<<<<< HEAD
 void WatchObject::update_facing(const rt::Ref<rt::Event>& /*e*/) {
+=======
+void WatchObject::update_facing(const rt::Ref<rt::Event>&) {
+>>>>>>> work-92a
   if (!localAction() || object->isPlayer(true) || !object->renderer) return;
   send(rt::make<event::UpdateFacing>(object, facing(1)));
 }

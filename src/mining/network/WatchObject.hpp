@@ -27,7 +27,8 @@
 // `stop` removes exactly the listeners `start` added (a second `stop` is
 // harmless) and stops the equipment watcher; it sends nothing. "stop_watch"
 // and a removal of an object without parent give the object's id back and
-// stop the watcher.
+// stop the watcher. A player, or a vehicle any player rides, leaving its
+// area's layer is no removal: it keeps its id and its watcher.
 
 #include <initializer_list>
 #include <vector>

@@ -288,6 +288,47 @@ TEST_F(WatchObjectTest, ARemovalGivesTheIdBackAndStopsUnlessTheObjectHasAParent)
   EXPECT_TRUE(sends.events.empty());
 }
 
+// A vehicle driven out of an area's layer keeps its id and its watcher
+// whoever rides it, on every game, and no removal goes out: the rider's
+// teleport moves it to the next area. A remote player itself the same.
+TEST_F(WatchObjectTest, AVehicleAnyPlayerRidesLeavingItsLayerKeepsItsIdAndWatcher) {
+  auto me = local();
+  auto bob = remote();
+  field->addObject(bob);
+  const struct {
+    const char* what;
+    rt::Ref<rt::Object> rider;  // null: the remote player itself leaves
+  } rows[] = {
+      {"ridden by the local player", me},
+      {"ridden by a remote player", bob},
+      {"the remote player on foot", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    sends.events.clear();
+    rt::Ref<Object> leaving = bob;
+    if (row.rider) {
+      auto v = rt::make<mining::world::vehicle::Vehicle>(nullptr);
+      v->player = row.rider;
+      leaving = v;
+    }
+    if (!leaving->getArea()) field->addObject(leaving);
+    if (leaving->__id < 0) leaving->__assignId();
+    const int32_t id = leaving->__id;
+    auto w = rt::make<WatchObject>(leaving, sends.fn);
+    {
+      ActionKeyScope acting(true);
+      field->objects->destroyObject(leaving, nullptr, nullptr);
+    }
+    EXPECT_FALSE(leaving->getArea());
+    EXPECT_TRUE(codes().empty()) << "no RemoveObject";
+    EXPECT_TRUE(w->running());
+    EXPECT_EQ(leaving->__id, id);
+    w->stop();
+    if (auto v = rt::as<mining::world::vehicle::Vehicle>(leaving)) v->player = nullptr;
+  }
+}
+
 // A vehicle's tools (VUseTool) and blocking go out from the game of its local rider;
 // damage to it goes to the game of a remote rider; a mount always goes out.
 TEST_F(WatchObjectTest, AVehicleSendsByWhoRidesIt) {

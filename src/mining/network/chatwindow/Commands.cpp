@@ -201,7 +201,9 @@ void ChatWindow::toCommand(const rt::String& args) {
     if (me->vehicle) me->vehicle->doDismount(true);
     const double x = std::round(body->xPos / 16.0) * 16;
     const double y = std::round(body->yTile / 16.0) * 16;
-    me->doTeleport(area->id, x, y, true, area);
+    // No return point of its own is taken: the player takes over the
+    // target's below, so one it already holds is no reason to refuse.
+    me->doTeleport(area->id, x, y, false, area);
   }
   me->prevLocation = target->prevLocation;
   me->prevX = target->prevX;

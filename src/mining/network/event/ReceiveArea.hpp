@@ -10,6 +10,10 @@
 // was produced for this game's player, and it is started and registered
 // ("add_area"), which ends a waiting `Areas.get`.
 //
+// The host's answer to one game that asked for an area it already had live
+// is marked `toAskerOnly`: it does not forward, so the asker's connection
+// sends it to that game alone and the others keep their copies.
+//
 // Body (deflated): str id, u8 owner index (255: none), area record.
 
 #include "mining/network/event/NetworkEvent.hpp"
@@ -32,6 +36,8 @@ class ReceiveArea : public NetworkEvent {
   // Null when the record made no area.
   rt::Ref<world::Area> area;
   rt::String owner;
+  // An answer for the asking game alone (never read from the wire).
+  bool toAskerOnly = false;
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
@@ -40,7 +46,11 @@ class ReceiveArea : public NetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override { return area != nullptr; }
   bool compress() const override { return true; }
+<<<<<<< HEAD
   size_t maxInflated() const override { return kMaxAreaRecord; }
+=======
+  bool shouldForward() const override { return !toAskerOnly; }
+>>>>>>> work-92a
 };
 
 }  // namespace mining::network::event

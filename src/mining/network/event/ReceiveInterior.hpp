@@ -14,6 +14,10 @@
 // it is started, and "interior_init" is dispatched on the object. The
 // interior is reached through its object, not the area registry.
 //
+// The host's answer to one game that asked for an interior that existed
+// already is marked `toAskerOnly`: it does not forward, so the asker's
+// connection sends it to that game alone and the others keep their copies.
+//
 // Body (deflated): u24 object id, u8 owner index (255: none), str interior
 // id, area record.
 
@@ -36,6 +40,8 @@ class ReceiveInterior : public ObjectNetworkEvent {
   // Null when it was not read (the object did not resolve or is not rideable).
   rt::Ref<world::Area> area;
   rt::String owner;
+  // An answer for the asking game alone (never read from the wire).
+  bool toAskerOnly = false;
 
   int32_t getCode() const override { return CODE; }
   void execute(IConnection* connection) override;
@@ -44,7 +50,11 @@ class ReceiveInterior : public ObjectNetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override;
   bool compress() const override { return true; }
+<<<<<<< HEAD
   size_t maxInflated() const override { return kMaxAreaRecord; }
+=======
+  bool shouldForward() const override { return !toAskerOnly; }
+>>>>>>> work-92a
 };
 
 }  // namespace mining::network::event

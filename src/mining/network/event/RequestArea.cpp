@@ -40,8 +40,13 @@ void RequestArea::execute(IConnection* connection) {
     return;
   }
   // A new area went to every game from the registry; one that was live
-  // already goes to the asking game alone, so its wait ends.
-  if (live) connection->sendEvent(rt::make<ReceiveArea>(id, area));
+  // already goes to the asking game alone, so its wait ends: the answer
+  // does not forward, and the other games keep their live copies.
+  if (live) {
+    rt::Ref<ReceiveArea> answer = rt::make<ReceiveArea>(id, area);
+    answer->toAskerOnly = true;
+    connection->sendEvent(answer);
+  }
 }
 
 }  // namespace mining::network::event

@@ -44,8 +44,13 @@ void RequestInterior::execute(IConnection* connection) {
     return;
   }
   // A new interior went to every game; one that existed already goes to the
-  // asking game alone, so its wait ends.
-  if (live) connection->sendEvent(rt::make<ReceiveInterior>(object, interior));
+  // asking game alone, so its wait ends: the answer does not forward, and
+  // the other games keep their copies.
+  if (live) {
+    rt::Ref<ReceiveInterior> answer = rt::make<ReceiveInterior>(object, interior);
+    answer->toAskerOnly = true;
+    connection->sendEvent(answer);
+  }
 }
 
 }  // namespace mining::network::event

@@ -1,5 +1,6 @@
 #include "mining/network/event/SlotUpdateEvent.hpp"
 
+#include "mining/Main.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/WireU16.hpp"
 #include "mining/structure/Slot.hpp"
@@ -20,14 +21,9 @@ void SlotUpdateEvent::write(const rt::Ref<rt::io::Output>& out, const Users& use
 
 void SlotUpdateEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   SlotNetworkEvent::read(in, users);
-  item = nullptr;
-  const rt::String id = in->readStr();
-  if (id.isNull()) return;
-  // An unknown non-empty id is reported; the record is read to its end.
-  rt::Ref<item::ItemInfo> info = id.length() > 0 ? item::ItemInfo::get(id) : rt::Ref<item::ItemInfo>();
-  const int32_t value = in->readUInt16();
-  const rt::String name = in->readStr();
-  if (info) item = rt::make<item::Item>(info, value, name);
+  // The record is read as a save of the current version reads it, so the
+  // slot's item is the same as the item a save would give.
+  item = item::Item::read(in, Main::SAVE_VERSION);
 }
 
 void SlotUpdateEvent::execute(IConnection*) {

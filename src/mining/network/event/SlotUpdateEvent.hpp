@@ -7,10 +7,11 @@
 // Body (little-endian): u24 structure id, u8 slot index (the slot event
 // header), then the item record: 0xFFFF alone for no item, else the
 // definition's id as a string record, u16 value and the custom name as a
-// string record (0xFFFF for none). The name is kept exactly as sent, so both
-// games' items carry the same text. A definition this game does not register
-// is reported ("No Item found: ") and leaves the slot empty; the whole record
-// is read all the same.
+// string record (0xFFFF for none). The record is read as a save of the
+// current version reads it (`Item::read`), so a custom name without "&" gets
+// "&" in front, as the same item read from a save does. A definition this
+// game does not register is reported ("No Item found: ") and leaves the slot
+// empty; the whole record is read all the same.
 //
 // Valid when the structure resolves and offers a slot of that index.
 

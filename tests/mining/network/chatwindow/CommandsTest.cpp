@@ -243,4 +243,40 @@ TEST_F(ChatCommandsTest, ToGoesToThePlayerAndTakesItsReturnPoint) {
   mining::world::Area::__areas = savedAreas;
 }
 
+// "/to" takes the player there whatever return point it holds (after an
+// earlier "/to", or in a dungeon) and then holds the target's.
+TEST_F(ChatCommandsTest, ToMovesAPlayerThatHoldsAReturnPointAndGivesItTheTargets) {
+  struct Row {
+    const char* what;
+    const char* mine;    // the player's return point before
+    const char* theirs;  // the target's
+  };
+  const Row rows[] = {
+      {"a player without a return point", nullptr, "cave"},
+      {"a player back from an earlier /to", "mine", "cave"},
+      {"a target without a return point", "mine", nullptr},
+  };
+  auto me = local();
+  field->addObject(me);
+  auto bob = record("bob");
+  bob->setPosition(171, 90);
+  field->addObject(bob);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    me->setPosition(64, 48);
+    me->prevLocation = row.mine ? rt::String(row.mine) : rt::String();
+    me->prevX = 1;
+    me->prevY = 2;
+    bob->prevLocation = row.theirs ? rt::String(row.theirs) : rt::String();
+    bob->prevX = 5;
+    bob->prevY = 6;
+    EXPECT_EQ(run("/to bob"), Lines{});
+    EXPECT_EQ(me->xPos, 176);
+    EXPECT_EQ(me->yTile, 96);
+    EXPECT_EQ(me->prevLocation, bob->prevLocation);
+    EXPECT_EQ(me->prevX, 5);
+    EXPECT_EQ(me->prevY, 6);
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mining/network/event/RenameArea.hpp"
 #include "mining/network/event/RequestArea.hpp"
 #include "mining/network/support/EventBytes.hpp"
+#include "mining/network/support/IdSessionFixture.hpp"
 #include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RecordingServer.hpp"
 #include "mining/world/Area.hpp"
@@ -296,6 +297,7 @@ TEST_F(AreaEventsTest, AnAreaAlreadyLiveOnTheHostGoesToTheAskerAloneWithoutAnOwn
   EXPECT_EQ(answer->id.std(), "cave");
   EXPECT_EQ(answer->area, cave);
   EXPECT_TRUE(answer->owner.isNull());  // only the first asker runs its init
+  EXPECT_FALSE(answer->shouldForward()) << "the asker's connection sends it to cid's game alone";
   EXPECT_TRUE(cid.failures.empty());
   EXPECT_TRUE(bob.sent.empty());
   EXPECT_TRUE(Areas::__current_owner.isNull());
@@ -350,13 +352,31 @@ TEST_F(AreaEventsTest, ARemovalDropsTheLiveAreaHereOnEveryGameAndSendsNothingIts
     EXPECT_FALSE(cave->isInit);
     EXPECT_FALSE(Area::getById(4));
     // The host's session passes the received event on; the replay sends nothing.
-    if (hosting) { EXPECT_EQ(Server::instance->forwarded->length(), 0); }
-    if (!hosting) { EXPECT_EQ(Client::instance->sent->length(), 0); }
+    if (hosting) {
+      EXPECT_EQ(Server::instance->forwarded->length(), 0);
+    } else {
+      EXPECT_EQ(Client::instance->sent->length(), 0);
+    }
     // An id that is not live changes nothing.
     events.clear();
     rt::make<ev::RemoveArea>(rt::String("cave"))->run(&from);
     EXPECT_TRUE(events.empty());
   }
+}
+
+// Through a hosting session: cid asks for the host's live "start" area; the
+// answer goes out on cid's connection alone, and bob's game, which holds its
+// own live copy, gets nothing that would replace it.
+class AreaRequestSessionTest : public nettest::IdSessionFixture {};
+
+TEST_F(AreaRequestSessionTest, AnAreaLiveOnTheHostGoesToTheAskingGameAndNoOther) {
+  fromPeer("1:200", cat({{static_cast<uint8_t>(ev::RequestArea::CODE)}, str("start")}));
+  const auto answers = cid->messages();
+  ASSERT_EQ(answers.size(), 1u);
+  ASSERT_FALSE(answers[0].empty());
+  EXPECT_EQ(answers[0][0], ev::ReceiveArea::CODE);
+  EXPECT_TRUE(bob->messages().empty());
+  EXPECT_EQ(areas->__get(rt::String("start")), start);
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ TEST_F(InteriorEventsTest, AnInteriorThatExistsGoesToTheAskerAloneWithoutAnOwner
   EXPECT_EQ(answer->object, rt::Ref<mining::world::Object>(b));
   EXPECT_EQ(answer->area, inside);
   EXPECT_TRUE(answer->owner.isNull());
+  EXPECT_FALSE(answer->shouldForward()) << "the asker's connection sends it to cid's game alone";
+  EXPECT_TRUE(rt::make<ev::ReceiveInterior>(b, inside)->shouldForward()) << "the host's broadcast forwards";
   EXPECT_TRUE(cid.failures.empty());
   EXPECT_TRUE(Areas::__current_owner.isNull());
 }

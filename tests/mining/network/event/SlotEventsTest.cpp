@@ -19,6 +19,8 @@
 #include "mining/structure/Slot.hpp"
 #include "mining/structure/SlotList.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/io/Bytes.hpp"
+#include "runtime/io/BytesInput.hpp"
 
 namespace {
 
@@ -90,8 +92,8 @@ TEST_F(SlotEventsTest, BodiesAreTheStructureIdTheIndexThenTheFieldAndReadBackWho
        [] { return rt::make<ev::SlotUpdateEvent>(); }},
       {"a plain item", rt::make<ev::SlotUpdateEvent>(bench, slot, 1, ores(0x0102)), 60,
        cat({kId, {1}, str("ore"), {2, 1, 0xFF, 0xFF}}), [] { return rt::make<ev::SlotUpdateEvent>(); }},
-      {"a named item", rt::make<ev::SlotUpdateEvent>(bench, slot, 1, ores(7, "Rex")), 60,
-       cat({kId, {1}, str("ore"), {7, 0}, str("Rex")}), [] { return rt::make<ev::SlotUpdateEvent>(); }},
+      {"a named item", rt::make<ev::SlotUpdateEvent>(bench, slot, 1, ores(7, "&Rex")), 60,
+       cat({kId, {1}, str("ore"), {7, 0}, str("&Rex")}), [] { return rt::make<ev::SlotUpdateEvent>(); }},
       {"a value", rt::make<ev::SlotValueEvent>(bench, slot, 1, 0xFFFF), 61, cat({kId, {1, 0xFF, 0xFF}}),
        [] { return rt::make<ev::SlotValueEvent>(); }},
       {"a name", rt::make<ev::SlotNameEvent>(bench, slot, 1, rt::String("&Lucky")), 62, cat({kId, {1}, str("&Lucky")}),
@@ -123,7 +125,18 @@ TEST_F(SlotEventsTest, BodiesAreTheStructureIdTheIndexThenTheFieldAndReadBackWho
   EXPECT_NE(named->item, rt::as<ev::SlotUpdateEvent>(cases[2].event)->item) << "a new item of its own";
   EXPECT_EQ(named->item->info, ore);
   EXPECT_EQ(named->item->value, 7);
-  EXPECT_EQ(named->item->getNameStr().std(), "Rex") << "the name as sent, on both games the same";
+  EXPECT_EQ(named->item->getNameStr().std(), "&Rex");
+
+  // A name sent without "&" arrives as the same item record reads from a
+  // save: with "&" in front.
+  const Bytes record = cat({str("ore"), {7, 0}, str("Rex")});
+  auto bare = nettest::readBody<ev::SlotUpdateEvent>(cat({kId, {1}, record}), list);
+  rt::Ref<Item> saved = Item::read(rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(record)), 81);
+  ASSERT_TRUE(bare->item);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->getNameStr().std(), "&Rex");
+  EXPECT_EQ(bare->item->getNameStr(), saved->getNameStr());
+  EXPECT_EQ(bare->item->value, saved->value);
 
   // An index of 256 or more goes out as its low 8 bits.
   EXPECT_EQ(nettest::bodyOf(rt::make<ev::SlotValueEvent>(bench, slot, 257, 3), list), cat({kId, {1, 3, 0}}));
