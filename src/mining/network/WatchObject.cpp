@@ -179,11 +179,7 @@ void WatchObject::change_oxygen(const rt::Ref<rt::Event>& e) {
     sendNamed(e, "OxygenEvent", {rt::Dynamic(object), rt::Dynamic(breather->getOxygen())});
 }
 
-<<<<<<< HEAD
 void WatchObject::update_facing(const rt::Ref<rt::Event>& /*e*/) {
-=======
-void WatchObject::update_facing(const rt::Ref<rt::Event>&) {
->>>>>>> work-92a
   if (!localAction() || object->isPlayer(true) || !object->renderer) return;
   send(rt::make<event::UpdateFacing>(object, facing(1)));
 }

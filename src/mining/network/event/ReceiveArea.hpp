@@ -46,11 +46,8 @@ class ReceiveArea : public NetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override { return area != nullptr; }
   bool compress() const override { return true; }
-<<<<<<< HEAD
   size_t maxInflated() const override { return kMaxAreaRecord; }
-=======
   bool shouldForward() const override { return !toAskerOnly; }
->>>>>>> work-92a
 };
 
 }  // namespace mining::network::event

@@ -50,11 +50,8 @@ class ReceiveInterior : public ObjectNetworkEvent {
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   bool isValid() override;
   bool compress() const override { return true; }
-<<<<<<< HEAD
   size_t maxInflated() const override { return kMaxAreaRecord; }
-=======
   bool shouldForward() const override { return !toAskerOnly; }
->>>>>>> work-92a
 };
 
 }  // namespace mining::network::event
