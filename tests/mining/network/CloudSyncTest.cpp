@@ -117,7 +117,9 @@ TEST_F(CloudSyncTest, DownloadsAreCheckedAndNeverOverwriteANewerSlot) {
     const rt::String before = CloudSaves::localData(c.slot);
     CloudSaves::getSave(c.slot, c.listed, c.reply);
     EXPECT_EQ(CloudSaves::localData(c.slot) == c.reply, c.stored);
-    if (!c.stored) EXPECT_EQ(CloudSaves::localData(c.slot), before);
+    if (!c.stored) {
+      EXPECT_EQ(CloudSaves::localData(c.slot), before);
+    }
     EXPECT_EQ(*events, std::vector<std::string>{c.event});
   }
   EXPECT_EQ(*shown, std::vector<std::string>{"slot3 200 50 bytes"});
