@@ -119,6 +119,7 @@ struct ScriptMod {
   int32_t id = 0;
   std::string name;
   fs::path source;
+  fs::path base;  // the script's folder: the source must lie inside it
   int32_t calls = 1;
   int32_t remaining = 0;
   Stage stage = Idle;
@@ -327,24 +328,61 @@ void readScript(const char* file) {
       ScriptMod m;
       std::string folder;
       if (!(words >> m.id >> m.calls >> folder)) continue;
-      m.source = fs::path(folder).is_absolute() ? fs::path(folder) : base / folder;
+      m.base = base.empty() ? fs::path(".") : base;
+      m.source = m.base / folder;
       m.name = rest();
       s.mods.push_back(std::move(m));
     }
   }
 }
 
+// Whether the path `inner` lies inside (or is) the folder `outer`; both resolved.
+bool inside(const fs::path& outer, const fs::path& inner) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+    if (i == inner.end() || *o != *i) return false;
+  return true;
+}
+
+// Copies the folder `from` into `to`, entry by entry: folders and regular
+// files only. Links, to files or to folders, are neither copied nor followed,
+// so nothing outside `from` is read; other kinds of entries are skipped.
+bool copyFolder(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(from, fs::directory_options::none, ec);
+  for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    const fs::path copy = to / it->path().lexically_relative(from);
+    if (fs::is_directory(status)) fs::create_directories(copy, ec);
+    else if (fs::is_regular_file(status)) fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, ec);
+  }
+  return !ec;
+}
+
+// The download's outcome, as the service reports it: 200 with the mod's
+// folder in downloads/<id>; 403 when the script names a folder outside its
+// own (or one that does not exist); 500 when the copy fails. A failed
+// download leaves nothing behind and is not tried again.
 void finishDownload(ScriptMod& m) {
   auto& s = state();
   fs::path target = modioFolder() / "downloads" / std::to_string(m.id);
   std::error_code ec;
   fs::remove_all(target, ec);
-  fs::create_directories(target, ec);
-  fs::copy(m.source, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  m.stage = ScriptMod::Downloaded;
+  int32_t code = 200;
+  const fs::path base = fs::canonical(m.base, ec);
+  const fs::path source = ec ? fs::path() : fs::canonical(m.source, ec);
+  if (ec || !inside(base, source) || !fs::is_directory(fs::symlink_status(source, ec))) {
+    code = 403;
+  } else {
+    fs::create_directories(target, ec);
+    if (ec || !copyFolder(source, target)) code = 500;
+  }
+  if (code != 200) fs::remove_all(target, ec);
+  m.stage = code == 200 ? ScriptMod::Downloaded : ScriptMod::Idle;
   int32_t id = m.id;
-  s.notices.push_back([id] {
-    if (auto listener = state().downloadListener) listener(200, id);
+  s.notices.push_back([id, code] {
+    if (auto listener = state().downloadListener) listener(code, id);
   });
 }
 

@@ -58,9 +58,13 @@ class ModServiceProgramTest : public testsupport::ProgramFolderTest {
     std::ofstream(dir_ / "service.txt") << lines;
     setenv("CRAGMERE_MODIO_SCRIPT", (dir_ / "service.txt").c_str(), 1);
   }
-  static std::string lanternMod(int afterCalls) {
-    return "mod 4711 " + std::to_string(afterCalls) + " " +
-           (fs::path(CRAGMERE_SOURCE_DIR) / "tests/fixtures/mods/service/blue_lantern").string() + " Blue Lantern\n";
+  // The service copies a mod only from inside its script's folder: the mod's folder is put beside the script.
+  std::string lanternMod(int afterCalls) {
+    const fs::path folder = dir_ / "blue_lantern";
+    fs::remove_all(folder);
+    fs::copy(fs::path(CRAGMERE_SOURCE_DIR) / "tests/fixtures/mods/service/blue_lantern", folder,
+             fs::copy_options::recursive);
+    return "mod 4711 " + std::to_string(afterCalls) + " blue_lantern Blue Lantern\n";
   }
 
   // A run on the data home as the earlier runs left it.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -432,6 +433,43 @@ TEST_F(VeskarTest, AScriptedServiceSignsInDownloadsAndInstallsAMod) {
   EXPECT_FALSE(call("veskarIsLoggedIn", 0, {}).toBool());
   EXPECT_NE(readFile(game / ".modio" / "log").find("[wrapper] [LOG] Installing downloaded mods...\n"),
             std::string::npos);
+}
+
+// A scripted download copies the mod's folder only from inside the script's
+// own folder, and copies no links: neither the links nor what they point at.
+TEST_F(VeskarTest, AScriptedDownloadCopiesOnlyFromInsideTheScriptsFolder) {
+  const fs::path scripts = root_ / "scripts";
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(scripts / "source" / "sub");
+  fs::create_directories(outside);
+  std::ofstream(scripts / "source" / "mod.xml") << "<mod/>\n";
+  std::ofstream(scripts / "source" / "sub" / "more.xml") << "<data/>\n";
+  std::ofstream(outside / "secret.txt") << "not the mod's\n";
+  fs::create_symlink(outside / "secret.txt", scripts / "source" / "secret.txt");
+  fs::create_directory_symlink("/", scripts / "source" / "disk");
+  fs::create_directory_symlink(outside, scripts / "escape");
+  std::ofstream(scripts / "script.txt") << "signed_in\n"
+                                           "mod 42 1 source Deep Ore\n"
+                                           "mod 43 1 ../outside Up One\n"
+                                           "mod 44 1 " << outside.string() << " Absolute\n"
+                                           "mod 45 1 escape Through A Link\n"
+                                           "mod 46 1 missing Not There\n";
+  ::setenv("CRAGMERE_MODIO_SCRIPT", (scripts / "script.txt").string().c_str(), 1);
+  const fs::path game = root_ / "game";
+  call("veskarInit", 4, {Dynamic(1), Dynamic(42), text("k"), text(game.string().c_str())});
+  ::unsetenv("CRAGMERE_MODIO_SCRIPT");
+  std::vector<std::string> seen;
+  call("veskarSetDownloadListener", 1, {fn(2, [&](rt::Args a) {
+         seen.push_back(std::to_string(a[1].toInt()) + " " + std::to_string(a[0].toInt()));
+       })});
+  process();
+  EXPECT_EQ(seen, (std::vector<std::string>{"42 200", "43 403", "44 403", "45 403", "46 403"}));
+  const fs::path downloads = game / ".modio" / "downloads";
+  std::vector<std::string> copied;
+  for (const auto& e : fs::recursive_directory_iterator(downloads))
+    copied.push_back(e.path().lexically_relative(downloads).string() + (fs::is_symlink(e.symlink_status()) ? "@" : ""));
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"42", "42/mod.xml", "42/sub", "42/sub/more.xml"}));
 }
 
 TEST(VeskarBindingTest, TheGameBindsTheLibraryBesideTheProgram) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "controls/ItemHandler.hpp"
+#include "mining/mods/ModInfoItem.hpp"
 #include "mining/mods/ModRenderer.hpp"
 #include "mining/ui/LabelFactory.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -24,7 +25,7 @@ ModButton::ModButton(const rt::Ref<rt::Object>& handler, const rt::Ref<orvexfl::
     : controls::Button(x, y, ui::LabelFactory::skin().createBG(w, h), ui::LabelFactory::skin().createHover(w, h)),
       handler(handler),
       info(info) {
-  const rt::String name = info ? info->name : rt::String();
+  const rt::String name = ModInfoItem::shownName(info ? info->name : rt::String());
   label = rt::make<orvexfl::TextSprite>(rt::make<orvex::common::mutables::Static>(rt::Dynamic(name)),
                                         rt::make<orvex::text::CharacterPlacer>(0), 0, 1.0, nullptr);
   label->set_x(2);

@@ -1,5 +1,9 @@
 #include "mining/mods/ModInfoItem.hpp"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "mining/item/ItemInfo.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -16,8 +20,24 @@ bool shown(const rt::String& s) { return !s.isNull() && !s.view().empty(); }
 
 ModInfoItem::ModInfoItem(const rt::Ref<orvexfl::adv::ModInfo>& mod) : mod(mod) {}
 
+rt::String ModInfoItem::shownName(const rt::String& name) {
+  if (name.isNull()) return name;
+  const std::string_view s = name.view();
+  // Byte offsets where the (MAX_NAME - 3)th and the (MAX_NAME + 1)th characters start.
+  size_t keep = s.size();
+  int32_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<uint8_t>(s[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars == MAX_NAME - 3) keep = i;
+    if (chars == MAX_NAME) return rt::String(std::string(s.substr(0, keep)) + "...");
+    ++chars;
+  }
+  return name;
+}
+
 rt::Dynamic ModInfoItem::getName() {
-  return rt::Dynamic(rt::make<orvex::common::mutables::Static>(rt::Dynamic(mod ? mod->name : rt::String())));
+  return rt::Dynamic(
+      rt::make<orvex::common::mutables::Static>(rt::Dynamic(shownName(mod ? mod->name : rt::String()))));
 }
 
 double ModInfoItem::addInfo(const rt::Ref<platform::display::DisplayObjectContainer>& target, double width, double x,

@@ -192,7 +192,8 @@ void ModList::enable(const rt::Ref<ModInfo>& mod) {
   if (enabled && !mod->disableWarning.isNull()) {
     rt::Ref<orvexfl::ContainerSprite> box = modListAppContainer();
     if (!box) return;
-    const std::string name = mod->name.isNull() ? std::string() : mod->name.std();
+    const rt::String shown = ModInfoItem::shownName(mod->name);
+    const std::string name = shown.isNull() ? std::string() : shown.std();
     const std::string text =
         replaceAll(langText("modio", "disable_warning"), "{mod}", name) + "\n\n" + mod->disableWarning.std();
     rt::WeakRef<ModList> weak(rt::Ref<ModList>(this));
@@ -228,7 +229,7 @@ void ModList::updateLoggedIn(const rt::Ref<rt::Event>&) {
     shade.greenMultiplier = 0;
     shade.blueMultiplier = 0;
   } else {
-    login_as->set(rt::Dynamic(rt::String(replaceAll(langText("cloud", "logged_in"), "{username}", name.toString().std()))));
+    login_as->set(rt::Dynamic(rt::String(replaceAll(langText("cloud", "logged_in"), "{username}", ModInfoItem::shownName(name.toString()).std()))));
     logged_in->set(rt::Dynamic(rt::String(langText("modio", "button_logout"))));
   }
   if (tooltip) tooltip->setColorTransform(shade);

@@ -183,8 +183,21 @@ class CloudSaves : public rt::Object {
   static int32_t compareDigest(int32_t slot, const rt::String& md5, double time, const rt::String& localDigest);
   // The digest of a slot's local data (its export text), made without the text; null when empty.
   static rt::String localDigest(int32_t slot);
+  // A download's reply: stored when it has the listed digest and reads.
+  // Replies of PREPARE_APART bytes or more are digested and decoded on a
+  // worker (the slot counts as transferred meanwhile, isPreparing) and
+  // finished on the main thread at a later drain; shorter ones at once.
   static void getSave(int32_t slot, const rt::String& md5, const rt::String& reply);
+  static int32_t PREPARE_APART;
+  static bool isPreparing(int32_t slot);
+  // getSave's main-thread end: `matches` tells the digest check, `bytes` and
+  // `version` the decoded save (slots 0..9), `refusal` why it did not decode.
+  static void finishSave(int32_t slot, const rt::String& reply, bool matches, const rt::Ref<rt::io::Bytes>& bytes,
+                         int32_t version, const rt::Dynamic& refusal);
   static void setSlot(int32_t slot, const rt::String& data);
+  // Stores an imported save (Main::importSlot's record; null: nothing) in
+  // the slot, or hands it to the overwrite prompt when it is older.
+  static void storeSlot(int32_t slot, const rt::Ref<rt::Anon>& imported, const rt::String& data);
   static void uploadSave(int32_t slot, const rt::String& data, const rt::Ref<rt::io::Bytes>& bytes,
                          const rt::String& md5, const rt::String& compress);
   static void deleteSave(int32_t slot);

@@ -33,11 +33,13 @@ struct CloudRequest {
   // client's defaults (asynchronous ones always carry one).
   double timeout = 30;
   // The longest reply body taken, decoded; a longer one fails ("Reply too
-  // large"). Service answers are small; cloud-save transfers name TRANSFER_REPLY.
+  // large"). Service answers are small; downloads of slots name TRANSFER_REPLY.
   int32_t maxReply = SMALL_REPLY;
 
   static constexpr int32_t SMALL_REPLY = 64 << 10;
-  static constexpr int32_t TRANSFER_REPLY = 256 << 20;
+  // A downloaded slot is an export text, which the save import reads up to
+  // 64 MiB (Main::maxImportBytes): a longer reply could never be stored.
+  static constexpr int32_t TRANSFER_REPLY = 64 << 20;
 };
 
 struct CloudReply {

@@ -158,5 +158,33 @@ TEST_F(ModRowsTest, TheDetailsShowTheModsLines) {
   }
 }
 
+// A long name is cut where it is shown (the row, the details' title), after
+// whole characters; a name of MAX_NAME characters is shown whole.
+TEST_F(ModRowsTest, LongNamesAreCutWhereTheyAreShown) {
+  const int32_t most = ModInfoItem::MAX_NAME;
+  std::string accented;
+  for (int32_t i = 0; i < most + 1; ++i) accented += "\xC3\xA9";  // é, two bytes each
+  std::string accentedCut;
+  for (int32_t i = 0; i < most - 3; ++i) accentedCut += "\xC3\xA9";
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"Lanterns", "Lanterns"},
+      {std::string(static_cast<size_t>(most), 'a'), std::string(static_cast<size_t>(most), 'a')},
+      {std::string(static_cast<size_t>(most) + 1, 'a'), std::string(static_cast<size_t>(most) - 3, 'a') + "..."},
+      {std::string(100000, 'b'), std::string(static_cast<size_t>(most) - 3, 'b') + "..."},
+      {accented, accentedCut + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    auto row = rt::make<ModButton>(nullptr, modInfo(c.name.c_str()), 0, 0, 140, ModRenderer::rowHeight());
+    EXPECT_EQ(row->label->text->get().toString().std(), c.shown);
+    auto title = rt::make<ModInfoItem>(modInfo(c.name.c_str()))->getName().as<orvex::common::mutables::Mutable>();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->get().toString().std(), c.shown);
+  }
+  EXPECT_TRUE(ModInfoItem::shownName(rt::String()).isNull());
+}
+
 }  // namespace
 }  // namespace modrowstest

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "mining/network/support/CloudSyncFixture.hpp"
 #include "runtime/io/Base64.hpp"
@@ -12,6 +14,8 @@
 
 namespace cloudtest {
 namespace {
+
+using mining::network::CloudRequest;
 
 class CloudSyncTest : public CloudSyncFixture {};
 
@@ -113,11 +117,72 @@ TEST_F(CloudSyncTest, DownloadsAreCheckedAndNeverOverwriteANewerSlot) {
     const rt::String before = CloudSaves::localData(c.slot);
     CloudSaves::getSave(c.slot, c.listed, c.reply);
     EXPECT_EQ(CloudSaves::localData(c.slot) == c.reply, c.stored);
-    if (!c.stored) { EXPECT_EQ(CloudSaves::localData(c.slot), before); }
+    if (!c.stored) {
+      EXPECT_EQ(CloudSaves::localData(c.slot), before);
+    }
     EXPECT_EQ(*events, std::vector<std::string>{c.event});
   }
   EXPECT_EQ(*shown, std::vector<std::string>{"slot3 200 50 bytes"});
   EXPECT_TRUE(flagged().empty()) << "a stored download is not sent back";
+}
+
+// A download of PREPARE_APART bytes or more is digested and decoded on a
+// worker: nothing is stored and the slot counts as transferred until a later
+// drain finishes it on the main thread, with the same outcome as at once.
+TEST_F(CloudSyncTest, LargeDownloadsArePreparedOffTheMainThread) {
+  const rt::String fresh = rt::io::Base64::encode(saveBytes(300));
+  const rt::String noSave = rt::io::Base64::encode(rt::io::Bytes::ofData(std::vector<uint8_t>(64, 0xEE)));
+  const int32_t kept = CloudSaves::PREPARE_APART;
+  CloudSaves::PREPARE_APART = 16;
+  struct Case {
+    const char* what;
+    rt::String reply;
+    rt::String listed;
+    bool stored;
+    const char* event;
+  } cases[] = {
+      {"a sound copy", fresh, rt::io::Md5::hex(fresh), true, "end_sync 4 data"},
+      {"damaged on the way", fresh, rt::String("0123"), false, "end_sync 4 null"},
+      {"no save at all", noSave, rt::io::Md5::hex(noSave), false, "end_sync 4 data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Main::remove(key(4));
+    events->clear();
+    CloudSaves::getSave(4, c.listed, c.reply);
+    EXPECT_TRUE(CloudSaves::isSlotSyncing(4));
+    EXPECT_FALSE(CloudSaves::isSlotSyncing(3));
+    EXPECT_TRUE(events->empty());
+    EXPECT_TRUE(CloudSaves::localData(4).isNull());
+    for (int i = 0; i < 1000 && events->empty(); ++i) {
+      rt::MainThread::drain();
+      if (events->empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(*events, std::vector<std::string>{c.event});
+    EXPECT_FALSE(CloudSaves::isSlotSyncing(4));
+    EXPECT_EQ(CloudSaves::localData(4) == c.reply, c.stored);
+  }
+  CloudSaves::PREPARE_APART = kept;
+}
+
+// Downloads of slots take replies up to the import's limit, no more; the
+// answers to uploads and deletions are a word and keep the small cap.
+TEST_F(CloudSyncTest, TransfersTakeRepliesOfTheSizeASaveCanHave) {
+  save(0);
+  signIn("1:abcd:" + std::to_string(static_cast<int64_t>(CloudSaves::changeTime(0)) + 50) + "\n", {"0"});
+  settle();
+  Main::deleteSave(key(0), false);
+  transport->reply(rt::String("1"));
+  transport->reply(rt::String("1"));
+  CloudSaves::syncAll(true);
+  settle();
+  std::vector<std::string> caps;
+  for (int32_t i = 1; i < transport->requests->length(); ++i)
+    caps.push_back(paths()[static_cast<size_t>(i)].substr(0, 13) + " " +
+                   std::to_string(transport->requests->get(i)->get(rt::Atom("maxReply")).toInt()));
+  EXPECT_EQ(caps, (std::vector<std::string>{"download_save " + std::to_string(Main::maxImportBytes),
+                                            "upload_save.p " + std::to_string(CloudRequest::SMALL_REPLY),
+                                            "delete_save.p " + std::to_string(CloudRequest::SMALL_REPLY)}));
 }
 
 // Downloaded settings that do not read (a class instance asked for, no

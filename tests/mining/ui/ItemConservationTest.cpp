@@ -70,12 +70,6 @@ using Totals = std::map<Key, int64_t>;
 
 rt::Ref<ItemInfo> def(const char* id) { return ItemInfo::_get(rt::String(id)); }
 
-std::string describe(const Key& k) {
-  std::ostringstream s;
-  s << std::get<0>(k) << "/" << std::get<1>(k) << "/" << (std::get<2>(k).empty() ? "-" : std::get<2>(k));
-  return s.str();
-}
-
 // What an inventory holds of exactly (item, value, name).
 int32_t exactly(const rt::Ref<BaseInventory>& inv, const rt::Ref<ItemInfo>& item, int32_t value,
                 const rt::String& name) {

@@ -93,7 +93,9 @@ void CloudSaves::handleNext() {
     if (auto s = self.lock()) s->replyTo(serial, text);
   });
   const rt::String full(baseAddress().std() + r.url.std() + credentials().std());
-  sendBody(full, reply, r.data, r.bytes, true, CloudRequest::TRANSFER_REPLY);
+  // Only a download's reply carries a slot; uploads and deletions are answered in a word.
+  const bool download = r.url.view().substr(0, 18) == "download_save.php?";
+  sendBody(full, reply, r.data, r.bytes, true, download ? CloudRequest::TRANSFER_REPLY : CloudRequest::SMALL_REPLY);
 }
 
 void CloudSaves::replyTo(uint64_t serial, const rt::String& reply) {

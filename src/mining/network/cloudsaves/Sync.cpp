@@ -16,6 +16,8 @@
 #include "mining/network/HttpCloudTransport.hpp"
 #include "mining/network/LoginWindow.hpp"
 #include "mining/network/cloudsaves/ProtectedText.hpp"
+#include "orvex/common/Thread.hpp"
+#include "orvex/common/Utils.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
@@ -29,11 +31,14 @@
 #include "orvexfl/ui/Tooltip.hpp"
 #include "platform/Application.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/MainThread.hpp"
 #include "runtime/Serializer.hpp"
 #include "runtime/StringTools.hpp"
+#include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/WeakRef.hpp"
 #include "runtime/io/Base64.hpp"
+#include "runtime/io/BytesInput.hpp"
 #include "runtime/io/Md5.hpp"
 #include "runtime/io/Zlib.hpp"
 namespace mining::network {
@@ -213,41 +218,144 @@ void CloudSaves::doSync(const rt::String& list) {
   }
 }
 
+int32_t CloudSaves::PREPARE_APART = 1 << 20;
+
+namespace {
+
+// Downloads being digested and decoded on a worker, per slot (index slot + 1).
+int32_t preparing[Main::SLOT_COUNT + 1] = {};
+
+// What a worker makes of a downloaded text: whether it has the listed digest
+// and, for a save slot, the decoded bytes and their version, or why they do
+// not decode.
+struct Prepared {
+  bool matches = false;
+  rt::Ref<rt::io::Bytes> bytes;
+  int32_t version = 0;
+  rt::Dynamic refusal;  // the decoding's failure, null when it decoded
+};
+
+// The first half of Main::importSlot: the export text's bytes and their save
+// version; throws when the text is no Base64 or no version this game reads.
+// It touches no state of the game, so a worker may run it.
+rt::Ref<rt::io::Bytes> decodeExport(const rt::String& text, int32_t& version) {
+  rt::Ref<rt::io::Bytes> data = rt::io::Base64::decode(text);
+  version = Main::openSave(data)->readUInt16();
+  if (version < Main::OLDEST_SAVE_VERSION || version > Main::SAVE_VERSION)
+    rt::throwString(std::string(Main::BAD_SAVE_VERSION_PREFIX) + std::to_string(version));
+  return data;
+}
+
+// Its second half, on the main thread: the whole save read against scratch
+// registries (Main::checkSave); the record importSlot gives, or null (logged).
+rt::Ref<rt::Anon> importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
+  try {
+    rt::Ref<rt::Anon> header = Main::checkSave(data, version);
+    rt::Ref<rt::Anon> r = rt::make<rt::Anon>();
+    r->set(rt::Atom("version"), rt::Dynamic(version));
+    r->set(rt::Atom("data"), rt::Dynamic(data));
+    r->set(rt::Atom("header"), rt::Dynamic(header));
+    return r;
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    return nullptr;
+  }
+}
+
+Prepared prepare(int32_t slot, const rt::String& digest, const rt::String& reply) {
+  Prepared p;
+  p.matches = !reply.isNull() && rt::io::Md5::hex(reply) == digest;
+  if (!p.matches || slot < 0 || reply.view() == "0") return p;
+  try {
+    p.bytes = decodeExport(reply, p.version);
+  } catch (...) {
+    p.refusal = rt::currentExceptionValue();
+    if (p.refusal.isNull()) p.refusal = rt::Dynamic(rt::String("The download is no save"));
+  }
+  return p;
+}
+
+}  // namespace
+
+bool CloudSaves::isPreparing(int32_t slot) {
+  return slot >= -1 && slot < Main::SLOT_COUNT && preparing[slot + 1] > 0;
+}
+
 void CloudSaves::getSave(int32_t slot, const rt::String& digest, const rt::String& reply) {
-  rt::String got = reply;
-  if (got.isNull() || rt::io::Md5::hex(got) != digest) got = rt::String();
-  if (!got.isNull() && got.view() != "0") setSlot(slot, got);
+  const bool large = !reply.isNull() && reply.view().size() >= static_cast<size_t>(std::max(0, PREPARE_APART));
+  if (large && slot >= -1 && slot < Main::SLOT_COUNT) {
+    // A large download is digested and decoded on a worker, so the title
+    // screen keeps drawing; the slot counts as transferred until it is done.
+    ++preparing[slot + 1];
+    auto done = [slot, digest, reply](const std::shared_ptr<Prepared>& p) {
+      --preparing[slot + 1];
+      finishSave(slot, reply, p->matches, p->bytes, p->version, p->refusal);
+    };
+    try {
+      orvex::common::Thread::create(rt::fn([slot, digest, reply, done]() {
+        auto p = std::make_shared<Prepared>(prepare(slot, digest, reply));
+        rt::MainThread::post(rt::fn([p, done]() { done(p); }));
+      }));
+      return;
+    } catch (...) {
+      // No worker: the download is handled here and now.
+      --preparing[slot + 1];
+    }
+  }
+  const Prepared p = prepare(slot, digest, reply);
+  finishSave(slot, reply, p.matches, p.bytes, p.version, p.refusal);
+}
+
+void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches, const rt::Ref<rt::io::Bytes>& bytes,
+                            int32_t version, const rt::Dynamic& refusal) {
+  rt::String got = matches ? reply : rt::String();
+  // The player may have started the slot while the download was prepared:
+  // a download never overwrites the slot being played.
+  if (!got.isNull() && slot >= 0 && isPlayedDownload(rt::String("download_save.php?slot=" + std::to_string(slot))))
+    got = rt::String();
+  if (!got.isNull() && got.view() != "0") {
+    if (slot < 0) {
+      setSlot(slot, got);
+    } else if (!refusal.isNull()) {
+      orvex::common::Utils::printExceptionTrace(refusal);
+    } else if (bytes) {
+      storeSlot(slot, importDecoded(bytes, version), got);
+    }
+  }
   dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(got)));
 }
 
 void CloudSaves::setSlot(int32_t slot, const rt::String& data) {
-  if (slot < 0) {
-    rt::Dynamic value;
-    try {
-      value = rt::Serializer::unserialize(data.view(), true);
-    } catch (...) {
-      trace("Cloud saves: the downloaded settings do not read: " + rt::currentExceptionValue().toString().std());
-      return;
-    }
-    rt::Ref<rt::Anon> record = value.as<rt::Anon>();
-    if (!record) {
-      trace("Cloud saves: the downloaded settings are not a record");
-      return;
-    }
-    // Applying replaces the store's record first: when it fails, the record
-    // the game had comes back, so the store never keeps half-applied data.
-    rt::Ref<rt::Anon> previous = AdvApp::settings ? AdvApp::settings->data : nullptr;
-    try {
-      Main::updateSettings(record);
-    } catch (...) {
-      if (AdvApp::settings) AdvApp::settings->data = previous;
-      trace("Cloud saves: the downloaded settings were not applied: " + rt::currentExceptionValue().toString().std());
-      return;
-    }
-    startSettings = data;
+  if (slot >= 0) {
+    storeSlot(slot, Main::importSlot(data), data);
     return;
   }
-  rt::Ref<rt::Anon> imported = Main::importSlot(data);
+  rt::Dynamic value;
+  try {
+    value = rt::Serializer::unserialize(data.view(), true);
+  } catch (...) {
+    trace("Cloud saves: the downloaded settings do not read: " + rt::currentExceptionValue().toString().std());
+    return;
+  }
+  rt::Ref<rt::Anon> record = value.as<rt::Anon>();
+  if (!record) {
+    trace("Cloud saves: the downloaded settings are not a record");
+    return;
+  }
+  // Applying replaces the store's record first: when it fails, the record
+  // the game had comes back, so the store never keeps half-applied data.
+  rt::Ref<rt::Anon> previous = AdvApp::settings ? AdvApp::settings->data : nullptr;
+  try {
+    Main::updateSettings(record);
+  } catch (...) {
+    if (AdvApp::settings) AdvApp::settings->data = previous;
+    trace("Cloud saves: the downloaded settings were not applied: " + rt::currentExceptionValue().toString().std());
+    return;
+  }
+  startSettings = data;
+}
+
+void CloudSaves::storeSlot(int32_t slot, const rt::Ref<rt::Anon>& imported, const rt::String& data) {
   if (!imported) return;
   const rt::String key = timeKey(slot);
   const rt::Dynamic local = Main::getSlotHeader(key);
@@ -362,6 +470,7 @@ void CloudSaves::syncAll(bool queued) {
 void CloudSaves::_syncAll(int32_t) { syncAll(false); }
 
 bool CloudSaves::isSlotSyncing(int32_t slot) {
+  if (isPreparing(slot)) return true;
   if (!instance) return false;
   const std::string needle = "slot=" + std::to_string(slot);
   for (const _CloudSaves::Request& r : instance->queue) {
