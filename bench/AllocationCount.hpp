@@ -1,6 +1,6 @@
 #pragma once
 // The number of heap allocations made so far through the global operator
-// new of the benchmark program (counted in PlayerFrameBench.cpp, which
+// new of the benchmark program (counted in AllocationCount.cpp, which
 // replaces it), so that a benchmark can tell whether a stretch of work
 // allocated.
 

@@ -56,29 +56,6 @@
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 
-// Every allocation through the global operator new of this program is
-// counted, so that a benchmark can tell whether a stretch of frames
-// allocated at all.
-namespace {
-std::atomic<int64_t> g_allocations{0};
-}  // namespace
-
-int64_t bench::allocationCount() noexcept { return g_allocations.load(std::memory_order_relaxed); }
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -307,11 +284,11 @@ void BM_PlayerWalk(benchmark::State& state) {
         }
         busy.feedRemotes(f);
         const bool counted = f >= 100;
-        const int64_t allocBefore = g_allocations.load(std::memory_order_relaxed);
+        const int64_t allocBefore = bench::allocationCount();
         const int64_t liveBefore = rt::Object::liveCount();
         busy.frame();
         if (counted) {
-          walkAllocations += g_allocations.load(std::memory_order_relaxed) - allocBefore;
+          walkAllocations += bench::allocationCount() - allocBefore;
           walkObjects += rt::Object::liveCount() - liveBefore;
           ++frames;
         }
@@ -357,13 +334,13 @@ void BM_GetActionObject(benchmark::State& state) {
     return;
   }
   int64_t calls = 0;
-  const int64_t allocBefore = g_allocations.load(std::memory_order_relaxed);
+  const int64_t allocBefore = bench::allocationCount();
   for (auto _ : state) {
     for (int32_t i = 0; i < 1000; ++i) benchmark::DoNotOptimize(p->getActionObject(true));
     calls += 1000;
   }
   state.counters["allocations_per_call"] =
-      static_cast<double>(g_allocations.load(std::memory_order_relaxed) - allocBefore) / static_cast<double>(calls);
+      static_cast<double>(bench::allocationCount() - allocBefore) / static_cast<double>(calls);
   state.counters["us_per_call"] =
       benchmark::Counter(static_cast<double>(calls) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   area->removeObject(p);
