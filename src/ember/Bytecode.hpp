@@ -86,6 +86,7 @@ enum class VmOp : uint8_t {
   JumpCmpNeK,
   AddK,
   SubK,
+  StopTest,  // R[a] a stop value (held in a name, say): break jumps to b, continue to c (< 0: fail), return returns; else jump to d
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

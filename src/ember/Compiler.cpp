@@ -88,6 +88,7 @@ class Builder {
     auto back = [at](int32_t t) { return t >= 0 && t <= at; };
     switch (i.op) {
       case VmOp::Stmt: return back(i.b) || back(i.c);
+      case VmOp::StopTest: return back(i.b) || back(i.c) || back(i.d);
       case VmOp::TestNode: return back(i.c);
       case VmOp::Guard: return back(i.b);
       case VmOp::GuardTest: return back(i.c) || back(i.d);
@@ -136,6 +137,7 @@ class Builder {
       case VmOp::GuardTest:
       case VmOp::Return:
       case VmOp::Tick:
+      case VmOp::StopTest:
       case VmOp::BadStop:
       case VmOp::Throw: return 0;
       case VmOp::Guard:
@@ -802,6 +804,55 @@ class Builder {
     use(cont, at, 2);
   }
 
+  // Whether a statement's value may be a stop value held in a name, a
+  // field, an element, or given by a game function: the tree's block stops
+  // at it as at a break, continue or return written there. (A script
+  // function never gives one, and operators make values of their own.)
+  static bool mayHoldStop(const Node* n) {
+    switch (n->op) {
+      case NodeOp::Name:
+      case NodeOp::Field:
+      case NodeOp::Index:
+      case NodeOp::Call:
+      case NodeOp::MethodCall:
+        return true;
+      case NodeOp::Assign:
+        return n->a && mayHoldStop(n->a);
+      default:
+        return false;
+    }
+  }
+  // Register r holds a statement's value: a stop value there breaks,
+  // continues or returns as the tree's block would; anything else goes on.
+  // The break and continue leave the scopes inside the loop first, in code
+  // of their own that the test jumps over.
+  void stopTest(int32_t r) {
+    const int32_t at = emit(VmOp::StopTest, r, -1, -1);
+    if (loops_.empty()) {
+      *field(at, 3) = at + 1;
+      return;
+    }
+    const Loop& l = loops_.back();
+    if (scopes_.size() == l.scopes) {
+      use(*l.brk, at, 1, false);
+      use(*l.cont, at, 2, false);
+      *field(at, 3) = at + 1;
+      return;
+    }
+    Label brk, cont, next;
+    const bool ok = guardOk_;
+    guardOk_ = false;  // the stop's ways may come from anywhere the test is
+    place(brk);
+    breakOut(true);
+    place(cont);
+    breakOut(false);
+    guardOk_ = ok;
+    use(brk, at, 1);
+    use(cont, at, 2);
+    use(next, at, 3);
+    place(next);
+  }
+
   // A scope of its own (blocks, loops): the mark of the undo stack when
   // something in it saves slots, and the slots it clears.
   int32_t openScope(bool saving) {
@@ -975,6 +1026,13 @@ class Builder {
         breakOut(n->op == NodeOp::Break);
         break;
       case NodeOp::Return:
+        // A return whose value may be a stop value ("return return x",
+        // "return break") is the tree's: the Stmt turns what it yields into
+        // the return, jump or failure the tree makes.
+        if (n->a && hasStop(n->a)) {
+          treeStmt(n, dst);
+          break;
+        }
         // The frame's end leaves the try bodies the return is in (their
         // inTry) and puts back what they saved.
         emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
@@ -1002,10 +1060,20 @@ class Builder {
         break;
       }
       default:
-        if (hasStop(n))
+        if (hasStop(n)) {
           treeStmt(n, dst);
-        else
+        } else if (mayHoldStop(n)) {
+          int32_t r = dst;
+          if (n->op == NodeOp::Name && n->local >= 0 && dst < 0) {
+            r = n->local;  // read where it is
+          } else {
+            if (r < 0) r = temp();
+            value(n, r);
+          }
+          stopTest(r);
+        } else {
           value(n, dst);
+        }
     }
     top_ = mark;
   }

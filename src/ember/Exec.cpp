@@ -924,16 +924,18 @@ Dynamic runForRangeLocal(const Node* n, Frame& f) {
 Dynamic runBreak(const Node*, Frame&) { return Interp::SBreak; }
 Dynamic runContinue(const Node*, Frame&) { return Interp::SContinue; }
 
+// A return whose value is itself the return stop value (a "return" run
+// inside its expression, as in "return return x") keeps the value that
+// return handed over: the function ends with it.
 Dynamic runReturn(const Node* n, Frame& f) {
   Interp* in = f.in;
-  in->returnValue = n->a ? run(n->a, f) : Dynamic();
+  Dynamic v = n->a ? run(n->a, f) : Dynamic();
+  if (v.object() != Interp::SReturn.object()) in->returnValue = std::move(v);
   return Interp::SReturn;
 }
 // A return in tail position hands its value over directly.
 Dynamic runTailReturn(const Node* n, Frame& f) {
-  Interp* in = f.in;
-  if (!in->returnValue.isNull()) in->returnValue = Dynamic();
-  Dynamic v = n->a ? run(n->a, f) : Dynamic();
+  Dynamic v = Exec::finish(f.in, n->a ? run(n->a, f) : Dynamic());
   f.returned = true;
   return v;
 }
@@ -1363,16 +1365,24 @@ Dynamic Exec::method(const Node* n, Interp* in, const Dynamic& o, rt::Args args)
 Dynamic Exec::runCode(const Code& code, Frame& f) {
   Dynamic v = code.body->run(code.body, f);
   if (f.returned) return v;
-  if (rt::Object* o = v.object()) {
-    Interp* in = f.in;
+  return finish(f.in, std::move(v));
+}
+
+Dynamic Exec::finish(Interp* in, Dynamic v) {
+  if (rt::Object* o = v.object()) [[unlikely]] {
     if (o == Interp::SReturn.object()) {
-      Dynamic r = std::move(in->returnValue);
+      v = std::move(in->returnValue);
       in->returnValue = Dynamic();
-      return r;
+      o = v.object();
+      // Only a write of returnValue by name can leave a stop value there.
+      if (o == Interp::SReturn.object()) return Dynamic();
     }
     if (o == Interp::SBreak.object()) rt::throwString("Invalid break");
     if (o == Interp::SContinue.object()) rt::throwString("Invalid continue");
   }
+  // A return run inside an expression whose value was then dropped leaves
+  // nothing behind for a later run.
+  if (!in->returnValue.isNull()) in->returnValue = Dynamic();
   return v;
 }
 

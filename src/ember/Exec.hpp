@@ -41,6 +41,12 @@ class Exec {
 
   // --- value rules shared with the reflective evaluation -----------------------
   static bool isStop(const rt::Dynamic& v) noexcept;
+  // What a function body or a whole script gives for its value v, so that
+  // no stop value leaves a call or a run: the return stop value gives the
+  // value its "return" handed over, a break or continue that no loop
+  // consumed (also one a "return" handed over as its value) fails with
+  // "Invalid break" / "Invalid continue". returnValue is left null.
+  static rt::Dynamic finish(Interp* in, rt::Dynamic v);
   // The element read of an index expression's target.
   static rt::Dynamic elementOf(const rt::Dynamic& t, const rt::Dynamic& index);
   // Map literal keys that are objects (not numbers, Bools, functions or enum values).

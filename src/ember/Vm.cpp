@@ -199,13 +199,9 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   return Exec::name(n, f);
 }
 
-// The value a function returns: what `return` handed over through
-// returnValue is taken, as Exec::runCode does.
-inline Dynamic takeReturn(Interp* in) {
-  Dynamic r = std::move(in->returnValue);
-  in->returnValue = Dynamic();
-  return r;
-}
+// The function's last instruction, its final Return, which no handler range
+// covers: a failure raised "where the function ends" is raised there.
+inline const Instr* atEnd(const Bytecode* bc) noexcept { return bc->code.data() + (bc->code.size() - 1); }
 
 }  // namespace
 
@@ -447,9 +443,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK,
+          &&L_SubK, &&L_StopTest,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::SubK) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::StopTest) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -501,12 +497,18 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     }
     if (rt::Object* o = v.object(); o && isStopObject(o)) [[unlikely]] {
       if (o == Interp::SReturn.object()) {
-        rv = takeReturn(in);
+        // The value handed over may itself be a break or continue: that
+        // fails where the function ends, outside its try bodies.
+        ip = atEnd(bc);
+        rv = Exec::finish(in, std::move(v));
         scan = -1;
         goto do_return;
       }
       const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
-      if (to < 0) rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
+      if (to < 0) {
+        ip = atEnd(bc);
+        rt::throwString(o == Interp::SBreak.object() ? "Invalid break" : "Invalid continue");
+      }
       ip = VM_AT(to);
       VM_DISPATCH_HELD;
     }
@@ -923,6 +925,17 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Return) {
+    if (ip->a >= 0) {
+      // A stop value as the function's value (held in a name, say) ends it
+      // as on the tree: the value the last "return" handed over, or the
+      // failure of a break or continue, raised outside the try bodies.
+      if (rt::Object* o = R[ip->a].object(); o && isStopObject(o)) [[unlikely]] {
+        const Instr* at = ip;
+        ip = atEnd(bc);
+        R[at->a] = Exec::finish(in, std::move(R[at->a]));
+        ip = at;
+      }
+    }
     if (!in->returnValue.isNull()) in->returnValue = Dynamic();
     if (own && ip->a >= 0) [[likely]] {
       // A call on this run's stack ends: the register's value goes straight
@@ -942,7 +955,35 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     scan = ip->b;
     goto do_return;
   }
-  VM_CASE(BadStop) { rt::throwString(ip->a == 0 ? "Invalid break" : "Invalid continue"); }
+  VM_CASE(StopTest) {
+    if (rt::Object* o = R[ip->a].object(); o && isStopObject(o)) [[unlikely]] {
+      if (o == Interp::SReturn.object()) {
+        const int32_t a = ip->a;
+        ip = atEnd(bc);
+        rv = Exec::finish(in, R[a]);
+        scan = -1;
+        goto do_return;
+      }
+      const int32_t to = o == Interp::SBreak.object() ? ip->b : ip->c;
+      if (to < 0) {
+        const bool isBreak = o == Interp::SBreak.object();
+        ip = atEnd(bc);
+        rt::throwString(isBreak ? "Invalid break" : "Invalid continue");
+      }
+      ip = VM_AT(to);
+      VM_DISPATCH;
+    }
+    ip = VM_AT(ip->d);
+    VM_DISPATCH;
+  }
+  VM_CASE(BadStop) {
+    // Raised where the function ends: a break or continue that no loop
+    // consumes leaves the try bodies around it as their value, and fails
+    // only there (no catch of this function sees it).
+    const bool isBreak = ip->a == 0;
+    ip = atEnd(bc);
+    rt::throwString(isBreak ? "Invalid break" : "Invalid continue");
+  }
   VM_CASE(GetField) {
     R[ip->a] = Exec::field(ip->n, V(ip->b));
     VM_NEXT;

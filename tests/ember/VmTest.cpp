@@ -93,6 +93,55 @@ TEST(EmberVm, LoopsWithBreakAndContinue) {
   });
 }
 
+// Break, continue, return and throw where a value is wanted. A stop value
+// is an ordinary value there, except that none leaves a call or a run: a
+// return whose value is a return's stop value ends with the value that
+// inner return handed over, and a break or continue handed over as a
+// function's value fails as one that no loop consumed, where the function
+// ends (outside its try bodies).
+TEST(EmberVm, StopValuesWhereAValueIsWanted) {
+  expectAll({
+      {"function fib(n) { if (n < 2) return n; return return n + fib(n-3); } fib(10)", "Int:22"},
+      {"function f() return return 5; f()", "Int:5"},
+      {"function f(x) { if (x) return return 'a'; return return; } f(true) + f(false)", "String:anull"},
+      {"function f() { var r = 0; while (true) { r++; return return r * 2; } } f()", "Int:2"},
+      // A return inside a declaration's value ends nothing: the declaration's value is null.
+      {"function f() { for (i in 0...3) { if (i == 1) { var k = return i * 10; } } return -1; } f()", "Int:-1"},
+      // A stop value held in a name ends a block where it is a statement's value.
+      {"function f() { for (i in 0...3) { if (i == 1) { var k = return return i * 10; k; } } return -1; } f()", "Int:10"},
+      {"var x = break; var n = 0; while (n < 5) { n++; x; } n", "Int:1"},
+      {"var x = continue; var s = 0; for (i in 0...4) { s += 1; x; s += 10; } s", "Int:4"},
+      {"return return 7", "Int:7"},
+      {"var n = 1; return (return n + 1)", "Int:2"},
+      {"function f() { return (return 5) + 1; } f()", "String:{__STOP: return}1"},
+      {"function f() { var r = return 4; r; } f()", "Int:4"},
+      {"function f() { var r = return 4; return r; } f()", "Int:4"},
+      // A break or continue handed over by a return.
+      {"function f() { for (i in 0...3) return break; return 'after'; } f()", "null"},
+      {"try { (function() { for (i in 0...3) return break; return 'after'; })(); } catch (e: Dynamic) e",
+       "String:Invalid break"},
+      {"var n = 0; while (true) { n++; return continue; }", "throw:Invalid continue"},
+      {"var x = break; x", "throw:Invalid break"},
+      {"function f() { var c = continue; return c; } try f() catch (e: Dynamic) e", "String:Invalid continue"},
+      // One no loop consumes leaves the try bodies it is in.
+      {"function f() { try { break; } catch (e: Dynamic) { return 'caught'; } return 'no'; } try f() catch (e: Dynamic) e",
+       "String:Invalid break"},
+      {"try { continue; } catch (e: Dynamic) 'caught'", "throw:Invalid continue"},
+      {"function f() { try { return break; } catch (e: Dynamic) { return 'caught'; } } try f() catch (e: Dynamic) e",
+       "String:Invalid break"},
+      // Inside expressions of a loop's body.
+      {"var s = 0; for (i in 0...4) { (i == 2 ? continue : 0); s += i; } s", "Int:4"},
+      {"var a = []; for (i in 0...3) a.push(i == 1 ? break : i); a.length", "Int:3"},
+      {"var n = 0; while (n < 9) { n++; if (n > 2) [break]; } n", "Int:9"},
+      {"var n = 0; while (n < 9) { n++; if (n > 2) (break); } n", "Int:3"},
+      {"function f(x) return x; var v = f(break); v == null", "Bool:true"},
+      // Throw inside expressions.
+      {"var a = [1, throw 'in', 3]; a", "throw:in"},
+      {"function f() return 1 + (throw 'x'); try f() catch (e: Dynamic) 'got ' + e", "String:got x"},
+      {"function f() { return throw 'a'; } try f() catch (e: Dynamic) 'caught ' + e", "String:caught a"},
+  });
+}
+
 TEST(EmberVm, TryInsideLoops) {
   expectAll({
       {"var s = 0; for (i in 0...5) { try { if (i % 2 == 0) throw i; s += 10; } catch (e: Dynamic) { s += e; } } s",

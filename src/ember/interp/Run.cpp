@@ -64,6 +64,13 @@ class FieldBudget {
   rt::RunBudget own_;
   std::optional<rt::RunBudget::Use> use_;
 };
+// A return reached in tail position (Interp::evalTail): its value handed
+// over directly, as exprReturn would give it.
+Dynamic tailReturn(Interp& in, const Expr* ret, bool& returned) {
+  Dynamic v = Exec::finish(&in, ret->e1 ? in.expr(ret->e1.get()) : Dynamic());
+  returned = true;
+  return v;
+}
 }  // namespace
 
 Dynamic Interp::execute(const rt::Ref<Expr>& tree, const rt::Ref<Scope>& scope) {
@@ -121,30 +128,19 @@ Dynamic Interp::exprReturn(const Expr* e) {
   bool returned = false;
   Dynamic v = evalTail(e, returned);
   if (returned) return v;
-  if (rt::Object* o = v.object()) {
-    if (o == SReturn.object()) {
-      Dynamic r = std::move(returnValue);
-      returnValue = Dynamic();
-      return r;
-    }
-    if (o == SBreak.object()) rt::throwString("Invalid break");
-    if (o == SContinue.object()) rt::throwString("Invalid continue");
-  }
-  return v;
+  return Exec::finish(this, std::move(v));
 }
 
 // Evaluates a function body or script as expr() does, except that a
 // "return" reached through statements of blocks and branches of "if" hands
 // its value over directly (`returned` set) instead of travelling up as
-// SReturn with the value in returnValue; the outcome, returnValue left null,
-// is the same.
+// SReturn with the value in returnValue; the outcome (Exec::finish of the
+// value), returnValue left null, is the same.
 Dynamic Interp::evalTail(const Expr* e, bool& returned) {
   if (!e) rt::throwNullReference();
   switch (e->kind) {
     case K::EReturn:
-      if (!returnValue.isNull()) returnValue = Dynamic();
-      returned = true;
-      return e->e1 ? expr(e->e1.get()) : Dynamic();
+      return tailReturn(*this, e, returned);
     case K::EBlock: {
       if (!StackGuard::ok()) overflow();
       const size_t n = e->list.size();
@@ -155,19 +151,13 @@ Dynamic Interp::evalTail(const Expr* e, bool& returned) {
         // The common "if (c) return v;" is taken here without a call.
         if (x && x->kind == K::EIf && !x->e3 && x->e2 && x->e2->kind == K::EReturn) {
           if (!test(x->e1.get())) continue;
-          if (!returnValue.isNull()) returnValue = Dynamic();
-          returned = true;
-          return x->e2->e1 ? expr(x->e2->e1.get()) : Dynamic();
+          return tailReturn(*this, x->e2.get(), returned);
         }
         Dynamic v = x && x->kind == K::EBinop ? stmt(x) : evalTail(x, returned);
         if (returned || isStop(v)) return v;
       }
       const Expr* last = e->list[n - 1].get();
-      if (last && last->kind == K::EReturn) {
-        if (!returnValue.isNull()) returnValue = Dynamic();
-        returned = true;
-        return last->e1 ? expr(last->e1.get()) : Dynamic();
-      }
+      if (last && last->kind == K::EReturn) return tailReturn(*this, last, returned);
       return evalTail(last, returned);
     }
     case K::EIf:
@@ -257,10 +247,16 @@ Dynamic Interp::evalIf(const Expr* e) {
   return e->e3 ? expr(e->e3.get()) : Dynamic();
 }
 
+// A return whose value is itself the return stop value (a "return" run
+// inside its expression, as in "return return x") keeps the value that
+// return handed over: the function ends with it.
 Dynamic Interp::evalReturn(const Expr* e) {
-  returnValue = e->e1 ? expr(e->e1.get()) : Dynamic();
+  Dynamic v = e->e1 ? expr(e->e1.get()) : Dynamic();
+  if (v.object() != SReturn.object()) returnValue = std::move(v);
   return SReturn;
 }
+
+
 
 Dynamic Interp::evalThrow(const Expr* e) {
   Dynamic v = expr(e->e1.get());
