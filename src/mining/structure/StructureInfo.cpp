@@ -187,8 +187,6 @@ StructureInfo::StructureInfo(const rt::Ref<orvexfl::IXml>& view) : xml(view) {
 
 rt::String StructureInfo::attr(const char* name) const { return xml ? xml->get(rt::String(name)) : rt::String(); }
 
-rt::Ref<Structure> StructureInfo::create(int32_t x, int32_t y) { return instantiate(x, y, false); }
-
 rt::Ref<Structure> StructureInfo::instantiate(int32_t x, int32_t y, bool forRecord) {
   rt::Ref<StructureInfo> self(this);
   rt::Ref<Structure> s;
