@@ -78,11 +78,11 @@ class StructureInfo : public rt::Object, public Buildable {
   rt::String attr(const char* name) const;
 
   // A structure of this definition at pixel (x, y), after its "init" event.
-  rt::Ref<Structure> create(int32_t x, int32_t y) { return instantiate(x, y, false); }
-  // The same, also for a structure that a record is about to fill
-  // (forRecord): a kind that draws something at construction (a market's
-  // stock) leaves that to the record. Definitions of other kinds override it.
-  virtual rt::Ref<Structure> instantiate(int32_t x, int32_t y, bool forRecord);
+  virtual rt::Ref<Structure> create(int32_t x, int32_t y);
+  // The same for a structure that a record is about to fill (forRecord):
+  // a kind that draws something at construction (a market's stock) leaves
+  // that to the record.
+  rt::Ref<Structure> instantiate(int32_t x, int32_t y, bool forRecord);
   rt::Ref<Structure> build(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& area, int32_t x, int32_t y,
                            const rt::Ref<orvexfl::IXml>& element, const rt::Ref<rt::DynStringMap>& vars) override;
   void load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y, const rt::Dynamic& onLoaded,

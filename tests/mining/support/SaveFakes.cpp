@@ -66,7 +66,7 @@ class DataChest : public mining::structure::Structure {
 };
 }  // namespace
 
-rt::Ref<mining::structure::Structure> ChestInfo::instantiate(int32_t x, int32_t y, bool) {
+rt::Ref<mining::structure::Structure> ChestInfo::create(int32_t x, int32_t y) {
   auto chest = rt::create<DataChest>(rt::Ref<StructureInfo>(this), x, y);
   auto stacks = rt::make<rt::DynArray>();
   const rt::String items = xml->get(rt::String("items"));

@@ -80,7 +80,7 @@ class ChestInfo : public mining::structure::StructureInfo {
   RT_CLASS(ChestInfo)
   explicit ChestInfo(const rt::Ref<orvexfl::IXml>& xml) : StructureInfo(xml) {}
   explicit ChestInfo(rt::EmptyTag) : StructureInfo(rt::EmptyTag{}) {}
-  rt::Ref<mining::structure::Structure> instantiate(int32_t tx, int32_t ty, bool forRecord) override;
+  rt::Ref<mining::structure::Structure> create(int32_t tx, int32_t ty) override;
 };
 
 // Registers a ChestInfo "<structure id=... items=... width="16" height="16">".
