@@ -23,6 +23,7 @@
 #include "platform/geom/Point.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/PlayAnimation.hpp"
@@ -299,9 +300,12 @@ void CollectLoot::die(const rt::Ref<rt::Object>& element, const rt::Ref<AreaRend
   }
   auto c = rt::make<CollectLoot>(drawn, renderer, killCollects(o), onComplete);
   if (!sprite) return;
-  rt::Ref<lerps::LerpSpriteBase> dying = sprite;
+  // The fade's completion lives in the sprite's own tracks: it holds the
+  // sprite weakly, or a sprite dropped mid-fade would keep itself alive
+  // through a capture the cycle collector cannot see.
+  rt::WeakRef<lerps::LerpSpriteBase> dying(sprite);
   sprite->lerp(rt::make<lerps::AlphaKeyframe>(0), 10, rt::nativeFunction([dying](rt::Args) {
-                 orvexfl::OrvexFL::remove(dying);
+                 if (rt::Ref<lerps::LerpSpriteBase> gone = dying.lock()) orvexfl::OrvexFL::remove(gone);
                  return rt::Dynamic();
                }));
   deathSound(renderer, o, sprite, yOffset);

@@ -5,6 +5,7 @@
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::renderer {
@@ -35,10 +36,13 @@ ItemBubble::ItemBubble(double x, double y, const rt::Ref<rt::Object>& selector) 
   set_visible(false);
 }
 
+// The completion goes to the bubble's own keyframe tracks: it holds the
+// bubble weakly, or the bubble would keep itself alive through a capture the
+// cycle collector cannot see (a market sprite dropped mid-fade).
 rt::Ref<rt::Function> ItemBubble::step(void (ItemBubble::*then)()) {
-  rt::Ref<ItemBubble> self(this);
+  rt::WeakRef<ItemBubble> self(this);
   return rt::nativeFunction([self, then](rt::Args) {
-    ((*self).*then)();
+    if (rt::Ref<ItemBubble> bubble = self.lock()) ((*bubble).*then)();
     return rt::Dynamic();
   });
 }

@@ -189,15 +189,23 @@ rt::String StructureInfo::attr(const char* name) const { return xml ? xml->get(r
 
 rt::Ref<Structure> StructureInfo::create(int32_t x, int32_t y) { return instantiate(x, y, false); }
 
+namespace {
+
+// Only a market's construction takes the record flag as its fourth argument;
+// other kinds read a fourth argument of their own (a fuelable's capacity).
+bool takesRecordFlag(const rt::Dynamic& type) {
+  auto cls = type.as<rt::ClassValue>();
+  return cls && Market::__staticClass().isAssignableFrom(cls->info());
+}
+
+}  // namespace
+
 rt::Ref<Structure> StructureInfo::instantiate(int32_t x, int32_t y, bool forRecord) {
   rt::Ref<StructureInfo> self(this);
   rt::Ref<Structure> s;
   if (auto cls = type.as<rt::ClassValue>()) {
-    // Only a market's construction takes the fourth argument; other kinds
-    // read a fourth argument of their own (a fuelable's fuel capacity).
-    const bool takesRecordFlag = Market::__staticClass().isAssignableFrom(cls->info());
     rt::Dynamic args[] = {rt::Dynamic(self), rt::Dynamic(x), rt::Dynamic(y), rt::Dynamic(forRecord)};
-    s = rt::as<Structure>(cls->createInstance(rt::Args(args, takesRecordFlag ? 4 : 3)));
+    s = rt::as<Structure>(cls->createInstance(rt::Args(args, takesRecordFlag(type) ? 4 : 3)));
   } else if (attr("storehouse") == rt::String("true")) {
     s = rt::create<Storehouse>(self, x, y);
   } else {
@@ -226,7 +234,9 @@ rt::Ref<Structure> StructureInfo::build(const rt::Ref<rt::Object>& player, const
 
 void StructureInfo::load(const rt::Ref<rt::io::Input>& input, int32_t version, int32_t x, int32_t y,
                          const rt::Dynamic& onLoaded, const rt::Dynamic& extra) {
-  rt::Ref<Structure> s = instantiate(x, y, input != nullptr);
+  // Every other kind is made through create, which a kind of definition may
+  // override.
+  rt::Ref<Structure> s = input && takesRecordFlag(type) ? instantiate(x, y, true) : create(x, y);
   if (!s) rt::throwString("Definition " + id.std() + " made no structure");
   if (input) s->read(input, version, extra);
   s->onLoad(input, version);

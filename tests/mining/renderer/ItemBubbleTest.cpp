@@ -10,6 +10,8 @@
 #include "mining/renderer/support/EffectTiles.hpp"
 #include "mining/renderer/support/SpriteStage.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace {
 
@@ -98,6 +100,20 @@ TEST_F(ItemBubbleTest, WithTheWorldPausedTheTimerAndTheFadesStop) {
   EXPECT_EQ(b->get_alpha(), alpha);
   EXPECT_EQ(b->speech_frames, left);
   EXPECT_EQ(asked, 1);
+}
+
+// A bubble dropped mid-fade (its market's sprite left the stage with the
+// area) holds itself through nothing: its completions hold it weakly.
+TEST_F(ItemBubbleTest, ABubbleDroppedMidFadeIsFreed) {
+  answers = {ItemInfo::get(rt::String("ore"))};
+  auto b = staged();
+  step(201);
+  ASSERT_TRUE(b->get_visible());
+  rt::WeakRef<ItemBubble> gone(b.get());
+  platform::Lib::stage()->removeChild(b);
+  b = nullptr;
+  rt::collectCycles();
+  EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace
