@@ -20,7 +20,7 @@ namespace {
 rt::Ref<ui::MyFormattedText> pendingTitle;
 double pendingY0 = 0;
 
-rt::Ref<orvex::common::mutables::Mutable> langText(const char* section, const char* key) {
+rt::Ref<orvex::common::mutables::Mutable> loginText(const char* section, const char* key) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(key));
 }
 
@@ -34,7 +34,7 @@ rt::Ref<rt::Object> frameFor(const rt::String& title) {
 
 // A black label whose text ends at x = 51, and the white strip of its field.
 void addRow(controls::ClickableWindow& w, const char* key, double y) {
-  auto label = rt::make<orvexfl::TextSprite>(langText("cloud", key), rt::make<orvex::text::CharacterPlacer>(0, 2),
+  auto label = rt::make<orvexfl::TextSprite>(loginText("cloud", key), rt::make<orvex::text::CharacterPlacer>(0, 2),
                                              0x000000, 1.0, nullptr);
   label->set_x(51);
   label->set_y(y);
@@ -82,13 +82,13 @@ LoginWindow::LoginWindow(const rt::Ref<rt::Object>& parent, const rt::String& ti
 
   const rt::Ref<platform::display::DisplayObjectContainer> self(this);
   remember = rt::make<ui::Checkbox>();
-  remember->construct(4, y0 + 32, rt::Ref<rt::Object>(langText("cloud", "remember")), WIDTH - 8, true);
+  remember->construct(4, y0 + 32, rt::Ref<rt::Object>(loginText("cloud", "remember")), WIDTH - 8, true);
   addChild(remember);
   clickables->clickables->addClickable(remember, self, 1);
   const double yb = y0 + 32 + ui::Prompt::lineHeight() + 4;
   ok = ui::Prompt::addButton(*this, 4, yb, "common", "ok",
                              rt::self(this, static_cast<void (LoginWindow::*)()>(&LoginWindow::confirm)));
-  createButton = rt::make<ui::TextButton>(4 + ui::TextButton::DEFAULT_WIDTH + 4, yb, langText("cloud", "create"),
+  createButton = rt::make<ui::TextButton>(4 + ui::TextButton::DEFAULT_WIDTH + 4, yb, loginText("cloud", "create"),
                                           rt::self(this, &LoginWindow::create), 80);
   addChild(createButton);
   clickables->clickables->addClickable(createButton, self, 1);
@@ -125,7 +125,7 @@ bool LoginWindow::check(const rt::String& user, const rt::String& password) {
   if (name < 3 || name > MAX_NAME) error = "user_error";
   else if (secret < 3 || secret > MAX_PASS) error = "pass_error";
   if (!error) return true;
-  auto message = langText("cloud", error);
+  auto message = loginText("cloud", error);
   ui::DialogueBox::show(message ? message->get().toString() : rt::String(error));
   return false;
 }

@@ -3,6 +3,7 @@
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/enemy/FloatUpDownRenderer.hpp"
+#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -29,7 +30,7 @@ void FloatUpDownKeyframe::write(const rt::Ref<rt::io::Output>& out, const Users&
 
 void FloatUpDownKeyframe::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   ObjectMove::read(in, users);
-  dy = in->readFloat();
+  dy = WireFloat::read(in, "FloatUpDownKeyframe", "dy");
 }
 
 }  // namespace mining::network::event

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mining/world/Movement.hpp"
+#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -19,7 +20,7 @@ void MovementCircle::write(const rt::Ref<rt::io::Output>& out, const Users& user
 
 void MovementCircle::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   MovementSeek::read(in, users);
-  radius = in->readFloat();
+  radius = WireFloat::read(in, "MovementCircle", "radius");
 }
 
 }  // namespace mining::network::event
