@@ -10,8 +10,9 @@
 // the name and a zero byte. A returning name whose record has a digest is
 // let in at once only with the matching secret; without it the host is
 // asked, as for a stranger, and a new secret is issued when it accepts. A
-// record without a digest (an older save, a kicked player) is asked about
-// once and then gets one.
+// record that never had a key (a save from before secrets) logs in as it
+// did and gets its secret at that login; a kicked player's (key "") is
+// asked about.
 
 #include <cstdint>
 #include <string>

@@ -248,6 +248,9 @@ bool ClientHandler::proves(const rt::Ref<Player>& record) const {
   if (!record) return false;
   const rt::String key = banKey();
   if (!key.isNull()) return sameKey(record->__ban_data, key);
+  // A record from before secrets (never keyed) logs in as it did; this
+  // login issues its secret.
+  if (record->__ban_data.isNull()) return true;
   return LoginSecret::proves(record->__ban_data, proof_);
 }
 

@@ -6,7 +6,6 @@
 
 #include "mining/enemy/Arm.hpp"
 #include "mining/enemy/Enemy.hpp"
-#include "mining/network/event/WireFloat.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network::event {
@@ -42,7 +41,7 @@ void ArmMoveEvent::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   arm = in->readByte();
   const int32_t n = in->readByte();
   angles = rt::make<rt::Array<double>>();
-  for (int32_t i = 0; i < n; ++i) angles->push(WireFloat::read(in, "ArmMoveEvent", "angle"));
+  for (int32_t i = 0; i < n; ++i) angles->push(in->readFloat());
 }
 
 }  // namespace mining::network::event

@@ -102,7 +102,10 @@ std::string Server::takeDisconnectReason() {
   return out;
 }
 
-Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {}
+Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {
+  // A new session's peers start with clean error accounts.
+  PeerErrors::reset();
+}
 
 Server::~Server() {
   if (thread_) thread_->join();

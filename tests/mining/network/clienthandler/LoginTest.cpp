@@ -109,7 +109,7 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
       {"returning by address with its secret", "1:5", digest, false, false, secret},
       {"returning by address without it", "1:6", digest, true, false},
       {"returning by address with another secret", "1:7", digest, true, false, mining::network::LoginSecret::make()},
-      {"a record from before secrets", "1:1", rt::String(), true, false},
+      {"a record from before secrets", "1:1", rt::String(), false, false},
       {"kicked without a ban", "1:2", rt::String(""), true, false},
       {"banned with an address", "1:3", rt::String("7"), false, true},
       {"the same platform id", "gogid:55", rt::String("*55"), false, false},
