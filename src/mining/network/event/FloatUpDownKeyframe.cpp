@@ -3,7 +3,6 @@
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/enemy/FloatUpDownRenderer.hpp"
-#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -30,7 +29,7 @@ void FloatUpDownKeyframe::write(const rt::Ref<rt::io::Output>& out, const Users&
 
 void FloatUpDownKeyframe::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   ObjectMove::read(in, users);
-  dy = WireFloat::read(in, "FloatUpDownKeyframe", "dy");
+  dy = in->readFloat();
 }
 
 }  // namespace mining::network::event

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "mining/world/Movement.hpp"
-#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -20,7 +19,7 @@ void MovementCircle::write(const rt::Ref<rt::io::Output>& out, const Users& user
 
 void MovementCircle::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   MovementSeek::read(in, users);
-  radius = WireFloat::read(in, "MovementCircle", "radius");
+  radius = in->readFloat();
 }
 
 }  // namespace mining::network::event

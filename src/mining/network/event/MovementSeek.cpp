@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "mining/world/Movement.hpp"
-#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -36,10 +35,10 @@ void MovementSeek::write(const rt::Ref<rt::io::Output>& out, const Users& users)
 void MovementSeek::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   ObjectMove::read(in, users);
   target = world::Object::getById(in->readUInt24());
-  speed = WireFloat::read(in, "MovementSeek", "speed");
-  offX = WireFloat::read(in, "MovementSeek", "offX");
-  offY = WireFloat::read(in, "MovementSeek", "offY");
-  data = WireFloat::read(in, "MovementSeek", "data");
+  speed = in->readFloat();
+  offX = in->readFloat();
+  offY = in->readFloat();
+  data = in->readFloat();
 }
 
 }  // namespace mining::network::event

@@ -1,5 +1,6 @@
 #pragma once
-// The 32-bit float fields of event bodies (speeds, offsets, angles, radii).
+// The 32-bit float fields of event bodies that had no check of their own
+// (the enemy position and dig events' speeds).
 // A received value that is not a finite number within +-LIMIT would put a
 // NaN or an infinity into a position or a movement that the game then keeps:
 // reading refuses the event instead with "<event>: <field> <value> is out of

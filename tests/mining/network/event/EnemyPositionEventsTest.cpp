@@ -420,9 +420,9 @@ TEST_F(EnemyPositionEventsTest, TheWatcherSendsTheOwnersMovesWhateverTheFlag) {
   w->stop();
 }
 
-// The float fields events read from the wire (enemy and NPC speeds, seek
-// offsets and data, circle radii, arm angles, float-up offsets): a value
-// that is not a finite number within the limit refuses the event when read.
+// The float fields the enemy position and dig events read from the wire
+// (their speeds): a value that is not a finite number within the limit
+// refuses the event when read.
 TEST(WireFloatTest, OnlyAFiniteNumberWithinTheLimitIsRead) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
