@@ -27,7 +27,9 @@ double (*Main::clock)() = nullptr;
 double Main::getGameTime() { return game_time; }
 
 void Main::setGameTime(double t) {
-  if (t == game_time) return;
+  // A clock that is not a number would stay so (and reach every game
+  // through the position updates): such a time is not taken.
+  if (t == game_time || !std::isfinite(t)) return;
   game_time = t - 24 * std::floor(t / 24);
   renderer::Parallax::setTime(t);
 }
@@ -39,7 +41,7 @@ double Main::_getGameTime() {
 
 void Main::__setGameTime(double time, int32_t frames, bool forwards) {
   auto m = current();
-  if (!m) return;
+  if (!m || !std::isfinite(time)) return;
   if (frames <= 0) {
     m->setGameTime(time);
     return;

@@ -7,6 +7,8 @@
 #include <exception>
 
 #include "mining/Player.hpp"
+#include "mining/network/LoginSecret.hpp"
+#include "mining/network/PlayerName.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "orvex/network/NetworkClock.hpp"
@@ -40,8 +42,9 @@ bool ClientHandler::validName(const std::string& name) {
   for (size_t at = 0; at < name.size();) {
     size_t used = 1;
     const int32_t c = rt::io::Utf8::next(p + at, name.size() - at, used);
-    // C0 and C1 controls and DEL: they would break chat lines and logs.
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    // Controls would break chat lines and logs; format, private-use and
+    // unassigned characters let a name pass as another (PlayerName).
+    if (!PlayerName::allowed(c)) return false;
     at += used;
     ++count;
   }
@@ -137,7 +140,9 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
       expect("name", ServerThread::kNameWait);
     return;
   }
-  const std::string name(message.begin(), message.end());
+  // The name, and the secret a returning player proves itself with.
+  std::string name;
+  LoginSecret::split(message, name, proof_);
   if (!validName(name)) {
     onError("exists");
     return;

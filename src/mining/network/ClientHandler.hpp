@@ -20,11 +20,12 @@
 // Server::ERRORS, after which the connection ends and later messages are
 // ignored):
 //   joiner: "np"                    anything else: "bad_ver"
-//   joiner: the user name (UTF-8)   under 2 or over 32 code points, a control
-//                                   character, bad UTF-8 or a name in use:
-//                                   "exists"; a 256th name of the session:
-//                                   "full"
-//   host (main thread, loadUser): a returning record whose ban key matches
+//   joiner: the user name (UTF-8)   under 2 or over 24 code points, a
+//                                   character PlayerName refuses, bad UTF-8
+//                                   or a name in use: "exists"; a 256th
+//                                   name of the session: "full"
+//   host (main thread, loadUser): a returning record whose owner the peer
+//   proves to be (its GOG id, or the secret after the name, LoginSecret)
 //   logs in at once; a banned record is refused ("reject"); anybody else is
 //   asked about with the "accept" prompt ("reject" when declined). A
 //   stranger then gets "np" + the player-type id and answers with a colour
@@ -80,10 +81,11 @@ class ClientHandler : public orvex::network::OrvexPeer,
  public:
   // The version tag of this protocol, also the head of the new-player request.
   static constexpr const char* kVersion = "np";
-  // Names: at least 2 and at most 32 code points; a session holds at most
-  // 255 names (a user index is one byte, 255 standing for none).
+  // Names: at least 2 and at most 24 code points (what the name field takes)
+  // of the characters PlayerName allows; a session holds at most 255 names
+  // (a user index is one byte, 255 standing for none).
   static constexpr size_t kMinName = 2;
-  static constexpr size_t kMaxName = 32;
+  static constexpr size_t kMaxName = 24;
   static constexpr size_t kMaxUsers = 255;
   // The largest world message sent: the stream's frame limit (tests lower
   // it to reach the refusal without building 64 MiB).
@@ -167,6 +169,15 @@ class ClientHandler : public orvex::network::OrvexPeer,
   bool prepared() const { return prepared_; }
   // Whether the peer's ban key is a GOG Galaxy id ("*" and the id), else null.
   rt::String banKey() const;
+  // The key the player's record keeps after this login: the GOG key, the
+  // digest the peer's secret proved, or the digest of a new secret that the
+  // end marker hands over (LoginSecret).
+  rt::String loginKey(const rt::Ref<mining::Player>& record);
+  // Whether the peer proved itself the owner of `record` (its GOG id or the
+  // secret of the record's digest).
+  bool proves(const rt::Ref<mining::Player>& record) const;
+  // The world's end marker, with the secret issued at this login.
+  std::vector<uint8_t> endMarker() const;
   // The name shown in the accept prompt.
   rt::String displayName(const std::string& name) const;
 
@@ -209,6 +220,10 @@ class ClientHandler : public orvex::network::OrvexPeer,
   bool prepared_ = false;
   // The open accept prompt (a ui::Prompt).
   rt::Ref<rt::Object> prompt_;
+  // The secret sent with the name (written once on the network thread
+  // before the login reaches the main thread), and the one issued.
+  std::vector<uint8_t> proof_;
+  std::vector<uint8_t> issued_;
 };
 
 }  // namespace mining::network

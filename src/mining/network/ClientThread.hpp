@@ -207,6 +207,10 @@ class ClientThread : public orvex::network::OrvexClient {
   static void readMessage(const std::vector<uint8_t>& bytes, int32_t channel, Client& client);
   // Sends the name (once the mods check out).
   static void sendName(Client& client);
+  // The store's key of the host this thread joins ("<host>:<port>").
+  static std::string hostKey(const ClientThread& t);
+  // Keeps the secret the host handed over after the end marker, if any.
+  static void keepSecret(const rt::Ref<rt::io::Input>& in, Client& client);
 
  private:
   void loop();

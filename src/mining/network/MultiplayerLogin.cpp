@@ -43,7 +43,7 @@ rt::Ref<orvex::common::mutables::Mutable> lang(const char* section, const char* 
   return orvex::common::Lang::getText(rt::String(section), rt::String(key));
 }
 
-void trace(const std::string& line) { RT_TRACE(rt::Dynamic(rt::String(line))); }
+void joinTrace(const std::string& line) { RT_TRACE(rt::Dynamic(rt::String(line))); }
 
 // The layout's row tops, worked out before the frame is made (its height
 // depends on them).
@@ -274,7 +274,7 @@ void MultiplayerLogin::onJoin(const rt::Ref<rt::Object>& input, const rt::String
       settings->set(kAddressSetting, rt::Dynamic(typed));
     rt::Ref<MultiplayerLogin> w = weak.lock();
     const rt::String who = w ? w->name() : fallbackName;
-    trace("Multiplayer: joining " + typed.std() + " as " + who.std());
+    joinTrace("Multiplayer: joining " + typed.std() + " as " + who.std());
     rt::make<Client>(who, typed);
   });
   if (window) {
@@ -287,15 +287,15 @@ void MultiplayerLogin::onJoin(const rt::Ref<rt::Object>& input, const rt::String
 bool MultiplayerLogin::startHosting(const rt::String& name, const rt::Dynamic& player, bool isPublic) {
   rt::Ref<Player> local = player.as<Player>();
   if (!local) {
-    trace("Multiplayer: hosting needs a loaded game");
+    joinTrace("Multiplayer: hosting needs a loaded game");
     return false;
   }
   auto server = rt::make<Server>(name);
   if (!server->start(local, isPublic)) {
-    trace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " could not start");
+    joinTrace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " could not start");
     return false;
   }
-  trace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " as " + name.std());
+  joinTrace("Multiplayer: hosting on port " + std::to_string(Server::PORT) + " as " + name.std());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "mining/world/HitEffects.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mining/world/Object.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
@@ -54,6 +55,9 @@ rt::Ref<HitEffects> HitEffects::read(const rt::Ref<rt::io::Input>& in) {
   auto r = rt::make<HitEffects>();
   r->knockback = knockback;
   r->steal = in->readFloat();
+  // A share of the damage: a received one that is not a number would make
+  // the attacker's health one.
+  if (!std::isfinite(r->steal)) r->steal = 0;
   r->hitEffect = HitEffectEvent::read(in);
   r->sfx = in->readStr();
   return r;

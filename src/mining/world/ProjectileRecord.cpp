@@ -2,6 +2,7 @@
 // projectile entries in old area records.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "mining/Main.hpp"
 #include "mining/world/Object.hpp"
@@ -123,6 +124,8 @@ rt::Ref<Projectile> Projectile::read(const rt::Ref<world::Object>& spawner, cons
     p->fps = in->readByte();
     p->scale = finiteOr(in->readFloat(), 0);
     p->scaleTo = in->readFloat();
+    // NaN means "no growth"; an infinite scale is taken as that too.
+    if (std::isinf(p->scaleTo)) p->scaleTo = std::numeric_limits<double>::quiet_NaN();
     p->rotate = finiteOr(in->readFloat(), 0);
     p->overlap = finiteOr(in->readFloat(), 0.5);
     p->width = in->readUInt16();

@@ -41,8 +41,12 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
       {"the host's name", "4:1", {nettest::text("np"), nettest::text("ann")}, {1}, "exists"},
       {"one character", "5:1", {nettest::text("np"), nettest::text("x")}, {1}, "exists"},
       {"a cancel byte for a name", "5:2", {nettest::text("np"), Bytes{0}}, {1}, "exists"},
-      {"33 code points", "5:3", {nettest::text("np"), nettest::text(std::string(33, 'a'))}, {1}, "exists"},
+      {"25 code points", "5:3", {nettest::text("np"), nettest::text(std::string(25, 'a'))}, {1}, "exists"},
       {"a control character", "5:4", {nettest::text("np"), nettest::text("bo\nb")}, {1}, "exists"},
+      {"a right-to-left override", "5:6", {nettest::text("np"), nettest::text("bo\xE2\x80\xAE" "bob")}, {1}, "exists"},
+      {"a zero-width joiner", "5:7", {nettest::text("np"), nettest::text("b\xE2\x80\x8D" "ob")}, {1}, "exists"},
+      {"a private-use character", "5:8", {nettest::text("np"), nettest::text("bo\xEE\x80\x80")}, {1}, "exists"},
+      {"an unassigned code point", "5:9", {nettest::text("np"), nettest::text("bo\xCD\xB8")}, {1}, "exists"},
       {"broken UTF-8", "5:5", {nettest::text("np"), Bytes{'b', 0xC3}}, {1}, "exists"},
       {"a banned address, before the mod list", "9:77", {nettest::text("np"), nettest::text("eve")}, {2}, "reject"},
   };
@@ -61,9 +65,9 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
   // bob, a stranger, waits for the host's answer: it holds no slot.
   EXPECT_EQ(thread->connections, 1);
   EXPECT_EQ(thread->waiting, 1);
-  // 32 code points of two bytes each are a name.
+  // 24 code points of two bytes each are a name, as the name field takes.
   std::string longest;
-  for (int i = 0; i < 32; ++i) longest += "\xC3\xA9";
+  for (int i = 0; i < 24; ++i) longest += "\xC3\xA9";
   auto fine = connect("6:1", longest);
   EXPECT_EQ(fine->messages(), std::vector<Bytes>{kNoMods});
   EXPECT_TRUE(handler(longest));

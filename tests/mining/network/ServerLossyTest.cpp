@@ -92,7 +92,8 @@ class Joiner : public orvex::network::OrvexClient {
   void onMessage(std::vector<uint8_t> m) override {
     // The handshake's messages come first and end with FF FF.
     if (!loggedIn) {
-      loggedIn = m == std::vector<uint8_t>{0xFF, 0xFF};
+      // The world's end marker (with this login's secret after it).
+      loggedIn = m.size() >= 2 && m[0] == 0xFF && m[1] == 0xFF;
       return;
     }
     if (m.size() != 9 || m[0] != 250 || valueOf(std::span(m).subspan(1)) != kReliableBase + nextReliable)

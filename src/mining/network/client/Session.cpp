@@ -8,6 +8,7 @@
 #include "mining/network/ClientThread.hpp"
 #include "mining/network/MyModal.hpp"
 #include "mining/network/NetworkChoice.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -53,6 +54,7 @@ void Client::start(const rt::String& address, int32_t port) {
     NetworkChoice::reset();
     seam::SessionPlayers::reset();
     Server::setDisconnectReason("");
+    PeerErrors::reset();
     tooltip = rt::make<orvexfl::ui::Tooltip>(
         128, 72, orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("connect")));
     tooltip->set_alpha(0);

@@ -10,6 +10,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/npc/Quest.hpp"
@@ -160,22 +161,22 @@ void ClientHandler::loadUser(const std::string& name, Server& server) {
   rt::Ref<Player> record;
   if (app->remotePlayers && app->remotePlayers->exists(rt::String(name)))
     record = app->remotePlayers->get(rt::String(name)).as<Player>();
-  const rt::String key = banKey();
   std::weak_ptr<ClientHandler> weak = weak_from_this();
   if (record) {
     const rt::String ban = record->__ban_data;
-    auto enter = [weak, name, record, key](Server& s) {
+    auto enter = [weak, name, record](Server& s) {
       std::shared_ptr<ClientHandler> h = weak.lock();
       rt::Ref<Player> now = s.hostPlayer();
-      if (h && now) h->initUser(name, s, now, record, key);
+      if (h && now) h->initUser(name, s, now, record, h->loginKey(record));
     };
-    if (sameKey(ban, key)) {
+    if (proves(record)) {
       // A returning player is let in at once: it takes its slot now.
       if (claimSlot())
         enter(server);
       else
         mainFail(server, "full");
-    } else if (!ban.isNull() && !ban.view().empty() && !ban.startsWith(rt::String("*"))) {
+    } else if (!ban.isNull() && !ban.view().empty() && !ban.startsWith(rt::String("*")) &&
+               !LoginSecret::isDigest(ban)) {
       mainFail(server, "reject");
     } else {
       ask(name, server, enter);
@@ -248,7 +249,29 @@ void ClientHandler::generatePlayer(const std::string& name, const std::vector<ui
     mainFail(server, "not_ready");
     return;
   }
-  initUser(name, server, host, fresh, banKey());
+  initUser(name, server, host, fresh, loginKey(nullptr));
 }
+
+bool ClientHandler::proves(const rt::Ref<Player>& record) const {
+  if (!record) return false;
+  const rt::String key = banKey();
+  if (!key.isNull()) return sameKey(record->__ban_data, key);
+  // A record from before secrets (never keyed) logs in as it did; this
+  // login issues its secret.
+  if (record->__ban_data.isNull()) return true;
+  return LoginSecret::proves(record->__ban_data, proof_);
+}
+
+rt::String ClientHandler::loginKey(const rt::Ref<Player>& record) {
+  issued_.clear();
+  if (rt::String key = banKey(); !key.isNull()) return key;
+  if (record && LoginSecret::proves(record->__ban_data, proof_)) return record->__ban_data;
+  issued_ = LoginSecret::make();
+  // Without a random source no secret is issued: the record keeps no key
+  // and the host is asked at every login.
+  return issued_.empty() ? rt::String() : LoginSecret::digest(issued_);
+}
+
+std::vector<uint8_t> ClientHandler::endMarker() const { return LoginSecret::endMarker(issued_); }
 
 }  // namespace mining::network

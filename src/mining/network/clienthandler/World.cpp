@@ -198,7 +198,7 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
         refusal = "not_ready";
       }
     }
-    messages.push_back({0xFF, 0xFF});
+    messages.push_back(endMarker());
   } catch (const TooLarge&) {
     RT_TRACE(rt::Dynamic(rt::String("World message too large to send to " + name)));
     failed = true;

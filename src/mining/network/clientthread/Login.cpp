@@ -14,6 +14,7 @@
 #include "mining/State.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/ClientThread.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
@@ -70,10 +71,24 @@ bool ClientThread::exists(const std::set<std::string>& keys, const rt::Ref<ModIn
 
 void ClientThread::sendName(Client& client) {
   const std::string name = client.user.isNull() ? std::string() : client.user.std();
-  client.toThread([bytes = std::vector<uint8_t>(name.begin(), name.end())](ClientThread& t) {
+  // A secret this game was given by the host before proves the name is its.
+  std::vector<uint8_t> secret;
+  if (ClientThread* t = client.thread()) secret = LoginSecret::stored(hostKey(*t), name);
+  client.toThread([bytes = LoginSecret::nameMessage(name, secret)](ClientThread& t) {
     t.await("answer to the name", kAnswerWait);
     Client::sendMessage(bytes, 0, t);
   });
+}
+
+std::string ClientThread::hostKey(const ClientThread& t) { return t.host + ":" + std::to_string(t.port); }
+
+void ClientThread::keepSecret(const rt::Ref<rt::io::Input>& in, Client& client) {
+  // Exactly the secret's bytes after the marker, or nothing.
+  if (!in || in->knownLeft() != static_cast<int64_t>(LoginSecret::kBytes)) return;
+  std::vector<uint8_t> rest(LoginSecret::kBytes);
+  in->readExact(rest.data(), rest.size());
+  if (ClientThread* t = client.thread())
+    LoginSecret::store(hostKey(*t), client.user.isNull() ? std::string() : client.user.std(), rest);
 }
 
 void ClientThread::checkMods(const std::set<std::string>& keys, Client& client) {
@@ -233,6 +248,8 @@ void ClientThread::readPlayers(const rt::Ref<rt::io::Input>& in, Client& client)
 void ClientThread::readArea(const rt::Ref<rt::io::Input>& in, const rt::String& id, bool newPlayer, Client& client) {
   if (!client.thread()) return;
   if (id.isNull()) {
+    // The end marker; the host may hand over this player's secret after it.
+    keepSecret(in, client);
     // Held since the join started (events on the sequenced channels may
     // come before the world): what is held so far stays.
     if (!client.heldEvents) client.heldEvents.emplace();

@@ -7,6 +7,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/network/event/WireFloat.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
@@ -138,7 +139,7 @@ void EnemyDigTile::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   readHeader(in);
   x = in->readInt32();
   y = in->readInt32();
-  speed = in->readFloat();
+  speed = WireFloat::read(in, "EnemyDigTile", "speed");
 }
 
 }  // namespace mining::network::event

@@ -6,6 +6,7 @@
 
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
+#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -56,7 +57,7 @@ void SetEnemyPos::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   fromY = in->readInt32();
   x = in->readInt32();
   y = in->readInt32();
-  speed = in->readFloat();
+  speed = WireFloat::read(in, "SetEnemyPos", "speed");
 }
 
 }  // namespace mining::network::event

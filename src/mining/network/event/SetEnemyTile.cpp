@@ -3,6 +3,7 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/WireFloat.hpp"
 
 namespace mining::network::event {
 
@@ -46,7 +47,7 @@ void SetEnemyTile::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   fromY = in->readInt32();
   x = in->readInt16();
   y = in->readInt16();
-  speed = in->readFloat();
+  speed = WireFloat::read(in, "SetEnemyTile", "speed");
 }
 
 }  // namespace mining::network::event

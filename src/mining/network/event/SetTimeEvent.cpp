@@ -1,8 +1,11 @@
 #include "mining/network/event/SetTimeEvent.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "mining/Main.hpp"
+#include "runtime/Throw.hpp"
 
 namespace mining::network::event {
 
@@ -16,6 +19,8 @@ void SetTimeEvent::read(const rt::Ref<rt::io::Input>& in, const Users&) {
   time = in->readFloat();
   frames = in->readUInt16();
   forwards = in->readByte() == 1;
+  if (!std::isfinite(time) || std::fabs(time) > MAX_HOURS)
+    rt::throwString("SetTimeEvent: time " + std::to_string(time) + " is out of range");
 }
 
 void SetTimeEvent::execute(IConnection*) { Main::__setGameTime(time, frames, forwards); }

@@ -10,6 +10,9 @@
 // negative one as 0.
 //
 // Body: f32 time (hours), u16 frames, u8 forwards (only 1 reads as true).
+// A time that is not a finite number of hours within +-MAX_HOURS is
+// refused when read ("SetTimeEvent: time ... is out of range"): no clock
+// takes a NaN or an infinity from the wire.
 
 #include "mining/network/event/NetworkEvent.hpp"
 
@@ -20,6 +23,8 @@ class SetTimeEvent : public NetworkEvent {
   RT_CLASS(SetTimeEvent)
   static constexpr int32_t CODE = 105;
   static constexpr int32_t MAX_FRAMES = 0xFFFF;
+  // The largest distance from hour 0 a received time may name.
+  static constexpr double MAX_HOURS = 24.0 * 366 * 1000;
 
   SetTimeEvent() = default;
   SetTimeEvent(double time, int32_t frames, bool forwards) : time(time), frames(frames), forwards(forwards) {}

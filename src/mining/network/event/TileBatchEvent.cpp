@@ -1,12 +1,14 @@
 #include "mining/network/event/TileBatchEvent.hpp"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "mining/world/Area.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileIndex.hpp"
+#include "tiles/TileMap.hpp"
 
 namespace mining::network::event {
 
@@ -82,8 +84,32 @@ void TileBatchEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) 
   }
 }
 
+void TileBatchEvent::check(bool definedOnly) const {
+  if (!area) return;
+  auto refuse = [](const std::string& why) { rt::throwString("TileBatchEvent: " + why); };
+  int32_t count = area->tile_index_count;
+  if (new_tiles) {
+    std::unordered_set<std::string> added;
+    for (const rt::String& id : new_tiles->items()) {
+      if (area->tile_index_map && area->tile_index_map->exists(id)) continue;
+      if (!added.insert(id.std()).second) continue;
+      if (definedOnly && !tiles::Tile::exists(id)) refuse("unknown tile id " + id.std());
+      if (++count > tiles::TileMap::STORABLE_NAMES)
+        refuse("the palette of " + area->id.std() + " would outgrow " +
+               std::to_string(tiles::TileMap::STORABLE_NAMES) + " names");
+    }
+  }
+  if (!tiles) return;
+  for (const rt::Ref<TilePos>& t : tiles->items()) {
+    if (!t) continue;
+    if (t->layer != Area::FLAG_LAYER && t->tile >= count)
+      refuse("value " + std::to_string(t->tile) + " outside the palette of " + std::to_string(count));
+  }
+}
+
 void TileBatchEvent::execute(IConnection*) {
   if (!area) return;
+  check(false);
   static const rt::Atom flushQueue("flush_queue");
   area->dispatchEvent(rt::make<rt::Event>(flushQueue));
   if (new_tiles)

@@ -21,6 +21,14 @@
 // At most 255 cells fit one batch (the area watcher flushes at 200); more is
 // refused with "Too many tiles!" rather than sent with a count that does not
 // match its entries.
+//
+// A received batch is checked whole before anything of it applies (a batch
+// from another game is outside input): the palette may not outgrow what a
+// cell addresses (255 names, indices 0..254) and a front, ore or back value
+// names an entry of the palette; the host also takes from a joined game
+// only ids of tiles it defines (`check(true)`, its authority check). A batch
+// that fails is refused with "TileBatchEvent: " and the reason, and changes
+// nothing.
 
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/AreaNetworkEvent.hpp"
@@ -49,6 +57,9 @@ class TileBatchEvent : public AreaNetworkEvent {
   void write(const rt::Ref<rt::io::Output>& out, const Users& users) override;
   void read(const rt::Ref<rt::io::Input>& in, const Users& users) override;
   void execute(IConnection* connection) override;
+  // Throws the reason when the batch may not apply to its area; with
+  // `definedOnly` an appended id must name a tile this game defines.
+  void check(bool definedOnly) const;
 
  private:
   void applyWater(int32_t x, int32_t y, int32_t value);

@@ -5,14 +5,13 @@
 
 #include "mining/Main.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/EventAuthority.hpp"
 #include "mining/network/NetTrace.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
-#include "mining/network/event/ArrayNetworkEvent.hpp"
-#include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/IdRequest.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
-#include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -57,23 +56,6 @@ std::vector<uint8_t> build(const event::NetworkEvent& cref, const rt::Ref<rt::Ar
       (channel > 0 && n > static_cast<size_t>(Server::kMaxSequenced)) || (codeFirst && n <= 1))
     sizeWarning(e, n);
   return bytes;
-}
-
-// The user another than `from` that a peer's event speaks for (a player
-// event's user, in an array any sub-event's), or null. Damage names the
-// player that a peer's simulated hit struck, never the sender's own: it
-// speaks for nobody.
-rt::String foreignUser(event::NetworkEvent& e, const rt::String& from) {
-  if (dynamic_cast<event::DamagePlayerEvent*>(&e)) return rt::String();
-  if (auto* p = dynamic_cast<event::PlayerNetworkEvent*>(&e))
-    return !p->user.isNull() && p->user != from ? p->user : rt::String();
-  if (auto* a = dynamic_cast<event::ArrayNetworkEvent*>(&e)) {
-    if (!a->events) return rt::String();
-    for (int32_t i = 0; i < a->events->length(); ++i)
-      if (rt::Ref<event::NetworkEvent> sub = a->events->get(i))
-        if (rt::String other = foreignUser(*sub, from); !other.isNull()) return other;
-  }
-  return rt::String();
 }
 
 }  // namespace
@@ -127,10 +109,15 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
   // Nothing is taken before the game has its local player.
   rt::Ref<Main> app = Main::running();
   if (!app || !app->player) return nullptr;
+  // Failures are accounted per peer: each joined user on the host, the host
+  // on a joined game (whose connection speaks for no user).
+  const rt::String from = connection ? connection->fromUser() : rt::String();
+  const std::string peer = !connection ? std::string() : from.isNull() ? std::string("host") : from.std();
+  if (!peer.empty() && PeerErrors::ended(peer)) return nullptr;
   rt::Ref<event::NetworkEvent> e;
   bool executing = false;
+  int32_t c = -1;
   try {
-    int32_t c = 0;
     size_t offset = 0;
     if (code >= 0) {
       c = code & 0xFF;
@@ -154,28 +141,24 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     else
       body = rt::io::Bytes::ofData(bytes + offset, length - offset);
     e->read(rt::make<rt::io::BytesInput>(body), users);
-    // A peer speaks only for its own player: an event of another user's
-    // player (a whisper's sender included) is dropped and logged.
-    if (connection) {
-      const rt::String from = connection->fromUser();
-      if (!from.isNull()) {
-        const rt::String other = foreignUser(*e, from);
-        if (!other.isNull())
-          rt::throwString("Event " + e->__class()->name().std() + " for " + other.std() + " from " + from.std());
-      }
-    }
+    // The host takes from a joined game only what its own player may do
+    // (EventAuthority): a refusal is a message error, before anything runs.
+    if (!from.isNull()) EventAuthority::admit(*e, c, from);
     if (!e->isValid()) return nullptr;
     executing = true;
     e->execute(connection);
     if (NetTrace::on()) NetTrace::applied(*e);
     return e;
   } catch (...) {
-    messageError();
+    const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false} : PeerErrors::report(peer, c);
+    if (verdict.log) messageError();
     // The asking game waits for an answer to each object or structure it
     // asked an id for, in order: a request that cannot be read is refused
     // too (one that failed while executing has had its answer).
     if (auto* request = dynamic_cast<event::IdRequest*>(e.get()); request && !executing)
       request->refuseUnread(connection);
+    // A peer that keeps failing is ended (after the answer it waits for).
+    if (verdict.end) connection->fail(rt::String(PeerErrors::kReason));
     return nullptr;
   }
 }

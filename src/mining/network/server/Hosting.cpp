@@ -10,7 +10,9 @@
 #include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/NetworkChoice.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/WatchPlayer.hpp"
@@ -100,7 +102,10 @@ std::string Server::takeDisconnectReason() {
   return out;
 }
 
-Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {}
+Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {
+  // A new session's peers start with clean error accounts.
+  PeerErrors::reset();
+}
 
 Server::~Server() {
   if (thread_) thread_->join();
@@ -111,6 +116,7 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
   if (instance && instance.get() != this) return false;
   resetShared();
   setDisconnectReason("");
+  PeerErrors::reset();
   int done = 0;
   try {
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
@@ -297,6 +303,8 @@ void Server::departed(const std::string& name, const ClientHandler* self, bool r
   std::shared_ptr<ClientHandler> h = handlerOf(name);
   if (!h || h.get() != self) return;
   h->leave();
+  // A later login under the name starts with a clean account.
+  PeerErrors::forget(name);
   auto it = players_.find(name);
   if (h->prepared() && it != players_.end() && it->second) {
     // The others were told it joined: they learn that it left. A world that
@@ -455,7 +463,8 @@ std::vector<std::string> Server::banList() {
   if (!app || !app->remotePlayers) return out;
   for (const rt::String& name : app->remotePlayers->keys()) {
     rt::Ref<Player> p = app->remotePlayers->get(name).as<Player>();
-    if (!p || p->__ban_data.isNull() || p->__ban_data.view().empty() || p->__ban_data.startsWith(rt::String("*")))
+    if (!p || p->__ban_data.isNull() || p->__ban_data.view().empty() || p->__ban_data.startsWith(rt::String("*")) ||
+        LoginSecret::isDigest(p->__ban_data))
       continue;
     out.push_back(p->__ban_data.std());
   }

@@ -1,6 +1,7 @@
 // The event registry: the code table and its fill at start-up.
 #include <string>
 
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -58,8 +59,10 @@ const std::vector<Server::TableRow>& Server::table() {
 
 void Server::registerAll() {
   // Each fill starts afresh, so a game made again in one process (tests)
-  // registers again; codes are checked within the fill.
+  // registers again; codes are checked within the fill. A new game's peers
+  // start with clean error accounts.
   events = fill(table());
+  PeerErrors::reset();
 }
 
 rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> Server::fill(const std::vector<TableRow>& rows) {

@@ -8,6 +8,7 @@
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/npc/Quest.hpp"
@@ -59,9 +60,15 @@ class ClientHandlerLoginTest : public nettest::HostFixture {
     mining::Player::writeColors(out, c, nullptr);
     return out->data();
   }
+  // The secret after an end marker's FF FF.
+  static Bytes issued(const Bytes& marker) {
+    return marker.size() == 2 + mining::network::LoginSecret::kBytes ? Bytes(marker.begin() + 2, marker.end()) : Bytes{};
+  }
   static bool sentWorld(const nettest::RecordingSocket& s) {
     auto m = s.messages();
-    return !m.empty() && m.back() == Bytes{0xFF, 0xFF};
+    // The end marker, with a secret issued at this login after it.
+    return !m.empty() && (m.back() == Bytes{0xFF, 0xFF} || m.back() == mining::network::LoginSecret::endMarker(
+                                                                           issued(*m.rbegin())));
   }
 
  private:
@@ -89,14 +96,20 @@ TEST_F(ClientHandlerLoginTest, TheModListNamesTheEnabledSynchronisedMods) {
 }
 
 TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
+  const Bytes secret = mining::network::LoginSecret::make();
+  const rt::String digest = mining::network::LoginSecret::digest(secret);
   struct Case {
     const char* what;
     std::string key;
     rt::String ban;
     bool asked;
     bool refused;
+    Bytes proof = {};
   } cases[] = {
-      {"returning by address", "1:1", rt::String(), false, false},
+      {"returning by address with its secret", "1:5", digest, false, false, secret},
+      {"returning by address without it", "1:6", digest, true, false},
+      {"returning by address with another secret", "1:7", digest, true, false, mining::network::LoginSecret::make()},
+      {"a record from before secrets", "1:1", rt::String(), false, false},
       {"kicked without a ban", "1:2", rt::String(""), true, false},
       {"banned with an address", "1:3", rt::String("7"), false, true},
       {"the same platform id", "gogid:55", rt::String("*55"), false, false},
@@ -107,7 +120,7 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
   for (const Case& c : cases) {
     const std::string name = "user" + std::to_string(n++);
     record(name, c.ban);
-    auto sock = connect(c.key, name);
+    auto sock = connect(c.key, {nettest::text("np"), mining::network::LoginSecret::nameMessage(name, c.proof)});
     thread->drain();
     std::shared_ptr<ClientHandler> h = peer(name);
     EXPECT_EQ(h && h->prompt(), c.asked) << c.what;
@@ -116,13 +129,25 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
       EXPECT_FALSE(handler(name)) << c.what << ": the name is released";
     } else if (!c.asked) {
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
+      // A proven secret stays the record's: none is issued again.
+      if (!c.proof.empty()) {
+        EXPECT_EQ(sock->messages().back(), (Bytes{0xFF, 0xFF})) << c.what;
+      }
     }
     if (h && h->prompt()) {
       // Accepting a known record logs it in as it is.
       h->prompt()->accept();
       thread->drain();
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
-      EXPECT_EQ(app->remotePlayers->get(rt::String(name)).as<mining::Player>()->__ban_data, h->banKey()) << c.what;
+      const rt::String kept = app->remotePlayers->get(rt::String(name)).as<mining::Player>()->__ban_data;
+      if (!h->banKey().isNull()) {
+        EXPECT_EQ(kept, h->banKey()) << c.what;
+      } else {
+        // By address the host hands over a new secret and keeps its digest.
+        const Bytes given = issued(sock->messages().back());
+        ASSERT_EQ(given.size(), mining::network::LoginSecret::kBytes) << c.what;
+        EXPECT_EQ(kept, mining::network::LoginSecret::digest(given)) << c.what;
+      }
     }
     // The slot goes back for the next case.
     if (ClientHandler* live = handler(name)) live->onDisconnect();
@@ -171,7 +196,9 @@ TEST_F(ClientHandlerLoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColour
   same->addExp(40);
   EXPECT_EQ(bob->experience, same->experience);
   EXPECT_GT(bob->experience, 0);
-  EXPECT_TRUE(bob->__ban_data.isNull());
+  // By address the new character's record keeps the digest of the secret
+  // that came after the end marker.
+  EXPECT_EQ(bob->__ban_data, mining::network::LoginSecret::digest(issued(sock->messages().back())));
   EXPECT_EQ(bob->inventory->getItemCount(map), 1);
   EXPECT_EQ(bob->inventory->getItemCount(lamp), 0);
   EXPECT_EQ(bob->areas.get(), hostPlayer->areas.get());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mining/State.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/event/ConnectEvent.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
@@ -110,9 +111,11 @@ TEST_F(ClientHandlerWorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
   host->addEventListener(Server::DISCONNECT, rt::fn([&told](rt::Ref<rt::Event> e) { told.push_back(e->type.std()); }));
   auto p = player();
   app->remotePlayers->set(rt::String("bob"), rt::Dynamic(p));
+  const std::vector<uint8_t> secret = mining::network::LoginSecret::make();
+  p->__ban_data = mining::network::LoginSecret::digest(secret);
   // The world is prepared on the main thread; the peer goes before the
   // network thread sends it.
-  auto sock = connect("1:1", "bob");
+  auto sock = connect("1:1", {nettest::text("np"), mining::network::LoginSecret::nameMessage("bob", secret)});
   ASSERT_EQ(host->forwarded->length(), 1);
   EXPECT_TRUE(host->forwarded->get(0).as<mining::network::event::ConnectEvent>());
   handler("bob")->onDisconnect();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "mining/network/event/EnemyDigTile.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SetEnemyTile.hpp"
+#include "mining/network/event/WireFloat.hpp"
 #include "mining/network/support/RecordingSend.hpp"
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/ShownEnemyFixture.hpp"
@@ -24,6 +26,8 @@
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/io/BytesOutput.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "lerp/LerpSprite.hpp"
@@ -414,6 +418,34 @@ TEST_F(EnemyPositionEventsTest, TheWatcherSendsTheOwnersMovesWhateverTheFlag) {
   EXPECT_EQ(dig->x, 5);
   EXPECT_DOUBLE_EQ(dig->speed, 0.25);
   w->stop();
+}
+
+// The float fields the enemy position and dig events read from the wire
+// (their speeds): a value that is not a finite number within the limit
+// refuses the event when read.
+TEST(WireFloatTest, OnlyAFiniteNumberWithinTheLimitIsRead) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double sent;
+    bool taken;
+  } cases[] = {{0, true},     {-3.5, true},   {1.0e6, true},  {std::nan(""), false},
+               {inf, false},  {-inf, false},  {1.0e8, false}, {-1.0e8, false}};
+  for (const auto& c : cases) {
+    auto out = rt::make<rt::io::BytesOutput>();
+    out->writeFloat(c.sent);
+    auto in = rt::make<rt::io::BytesInput>(out->getBytes());
+    if (c.taken) {
+      EXPECT_EQ(mining::network::event::WireFloat::read(in, "SetEnemyPos", "speed"), static_cast<float>(c.sent)) << c.sent;
+    } else {
+      try {
+        mining::network::event::WireFloat::read(in, "SetEnemyPos", "speed");
+        ADD_FAILURE() << c.sent << " was read";
+      } catch (const rt::Throw& t) {
+        EXPECT_EQ(t.value().toString().std().rfind("SetEnemyPos: speed ", 0), 0u) << t.value().toString().std();
+        EXPECT_NE(t.value().toString().std().find(" is out of range"), std::string::npos);
+      }
+    }
+  }
 }
 
 }  // namespace

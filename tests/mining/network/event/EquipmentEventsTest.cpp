@@ -14,6 +14,7 @@
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchEquipment.hpp"
 #include "mining/network/event/ChangeEqNameEvent.hpp"
@@ -257,6 +258,8 @@ TEST_F(EquipmentEventsTest, ASlotsStateIsSetAndAnnouncedOnlyWhenItDiffers) {
   // A slot the copy has no state for is a message error: nothing is applied
   // and the host passes nothing on.
   for (const Bytes& slot : {str("tail"), Bytes{0xFF, 0xFF}}) {
+    // Each is the first of its kind from bob (later ones would be folded).
+    mining::network::PeerErrors::reset();
     model_test::traces().clear();
     EXPECT_FALSE(deliverBody(9, cat({bobId, slot, {7}})));
     EXPECT_TRUE(logged("Message Error: ChangeEqStateEvent: no state for slot"));

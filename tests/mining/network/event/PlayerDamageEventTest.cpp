@@ -290,10 +290,15 @@ TEST_F(PlayerDamageEventTest, TheEffectsRunAsALocalActionAndTheFlagIsRestoredOnE
 }
 
 TEST_F(PlayerDamageEventTest, TheHostTakesDamageForAnotherPlayerButDropsAForgedChangeExp) {
-  // cid's game hit its copy of bob: the host lets it through and passes it
-  // to bob's game alone.
+  // An enemy that cid's game runs hit its copy of bob (cid plays in bob's
+  // area, the enemy beside him): the host lets it through and passes it to
+  // bob's game alone.
+  auto cid = remote(type());
+  app->remotePlayers->set(rt::String("cid"), rt::Dynamic(cid));
+  field->addObject(cid);
+  field->addObject(striker);
   bob->experience = 100;
-  rt::Ref<ev::NetworkEvent> got = receive(damage("bob", 5), &cidsLine);
+  rt::Ref<ev::NetworkEvent> got = receive(damage("bob", 5, 0, striker), &cidsLine);
   ASSERT_TRUE(got);
   EXPECT_EQ(bob->health, 20) << "the host is not bob's game";
   EXPECT_TRUE(Server::instance->forwardEvent(got, rt::String("cid")));

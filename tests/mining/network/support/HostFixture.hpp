@@ -18,6 +18,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/support/HeroPlayer.hpp"
@@ -89,11 +90,17 @@ class HostFixture : public areatest::LocalGameFixture {
     return connect(key, {text("np"), text(name)});
   }
   // A returning player (its record kept under the name) through the whole
-  // login: its world is sent and it plays.
+  // login: its world is sent and it plays. By address it proves itself with
+  // the secret of its record (one is made when the record has none).
   std::shared_ptr<RecordingSocket> login(const std::string& key, const std::string& name,
                                          const rt::Ref<mining::Player>& p) {
     app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
-    auto sock = connect(key, name);
+    std::vector<uint8_t> secret;
+    if (key.rfind("gogid:", 0) != 0) {
+      secret = mining::network::LoginSecret::make();
+      p->__ban_data = mining::network::LoginSecret::digest(secret);
+    }
+    auto sock = connect(key, {text("np"), mining::network::LoginSecret::nameMessage(name, secret)});
     thread->drain();
     host->handle_frame();
     return sock;
