@@ -4,7 +4,6 @@
 #include "ember/Interp.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "ember/Bytecode.hpp"
 #include "ember/Code.hpp"
@@ -37,17 +36,15 @@ namespace {
 // the outer budget too.
 class FieldBudget {
  public:
-  explicit FieldBudget(int64_t& field) : field_(field) {
-    if (field < 0) return;
-    outer_ = rt::RunBudget::current();
+  explicit FieldBudget(int64_t& field)
+      : field_(field), active_(field >= 0), outer_(rt::RunBudget::current()), use_(active_ ? &own_ : outer_) {
+    if (!active_) return;
     own_.steps = field;
     own_.memory = outer_ ? outer_->memory : -1;
     field = -1;
-    use_.emplace(&own_);
   }
   ~FieldBudget() {
-    if (!use_) return;
-    use_.reset();
+    if (!active_) return;
     if (outer_) {
       if (outer_->steps >= 0) outer_->steps = std::max<int64_t>(0, outer_->steps - (start_ - own_.steps));
       if (outer_->memory >= 0) outer_->memory = own_.memory;
@@ -60,9 +57,12 @@ class FieldBudget {
  private:
   int64_t& field_;
   const int64_t start_ = field_;
-  rt::RunBudget* outer_ = nullptr;
+  const bool active_;
+  rt::RunBudget* const outer_;
   rt::RunBudget own_;
-  std::optional<rt::RunBudget::Use> use_;
+  // The run's own budget is installed while the run lasts; a run without one
+  // leaves the running budget installed (the guard puts back what it found).
+  rt::RunBudget::Use use_;
 };
 // A return reached in tail position (Interp::evalTail): its value handed
 // over directly, as exprReturn would give it.

@@ -1,6 +1,6 @@
 #include "mining/network/LoginSecret.hpp"
 
-#include <mbedtls/sha256.h>
+#include <mbedtls/md.h>
 #include <sys/random.h>
 
 #include <array>
@@ -61,7 +61,8 @@ std::vector<uint8_t> LoginSecret::make() {
 
 rt::String LoginSecret::digest(const std::vector<uint8_t>& secret) {
   std::array<uint8_t, 32> d{};
-  mbedtls_sha256(secret.data(), secret.size(), d.data(), 0);
+  // SHA-256 through the library's message-digest interface, the same in every version of it.
+  mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), secret.data(), secret.size(), d.data());
   return rt::String(kDigestPrefix + hex(d.data(), d.size()));
 }
 
