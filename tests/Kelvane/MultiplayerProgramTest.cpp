@@ -30,6 +30,7 @@
 
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "Kelvane/ProgramFolderTest.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -202,6 +203,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const std::string rejoined = logOf("rejoiner.log");
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
+  if (HasFailure()) ADD_FAILURE() << "rejoiner log:\n" << rejoined;
   const std::string joined = logOf("joiner.log");
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 as Kit"),
             std::string::npos);
@@ -447,7 +449,10 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
   auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kit);
-  EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty()) << "no ban kept: " << kit->__ban_data.std();
+  // No ban kept: the record holds nothing, or the digest of the secret its return was given.
+  EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty() ||
+              mining::network::LoginSecret::isDigest(kit->__ban_data))
+      << "no ban kept: " << kit->__ban_data.std();
   if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined << "\nrejoiner log:\n" << rejoined;
 }
 

@@ -143,7 +143,7 @@ TEST_F(StateRecordTest, MissingDefinitionsAreSkipped) {
 
 TEST_F(StateRecordTest, ACutRecordThrowsAndKeepsWhatWasRead) {
   Bytes b = VersionedStateWriter::write(full(), 81);
-  b.resize(b.size() - 3);
+  b.erase(b.end() - 3, b.end());
   auto s = rt::make<State>();
   EXPECT_THROW(s->read(input(b), 81), rt::Throw);
   EXPECT_TRUE(s->getFlag("f1"));

@@ -10,6 +10,7 @@
 #include "gog/GoGAPI.hpp"
 #include "mining/network/BindAddress.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/gog/GoGSocket.hpp"
@@ -46,7 +47,11 @@ std::vector<uint8_t> inflatedOrPlain(const std::vector<uint8_t>& bytes, size_t c
   }
 }
 
-bool isEndMarker(const std::vector<uint8_t>& m) { return m.size() == 2 && m[0] == 0xFF && m[1] == 0xFF; }
+// The end of the world: FF FF, with this player's secret after it when the
+// host hands one over (LoginSecret::endMarker).
+bool isEndMarker(const std::vector<uint8_t>& m) {
+  return (m.size() == 2 || m.size() == 2 + LoginSecret::kBytes) && m[0] == 0xFF && m[1] == 0xFF;
+}
 
 // Whether n bytes are well-formed UTF-8 (a name that is not decodes to no
 // text).

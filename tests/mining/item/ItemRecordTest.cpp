@@ -64,7 +64,7 @@ TEST_F(ItemRecordTest, ReadsEveryLayoutAndStaysInStep) {
   for (const Case& c : cases) {
     RecordWriter bytes = c.bytes;
     bytes.name("gem").u16(5).u16(0xFFFF);  // a following record, read in step
-    if (c.version < 32) bytes.bytes.resize(bytes.bytes.size() - 2);
+    if (c.version < 32) bytes.bytes.erase(bytes.bytes.end() - 2, bytes.bytes.end());
     auto in = bytes.input();
     rt::Ref<Item> item = Item::read(in, c.version);
     rt::Ref<Item> next = Item::read(in, c.version);

@@ -199,7 +199,7 @@ TEST_F(StorehouseObjectTest, TheRecordCarriesTheLabelFromVersion74) {
         w.u16(0xFFFF);
     }
     std::vector<uint8_t> bytes = w.bytes;
-    if (cutAfter >= 0) bytes.resize(bytes.size() - cutAfter);
+    if (cutAfter >= 0) bytes.erase(bytes.end() - cutAfter, bytes.end());
     auto b = rt::io::Bytes::alloc(static_cast<int32_t>(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) b->set(static_cast<int32_t>(i), bytes[i]);
     return rt::make<rt::io::BytesInput>(b);

@@ -407,7 +407,7 @@ TEST_F(PlayerSessionRoutingTest, ARecordNamingAnotherObjectsIdLeavesThatObjectIt
   EXPECT_EQ(mining::world::Object::getById(bobsId).get(), now.get());
   // A record cut short changes no id either.
   Bytes cut = replacement("bob", now, player(6));
-  cut.resize(cut.size() - 1);
+  cut.pop_back();
   const int32_t nowId = now->__id;
   fromPeer("1:100", cut);
   EXPECT_EQ(remoteNamed("bob").get(), now.get());
