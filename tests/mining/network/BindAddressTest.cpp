@@ -48,7 +48,7 @@ TEST_F(BindAddressTest, OnlyADottedQuadParses) {
   } cases[] = {
       {"127.0.0.1", Ipv4::loopback()},
       {"0.0.0.0", Ipv4::kAny},
-      {"10.1.2.200", Ipv4::fromBytes(10, 1, 2, 200)},
+      {"127.4.5.200", Ipv4::fromBytes(127, 4, 5, 200)},
       {"localhost", std::nullopt},
       {"127.1", std::nullopt},
       {"127.0.0.256", std::nullopt},
