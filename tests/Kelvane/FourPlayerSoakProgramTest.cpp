@@ -8,8 +8,8 @@
 // digs it out again and places another, then walks back east onto open
 // grass, where the console lets out a rover that Ash gets into, drives a few
 // tiles west and climbs out of; Moss chats, crafts three planks at
-// its camp bench, leaves, and comes back from a new program as the returning
-// player it is, stores its bench in Ash's chest and chats again. Once every
+// its camp bench, leaves, and comes back, its game started again from its
+// own home, as the returning player it is, stores its bench in Ash's chest and chats again. Once every
 // script has ended and the world has settled, each game writes the digest of
 // its world, and every joined game's equals the host's; the host's save,
 // read back, holds the furnace and the chest once, both benches once (in the
@@ -316,7 +316,8 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   }
   Watched& moss = *joiners[2];
 
-  // Moss leaves by itself; the same player comes back from a new program.
+  // Moss leaves by itself; its game starts again from its own home and
+  // comes back as the same player.
   ASSERT_TRUE(watch(all, limit, [&] { return moss.done; })) << "Moss did not leave\n" << tails(all);
   EXPECT_EQ(moss.program->exitCode, 0) << tails(all);
   auto back = std::make_unique<Watched>();
@@ -326,9 +327,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   back->digestFrame = kBackDigest;
   back->relay = relays[2].get();
   back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
-  back->program = &start("soak4_moss_again", dir_ / "Moss_again_home",
-                         joinAs("Moss") + storeInAshsChest(520) + chatLine(650, "back again"), kBackEnd, back->log, 30, relays[2]->port(),
-                         {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
+  back->program = &startAgain("soak4_moss_again", dir_ / "Moss_home",
+                              joinAs("Moss") + storeInAshsChest(520) + chatLine(650, "back again"), kBackEnd, back->log,
+                              30, relays[2]->port(),
+                              {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
   ASSERT_GT(back->program->pid, 0);
   back->started = Clock::now();
   all.push_back(back.get());

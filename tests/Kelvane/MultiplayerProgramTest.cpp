@@ -152,9 +152,10 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // frame 900 or so; the host answers at its frame 1500 (left onto "Yes" of
 // its question, which opens with "No" focused; confirm). The joiner makes
 // its appearance, walks, digs a shaft (a fall in it costs health), picks up
-// a stone and leaves at its frame 2700; a third program then joins as the
-// same player, which returns without being asked about, and leaves at its
-// frame 900; the host ends at its frame 5800 (time to spare for slower
+// a stone and leaves at its frame 2700; the joiner's game then starts
+// again from its own data home and joins as the same player, which returns
+// with the secret its first login was handed, is let in without being asked
+// about, and leaves at its frame 900; the host ends at its frame 5800 (time to spare for slower
 // builds) and saves: its game holds the joined player, where it walked,
 // with its health and what it dug and picked up. Each program's last frame
 // is compared with its golden: the joined player's at the bottom of its
@@ -186,10 +187,10 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   // of the machine: up to 1,000 of the flame's pixels may differ.
   constexpr int kFlamePixels = 1000;
   expectLooksAs(joiner.shot, "multiplayer_joined", kFlamePixels);
-  // Kit comes back from another program: a returning player, let in
+  // Kit's game starts again from its own home: a returning player, let in
   // without the host's question or a new appearance; it stays a while.
-  Started& rejoiner = start("multiplayer_rejoined", dir_ / "rejoiner_home", joinKit, 900,
-                            dir_ / "rejoiner.log", 30, port);
+  Started& rejoiner = startAgain("multiplayer_rejoined", dir_ / "joiner_home", joinKit, 900,
+                                 dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
   // Besides the flame, the bar at the right edge fills from the frame the
@@ -407,8 +408,9 @@ std::string chatMore(int t, const std::string& line) {
 // frame 2400, then bans the joined player ("/ban Kit", its question
 // answered on "Yes", which opens with "No" focused) at 2600: the joined game
 // is sent away. At 2800 the host lifts the ban ("/unban Kit") and the chat
-// says so; the host closes the chat at 3000. Kit comes back from a third
-// program: a lifted ban leaves no key behind, so the host is asked about Kit
+// says so; the host closes the chat at 3000. Kit's game starts again from
+// its own home: a lifted ban leaves no key behind, whatever secret the game
+// keeps, so the host is asked about Kit
 // as about a newcomer and lets Kit in at 3700; the chat, opened again at
 // 4600, shows the whole exchange, the return included. The banned game's
 // last frame is what a player sees when the host sends it away.
@@ -431,7 +433,7 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   // banned game ends at its own 2800); it asks by the host's frame 3500 or
   // so.
   Started& rejoiner =
-      start("multiplayer_chat_rejoined", dir_ / "rejoiner_home", joinAs("Kit"), 1200, dir_ / "rejoiner.log", 30, port);
+      startAgain("multiplayer_chat_rejoined", dir_ / "joiner_home", joinAs("Kit"), 1200, dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);

@@ -59,6 +59,14 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
                  const std::filesystem::path& log, int fps = 0, int port = 0,
                  const std::vector<std::string>& more = {}) {
     std::filesystem::remove_all(home);
+    return startAgain(name, home, input, frames, log, fps, port, more);
+  }
+
+  // As `start`, on the data home `home` as an earlier run left it (made
+  // when there is none): a game started again from its own store.
+  Started& startAgain(const std::string& name, const std::filesystem::path& home, const std::string& input,
+                      int frames, const std::filesystem::path& log, int fps = 0, int port = 0,
+                      const std::vector<std::string>& more = {}) {
     std::filesystem::create_directories(home);
     const std::filesystem::path script = dir_ / (name + ".txt");
     std::ofstream(script) << input;

@@ -71,7 +71,7 @@ constexpr const char* kIntoTheHamlet =
     "800 key down S\n803 key up S\n830 key down Return\n833 key up Return\n"
     "900 key down Right\n960 key up Right\n";
 // The signpost's second entry: on to the quarry.
-constexpr const char* kToTheQuarry =
+constexpr const char* kSignpostToTheQuarry =
     "1000 key down S\n1003 key up S\n1015 key down S\n1018 key up S\n1030 key down Return\n1033 key up Return\n";
 
 class NpcProgramTest : public testsupport::ProgramFolderTest {};
@@ -128,7 +128,7 @@ TEST_F(NpcProgramTest, TheWardensPathLeadsToTheHamletWhoseSignpostGainsItsAchiev
       {"hamlet_sign", toTheHamlet, 1000},
       {"hamlet_villagers", std::string(kToTheWardenByKeys) + kOfferByKeys + kAcceptByKeys + kIntoTheHamlet, 1000},
   });
-  ASSERT_EQ(runWithInput(toTheHamlet + kToTheQuarry, 1100), 0);
+  ASSERT_EQ(runWithInput(toTheHamlet + kSignpostToTheQuarry, 1100), 0);
   expectCleanLog();
   const testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);

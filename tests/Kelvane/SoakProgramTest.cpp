@@ -100,8 +100,8 @@ TEST_F(SoakProgramTest, AHostAndAJoinerAgreeOnTheWorldOverALossyNetwork) {
 // joiner's link while it digs (the relay is made as the joiner starts, whose
 // play begins some 57 s later at 30 frames a second; the stall from 58 s
 // holds its datagrams and its stream), and a joiner killed (SIGKILL) once it
-// has dug, which starts again from a new program and rejoins as the player
-// it was. Frames as above; each pair ends with equal digests.
+// has dug, which starts again from its own data home and rejoins as the
+// player it was (with the secret its first login was handed). Frames as above; each pair ends with equal digests.
 class SoakConditionsTest : public SoakProgramTest {
  protected:
   static constexpr int kJoinerDigest = 2000, kHostDigest = 2900, kHostEnd = 3900;
@@ -184,10 +184,10 @@ class SoakConditionsTest : public SoakProgramTest {
       ASSERT_NE(logOf((name + "_joiner.log").c_str()).find(mark), std::string::npos) << c.name << ": never dug";
       ASSERT_EQ(::kill(c.joiner->pid, SIGKILL), 0);
       EXPECT_EQ(finish(*c.joiner, std::chrono::seconds(10)), -1) << c.name << ": killed, not ended";
-      c.rejoiner = &start(name + "_rejoiner", dir_ / (name + "_rejoiner_home"), joinAs("Kit"), kRejoinedEnd,
-                          dir_ / (name + "_rejoiner.log"), 30, c.relay->port(),
-                          {"--digest-at", std::to_string(kRejoinedDigest), "--digest-file",
-                           path(name + "_rejoiner.digest")});
+      c.rejoiner = &startAgain(name + "_rejoiner", dir_ / (name + "_joiner_home"), joinAs("Kit"), kRejoinedEnd,
+                               dir_ / (name + "_rejoiner.log"), 30, c.relay->port(),
+                               {"--digest-at", std::to_string(kRejoinedDigest), "--digest-file",
+                                path(name + "_rejoiner.digest")});
       ASSERT_GT(c.rejoiner->pid, 0) << c.name;
     }
     for (Case& c : cases) {

@@ -259,12 +259,10 @@ bool ClientHandler::proves(const rt::Ref<Player>& record) const {
   // A record from before secrets (never keyed) logs in as it did; this
   // login issues its secret.
   if (record->__ban_data.isNull()) return true;
-  if (!proof_.empty()) return LoginSecret::proves(record->__ban_data, proof_);
-  // A keyed record whose game comes back with no secret at all is still let
-  // in by name, as before secrets (its login issues a fresh one): a returning
-  // game does not yet carry its secret from one run of the program to the
-  // next. A wrong secret is never let in by name: the host is asked.
-  return LoginSecret::isDigest(record->__ban_data);
+  // A keyed record is let in only with the secret whose digest it keeps:
+  // a game that sends none, or another, is a stranger to it and the host is
+  // asked.
+  return LoginSecret::proves(record->__ban_data, proof_);
 }
 
 rt::String ClientHandler::loginKey(const rt::Ref<Player>& record) {

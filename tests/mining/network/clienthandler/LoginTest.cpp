@@ -107,7 +107,7 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
     Bytes proof = {};
   } cases[] = {
       {"returning by address with its secret", "1:5", digest, false, false, secret},
-      {"returning by address with no secret, by name as before", "1:6", digest, false, false},
+      {"returning by address without it", "1:6", digest, true, false},
       {"returning by address with another secret", "1:7", digest, true, false, mining::network::LoginSecret::make()},
       {"a record from before secrets", "1:1", rt::String(), false, false},
       {"kicked without a ban", "1:2", rt::String(""), true, false},
