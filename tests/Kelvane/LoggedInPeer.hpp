@@ -1,0 +1,134 @@
+#pragma once
+// A raw session peer that logs in to a real hosting game on 127.0.0.1 the
+// way a joining game does and then says what a test scripts: the version
+// tag, its name (with a secret, when given), the plain colour record of a
+// new character once the host lets it in, and the world read to its end
+// marker. It reads the host's stream as messages (u16 length, or FF FF and
+// a u32 length) and keeps every one, so a test can look for what the host
+// forwarded. Every wait is bounded by the limit it is given.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/io/Zlib.hpp"
+#include "support/ScriptedPeer.hpp"
+
+namespace multiplayer_programs {
+
+class LoggedInPeer {
+ public:
+  using Frame = testsupport::Frame;
+  using Clock = std::chrono::steady_clock;
+
+  explicit LoggedInPeer(int port) : peer_(port) {}
+
+  bool open() const { return peer_.open() && !closed_; }
+  bool closed() const { return closed_; }
+  bool send(const Frame& message) { return peer_.send(message); }
+
+  // Waits up to `limit` for the next whole message from the host.
+  std::optional<Frame> next(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+      if (std::optional<Frame> m = take()) return m;
+      if (closed_ || !peer_.open() || Clock::now() >= deadline) return std::nullopt;
+      const Frame got = peer_.read(std::chrono::milliseconds(50), &closed_);
+      bytes_.insert(bytes_.end(), got.begin(), got.end());
+    }
+  }
+
+  // Reads whatever comes within `limit`, keeping it.
+  void drain(std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline && next(std::chrono::milliseconds(50))) {
+    }
+  }
+
+  // The login up to the host's answer: the mod list read, "np" and the name
+  // (a zero byte and the secret after it, when given) sent. The host's
+  // answer is then the next message: one byte (the refusal's index among
+  // the session's reasons) or "np" and the player type of a new character.
+  bool introduce(const std::string& name, const Frame& secret = {}) {
+    if (!next(std::chrono::seconds(10))) return false;  // the mod list
+    Frame named(name.begin(), name.end());
+    if (!secret.empty()) {
+      named.push_back(0);
+      named.insert(named.end(), secret.begin(), secret.end());
+    }
+    return send({'n', 'p'}) && send(named);
+  }
+
+  // A whole login as a stranger the host lets in within `answer`: true once
+  // the world's end marker has come.
+  bool logIn(const std::string& name, std::chrono::seconds answer) {
+    if (!introduce(name)) return false;
+    const std::optional<Frame> asked = next(answer);
+    if (!asked || asked->size() < 2 || (*asked)[0] != 'n' || (*asked)[1] != 'p') return false;
+    // The new character's colour record: no colours and no offsets.
+    if (!send({0xFF, 0xFF, 0xFF, 0xFF})) return false;
+    for (int records = 0; records < 256; ++records) {
+      std::optional<Frame> m = next(std::chrono::seconds(60));
+      if (!m) return false;
+      if (m->size() >= 2 && (*m)[0] == 0xFF && (*m)[1] == 0xFF) return true;
+      world_.push_back(*m);
+    }
+    return false;
+  }
+
+  // The number the host gave area `id` in the world it sent: its record's
+  // last two bytes (the record is the id, a u24 length and the body); -1
+  // when no such area came.
+  int areaNumber(const std::string& id) const {
+    for (const Frame& m : world_) {
+      std::vector<uint8_t> plain;
+      try {
+        plain = rt::io::Zlib::inflate(m.data(), m.size(), rt::io::Zlib::Format::Zlib, 64 << 20);
+      } catch (...) {
+        continue;
+      }
+      if (plain.size() < 2 + id.size() + 5 || plain[0] != id.size() || plain[1] != 0 ||
+          std::string(plain.begin() + 2, plain.begin() + 2 + static_cast<std::ptrdiff_t>(id.size())) != id)
+        continue;
+      return plain[plain.size() - 2] | (plain[plain.size() - 1] << 8);
+    }
+    return -1;
+  }
+
+  // Whether any message the host sent since the world holds `text`.
+  bool heard(const std::string& text) {
+    const Frame t(text.begin(), text.end());
+    for (const Frame& m : heard_)
+      if (std::search(m.begin(), m.end(), t.begin(), t.end()) != m.end()) return true;
+    return false;
+  }
+
+ private:
+  // One whole message off the front of what was read, if there is one.
+  std::optional<Frame> take() {
+    if (bytes_.size() < 2) return std::nullopt;
+    size_t length = bytes_[0] | (bytes_[1] << 8), head = 2;
+    if (length == 0xFFFF) {
+      if (bytes_.size() < 6) return std::nullopt;
+      length = 0;
+      for (int i = 0; i < 4; ++i) length |= static_cast<size_t>(bytes_[2 + i]) << (8 * i);
+      head = 6;
+    }
+    if (bytes_.size() < head + length) return std::nullopt;
+    Frame m(bytes_.begin() + static_cast<std::ptrdiff_t>(head),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(head + length));
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(head + length));
+    heard_.push_back(m);
+    return m;
+  }
+
+  testsupport::Peer peer_;
+  bool closed_ = false;
+  Frame bytes_;
+  std::vector<Frame> world_, heard_;
+};
+
+}  // namespace multiplayer_programs
