@@ -13,7 +13,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/PowerplantRenderer.hpp"
 #include "mining/structure/PowerplantWindow.hpp"
@@ -230,7 +230,7 @@ void Powerplant::removedFromArea(const rt::Ref<rt::Object>& a) {
 }
 
 void Powerplant::handleTick(const rt::Ref<rt::Event>& event) {
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   auto e = rt::as<orvexfl::events::FloatEvent>(event);
   if (!e || !std::isfinite(e->value)) return;
   frames += e->value;
