@@ -49,6 +49,8 @@
 //   "levelUp"           LevelUpPopup(player, oldLevel, newLevel, pointsGained)
 //   "textButton"        TextButton(x, y, label, onClick, width = -1, scale = 1): the button a lower folder
 //                       adds to a window it opened (relabel it with "setText", move it with "moveBy")
+//   "lair"              _Lair::LairWindow(inventory, title, lair, layer, player)
+//   "powerplant"        PowerplantWindow(inventory, title, plant, layer, player, fuelName)
 
 #include <cstdint>
 #include <utility>
@@ -63,7 +65,9 @@
 #include "mining/seam/StationRecipes.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/Enchant.hpp"
+#include "mining/structure/Lair.hpp"
 #include "mining/structure/Modify.hpp"
+#include "mining/structure/Powerplant.hpp"
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/ChangeEquipment.hpp"
 #include "mining/ui/Choice.hpp"
@@ -79,8 +83,10 @@
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "mining/ui/LairWindow.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/ui/ModifyWindow.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/ui/RepairWindow.hpp"
@@ -192,6 +198,14 @@ void registerAll() {
                               at<Fn>(a, 5), opt<bool>(a, 6, false), at<Dyn>(a, 7), at<Fn>(a, 8),
                               at<rt::Ref<item::EquipmentSlots>>(a, 9), opt<bool>(a, 10, false), at<Fn>(a, 11),
                               at<Fn>(a, 12), at<Obj>(a, 13));
+  });
+  add<_Lair::LairWindow>("lair", [](Args a) -> Shown {
+    return rt::create<_Lair::LairWindow>(at<Dyn>(a, 0), at<Dyn>(a, 1), at<rt::Ref<structure::Lair>>(a, 2),
+                                         at<Dyn>(a, 3), at<Obj>(a, 4));
+  });
+  add<PowerplantWindow>("powerplant", [](Args a) -> Shown {
+    return rt::create<PowerplantWindow>(at<Dyn>(a, 0), at<Dyn>(a, 1), at<rt::Ref<structure::Powerplant>>(a, 2),
+                                        at<Dyn>(a, 3), at<Dyn>(a, 4), at<Dyn>(a, 5));
   });
   add<GetDir>("getDir", [](Args a) -> Shown { return rt::make<GetDir>(at<Dyn>(a, 0), at<Fn>(a, 1)); });
   add<EatPrompt>("eatPrompt", [](Args a) -> Shown {
