@@ -1,7 +1,8 @@
 // Registers the windows and prompts the game's lower folders open by name
 // (seam::WindowOpener), and the crafting window's recipe calls they ask for
-// (seam::StationRecipes), the HUD's makers (seam::Hud) and the remote
-// players' locators (seam::SessionPlayers). Each maker takes its window's constructor arguments in
+// (seam::StationRecipes), the HUD's makers (seam::Hud), the remote
+// players' locators (seam::SessionPlayers) and the item rows, recipe icons
+// and rich text they draw (seam::ItemPictures). Each maker takes its window's constructor arguments in
 // their order; arguments left off the end, or given as null, take the
 // constructor's defaults.
 //
@@ -59,8 +60,10 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/seam/Hud.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "mining/seam/SessionPlayers.hpp"
 #include "mining/seam/StationRecipes.hpp"
 #include "mining/seam/WindowOpener.hpp"
@@ -83,13 +86,16 @@
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/LairWindow.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/ui/ModifyWindow.hpp"
+#include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/PowerplantWindow.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/ui/RepairWindow.hpp"
+#include "mining/ui/SmeltItemRenderer.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
 #include "mining/ui/StoreWindow.hpp"
@@ -338,7 +344,30 @@ void registerSessionPlayers() {
                                  &RemotePlayerLocator::disconnectPlayer});
 }
 
-const bool kRegistered = (registerAll(), registerRecipes(), registerHud(), registerSessionPlayers(), true);
+void registerItemPictures() {
+  seam::ItemPictures::Calls calls{};
+  calls.addItem = &ItemRenderer::addItem;
+  calls.addItemCentered = &ItemRenderer::addItemCentered;
+  calls.incompleteIcon = [](const rt::Ref<rt::Object>& recipe) {
+    return SmeltItemRenderer::incompleteIcon(rt::as<item::Recipe>(recipe));
+  };
+  calls.addText = [](const seam::ItemPictures::Container& target, double wrapWidth, const rt::String& markup,
+                     int32_t colour, double scale, double x, double y) {
+    auto block = rt::make<MyFormattedText>(wrapWidth);
+    block->default_color = colour;
+    block->setText(markup);
+    block->set_scaleX(scale);
+    block->set_scaleY(scale);
+    block->set_x(x);
+    block->set_y(y);
+    target->addChild(block);
+    return block->textHeight();
+  };
+  seam::ItemPictures::install(calls);
+}
+
+const bool kRegistered =
+    (registerAll(), registerRecipes(), registerHud(), registerSessionPlayers(), registerItemPictures(), true);
 
 }  // namespace
 
