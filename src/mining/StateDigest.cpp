@@ -16,7 +16,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/ItemValueCt.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/item/Recipe.hpp"
@@ -287,7 +287,7 @@ std::string StateDigest::listRunningGame() {
   auto local = main ? rt::as<Player>(main->player) : nullptr;
   if (!local) return "no game\n";
   std::vector<NamedPlayer> players;
-  rt::String name = network::Session::current().localName();
+  rt::String name = seam::Session::current().localName();
   players.push_back({name.isNull() ? rt::String("") : name, local});
   if (main->remotePlayers)
     for (const auto& entry : main->remotePlayers->entriesDyn())

@@ -5,9 +5,8 @@
 #include "mining/effects/Scene.hpp"
 #include "mining/effects/Show.hpp"
 #include "mining/effects/TalkLayer.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/NetworkChoice.hpp"
-#include "mining/network/Server.hpp"
+#include "mining/seam/Session.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/renderer/Color.hpp"
 #include "orvexfl/ENode.hpp"
@@ -174,9 +173,12 @@ rt::Ref<rt::Object> SceneEventHandler::createChoice(const rt::Ref<rt::Object>& c
                                                     const rt::Ref<rt::DynArray>& callbacks, double width, bool darken,
                                                     bool closeable, double xalign, double yalign, int32_t cols,
                                                     bool autoselect) {
-  if (showToAll && (network::Server::instance || network::Client::instance))
-    return rt::make<network::NetworkChoice>(container, rt::Ref<npc::NPCEventHandler>(this), section, labels,
-                                            callbacks, width, darken, closeable, xalign, yalign, cols, autoselect);
+  if (showToAll && seam::Session::live().running())
+    return seam::WindowOpener::open(
+        "networkChoice",
+        {rt::Dynamic(container), rt::Dynamic(rt::Ref<npc::NPCEventHandler>(this)), rt::Dynamic(section),
+         rt::Dynamic(labels), rt::Dynamic(callbacks), rt::Dynamic(width), rt::Dynamic(darken), rt::Dynamic(closeable),
+         rt::Dynamic(xalign), rt::Dynamic(yalign), rt::Dynamic(cols), rt::Dynamic(autoselect)});
   return NPCEventHandler::createChoice(container, section, labels, callbacks, width, darken, closeable, xalign, yalign,
                                        cols, autoselect);
 }

@@ -16,10 +16,9 @@
 #include "mining/renderer/ObjectHealthBar.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/Waves.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Blocker.hpp"
 #include "mining/world/HealthEvent.hpp"
@@ -323,7 +322,7 @@ void EnemyRenderer::enter_frame(double dt) {
 }
 
 void EnemyRenderer::handle_frame(const rt::Ref<rt::Event>&) {
-  if (!network::Server::instance && !network::Client::instance && orvexfl::WindowCount::window_ct > 0 &&
+  if (!seam::Session::live().running() && orvexfl::WindowCount::window_ct > 0 &&
       animation == getAnim(rt::String("talk")))
     enter_frame(orvexfl::OrvexFL::frameTime);
   if (!floating || !anim_sprite || !enemy) return;

@@ -11,10 +11,10 @@
 #include "mining/Main.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/enemy/EnemySpawnerHandler.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/item/CropSlot.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Crop.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -250,7 +250,7 @@ bool EnemySpawner::create(const rt::Ref<world::Area>& area, int32_t x, int32_t y
 
 int32_t EnemySpawner::spawn(const rt::Ref<world::Area>& area, bool allowInView, int32_t n,
                             const rt::Ref<rt::Function>& onSpawn) {
-  if (network::Client::instance && !orvexfl::TouchAdapter::__is_action_key) return 0;
+  if (seam::Session::live().joined() && !orvexfl::TouchAdapter::__is_action_key) return 0;
   if (!area) rt::throwString(rt::kNullObjectReference);
   // A region known to hold no fitting cell is not searched again until the
   // area changes.

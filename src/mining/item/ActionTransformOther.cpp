@@ -14,9 +14,9 @@
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/IFuelable.hpp"
-#include "mining/ui/ItemRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectIcon.hpp"
@@ -200,12 +200,12 @@ int32_t TransformOther::transformTo(const rt::Ref<ItemInfo>& info, const rt::Dyn
     auto vars = rt::make<rt::DynStringMap>();
     vars->set(rt::String("this"), rt::Dynamic(info));
     auto icon = rt::make<world::ObjectIcon>(world::ObjectInfo::get(to), vars);
-    ui::ItemRenderer::addItemCentered(into, rt::Dynamic(icon), cx, below);
+    seam::ItemPictures::addItemCentered(into, rt::Dynamic(icon), cx, below);
     return below + 12;
   }
   rt::Ref<ItemInfo> target = ItemInfo::get(to);
   if (!target) return below + 12;
-  ui::ItemRenderer::addItemCentered(into, rt::Dynamic(target), cx, below);
+  seam::ItemPictures::addItemCentered(into, rt::Dynamic(target), cx, below);
   return static_cast<int32_t>(target->addInfo(into, width, x, below + 12));
 }
 

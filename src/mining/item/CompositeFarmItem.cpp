@@ -15,7 +15,7 @@
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
-#include "mining/ui/ItemRenderer.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
@@ -59,8 +59,8 @@ rt::Dynamic CompositeFarmItem::renderItem(int32_t index, const rt::Dynamic& pane
   rt::Ref<CropSlot> slot = crops ? crops->get(index) : nullptr;
   auto target = pane.as<platform::display::DisplayObjectContainer>();
   if (!slot || !target) return rt::Dynamic();
-  return rt::Dynamic(ui::ItemRenderer::addItemCentered(target, rt::Dynamic(slot), x.toFloat() + width.toFloat() / 2,
-                                                       y.toFloat()));
+  return rt::Dynamic(seam::ItemPictures::addItemCentered(target, rt::Dynamic(slot), x.toFloat() + width.toFloat() / 2,
+                                                         y.toFloat()));
 }
 
 // ---- the row ----

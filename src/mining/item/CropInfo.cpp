@@ -11,7 +11,7 @@
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/ui/ItemRenderer.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
@@ -88,7 +88,7 @@ void addProductHead(const rt::Ref<platform::display::DisplayObjectContainer>& ta
                     double x, double y) {
   rt::Ref<ItemInfo> item = ItemInfo::get(product.item);
   if (!item) return;
-  ui::ItemRenderer::addItem(target, rt::Dynamic(rt::make<ItemCt>(item, product.min)), x, y);
+  seam::ItemPictures::addItem(target, rt::Dynamic(rt::make<ItemCt>(item, product.min)), x, y);
 }
 
 // Calls f with every entry of a product list: an array of products, of

@@ -1,6 +1,7 @@
 #include "mining/item/RecipeCount.hpp"
 
-#include "mining/ui/SmeltItemRenderer.hpp"
+#include "mining/seam/ItemPictures.hpp"
+
 
 namespace mining::item {
 
@@ -13,7 +14,7 @@ rt::Dynamic RecipeCount::getName() { return recipe && recipe->creates ? recipe->
 
 rt::Dynamic RecipeCount::createIcon() {
   if (complete) return recipe && recipe->creates ? recipe->creates->createIcon() : rt::Dynamic();
-  rt::Ref<platform::display::DisplayObject> icon = ui::SmeltItemRenderer::incompleteIcon(recipe);
+  rt::Ref<platform::display::DisplayObject> icon = seam::ItemPictures::incompleteIcon(recipe);
   if (!icon) return rt::Dynamic();
   icon->set_x(icon->get_x() + 4);
   return rt::Dynamic(icon);

@@ -10,8 +10,8 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/Session.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
@@ -117,7 +117,7 @@ void SmeltQueue::onComplete(const rt::Ref<SmeltItem>& item) {
   if (r->object) {
     // The recipe builds an object in place of items; a joined game gets it
     // from the host.
-    if (!network::Client::instance) {
+    if (!seam::Session::live().joined()) {
       const bool was = orvexfl::TouchAdapter::__is_action_key;
       orvexfl::TouchAdapter::__is_action_key = true;
       struct Restore {
@@ -144,7 +144,7 @@ void SmeltQueue::onComplete(const rt::Ref<SmeltItem>& item) {
         rt::as<npc::NPCEventHandler>(mining::Main::getEvent(kOnComplete, player, r->xml, rt::Dynamic(r), nullptr, vars));
     if (!handler) {
       complete->set(r, addCapped(complete->get(r), 1));
-    } else if (!network::Client::instance) {
+    } else if (!seam::Session::live().joined()) {
       // The script decides what the player gets.
       handler->__is_action_key = true;
       npc::NPCEventHandler::runAll(handler);

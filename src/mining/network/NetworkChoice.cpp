@@ -8,6 +8,7 @@
 #include "mining/effects/Show.hpp"
 #include "mining/network/event/NetworkChoiceEvent.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/network/NetworkClock.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/CapturedFunction.hpp"
@@ -241,6 +242,28 @@ void NetworkChoice::setChoice(const rt::String& choice, bool own) {
   }
   close();
 }
+
+namespace {
+
+// "networkChoice": NetworkChoice(container, handler, section, ids, functions, width = 80, dark = true,
+// closeable = true, xAlign = 0.5, yAlign = 0.5, columns = 1, autoSelect = true), the choice a show
+// puts to every game of a session (the scene's event commands open it by name).
+rt::Ref<platform::display::DisplayObject> openNetworkChoice(seam::WindowOpener::Args a) {
+  auto at = [a](size_t i) -> const rt::Dynamic& { return seam::WindowOpener::arg(a, i); };
+  auto given = [a](size_t i) { return i < a.size() && !a[i].isNull(); };
+  return rt::make<NetworkChoice>(
+      at(0).cast<rt::Object>(), at(1).cast<npc::NPCEventHandler>(), at(2).toStringOrNull(), at(3).cast<rt::DynArray>(),
+      at(4).cast<rt::DynArray>(), given(5) ? at(5).toFloat() : 80.0, given(6) ? at(6).toBool() : true,
+      given(7) ? at(7).toBool() : true, given(8) ? at(8).toFloat() : 0.5, given(9) ? at(9).toFloat() : 0.5,
+      given(10) ? at(10).toInt() : 1, given(11) ? at(11).toBool() : true);
+}
+
+const bool kNetworkChoiceOpens =
+    (seam::WindowOpener::add("networkChoice", &openNetworkChoice,
+                             [](const rt::Object* o) { return dynamic_cast<const NetworkChoice*>(o) != nullptr; }),
+     true);
+
+}  // namespace
 
 }  // namespace mining::network
 

@@ -1,6 +1,6 @@
 #include "mining/network/WatchRemotePlayer.hpp"
 
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 
 #include "mining/LoseHealthEvent.hpp"
 #include "mining/Main.hpp"
@@ -27,7 +27,7 @@ WatchRemotePlayer::WatchRemotePlayer(rt::Ref<world::Object> o, rt::Ref<rt::Funct
 
 rt::String WatchRemotePlayer::getUser(const rt::Ref<rt::Object>& o) {
   if (!o) return rt::String();
-  rt::Ref<rt::DynStringMap> remote = Session::current().remotePlayers();
+  rt::Ref<rt::DynStringMap> remote = seam::Session::current().remotePlayers();
   if (!remote) return rt::String();
   for (const rt::String& name : remote->keys())
     if (remote->get(name).as<rt::Object>().get() == o.get()) return name;

@@ -7,7 +7,7 @@
 #include "mining/Registry.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "mining/npc/DefaultNPCIdleInternal.hpp"
 #include "mining/npc/NPC.hpp"
@@ -123,7 +123,7 @@ void DefaultNPCIdle::handleAway(const rt::Ref<NPC>& who, double delta) {
   // A failed job stands idle.
   if (failed) return;
   // A joined game leaves the simulation to the host.
-  if (network::Session::current().joined()) return;
+  if (seam::Session::current().joined()) return;
   if (!isAwake()) return;
   // The area's tick hands in the job's own NPC: no need to reach it again.
   rt::Ref<NPC> n = who && who.get() == npc.unsafeGet() && !npc.expired() ? who : getNPC();

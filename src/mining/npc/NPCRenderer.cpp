@@ -17,12 +17,11 @@
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCIdle.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/npc/npcrenderer/Internal.hpp"
+#include "mining/seam/Session.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/IXml.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -45,7 +44,7 @@ rt::Ref<Player> localPlayer() {
   return main ? rt::as<Player>(main->player) : nullptr;
 }
 
-bool multiplayer() { return network::Server::instance || network::Client::instance; }
+bool multiplayer() { return seam::Session::live().running(); }
 
 rt::String attr(const rt::Ref<NPC>& npc, const rt::String& name) {
   if (!npc || !npc->info || !npc->info->xml) return rt::String();

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "mining/Player.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
+#include "mining/seam/Session.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/PriorityManager.hpp"
@@ -109,7 +108,7 @@ void SimplePlayerRenderer::setMovement(const rt::String& anim, double fps) {
 }
 
 void SimplePlayerRenderer::_handle_frame(const rt::Dynamic&) {
-  if (network::Server::instance || network::Client::instance) return;
+  if (seam::Session::live().running()) return;
   if (orvexfl::WindowCount::window_ct > 0 && tracks) stepTracks(*this, orvexfl::OrvexFL::frameTime);
 }
 

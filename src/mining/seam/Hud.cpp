@@ -11,4 +11,22 @@ rt::Ref<Hud> Hud::makeVehicleHud(const rt::Ref<rt::Object>& player, const rt::Re
   return calls_.vehicleHud(player, vehicle);
 }
 
+bool Hud::radarShown(rt::String* id) { return calls_.radarShown && calls_.radarShown(id); }
+
+void Hud::hideRadar() {
+  if (calls_.hideRadar) calls_.hideRadar();
+}
+
+void Hud::showRadar(const rt::Ref<rt::Xml>& element, const rt::Ref<rt::DynStringMap>& vars, const rt::String& folder) {
+  if (calls_.showRadar) calls_.showRadar(element, vars, folder);
+}
+
+void Hud::locate(const rt::Ref<rt::Object>& player, const rt::String& id, bool toggle) {
+  if (calls_.locate) calls_.locate(player, id, toggle);
+}
+
+void Hud::unlocate(const rt::Ref<rt::Object>& player, const rt::String& id) {
+  if (calls_.unlocate) calls_.unlocate(player, id);
+}
+
 }  // namespace mining::seam

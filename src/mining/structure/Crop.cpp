@@ -9,8 +9,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/CropSlot.hpp"
 #include "mining/item/FarmItemIterator.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/ItemObject.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/structure/Farm.hpp"
 #include "mining/structure/FarmBase.hpp"
 #include "mining/structure/FarmUpgradeRenderer.hpp"
@@ -64,7 +64,7 @@ void Crop::construct(rt::Ref<item::CropInfo> crop, int32_t x, int32_t y) {
 
 void Crop::_handleTick(const rt::Ref<rt::Event>& event) {
   // A joined game's crops follow the host's.
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   double delta = 1;
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   if (!(delta > 0)) return;

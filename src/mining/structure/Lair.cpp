@@ -8,8 +8,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/LairRenderer.hpp"
-#include "mining/structure/LairWindow.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -136,8 +136,9 @@ rt::Ref<item::Item> Lair::getItem(const rt::Dynamic&) { return get_animal(); }
 void Lair::onOperate(const rt::Ref<rt::Object>& player) {
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto window = rt::create<_Lair::LairWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
-                                            rt::Dynamic(getTitle(player)), self(this), rt::Dynamic(layer), player);
+  auto window = seam::WindowOpener::open("lair", {p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
+                                                 rt::Dynamic(getTitle(player)), rt::Dynamic(self(this)),
+                                                 rt::Dynamic(layer), rt::Dynamic(player)});
   showWindow(window, player);
 }
 

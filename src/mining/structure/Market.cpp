@@ -14,8 +14,8 @@
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/MarketRenderer.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
@@ -153,7 +153,7 @@ rt::Ref<rt::IntMap<bool>> Market::getTypes(const rt::Ref<orvexfl::IXml>& element
 }
 
 void Market::restock() {
-  if (network::Client::instance) {
+  if (seam::Session::live().joined()) {
     restock_ct = CLIENT_RESTOCK;
     return;
   }
@@ -223,7 +223,7 @@ void Market::removedFromArea(const rt::Ref<rt::Object>& a) {
 
 void Market::handleTick(const rt::Ref<rt::Event>& event) {
   // A joined game's stock and countdown come from the host.
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   double dt = 1;
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) dt = fe->value;
   if (!(dt > 0)) return;

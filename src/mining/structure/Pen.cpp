@@ -12,7 +12,7 @@
 #include "mining/item/FarmItem.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/PenInternal.hpp"
 #include "mining/structure/PenRenderer.hpp"
 #include "mining/seam/WindowOpener.hpp"
@@ -85,7 +85,7 @@ rt::Ref<item::Animal> Pen::getAnimal(int32_t index) {
 
 void Pen::_handleTick(const rt::Ref<rt::Event>& event) {
   // A joined game's animals follow the host's (the area's tick still runs).
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   auto e = rt::as<orvexfl::events::FloatEvent>(event);
   if (e) tickBy(e->value);
 }

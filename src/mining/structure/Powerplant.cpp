@@ -13,10 +13,9 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/PowerplantRenderer.hpp"
-#include "mining/structure/PowerplantWindow.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
@@ -230,7 +229,7 @@ void Powerplant::removedFromArea(const rt::Ref<rt::Object>& a) {
 }
 
 void Powerplant::handleTick(const rt::Ref<rt::Event>& event) {
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   auto e = rt::as<orvexfl::events::FloatEvent>(event);
   if (!e || !std::isfinite(e->value)) return;
   frames += e->value;
@@ -246,9 +245,10 @@ void Powerplant::onOperate(const rt::Ref<rt::Object>& player) {
   Structure::onOperate(player);
   auto p = rt::as<mining::Player>(player);
   rt::Ref<orvexfl::ContainerSprite> layer = windowLayer();
-  auto window = rt::create<PowerplantWindow>(p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(),
-                                             rt::Dynamic(getTitle(player)), rt::Ref<Powerplant>(this),
-                                             rt::Dynamic(layer), rt::Dynamic(player), rt::Dynamic(getFuelName()));
+  auto window = seam::WindowOpener::open(
+      "powerplant", {p ? rt::Dynamic(p->getInv(true)) : rt::Dynamic(), rt::Dynamic(getTitle(player)),
+                     rt::Dynamic(rt::Ref<Powerplant>(this)), rt::Dynamic(layer), rt::Dynamic(player),
+                     rt::Dynamic(getFuelName())});
   showWindow(window, player);
 }
 

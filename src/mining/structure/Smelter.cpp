@@ -16,8 +16,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Storage.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/renderer/ItemBubble.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
@@ -112,7 +112,7 @@ void Smelter::removedFromArea(const rt::Ref<rt::Object>& a) {
 
 void Smelter::handleTick(const rt::Ref<rt::Event>& event) {
   // A joined game's queue follows the host's.
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   double delta = 1;
   if (auto fe = rt::as<orvexfl::events::FloatEvent>(event)) delta = fe->value;
   const bool now = canFunction();

@@ -30,7 +30,7 @@ namespace mining::ui {
 
 namespace {
 
-const rt::Atom kUpdated{"updated"};
+const rt::Atom kNameUpdated{"updated"};
 
 constexpr double kYAlign = 0.55;
 
@@ -52,7 +52,7 @@ rt::Ref<rt::Object> makeRenderer(const rt::Ref<rt::Object>& equippable) {
   return rt::make<EquipmentSlotRenderer>(nullptr, EquipmentWindow::slotsOf(equippable), noneTextOf(equippable), false);
 }
 
-int32_t visibleRows() { return static_cast<int32_t>(std::floor(100 / EquipmentSlotRenderer::HEIGHT + 0.5)); }
+int32_t equipmentRowsShown() { return static_cast<int32_t>(std::floor(100 / EquipmentSlotRenderer::HEIGHT + 0.5)); }
 
 rt::Ref<item::Item> itemIn(const rt::Ref<item::EquipmentSlots>& slots, const rt::String& slot) {
   return Equippable::equipped(slots, slot);
@@ -64,7 +64,7 @@ rt::Ref<rt::Array<rt::Dynamic>> EquipmentWindow::used;
 
 EquipmentWindow::EquipmentWindow(Deferred, const rt::Ref<rt::Object>& equippable,
                                  const rt::Ref<rt::Object>& container, int32_t columns)
-    : controls::scroll::ScrollWindow(container, Main::window_factory, makeRenderer(equippable), visibleRows(),
+    : controls::scroll::ScrollWindow(container, Main::window_factory, makeRenderer(equippable), equipmentRowsShown(),
                                      columns, 0.5, kYAlign, true, true, true, false),
       object(equippable) {
   if (auto* r = dynamic_cast<EquipmentSlotRenderer*>(list->renderer.get())) r->set_handler(rt::Ref<rt::Object>(this));
@@ -188,7 +188,7 @@ void EquipmentWindow::onHover(const rt::Dynamic& slot) {
   rt::Ref<item::Item> it = slot.isNull() ? nullptr : itemIn(slotsOf(object), slot.toString());
   lastSub_.clear();
   last = it;
-  if (it && it->name) lastSub_ = rt::Subscription(it->name, kUpdated, rt::self(this, &EquipmentWindow::updateSlot));
+  if (it && it->name) lastSub_ = rt::Subscription(it->name, kNameUpdated, rt::self(this, &EquipmentWindow::updateSlot));
   if (!details) return;
   details->setInfo(it ? rt::Dynamic(it) : rt::Dynamic(), rt::self(details.get(), &details::RecipeDetails::itemAdditional));
   centreDetails();

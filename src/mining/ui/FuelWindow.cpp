@@ -35,7 +35,7 @@ rt::Ref<rt::Array<rt::Ref<FuelWindow>>> FuelWindow::shown;
 
 namespace {
 
-const rt::String kFuel("fuel"), kWarning("warning"), kMax("max_"), kCommon("common"), kUseCount("use_count"),
+const rt::String kFuel("fuel"), kWarnings("warning"), kMax("max_"), kCommonTexts("common"), kUseCount("use_count"),
     kItem("item"), kCoins("coins"), kListItem("listItem");
 constexpr int32_t kPromptLevel = 2;
 
@@ -47,7 +47,7 @@ rt::String nameOr(const rt::Dynamic& name) {
 
 // The refusal of a station window: the "warning" sound and a red popup.
 void warn(const rt::Ref<orvex::common::mutables::Mutable>& text) {
-  orvexfl::adv::sound::Sound::play(kWarning);
+  orvexfl::adv::sound::Sound::play(kWarnings);
   rt::make<orvexfl::ui::Popup>(128, 52, 0, text, 0xff2222);
 }
 
@@ -140,7 +140,7 @@ FuelWindow::Counts FuelWindow::countsFor(int32_t room, int32_t fuel, int32_t aff
 }
 
 rt::Ref<orvex::common::mutables::Mutable> FuelWindow::getMaxFuel(const rt::Dynamic& name) {
-  return orvex::common::Lang::getText(kWarning, kMax + nameOr(name));
+  return orvex::common::Lang::getText(kWarnings, kMax + nameOr(name));
 }
 
 void FuelWindow::addFuel(const rt::Dynamic& fuelable, const rt::Dynamic& inventory, const rt::Dynamic& value,
@@ -186,7 +186,7 @@ void FuelWindow::addFuel(const rt::Dynamic& fuelable, const rt::Dynamic& invento
   });
   rt::Ref<ItemCountPrompt> prompt =
       rt::create<ItemCountPrompt>(rt::Ref<rt::Object>(container), shownItem, counts.largest,
-                                  orvex::common::Lang::getText(kCommon, kUseCount), counts.suggested, chosen);
+                                  orvex::common::Lang::getText(kCommonTexts, kUseCount), counts.suggested, chosen);
   if (container) container->addDisplay(prompt, kPromptLevel);
 }
 

@@ -80,6 +80,7 @@ class GUI : public seam::Hud {
 
   rt::Ref<rt::Object> getPlayer() { return player.lock(); }
   rt::Ref<rt::Object> hudPlayer() override { return player.lock(); }
+  rt::Ref<platform::display::DisplayObject> coinsDisplay() override { return coins; }
 
   void init() override;
   void destroy() override;

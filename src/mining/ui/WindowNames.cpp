@@ -1,7 +1,8 @@
 // Registers the windows and prompts the game's lower folders open by name
 // (seam::WindowOpener), and the crafting window's recipe calls they ask for
-// (seam::StationRecipes), the HUD's makers (seam::Hud) and the remote
-// players' locators (seam::SessionPlayers). Each maker takes its window's constructor arguments in
+// (seam::StationRecipes), the HUD's makers (seam::Hud), the remote
+// players' locators (seam::SessionPlayers) and the item rows, recipe icons
+// and rich text they draw (seam::ItemPictures). Each maker takes its window's constructor arguments in
 // their order; arguments left off the end, or given as null, take the
 // constructor's defaults.
 //
@@ -49,24 +50,69 @@
 //   "levelUp"           LevelUpPopup(player, oldLevel, newLevel, pointsGained)
 //   "textButton"        TextButton(x, y, label, onClick, width = -1, scale = 1): the button a lower folder
 //                       adds to a window it opened (relabel it with "setText", move it with "moveBy")
+//   "lair"              _Lair::LairWindow(inventory, title, lair, layer, player)
+//   "powerplant"        PowerplantWindow(inventory, title, plant, layer, player, fuelName)
+//
+// The windows the event commands open ("window" by its type, "choice", "quest", ...):
+//
+//   "scrollChoice"      ScrollChoice(container, section, rows, ids, functions, width = 80, dark = true,
+//                                    closeable = true, xAlign = 0.5, yAlign = 0.5, columns = 1, autoSelect = true)
+//   "xmlWindow"         XmlWindow(container, factory, xml, params, vars, modal = true, darken = true, animate = true)
+//   "fuelGauge"         FuelWindow::addFuelDisplay(window, fuelable, fuelName): the gauge beside a window
+//   "countPrompt"       CountPrompt(container, label, onComplete, min, max, value)
+//   "selectItemList"    SelectItemList(player, layer, onSelect, incNone, title = null, filter = null,
+//                                      inventory = null)
+//   "shop"              ShopWindow(player, parent, offers, icon, currency, title, xml)
+//   "limitTransfer"     LimitTransferInventory(player, from, inventory, fromTitle, toTitle, layer, fromCapacity,
+//                                              limit, xml = null)
+//   "toggleTransfer"    ToggleTransferInventory(player, inventory, toTitle, layer, toCapacity, area,
+//                                               toAddWeight = 0, xml = null)
+//   "recipeList"        RecipeList(recipes, onCraft, title, inventory, container, player, none = null,
+//                                  filter = null, enabled = null)
+//   "portal"            PortalWindow(title, container, player, structureId, objectId, xml, vars, onComplete,
+//                                    areaFilter, fuelable, fuelCost = 1)
+//   "playerEquipment"   PlayerEquipment(player, container)
+//   "characterColors"   CharacterColorWindow(info, accept, colors, offsets, title)
+//   "contacts"          ContactList(container, handler, contacts, title)
+//   "map"               MapWindow(container, centerX, centerY, area, title)
+//   "options"           Options(parent, inGame)
+//   "questLog"          QuestLog(player, container)
+//   "skills"            SkillWindow(container, player, title)
+//   "stats"             StatsWindow(layer, player, title)
+//   "acceptQuest"       AcceptQuest(parent, player, quest, onAccept, onClose)
+//   "caller"            Caller(npc): one caller of a call box
+//   "callerBox"         CallerBox(npc, callers, incoming, onShown) (end it with "end")
 
 #include <cstdint>
 #include <utility>
 
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Recipe.hpp"
 #include "mining/item/SmeltQueue.hpp"
+#include "mining/npc/Quest.hpp"
 #include "mining/seam/Hud.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "mining/seam/SessionPlayers.hpp"
 #include "mining/seam/StationRecipes.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/Enchant.hpp"
+#include "mining/structure/Lair.hpp"
 #include "mining/structure/Modify.hpp"
+#include "mining/structure/Powerplant.hpp"
+#include "mining/ui/AcceptQuest.hpp"
 #include "mining/ui/BuildPrompt.hpp"
+#include "mining/ui/Caller.hpp"
+#include "mining/ui/CallerBox.hpp"
 #include "mining/ui/ChangeEquipment.hpp"
+#include "mining/ui/CharacterColorWindow.hpp"
 #include "mining/ui/Choice.hpp"
+#include "mining/ui/ContactList.hpp"
+#include "mining/ui/CountPrompt.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
@@ -74,32 +120,56 @@
 #include "mining/ui/EnchantWindow.hpp"
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
+#include "mining/ui/GUI.hpp"
 #include "mining/ui/GetDir.hpp"
 #include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "mining/ui/ItemRenderer.hpp"
+#include "mining/ui/LairWindow.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
+#include "mining/ui/LimitTransferInventory.hpp"
+#include "mining/ui/MapWindow.hpp"
 #include "mining/ui/ModifyWindow.hpp"
+#include "mining/ui/MyFormattedText.hpp"
+#include "mining/ui/NPCLocator.hpp"
+#include "mining/ui/Options.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
+#include "mining/ui/PortalWindow.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/QuestLog.hpp"
+#include "mining/ui/Radar.hpp"
+#include "mining/ui/RecipeList.hpp"
 #include "mining/ui/RemotePlayerLocator.hpp"
 #include "mining/ui/RepairWindow.hpp"
+#include "mining/ui/ScrollChoice.hpp"
+#include "mining/ui/SelectItemList.hpp"
+#include "mining/ui/ShopWindow.hpp"
+#include "mining/ui/SkillWindow.hpp"
+#include "mining/ui/SmeltItemRenderer.hpp"
 #include "mining/ui/SmeltWindow.hpp"
 #include "mining/ui/SolarSystemNav.hpp"
+#include "mining/ui/StatsWindow.hpp"
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/ui/TextButton.hpp"
 #include "mining/ui/TextInput.hpp"
+#include "mining/ui/ToggleTransferInventory.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/UncraftWindow.hpp"
 #include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleGUI.hpp"
 #include "mining/ui/VehicleInventory.hpp"
 #include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/ui/XmlWindow.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvexfl/IXml.hpp"
+#include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/StringMap.hpp"
@@ -192,6 +262,14 @@ void registerAll() {
                               at<Fn>(a, 5), opt<bool>(a, 6, false), at<Dyn>(a, 7), at<Fn>(a, 8),
                               at<rt::Ref<item::EquipmentSlots>>(a, 9), opt<bool>(a, 10, false), at<Fn>(a, 11),
                               at<Fn>(a, 12), at<Obj>(a, 13));
+  });
+  add<_Lair::LairWindow>("lair", [](Args a) -> Shown {
+    return rt::create<_Lair::LairWindow>(at<Dyn>(a, 0), at<Dyn>(a, 1), at<rt::Ref<structure::Lair>>(a, 2),
+                                         at<Dyn>(a, 3), at<Obj>(a, 4));
+  });
+  add<PowerplantWindow>("powerplant", [](Args a) -> Shown {
+    return rt::create<PowerplantWindow>(at<Dyn>(a, 0), at<Dyn>(a, 1), at<rt::Ref<structure::Powerplant>>(a, 2),
+                                        at<Dyn>(a, 3), at<Dyn>(a, 4), at<Dyn>(a, 5));
   });
   add<GetDir>("getDir", [](Args a) -> Shown { return rt::make<GetDir>(at<Dyn>(a, 0), at<Fn>(a, 1)); });
   add<EatPrompt>("eatPrompt", [](Args a) -> Shown {
@@ -301,6 +379,86 @@ void registerAll() {
   });
 }
 
+void registerCommandWindows() {
+  add<ScrollChoice>("scrollChoice", [](Args a) -> Shown {
+    return rt::make<ScrollChoice>(at<Obj>(a, 0), at<rt::String>(a, 1), at<int32_t>(a, 2),
+                                  at<rt::Ref<rt::DynArray>>(a, 3), at<rt::Ref<rt::DynArray>>(a, 4),
+                                  opt<double>(a, 5, 80), opt<bool>(a, 6, true), opt<bool>(a, 7, true),
+                                  opt<double>(a, 8, 0.5), opt<double>(a, 9, 0.5), opt<int32_t>(a, 10, 1),
+                                  opt<bool>(a, 11, true));
+  });
+  add<XmlWindow>("xmlWindow", [](Args a) -> Shown {
+    return rt::create<XmlWindow>(at<Obj>(a, 0), at<Obj>(a, 1), at<rt::Ref<orvexfl::IXml>>(a, 2), at<Dyn>(a, 3),
+                                 at<rt::Ref<rt::DynStringMap>>(a, 4), opt<bool>(a, 5, true), opt<bool>(a, 6, true),
+                                 opt<bool>(a, 7, true));
+  });
+  add<Fuel>("fuelGauge", [](Args a) -> Shown {
+    return FuelWindow::addFuelDisplay(at<Obj>(a, 0), at<Obj>(a, 1), at<Dyn>(a, 2));
+  });
+  add<CountPrompt>("countPrompt", [](Args a) -> Shown {
+    return rt::create<CountPrompt>(at<Obj>(a, 0), at<Text>(a, 1), at<Fn>(a, 2), at<int32_t>(a, 3), at<int32_t>(a, 4),
+                                   at<int32_t>(a, 5));
+  });
+  add<SelectItemList>("selectItemList", [](Args a) -> Shown {
+    return rt::make<SelectItemList>(at<rt::Ref<Player>>(a, 0), at<Obj>(a, 1), at<Fn>(a, 2), at<bool>(a, 3),
+                                    at<Text>(a, 4), at<Fn>(a, 5), at<Inv>(a, 6));
+  });
+  add<ShopWindow>("shop", [](Args a) -> Shown {
+    return rt::make<ShopWindow>(at<rt::Ref<Player>>(a, 0), at<Obj>(a, 1), at<rt::Ref<rt::DynArray>>(a, 2),
+                                at<rt::String>(a, 3), at<rt::String>(a, 4), at<Text>(a, 5), at<rt::Ref<rt::Xml>>(a, 6));
+  });
+  add<LimitTransferInventory>("limitTransfer", [](Args a) -> Shown {
+    return rt::create<LimitTransferInventory>(at<Obj>(a, 0), at<Inv>(a, 1), at<rt::Ref<item::Inventory>>(a, 2),
+                                              at<Text>(a, 3), at<Text>(a, 4), at<Obj>(a, 5), at<Text>(a, 6),
+                                              at<int32_t>(a, 7), at<rt::Ref<rt::Xml>>(a, 8));
+  });
+  add<ToggleTransferInventory>("toggleTransfer", [](Args a) -> Shown {
+    return rt::create<ToggleTransferInventory>(at<Obj>(a, 0), at<Inv>(a, 1), at<Text>(a, 2), at<Obj>(a, 3),
+                                               at<Text>(a, 4), at<rt::Ref<world::Area>>(a, 5), opt<int32_t>(a, 6, 0),
+                                               at<rt::Ref<rt::Xml>>(a, 7));
+  });
+  add<RecipeList>("recipeList", [](Args a) -> Shown {
+    return rt::create<RecipeList>(at<Dyn>(a, 0), at<Fn>(a, 1), at<Dyn>(a, 2), at<Inv>(a, 3), at<Obj>(a, 4),
+                                  at<Obj>(a, 5), at<rt::String>(a, 6), at<Fn>(a, 7), at<Fn>(a, 8));
+  });
+  add<PortalWindow>("portal", [](Args a) -> Shown {
+    return rt::make<PortalWindow>(at<Text>(a, 0), at<Obj>(a, 1), at<rt::Ref<Player>>(a, 2), at<rt::String>(a, 3),
+                                  at<rt::String>(a, 4), at<rt::Ref<orvexfl::IXml>>(a, 5),
+                                  at<rt::Ref<rt::DynStringMap>>(a, 6), at<Fn>(a, 7), at<Fn>(a, 8), at<Obj>(a, 9),
+                                  opt<int32_t>(a, 10, 1));
+  });
+  add<PlayerEquipment>("playerEquipment",
+                       [](Args a) -> Shown { return rt::make<PlayerEquipment>(at<Obj>(a, 0), at<Obj>(a, 1)); });
+  add<CharacterColorWindow>("characterColors", [](Args a) -> Shown {
+    return rt::make<CharacterColorWindow>(at<rt::Ref<PlayerInfo>>(a, 0), at<Fn>(a, 1),
+                                          at<rt::Ref<CharacterColorWindow::Colors>>(a, 2),
+                                          at<rt::Ref<CharacterColorWindow::Offsets>>(a, 3), at<Text>(a, 4));
+  });
+  add<ContactList>("contacts", [](Args a) -> Shown {
+    return rt::make<ContactList>(at<Obj>(a, 0), at<rt::Ref<orvexfl::events::EventHandler>>(a, 1), at<Dyn>(a, 2),
+                                 at<Text>(a, 3));
+  });
+  add<MapWindow>("map", [](Args a) -> Shown {
+    return rt::make<MapWindow>(at<Obj>(a, 0), at<double>(a, 1), at<double>(a, 2), at<rt::Ref<world::Area>>(a, 3),
+                               at<Text>(a, 4));
+  });
+  add<Options>("options", [](Args a) -> Shown { return rt::make<Options>(at<Obj>(a, 0), at<bool>(a, 1)); });
+  add<QuestLog>("questLog", [](Args a) -> Shown { return rt::make<QuestLog>(at<Obj>(a, 0), at<Obj>(a, 1)); });
+  add<SkillWindow>("skills",
+                   [](Args a) -> Shown { return rt::make<SkillWindow>(at<Obj>(a, 0), at<Obj>(a, 1), at<Dyn>(a, 2)); });
+  add<StatsWindow>("stats", [](Args a) -> Shown {
+    return rt::make<StatsWindow>(at<Obj>(a, 0), at<rt::Ref<Player>>(a, 1), at<Obj>(a, 2));
+  });
+  add<AcceptQuest>("acceptQuest", [](Args a) -> Shown {
+    return rt::make<AcceptQuest>(at<Obj>(a, 0), at<Obj>(a, 1), at<rt::Ref<npc::Quest>>(a, 2), at<Fn>(a, 3),
+                                 at<Fn>(a, 4));
+  });
+  add<Caller>("caller", [](Args a) -> Shown { return rt::make<Caller>(at<rt::String>(a, 0)); });
+  add<CallerBox>("callerBox", [](Args a) -> Shown {
+    return rt::make<CallerBox>(at<rt::String>(a, 0), at<rt::Ref<rt::DynArray>>(a, 1), at<bool>(a, 2), at<Fn>(a, 3));
+  });
+}
+
 void registerRecipes() {
   seam::StationRecipes::Calls calls{};
   calls.recipes = [](const rt::Ref<rt::Object>& player, const rt::Ref<orvexfl::IXml>& xml,
@@ -316,6 +474,22 @@ void registerHud() {
   calls.vehicleHud = [](const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& vehicle) -> rt::Ref<seam::Hud> {
     return rt::make<VehicleGUI>(player, rt::cast<world::vehicle::Vehicle>(vehicle));
   };
+  calls.radarShown = [](rt::String* id) {
+    rt::Ref<Radar> shown = Radar::instance;
+    if (shown && id) *id = shown->id;
+    return static_cast<bool>(shown);
+  };
+  calls.hideRadar = [] {
+    if (rt::Ref<Radar> shown = Radar::instance) orvexfl::OrvexFL::remove(shown);
+  };
+  calls.showRadar = [](const rt::Ref<rt::Xml>& element, const rt::Ref<rt::DynStringMap>& vars,
+                       const rt::String& folder) {
+    rt::Ref<Radar> radar = Radar::create(element, vars);
+    radar->folder = folder;
+    GUI::addStaticDisplay(radar, 2, true);
+  };
+  calls.locate = &NPCLocator::locate;
+  calls.unlocate = &NPCLocator::unlocate;
   seam::Hud::install(calls);
 }
 
@@ -324,7 +498,30 @@ void registerSessionPlayers() {
                                  &RemotePlayerLocator::disconnectPlayer});
 }
 
-const bool kRegistered = (registerAll(), registerRecipes(), registerHud(), registerSessionPlayers(), true);
+void registerItemPictures() {
+  seam::ItemPictures::Calls calls{};
+  calls.addItem = &ItemRenderer::addItem;
+  calls.addItemCentered = &ItemRenderer::addItemCentered;
+  calls.incompleteIcon = [](const rt::Ref<rt::Object>& recipe) {
+    return SmeltItemRenderer::incompleteIcon(rt::as<item::Recipe>(recipe));
+  };
+  calls.addText = [](const seam::ItemPictures::Container& target, double wrapWidth, const rt::String& markup,
+                     int32_t colour, double scale, double x, double y) {
+    auto block = rt::make<MyFormattedText>(wrapWidth);
+    block->default_color = colour;
+    block->setText(markup);
+    block->set_scaleX(scale);
+    block->set_scaleY(scale);
+    block->set_x(x);
+    block->set_y(y);
+    target->addChild(block);
+    return block->textHeight();
+  };
+  seam::ItemPictures::install(calls);
+}
+
+const bool kRegistered = (registerAll(), registerCommandWindows(), registerRecipes(), registerHud(),
+                          registerSessionPlayers(), registerItemPictures(), true);
 
 }  // namespace
 

@@ -5,11 +5,8 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
-#include "mining/network/event/ReceiveArea.hpp"
-#include "mining/network/event/RemoveArea.hpp"
-#include "mining/network/event/RequestArea.hpp"
+#include "mining/seam/Session.hpp"
+#include "mining/seam/SessionEvents.hpp"
 #include "mining/world/Generate.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -91,7 +88,8 @@ rt::Dynamic Areas::iterator() const { return rt::Dynamic(map->valuesIterator());
 
 rt::Ref<Area> Areas::get(const rt::String& id) {
   if (exists(id)) return map->get(id);
-  if (network::Client::instance) return fetch(id);
+  seam::Session& session = seam::Session::live();
+  if (session.joined()) return fetch(id);
   rt::Ref<Area> area = Generate::create(id, rt::Dynamic(rt::Ref<Areas>(this)), nullptr);
   // An id without a definition: nothing is numbered, started, registered or sent.
   if (!area) return nullptr;
@@ -99,24 +97,23 @@ rt::Ref<Area> Areas::get(const rt::String& id) {
   if (area->__id < 0) area->__assignId();
   startArea(area);
   set(id, area);
-  if (network::Server::instance)
-    network::Server::instance->sendEvent(rt::make<network::event::ReceiveArea>(id, area));
+  if (session.hosting()) session.sendToAll(seam::SessionEvents::receiveArea(id, area));
   return area;
 }
 
 rt::Ref<Area> Areas::fetch(const rt::String& id) {
   const double start = clock();
-  rt::Ref<network::Client> client = network::Client::instance;
-  client->sendEvent(rt::Dynamic(rt::make<network::event::RequestArea>(id)));
+  seam::Session& session = seam::Session::live();
+  session.sendToHost(seam::SessionEvents::requestArea(id));
   ActionKeyGuard key;
   orvexfl::TouchAdapter::__is_action_key = false;
-  while ((client = network::Client::instance) && !exists(id)) {
+  while (session.joined() && !exists(id)) {
     if (clock() - start >= WAIT_LIMIT) {
-      client->fail(rt::String(MISSING_AREA));
+      session.fail(rt::String(MISSING_AREA));
       return nullptr;
     }
-    client->handle_frame(rt::Dynamic());
-    if (exists(id) || !network::Client::instance) break;
+    session.handleFrame();
+    if (exists(id) || !session.joined()) break;
     sleep(WAIT_STEP);
   }
   return __get(id);
@@ -150,20 +147,20 @@ void Areas::__removeArea(const rt::Ref<Area>& area) {
   // Only the area's own entry: another area registered under the same id stays.
   if (exists(area->id) && map->get(area->id) == area) map->remove(area->id);
   dispatchArea(REMOVE_AREA, area);
-  if (network::Server::instance)
-    network::Server::instance->sendEvent(rt::make<network::event::RemoveArea>(area->id));
+  seam::Session& session = seam::Session::live();
+  if (session.hosting()) session.sendToAll(seam::SessionEvents::removeArea(area->id));
 }
 
 bool Areas::remove(const rt::String& id) {
-  if (network::Client::instance) {
-    network::Client::instance->sendEvent(rt::Dynamic(rt::make<network::event::RemoveArea>(id)));
+  seam::Session& session = seam::Session::live();
+  if (session.joined()) {
+    session.sendToHost(seam::SessionEvents::removeArea(id));
     return false;
   }
-  if (network::Server::instance) {
+  if (session.hosting()) {
     if (!__remove(id)) return false;
     // __remove may run listeners that stop hosting.
-    if (network::Server::instance)
-      network::Server::instance->sendEvent(rt::make<network::event::RemoveArea>(id));
+    if (session.hosting()) session.sendToAll(seam::SessionEvents::removeArea(id));
     return true;
   }
   return __remove(id);

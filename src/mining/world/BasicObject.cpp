@@ -10,10 +10,9 @@
 #include "ember/ScriptRunner.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/renderer/BasicAttackRenderer.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "orvex/common/IteratorCalls.hpp"
@@ -148,7 +147,7 @@ void BasicObject::construct(rt::Ref<BasicObjectInfo> i, int32_t x, int32_t y) {
   _offsetX = basicObjectIntAttr(*xml, "tileOffsetX");
   _offsetY = basicObjectIntAttr(*xml, "tileOffsetY");
   // 8. Ownership.
-  __is_owner = (network::Server::instance || network::Client::instance) ? TouchAdapter::__is_action_key : true;
+  __is_owner = seam::Session::live().running() ? TouchAdapter::__is_action_key : true;
   // 9.
   runEvent(rt::String("init"));
 }
@@ -297,7 +296,7 @@ rt::Dynamic BasicObject::getAction(const rt::Ref<rt::Object>& player) {
 
 void BasicObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   Object::read(in, version);
-  if (network::Client::instance) __is_owner = false;
+  if (seam::Session::live().joined()) __is_owner = false;
 }
 
 // ---- renderer ----
@@ -491,7 +490,8 @@ void BasicObject::addedToArea() {
   if (__is_owner && app->player)
     teleportSub_ = rt::Subscription(rt::as<rt::EventDispatcher>(app->player), mining::Player::TELEPORT,
                                     rt::self(this, &BasicObject::teleport));
-  if (network::Server::instance && !__owner.isNull() && app->remotePlayers && app->remotePlayers->exists(__owner)) {
+  if (seam::Session::live().hosting() && !__owner.isNull() && app->remotePlayers &&
+      app->remotePlayers->exists(__owner)) {
     static const rt::Atom kDisconnect("disconnect");
     disconnectSub_ = rt::Subscription(app->remotePlayers->get(__owner).as<rt::EventDispatcher>(), kDisconnect,
                                       rt::self(this, &BasicObject::teleport));

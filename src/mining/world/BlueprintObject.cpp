@@ -8,10 +8,10 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/renderer/SoundSink.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/seam/WindowOpener.hpp"
@@ -168,7 +168,7 @@ void BlueprintObject::tickBy(double dt) {
 
 void BlueprintObject::build() {
   // A joined game waits for the host's structure.
-  if (building_ || network::Client::instance) return;
+  if (building_ || seam::Session::live().joined()) return;
   building_ = true;
   rt::Ref<BlueprintObject> self(this);
   orvexfl::transition::ActionKeyScope keep;

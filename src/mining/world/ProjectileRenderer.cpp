@@ -7,9 +7,8 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/Object.hpp"
@@ -216,7 +215,7 @@ void ProjectileRenderer::init(const rt::Ref<rt::Event>& event) {
     }
   }
   rt::Ref<world::Object> spawner = projectile->get_spawner();
-  if (!network::Server::instance && !network::Client::instance && orvexfl::WindowCount::window_ct > 0 && spawner &&
+  if (!seam::Session::live().running() && orvexfl::WindowCount::window_ct > 0 && spawner &&
       !spawner->isPlayer()) {
     // The hub runs nothing while the world is paused; the stage's own frame
     // keeps an enemy's shot flying through the pause.

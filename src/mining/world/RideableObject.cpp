@@ -6,9 +6,8 @@
 #include "mining/Player.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Session.hpp"
-#include "mining/network/event/ReceiveInterior.hpp"
-#include "mining/network/event/RequestInterior.hpp"
+#include "mining/seam/Session.hpp"
+#include "mining/seam/SessionEvents.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Generate.hpp"
@@ -117,7 +116,7 @@ rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas
   const rt::String id = interiorAreaId(def);
   // A definition without an interior has none to make or ask for.
   if (id.isNull() || id.length() == 0) return nullptr;
-  network::Session& session = network::Session::current();
+  seam::Session& session = seam::Session::current();
   rt::Ref<Area> here = getArea();
   if (!session.joined() || (here && here->__id < 0)) {
     rt::Ref<Area> made = Generate::create(id, rt::Dynamic(areas), rt::Ref<RideableObject>(this));
@@ -126,11 +125,11 @@ rt::Ref<rt::Object> RideableObject::getInterior(const rt::Ref<rt::Object>& areas
     if (!session.joined() && made->__id < 0) made->__assignId();
     if (here) attach();
     if (session.hosting())
-      session.sendToAll(rt::Dynamic(rt::make<network::event::ReceiveInterior>(rt::Ref<Object>(this), made)));
+      session.sendToAll(seam::SessionEvents::receiveInterior(rt::Ref<Object>(this), made));
     return interior;
   }
   const double t0 = session.now();
-  session.sendToHost(rt::Dynamic(rt::make<network::event::RequestInterior>(rt::Ref<Object>(this))));
+  session.sendToHost(seam::SessionEvents::requestInterior(rt::Ref<Object>(this)));
   orvexfl::transition::ActionKeyScope key(false);
   rt::Ref<RideableObject> hold(this);
   while (session.joined() && !interior) {

@@ -13,7 +13,7 @@
 #include "mining/familiar/Familiar.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -174,7 +174,7 @@ void TrapObject::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
     enemy = CaptureEnemy::read(in, rt::Ref<TrapObject>(this));
     // A joined game shows a catch it loads; the game that leads puts an
     // escaping enemy back.
-    if (enemy) enemy->owner = !network::Client::instance;
+    if (enemy) enemy->owner = !seam::Session::live().joined();
   }
   if (version >= 65) trapping = in->readByte();
 }

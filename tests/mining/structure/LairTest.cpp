@@ -10,9 +10,9 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Recipe.hpp"
-#include "mining/structure/LairHandler.hpp"
+#include "mining/ui/LairHandler.hpp"
 #include "mining/structure/LairRenderer.hpp"
-#include "mining/structure/LairWindow.hpp"
+#include "mining/ui/LairWindow.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/FuelWindow.hpp"
@@ -42,7 +42,7 @@ using mining::item::ItemInfo;
 using mining::structure::Lair;
 using mining::structure::Structure;
 using mining::structure::_Lair::LairRenderer;
-using mining::structure::_Lair::LairWindow;
+using mining::ui::_Lair::LairWindow;
 using model_test::RecordWriter;
 
 namespace {
@@ -501,7 +501,7 @@ TEST_F(LairWindowTest, TheAnimalRowComesFirstAndShowsTheAnimal) {
   // Captioned with "familiar" (the lair names no "slot"), as wide as a recipe row.
   EXPECT_TRUE(row->renderer->label);
   EXPECT_EQ(row->renderer->getWidth(), controls::ListItemRenderer::widthOf(w->list->renderer));
-  auto handler = rt::as<mining::structure::_Lair::Handler>(row->renderer->get_handler());
+  auto handler = rt::as<mining::ui::_Lair::Handler>(row->renderer->get_handler());
   ASSERT_TRUE(handler);
   EXPECT_EQ(handler->get_wnd().get(), w.get());
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));

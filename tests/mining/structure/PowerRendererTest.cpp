@@ -28,7 +28,7 @@ using objects_test::structureInfo;
 #include "mining/Main.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/ui/FuelWindow.hpp"
-#include "mining/structure/PowerplantWindow.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/io/Bytes.hpp"
 #include "runtime/io/BytesInput.hpp"

@@ -17,7 +17,7 @@
 #include "mining/ui/Choice.hpp"
 #include "mining/structure/Powerline.hpp"
 #include "mining/structure/Powerplant.hpp"
-#include "mining/structure/PowerplantWindow.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 #include "mining/structure/support/StructureRecords.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/ui/Fuel.hpp"
@@ -40,7 +40,7 @@ using mining::item::Item;
 using mining::item::ItemInfo;
 using mining::structure::Powerline;
 using mining::structure::Powerplant;
-using mining::structure::PowerplantWindow;
+using mining::ui::PowerplantWindow;
 using mining::structure::Structure;
 using mining::world::Area;
 using model_test::RecordWriter;
@@ -394,7 +394,7 @@ TEST_F(PowerplantTest, TheWindowAnswersWithTheAnimalsFood) {
   EXPECT_EQ(p->get_animal()->value, 5);
 
   // The row: hovering shows the animal, leaving clears the pane.
-  auto handler = rt::as<mining::structure::_Powerplant::Handler>(row->renderer->get_handler());
+  auto handler = rt::as<mining::ui::_Powerplant::Handler>(row->renderer->get_handler());
   ASSERT_TRUE(handler);
   EXPECT_EQ(handler->get_wnd().get(), w.get());
   EXPECT_TRUE(handler->isEnabled(rt::Dynamic()));

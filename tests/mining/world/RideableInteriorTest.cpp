@@ -8,7 +8,7 @@
 
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Equipment.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/network/event/ReceiveInterior.hpp"
@@ -39,7 +39,7 @@ class Boat : public RideableObject {
 // A joined session on a clock of its own: sleeping advances the clock, and
 // the host's answer arrives with the first frame at or after `answerAt`
 // (never when negative).
-class ScriptedSession : public mining::network::Session {
+class ScriptedSession : public mining::seam::Session {
  public:
   double clock = 100;
   double answerAt = -1;
@@ -74,7 +74,7 @@ class RideableInteriorTest : public ridetest::RideFixture {
     areatest::AreaFixture::defineArea(R"(<area id="other_inside"/>)");
   }
   void TearDown() override {
-    mining::network::Session::use(nullptr);
+    mining::seam::Session::use(nullptr);
     RideFixture::TearDown();
   }
   static rt::Ref<RideableInfo> info(const std::string& text) {
@@ -143,7 +143,7 @@ TEST_F(RideableInteriorTest, AJoinedGameWaitsForTheHostUntilItAnswersOrTwelveSec
                         Case{"never answers", -1, false}}) {
     SCOPED_TRACE(c.name);
     auto session = rt::make<ScriptedSession>();
-    mining::network::Session::use(session);
+    mining::seam::Session::use(session);
     auto numbered = area();
     numbered->__assignId();
     auto boat = rt::make<Boat>(ship(), 0, 0);
@@ -173,7 +173,7 @@ TEST_F(RideableInteriorTest, AJoinedGameWaitsForTheHostUntilItAnswersOrTwelveSec
 
 TEST_F(RideableInteriorTest, AJoinedGameMakesTheInteriorOfAnObjectInAnAreaOnlyItKnows) {
   auto session = rt::make<ScriptedSession>();
-  mining::network::Session::use(session);
+  mining::seam::Session::use(session);
   auto local = area();  // no area id
   auto boat = rt::make<Boat>(ship(), 0, 0);
   local->addObject(boat);
@@ -184,14 +184,14 @@ TEST_F(RideableInteriorTest, AJoinedGameMakesTheInteriorOfAnObjectInAnAreaOnlyIt
 }
 
 TEST_F(RideableInteriorTest, TheHostSendsAnInteriorItMakesToEveryJoinedGame) {
-  struct Host : mining::network::Session {
+  struct Host : mining::seam::Session {
     std::vector<rt::Dynamic> sent;
     bool joined() override { return false; }
     bool hosting() override { return true; }
     void sendToAll(const rt::Dynamic& e) override { sent.push_back(e); }
   };
   auto host = rt::make<Host>();
-  mining::network::Session::use(host);
+  mining::seam::Session::use(host);
   auto sea = area();
   auto boat = rt::make<Boat>(ship(), 0, 0);
   sea->addObject(boat);

@@ -9,23 +9,23 @@
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Player.hpp"
-#include "mining/item/action/Internal.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/NewStructure.hpp"
 #include "mining/item/ActionPlant.hpp"
-#include "mining/world/BlueprintObject.hpp"
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/CropInfo.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/action/Internal.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/seam/Session.hpp"
+#include "mining/seam/SessionEvents.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/Buildable.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/seam/WindowOpener.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "orvexfl/Window.hpp"
 #include "runtime/ByName.hpp"
 #include "mining/world/Area.hpp"
@@ -141,8 +141,8 @@ bool plant(const UseContext& u) {
         // On a joined game the host may refuse the crop (another game planted
         // there first): then the seed and the cost come back, as a cancelled
         // planting gives them.
-        if (auto s = made.as<structure::Structure>(); s && network::Client::instance && planter)
-          network::NewStructure::noteCost(s, rt::nativeFunction([planter, item, cells, taken](rt::Args) {
+        if (auto s = made.as<structure::Structure>(); s && seam::Session::live().joined() && planter)
+          seam::SessionEvents::noteCost(s, rt::nativeFunction([planter, item, cells, taken](rt::Args) {
             Action::cancelPlant(planter, item, cells->value, cells->name, taken);
             return rt::Dynamic();
           }));

@@ -6,8 +6,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/iteminfo/Internal.hpp"
 #include "mining/item/ItemMutable.hpp"
-#include "mining/ui/ItemRenderer.hpp"
-#include "mining/ui/MyFormattedText.hpp"
+#include "mining/seam/ItemPictures.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvex/common/mutable/Concat.hpp"
@@ -128,7 +127,7 @@ double ItemInfo::_addInfo(const rt::Ref<Container>& c, double width, double x, d
 }
 
 double ItemInfo::addTitleInfo(const rt::Ref<Container>& c, double width, double x, double y) {
-  ui::ItemRenderer::addItemCentered(c, rt::Dynamic(rt::Ref<ItemInfo>(this)), x + std::floor(width / 2), y);
+  seam::ItemPictures::addItemCentered(c, rt::Dynamic(rt::Ref<ItemInfo>(this)), x + std::floor(width / 2), y);
   return addInfo(c, width, x, y + 12);
 }
 
@@ -196,15 +195,9 @@ double ItemInfo::addLine(const rt::Ref<Container>& c, double width, double x, do
 
 double ItemInfo::addFormattedText(const rt::Ref<Container>& c, double width, double x, double y,
                                   const rt::String& markup, double scale, int32_t colour) {
-  auto block = rt::make<ui::MyFormattedText>(static_cast<double>(roundHalfUp(width / scale)));
-  block->default_color = colour;
-  block->setText(markup.isNull() ? rt::String("") : markup);
-  block->set_scaleX(scale);
-  block->set_scaleY(scale);
-  block->set_x(x);
-  block->set_y(y);
-  c->addChild(block);
-  return y + roundHalfUp(block->textHeight() * scale + 1);
+  const double height = seam::ItemPictures::addText(c, static_cast<double>(roundHalfUp(width / scale)),
+                                                    markup.isNull() ? rt::String("") : markup, colour, scale, x, y);
+  return y + roundHalfUp(height * scale + 1);
 }
 
 rt::String ItemInfo::twoDigits(double amount, bool plus) {

@@ -1,6 +1,6 @@
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Throw.hpp"
 
@@ -35,7 +35,7 @@ int32_t ObjectNetworkEvent::ownerChannel(const Users& users) {
   rt::Ref<rt::Object> rider = vehicle ? vehicle->getOwner() : nullptr;
   if (!rider || !users) return 0;
   // The rider's name: the local player's own, or a remote player's key.
-  Session& session = Session::current();
+  seam::Session& session = seam::Session::current();
   rt::String name;
   if (session.localPlayer().as<rt::Object>().get() == rider.get()) {
     name = session.localName();

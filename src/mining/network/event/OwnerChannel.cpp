@@ -1,13 +1,13 @@
 #include "mining/network/event/OwnerChannel.hpp"
 
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 
 namespace mining::network::event {
 
 rt::String OwnerChannel::ownerName(const rt::Ref<rt::Object>& owner) {
   if (!owner) return rt::String();
-  Session& session = Session::current();
+  seam::Session& session = seam::Session::current();
   if (session.localPlayer().as<rt::Object>().get() == owner.get()) return session.localName();
   if (rt::Ref<rt::DynStringMap> remote = session.remotePlayers())
     for (const rt::String& key : remote->keys())

@@ -6,7 +6,7 @@
 // classes and the damage event are made by name (see WatchObject::sendNamed).
 
 #include "mining/LoseHealthEvent.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchRemotePlayer.hpp"
 #include "mining/network/event/MountEvent.hpp"
@@ -29,7 +29,7 @@ bool vehicleLocalAction() { return orvexfl::TouchAdapter::__is_action_key; }
 // Whether the local player rides the vehicle.
 bool ridesLocally(const rt::Ref<world::vehicle::Vehicle>& v) {
   if (!v || !v->player) return false;
-  rt::Dynamic me = Session::current().localPlayer();
+  rt::Dynamic me = seam::Session::current().localPlayer();
   return !me.isNull() && me.as<rt::Object>().get() == v->player.get();
 }
 

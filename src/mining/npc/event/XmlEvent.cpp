@@ -1,9 +1,8 @@
 #include "mining/npc/event/XmlEvent.hpp"
 
 #include "mining/Main.hpp"
-#include "mining/network/event/NetworkEvent.hpp"
-#include "mining/network/event/ReplayReactions.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/SessionEvents.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -44,8 +43,8 @@ void XmlEvent::execute() {
   // reaction of this game (a quest the change made completable here), run
   // once the replay is over as this game's own action, so what it changes
   // is told to the others; the replayed change itself is still not sent.
-  if (!orvexfl::TouchAdapter::__is_action_key && network::event::NetworkEvent::handling && ownPlayer() &&
-      network::event::ReplayReactions::hold([hold] { hold->execute(); }))
+  if (!orvexfl::TouchAdapter::__is_action_key && seam::SessionEvents::handlingReceived() && ownPlayer() &&
+      seam::SessionEvents::holdReaction([hold] { hold->execute(); }))
     return;
   if (xml->get(rt::String("once")) == rt::String("true")) kill();
   Running running(running_);
@@ -62,7 +61,7 @@ bool XmlEvent::actsForThisGame() const {
   // Still inside a received network event (another player's trigger, or
   // one run while no replay span was open to hold it): the change is
   // another game's, which tells its own effects.
-  if (network::event::NetworkEvent::handling) return false;
+  if (seam::SessionEvents::handlingReceived()) return false;
   // Otherwise what fired it happened on this game for its own player (an
   // item picked up, a state change made by a timed or ticking script, or a
   // received change once its replay is over): the trigger's script is that

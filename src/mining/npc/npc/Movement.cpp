@@ -8,7 +8,7 @@
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Player.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/npc/Internal.hpp"
 #include "mining/structure/Structure.hpp"
@@ -72,7 +72,7 @@ void NPC::onPositionChanged() {
   rt::Ref<NPC> hold(this);
   // Before a local player exists (loading, generation) the overlaps are
   // tracked but no player script runs.
-  rt::Ref<rt::Object> player = network::Session::current().localPlayer().as<rt::Object>();
+  rt::Ref<rt::Object> player = seam::Session::current().localPlayer().as<rt::Object>();
   auto now = rt::make<rt::Array<rt::Ref<world::Object>>>();
   rt::Ref<rt::Array<rt::Ref<world::Object>>> before = overObjects;
   auto wasOver = [&](const world::Object* o) {

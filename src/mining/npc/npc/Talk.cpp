@@ -7,7 +7,7 @@
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/npc/NPCInfo.hpp"
@@ -183,7 +183,7 @@ void NPC::onOperate(const rt::Ref<rt::Object>& player) {
   auto h = rt::as<NPCEventHandler>(Main::getEvent(kOperate, player, info ? info->xml : nullptr,
                                                   rt::Dynamic(rt::Ref<rt::Object>(this)), nullptr, vars));
   if (!h) return;
-  if (network::Session::current().running()) talking->set(rt::Dynamic(player));
+  if (seam::Session::current().running()) talking->set(rt::Dynamic(player));
   h->onComplete = rt::self(this, &NPC::endTalk);
   h->onStop = rt::self(this, &NPC::endTalk);
   h->start();

@@ -13,12 +13,10 @@
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/PlayerRenderer.hpp"
+#include "mining/seam/Hud.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/GUI.hpp"
-#include "mining/ui/NPCLocator.hpp"
-#include "mining/ui/Radar.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -152,31 +150,28 @@ bool NPCEventHandler::_cmdMusic(const rt::Xml& x) {
 
 bool NPCEventHandler::_cmdRadar(const rt::Xml& x) {
   if (!area || !area->renderer) return false;
-  rt::Ref<ui::Radar> shown = ui::Radar::instance;
+  rt::String shownId;
+  const bool shown = seam::Hud::radarShown(&shownId);
   if (flagOn(x, "hide")) {
-    if (shown && shown->id == attr(x, "id")) orvexfl::OrvexFL::remove(shown);
+    if (shown && shownId == attr(x, "id")) seam::Hud::hideRadar();
     return false;
   }
   if (attr(x, "overwrite") == rt::String("false") && shown) return false;
   // A radar that cannot be made (its frame tile is missing) is reported and the script goes on.
-  rt::Ref<ui::Radar> radar;
   try {
-    radar = ui::Radar::create(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), vars);
+    seam::Hud::showRadar(rt::Ref<rt::Xml>(const_cast<rt::Xml*>(&x)), vars, nodePath());
   } catch (const rt::Throw& e) {
     RT_TRACE(rt::Dynamic(rt::String("Radar not shown: ") + e.value().toString()));
-    return false;
   }
-  radar->folder = nodePath();
-  ui::GUI::addStaticDisplay(radar, 2, true);
   return false;
 }
 
 bool NPCEventHandler::_cmdLocate(const rt::Xml& x) {
   const rt::String id = has(x, "eval") ? evalString(attr(x, "eval"), vars) : attr(x, "id");
   if (flagOn(x, "hide"))
-    ui::NPCLocator::unlocate(player, id);
+    seam::Hud::unlocate(player, id);
   else
-    ui::NPCLocator::locate(player, id, flagOn(x, "toggle"));
+    seam::Hud::locate(player, id, flagOn(x, "toggle"));
   return false;
 }
 

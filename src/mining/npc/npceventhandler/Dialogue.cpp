@@ -7,10 +7,8 @@
 #include "mining/Player.hpp"
 #include "mining/npc/npceventhandler/CommandSupportB.hpp"
 #include "mining/npc/npceventhandler/Internal.hpp"
-#include "mining/ui/Choice.hpp"
-#include "mining/ui/DialogueBox.hpp"
-#include "mining/ui/GUI.hpp"
-#include "mining/ui/ScrollChoice.hpp"
+#include "mining/seam/Hud.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/FontManager.hpp"
@@ -20,6 +18,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -102,10 +101,11 @@ rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, bool modal) 
   // object that can both begin and end speaking as its speaker.
   const rt::Dynamic speaker = x.exists(kSpeaker) ? command_b::evaluated(x.get(kSpeaker), vars) : rt::Dynamic();
   rt::Ref<orvexfl::ContainerSprite> container = layeredContainer();
-  auto box = rt::make<ui::DialogueBox>(rt::Ref<rt::Object>(container), text,
-                                       handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)), speaker, modal, font);
-  if (!ui::DialogueBox::open) ui::DialogueBox::open = rt::make<rt::Array<rt::Ref<ui::DialogueBox>>>();
-  ui::DialogueBox::open->push(box);
+  // Counted among the open boxes.
+  rt::Ref<platform::display::DisplayObject> box = seam::WindowOpener::open(
+      "dialogue.open", {rt::Dynamic(container), rt::Dynamic(text),
+                        rt::Dynamic(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this))), speaker,
+                        rt::Dynamic(modal), rt::Dynamic(font)});
   if (container) container->addDisplay(box, 3);
   return box;
 }
@@ -115,8 +115,10 @@ rt::Ref<rt::Object> NPCEventHandler::createChoice(const rt::Ref<rt::Object>& con
                                                   const rt::Ref<rt::DynArray>& callbacks, double width, bool darken,
                                                   bool closeable, double xalign, double yalign, int32_t cols,
                                                   bool autoselect) {
-  return rt::make<ui::Choice>(container, section, labels, callbacks, width, darken, closeable, xalign, yalign, cols,
-                              autoselect);
+  return seam::WindowOpener::open("choice", {rt::Dynamic(container), rt::Dynamic(section), rt::Dynamic(labels),
+                                             rt::Dynamic(callbacks), rt::Dynamic(width), rt::Dynamic(darken),
+                                             rt::Dynamic(closeable), rt::Dynamic(xalign), rt::Dynamic(yalign),
+                                             rt::Dynamic(cols), rt::Dynamic(autoselect)});
 }
 
 bool NPCEventHandler::handleChoice(const rt::Xml& x) {
@@ -187,8 +189,11 @@ bool NPCEventHandler::handleChoice(const rt::Xml& x) {
     const int32_t cols = atLeastOne(command_b::intAttr(x, "cols", 1));
     rt::Ref<rt::Object> window;
     if (const rt::String rows = command_b::attr(x, "scrollRows"); !rows.isNull()) {
-      window = rt::make<ui::ScrollChoice>(container, section, atLeastOne(evalInt(rows, vars)), texts, handlers, width,
-                                          closeable && !dialogue, closeable, xalign, yalign, cols, autoselect);
+      window = seam::WindowOpener::open(
+          "scrollChoice", {rt::Dynamic(container), rt::Dynamic(section), rt::Dynamic(atLeastOne(evalInt(rows, vars))),
+                           rt::Dynamic(texts), rt::Dynamic(handlers), rt::Dynamic(width),
+                           rt::Dynamic(closeable && !dialogue), rt::Dynamic(closeable), rt::Dynamic(xalign),
+                           rt::Dynamic(yalign), rt::Dynamic(cols), rt::Dynamic(autoselect)});
     } else {
       const bool darken = closeable && !dialogue && command_b::onUnlessFalse(x, "darken");
       window = createChoice(container, section, texts, handlers, width, darken, closeable, xalign, yalign, cols,
@@ -196,8 +201,8 @@ bool NPCEventHandler::handleChoice(const rt::Xml& x) {
     }
     // Entries of a repeated choice may all show one text: each row runs its
     // own entry's handler, not the one stored last for its text.
-    if (auto plain = rt::as<ui::Choice>(window)) plain->ownRowFunctions = true;
-    if (auto scrolling = rt::as<ui::ScrollChoice>(window)) scrolling->ownRowFunctions = true;
+    if (seam::WindowOpener::is("choice", window) || seam::WindowOpener::is("scrollChoice", window))
+      rt::ByName::setWindowField(rt::Dynamic(window), rt::Atom("ownRowFunctions"), rt::Dynamic(true));
     if (auto w = rt::as<orvexfl::Window>(window)) {
       if (auto box = rt::as<orvexfl::Window>(dialogue)) {
         // Cancelling closes the dialogue box, whose own close goes on.
@@ -217,8 +222,9 @@ bool NPCEventHandler::handleChoice(const rt::Xml& x) {
     auto p = rt::as<mining::Player>(player);
     rt::Ref<rt::Object> hud = p ? p->gui : nullptr;
     if (!hud && p && p->vehicle) hud = p->vehicle->gui;
-    if (auto gui = rt::as<ui::GUI>(hud))
-      if (gui->coins && container) container->addDisplay(gui->coins, 3);
+    if (auto gui = rt::as<seam::Hud>(hud))
+      if (rt::Ref<platform::display::DisplayObject> coins = gui->coinsDisplay(); coins && container)
+        container->addDisplay(coins, 3);
   }
   // With neither a list nor a box nothing could continue the script later:
   // it goes on at once.

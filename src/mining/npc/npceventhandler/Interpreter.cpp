@@ -13,9 +13,8 @@
 #include "mining/Player.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/npceventhandler/Internal.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -42,7 +41,7 @@ using orvexfl::transition::ActionKeyScope;
 
 namespace {
 
-bool inSession() { return network::Server::instance || network::Client::instance; }
+bool inSession() { return seam::Session::live().running(); }
 
 // A view of a chosen item: a view as it is, a raw element with the path.
 rt::Ref<orvexfl::XmlPath> viewOfItem(const rt::Dynamic& item, const rt::String& path) {

@@ -13,8 +13,7 @@
 #include "mining/npc/npceventhandler/CommandSupportC.hpp"
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/npc/Quest.hpp"
-#include "mining/ui/AcceptQuest.hpp"
-#include "mining/ui/ItemPopup.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/transition/Modal.hpp"
 #include "platform/display/DisplayObject.hpp"
@@ -62,7 +61,7 @@ bool NPCEventHandler::_cmdItem(const rt::Xml& x) {
   }
   const bool modal = flagOn(x, "modal");
   if (modal) markSeen(p, info);
-  rt::Ref<ui::ItemPopup> popup = p->addItems(info, count, value, name, true, flagOn(x, "storehousePopup"));
+  auto popup = p->addItems(info, count, value, name, true, flagOn(x, "storehousePopup"));
   // A popup that can be shown stands on the top layer; a modal one makes
   // the script wait until it has gone. (The popup that records instead of
   // drawing is shown at once, so nothing waits for it.)
@@ -119,7 +118,9 @@ bool NPCEventHandler::_cmdQuest(const rt::Xml& x) {
     if (auto h = c.get(0).as<NPCEventHandler>()) h->handleNext();
     return rt::Dynamic();
   });
-  auto window = rt::make<ui::AcceptQuest>(rt::Ref<rt::Object>(container), player, quest, onAccept, onClose);
+  rt::Ref<platform::display::DisplayObject> window = seam::WindowOpener::open(
+      "acceptQuest", {rt::Dynamic(container), rt::Dynamic(player), rt::Dynamic(quest), rt::Dynamic(onAccept),
+                      rt::Dynamic(onClose)});
   container->addDisplay(window, kTopLayer);
   return true;
 }

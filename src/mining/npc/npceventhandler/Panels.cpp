@@ -8,16 +8,7 @@
 #include "mining/Player.hpp"
 #include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
-#include "mining/ui/CharacterColorWindow.hpp"
-#include "mining/ui/ContactList.hpp"
-#include "mining/ui/MapWindow.hpp"
-#include "mining/ui/Options.hpp"
-#include "mining/ui/PlayerEquipment.hpp"
-#include "mining/ui/QuestLog.hpp"
-#include "mining/ui/SkillWindow.hpp"
-#include "mining/ui/SolarSystemNav.hpp"
-#include "mining/ui/StatsWindow.hpp"
-#include "mining/ui/WeightInventoryWindow.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -51,13 +42,13 @@ rt::Ref<rt::Object> rootOf(const NPCEventHandler::WindowArgs& args) { return rt:
 
 rt::Ref<rt::Object> NPCEventHandler::windowEquipment(const rt::Xml& x, WindowArgs& args) {
   if (!rt::as<mining::Player>(player)) return noPlayer(x, "equipment");
-  return rt::make<ui::PlayerEquipment>(player, rootOf(args));
+  return seam::WindowOpener::open("playerEquipment", {rt::Dynamic(player), rt::Dynamic(rootOf(args))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowInventory(const rt::Xml& x, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
   if (!who) return noPlayer(x, "inventory");
-  return rt::make<ui::WeightInventoryWindow>(who, rootOf(args));
+  return seam::WindowOpener::open("weightInventory", {rt::Dynamic(who), rt::Dynamic(rootOf(args))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowCharacter(const rt::Xml& x, WindowArgs& args) {
@@ -65,16 +56,19 @@ rt::Ref<rt::Object> NPCEventHandler::windowCharacter(const rt::Xml& x, WindowArg
   if (!who) return noPlayer(x, "character");
   // The looks change only when the player confirms them; the change goes to
   // the player without keeping it alive.
-  return rt::make<ui::CharacterColorWindow>(who->info, rt::self(who.get(), &mining::Player::updateSprite),
-                                            who->colors, who->offsets, titleOr(args, "create.character", "title"));
+  return seam::WindowOpener::open(
+      "characterColors", {rt::Dynamic(who->info), rt::Dynamic(rt::self(who.get(), &mining::Player::updateSprite)),
+                          rt::Dynamic(who->colors), rt::Dynamic(who->offsets),
+                          rt::Dynamic(titleOr(args, "create.character", "title"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowContacts(const rt::Xml&, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
   rt::Dynamic contacts;
   if (who && who->state && who->state->contacts) contacts = rt::Dynamic(who->state->contacts->iterator());
-  return rt::make<ui::ContactList>(rootOf(args), rt::Ref<orvexfl::events::EventHandler>(this), contacts,
-                                   titleOr(args, "common", "contact_list"));
+  return seam::WindowOpener::open("contacts", {rt::Dynamic(rootOf(args)),
+                                               rt::Dynamic(rt::Ref<orvexfl::events::EventHandler>(this)), contacts,
+                                               rt::Dynamic(titleOr(args, "common", "contact_list"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowMap(const rt::Xml& x, WindowArgs& args) {
@@ -94,7 +88,8 @@ rt::Ref<rt::Object> NPCEventHandler::windowMap(const rt::Xml& x, WindowArgs& arg
       cx = b->x + b->width / 2;
       cy = b->y + b->height / 2 - 8;
     }
-  return rt::make<ui::MapWindow>(rootOf(args), cx, cy, shown, titleOr(args, "item.names", "map"));
+  return seam::WindowOpener::open("map", {rt::Dynamic(rootOf(args)), rt::Dynamic(cx), rt::Dynamic(cy),
+                                          rt::Dynamic(shown), rt::Dynamic(titleOr(args, "item.names", "map"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowNav(const rt::Xml& x, WindowArgs& args) {
@@ -106,27 +101,30 @@ rt::Ref<rt::Object> NPCEventHandler::windowNav(const rt::Xml& x, WindowArgs& arg
   }
   // Above every other window, whatever the element or the handler asks.
   args.layer = 3;
-  return rt::make<ui::SolarSystemNav>(rootOf(args), system, onPlanet(x), nullptr);
+  return seam::WindowOpener::open("solarSystemNav",
+                                  {rt::Dynamic(rootOf(args)), rt::Dynamic(system), rt::Dynamic(onPlanet(x))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowOptions(const rt::Xml&, WindowArgs& args) {
   // The in-game form, also from a script that runs on the title screen.
-  return rt::make<ui::Options>(rootOf(args), true);
+  return seam::WindowOpener::open("options", {rt::Dynamic(rootOf(args)), rt::Dynamic(true)});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowQuests(const rt::Xml&, WindowArgs& args) {
-  return rt::make<ui::QuestLog>(player, rootOf(args));
+  return seam::WindowOpener::open("questLog", {rt::Dynamic(player), rt::Dynamic(rootOf(args))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowSkill(const rt::Xml& x, WindowArgs& args) {
   if (!rt::as<mining::Player>(player)) return noPlayer(x, "skill");
-  return rt::make<ui::SkillWindow>(rootOf(args), player, rt::Dynamic(titleOr(args, "skill", "allocate")));
+  return seam::WindowOpener::open(
+      "skills", {rt::Dynamic(rootOf(args)), rt::Dynamic(player), rt::Dynamic(titleOr(args, "skill", "allocate"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowStats(const rt::Xml& x, WindowArgs& args) {
   auto who = rt::as<mining::Player>(player);
   if (!who) return noPlayer(x, "stats");
-  return rt::make<ui::StatsWindow>(rootOf(args), who, rt::Ref<rt::Object>(titleOr(args, "stats", "view")));
+  return seam::WindowOpener::open(
+      "stats", {rt::Dynamic(rootOf(args)), rt::Dynamic(who), rt::Dynamic(titleOr(args, "stats", "view"))});
 }
 
 }  // namespace mining::npc

@@ -11,10 +11,8 @@
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/renderer/ClockRenderer.hpp"
 #include "mining/renderer/SoundSink.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/Structure.hpp"
-#include "mining/ui/Caller.hpp"
-#include "mining/ui/CallerBox.hpp"
-#include "mining/ui/PlayerGUI.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/transition/Modal.hpp"
@@ -72,9 +70,10 @@ bool NPCEventHandler::_cmdAddAnimation(const rt::Xml& x) {
 bool NPCEventHandler::_cmdCall(const rt::Xml& x) {
   const rt::String id = command_b::attr(x, "id");
   if (command_b::flag(x, "end")) {
-    auto box = id.isNull() ? nullptr : vars->get(id).as<ui::CallerBox>();
-    if (!box) return false;
-    box->end(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
+    rt::Ref<rt::Object> box = id.isNull() ? nullptr : vars->get(id).as<rt::Object>();
+    if (!seam::WindowOpener::is("callerBox", box)) return false;
+    rt::ByName::callWindow(rt::Dynamic(box), rt::Atom("end"),
+                           {rt::Dynamic(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)))});
     return true;
   }
   const bool incoming = command_b::flag(x, "incoming");
@@ -84,20 +83,22 @@ bool NPCEventHandler::_cmdCall(const rt::Xml& x) {
     rt::Ref<rt::Xml> c = x.wrap(child);
     const rt::String callerId = c->get(rt::String("id"));
     const rt::String npc = c->exists(rt::String("npc")) ? c->get(rt::String("npc")) : callerId;
-    auto caller = rt::make<ui::Caller>(npc);
+    rt::Ref<platform::display::DisplayObject> caller = seam::WindowOpener::open("caller", {rt::Dynamic(npc)});
     callers->push(rt::Dynamic(caller));
     if (!callerId.isNull()) vars->set(callerId, rt::Dynamic(caller));
   }
   const rt::String npc = x.exists(rt::String("npc")) ? command_b::attr(x, "npc") : id;
   // The script goes on once the box has rung and faded in.
-  auto box = rt::make<ui::CallerBox>(npc, callers, incoming, handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)));
+  rt::Ref<platform::display::DisplayObject> box = seam::WindowOpener::open(
+      "callerBox", {rt::Dynamic(npc), rt::Dynamic(callers), rt::Dynamic(incoming),
+                    rt::Dynamic(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this)))});
   if (!id.isNull()) vars->set(id, rt::Dynamic(box));
   return true;
 }
 
 bool NPCEventHandler::_cmdClock(const rt::Xml& x) {
   auto p = rt::as<Player>(player);
-  rt::Ref<ui::PlayerGUI> hud = p ? p->getGUI() : nullptr;
+  auto hud = p ? p->getGUI() : nullptr;
   if (!hud) rt::throwNullReference();
   rt::Ref<rt::Object> clock;
   if (!command_b::flag(x, "remove")) {

@@ -12,11 +12,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/npc/npceventhandler/CommandSupportB.hpp"
 #include "mining/npc/npceventhandler/WindowSupport.hpp"
-#include "mining/ui/CountPrompt.hpp"
-#include "mining/ui/ItemList.hpp"
-#include "mining/ui/Prompt.hpp"
-#include "mining/ui/SelectItemList.hpp"
-#include "mining/ui/TextInput.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -69,7 +65,8 @@ rt::Ref<rt::Object> NPCEventHandler::windowCount(const rt::Xml& x, WindowArgs& a
     warnMissing(x, "count", "title");
     return nullptr;
   }
-  return rt::create<ui::CountPrompt>(rt::Ref<rt::Object>(args.root), args.title, answer, min, max, value);
+  return seam::WindowOpener::open("countPrompt", {rt::Dynamic(args.root), rt::Dynamic(args.title), rt::Dynamic(answer),
+                                                  rt::Dynamic(min), rt::Dynamic(max), rt::Dynamic(value)});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowInput(const rt::Xml& x, WindowArgs& args) {
@@ -83,7 +80,8 @@ rt::Ref<rt::Object> NPCEventHandler::windowInput(const rt::Xml& x, WindowArgs& a
     warnMissing(x, "input", "message");
     return nullptr;
   }
-  return rt::make<ui::TextInput>(rt::Ref<rt::Object>(args.root), message, onInput(x), initial, maxLength);
+  return seam::WindowOpener::open("textInput", {rt::Dynamic(args.root), rt::Dynamic(message), rt::Dynamic(onInput(x)),
+                                                rt::Dynamic(initial), rt::Dynamic(maxLength)});
 }
 
 // ---- yes or no ----
@@ -120,7 +118,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowPrompt(const rt::Xml& x, WindowArgs& 
   rt::Ref<rt::Function> children = window_detail::enterChildren(*this, x);
   rt::Ref<rt::Function> yes = onNo ? nothing() : children;
   rt::Ref<rt::Function> no = onNo ? children : nullptr;
-  return rt::make<ui::Prompt>(rt::Ref<rt::Object>(args.root), message, yes, no, false, no, xalign, yalign);
+  return seam::WindowOpener::open("prompt", {rt::Dynamic(args.root), rt::Dynamic(message), rt::Dynamic(yes),
+                                             rt::Dynamic(no), rt::Dynamic(false), rt::Dynamic(no), rt::Dynamic(xalign),
+                                             rt::Dynamic(yalign)});
 }
 
 // ---- item list ----
@@ -136,8 +136,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowItems(const rt::Xml& x, WindowArgs& a
   if (!title) title = Lang::getText(rt::String("common"), rt::String("inventory"));
   rt::Ref<item::BaseInventory> inventory = player->getInv(args.includeStorehouse);
   if (attr(x, "tabbed") == rt::String("true"))
-    return rt::make<ui::SelectItemList>(player, rt::Ref<rt::Object>(args.root), onItem(x), incNone, title, filter,
-                                        inventory);
+    return seam::WindowOpener::open("selectItemList", {rt::Dynamic(player), rt::Dynamic(args.root),
+                                                       rt::Dynamic(onItem(x)), rt::Dynamic(incNone),
+                                                       rt::Dynamic(title), rt::Dynamic(filter),
+                                                       rt::Dynamic(inventory)});
   // The list's details show prices only to a player who can hold coins (the
   // "coins" storage is made here when the player has none yet).
   const bool coins = player->includeCost();
@@ -147,9 +149,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowItems(const rt::Xml& x, WindowArgs& a
   rt::Ref<item::EquipmentSlots> equipment =
       attr(x, "equipment") == rt::String("true") ? player->equipment : rt::Ref<item::EquipmentSlots>();
   const bool damagedOnly = attr(x, "damagedOnly") == rt::String("true");
-  return rt::make<ui::ItemList>(rt::Ref<rt::Object>(args.root), inventory, rt::Dynamic(title), coins, filter,
-                                onItem(x), showEmpty, none, additional, equipment, damagedOnly, nullptr, enabled,
-                                nullptr);
+  return seam::WindowOpener::open(
+      "itemList", {rt::Dynamic(args.root), rt::Dynamic(inventory), rt::Dynamic(title), rt::Dynamic(coins),
+                   rt::Dynamic(filter), rt::Dynamic(onItem(x)), rt::Dynamic(showEmpty), none, rt::Dynamic(additional),
+                   rt::Dynamic(equipment), rt::Dynamic(damagedOnly), rt::Dynamic(), rt::Dynamic(enabled)});
 }
 
 }  // namespace mining::npc

@@ -17,12 +17,8 @@
 #include "mining/item/Recipe.hpp"
 #include "mining/npc/npceventhandler/CommandSupportB.hpp"
 #include "mining/npc/npceventhandler/WindowSupport.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/Market.hpp"
-#include "mining/ui/LimitTransferInventory.hpp"
-#include "mining/ui/ShopWindow.hpp"
-#include "mining/ui/StoreWindow.hpp"
-#include "mining/ui/ToggleTransferInventory.hpp"
-#include "mining/ui/TransferInventory.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
@@ -78,8 +74,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowShop(const rt::Xml& x, WindowArgs& ar
   auto actions = rt::make<rt::DynStringMap>();
   actions->set(rt::String("item"), rt::Dynamic(shopEntry(offers)));
   rt::make<orvexfl::events::MapEventHandler>(window_detail::elementPath(*this, x), actions, vars)->start();
-  return rt::make<ui::ShopWindow>(player, rt::Ref<rt::Object>(args.root), offers, attr(x, "currencyIcon"),
-                                  attr(x, "currency"), args.title, x.wrap(x.node()));
+  return seam::WindowOpener::open("shop", {rt::Dynamic(player), rt::Dynamic(args.root), rt::Dynamic(offers),
+                                           rt::Dynamic(attr(x, "currencyIcon")), rt::Dynamic(attr(x, "currency")),
+                                           rt::Dynamic(args.title), rt::Dynamic(x.wrap(x.node()))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowStore(const rt::Xml& x, WindowArgs& args) {
@@ -102,9 +99,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowStore(const rt::Xml& x, WindowArgs& a
     // item at nothing or at no number: it counts as 1.
     if (!std::isfinite(price)) price = 1;
   }
-  return rt::create<ui::StoreWindow>(player, side, rt::Ref<item::BaseInventory>(stock), rt::Ref<rt::Object>(args.root),
-                                     structure::Market::getTypes(window_detail::elementPath(*this, x)), price,
-                                     rt::Ref<rt::StringMap<rt::String>>());
+  return seam::WindowOpener::open(
+      "store", {rt::Dynamic(player), rt::Dynamic(side), rt::Dynamic(stock), rt::Dynamic(args.root),
+                rt::Dynamic(structure::Market::getTypes(window_detail::elementPath(*this, x))), rt::Dynamic(price),
+                rt::Dynamic()});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowStorehouse(const rt::Xml& x, WindowArgs& args) {
@@ -127,17 +125,22 @@ rt::Ref<rt::Object> NPCEventHandler::windowStorehouse(const rt::Xml& x, WindowAr
   rt::Ref<rt::Object> root(args.root);
   if (auto limited = rt::as<item::Inventory>(storage); limited && x.exists(rt::String("max_weight"))) {
     const int32_t limit = evalInt(attr(x, "max_weight"), vars);
-    return rt::create<ui::LimitTransferInventory>(rt::Ref<rt::Object>(player), from, limited, mine, title, root,
-                                                  player->capacity, limit, element);
+    return seam::WindowOpener::open("limitTransfer",
+                                    {rt::Dynamic(player), rt::Dynamic(from), rt::Dynamic(limited), rt::Dynamic(mine),
+                                     rt::Dynamic(title), rt::Dynamic(root), rt::Dynamic(player->capacity),
+                                     rt::Dynamic(limit), rt::Dynamic(element)});
   }
   if (args.includeStorehouse) {
     rt::Ref<world::Area> area =
         player->vehicle ? player->vehicle->getArea() : player->getArea();
-    return rt::create<ui::ToggleTransferInventory>(rt::Ref<rt::Object>(player), storage, title, root, weight, area, 0,
-                                                   element);
+    return seam::WindowOpener::open("toggleTransfer",
+                                    {rt::Dynamic(player), rt::Dynamic(storage), rt::Dynamic(title), rt::Dynamic(root),
+                                     rt::Dynamic(weight), rt::Dynamic(area), rt::Dynamic(0), rt::Dynamic(element)});
   }
-  return rt::create<ui::TransferInventory>(rt::Ref<rt::Object>(player), from, storage, mine, title, root,
-                                           player->capacity, weight, 24, true, 0, element);
+  return seam::WindowOpener::open("transfer", {rt::Dynamic(player), rt::Dynamic(from), rt::Dynamic(storage),
+                                               rt::Dynamic(mine), rt::Dynamic(title), rt::Dynamic(root),
+                                               rt::Dynamic(player->capacity), rt::Dynamic(weight), rt::Dynamic(24),
+                                               rt::Dynamic(true), rt::Dynamic(0), rt::Dynamic(element)});
 }
 
 }  // namespace mining::npc

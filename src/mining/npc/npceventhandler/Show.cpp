@@ -7,7 +7,7 @@
 #include "lerp/LerpSprite.hpp"
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/npc/npceventhandler/CommandSupportB.hpp"
-#include "mining/ui/KeyTooltip.hpp"
+#include "mining/seam/KeyHintFactory.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
@@ -57,7 +57,7 @@ rt::Ref<lerps::LerpSpriteBase> NPCEventHandler::createShow(const rt::Xml& x) {
   if (kind.isNull()) return nullptr;
   rt::Ref<orvex::common::mutables::Mutable> text = orvex::common::Lang::getTextFromTitle(command_b::attr(x, "text"));
   if (kind == rt::String("key"))
-    return rt::make<ui::KeyTooltip>(false, command_b::attr(x, "key"), px, py, text, color, bg, true);
+    return seam::KeyHintFactory::make(false, command_b::attr(x, "key"), px, py, text, color, bg, true);
   if (kind == rt::String("popup")) {
     const int32_t fadeIn = command_b::intAttr(x, "fadeIn", 20);
     const int32_t fadeOut = command_b::intAttr(x, "fadeOut", fadeIn);

@@ -16,16 +16,9 @@
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/npc/npceventhandler/WindowSupport.hpp"
 #include "mining/npc/Requirement.hpp"
+#include "mining/seam/StationRecipes.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/StructureInfo.hpp"
-#include "mining/ui/BuildPrompt.hpp"
-#include "mining/ui/ChangeEquipment.hpp"
-#include "mining/ui/CraftingWindow.hpp"
-#include "mining/ui/DismantlePrompt.hpp"
-#include "mining/ui/PortalWindow.hpp"
-#include "mining/ui/RecipeList.hpp"
-#include "mining/ui/RepairWindow.hpp"
-#include "mining/ui/SmeltWindow.hpp"
-#include "mining/ui/UncraftWindow.hpp"
 #include "mining/world/BlueprintObject.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -121,19 +114,22 @@ rt::Ref<rt::Object> window_detail::buildPrompt(NPCEventHandler& h, const rt::Xml
   if (!dismantle) {
     rt::Ref<orvex::common::mutables::Mutable> yes = Lang::getTextFromTitle(attr(x, "build"));
     rt::Ref<orvex::common::mutables::Mutable> no = Lang::getTextFromTitle(attr(x, "cancel"));
-    return rt::make<ui::BuildPrompt>(rt::Dynamic(title), rt::Ref<rt::Object>(args.root), rt::Ref<rt::Object>(player),
-                                     rt::Dynamic(name), rt::Dynamic(inventory), requirements, accept, nullptr,
-                                     yes ? rt::Dynamic(yes) : rt::Dynamic(), no ? rt::Dynamic(no) : rt::Dynamic());
+    return seam::WindowOpener::open(
+        "buildPrompt", {rt::Dynamic(title), rt::Dynamic(args.root), rt::Dynamic(player), rt::Dynamic(name),
+                        rt::Dynamic(inventory), requirements, rt::Dynamic(accept), rt::Dynamic(),
+                        yes ? rt::Dynamic(yes) : rt::Dynamic(), no ? rt::Dynamic(no) : rt::Dynamic()});
   }
   // The share given back; a "percent" that is no number gives back as a
   // share of 1 would (the prompt keeps any share within 0 .. 1).
-  double share = ui::DismantlePrompt::DEFAULT_PERCENT;
+  // (Without one the prompt's own default share.)
+  rt::Dynamic share;
   if (x.exists(rt::String("percent"))) {
-    share = rt::parseFloat(attr(x, "percent").view());
-    if (std::isnan(share)) share = 1;
+    const double given = rt::parseFloat(attr(x, "percent").view());
+    share = rt::Dynamic(std::isnan(given) ? 1.0 : given);
   }
-  return rt::make<ui::DismantlePrompt>(rt::Dynamic(title), rt::Ref<rt::Object>(args.root), rt::Ref<rt::Object>(player),
-                                       rt::Dynamic(name), rt::Dynamic(inventory), requirements, accept, share);
+  return seam::WindowOpener::open("dismantlePrompt",
+                                  {rt::Dynamic(title), rt::Dynamic(args.root), rt::Dynamic(player), rt::Dynamic(name),
+                                   rt::Dynamic(inventory), requirements, rt::Dynamic(accept), share});
 }
 
 // ---- crafting and equipment change ----
@@ -144,9 +140,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowCraft(const rt::Xml& x, WindowArgs& a
   rt::Ref<orvex::common::mutables::Mutable> title = args.title;
   if (!title) title = Lang::getText(rt::String("actions"), rt::String("craft"));
   rt::Ref<item::BaseInventory> inventory = player->getInv(args.includeStorehouse);
-  return ui::CraftingWindow::make(rt::Dynamic(title), rt::Dynamic(inventory), rt::Dynamic(args.root),
-                                  rt::Dynamic(player), rt::Dynamic(elementPath(*this, x)),
-                                  vars->get(rt::String("this")));
+  return seam::WindowOpener::open("crafting", {rt::Dynamic(title), rt::Dynamic(inventory), rt::Dynamic(args.root),
+                                               rt::Dynamic(player), rt::Dynamic(elementPath(*this, x)),
+                                               vars->get(rt::String("this"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowChangeEquip(const rt::Xml& x, WindowArgs& args) {
@@ -154,13 +150,14 @@ rt::Ref<rt::Object> NPCEventHandler::windowChangeEquip(const rt::Xml& x, WindowA
   if (!player) return nullptr;
   rt::Ref<orvexfl::XmlPath> definition = elementPath(*this, x);
   auto recipes = rt::make<rt::DynArray>();
-  Iteration::forEach(rt::Dynamic(ui::CraftingWindow::getRecipes(player, definition, rt::String("equipment"))),
+  Iteration::forEach(rt::Dynamic(seam::StationRecipes::recipes(player, definition, rt::String("equipment"))),
                      [&](const rt::Dynamic& r) { recipes->push(rt::Dynamic(r.as<item::Recipe>())); });
   rt::Ref<orvex::common::mutables::Mutable> craftTitle = Lang::getTextFromTitle(attr(x, "craftTitle"));
-  return rt::make<ui::ChangeEquipment>(rt::Dynamic(player), rt::Dynamic(args.root),
-                                       args.title ? rt::Dynamic(args.title) : rt::Dynamic(),
-                                       craftTitle ? rt::Dynamic(craftTitle) : rt::Dynamic(), rt::Dynamic(recipes),
-                                       rt::Dynamic(definition), vars->get(rt::String("this")));
+  return seam::WindowOpener::open("changeEquipment",
+                                  {rt::Dynamic(player), rt::Dynamic(args.root),
+                                   args.title ? rt::Dynamic(args.title) : rt::Dynamic(),
+                                   craftTitle ? rt::Dynamic(craftTitle) : rt::Dynamic(), rt::Dynamic(recipes),
+                                   rt::Dynamic(definition), vars->get(rt::String("this"))});
 }
 
 // ---- recipe list and stations ----
@@ -174,9 +171,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowRecipes(const rt::Xml& x, WindowArgs&
   rt::Ref<rt::Function> select = hasChildElements(x) ? onRecipe(x) : nullptr;
   rt::Ref<rt::Function> enabled = recipeFilterOf(x, "enabled");
   rt::Ref<item::BaseInventory> inventory = player->getInv(args.includeStorehouse);
-  return rt::create<ui::RecipeList>(recipes, select, args.title ? rt::Dynamic(args.title) : rt::Dynamic(), inventory,
-                                    rt::Ref<rt::Object>(args.root), rt::Ref<rt::Object>(player), attr(x, "none"),
-                                    rt::Ref<rt::Function>(), enabled);
+  return seam::WindowOpener::open(
+      "recipeList", {recipes, rt::Dynamic(select), args.title ? rt::Dynamic(args.title) : rt::Dynamic(),
+                     rt::Dynamic(inventory), rt::Dynamic(args.root), rt::Dynamic(player), rt::Dynamic(attr(x, "none")),
+                     rt::Dynamic(), rt::Dynamic(enabled)});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowRepair(const rt::Xml& x, WindowArgs& args) {
@@ -184,9 +182,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowRepair(const rt::Xml& x, WindowArgs& 
   if (!player) return nullptr;
   rt::Ref<orvex::common::mutables::Mutable> label = args.title;
   if (!label) label = Lang::getText(rt::String("actions"), rt::String("repair"));
-  return rt::create<ui::RepairWindow>(rt::Dynamic(label), player->getInv(args.includeStorehouse), player->equipment,
-                                      rt::Ref<rt::Object>(args.root), rt::Dynamic(player),
-                                      rt::Dynamic(elementPath(*this, x)), vars->get(rt::String("this")));
+  return seam::WindowOpener::open("repair", {rt::Dynamic(label), rt::Dynamic(player->getInv(args.includeStorehouse)),
+                                             rt::Dynamic(player->equipment), rt::Dynamic(args.root),
+                                             rt::Dynamic(player), rt::Dynamic(elementPath(*this, x)),
+                                             vars->get(rt::String("this"))});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowSmelter(const rt::Xml& x, WindowArgs& args) {
@@ -204,9 +203,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowSmelter(const rt::Xml& x, WindowArgs&
   }
   const bool coins = player->includeCost();
   auto rows = rt::make<orvexfl::ENode>(rt::Dynamic(x.elementsNamed(rt::String("listItem"))), definition->path);
-  return rt::make<ui::SmeltWindow>(player->getInv(args.includeStorehouse), rt::Dynamic(label), queue,
-                                   rt::Ref<rt::Object>(args.root), coins, rt::Ref<orvexfl::IXml>(definition),
-                                   vars->get(rt::String("this")).as<rt::Object>(), rt::Dynamic(rows));
+  return seam::WindowOpener::open(
+      "smelt", {rt::Dynamic(player->getInv(args.includeStorehouse)), rt::Dynamic(label), rt::Dynamic(queue),
+                rt::Dynamic(args.root), rt::Dynamic(coins), rt::Dynamic(rt::Ref<orvexfl::IXml>(definition)),
+                rt::Dynamic(vars->get(rt::String("this")).as<rt::Object>()), rt::Dynamic(rows)});
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowUncraft(const rt::Xml& x, WindowArgs& args) {
@@ -229,8 +229,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowUncraft(const rt::Xml& x, WindowArgs&
     filter = recipeFilterOf(x, "include");
   }
   rt::Ref<rt::Function> select = hasChildElements(x) ? onRecipeCt(x) : nullptr;
-  return rt::make<ui::UncraftWindow>(player, rt::Ref<rt::Object>(args.root), player->getInv(args.includeStorehouse),
-                                     args.title, select, filter);
+  return seam::WindowOpener::open("uncraft", {rt::Dynamic(player), rt::Dynamic(args.root),
+                                              rt::Dynamic(player->getInv(args.includeStorehouse)),
+                                              rt::Dynamic(args.title), rt::Dynamic(select), rt::Dynamic(filter)});
 }
 
 // ---- portal ----
@@ -246,9 +247,11 @@ rt::Ref<rt::Object> NPCEventHandler::windowPortal(const rt::Xml& x, WindowArgs& 
   const rt::Dynamic cost = evalGuarded(x, "fuelCost");
   rt::Ref<orvex::common::mutables::Mutable> label = args.title;
   if (!label) label = Lang::getText(rt::String("structure"), rt::String("teleport"));
-  return rt::make<ui::PortalWindow>(label, rt::Ref<rt::Object>(args.root), who, attr(x, "structure"),
-                                    attr(x, "object"), elementPath(*this, x), vars, onPortal(x),
-                                    areaFilterOf(x, "acceptArea"), args.fuelable, cost.isNull() ? 1 : cost.toInt());
+  return seam::WindowOpener::open(
+      "portal", {rt::Dynamic(label), rt::Dynamic(args.root), rt::Dynamic(who), rt::Dynamic(attr(x, "structure")),
+                 rt::Dynamic(attr(x, "object")), rt::Dynamic(rt::Ref<orvexfl::IXml>(elementPath(*this, x))),
+                 rt::Dynamic(vars), rt::Dynamic(onPortal(x)), rt::Dynamic(areaFilterOf(x, "acceptArea")),
+                 rt::Dynamic(args.fuelable), rt::Dynamic(cost.isNull() ? 1 : cost.toInt())});
 }
 
 }  // namespace mining::npc

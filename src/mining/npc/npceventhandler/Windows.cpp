@@ -7,10 +7,8 @@
 
 #include "lerp/LerpSpriteBase.hpp"
 #include "mining/Main.hpp"
+#include "mining/seam/WindowOpener.hpp"
 #include "mining/structure/IFuelable.hpp"
-#include "mining/ui/Fuel.hpp"
-#include "mining/ui/FuelWindow.hpp"
-#include "mining/ui/XmlWindow.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/Lang.hpp"
@@ -72,7 +70,8 @@ double numberField(const rt::Ref<rt::Object>& o, const char* name) {
 void addFuelGauge(const rt::Ref<rt::Object>& window, const rt::Ref<rt::Object>& fuelable) {
   structure::IFuelable* holder = structure::IFuelable::of(fuelable);
   if (!holder) return;
-  ui::FuelWindow::addFuelDisplay(window, fuelable, rt::Dynamic(holder->getFuelName()));
+  seam::WindowOpener::open("fuelGauge",
+                           {rt::Dynamic(window), rt::Dynamic(fuelable), rt::Dynamic(holder->getFuelName())});
 }
 
 }  // namespace
@@ -182,8 +181,9 @@ rt::Ref<rt::Object> NPCEventHandler::windowXml(const rt::Xml& x, WindowArgs& arg
   // A description that cannot be built opens nothing: the error is logged
   // once and the script goes on.
   try {
-    return rt::create<ui::XmlWindow>(rt::Ref<rt::Object>(args.root), Main::window_factory, definition,
-                                     rt::Dynamic(values), vars, true, true, animate);
+    return seam::WindowOpener::open("xmlWindow", {rt::Dynamic(args.root), rt::Dynamic(Main::window_factory),
+                                                  rt::Dynamic(definition), rt::Dynamic(values), rt::Dynamic(vars),
+                                                  rt::Dynamic(true), rt::Dynamic(true), rt::Dynamic(animate)});
   } catch (const rt::LimitExceeded&) {
     throw;
   } catch (...) {

@@ -9,8 +9,8 @@
 #include "ember/ScriptRunner.hpp"
 #include "ember/VariablesScope.hpp"
 #include "mining/Main.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "orvexfl/TouchAdapter.hpp"
@@ -74,7 +74,7 @@ void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& play
 }
 
 void Structure::tickHandler(const rt::Ref<rt::Event>& event) {
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   orvexfl::transition::ActionKeyScope actionKey(true);
   if (!area.unsafeGet() || !onTick) return;
   rt::Ref<mining::Main> app = mining::Main::running();

@@ -1,6 +1,6 @@
 #include "mining/world/Area.hpp"
 
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/area/Internal.hpp"
 #include "mining/world/Object.hpp"
@@ -26,7 +26,7 @@ rt::IntMap<rt::Ref<Area>>& pool() {
 
 void Area::__assignId() {
   if (__id >= 0) return;
-  if (network::Client::instance) {
+  if (seam::Session::live().joined()) {
     traceText("A joined game does not number areas: " + (id.isNull() ? std::string("null") : id.std()));
     return;
   }

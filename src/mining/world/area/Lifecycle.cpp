@@ -1,8 +1,8 @@
 #include "mining/world/Area.hpp"
 
 #include "mining/Main.hpp"
-#include "mining/network/Client.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/area/Internal.hpp"
 #include "mining/world/Areas.hpp"
@@ -101,7 +101,7 @@ void Area::dispatchTick(double dt) {
 void Area::enter_frame(double dt) {
   rt::Ref<Main> app = Main::current();
   const rt::Dynamic local = app ? rt::Dynamic(app->player) : rt::Dynamic();
-  if (!network::Client::instance) {
+  if (!seam::Session::live().joined()) {
     if (tidallyLocked) {
       rt::Dynamic watched;
       if (inArea(local, this)) {

@@ -5,9 +5,7 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/item/CompoundInventory.hpp"
 #include "mining/ui/VehicleInventory.hpp"
-#include "mining/network/Client.hpp"
-#include "mining/network/Server.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/structure/Storehouse.hpp"
 #include "mining/structure/Structure.hpp"
@@ -47,11 +45,11 @@ rt::Object* currentAreaOf(const rt::Dynamic& p) {
 }
 
 // Who takes part comes from the session (tests install a fake one).
-rt::Dynamic localPlayer() { return mining::network::Session::current().localPlayer(); }
+rt::Dynamic localPlayer() { return mining::seam::Session::current().localPlayer(); }
 
-rt::Ref<rt::DynStringMap> remotePlayers() { return mining::network::Session::current().remotePlayers(); }
+rt::Ref<rt::DynStringMap> remotePlayers() { return mining::seam::Session::current().remotePlayers(); }
 
-bool sessionRunning() { return mining::network::Session::current().running(); }
+bool sessionRunning() { return mining::seam::Session::current().running(); }
 
 // Whether the player's game is paused (false for an object of another kind).
 bool isPaused(const rt::Dynamic& p) {
@@ -229,7 +227,7 @@ bool Area::isActivePlayer() {
   if (!sessionRunning()) return true;
   rt::Dynamic me = localPlayer();
   if (me.isNull() || currentAreaOf(me) != this) return false;
-  mining::network::Session& session = mining::network::Session::current();
+  mining::seam::Session& session = mining::seam::Session::current();
   rt::Ref<rt::Array<rt::String>> names = session.playerNames();
   if (!names) return true;
   const rt::String local = session.localName();

@@ -1,7 +1,7 @@
 #include "mining/world/Area.hpp"
 
 #include "mining/effects/Fishing.hpp"
-#include "mining/network/Client.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
 #include "orvex/common/IteratorCalls.hpp"
@@ -160,7 +160,7 @@ void Area::flood() {
   openTiles = nullptr;
   if (!o) return;
   waterSyncIndex();
-  if (network::Client::instance) return;
+  if (seam::Session::live().joined()) return;
   orvexfl::transition::ActionKeyScope actionKey(true);
   // The next frontier is usually about as large as this one (each node that
   // moves queues its cells); the index keeps its buckets across clears.

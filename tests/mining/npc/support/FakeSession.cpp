@@ -6,11 +6,11 @@ namespace npctest {
 
 rt::Ref<FakeSession> FakeSession::install() {
   auto s = rt::make<FakeSession>();
-  mining::network::Session::use(s);
+  mining::seam::Session::use(s);
   return s;
 }
 
-void FakeSession::uninstall() { mining::network::Session::use(nullptr); }
+void FakeSession::uninstall() { mining::seam::Session::use(nullptr); }
 
 void FakeSession::single(const rt::Dynamic& player) {
   present = false;

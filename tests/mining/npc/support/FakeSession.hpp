@@ -19,14 +19,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/world/BaseObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace npctest {
 
-class FakeSession : public mining::network::Session {
+class FakeSession : public mining::seam::Session {
  public:
   // A running session?  Hosting (Server) or joined (Client)?
   bool present = false;

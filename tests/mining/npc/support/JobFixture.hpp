@@ -17,7 +17,7 @@
 
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
-#include "mining/network/Session.hpp"
+#include "mining/seam/Session.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/npc/NPCInfo.hpp"

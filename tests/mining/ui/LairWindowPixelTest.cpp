@@ -19,16 +19,16 @@
 
 #include "mining/item/Item.hpp"
 #include "mining/structure/Lair.hpp"
-#include "mining/structure/LairWindow.hpp"
 #include "mining/structure/support/AnimalWindowScene.hpp"
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/ui/LairWindow.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 
 namespace {
 
 using mining::structure::Lair;
-using mining::structure::_Lair::LairWindow;
+using mining::ui::_Lair::LairWindow;
 
 class LairWindowPixelTest : public animalwindow::AnimalWindowScene {
  protected:

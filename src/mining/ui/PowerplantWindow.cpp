@@ -1,4 +1,4 @@
-#include "mining/structure/PowerplantWindow.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/Event.hpp"
 
-namespace mining::structure {
+namespace mining::ui {
 
 namespace _Powerplant {
 
@@ -30,7 +30,7 @@ void Handler::onHover(const rt::Dynamic& row) {
   if (!w || !w->details) return;
   // The row's item is the plant, the animal's item-value holder.
   rt::Ref<item::Item> animal;
-  if (auto p = row.as<Powerplant>()) animal = p->getItem(rt::Dynamic());
+  if (auto p = row.as<structure::Powerplant>()) animal = p->getItem(rt::Dynamic());
   w->details->setInfo(rt::Dynamic(animal), nullptr);
   // Centred on the window, as a hovered recipe is.
   if (w->list) w->details->set_y(std::floor((w->list->viewportHeight + 8 - w->details->_height) * 0.5 + 0.5));
@@ -38,14 +38,14 @@ void Handler::onHover(const rt::Dynamic& row) {
 
 void Handler::onSelect(const rt::Dynamic& row) {
   rt::Ref<PowerplantWindow> w = wnd_.lock();
-  rt::Ref<Powerplant> p = row.as<Powerplant>();
+  rt::Ref<structure::Powerplant> p = row.as<structure::Powerplant>();
   if (!p && w) p = w->plant();
   if (p) p->selectAnimal(rt::Dynamic(rt::Ref<rt::Object>(w)), mining::Main::getLocalPlayer());
 }
 
 }  // namespace _Powerplant
 
-void PowerplantWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
+void PowerplantWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& title, const rt::Ref<structure::Powerplant>& plant,
                                  const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName) {
   // The base lists the recipes; the animal row follows them.
   listing_ = true;
@@ -76,7 +76,7 @@ void PowerplantWindow::makeFeed() {
   addChildAt(feed, 0);
 }
 
-rt::Ref<Powerplant> PowerplantWindow::plant() const { return rt::as<Powerplant>(structure); }
+rt::Ref<structure::Powerplant> PowerplantWindow::plant() const { return rt::as<structure::Powerplant>(structure); }
 
 void PowerplantWindow::init(const rt::Ref<rt::Event>& event) {
   if (event) ui::FuelWindow::init(event);
@@ -84,8 +84,8 @@ void PowerplantWindow::init(const rt::Ref<rt::Event>& event) {
   live_ = true;
   // Shown again after a close: a gauge of its own again.
   if (!feed || !feed->holder()) makeFeed();
-  if (rt::Ref<Powerplant> p = plant())
-    plant_ = rt::Subscription(p, rt::Atom(Slot::UPDATED), rt::self(this, &PowerplantWindow::update));
+  if (rt::Ref<structure::Powerplant> p = plant())
+    plant_ = rt::Subscription(p, rt::Atom(structure::Slot::UPDATED), rt::self(this, &PowerplantWindow::update));
   update(nullptr);
 }
 
@@ -100,7 +100,7 @@ void PowerplantWindow::destroy(const rt::Ref<rt::Event>& event) {
 
 void PowerplantWindow::addItems() {
   if (listing_ || !list) return;
-  rt::Ref<Powerplant> p = plant();
+  rt::Ref<structure::Powerplant> p = plant();
   if (!p || !p->house || p->house->size() == 0) return;
   // The rows hold their handler weakly: the window keeps it.
   if (!handler_) handler_ = rt::make<_Powerplant::Handler>(rt::Ref<PowerplantWindow>(this));
@@ -113,7 +113,7 @@ void PowerplantWindow::addItems() {
 void PowerplantWindow::update(const rt::Ref<rt::Event>& event) {
   value_.clear();
   item = nullptr;
-  rt::Ref<Powerplant> p = plant();
+  rt::Ref<structure::Powerplant> p = plant();
   rt::Ref<item::Item> animal = p ? p->get_animal() : nullptr;
   if (animal) {
     feed->set_visible(true);
@@ -158,15 +158,15 @@ double PowerplantWindow::getFuelPercent() {
 }
 
 void PowerplantWindow::addFuel(int32_t amount) {
-  if (rt::Ref<Powerplant> p = plant()) p->increaseValue(rt::Dynamic(), -amount);
+  if (rt::Ref<structure::Powerplant> p = plant()) p->increaseValue(rt::Dynamic(), -amount);
 }
 
 void PowerplantWindow::useFuel(int32_t amount) {
-  if (rt::Ref<Powerplant> p = plant()) p->increaseValue(rt::Dynamic(), amount);
+  if (rt::Ref<structure::Powerplant> p = plant()) p->increaseValue(rt::Dynamic(), amount);
 }
 
 bool PowerplantWindow::spawnVehicle(const rt::Ref<item::Recipe>& recipe) {
-  rt::Ref<Powerplant> p = plant();
+  rt::Ref<structure::Powerplant> p = plant();
   return p && p->spawnVehicle(recipe);
 }
 
@@ -176,11 +176,11 @@ double PowerplantWindow::getMultiplier() { return 1; }
 
 void PowerplantWindow::playFuelSFX() { renderer::SoundSink::playSound(rt::String("eat")); }
 
-}  // namespace mining::structure
+}  // namespace mining::ui
 
-RT_REGISTER(mining::structure::_Powerplant::Handler, "com.tamsinvoll.mining.structure._Powerplant.Handler", rt::Object)
-void mining::structure::_Powerplant::Handler::__reflect(rt::ClassBuilder<Handler>& b) {
-  using H = mining::structure::_Powerplant::Handler;
+RT_REGISTER(mining::ui::_Powerplant::Handler, "com.tamsinvoll.mining.structure._Powerplant.Handler", rt::Object)
+void mining::ui::_Powerplant::Handler::__reflect(rt::ClassBuilder<Handler>& b) {
+  using H = mining::ui::_Powerplant::Handler;
   b.ctor<rt::Ref<PowerplantWindow>>()
       .property("wnd", &H::get_wnd, &H::set_wnd)
       .method("isEnabled", &H::isEnabled)
@@ -188,11 +188,11 @@ void mining::structure::_Powerplant::Handler::__reflect(rt::ClassBuilder<Handler
       .method("onSelect", &H::onSelect);
 }
 
-RT_REGISTER(mining::structure::PowerplantWindow, "com.tamsinvoll.mining.structure.PowerplantWindow",
+RT_REGISTER(mining::ui::PowerplantWindow, "com.tamsinvoll.mining.structure.PowerplantWindow",
             mining::ui::FuelWindow)
-void mining::structure::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantWindow>& b) {
-  using W = mining::structure::PowerplantWindow;
-  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<Powerplant>, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
+void mining::ui::PowerplantWindow::__reflect(rt::ClassBuilder<PowerplantWindow>& b) {
+  using W = mining::ui::PowerplantWindow;
+  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<structure::Powerplant>, rt::Dynamic, rt::Dynamic, rt::Dynamic>()
       .implements(mining::structure::IFuelable::__staticClass())
       .field("feed", &W::feed)
       .field("item", &W::item)

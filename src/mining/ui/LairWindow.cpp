@@ -1,13 +1,13 @@
-#include "mining/structure/LairWindow.hpp"
+#include "mining/ui/LairWindow.hpp"
 
 #include <cmath>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
-#include "mining/item/Storage.hpp"
 #include "mining/item/Recipe.hpp"
+#include "mining/item/Storage.hpp"
 #include "mining/structure/Lair.hpp"
-#include "mining/structure/LairHandler.hpp"
+#include "mining/ui/LairHandler.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "mining/ui/CraftingList.hpp"
 #include "mining/ui/FuelWindow.hpp"
@@ -23,7 +23,7 @@
 #include "runtime/WeakRef.hpp"
 #include "runtime/ByName.hpp"
 
-namespace mining::structure::_Lair {
+namespace mining::ui::_Lair {
 
 const rt::Atom LairWindow::UPDATE_FUEL("update_fuel");
 
@@ -32,7 +32,7 @@ namespace {
 const rt::Atom kUpdated("updated"), kUpdateValue("update_value"), kCreates("creates");
 const rt::String kFeed("feed"), kCoins("coins"), kListItem("listItem");
 
-rt::Ref<orvexfl::IXml> xmlOf(const rt::Ref<Lair>& l) { return l && l->info ? l->info->xml : nullptr; }
+rt::Ref<orvexfl::IXml> xmlOf(const rt::Ref<structure::Lair>& l) { return l && l->info ? l->info->xml : nullptr; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ LairWindow::LairWindow() = default;
 LairWindow::LairWindow(rt::EmptyTag e) : CraftingWindow(e) {}
 LairWindow::~LairWindow() = default;
 
-void LairWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& titleValue, const rt::Ref<Lair>& l,
+void LairWindow::construct(const rt::Dynamic& inv, const rt::Dynamic& titleValue, const rt::Ref<structure::Lair>& l,
                            const rt::Dynamic& container, const rt::Ref<rt::Object>& who) {
   lair = l;
   rt::Ref<orvexfl::IXml> x = xmlOf(l);
@@ -179,19 +179,19 @@ void LairWindow::fuelAdded(const rt::Dynamic& recipe) {
 
 int32_t LairWindow::getFuel() {
   rt::Ref<item::Item> animal = lair ? lair->get_animal() : nullptr;
-  return animal ? Lair::durabilityOf(animal) - animal->value : 0;
+  return animal ? structure::Lair::durabilityOf(animal) - animal->value : 0;
 }
 
 int32_t LairWindow::getUsableFuel() { return getFuel(); }
 
 int32_t LairWindow::getMaxFuel() {
   rt::Ref<item::Item> animal = lair ? lair->get_animal() : nullptr;
-  return animal ? Lair::durabilityOf(animal) : 0;
+  return animal ? structure::Lair::durabilityOf(animal) : 0;
 }
 
 double LairWindow::getFuelPercent() {
   rt::Ref<item::Item> animal = lair ? lair->get_animal() : nullptr;
-  const int32_t durability = animal ? Lair::durabilityOf(animal) : 0;
+  const int32_t durability = animal ? structure::Lair::durabilityOf(animal) : 0;
   // No capacity: an empty gauge rather than a division by zero.
   if (durability <= 0) return 0;
   return 1.0 - static_cast<double>(animal->value) / durability;
@@ -221,14 +221,14 @@ void LairWindow::playFuelSFX() {
   if (orvexfl::adv::sound::SoundManager::exists(kEat)) orvexfl::adv::sound::SoundManager::playSFX(kEat);
 }
 
-}  // namespace mining::structure::_Lair
+}  // namespace mining::ui::_Lair
 
-RT_REGISTER(mining::structure::_Lair::LairWindow, "com.tamsinvoll.mining.structure._Lair.LairWindow",
+RT_REGISTER(mining::ui::_Lair::LairWindow, "com.tamsinvoll.mining.structure._Lair.LairWindow",
             mining::ui::CraftingWindow)
-void mining::structure::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow>& b) {
+void mining::ui::_Lair::LairWindow::__reflect(rt::ClassBuilder<LairWindow>& b) {
   using W = LairWindow;
-  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<Lair>, rt::Dynamic, rt::Ref<rt::Object>>()
-      .implements(IFuelable::__staticClass())
+  b.construct<rt::Dynamic, rt::Dynamic, rt::Ref<structure::Lair>, rt::Dynamic, rt::Ref<rt::Object>>()
+      .implements(structure::IFuelable::__staticClass())
       .field("feed", &W::feed)
       .field("item", &W::item)
       .field("feedLabel", &W::feedLabel)

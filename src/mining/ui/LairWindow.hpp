@@ -40,11 +40,11 @@ namespace mining::structure {
 class Lair;
 }
 
-namespace mining::structure::_Lair {
+namespace mining::ui::_Lair {
 
 class Handler;
 
-class LairWindow : public ui::CraftingWindow, public IFuelable {
+class LairWindow : public CraftingWindow, public structure::IFuelable {
  public:
   RT_CLASS(LairWindow)
 
@@ -53,7 +53,7 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   explicit LairWindow(rt::EmptyTag);
   ~LairWindow() override;
   // (the inventory that pays, title, the lair, the UI layer, the player).
-  void construct(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Lair>& lair,
+  void construct(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<structure::Lair>& lair,
                  const rt::Dynamic& layer, const rt::Ref<rt::Object>& player);
 
   // ---- fields, in declaration order ----
@@ -63,7 +63,7 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   rt::Ref<item::Item> item;
   // Above the gauge: the animal's icon and name.
   rt::Ref<platform::display::Sprite> feedLabel;
-  rt::Ref<Lair> lair;
+  rt::Ref<structure::Lair> lair;
 
   static const rt::Atom UPDATE_FUEL;
 
@@ -119,4 +119,4 @@ class LairWindow : public ui::CraftingWindow, public IFuelable {
   rt::Subscription valueUpdated_;
 };
 
-}  // namespace mining::structure::_Lair
+}  // namespace mining::ui::_Lair

@@ -38,8 +38,11 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining::structure {
-
 class Powerplant;
+}
+
+namespace mining::ui {
+
 class PowerplantWindow;
 
 namespace _Powerplant {
@@ -68,13 +71,13 @@ class Handler : public rt::Object {
 
 }  // namespace _Powerplant
 
-class PowerplantWindow : public ui::FuelWindow, public IFuelable {
+class PowerplantWindow : public FuelWindow, public structure::IFuelable {
  public:
   RT_CLASS(PowerplantWindow)
 
   PowerplantWindow() = default;
   explicit PowerplantWindow(rt::EmptyTag) : ui::FuelWindow(rt::EmptyTag{}) {}
-  void construct(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<Powerplant>& plant,
+  void construct(const rt::Dynamic& inventory, const rt::Dynamic& title, const rt::Ref<structure::Powerplant>& plant,
                  const rt::Dynamic& layer, const rt::Dynamic& player, const rt::Dynamic& fuelName);
 
   // The food gauge, and the animal's icon above it.
@@ -82,7 +85,7 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
   rt::Ref<item::Item> item;
   rt::Ref<platform::display::Sprite> feedLabel;
 
-  rt::Ref<Powerplant> plant() const;
+  rt::Ref<structure::Powerplant> plant() const;
   // The animal row in the list, or null (a plant that accepts no animal).
   rt::Ref<platform::display::DisplayObject> animalRow() const { return row_; }
 
@@ -123,4 +126,4 @@ class PowerplantWindow : public ui::FuelWindow, public IFuelable {
   bool live_ = false;
 };
 
-}  // namespace mining::structure
+}  // namespace mining::ui

@@ -10,7 +10,7 @@
 #include "runtime/Object.hpp"
 #include "runtime/WeakRef.hpp"
 
-namespace mining::structure::_Lair {
+namespace mining::ui::_Lair {
 
 class LairWindow;
 
@@ -32,4 +32,4 @@ class Handler : public rt::Object {
   rt::WeakRef<LairWindow> wnd_;
 };
 
-}  // namespace mining::structure::_Lair
+}  // namespace mining::ui::_Lair

@@ -14,16 +14,16 @@
 
 #include "mining/item/Item.hpp"
 #include "mining/structure/Powerplant.hpp"
-#include "mining/structure/PowerplantWindow.hpp"
 #include "mining/structure/support/AnimalWindowScene.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/Fuel.hpp"
+#include "mining/ui/PowerplantWindow.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
 
 namespace {
 
 using mining::structure::Powerplant;
-using mining::structure::PowerplantWindow;
+using mining::ui::PowerplantWindow;
 
 class PowerplantWindowPixelTest : public animalwindow::AnimalWindowScene {
  protected:
