@@ -58,7 +58,7 @@ enum class VmOp : uint8_t {
   Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
-  CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1]
+  CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1] (d: 1 for a one-argument "push")
   JumpEq,    // jump to a when V(b) equals V(c) (a switch case)
   TryEnter,  // R[a] = Interp.inTry, R[b] = the undo stack's height; inTry = true (a handler range begins)
   TryExit,   // inTry = R[a]; roll the undo stack back to R[b] and clear the slots of n's try body

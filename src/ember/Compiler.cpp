@@ -605,7 +605,11 @@ class Builder {
         const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
-        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
+        // d marks a one-argument "push", which the VM appends in place to a
+        // script array whose storage has room.
+        static const rt::Atom kPush("push");
+        const int32_t isPush = count == 1 && n->escaped == kPush ? 1 : 0;
+        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, isPush, n);
         foreign();
         break;
       }

@@ -22,19 +22,26 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
 }
 
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program,
-                               const Code* code, std::vector<rt::Ref<Cell>> cells,
+                               const Code* code, std::span<rt::Ref<Cell>> cells,
                                rt::Ref<rt::DynStringMap> variables)
     : interp_(std::move(interp)),
       decl_(std::move(decl)),
       variables_(std::move(variables)),
       program_(std::move(program)),
-      code_(code),
-      cells_(std::move(cells)) {
+      code_(code) {
   if (code_ && code_->bytecode) {
     vmArity_ = static_cast<int32_t>(decl_->funArgs.size());
     vmCode_ = code_->bytecode;
   }
-  charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(cells_.capacity() * sizeof(rt::Ref<Cell>)));
+  if (cells.size() > kInlineCells) {
+    moreCells_.reserve(cells.size());
+    for (rt::Ref<Cell>& c : cells) moreCells_.push_back(std::move(c));
+    cells_ = moreCells_.data();
+    charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(moreCells_.capacity() * sizeof(rt::Ref<Cell>)));
+  } else {
+    for (size_t i = 0; i < cells.size(); ++i) inlineCells_[i] = std::move(cells[i]);
+  }
+  cellCount_ = cells.size();
   charge();
 }
 
@@ -60,7 +67,7 @@ rt::Dynamic ScriptFunction::call(rt::Args args) {
 const rt::Ref<Scope>& ScriptFunction::captured() const {
   if (code_ && !captured_) {
     auto s = rt::make<Scope>();
-    for (size_t i = 0; i < cells_.size() && i < code_->captures.size(); ++i)
+    for (size_t i = 0; i < cellCount_ && i < code_->captures.size(); ++i)
       if (cells_[i]) s->put(code_->captures[i], cells_[i]);
     captured_ = s;
   }
@@ -70,7 +77,7 @@ const rt::Ref<Scope>& ScriptFunction::captured() const {
 void ScriptFunction::destroy() {
   captured_ = nullptr;
   variables_ = nullptr;
-  for (rt::Ref<Cell>& c : cells_) c = nullptr;
+  for (rt::Ref<Cell>& c : cells()) c = nullptr;
 }
 
 void ScriptFunction::__traverse(rt::Tracer& t) {
@@ -78,7 +85,7 @@ void ScriptFunction::__traverse(rt::Tracer& t) {
   t.visit(interp_);
   t.visit(captured_);
   t.visit(variables_);
-  for (const rt::Ref<Cell>& c : cells_) t.visit(c);
+  for (const rt::Ref<Cell>& c : cells()) t.visit(c);
 }
 
 void ScriptFunction::__clearRefs() {

@@ -275,7 +275,7 @@ template <bool Known>
   ++in->callDepth_;
   ++in->depth;
   Frame& nf = c.frame;  // its interpreter and (null) starting locals set once, by VmStack
-  nf.caps = sf->cells_.data();
+  nf.caps = sf->cells_;
   nf.code = cd;
   nf.program = sf->program_.get();
   nf.returned = false;
@@ -989,6 +989,19 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(CallMethod) {
+    // A push onto a script array whose storage has room appends here, as
+    // the array's own push does (it charges nothing without growing) and
+    // gives the new length.
+    if (ip->d) {
+      if (rt::DynArray* arr = scriptArray(R[ip->b + 1])) {
+        auto& items = arr->items();
+        if (items.size() < items.capacity()) {
+          items.push_back(R[ip->b]);
+          put(R[ip->a], static_cast<int32_t>(items.size()));
+          VM_NEXT;
+        }
+      }
+    }
     if (!StackGuard::ok()) [[unlikely]]
       in->overflow();
     R[ip->a] = Exec::method(ip->n, in, R[ip->b + ip->c], rt::Args(R + ip->b, static_cast<size_t>(ip->c)));
