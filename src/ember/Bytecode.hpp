@@ -45,7 +45,7 @@ enum class VmOp : uint8_t {
   Not,       // R[a] = !truth(V(b))
   Neg,       // R[a] = -V(b) as a number
   BitNot,    // R[a] = ~V(b)
-  Declare,   // slot a = V(b), declared (a new cell where the slot is captured)
+  Declare,   // slot a = V(b), declared (a new cell where the slot is captured); c: b is a temporary, moved
   Save,      // save slot a on the undo stack (a repeated declaration)
   Mark,      // R[a] = the undo stack's height
   EndScope,  // roll the undo stack back to R[a] (a < 0: none) and clear the slots of n's scope

@@ -1059,7 +1059,11 @@ class Builder {
         const int32_t s = n->name.slot;
         const int32_t v = n->a ? operand(n->a) : constant(rt::Dynamic());
         if (n->shadow) emit(VmOp::Save, s);
-        emit(VmOp::Declare, s, v);
+        // c: the value is in a temporary of its own, which nothing reads
+        // after, so it is moved into the slot (a copy would leave the
+        // temporary holding a second count until it is overwritten, and
+        // the object's drop to one then makes it a cycle candidate).
+        emit(VmOp::Declare, s, v, v >= code_.nslots ? 1 : 0);
         if (dst >= 0) emit(VmOp::LoadNull, dst);
         break;
       }

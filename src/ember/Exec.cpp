@@ -1118,7 +1118,9 @@ Dynamic runFunction(const Node* n, Frame& f) {
       f.active[n->name.slot] = 1;
     }
   }
-  return Dynamic(sf);
+  // Handed over, not copied: a copy would drop the function's count from
+  // two to one here, which makes it a cycle candidate for nothing.
+  return Dynamic(std::move(sf));
 }
 
 }  // namespace

@@ -761,9 +761,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Declare) {
+    // c: V(b) is a temporary no instruction reads after this one: moved.
     const int32_t s = ip->a;
     if (f->code->cell[static_cast<size_t>(s)])
-      R[s] = Dynamic(rt::make<Cell>(V(ip->b)));
+      R[s] = Dynamic(rt::make<Cell>(ip->c ? std::move(R[ip->b]) : V(ip->b)));
+    else if (ip->c)
+      moveInto(R[s], R[ip->b]);
     else
       R[s] = V(ip->b);
     f->active[s] = 1;
