@@ -79,6 +79,11 @@ class ScriptFunction : public rt::Function {
   void __traverse(rt::Tracer& t) override;
   void __clearRefs() override;
 
+  // Storage from a per-thread free list, as cells have: a closure made on
+  // each pass of a loop costs no heap traffic.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+
  private:
   friend class Interp;
   friend class Vm;
