@@ -52,7 +52,7 @@ enum class VmOp : uint8_t {
   Tick,      // one step of the run budget (a loop pass)
   ForPrep,   // R[a] = int(V(b)), R[a+1] = int(V(c)); when R[a] >= R[a+1] jump to d, else tick and slot n = R[a]
   ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot b (n's, declared since ForPrep) = R[a], jump to d
-  Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
+  Incr,      // slot b (b < 0: captured cell ~b) += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
   Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
   Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names

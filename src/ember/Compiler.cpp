@@ -546,6 +546,11 @@ class Builder {
         break;
       }
       case NodeOp::Increment:
+        // A captured name counts in its cell: b is ~ the capture index.
+        if (n->targetKind == K::EIdent && n->name.slot < 0 && n->name.cap >= 0) {
+          emit(VmOp::Incr, dst, ~n->name.cap, n->delta, n->flag ? 1 : 0, n);
+          break;
+        }
         if (!localTarget(n)) return eval(n, dst);
         emit(VmOp::Incr, dst, n->name.slot, n->delta, n->flag ? 1 : 0, n);
         break;

@@ -842,7 +842,20 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     // The old value is taken first: the result may go to the same slot.
     // Numbers are counted in place (whole numbers past the Int range of
     // the storage rule are Floats, so a counter usually is one).
-    Dynamic* p = &R[ip->b];
+    Dynamic* p;
+    if (ip->b >= 0) [[likely]] {
+      p = &R[ip->b];
+    } else if (Cell* c = f->caps[~ip->b].get()) {
+      p = &c->r;
+    } else {
+      // No cell (a name of the variables): as the tree counts it.
+      const Node* n = ip->n;
+      if (ip->a >= 0)
+        R[ip->a] = n->run(n, *f);
+      else
+        n->run(n, *f);
+      VM_NEXT;
+    }
     if (p->isFloat()) {
       const double old = p->rawFloat();
       const double now = old + ip->c;
