@@ -10,6 +10,19 @@
 //   closures  100 closures held in an array, each called 2,000 times
 //   object    field reads and method calls on a bound game object
 //   string    building a string piece by piece
+// and four written as a mod's author would write them, without the
+// interpreter's fast paths in mind (each Lua side as idiomatic Lua):
+//   modFib      fib(27) with an if block and "<=", a local function in Lua
+//   modIntLoops counting primes below 30,000 by trial division in while loops
+//               with break and "++", then a 500 x 500 grid walk with an if/else
+//               (every value within 32 bits, the script language's Int)
+//   modArray    an array grown by push to 200,000 elements, then summed by
+//               index up to its length
+//   modClosures a closure made on each of 200,000 loop passes over the loop's
+//               variable and called once, then 50,000 counters made by a
+//               function returning a closure over its own local, each called
+//               twice
+// BM_EmberModderGeomean gives the geometric mean of those four ratios.
 // Counters: ember_ms (fastest run of the script in this process, in
 // processor time of the running thread, as Lua's os.clock counts it: waiting
 // for a processor on a busy machine does not count) and allocs_per_run, the
@@ -53,6 +66,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -190,6 +204,179 @@ const Workload kString{
     stringResult(),
 };
 
+// The mod author's workloads' values.
+double modIntLoopsResult() {
+  int64_t count = 0;
+  for (int32_t n = 2; n < 30000; ++n) {
+    bool prime = true;
+    for (int32_t d = 2; d * d <= n; ++d)
+      if (n % d == 0) {
+        prime = false;
+        break;
+      }
+    if (prime) ++count;
+  }
+  int64_t total = 0;
+  for (int32_t y = 0; y < 500; ++y)
+    for (int32_t x = 0; x < 500; ++x) {
+      if ((x + y) % 3 == 0)
+        total += x;
+      else
+        total -= 1;
+    }
+  return static_cast<double>(total + count);
+}
+
+double modArrayResult() {
+  int64_t total = 0;
+  for (int64_t i = 0; i < 200000; ++i) total += i * 3 % 1000;
+  return static_cast<double>(total);
+}
+
+double modClosuresResult() {
+  int64_t total = 0;
+  for (int64_t i = 0; i < 200000; ++i) total = (total + i) % 100000;
+  return static_cast<double>(total + 50000 * 2);
+}
+
+const Workload kModFib{
+    "function fib(n) {\n"
+    "  if (n <= 1) {\n"
+    "    return n;\n"
+    "  }\n"
+    "  return fib(n - 1) + fib(n - 2);\n"
+    "}\n"
+    "var result = fib(27);\n"
+    "result;\n",
+    "local result = fib(27)",
+    "local function fib(n)\n"
+    "  if n <= 1 then\n"
+    "    return n\n"
+    "  end\n"
+    "  return fib(n - 1) + fib(n - 2)\n"
+    "end",
+    static_cast<double>(fibOf(27)),
+};
+const Workload kModIntLoops{
+    "var count = 0;\n"
+    "var n = 2;\n"
+    "while (n < 30000) {\n"
+    "  var d = 2;\n"
+    "  var isPrime = true;\n"
+    "  while (d * d <= n) {\n"
+    "    if (n % d == 0) {\n"
+    "      isPrime = false;\n"
+    "      break;\n"
+    "    }\n"
+    "    d++;\n"
+    "  }\n"
+    "  if (isPrime) count++;\n"
+    "  n++;\n"
+    "}\n"
+    "var total = 0;\n"
+    "for (y in 0...500) {\n"
+    "  for (x in 0...500) {\n"
+    "    if ((x + y) % 3 == 0) {\n"
+    "      total += x;\n"
+    "    } else {\n"
+    "      total -= 1;\n"
+    "    }\n"
+    "  }\n"
+    "}\n"
+    "total + count;\n",
+    "local count = 0\n"
+    "  local n = 2\n"
+    "  while n < 30000 do\n"
+    "    local d = 2\n"
+    "    local isPrime = true\n"
+    "    while d * d <= n do\n"
+    "      if n % d == 0 then\n"
+    "        isPrime = false\n"
+    "        break\n"
+    "      end\n"
+    "      d = d + 1\n"
+    "    end\n"
+    "    if isPrime then count = count + 1 end\n"
+    "    n = n + 1\n"
+    "  end\n"
+    "  local total = 0\n"
+    "  for y = 0, 499 do\n"
+    "    for x = 0, 499 do\n"
+    "      if (x + y) % 3 == 0 then\n"
+    "        total = total + x\n"
+    "      else\n"
+    "        total = total - 1\n"
+    "      end\n"
+    "    end\n"
+    "  end\n"
+    "  local result = total + count",
+    "",
+    modIntLoopsResult(),
+};
+const Workload kModArray{
+    "var items = [];\n"
+    "for (i in 0...200000) {\n"
+    "  items.push((i * 3) % 1000);\n"
+    "}\n"
+    "var total = 0;\n"
+    "for (i in 0...items.length) {\n"
+    "  total += items[i];\n"
+    "}\n"
+    "total;\n",
+    "local items = {}\n"
+    "  for i = 0, 199999 do\n"
+    "    items[#items + 1] = (i * 3) % 1000\n"
+    "  end\n"
+    "  local total = 0\n"
+    "  for i = 1, #items do\n"
+    "    total = total + items[i]\n"
+    "  end",
+    "",
+    modArrayResult(),
+};
+const Workload kModClosures{
+    "var total = 0;\n"
+    "for (i in 0...200000) {\n"
+    "  var add = function(x) {\n"
+    "    return x + i;\n"
+    "  };\n"
+    "  total = add(total) % 100000;\n"
+    "}\n"
+    "function makeCounter() {\n"
+    "  var count = 0;\n"
+    "  return function() {\n"
+    "    count++;\n"
+    "    return count;\n"
+    "  };\n"
+    "}\n"
+    "for (i in 0...50000) {\n"
+    "  var next = makeCounter();\n"
+    "  next();\n"
+    "  total += next();\n"
+    "}\n"
+    "total;\n",
+    "local total = 0\n"
+    "  for i = 0, 199999 do\n"
+    "    local add = function(x)\n"
+    "      return x + i\n"
+    "    end\n"
+    "    total = add(total) % 100000\n"
+    "  end\n"
+    "  for i = 0, 49999 do\n"
+    "    local nextValue = makeCounter()\n"
+    "    nextValue()\n"
+    "    total = total + nextValue()\n"
+    "  end",
+    "local function makeCounter()\n"
+    "  local count = 0\n"
+    "  return function()\n"
+    "    count = count + 1\n"
+    "    return count\n"
+    "  end\n"
+    "end",
+    modClosuresResult(),
+};
+
 const char* luaProgram() {
 #ifdef CRAGMERE_LUA_PROGRAM
   return CRAGMERE_LUA_PROGRAM;
@@ -214,7 +401,10 @@ struct NamedWorkload {
 const NamedWorkload kWorkloads[] = {
     {"fib", &kFib},          {"sum", &kSum},           {"intLoops", &kIntLoops}, {"floatLoops", &kFloatLoops},
     {"array", &kArray},      {"closures", &kClosures}, {"object", &kObject},     {"string", &kString},
+    {"modFib", &kModFib},    {"modIntLoops", &kModIntLoops}, {"modArray", &kModArray}, {"modClosures", &kModClosures},
 };
+// The engine's own eight, then the mod author's four.
+constexpr size_t kEngineWorkloads = 8;
 
 const Workload* workloadNamed(const char* name) {
   for (const NamedWorkload& n : kWorkloads)
@@ -478,15 +668,26 @@ BENCHMARK(BM_EmberClosures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberGameObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberStringBuild)->Unit(benchmark::kMillisecond);
 
-// The geometric mean of the eight workloads' ratios against lua5.4 (the
-// goal: at most 1.0), from the same comparisons as the benchmarks above
-// (run here when those were filtered out).
-void BM_EmberLuaGeomean(benchmark::State& state) {
+void BM_EmberModderFib(benchmark::State& s) { runWorkload(s, "modFib"); }
+void BM_EmberModderIntLoops(benchmark::State& s) { runWorkload(s, "modIntLoops"); }
+void BM_EmberModderArray(benchmark::State& s) { runWorkload(s, "modArray"); }
+void BM_EmberModderClosures(benchmark::State& s) { runWorkload(s, "modClosures"); }
+
+BENCHMARK(BM_EmberModderFib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberModderIntLoops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberModderArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberModderClosures)->Unit(benchmark::kMillisecond);
+
+// The geometric mean of the ratios against lua5.4 of the workloads
+// [from, to) of kWorkloads (the goal: at most 1.0), from the same comparisons
+// as the benchmarks above (run here when those were filtered out).
+void reportGeomean(benchmark::State& state, size_t from, size_t to) {
   for (auto _ : state) {
   }
   double logSum = 0;
   int n = 0;
-  for (const NamedWorkload& nw : kWorkloads) {
+  for (size_t i = from; i < to; ++i) {
+    const NamedWorkload& nw = kWorkloads[i];
     const Comparison& c = compare(nw.name, *nw.workload, true);
     if (c.emberSeconds <= 0 || c.luaSeconds <= 0) continue;
     logSum += std::log(c.emberSeconds / c.luaSeconds);
@@ -500,6 +701,12 @@ void BM_EmberLuaGeomean(benchmark::State& state) {
   state.counters["geomean_ratio"] = std::exp(logSum / n);
 }
 
+void BM_EmberLuaGeomean(benchmark::State& state) { reportGeomean(state, 0, kEngineWorkloads); }
+void BM_EmberModderGeomean(benchmark::State& state) {
+  reportGeomean(state, kEngineWorkloads, std::size(kWorkloads));
+}
+
+BENCHMARK(BM_EmberModderGeomean)->Iterations(1);
 BENCHMARK(BM_EmberLuaGeomean)->Iterations(1);
 
 void BM_EmberTreeFib27(benchmark::State& s) { runWorkload(s, "fib", false); }

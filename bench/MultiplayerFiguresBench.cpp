@@ -25,6 +25,12 @@
 //       when every script has ended) and at idle (after that), datagrams and
 //       their bytes each way, averaged over the three links, with the stream
 //       bytes and the stream's data segments apart.
+//   StreamSegmentsAgainstTheOldStream/<rounds>  the clean latency session
+//       in turns with today's streams and with the old ones (every program
+//       run with CRAGMERE_NET_NODELAY=0: Nagle's delay, each write sent as it
+//       comes), the stream's data segments per link per second in play each
+//       way as the median of each way's sessions, today's over the old
+//       (goal: at most 1.3), beside each way's joined-to-joined latency.
 // Wall time on paced frames: a change leaves with the digging game's next
 // frame, the host applies (and forwards) it in the frame after it arrives,
 // and each joiner applies it in the frame after that arrives; at 30 frames a
@@ -44,6 +50,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -275,6 +282,14 @@ double percentile(std::vector<double> v, double p) {
   return v[std::max<size_t>(rank, 1) - 1];
 }
 
+// The middle value (the mean of the middle two of an even count).
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 fs::path sessionDir(const char* name) {
   return fs::temp_directory_path() / ("cragmere-mp-bench-" + std::to_string(::getpid()) + "-" + name);
 }
@@ -396,60 +411,70 @@ Latencies latencies(const Session& s) {
   return out;
 }
 
+// One latency session's figures: every joiner digging, each through a
+// relay of its own with the given loss (10 to 20 ms of delay, some
+// reordering). Per second, summed over the links: in play and at idle,
+// datagrams and bytes each way, stream bytes each way and the stream's
+// segments each way (`links` counts the links summed).
+struct LinkFigures {
+  double play[8] = {}, idle[8] = {};
+  int links = 0;
+};
+
+bool latencySession(benchmark::State& state, double loss, const char* name, Latencies& all, LinkFigures& f) {
+  Session s;
+  s.conditions = {.loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
+  s.joinerTraces = true;
+  s.allDig = true;
+  s.hostFrames = kHostEndLatency;
+  const fs::path dir = sessionDir(name);
+  multiplayerFiguresRun(s, dir);
+  if (!bench::require(state, s.failure.empty(), "the session did not run to its end")) {
+    std::fprintf(stderr, "%s\n", s.failure.c_str());
+    return false;
+  }
+  Latencies l = latencies(s);
+  if (!bench::require(state, l.changes == static_cast<size_t>(kMultiplayerFiguresBenchCells),
+                      "the digger did not clear its row")) {
+    std::fprintf(stderr, "%zu cells cleared\n", l.changes);
+    return false;
+  }
+  all.changes += l.changes;
+  all.missing += l.missing;
+  all.fromChange.insert(all.fromChange.end(), l.fromChange.begin(), l.fromChange.end());
+  all.fromSend.insert(all.fromSend.end(), l.fromSend.begin(), l.fromSend.end());
+  all.onHost.insert(all.onHost.end(), l.onHost.begin(), l.onHost.end());
+  all.onJoiners.insert(all.onJoiners.end(), l.onJoiners.begin(), l.onJoiners.end());
+  for (const auto& p : s.programs) {
+    if (!p->relay || !p->joined || !p->digestSeen) continue;
+    const double inPlay = std::chrono::duration<double>(p->digestAt - p->joinedAt).count();
+    const double atIdle = std::chrono::duration<double>(p->endedAt - p->digestAt).count();
+    if (inPlay <= 0 || atIdle <= 0) continue;
+    auto add = [](double* to, const testsupport::LossyRelay::Counts& u0, const testsupport::LossyRelay::Counts& u1,
+                  const testsupport::LossyRelay::Counts& d0, const testsupport::LossyRelay::Counts& d1, double sec) {
+      to[0] += static_cast<double>(u1.forwarded - u0.forwarded) / sec;
+      to[1] += static_cast<double>(u1.forwardedBytes - u0.forwardedBytes) / sec;
+      to[2] += static_cast<double>(d1.forwarded - d0.forwarded) / sec;
+      to[3] += static_cast<double>(d1.forwardedBytes - d0.forwardedBytes) / sec;
+      to[4] += static_cast<double>(u1.streamBytes - u0.streamBytes) / sec;
+      to[5] += static_cast<double>(d1.streamBytes - d0.streamBytes) / sec;
+      to[6] += static_cast<double>(u1.streamSegments - u0.streamSegments) / sec;
+      to[7] += static_cast<double>(d1.streamSegments - d0.streamSegments) / sec;
+    };
+    add(f.play, p->upJoin, p->upDigest, p->downJoin, p->downDigest, inPlay);
+    add(f.idle, p->upDigest, p->upEnd, p->downDigest, p->downEnd, atIdle);
+    ++f.links;
+  }
+  fs::remove_all(dir);
+  return true;
+}
+
 void ChangeToAppearance(benchmark::State& state) {
   const double loss = static_cast<double>(state.range(0)) / 100.0;
   Latencies all;
-  // Per second, summed over the links then averaged: in play and at idle,
-  // datagrams and bytes each way, stream bytes each way and the stream's
-  // segments each way.
-  double play[8] = {}, idle[8] = {};
-  int links = 0;
-  for (auto _ : state) {
-    Session s;
-    s.conditions = {.loss = loss, .delayMs = 10, .jitterMs = 10, .reorder = loss > 0.1 ? 0.1 : 0.05};
-    s.joinerTraces = true;
-    s.allDig = true;
-    s.hostFrames = kHostEndLatency;
-    const fs::path dir = sessionDir(loss > 0 ? "lossy" : "clean");
-    multiplayerFiguresRun(s, dir);
-    if (!bench::require(state, s.failure.empty(), "the session did not run to its end")) {
-      std::fprintf(stderr, "%s\n", s.failure.c_str());
-      return;
-    }
-    Latencies l = latencies(s);
-    if (!bench::require(state, l.changes == static_cast<size_t>(kMultiplayerFiguresBenchCells),
-                        "the digger did not clear its row")) {
-      std::fprintf(stderr, "%zu cells cleared\n", l.changes);
-      return;
-    }
-    all.changes += l.changes;
-    all.missing += l.missing;
-    all.fromChange.insert(all.fromChange.end(), l.fromChange.begin(), l.fromChange.end());
-    all.fromSend.insert(all.fromSend.end(), l.fromSend.begin(), l.fromSend.end());
-    all.onHost.insert(all.onHost.end(), l.onHost.begin(), l.onHost.end());
-    all.onJoiners.insert(all.onJoiners.end(), l.onJoiners.begin(), l.onJoiners.end());
-    for (const auto& p : s.programs) {
-      if (!p->relay || !p->joined || !p->digestSeen) continue;
-      const double inPlay = std::chrono::duration<double>(p->digestAt - p->joinedAt).count();
-      const double atIdle = std::chrono::duration<double>(p->endedAt - p->digestAt).count();
-      if (inPlay <= 0 || atIdle <= 0) continue;
-      auto add = [](double* to, const testsupport::LossyRelay::Counts& u0, const testsupport::LossyRelay::Counts& u1,
-                    const testsupport::LossyRelay::Counts& d0, const testsupport::LossyRelay::Counts& d1, double sec) {
-        to[0] += static_cast<double>(u1.forwarded - u0.forwarded) / sec;
-        to[1] += static_cast<double>(u1.forwardedBytes - u0.forwardedBytes) / sec;
-        to[2] += static_cast<double>(d1.forwarded - d0.forwarded) / sec;
-        to[3] += static_cast<double>(d1.forwardedBytes - d0.forwardedBytes) / sec;
-        to[4] += static_cast<double>(u1.streamBytes - u0.streamBytes) / sec;
-        to[5] += static_cast<double>(d1.streamBytes - d0.streamBytes) / sec;
-        to[6] += static_cast<double>(u1.streamSegments - u0.streamSegments) / sec;
-        to[7] += static_cast<double>(d1.streamSegments - d0.streamSegments) / sec;
-      };
-      add(play, p->upJoin, p->upDigest, p->downJoin, p->downDigest, inPlay);
-      add(idle, p->upDigest, p->upEnd, p->downDigest, p->downEnd, atIdle);
-      ++links;
-    }
-    fs::remove_all(dir);
-  }
+  LinkFigures f;
+  for (auto _ : state)
+    if (!latencySession(state, loss, loss > 0 ? "lossy" : "clean", all, f)) return;
   if (!bench::require(state, !all.fromChange.empty(), "no change appeared on another game")) return;
   state.counters["median_ms"] = percentile(all.fromChange, 0.5);
   state.counters["p99_ms"] = percentile(all.fromChange, 0.99);
@@ -463,11 +488,57 @@ void ChangeToAppearance(benchmark::State& state) {
   state.counters["missing"] = static_cast<double>(all.missing);
   const char* names[8] = {"up_dgram_s",      "up_B_s",          "down_dgram_s",    "down_B_s",
                           "up_stream_B_s",   "down_stream_B_s", "up_stream_seg_s", "down_stream_seg_s"};
-  for (int i = 0; i < 8 && links > 0; ++i) {
-    state.counters[std::string("play_") + names[i]] = play[i] / links;
-    state.counters[std::string("idle_") + names[i]] = idle[i] / links;
+  for (int i = 0; i < 8 && f.links > 0; ++i) {
+    state.counters[std::string("play_") + names[i]] = f.play[i] / f.links;
+    state.counters[std::string("idle_") + names[i]] = f.idle[i] / f.links;
   }
 }
 BENCHMARK(ChangeToAppearance)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The clean ChangeToAppearance session run in turns with today's streams and
+// with the streams as they ran before (CRAGMERE_NET_NODELAY=0 in every
+// program's environment: Nagle's delay on, each write sent as it comes),
+// `rounds` sessions each, who goes first alternating by round: the stream's
+// data segments per link per second in play each way, the median over each
+// way's sessions (`now_up_seg_s`, `old_up_seg_s`, ...), and `ratio_up` /
+// `ratio_down`, today's over the old (the goal: at most 1.3), beside each
+// way's joined-to-joined median and p99 (`now_joiners_median_ms`, ...).
+void StreamSegmentsAgainstTheOldStream(benchmark::State& state) {
+  const int rounds = static_cast<int>(state.range(0));
+  std::vector<double> segs[2][2];  // [old?][down?]
+  Latencies lat[2];
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        const int old = (k + round) % 2;
+        if (old)
+          ::setenv("CRAGMERE_NET_NODELAY", "0", 1);
+        else
+          ::unsetenv("CRAGMERE_NET_NODELAY");
+        LinkFigures f;
+        const bool ran = latencySession(state, 0.0, old ? "old-stream" : "stream", lat[old], f);
+        ::unsetenv("CRAGMERE_NET_NODELAY");
+        if (!ran) return;
+        if (f.links == 0) continue;
+        segs[old][0].push_back(f.play[6] / f.links);
+        segs[old][1].push_back(f.play[7] / f.links);
+      }
+    }
+  }
+  for (int old = 0; old < 2; ++old)
+    if (!bench::require(state, !segs[old][0].empty() && !lat[old].onJoiners.empty(), "a session gave no figures"))
+      return;
+  const char* way[2] = {"now_", "old_"};
+  for (int old = 0; old < 2; ++old) {
+    state.counters[std::string(way[old]) + "up_seg_s"] = medianOf(segs[old][0]);
+    state.counters[std::string(way[old]) + "down_seg_s"] = medianOf(segs[old][1]);
+    state.counters[std::string(way[old]) + "joiners_median_ms"] = percentile(lat[old].onJoiners, 0.5);
+    state.counters[std::string(way[old]) + "joiners_p99_ms"] = percentile(lat[old].onJoiners, 0.99);
+  }
+  state.counters["ratio_up"] = medianOf(segs[0][0]) / medianOf(segs[1][0]);
+  state.counters["ratio_down"] = medianOf(segs[0][1]) / medianOf(segs[1][1]);
+  state.counters["sessions_each"] = static_cast<double>(segs[0][0].size());
+}
+BENCHMARK(StreamSegmentsAgainstTheOldStream)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -45,20 +45,20 @@ enum class VmOp : uint8_t {
   Not,       // R[a] = !truth(V(b))
   Neg,       // R[a] = -V(b) as a number
   BitNot,    // R[a] = ~V(b)
-  Declare,   // slot a = V(b), declared (a new cell where the slot is captured)
+  Declare,   // slot a = V(b), declared (a new cell where the slot is captured); c: b is a temporary, moved
   Save,      // save slot a on the undo stack (a repeated declaration)
   Mark,      // R[a] = the undo stack's height
   EndScope,  // roll the undo stack back to R[a] (a < 0: none) and clear the slots of n's scope
   Tick,      // one step of the run budget (a loop pass)
   ForPrep,   // R[a] = int(V(b)), R[a+1] = int(V(c)); when R[a] >= R[a+1] jump to d, else tick and slot n = R[a]
   ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot b (n's, declared since ForPrep) = R[a], jump to d
-  Incr,      // slot b += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
+  Incr,      // slot b (b < 0: captured cell ~b) += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
   Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
   Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
-  CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1]
+  CallMethod,  // R[a] = method n->escaped of R[b+c] called with R[b..b+c-1] (d: 1 for a one-argument "push")
   JumpEq,    // jump to a when V(b) equals V(c) (a switch case)
   TryEnter,  // R[a] = Interp.inTry, R[b] = the undo stack's height; inTry = true (a handler range begins)
   TryExit,   // inTry = R[a]; roll the undo stack back to R[b] and clear the slots of n's try body

@@ -546,6 +546,11 @@ class Builder {
         break;
       }
       case NodeOp::Increment:
+        // A captured name counts in its cell: b is ~ the capture index.
+        if (n->targetKind == K::EIdent && n->name.slot < 0 && n->name.cap >= 0) {
+          emit(VmOp::Incr, dst, ~n->name.cap, n->delta, n->flag ? 1 : 0, n);
+          break;
+        }
         if (!localTarget(n)) return eval(n, dst);
         emit(VmOp::Incr, dst, n->name.slot, n->delta, n->flag ? 1 : 0, n);
         break;
@@ -605,7 +610,11 @@ class Builder {
         const int32_t base = callBase(dst, count);
         for (int32_t i = 0; i < count; ++i) value(n->list[static_cast<size_t>(i)], base + i);
         value(n->a, base + count);
-        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, 0, n);
+        // d marks a one-argument "push", which the VM appends in place to a
+        // script array whose storage has room.
+        static const rt::Atom kPush("push");
+        const int32_t isPush = count == 1 && n->escaped == kPush ? 1 : 0;
+        emit(VmOp::CallMethod, dst >= 0 ? dst : base, base, count, isPush, n);
         foreign();
         break;
       }
@@ -1055,7 +1064,11 @@ class Builder {
         const int32_t s = n->name.slot;
         const int32_t v = n->a ? operand(n->a) : constant(rt::Dynamic());
         if (n->shadow) emit(VmOp::Save, s);
-        emit(VmOp::Declare, s, v);
+        // c: the value is in a temporary of its own, which nothing reads
+        // after, so it is moved into the slot (a copy would leave the
+        // temporary holding a second count until it is overwritten, and
+        // the object's drop to one then makes it a cycle candidate).
+        emit(VmOp::Declare, s, v, v >= code_.nslots ? 1 : 0);
         if (dst >= 0) emit(VmOp::LoadNull, dst);
         break;
       }

@@ -1072,13 +1072,20 @@ Dynamic runFunction(const Node* n, Frame& f) {
   Interp* in = f.in;
   const bool local = n->name.slot >= 0;
   const Code& fn = *n->fn;
-  std::vector<rt::Ref<Cell>> cells;
-  cells.reserve(n->captures.size());
+  // The cells are gathered on the stack when few (the function keeps that
+  // many inside itself), so making a closure allocates nothing more.
+  constexpr size_t kFew = 8;
+  rt::Ref<Cell> few[kFew];
+  std::vector<rt::Ref<Cell>> many;
+  const size_t count = n->captures.size();
+  if (count > kFew) many.resize(count);
+  rt::Ref<Cell>* cells = count > kFew ? many.data() : few;
+  size_t at = 0;
   rt::Ref<Cell> self;
   for (const CaptureSource& s : n->captures) {
     if (s.self) {
       if (!self) self = rt::make<Cell>();
-      cells.push_back(self);
+      cells[at++] = self;
       continue;
     }
     const NameRef& r = s.ref;
@@ -1089,11 +1096,11 @@ Dynamic runFunction(const Node* n, Frame& f) {
       c = f.caps[r.cap].get();
     else if (f.base)
       c = f.base->find(r.atom);
-    cells.emplace_back(c);
+    cells[at++] = rt::Ref<Cell>(c);
   }
   auto sf = rt::make<ScriptFunction>(rt::Ref<Interp>(in), rt::Ref<Expr>(const_cast<Expr*>(fn.decl)),
                                      rt::Ref<Program>(const_cast<Program*>(f.program)), &fn,
-                                     std::move(cells), in->variables);
+                                     std::span<rt::Ref<Cell>>(cells, count), in->variables);
   if (n->name.atom.valid()) {
     if (!local) {
       in->variables->set(n->name.atom.str(), Dynamic(sf));
@@ -1111,7 +1118,9 @@ Dynamic runFunction(const Node* n, Frame& f) {
       f.active[n->name.slot] = 1;
     }
   }
-  return Dynamic(sf);
+  // Handed over, not copied: a copy would drop the function's count from
+  // two to one here, which makes it a cycle candidate for nothing.
+  return Dynamic(std::move(sf));
 }
 
 }  // namespace
@@ -1349,7 +1358,12 @@ Dynamic Exec::field(const Node* n, const Dynamic& o) {
 Dynamic Exec::method(const Node* n, Interp* in, const Dynamic& o, rt::Args args) {
   if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
   rt::Object* obj = o.object();
-  if (obj && obj->__kind() == rt::ObjKind::Instance) {
+  // Game objects and arrays answer methods through their class's member
+  // table alone (neither kind overrides __get), so a declared method is
+  // called straight from the member found for the last class seen, without
+  // making a bound method value for each call (a push in a loop then
+  // allocates nothing but the array's own growth).
+  if (obj && (obj->__kind() == rt::ObjKind::Instance || obj->__kind() == rt::ObjKind::Array)) {
     const rt::ClassInfo* cls = obj->__class();
     if (cls == n->cacheClass) return n->cacheMember->call(obj, args);
     const rt::Member* m = cls->find(n->escaped);

@@ -8,6 +8,55 @@
 
 namespace ember {
 
+namespace {
+
+// Freed function blocks kept for the next ones made on this thread.
+struct FreeList {
+  void* head = nullptr;
+  size_t count = 0;
+  static constexpr size_t kMax = 1024;
+  ~FreeList() {
+    while (head) {
+      void* next = *static_cast<void**>(head);
+      ::operator delete(head);
+      head = next;
+    }
+  }
+};
+thread_local FreeList t_free;
+// Set once this thread's list is gone (functions released during
+// thread-local teardown go straight back to the heap); trivially
+// destructible.
+thread_local bool t_freeGone = false;
+struct FreeGoneMark {
+  ~FreeGoneMark() { t_freeGone = true; }
+};
+
+}  // namespace
+
+void* ScriptFunction::operator new(size_t size) {
+  if (size == sizeof(ScriptFunction) && !t_freeGone && t_free.head) {
+    void* p = t_free.head;
+    t_free.head = *static_cast<void**>(p);
+    --t_free.count;
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void ScriptFunction::operator delete(void* p, size_t size) noexcept {
+  if (size == sizeof(ScriptFunction) && !t_freeGone && t_free.count < FreeList::kMax) {
+    // Makes sure the mark's destructor runs after the list's own.
+    thread_local FreeGoneMark mark;
+    (void)mark;
+    *static_cast<void**>(p) = t_free.head;
+    t_free.head = p;
+    ++t_free.count;
+    return;
+  }
+  ::operator delete(p);
+}
+
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Scope> captured,
                                rt::Ref<rt::DynStringMap> variables)
     : interp_(std::move(interp)),
@@ -22,19 +71,26 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
 }
 
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program,
-                               const Code* code, std::vector<rt::Ref<Cell>> cells,
+                               const Code* code, std::span<rt::Ref<Cell>> cells,
                                rt::Ref<rt::DynStringMap> variables)
     : interp_(std::move(interp)),
       decl_(std::move(decl)),
       variables_(std::move(variables)),
       program_(std::move(program)),
-      code_(code),
-      cells_(std::move(cells)) {
+      code_(code) {
   if (code_ && code_->bytecode) {
     vmArity_ = static_cast<int32_t>(decl_->funArgs.size());
     vmCode_ = code_->bytecode;
   }
-  charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(cells_.capacity() * sizeof(rt::Ref<Cell>)));
+  if (cells.size() > kInlineCells) {
+    moreCells_.reserve(cells.size());
+    for (rt::Ref<Cell>& c : cells) moreCells_.push_back(std::move(c));
+    cells_ = moreCells_.data();
+    charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(moreCells_.capacity() * sizeof(rt::Ref<Cell>)));
+  } else {
+    for (size_t i = 0; i < cells.size(); ++i) inlineCells_[i] = std::move(cells[i]);
+  }
+  cellCount_ = cells.size();
   charge();
 }
 
@@ -60,7 +116,7 @@ rt::Dynamic ScriptFunction::call(rt::Args args) {
 const rt::Ref<Scope>& ScriptFunction::captured() const {
   if (code_ && !captured_) {
     auto s = rt::make<Scope>();
-    for (size_t i = 0; i < cells_.size() && i < code_->captures.size(); ++i)
+    for (size_t i = 0; i < cellCount_ && i < code_->captures.size(); ++i)
       if (cells_[i]) s->put(code_->captures[i], cells_[i]);
     captured_ = s;
   }
@@ -70,7 +126,7 @@ const rt::Ref<Scope>& ScriptFunction::captured() const {
 void ScriptFunction::destroy() {
   captured_ = nullptr;
   variables_ = nullptr;
-  for (rt::Ref<Cell>& c : cells_) c = nullptr;
+  for (rt::Ref<Cell>& c : cells()) c = nullptr;
 }
 
 void ScriptFunction::__traverse(rt::Tracer& t) {
@@ -78,7 +134,7 @@ void ScriptFunction::__traverse(rt::Tracer& t) {
   t.visit(interp_);
   t.visit(captured_);
   t.visit(variables_);
-  for (const rt::Ref<Cell>& c : cells_) t.visit(c);
+  for (const rt::Ref<Cell>& c : cells()) t.visit(c);
 }
 
 void ScriptFunction::__clearRefs() {

@@ -27,6 +27,7 @@
 // captures the cell that holds itself, so it lives until that cycle is
 // broken (destroy(), or the cycle collector through __clearRefs).
 
+#include <span>
 #include <vector>
 
 #include "ember/Cell.hpp"
@@ -48,9 +49,9 @@ class ScriptFunction : public rt::Function {
   ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Scope> captured,
                  rt::Ref<rt::DynStringMap> variables);
   // Resolved form: `cells` by capture index of `code` (null where the name
-  // was no local).
+  // was no local), moved into the function.
   ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program, const Code* code,
-                 std::vector<rt::Ref<Cell>> cells, rt::Ref<rt::DynStringMap> variables);
+                 std::span<rt::Ref<Cell>> cells, rt::Ref<rt::DynStringMap> variables);
   ~ScriptFunction() override;
 
   rt::Dynamic call(rt::Args args) override;
@@ -78,6 +79,11 @@ class ScriptFunction : public rt::Function {
   void __traverse(rt::Tracer& t) override;
   void __clearRefs() override;
 
+  // Storage from a per-thread free list, as cells have: a closure made on
+  // each pass of a loop costs no heap traffic.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
+
  private:
   friend class Interp;
   friend class Vm;
@@ -87,7 +93,16 @@ class ScriptFunction : public rt::Function {
   rt::Ref<rt::DynStringMap> variables_;
   rt::Ref<Program> program_;
   const Code* code_ = nullptr;
-  std::vector<rt::Ref<Cell>> cells_;
+  // The captured cells by capture index: up to kInlineCells inside the
+  // object itself (a closure made on each pass of a loop then costs one heap
+  // block), more in a block of their own.
+  static constexpr size_t kInlineCells = 3;
+  rt::Ref<Cell> inlineCells_[kInlineCells];
+  std::vector<rt::Ref<Cell>> moreCells_;
+  rt::Ref<Cell>* cells_ = inlineCells_;
+  size_t cellCount_ = 0;
+  std::span<rt::Ref<Cell>> cells() noexcept { return {cells_, cellCount_}; }
+  std::span<const rt::Ref<Cell>> cells() const noexcept { return {cells_, cellCount_}; }
   // The argument count a call must give to run in the bytecode's dispatch
   // loop (compiled code, every declared argument given); -1: never. Such a
   // call runs vmCode_ (code_'s bytecode, read once here).

@@ -275,7 +275,7 @@ template <bool Known>
   ++in->callDepth_;
   ++in->depth;
   Frame& nf = c.frame;  // its interpreter and (null) starting locals set once, by VmStack
-  nf.caps = sf->cells_.data();
+  nf.caps = sf->cells_;
   nf.code = cd;
   nf.program = sf->program_.get();
   nf.returned = false;
@@ -702,38 +702,55 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     }                                                                           \
     VM_NEXT;                                                                    \
   }
-#define VM_JUMP_CMP(name, rel)                                                  \
+// Two numbers of which one is a Float (whole numbers past the storage
+// rule's Int range are Floats, so most counters and bounds are) compare as
+// floats in place, as Exec::compare does: with d the instruction's own
+// relation is the node's, without it the jump is the node's relation (the
+// opposite one, orel) failing, which a NaN makes true.
+#define VM_JUMP_FLOAT(u, rel, orel, w)                                          \
+  {                                                                             \
+    if (ip->d ? ((u) rel (w)) : !((u) orel (w))) {                              \
+      ip = VM_AT(ip->a);                                                        \
+      VM_DISPATCH;                                                              \
+    }                                                                           \
+    VM_NEXT;                                                                    \
+  }
+#define VM_JUMP_CMP(name, rel, orel)                                            \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = V(ip->b);                                                \
     const Dynamic& y = V(ip->c);                                                \
     if (x.isInt() && y.isInt()) [[likely]]                                      \
       VM_JUMP_INT(x.rawInt(), rel, y.rawInt());                                 \
+    double u, w;                                                                \
+    if (floatOf(x, u) && floatOf(y, w)) VM_JUMP_FLOAT(u, rel, orel, w);         \
     VM_JUMP_WHEN(compareSlow(ip->n->code, x, y));                               \
   }
-  VM_JUMP_CMP(JumpLt, <)
-  VM_JUMP_CMP(JumpLe, <=)
-  VM_JUMP_CMP(JumpGt, >)
-  VM_JUMP_CMP(JumpGe, >=)
-  VM_JUMP_CMP(JumpCmpEq, ==)
-  VM_JUMP_CMP(JumpCmpNe, !=)
+  VM_JUMP_CMP(JumpLt, <, >=)
+  VM_JUMP_CMP(JumpLe, <=, >)
+  VM_JUMP_CMP(JumpGt, >, <=)
+  VM_JUMP_CMP(JumpGe, >=, <)
+  VM_JUMP_CMP(JumpCmpEq, ==, !=)
+  VM_JUMP_CMP(JumpCmpNe, !=, ==)
 #undef VM_JUMP_CMP
   // The same against an Int carried in c: only the register's kind is tested.
-#define VM_JUMP_CMP_K(name, rel)                                                \
+#define VM_JUMP_CMP_K(name, rel, orel)                                          \
   VM_CASE(name) {                                                               \
     VM_JUMP_CMP_GUARD;                                                          \
     const Dynamic& x = R[ip->b];                                                \
     if (x.isInt()) [[likely]]                                                   \
       VM_JUMP_INT(x.rawInt(), rel, ip->c);                                      \
+    if (x.isFloat()) VM_JUMP_FLOAT(x.rawFloat(), rel, orel, static_cast<double>(ip->c)); \
     VM_JUMP_WHEN(compareIntSlow(ip->n->code, x, ip->c));                        \
   }
-  VM_JUMP_CMP_K(JumpLtK, <)
-  VM_JUMP_CMP_K(JumpLeK, <=)
-  VM_JUMP_CMP_K(JumpGtK, >)
-  VM_JUMP_CMP_K(JumpGeK, >=)
-  VM_JUMP_CMP_K(JumpCmpEqK, ==)
-  VM_JUMP_CMP_K(JumpCmpNeK, !=)
+  VM_JUMP_CMP_K(JumpLtK, <, >=)
+  VM_JUMP_CMP_K(JumpLeK, <=, >)
+  VM_JUMP_CMP_K(JumpGtK, >, <=)
+  VM_JUMP_CMP_K(JumpGeK, >=, <)
+  VM_JUMP_CMP_K(JumpCmpEqK, ==, !=)
+  VM_JUMP_CMP_K(JumpCmpNeK, !=, ==)
 #undef VM_JUMP_CMP_K
+#undef VM_JUMP_FLOAT
 #undef VM_JUMP_INT
 #undef VM_JUMP_CMP_GUARD
 #undef VM_JUMP_WHEN
@@ -761,9 +778,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(Declare) {
+    // c: V(b) is a temporary no instruction reads after this one: moved.
     const int32_t s = ip->a;
     if (f->code->cell[static_cast<size_t>(s)])
-      R[s] = Dynamic(rt::make<Cell>(V(ip->b)));
+      R[s] = Dynamic(rt::make<Cell>(ip->c ? std::move(R[ip->b]) : V(ip->b)));
+    else if (ip->c)
+      moveInto(R[s], R[ip->b]);
     else
       R[s] = V(ip->b);
     f->active[s] = 1;
@@ -820,7 +840,46 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   }
   VM_CASE(Incr) {
     // The old value is taken first: the result may go to the same slot.
-    Dynamic* p = &R[ip->b];
+    // Numbers are counted in place (whole numbers past the Int range of
+    // the storage rule are Floats, so a counter usually is one).
+    Dynamic* p;
+    if (ip->b >= 0) [[likely]] {
+      p = &R[ip->b];
+    } else if (Cell* c = f->caps[~ip->b].get()) {
+      p = &c->r;
+    } else {
+      // No cell (a name of the variables): as the tree counts it.
+      const Node* n = ip->n;
+      if (ip->a >= 0)
+        R[ip->a] = n->run(n, *f);
+      else
+        n->run(n, *f);
+      VM_NEXT;
+    }
+    if (p->isFloat()) {
+      const double old = p->rawFloat();
+      const double now = old + ip->c;
+      putNumber(*p, now);
+      if (ip->a >= 0) {
+        if (ip->d)
+          putNumber(R[ip->a], now);
+        else
+          put(R[ip->a], old);
+      }
+      VM_NEXT;
+    }
+    if (p->isInt()) {
+      const int32_t old = p->rawInt();
+      const int64_t now = static_cast<int64_t>(old) + ip->c;
+      putIntegral(*p, now);
+      if (ip->a >= 0) {
+        if (ip->d)
+          putIntegral(R[ip->a], now);
+        else
+          put(R[ip->a], old);
+      }
+      VM_NEXT;
+    }
     Dynamic old = *p;
     *p = Exec::plusDelta(old, ip->c);
     if (ip->a >= 0) R[ip->a] = ip->d ? *p : std::move(old);
@@ -989,6 +1048,19 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     VM_NEXT;
   }
   VM_CASE(CallMethod) {
+    // A push onto a script array whose storage has room appends here, as
+    // the array's own push does (it charges nothing without growing) and
+    // gives the new length.
+    if (ip->d) {
+      if (rt::DynArray* arr = scriptArray(R[ip->b + 1])) {
+        auto& items = arr->items();
+        if (items.size() < items.capacity()) {
+          items.push_back(R[ip->b]);
+          put(R[ip->a], static_cast<int32_t>(items.size()));
+          VM_NEXT;
+        }
+      }
+    }
     if (!StackGuard::ok()) [[unlikely]]
       in->overflow();
     R[ip->a] = Exec::method(ip->n, in, R[ip->b + ip->c], rt::Args(R + ip->b, static_cast<size_t>(ip->c)));

@@ -255,7 +255,9 @@ void CycleCollector::note(const Object* o) noexcept {
     return;  // out of memory: the object is simply no candidate
   }
   o->gc_.fetch_or(Object::kGcBuffered | (idx << Object::kGcIndexShift), std::memory_order_relaxed);
-  s.live.fetch_add(1, std::memory_order_relaxed);
+  // Every change of the candidate count is made under the lock: a plain
+  // store, no atomic read-modify-write (readers take a relaxed snapshot).
+  s.live.store(s.live.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void CycleCollector::dying(const Object* o, uint32_t g) noexcept {
@@ -272,7 +274,7 @@ void CycleCollector::dying(const Object* o, uint32_t g) noexcept {
   if (i < s.buffer.size() && s.buffer[i] == o) {
     s.buffer[i] = nullptr;
     ++s.holes;
-    s.live.fetch_sub(1, std::memory_order_relaxed);
+    s.live.store(s.live.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
   }
   o->gc_.fetch_and(Object::kGcLeaf | Object::kGcShared | Object::kGcGarbage, std::memory_order_relaxed);
 }

@@ -217,6 +217,28 @@ TEST(EmberVm, NumbersKeepTheLanguageRules) {
   });
 }
 
+// Whole numbers past the storage rule's Int range are Floats: "++" and "--"
+// on them (in a slot or a captured cell; text by its own rule), and
+// conditions between them (against NaN too, in either sense,
+// against a register and against a constant), count and compare as numbers.
+TEST(EmberVm, CountersAndBoundsPastTheIntRange) {
+  expectAll({
+      {"var i = 254; var a = i++; var b = ++i; var c = i--; var d = --i; var e = 0.5; e++; var h = 2147483647; h++; "
+       "[a, b, c, d, i, e, h].join(',')",
+       "String:254,256,256,254,254,1.5,2147483648"},
+      {"var d = 2; while (d * d <= 100000) d++; d", "Float:317"},
+      {"function mk() { var c = 254; return function() { var a = c++; var b = ++c; c--; return [a, b, c].join(','); }; } "
+       "var f = mk(); f() + ';' + f()",
+       "String:254,256,255;255,257,256"},
+      {"var s = 'a'; var g = function() { s++; return s; }; g() + s", "String:a1a1"},
+      {"var s = ''; var big = 300; var nan = 0 / 0; for (x in [299, 300, 301, 300.5, 0 / 0, 2]) { "
+       "if (x < big) s += 'a'; if (!(x < big)) s += 'A'; if (x <= 300) s += 'b'; if (!(x <= 300)) s += 'B'; "
+       "if (x > big) s += 'c'; if (!(x > 300)) s += 'C'; if (x >= big) s += 'd'; else s += 'D'; "
+       "if (x == 300) s += 'e'; if (!(x != big)) s += 'E'; if (x != nan) s += 'n'; s += ','; } s",
+       "String:abCDn,AbCdeEn,ABcdn,ABcdn,ABCDn,abCDn,"},
+  });
+}
+
 // The shapes the dispatch loop computes itself (array elements, whole
 // remainders of Floats, "+=", comparisons in conditions, calls whose result
 // is an operand) keep the general rules at their edges.

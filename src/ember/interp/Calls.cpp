@@ -249,7 +249,7 @@ Dynamic Interp::callCompiled(ScriptFunction& f, rt::Args args) {
   frame.slots = store.slots();
   frame.active = store.active();
   frame.nregs = bc ? bc->nregs : 0;
-  frame.caps = f.cells_.data();
+  frame.caps = f.cells_;
   frame.code = &code;
   frame.program = f.program_.get();
   frame.prev = frame_;

@@ -1,5 +1,8 @@
 #include "orvexfl/adv/AdvApp.hpp"
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -169,14 +172,84 @@ class Resolved {
     return known_.back().second ? &*known_.back().second : nullptr;
   }
 
+  // Spellings found to be no link during this check (asked once each: the
+  // path is held against its anchor and then against a game folder).
+  bool knownPlain(const std::string& p) const {
+    return std::find(plain_.begin(), plain_.end(), p) != plain_.end();
+  }
+  void notePlain(const std::string& p) { plain_.push_back(p); }
+
  private:
+  std::vector<std::string> plain_;
   std::deque<std::pair<std::string, std::optional<std::filesystem::path>>> known_;
 };
+
+// Whether a path spelt as `folder`, then plain names (no ".", "..", or empty
+// name) lies inside the folder once links are followed, from those names
+// alone: when none of them is a link, the path is the folder's real place
+// plus those names, wherever the folder itself leads, so neither side needs
+// resolving. Each name is asked of the file system once (lstat, the kernel
+// following the folder's own links), up to the first that does not exist:
+// nothing below a missing name can be a link. Empty (unknown) for any other
+// spelling, a name that is a link, or an error other than a missing name;
+// the full resolution of both sides answers those.
+std::optional<bool> insideByNames(const std::string& path, std::string_view folder, Resolved& resolved) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  if (folder == "/" || path.size() <= folder.size() + (folder.empty() ? 0 : 1)) return std::nullopt;
+  size_t at = 0;
+  if (!folder.empty()) {
+    if (path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/') return std::nullopt;
+    at = folder.size() + 1;
+  } else if (path.front() == '/') {
+    return std::nullopt;
+  }
+  // The folder's own names must be plain too: the kernel follows ".." after
+  // a link to the link's target, not lexically.
+  for (size_t i = !folder.empty() && folder.front() == '/' ? 1 : 0; i < folder.size();) {
+    size_t j = folder.find('/', i);
+    if (j == std::string_view::npos) j = folder.size();
+    const std::string_view seg = folder.substr(i, j - i);
+    if (seg.empty() || seg == "." || seg == "..") return std::nullopt;
+    i = j + 1;
+  }
+  std::string prefix(path, 0, at);
+  while (at < path.size()) {
+    size_t j = path.find('/', at);
+    if (j == std::string::npos) j = path.size();
+    const std::string_view seg = std::string_view(path).substr(at, j - at);
+    if (seg.empty() || seg == "." || seg == "..") return std::nullopt;
+    prefix.append(seg);
+    struct stat st;
+    if (resolved.knownPlain(prefix)) {
+      prefix.push_back('/');
+      at = j + 1;
+      continue;
+    }
+    if (::lstat(prefix.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+      // Missing: the rest must still be plain names.
+      for (size_t k = j + 1; k < path.size();) {
+        size_t e = path.find('/', k);
+        if (e == std::string::npos) e = path.size();
+        const std::string_view rest = std::string_view(path).substr(k, e - k);
+        if (rest.empty() || rest == "." || rest == "..") return std::nullopt;
+        k = e + 1;
+      }
+      return true;
+    }
+    if (S_ISLNK(st.st_mode)) return std::nullopt;
+    resolved.notePlain(prefix);
+    prefix.push_back('/');
+    at = j + 1;
+  }
+  return true;
+}
 
 // Whether `path` still lies inside `folder` once the symbolic links of both
 // are resolved (relative paths against the working folder). A path that
 // cannot be resolved counts as outside.
 bool realInside(const std::string& path, const std::string& folder, Resolved& resolved) {
+  if (const std::optional<bool> byNames = insideByNames(path, folder, resolved)) return *byNames;
   const std::filesystem::path* f = resolved.of(folder);
   const std::filesystem::path* p = f ? resolved.of(path) : nullptr;
   if (!f || !p) return false;
@@ -215,11 +288,14 @@ std::vector<std::string> gameRoots() {
 // resolves links against one folder only.
 bool inGameFolder(const std::string& path, Resolved& resolved) {
   namespace fs = std::filesystem;
-  // Absolute and normalised, without a closing "/".
-  auto plainForm = [](const std::string& p, std::string& out) {
-    std::error_code ec;
-    const fs::path a = fs::absolute(p.empty() ? fs::path(".") : fs::path(p), ec);
-    if (ec) return false;
+  // Absolute (against the working folder, asked once) and normalised,
+  // without a closing "/".
+  std::error_code cwdError;
+  const fs::path cwd = fs::current_path(cwdError);
+  auto plainForm = [&](const std::string& p, std::string& out) {
+    if (cwdError) return false;
+    const fs::path given = p.empty() ? fs::path(".") : fs::path(p);
+    const fs::path a = given.is_absolute() ? given : cwd / given;
     out = (a.lexically_normal() / "").parent_path().string();
     return true;
   };

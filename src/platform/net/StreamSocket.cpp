@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/net/Ipv4.hpp"
 #include "runtime/Throw.hpp"
@@ -39,11 +41,23 @@ std::unique_ptr<StreamSocket> StreamSocket::connect(int32_t host, uint16_t port)
 
 namespace {
 
+// For measurement only: CRAGMERE_NET_NODELAY=0 in the environment runs every
+// stream the way streams once ran, with Nagle's delay and each write sent as
+// it comes (no "more follows", nothing pushed), so that a benchmark can
+// count that way's segments beside today's. Read once per process.
+bool coalescing() noexcept {
+  static const bool on = [] {
+    const char* v = std::getenv("CRAGMERE_NET_NODELAY");
+    return !(v && std::string_view(v) == "0");
+  }();
+  return on;
+}
+
 // Turns Nagle's delay off; setting it again also sends what is held. Not a
 // TCP stream (a socket pair in tests): nothing to do.
 void noDelay(int fd) noexcept {
   const int on = 1;
-  if (fd >= 0) (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (fd >= 0 && coalescing()) (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 }  // namespace
@@ -83,7 +97,7 @@ bool StreamSocket::writeAll(std::span<const uint8_t> bytes, bool more) noexcept 
   if (fd_ < 0) return false;
   const uint8_t* p = bytes.data();
   size_t left = bytes.size();
-  const int flags = MSG_NOSIGNAL | (more ? MSG_MORE : 0);
+  const int flags = MSG_NOSIGNAL | (more && coalescing() ? MSG_MORE : 0);
   while (left > 0) {
     ssize_t r = ::send(fd_, p, left, flags);
     if (r > 0) {

@@ -9,7 +9,9 @@
 // Streams run without Nagle's delay (TCP_NODELAY): a message goes out when
 // its writer says so, not when the peer's delayed acknowledgement arrives. A
 // writer with several messages at once marks all but the last as `more`, or
-// marks all and calls `push` after them, so they share segments.
+// marks all and calls `push` after them, so they share segments. For
+// measurement only, CRAGMERE_NET_NODELAY=0 in the environment keeps Nagle's
+// delay on and sends each write as it comes, as streams once did.
 
 #include <cstddef>
 #include <cstdint>

@@ -231,6 +231,9 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
   const fs::path m = fs::path(scratch()) / "m";
   fs::create_directory_symlink(fs::path(out), m / "away");
   fs::create_directory_symlink(m, fs::path(out) / "back");
+  fs::create_directories(m / "real");
+  fs::create_directory_symlink(m / "real", m / "alias");
+  fs::create_symlink(fs::path(out) / "canary.xml", m / "file.xml");
   struct Case {
     std::string path, folder;
     bool inside;
@@ -245,6 +248,16 @@ TEST_F(ModSafetyTest, StaysInsideResolvesLinksOfBothSides) {
       {scratch() + "/m/../x.xml", scratch() + "/m", false},
       {"no/such/file.png", "", true},  // relative to the working folder, nothing of it there
       {"../no-such-file.png", "", false},
+      {scratch() + "/m/file.xml", scratch() + "/m", false},          // the last name a link out
+      {scratch() + "/m/away/x/y.png", scratch() + "/m", false},      // a link out, then missing names
+      {scratch() + "/m/alias/b.xml", scratch() + "/m", true},        // a link that stays inside
+      {scratch() + "/m/a.xml/x", scratch() + "/m", true},            // below a file: nothing there
+      {scratch() + "/m/./a.xml", scratch() + "/m", true},
+      {scratch() + "/m/a.xml", scratch() + "/m/", true},             // the folder spelt with a closing "/"
+      {scratch() + "/m/a.xml", scratch() + "/m/../m", true},
+      {out + "/back/a.xml", out + "/back", true},                    // a folder that is a link itself
+      {out + "/back/away/canary.xml", out + "/back", false},
+      {scratch() + "/mx/a.xml", scratch() + "/m", false},            // a sibling sharing the name's start
   };
   for (const Case& c : cases) EXPECT_EQ(AdvApp::staysInside(String(c.path), String(c.folder)), c.inside) << c.path;
 }
