@@ -103,6 +103,7 @@ bool ClientThread::pass() {
   drain();
   updateTimeout(kPoll);
   pumpWorld();
+  ahead_.pump([this](InflateAhead::Message m) { postEvent(std::move(m)); });
   const double now = NetworkClock::now();
   checkDeadlines(now);
   if (now - last_ >= kUpdateEvery) {
@@ -223,7 +224,7 @@ void ClientThread::act(LoginReader::Step s) {
     case Kind::Malformed:
       throw std::runtime_error(s.text);
     case Kind::Event:
-      toMain([m = std::move(s.bytes)](Client& c) { readMessage(m, -1, c); });
+      deliver(std::move(s.bytes), -1);
       return;
     case Kind::Record:
     case Kind::EndOfWorld:
@@ -243,6 +244,16 @@ void ClientThread::pumpWorld() {
       ServerThread::logFault("Client thread", "area record");
     }
   }
+}
+
+void ClientThread::deliver(std::vector<uint8_t> bytes, int32_t channel) {
+  // More than may wait: the host sends faster than this game reads.
+  if (!ahead_.take(std::move(bytes), channel, [this](InflateAhead::Message m) { postEvent(std::move(m)); }))
+    fail("bad_ver");
+}
+
+void ClientThread::postEvent(InflateAhead::Message message) {
+  toMain([m = std::move(message)](Client& c) mutable { readMessage(std::move(m), c); });
 }
 
 void ClientThread::handOver(LoginReader::Step s) {
@@ -322,8 +333,7 @@ void ClientThread::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t p
     // host never sends it again: one that comes before the login has ended
     // (a datagram may overtake the world on the stream) is handed on all
     // the same, and the main thread holds it until the world is loaded.
-    std::vector<uint8_t> copy(bytes.begin() + pos, bytes.begin() + pos + len);
-    toMain([copy = std::move(copy), channel](Client& c) { readMessage(copy, channel, c); });
+    deliver(std::vector<uint8_t>(bytes.begin() + pos, bytes.begin() + pos + len), channel);
   } catch (...) {
     ServerThread::logFault("Client thread", "datagram");
   }

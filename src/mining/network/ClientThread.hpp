@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "mining/network/ClosureQueue.hpp"
+#include "mining/network/InflateAhead.hpp"
 #include "mining/network/LoginReader.hpp"
 #include "orvex/network/ISocket.hpp"
 #include "orvex/network/OrvexClient.hpp"
@@ -206,6 +207,7 @@ class ClientThread : public orvex::network::OrvexClient {
   static void displayPos(const rt::String& user, Client& client);
   // Delivers one received event, or holds it back while the world loads.
   static void readMessage(const std::vector<uint8_t>& bytes, int32_t channel, Client& client);
+  static void readMessage(InflateAhead::Message message, Client& client);
   // Sends the name (once the mods check out).
   static void sendName(Client& client);
   // The store's key of the host this thread joins ("<host>:<port>").
@@ -224,6 +226,10 @@ class ClientThread : public orvex::network::OrvexClient {
   void pumpWorld();
   // Hands an area record or the end marker to the main thread.
   void handOver(LoginReader::Step step);
+  // An event message on its way to readMessage in arrival order (a large
+  // body inflated here first, InflateAhead).
+  void deliver(std::vector<uint8_t> bytes, int32_t channel);
+  void postEvent(InflateAhead::Message message);
   // The host broke a bound of the world: logged, the waiting messages
   // dropped, the join left with "bad_world".
   void breach(const std::string& what);
@@ -233,6 +239,7 @@ class ClientThread : public orvex::network::OrvexClient {
   double deadline_ = 0;
   double worldDeadline_ = 0;
   LoginReader reader_;
+  InflateAhead ahead_;
   std::atomic<size_t> inFlight_{0};
   std::atomic<bool> broken_{false};
   double last_ = 0;
