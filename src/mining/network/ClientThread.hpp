@@ -200,6 +200,10 @@ class ClientThread : public orvex::network::OrvexClient {
   static void connectFail(Client& client);
   static void lostHost(Client& client);
   static void onFail(const rt::String& reason, Client& client);
+  // Every reason a join may end with, shown as the text of that key in the
+  // language section "multiplayer": the host's refusals (Server.ERRORS),
+  // "unknown" for a refusal past them, and the joining side's own.
+  static std::vector<std::string> reasons();
   // Leaves the game for the title screen.
   static void leaveGame();
   static void setTime(double time, int32_t frames);
