@@ -128,6 +128,14 @@ class LossyRelay {
     return counts_[d];
   }
 
+  // The bytes the host's streams sent, in the order read (the first
+  // kKeptStream of them): what a test reads the host's messages from.
+  std::string hostSent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return kept_;
+  }
+  static constexpr size_t kKeptStream = 64u << 20;
+
   // Every address ("a.b.c.d:port") the relay connected or sent to.
   std::vector<std::string> addressed() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -444,9 +452,14 @@ class LossyRelay {
     for (const auto& l : links_) {
       Link& link = *l;
       if (link.dead) continue;
+      const size_t had = link.toJoiner.size();
       bool ok = pump(link.joinerStream, link.toHost, link.joinerEof) &&
-                pump(link.hostStream, link.toJoiner, link.hostEof) &&
-                flush(link.hostStream, link.toHost, kToHost) && flush(link.joinerStream, link.toJoiner, kToJoiner);
+                pump(link.hostStream, link.toJoiner, link.hostEof);
+      if (link.toJoiner.size() > had) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        kept_.append(link.toJoiner, had, std::min(link.toJoiner.size() - had, kKeptStream - kept_.size()));
+      }
+      ok = ok && flush(link.hostStream, link.toHost, kToHost) && flush(link.joinerStream, link.toJoiner, kToJoiner);
       countSegments(link.joinerStream, link.joinerSegments, kToHost);
       countSegments(link.hostStream, link.hostSegments, kToJoiner);
       // An end that closed its stream closes the other's once all it sent
@@ -510,6 +523,7 @@ class LossyRelay {
   sockaddr_in host_{}, hostDatagrams_{};
   int listener_ = -1, datagrams_ = -1, port_ = -1;
   Clock::time_point start_, deadline_;
+  std::string kept_;
   std::vector<std::shared_ptr<Link>> links_;
   std::deque<Pending> queue_;
   std::vector<Pending> held_;

@@ -2,8 +2,9 @@
 // A raw session peer for program tests, on 127.0.0.1 only: `Peer` is a TCP
 // connection to a hosting game that says what a test scripts (or nothing),
 // `Host` a listening port pair that stands in for a hosting game and sends
-// each connection what a test scripts (or nothing) while reading and
-// dropping what it is sent. Messages are the session's stream frames (u16
+// each connection what a test scripts (or nothing), then, when given, one
+// made message after another for as long as the connection reads them (up
+// to a number), while reading and dropping what it is sent. Messages are the session's stream frames (u16
 // length, or FF FF and a u32 length). Every wait is bounded by its own time
 // limit, and the host's thread ends by the lifetime it is given, or on
 // `stop` (which the destructor calls and joins); every socket opened is
@@ -15,9 +16,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +42,26 @@ inline Frame streamFrame(const Frame& m) {
   }
   f.insert(f.end(), m.begin(), m.end());
   return f;
+}
+
+// The whole messages in a stream's bytes, in order (a cut-off last one is
+// left out).
+inline std::vector<Frame> streamMessages(const std::string& bytes) {
+  std::vector<Frame> out;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (size_t at = 0; at + 2 <= bytes.size();) {
+    size_t n = static_cast<size_t>(p[at] | (p[at + 1] << 8)), head = 2;
+    if (n == 0xFFFF) {
+      if (at + 6 > bytes.size()) break;
+      n = 0;
+      for (int i = 0; i < 4; ++i) n |= static_cast<size_t>(p[at + 2 + i]) << (8 * i);
+      head = 6;
+    }
+    if (at + head + n > bytes.size()) break;
+    out.emplace_back(p + at + head, p + at + head + n);
+    at += head + n;
+  }
+  return out;
 }
 
 inline sockaddr_in loopback(int port) {
@@ -97,7 +121,11 @@ class Peer {
 // is read and dropped.
 class Host {
  public:
-  Host(int port, std::vector<Frame> script, std::chrono::seconds lifetime) : script_(std::move(script)) {
+  // The n-th message sent after the script (n from 0).
+  using Endless = std::function<Frame(size_t n)>;
+
+  Host(int port, std::vector<Frame> script, std::chrono::seconds lifetime, Endless endless = {}, size_t most = 0)
+      : script_(std::move(script)), endless_(std::move(endless)), most_(endless_ ? most : 0) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     datagrams_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
@@ -114,6 +142,8 @@ class Host {
 
   bool listening() const { return listening_; }
   int accepted() const { return accepted_.load(); }
+  // The made messages sent in all.
+  size_t sentMore() const { return sentMore_.load(); }
   void stop() {
     running_ = false;
     if (thread_.joinable()) thread_.join();
@@ -125,10 +155,15 @@ class Host {
  private:
   void run(std::chrono::seconds lifetime) {
     std::vector<int> peers;
+    // Per connection: the made messages begun and the bytes still to send.
+    std::vector<std::pair<size_t, Frame>> more;
     const auto end = std::chrono::steady_clock::now() + lifetime;
     while (running_ && std::chrono::steady_clock::now() < end) {
       std::vector<pollfd> wait{{listener_, POLLIN, 0}};
-      for (int fd : peers) wait.push_back({fd, POLLIN, 0});
+      for (size_t i = 0; i < peers.size(); ++i) {
+        const bool writing = !more[i].second.empty() || more[i].first < most_;
+        wait.push_back({peers[i], static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
+      }
       if (::poll(wait.data(), wait.size(), 10) <= 0) continue;
       if (wait[0].revents & POLLIN) {
         const int fd = ::accept(listener_, nullptr, nullptr);
@@ -139,23 +174,46 @@ class Host {
             ::send(fd, f.data(), f.size(), MSG_NOSIGNAL);
           }
           peers.push_back(fd);
+          more.emplace_back(0, Frame{});
         } else if (fd >= 0) {
           ::close(fd);
         }
       }
+      std::vector<int> gone;
       for (size_t i = 1; i < wait.size(); ++i) {
+        auto& [made, out] = more[i - 1];
+        if (wait[i].revents & POLLOUT) {
+          // A few messages at a time, as far as the connection takes them.
+          for (int k = 0; k < 64 && (made < most_ || !out.empty()); ++k) {
+            if (out.empty()) {
+              out = streamFrame(endless_(made++));
+              ++sentMore_;
+            }
+            const ssize_t n = ::send(wait[i].fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0) break;
+            out.erase(out.begin(), out.begin() + n);
+          }
+        }
         if (!(wait[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         uint8_t buffer[4096];
-        if (::recv(wait[i].fd, buffer, sizeof buffer, 0) <= 0) {
-          ::close(wait[i].fd);
-          std::erase(peers, wait[i].fd);
-        }
+        const ssize_t got = ::recv(wait[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        const bool failed = got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+        if (got == 0 || failed || (wait[i].revents & (POLLHUP | POLLERR))) gone.push_back(wait[i].fd);
+      }
+      for (int fd : gone) {
+        ::close(fd);
+        const size_t i = static_cast<size_t>(std::find(peers.begin(), peers.end(), fd) - peers.begin());
+        peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(i));
+        more.erase(more.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
     for (int fd : peers) ::close(fd);
   }
 
   std::vector<Frame> script_;
+  Endless endless_;
+  size_t most_ = 0;
+  std::atomic<size_t> sentMore_{0};
   int listener_ = -1, datagrams_ = -1;
   bool listening_ = false;
   std::atomic<bool> running_{true};

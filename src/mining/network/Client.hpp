@@ -29,6 +29,7 @@
 
 #include "mining/network/ClosureQueue.hpp"
 #include "mining/network/IConnection.hpp"
+#include "mining/network/InflateAhead.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
@@ -158,7 +159,7 @@ class Client : public rt::EventDispatcher, public IConnection {
 
   // Received events held back while the world loads (main thread only):
   // set from the start of the join until the login's end.
-  std::optional<std::vector<std::pair<std::vector<uint8_t>, int32_t>>> heldEvents;
+  std::optional<std::vector<InflateAhead::Message>> heldEvents;
 
  private:
   // Starts the local player's watcher (one small function: the watcher's

@@ -187,9 +187,7 @@ void ClientHandler::onMessage(std::vector<uint8_t> message) {
     const std::string name = user;
     std::weak_ptr<ClientHandler> weak = weak_from_this();
     if (player.load()) {
-      thread_.toMain([name, weak, bytes = std::move(message)](Server& s) {
-        if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, bytes, -1, s);
-      });
+      deliver(std::move(message), -1);
       return;
     }
     // Logged in, world not sent yet: the colour record of a new character,
@@ -222,15 +220,33 @@ void ClientHandler::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t 
       thread_.toMain([name](Server& s) { s.showPosition(name); });
       return;
     }
-    const std::string name = user;
-    std::weak_ptr<ClientHandler> weak = weak_from_this();
-    std::vector<uint8_t> copy(at, at + len);
-    thread_.toMain([name, weak, copy = std::move(copy), channel](Server& s) {
-      if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, copy, channel, s);
-    });
+    deliver(std::vector<uint8_t>(at, at + len), channel);
   } catch (...) {
     ServerThread::logFault("Connection handler", "datagram");
   }
+}
+
+void ClientHandler::deliver(std::vector<uint8_t> bytes, int32_t channel) {
+  const std::string name = user;
+  std::weak_ptr<ClientHandler> weak = weak_from_this();
+  const bool kept = ahead_.take(std::move(bytes), channel, [this, name, weak](InflateAhead::Message m) {
+    thread_.toMain([name, weak, m = std::move(m)](Server& s) {
+      if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, m, s);
+    });
+  });
+  // More than a peer may have waiting: it sends faster than it is read.
+  if (!kept) onError("bad_ver");
+}
+
+void ClientHandler::pumpEvents() {
+  if (disconnected_ || ahead_.waiting() == 0) return;
+  const std::string name = user;
+  std::weak_ptr<ClientHandler> weak = weak_from_this();
+  ahead_.pump([this, name, weak](InflateAhead::Message m) {
+    thread_.toMain([name, weak, m = std::move(m)](Server& s) {
+      if (std::shared_ptr<ClientHandler> h = weak.lock()) h->readMessage(name, m, s);
+    });
+  });
 }
 
 void ClientHandler::setPlayer(mining::Player* p, const std::vector<std::vector<uint8_t>>& messages,

@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "mining/network/IConnection.hpp"
+#include "mining/network/InflateAhead.hpp"
 #include "orvex/network/OrvexPeer.hpp"
 #include "runtime/Object.hpp"
 
@@ -144,6 +145,9 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // Installs the player and sends the world messages in order; a peer gone
   // meanwhile sends nothing.
   void setPlayer(mining::Player* player, const std::vector<std::vector<uint8_t>>& messages, const std::string& name);
+  // Hands on the peer's event messages that waited for the main thread to
+  // let large bodies go (InflateAhead).
+  void pumpEvents();
 
   // ---- Main thread ----
   // Has onError(key) run on the network thread.
@@ -160,6 +164,7 @@ class ClientHandler : public orvex::network::OrvexPeer,
                 const rt::Ref<mining::Player>& player, const rt::String& key);
   // One received event message: decoded, executed, forwarded.
   void readMessage(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel, Server& server);
+  void readMessage(const std::string& name, const InflateAhead::Message& message, Server& server);
   // The connection ended (Server::departed): an open prompt closes, and
   // nothing more of the login runs.
   void leave();
@@ -196,6 +201,10 @@ class ClientHandler : public orvex::network::OrvexPeer,
 
  private:
   void login(const std::vector<uint8_t>& message);
+  // An event message of the logged-in peer, on its way to readMessage in
+  // arrival order (a large body inflated here first).
+  void deliver(std::vector<uint8_t> bytes, int32_t channel);
+  InflateAhead ahead_;
   void ask(const std::string& name, Server& server, std::function<void(Server&)> onYes);
   // Awaits `step` from the peer within `seconds`; an empty step awaits
   // nothing (network thread).

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include <pthread.h>
 
@@ -28,44 +29,6 @@ using orvex::network::NetworkClock;
 namespace {
 
 constexpr const char* kGogPrefix = "gogid:";
-
-uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-// A deflated message inflated, or the bytes as they came when they do not
-// inflate (the end marker travels plain). A stream that inflates past `cap`
-// is no plain message: it throws.
-std::vector<uint8_t> inflatedOrPlain(const std::vector<uint8_t>& bytes, size_t cap = Server::kMaxInflated) {
-  try {
-    return rt::io::Zlib::inflate(bytes.data(), bytes.size(), rt::io::Zlib::Format::Zlib, cap);
-  } catch (const std::exception& e) {
-    if (std::string(e.what()).find(rt::io::kDecompressedTooLarge) != std::string::npos) throw;
-    return bytes;
-  } catch (...) {
-    return bytes;
-  }
-}
-
-// The end of the world: FF FF, with this player's secret after it when the
-// host hands one over (LoginSecret::endMarker).
-bool isEndMarker(const std::vector<uint8_t>& m) {
-  return (m.size() == 2 || m.size() == 2 + LoginSecret::kBytes) && m[0] == 0xFF && m[1] == 0xFF;
-}
-
-// Whether n bytes are well-formed UTF-8 (a name that is not decodes to no
-// text).
-bool validUtf8(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n;) {
-    const uint8_t c = p[i];
-    const size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-    if (more == 9 || i + more >= n) return false;
-    for (size_t k = 1; k <= more; ++k)
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    i += more + 1;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -115,8 +78,7 @@ void ClientThread::checkDeadlines(double now) {
   toMain([what](Client&) { RT_TRACE(rt::Dynamic(rt::String("Login timeout: " + what))); });
   deadline_ = worldDeadline_ = 0;
   broken_.store(true);
-  world_.clear();
-  waitingBytes_ = 0;
+  reader_.drop();
   fail("timeout");
 }
 
@@ -141,6 +103,7 @@ bool ClientThread::pass() {
   drain();
   updateTimeout(kPoll);
   pumpWorld();
+  ahead_.pump([this](InflateAhead::Message m) { postEvent(std::move(m)); });
   const double now = NetworkClock::now();
   checkDeadlines(now);
   if (now - last_ >= kUpdateEvery) {
@@ -204,142 +167,106 @@ void ClientThread::onMessage(std::vector<uint8_t> m) {
     timestamp = NetworkClock::now();
     // A failed join reads nothing more: its end is on the way.
     if (!error.empty()) return;
-    if (m.size() == 1) {
-      const int32_t index = m[0];
-      fail(index < Server::ERRORS->length() ? Server::ERRORS->get(index).std() : "unknown");
-      return;
-    }
-    if (!hasMods) {
-      hasMods = true;
-      std::set<std::string> keys;
-      for (size_t at = 0; at + 2 <= m.size();) {
-        const size_t n = u16(m, at);
-        if (n == 0xFFFF || at + 2 + n > m.size() || !validUtf8(m.data() + at + 2, n)) break;
-        keys.emplace(reinterpret_cast<const char*>(m.data() + at + 2), n);
-        at += 2 + n;
-      }
-      // What comes next waits for this game: its mod check, maybe its player.
-      await("", 0);
-      toMain([keys = std::move(keys)](Client& c) { checkMods(keys, c); });
-      return;
-    }
-    if (hasAreas < 0) {
-      std::vector<uint8_t> b;
-      try {
-        b = inflatedOrPlain(m);
-      } catch (...) {
-        breach("a login answer inflating past " + std::to_string(Server::kMaxInflated) + " bytes");
-        return;
-      }
-      const int v = b.size() >= 2 ? u16(b, 0) : -1;
-      if (v == kVersion) {
-        hasAreas = 0;
-        await("area record", kRecordWait);
-        worldDeadline_ = NetworkClock::now() + kWorldWait;
-        {
-          std::lock_guard<std::mutex> lock(client.mutex);
-          array.clear();
-          players.clear();
-        }
-        toMain([b = std::move(b)](Client& c) {
-          auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(b), 2);
-          readPlayers(in, c);
-        });
-      } else if (v == 0x706E) {
-        new_player = true;
-        // The new character waits for this game's player.
-        await("", 0);
-        // The player type: the rest of the message after "np".
-        std::string type(reinterpret_cast<const char*>(m.data()) + 2, m.size() - 2);
-        toMain([type = std::move(type)](Client& c) { createPlayer(rt::String(type), c); });
-      } else {
-        fail("bad_ver");
-      }
-      return;
-    }
-    takeWorld(std::move(m));
+    act(reader_.take(std::move(m)));
+    pumpWorld();
   } catch (...) {
     ServerThread::logFault("Client thread", "message");
   }
 }
 
-void ClientThread::takeWorld(std::vector<uint8_t> m) {
-  // After the world, with nothing of it waiting, events go on at once.
-  if (hasAreas > 0 && world_.empty()) {
-    toMain([m = std::move(m)](Client& c) { readMessage(m, -1, c); });
-    return;
-  }
-  if (!worldEnd_) {
-    if (isEndMarker(m)) {
-      worldEnd_ = true;
-      await("", 0);
-      worldDeadline_ = 0;
-    } else {
-      if (++records_ > kMaxAreas) {
-        breach("more than " + std::to_string(kMaxAreas) + " area records");
-        return;
+void ClientThread::act(LoginReader::Step s) {
+  using Kind = LoginReader::Step::Kind;
+  switch (s.kind) {
+    case Kind::None:
+      // A message of the world waits: the next one is due in time.
+      if (s.endMarker) {
+        await("", 0);
+        worldDeadline_ = 0;
+      } else if (!reader_.endArrived()) {
+        await("area record", kRecordWait);
       }
+      return;
+    case Kind::Refusal:
+      fail(s.index < Server::ERRORS->length() ? Server::ERRORS->get(s.index).std() : "unknown");
+      return;
+    case Kind::ModList:
+      hasMods = true;
+      // What comes next waits for this game: its mod check, maybe its player.
+      await("", 0);
+      toMain([keys = std::move(s.keys)](Client& c) { checkMods(keys, c); });
+      return;
+    case Kind::NewPlayer:
+      new_player = true;
+      // The new character waits for this game's player.
+      await("", 0);
+      toMain([type = std::move(s.text)](Client& c) { createPlayer(rt::String(type), c); });
+      return;
+    case Kind::Players:
+      hasAreas = 0;
       await("area record", kRecordWait);
-    }
+      worldDeadline_ = NetworkClock::now() + kWorldWait;
+      {
+        std::lock_guard<std::mutex> lock(client.mutex);
+        array.clear();
+        players.clear();
+      }
+      toMain([b = std::move(s.bytes), start = s.start](Client& c) {
+        auto in = rt::make<rt::io::BytesInput>(rt::io::Bytes::ofData(b), static_cast<int32_t>(start));
+        readPlayers(in, c);
+      });
+      return;
+    case Kind::BadVersion:
+      fail("bad_ver");
+      return;
+    case Kind::Breach:
+      breach(s.text);
+      return;
+    case Kind::Malformed:
+      throw std::runtime_error(s.text);
+    case Kind::Event:
+      deliver(std::move(s.bytes), -1);
+      return;
+    case Kind::Record:
+    case Kind::EndOfWorld:
+      handOver(std::move(s));
+      return;
   }
-  waitingBytes_ += m.size();
-  if (waitingBytes_ > kMaxWorld) {
-    breach("more than " + std::to_string(kMaxWorld) + " bytes of the world waiting");
-    return;
-  }
-  world_.push_back(std::move(m));
-  pumpWorld();
 }
 
 void ClientThread::pumpWorld() {
-  while (!world_.empty() && error.empty()) {
+  while (error.empty()) {
     // The next record is inflated once the main thread has parsed enough.
-    if (hasAreas == 0 && inFlight_.load() >= maxInFlight) return;
-    std::vector<uint8_t> m = std::move(world_.front());
-    world_.pop_front();
-    waitingBytes_ -= m.size();
-    if (hasAreas > 0) {
-      toMain([m = std::move(m)](Client& c) { readMessage(m, -1, c); });
-      continue;
-    }
+    std::optional<LoginReader::Step> s = reader_.next(inFlight_.load() < maxInFlight);
+    if (!s) return;
     try {
-      readAreaMessage(m);
+      act(std::move(*s));
     } catch (...) {
       ServerThread::logFault("Client thread", "area record");
     }
   }
 }
 
-void ClientThread::readAreaMessage(const std::vector<uint8_t>& m) {
-  std::vector<uint8_t> b;
-  if (isEndMarker(m)) {
-    b = m;
-  } else {
-    try {
-      b = inflatedOrPlain(m, std::min(Server::kMaxInflated, kMaxWorld - worldBytes_));
-    } catch (...) {
-      breach("an area record inflating past the world's size");
-      return;
-    }
-  }
-  worldBytes_ += b.size();
-  if (b.size() < 2) throw std::runtime_error("Short area message");
-  const size_t n = u16(b, 0);
+void ClientThread::deliver(std::vector<uint8_t> bytes, int32_t channel) {
+  // More than may wait: the host sends faster than this game reads.
+  if (!ahead_.take(std::move(bytes), channel, [this](InflateAhead::Message m) { postEvent(std::move(m)); }))
+    fail("bad_ver");
+}
+
+void ClientThread::postEvent(InflateAhead::Message message) {
+  toMain([m = std::move(message)](Client& c) mutable { readMessage(std::move(m), c); });
+}
+
+void ClientThread::handOver(LoginReader::Step s) {
   std::optional<std::string> id;
-  if (n != 0xFFFF) {
-    if (2 + n > b.size()) throw std::runtime_error("Short area message");
-    if (validUtf8(b.data() + 2, n)) id.emplace(reinterpret_cast<const char*>(b.data()) + 2, n);
-  }
-  if (id && !areaIds_.insert(*id).second) {
-    breach("the area " + *id + " twice");
-    return;
-  }
-  if (!id) hasAreas = 1;
+  if (s.kind == LoginReader::Step::Kind::Record)
+    id = std::move(s.text);
+  else
+    hasAreas = 1;
   const bool fresh = new_player;
-  const int32_t start = n == 0xFFFF ? 2 : static_cast<int32_t>(2 + n);
-  const size_t size = b.size();
+  const int32_t start = static_cast<int32_t>(s.start);
+  const size_t size = s.bytes.size();
   inFlight_.fetch_add(size);
-  toMain([b = std::move(b), id = std::move(id), fresh, start, size](Client& c) {
+  toMain([b = std::move(s.bytes), id = std::move(id), fresh, start, size](Client& c) {
     // The bytes are let go however the parse ends.
     struct Parsed {
       Client& c;
@@ -356,8 +283,7 @@ void ClientThread::readAreaMessage(const std::vector<uint8_t>& m) {
 
 void ClientThread::breach(const std::string& what) {
   broken_.store(true);
-  world_.clear();
-  waitingBytes_ = 0;
+  reader_.drop();
   deadline_ = worldDeadline_ = 0;
   if (!error.empty()) return;
   toMain([what](Client&) { RT_TRACE(rt::Dynamic(rt::String("Login: the host sent " + what))); });
@@ -407,8 +333,7 @@ void ClientThread::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t p
     // host never sends it again: one that comes before the login has ended
     // (a datagram may overtake the world on the stream) is handed on all
     // the same, and the main thread holds it until the world is loaded.
-    std::vector<uint8_t> copy(bytes.begin() + pos, bytes.begin() + pos + len);
-    toMain([copy = std::move(copy), channel](Client& c) { readMessage(copy, channel, c); });
+    deliver(std::vector<uint8_t>(bytes.begin() + pos, bytes.begin() + pos + len), channel);
   } catch (...) {
     ServerThread::logFault("Client thread", "datagram");
   }

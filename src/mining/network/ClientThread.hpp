@@ -16,7 +16,8 @@
 // ("bad_ver"); then one area record per message (deflated: the area id,
 // the record) until the end marker FF FF; after that every reliable message
 // is one event. A message of exactly one byte is a refusal in every phase:
-// the index of its key in Server.ERRORS ("unknown" past the list). Each
+// the index of its key in Server.ERRORS ("unknown" past the list). The
+// LoginReader parses the messages into steps, with the world's bounds; each
 // step is posted to the main thread, where the login steps (the static
 // functions below) run in arrival order. Unreliable channel 0 carries the
 // host's clock and the other players' positions, applied on this thread
@@ -28,7 +29,7 @@
 // and after) and a host that misses one is left with "timeout"; the steps
 // that wait for this game's own player (the missing-mods question, the new
 // character) have none. After the player list the host's messages wait
-// here in arrival order, and an area record is inflated only while fewer
+// in the reader in arrival order, and an area record is inflated only while fewer
 // than maxInFlight inflated bytes wait for the main thread to parse them: a
 // world of at most kMaxAreas records, each id once, of at most kMaxWorld
 // bytes inflated (and as many waiting). A host that breaks a bound is left
@@ -40,7 +41,6 @@
 // (tests call `open` and `pass` by hand on a stepped clock).
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +51,8 @@
 #include <vector>
 
 #include "mining/network/ClosureQueue.hpp"
+#include "mining/network/InflateAhead.hpp"
+#include "mining/network/LoginReader.hpp"
 #include "orvex/network/ISocket.hpp"
 #include "orvex/network/OrvexClient.hpp"
 #include "runtime/Ref.hpp"
@@ -94,11 +96,11 @@ class ClientThread : public orvex::network::OrvexClient {
   // Server::kMaxInflated), and the inflated bytes handed to the main thread
   // and not parsed yet before the next record is inflated (tests lower the
   // last to see the records wait).
-  static constexpr size_t kMaxAreas = 1024;
-  static constexpr size_t kMaxWorld = size_t(256) << 20;
+  static constexpr size_t kMaxAreas = LoginReader::kMaxAreas;
+  static constexpr size_t kMaxWorld = LoginReader::kMaxWorld;
   static inline size_t maxInFlight = size_t(16) << 20;
   // The save version of the records the host sends.
-  static constexpr int32_t kVersion = 81;
+  static constexpr int32_t kVersion = LoginReader::kVersion;
   // The frames of the fade that ends the login and of the position walk.
   static constexpr int32_t kLoginFade = 60;
   static constexpr int32_t kPosFrames = 6;
@@ -174,8 +176,8 @@ class ClientThread : public orvex::network::OrvexClient {
   // step awaits nothing.
   void await(const std::string& step, double seconds);
   // The area records taken so far, and the world's messages waiting.
-  size_t areaRecords() const { return records_; }
-  size_t waitingMessages() const { return world_.size(); }
+  size_t areaRecords() const { return reader_.records(); }
+  size_t waitingMessages() const { return reader_.waiting(); }
   // Main thread: `bytes` of an inflated area record were parsed.
   void parsed(size_t bytes) { inFlight_.fetch_sub(bytes); }
   // The host broke a bound or missed a deadline: the records handed over
@@ -198,6 +200,10 @@ class ClientThread : public orvex::network::OrvexClient {
   static void connectFail(Client& client);
   static void lostHost(Client& client);
   static void onFail(const rt::String& reason, Client& client);
+  // Every reason a join may end with, shown as the text of that key in the
+  // language section "multiplayer": the host's refusals (Server.ERRORS),
+  // "unknown" for a refusal past them, and the joining side's own.
+  static std::vector<std::string> reasons();
   // Leaves the game for the title screen.
   static void leaveGame();
   static void setTime(double time, int32_t frames);
@@ -205,6 +211,7 @@ class ClientThread : public orvex::network::OrvexClient {
   static void displayPos(const rt::String& user, Client& client);
   // Delivers one received event, or holds it back while the world loads.
   static void readMessage(const std::vector<uint8_t>& bytes, int32_t channel, Client& client);
+  static void readMessage(InflateAhead::Message message, Client& client);
   // Sends the name (once the mods check out).
   static void sendName(Client& client);
   // The store's key of the host this thread joins ("<host>:<port>").
@@ -215,11 +222,18 @@ class ClientThread : public orvex::network::OrvexClient {
  private:
   void loop();
   void readPositions(std::span<const uint8_t> bytes, int32_t pos, int32_t len);
-  // The world's messages after the player list: counted as they come, then
-  // handled in order (pumpWorld) while the bounds allow.
-  void takeWorld(std::vector<uint8_t> m);
+  // Acts on one step of the login reader: a deadline, a closure for the
+  // main thread or a failure.
+  void act(LoginReader::Step step);
+  // The world's messages wait in the reader and are handled in order while
+  // the main thread keeps up.
   void pumpWorld();
-  void readAreaMessage(const std::vector<uint8_t>& m);
+  // Hands an area record or the end marker to the main thread.
+  void handOver(LoginReader::Step step);
+  // An event message on its way to readMessage in arrival order (a large
+  // body inflated here first, InflateAhead).
+  void deliver(std::vector<uint8_t> bytes, int32_t channel);
+  void postEvent(InflateAhead::Message message);
   // The host broke a bound of the world: logged, the waiting messages
   // dropped, the join left with "bad_world".
   void breach(const std::string& what);
@@ -228,12 +242,8 @@ class ClientThread : public orvex::network::OrvexClient {
   std::string step_;
   double deadline_ = 0;
   double worldDeadline_ = 0;
-  std::deque<std::vector<uint8_t>> world_;
-  size_t waitingBytes_ = 0;
-  size_t worldBytes_ = 0;
-  size_t records_ = 0;
-  bool worldEnd_ = false;
-  std::set<std::string> areaIds_;
+  LoginReader reader_;
+  InflateAhead ahead_;
   std::atomic<size_t> inFlight_{0};
   std::atomic<bool> broken_{false};
   double last_ = 0;

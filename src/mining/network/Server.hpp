@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "mining/network/ClosureQueue.hpp"
+#include "mining/network/InflateAhead.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassValue.hpp"
@@ -168,6 +169,10 @@ class Server : public rt::EventDispatcher {
                                                   const rt::Ref<rt::Array<rt::String>>& users, int32_t code);
   static rt::Ref<event::NetworkEvent> handleEvent(const rt::Ref<rt::io::Bytes>& bytes, IConnection* connection,
                                                   const rt::Ref<rt::Array<rt::String>>& users, int32_t code);
+  // The same for a message a network thread prepared (InflateAhead): a
+  // large kind's body comes inflated.
+  static rt::Ref<event::NetworkEvent> handleEvent(const InflateAhead::Message& message, IConnection* connection,
+                                                  const rt::Ref<rt::Array<rt::String>>& users);
   // Where a message goes once framed: a sequenced message too long for the
   // channel layer is re-framed for the stream (its code byte first) and
   // sent there. Returns the channel used; `message` is changed in place.
@@ -327,6 +332,9 @@ class Server : public rt::EventDispatcher {
   ServerThread* thread() const { return thread_.get(); }
 
  private:
+  static rt::Ref<event::NetworkEvent> receiveEvent(const uint8_t* bytes, size_t length, IConnection* connection,
+                                                   const rt::Ref<rt::Array<rt::String>>& users, int32_t code,
+                                                   const InflateAhead::Message* ready);
   // Undoes the start steps done so far, in reverse order.
   void undoStart(int steps);
   std::unique_ptr<ServerThread> thread_;

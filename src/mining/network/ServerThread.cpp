@@ -86,6 +86,7 @@ void ServerThread::pass() {
   }
   checkSilence();
   checkLogins();
+  for (const auto& [key, peer] : peers) static_cast<ClientHandler*>(peer.get())->pumpEvents();
   // The pass's stream writes leave together.
   flush();
 }

@@ -226,6 +226,28 @@ TEST_F(ClientThreadTest, EventsArrivingWhileTheWorldLoadsRunAfterThePlayersInArr
   EXPECT_EQ(nettest::ProbeEvent::executed.back(), 4) << "delivered at once afterwards";
 }
 
+TEST_F(ClientThreadTest, ALargeKindsBodyIsInflatedOnTheNetworkThreadAndEventsKeepTheirOrder) {
+  using mining::network::InflateAhead;
+  // A kind allowed megabytes (as an area's record), with a 2 MiB body: more
+  // than an ordinary event may inflate to.
+  nettest::ProbeEvent::packed = true;
+  nettest::ProbeEvent::cap = mining::network::event::NetworkEvent::kMaxAreaRecord;
+  InflateAhead::publish();
+  ASSERT_TRUE(login(24));
+  std::vector<uint8_t> large;
+  ASSERT_TRUE(Server::frame(rt::make<nettest::ProbeEvent>(7, 2 << 20), rt::make<rt::Array<rt::String>>(), 0, large));
+  ASSERT_LT(large.size(), size_t(1) << 20);
+  const size_t before = InflateAhead::mainInflations;
+  host({probe(1), large, probe(3)});
+  EXPECT_EQ(nettest::ProbeEvent::executed, (std::vector<int32_t>{1, 7, 3}));
+  EXPECT_EQ(InflateAhead::mainInflations, before) << "the main thread only parsed";
+  // The same message handed to the main thread as it came is inflated there.
+  Server::handleEvent(large.data(), large.size(), client.get(), client->users(), -1);
+  EXPECT_EQ(InflateAhead::mainInflations, before + 1);
+  EXPECT_EQ(nettest::ProbeEvent::executed.back(), 7);
+  InflateAhead::note(nettest::ProbeEvent::code, false, 0);
+}
+
 TEST_F(ClientThreadTest, PositionsSkipTheOwnNameAndTheLocalRecordGoesOutOnceStarted) {
   rt::Ref<mining::Player> ann = player(0), bo = player(24);
   ASSERT_TRUE(login(24));

@@ -24,11 +24,18 @@ void logError() { orvex::common::Utils::printExceptionTrace(rt::currentException
 
 void ClientHandler::readMessage(const std::string& name, const std::vector<uint8_t>& bytes, int32_t channel,
                                 Server& server) {
+  InflateAhead::Message m;
+  m.bytes = bytes;
+  m.channel = channel;
+  readMessage(name, m, server);
+}
+
+void ClientHandler::readMessage(const std::string& name, const InflateAhead::Message& message, Server& server) {
   if (gone_) return;
   // The event and its forward are one replay: reactions it sets off on the
   // host run after the others have been sent the change.
   event::ReplayReactions::Scope replay;
-  rt::Ref<event::NetworkEvent> e = Server::handleEvent(bytes.data(), bytes.size(), this, server.users(), channel);
+  rt::Ref<event::NetworkEvent> e = Server::handleEvent(message, this, server.users());
   if (!e) return;
   // The sender gets its own event back only when the event asks for it.
   server.forwardEvent(e, e->forwardSelf() ? rt::String() : rt::String(name));

@@ -1,6 +1,8 @@
 // How a joined session ends on the main thread: the player gives up, the
 // host cannot be reached, the host went away or fell silent, or the session
 // failed with a reason (shown once).
+#include <algorithm>
+
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/Client.hpp"
@@ -67,6 +69,14 @@ void ClientThread::lostHost(Client& client) {
   client.onDisconnect();
   if (wasPlaying)
     rt::make<orvexfl::transition::FadeOut>(rt::fn([] { disconnected(); }), kLoginFade);
+}
+
+std::vector<std::string> ClientThread::reasons() {
+  std::vector<std::string> out;
+  for (int32_t i = 0; Server::ERRORS && i < Server::ERRORS->length(); ++i) out.push_back(Server::ERRORS->get(i).std());
+  for (const char* own : {"unknown", "timeout", "bad_world", "bad_player", "missing_area", "bad_ver"})
+    if (std::find(out.begin(), out.end(), own) == out.end()) out.push_back(own);
+  return out;
 }
 
 void ClientThread::onFail(const rt::String& reason, Client& client) {

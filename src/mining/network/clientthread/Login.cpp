@@ -325,8 +325,8 @@ void ClientThread::doLogin(bool newPlayer, Client& client) {
     // Events that arrive while the held ones run (a wait for the host runs
     // the frame's work) join the end of the list, so none is lost.
     for (size_t k = 0; client.heldEvents && k < client.heldEvents->size(); ++k) {
-      const auto held = (*client.heldEvents)[k];
-      Server::handleEvent(held.first.data(), held.first.size(), &client, client.users(), held.second);
+      const InflateAhead::Message held = std::move((*client.heldEvents)[k]);
+      Server::handleEvent(held, &client, client.users());
     }
     client.heldEvents.reset();
   }
@@ -340,11 +340,18 @@ void ClientThread::doLogin(bool newPlayer, Client& client) {
 }
 
 void ClientThread::readMessage(const std::vector<uint8_t>& bytes, int32_t channel, Client& client) {
+  InflateAhead::Message m;
+  m.bytes = bytes;
+  m.channel = channel;
+  readMessage(std::move(m), client);
+}
+
+void ClientThread::readMessage(InflateAhead::Message message, Client& client) {
   if (client.heldEvents) {
-    client.heldEvents->emplace_back(bytes, channel);
+    client.heldEvents->push_back(std::move(message));
     return;
   }
-  Server::handleEvent(bytes.data(), bytes.size(), &client, client.users(), channel);
+  Server::handleEvent(message, &client, client.users());
 }
 
 void ClientThread::setTime(double time, int32_t frames) {

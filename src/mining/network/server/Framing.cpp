@@ -106,6 +106,17 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const rt::Ref<rt::io::Bytes>& b
 
 rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t length, IConnection* connection,
                                                  const rt::Ref<rt::Array<rt::String>>& users, int32_t code) {
+  return receiveEvent(bytes, length, connection, users, code, nullptr);
+}
+
+rt::Ref<event::NetworkEvent> Server::handleEvent(const InflateAhead::Message& message, IConnection* connection,
+                                                 const rt::Ref<rt::Array<rt::String>>& users) {
+  return receiveEvent(message.bytes.data(), message.bytes.size(), connection, users, message.channel, &message);
+}
+
+rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t length, IConnection* connection,
+                                                  const rt::Ref<rt::Array<rt::String>>& users, int32_t code,
+                                                  const InflateAhead::Message* ready) {
   // Nothing is taken before the game has its local player.
   rt::Ref<Main> app = Main::running();
   if (!app || !app->player) return nullptr;
@@ -135,11 +146,22 @@ rt::Ref<event::NetworkEvent> Server::handleEvent(const uint8_t* bytes, size_t le
     rt::Ref<rt::io::Bytes> body;
     // Asked of the empty event, so the answers cannot depend on the body;
     // the cap of its kind is decided before anything is inflated.
-    if (e->compress())
-      body = rt::io::Bytes::ofData(rt::io::Zlib::inflate(bytes + offset, length - offset, rt::io::Zlib::Format::Zlib,
-                                                         std::min(e->maxInflated(), kMaxInflated)));
-    else
+    const size_t cap = std::min(e->maxInflated(), kMaxInflated);
+    // The network threads inflate the large kinds' bodies ahead, within the
+    // cap this table gave them; the answer here is the one that holds.
+    InflateAhead::note(c, e->compress(), cap);
+    const bool ahead = ready && ready->cap > 0 && ready->cap <= cap;
+    if (e->compress() && ahead && ready->body) {
+      if (ready->body->size() > cap) rt::throwString(std::string(rt::io::kDecompressedTooLarge));
+      body = rt::io::Bytes::ofData(*ready->body);
+    } else if (e->compress() && ahead && ready->cap == cap) {
+      rt::throwString(ready->error);
+    } else if (e->compress()) {
+      if (cap > event::NetworkEvent::kMaxBody) ++InflateAhead::mainInflations;
+      body = rt::io::Bytes::ofData(rt::io::Zlib::inflate(bytes + offset, length - offset, rt::io::Zlib::Format::Zlib, cap));
+    } else {
       body = rt::io::Bytes::ofData(bytes + offset, length - offset);
+    }
     e->read(rt::make<rt::io::BytesInput>(body), users);
     // The host takes from a joined game only what its own player may do
     // (EventAuthority): a refusal is a message error, before anything runs.

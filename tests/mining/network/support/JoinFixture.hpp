@@ -7,6 +7,7 @@
 // one deflated message per area, the end marker); `login` brings the game
 // through the whole handshake as a returning player.
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -50,12 +51,17 @@ class ScriptedSocket : public RecordingSocket {
   std::deque<Bytes> toRead, toReadDatagrams;
 
  private:
+  // What fits the reader's buffer; the rest of a longer chunk comes next.
   static int take(std::deque<Bytes>& q, std::span<uint8_t> buffer) {
     if (q.empty()) return 0;
-    Bytes b = std::move(q.front());
-    q.pop_front();
-    std::copy(b.begin(), b.end(), buffer.begin());
-    return static_cast<int>(b.size());
+    Bytes& b = q.front();
+    const size_t n = std::min(b.size(), buffer.size());
+    std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n), buffer.begin());
+    if (n == b.size())
+      q.pop_front();
+    else
+      b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+    return static_cast<int>(n);
   }
 };
 
