@@ -101,7 +101,7 @@ rt::Ref<rt::Object> NPCEventHandler::showDialogue(const rt::Xml& x, bool modal) 
   // object that can both begin and end speaking as its speaker.
   const rt::Dynamic speaker = x.exists(kSpeaker) ? command_b::evaluated(x.get(kSpeaker), vars) : rt::Dynamic();
   rt::Ref<orvexfl::ContainerSprite> container = layeredContainer();
-  // Counted among the open boxes.
+  // The opener counts the box among the open dialogue boxes.
   rt::Ref<platform::display::DisplayObject> box = seam::WindowOpener::open(
       "dialogue.open", {rt::Dynamic(container), rt::Dynamic(text),
                         rt::Dynamic(handler_detail::nextOf(rt::Ref<NPCEventHandler>(this))), speaker,
