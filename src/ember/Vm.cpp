@@ -842,7 +842,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     // The old value is taken first: the result may go to the same slot.
     // Numbers are counted in place (whole numbers past the Int range of
     // the storage rule are Floats, so a counter usually is one).
-    Dynamic* p;
+    Dynamic* p = nullptr;
     if (ip->b >= 0) [[likely]] {
       p = &R[ip->b];
     } else if (Cell* c = f->caps[~ip->b].get()) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/ClassInfo.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Object.hpp"
 
@@ -203,9 +204,44 @@ State& state() {
 
 // --- candidates --------------------------------------------------------------------
 
+namespace {
+
+// Whether an object reports a reference now: its own walk stops being
+// counted at the first one.
+class AnyReference final : public Tracer {
+ public:
+  void visit(const Object* o) override { found = found || o != nullptr; }
+  bool found = false;
+};
+
+// A value holder that holds no reference at this moment (a script's
+// variable cell holding a number) is in no cycle now, so losing a
+// reference cannot leave it garbage in one: it is no candidate. Should it
+// take a reference later and so join a cycle, that cycle becomes garbage
+// only when its last outside reference goes, and that drop notes an object
+// of the cycle, which then holds one. Asked on the main thread only (the
+// collector walks objects there too), and only of the record-like
+// instances of anonymous classes, whose walk is a field or two: an object
+// that is no candidate is asked again each time it loses a holder, which
+// for a large object would cost more than noting it once. A walk that fails
+// counts as a reference found.
+bool holdsNoReference(const Object* o) noexcept {
+  if (o->__kind() != ObjKind::Instance || !o->__class()->isAnonymous()) return false;
+  AnyReference any;
+  try {
+    const_cast<Object*>(o)->__traverse(any);
+  } catch (...) {
+    return false;
+  }
+  return !any.found;
+}
+
+}  // namespace
+
 void CycleCollector::beforeRelease(const Object* o) noexcept {
   uint32_t g = o->gc_.load(std::memory_order_relaxed);
-  if (role() != kRoleMain) {
+  const bool main = role() == kRoleMain;
+  if (!main) {
     if (g & Object::kGcLeaf) return;
     // Before the count drops, so that a collection reading the lowered count
     // also sees the mark (see Graph::add).
@@ -214,6 +250,7 @@ void CycleCollector::beforeRelease(const Object* o) noexcept {
   if (g & Object::kGcQuiet) return;
   if ((g & Object::kGcGarbage) && state().clearing.load(std::memory_order_relaxed)) return;
   if (o->refCount() <= 1) return;  // the last reference: the object dies now
+  if (main && holdsNoReference(o)) return;
   note(o);
 }
 

@@ -6,7 +6,9 @@
 // - Candidates. An object whose count drops to a value above zero may have
 //   just lost its last outside reference while a cycle still holds it; it is
 //   noted once in the candidate buffer (a flag bit in the object says it is
-//   there; kinds that hold no strong references are never noted). An object
+//   there; kinds that hold no strong references are never noted, nor, on the
+//   main thread, a record-like instance of an anonymous class, a script's
+//   variable cell, that holds no reference at that moment). An object
 //   destroyed while noted leaves the buffer.
 // - Collection. Starting from the candidates, the collector walks every
 //   object they reach through `__traverse`, copies each object's count and

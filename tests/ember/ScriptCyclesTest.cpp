@@ -39,6 +39,10 @@ TEST(ScriptCycles, CyclesMadeByScriptsAreCollected) {
       "var m = ['a' => 1]; m.set('me', m); 0;",
       "d.addEventListener('tick', function(e) return d); 0;",
       "var x = 0; function inc() { x++; return inc; } inc()()(); x;",
+      // A cell that holds a number when its frame ends, and takes a closure
+      // over itself afterwards.
+      "function mk() { var c = 0; var g = function() return c; return function() { c = g; return 0; }; } "
+      "var s = mk(); s();",
   };
   rt::collectCycles();
   for (const char* src : scripts) {
