@@ -104,8 +104,9 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesASilentHostWithTimeout) {
 // record. A stand-in host then sends a second joining game those, and the
 // record again and again under new ids. The joining game leaves with
 // "bad_world" once the records pass what a world has, runs on at the title
-// screen, and its peak resident size stays within a bound far below what
-// parsing the records without end would take.
+// screen, and its peak resident size stays within a few times a plain
+// join's and a gigabyte, far below what parsing the records without end
+// would take.
 TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBadWorld) {
   using mining::network::LoginReader;
   const int port = freePortPair();
@@ -113,19 +114,19 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBa
   Started* hosting = startHost("hostile_endless_real_host", "", 1900, port);
   ASSERT_TRUE(hosting);
   std::vector<testsupport::Frame> sent;
+  long plainPeak = 0;
   {
     testsupport::LossyRelay relay(port, {}, 1, std::chrono::minutes(3));
     Started& first = start("hostile_endless_first", dir_ / "first_home", joinAs("Kit") + lookConfirmed(1250), 1700,
                            dir_ / "first.log", 30, relay.port());
     ASSERT_GT(first.pid, 0);
-    // Until the host's end marker has gone through (or the first joiner ended).
+    // While the first joiner plays: its peak resident size is what a plain
+    // join takes.
     for (int i = 0; i < 3000 && running(first); ++i) {
-      sent = testsupport::streamMessages(relay.hostSent());
-      bool ended = false;
-      for (const auto& m : sent) ended = ended || LoginReader::isEndMarker(m);
-      if (ended) break;
+      plainPeak = std::max(plainPeak, statusKiB(first.pid, "VmHWM"));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    sent = testsupport::streamMessages(relay.hostSent());
     EXPECT_EQ(finish(first, std::chrono::minutes(3)), 0);
   }
   EXPECT_EQ(finish(*hosting, std::chrono::minutes(3)), 0);
@@ -167,9 +168,13 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBa
   EXPECT_NE(joined.find("Disconnect: bad_world"), std::string::npos) << joined;
   EXPECT_LE(endless.sentMore(), 4 * LoginReader::kMaxAreas);
   std::cerr << "endless host: " << endless.sentMore() << " records sent, joiner's peak resident size " << peak / 1024
-            << " MiB, record of " << body.size() << " bytes\n";
-  EXPECT_GT(peak, 0) << "the joiner's status was read";
-  EXPECT_LT(peak, 3L << 20) << "KiB at the joiner's peak";
+            << " MiB (a plain join's " << plainPeak / 1024 << " MiB), record of " << body.size() << " bytes\n";
+  ASSERT_GT(peak, 0) << "the joiner's status was read";
+  ASSERT_GT(plainPeak, 0) << "the plain joiner's status was read";
+  // A bounded world (its 1,024 records parsed) costs a few times a plain
+  // join and a gigabyte at most, whatever the build; records parsed without
+  // end would take many gigabytes within the joiner's run.
+  EXPECT_LT(peak, 3 * plainPeak + (1L << 20)) << "KiB at the joiner's peak";
   expectNoErrors({joined});
 }
 

@@ -9,10 +9,10 @@
 // and pump hands them on as the main thread lets bodies go.
 //
 // Which codes inflate ahead, and within which cap, the main thread publishes
-// (publish, from the event table, and note, as it handles each code); the
-// main thread checks each body against its own answer again, so a table
-// that changed meanwhile costs at most an inflation there (counted in
-// mainInflations).
+// (publish, from the event table as a session starts, and note, as it
+// handles each code); the main thread checks each body against its own
+// answer again, so a table that changed meanwhile costs at most an
+// inflation there (counted in mainInflations).
 
 #include <array>
 #include <atomic>

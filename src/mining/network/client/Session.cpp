@@ -66,6 +66,8 @@ void Client::start(const rt::String& address, int32_t port) {
     Main::prepareLoad();
     // Every event received before the login ends waits for the world.
     heldEvents.emplace();
+    // The network thread inflates the large kinds' bodies the table names.
+    InflateAhead::publish();
     thread_ = std::make_unique<ClientThread>(*this, user.isNull() ? std::string() : user.std(),
                                              address.isNull() ? std::string() : address.std(), port);
     instance = hold;

@@ -119,6 +119,8 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
   PeerErrors::reset();
   int done = 0;
   try {
+    // The network thread inflates the large kinds' bodies the table names.
+    InflateAhead::publish();
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
     player_ = player;
     done = 1;

@@ -62,7 +62,6 @@ void Server::registerAll() {
   // registers again; codes are checked within the fill. A new game's peers
   // start with clean error accounts.
   events = fill(table());
-  InflateAhead::publish();
   PeerErrors::reset();
 }
 
