@@ -1,59 +1,13 @@
 #include "ember/Cell.hpp"
 
-#include <new>
-
+#include "ember/FreeBlocks.hpp"
 #include "runtime/ClassBuilder.hpp"
 
 namespace ember {
 
-namespace {
+void* Cell::operator new(size_t size) { return FreeBlocks<Cell, 4096>::allocate(size); }
 
-// Freed cells of this thread, linked through their first word. Bounded, so
-// a burst of cells does not stay reserved for ever.
-struct FreeList {
-  void* head = nullptr;
-  size_t count = 0;
-  static constexpr size_t kMax = 4096;
-  ~FreeList() {
-    while (head) {
-      void* next = *static_cast<void**>(head);
-      ::operator delete(head);
-      head = next;
-    }
-  }
-};
-thread_local FreeList t_free;
-// Set once this thread's list is gone (cells released during thread-local
-// teardown go straight back to the heap); trivially destructible.
-thread_local bool t_freeGone = false;
-struct FreeGoneMark {
-  ~FreeGoneMark() { t_freeGone = true; }
-};
-
-}  // namespace
-
-void* Cell::operator new(size_t size) {
-  if (size == sizeof(Cell) && !t_freeGone && t_free.head) {
-    void* p = t_free.head;
-    t_free.head = *static_cast<void**>(p);
-    --t_free.count;
-    return p;
-  }
-  return ::operator new(size);
-}
-
-void Cell::operator delete(void* p, size_t size) noexcept {
-  if (size == sizeof(Cell) && !t_freeGone && t_free.count < FreeList::kMax) {
-    // Makes sure the mark's destructor runs after the list's own.
-    thread_local FreeGoneMark mark;
-    (void)mark;
-    *static_cast<void**>(p) = t_free.head;
-    t_free.head = p;
-    ++t_free.count;
-    return;
-  }
-  ::operator delete(p);
-}
+void Cell::operator delete(void* p, size_t size) noexcept { FreeBlocks<Cell, 4096>::release(p, size); }
 
 rt::Atom Cell::fieldName() {
   static const rt::Atom r("r");

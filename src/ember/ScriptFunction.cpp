@@ -1,6 +1,7 @@
 #include "ember/ScriptFunction.hpp"
 
 #include "ember/Code.hpp"
+#include "ember/FreeBlocks.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Program.hpp"
 #include "runtime/CycleCollector.hpp"
@@ -8,53 +9,12 @@
 
 namespace ember {
 
-namespace {
-
-// Freed function blocks kept for the next ones made on this thread.
-struct FreeList {
-  void* head = nullptr;
-  size_t count = 0;
-  static constexpr size_t kMax = 1024;
-  ~FreeList() {
-    while (head) {
-      void* next = *static_cast<void**>(head);
-      ::operator delete(head);
-      head = next;
-    }
-  }
-};
-thread_local FreeList t_free;
-// Set once this thread's list is gone (functions released during
-// thread-local teardown go straight back to the heap); trivially
-// destructible.
-thread_local bool t_freeGone = false;
-struct FreeGoneMark {
-  ~FreeGoneMark() { t_freeGone = true; }
-};
-
-}  // namespace
-
 void* ScriptFunction::operator new(size_t size) {
-  if (size == sizeof(ScriptFunction) && !t_freeGone && t_free.head) {
-    void* p = t_free.head;
-    t_free.head = *static_cast<void**>(p);
-    --t_free.count;
-    return p;
-  }
-  return ::operator new(size);
+  return FreeBlocks<ScriptFunction, 1024>::allocate(size);
 }
 
 void ScriptFunction::operator delete(void* p, size_t size) noexcept {
-  if (size == sizeof(ScriptFunction) && !t_freeGone && t_free.count < FreeList::kMax) {
-    // Makes sure the mark's destructor runs after the list's own.
-    thread_local FreeGoneMark mark;
-    (void)mark;
-    *static_cast<void**>(p) = t_free.head;
-    t_free.head = p;
-    ++t_free.count;
-    return;
-  }
-  ::operator delete(p);
+  FreeBlocks<ScriptFunction, 1024>::release(p, size);
 }
 
 ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Scope> captured,
