@@ -61,6 +61,7 @@
 #include <tuple>
 #include <vector>
 
+#include "HeadlessProgram.hpp"
 #include "Kelvane/ProgramScripts.hpp"
 #include "Require.hpp"
 #include "support/LossyRelay.hpp"
@@ -111,29 +112,13 @@ constexpr int kHostFrom = 2500, kHostEnd = 3400, kHostEndLatency = 4600;
 
 // One program of a session: started headless on a data home of its own,
 // killed when it is still running as the session is torn down.
-struct Program {
+struct Program : bench_programs::HeadlessProgram {
   std::string name;
-  pid_t pid = -1;
-  int exitCode = -1;
-  fs::path log, trace, frameTimes;
+  fs::path trace, frameTimes;
   testsupport::LossyRelay* relay = nullptr;
   bool joined = false, digestSeen = false, done = false;
   Clock::time_point joinedAt, digestAt, endedAt;
   testsupport::LossyRelay::Counts upJoin, downJoin, upDigest, downDigest, upEnd, downEnd;
-
-  bool running() {
-    if (pid <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) return true;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    pid = -1;
-    return false;
-  }
-  void kill() {
-    if (pid > 0) testsupport::waitProgram(pid, std::chrono::milliseconds(0));
-    pid = -1;
-  }
-  ~Program() { kill(); }
 };
 
 // A session's parameters and what came of it.
@@ -156,19 +141,10 @@ struct Session {
 };
 
 std::unique_ptr<Program> start(const fs::path& dir, const std::string& name, const std::string& input, int frames,
-                               int port, std::vector<std::string> more) {
+                               int port, const std::vector<std::string>& more) {
   auto p = std::make_unique<Program>();
   p->name = name;
-  const fs::path home = dir / (name + "_home");
-  fs::remove_all(home);
-  fs::create_directories(home);
-  const fs::path script = dir / (name + ".txt");
-  std::ofstream(script) << input;
-  p->log = dir / (name + ".log");
-  std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--frames",
-                                   std::to_string(frames), "-fps", "30", "-port", std::to_string(port)};
-  args.insert(args.end(), more.begin(), more.end());
-  p->pid = testsupport::startProgram(args, home.string(), p->log.string());
+  bench_programs::startHeadless(*p, dir, name, input, frames, port, more);
   return p;
 }
 

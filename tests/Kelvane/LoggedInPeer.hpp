@@ -131,4 +131,18 @@ class LoggedInPeer {
   std::vector<Frame> world_, heard_;
 };
 
+// The malformed events a flooding peer sends, in turn: a code no event has,
+// an area removal cut short in its id, and a deflated blow whose body is no
+// zlib stream.
+inline testsupport::Frame malformedEvent(int i) {
+  switch (i % 3) {
+    case 0:
+      return {0xFE, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+    case 1:
+      return {15, 9, 0, 'm', 'e'};
+    default:
+      return {103, 0x13, 0x37, static_cast<uint8_t>(i), 0x00, 0xFF};
+  }
+}
+
 }  // namespace multiplayer_programs

@@ -21,20 +21,6 @@ namespace {
 using namespace multiplayer_programs;
 using testsupport::Frame;
 
-// Malformed events of three kinds in turn: a code no event has, an area
-// removal cut short in its id, and a deflated blow whose body is no zlib
-// stream.
-Frame malformed(int i) {
-  switch (i % 3) {
-    case 0:
-      return {0xFE, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
-    case 1:
-      return {15, 9, 0, 'm', 'e'};
-    default:
-      return {103, 0x13, 0x37, static_cast<uint8_t>(i), 0x00, 0xFF};
-  }
-}
-
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -72,7 +58,7 @@ TEST_F(MessageFloodProgramTest, AFloodOfMalformedEventsEndsItsSenderAndLeavesThe
 
   constexpr int kFlood = 5000;
   int sent = 0;
-  for (int i = 0; i < kFlood && rook.send(malformed(i)); ++i) ++sent;
+  for (int i = 0; i < kFlood && rook.send(malformedEvent(i)); ++i) ++sent;
   EXPECT_GT(sent, 64) << "more than the host takes before it ends the peer";
   // The host ends the peer: a refusal ("bad_ver", index 5 of the session's
   // reasons) and the connection closed, both within the limit.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeadlessProgram.hpp"
 #include "Kelvane/LoggedInPeer.hpp"
 #include "Kelvane/ProgramScripts.hpp"
 #include "Require.hpp"
@@ -51,46 +52,12 @@ std::string toAndFro(int from, int to) {
   return s;
 }
 
-// The malformed events in turn: a code no event has, an area removal cut
-// short in its id, a deflated blow whose body is no zlib stream.
-testsupport::Frame malformed(int i) {
-  switch (i % 3) {
-    case 0:
-      return {0xFE, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
-    case 1:
-      return {15, 9, 0, 'm', 'e'};
-    default:
-      return {103, 0x13, 0x37, static_cast<uint8_t>(i), 0x00, 0xFF};
-  }
-}
-
-struct Program {
-  pid_t pid = -1;
-  fs::path log;
-  bool running() {
-    if (pid <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) return true;
-    pid = -1;
-    return false;
-  }
-  ~Program() {
-    if (pid > 0) testsupport::waitProgram(pid, std::chrono::milliseconds(0));
-  }
-};
+using Program = bench_programs::HeadlessProgram;
 
 std::unique_ptr<Program> start(const fs::path& dir, const std::string& name, const std::string& input, int frames,
                                int port, const std::vector<std::string>& more) {
   auto p = std::make_unique<Program>();
-  const fs::path home = dir / (name + "_home");
-  fs::create_directories(home);
-  const fs::path script = dir / (name + ".txt");
-  std::ofstream(script) << input;
-  p->log = dir / (name + ".log");
-  std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--frames",
-                                   std::to_string(frames), "-fps", "30", "-port", std::to_string(port)};
-  args.insert(args.end(), more.begin(), more.end());
-  p->pid = testsupport::startProgram(args, home.string(), p->log.string());
+  bench_programs::startHeadless(*p, dir, name, input, frames, port, more);
   return p;
 }
 
@@ -132,7 +99,7 @@ Outcome session(const fs::path& dir, bool flood) {
       flooded = true;
       rook.drain(std::chrono::seconds(2));
       if (!flood) continue;
-      for (int i = 0; i < kFlood && rook.send(malformed(i)); ++i) {
+      for (int i = 0; i < kFlood && rook.send(malformedEvent(i)); ++i) {
       }
       // The host sends the peer away well before its own end.
       const auto sentAway = Clock::now() + std::chrono::seconds(15);
