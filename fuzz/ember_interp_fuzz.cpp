@@ -28,6 +28,12 @@
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
+// The sanitizer's allocator gives freed memory back to the system every
+// second: without it, memory once used for blocks of one size is kept for
+// good, so the process grows over a long run while what is live stays flat,
+// and the size limit (-rss_limit_mb) would count memory nothing uses.
+extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=1000"; }
+
 namespace {
 
 
