@@ -7,8 +7,11 @@
 //
 // Bounds as in ember_interp_fuzz: every run gets the same step budget (a
 // run cut off by it is no finding, as the paths may spend steps on
-// different work in text and array growth), inputs naming "resize" or
-// "concat" are skipped, and leak detection is off.
+// different work in text and array growth) and inputs naming "resize" or
+// "concat" are skipped. After each input the tree goes and the cycles the
+// runs made are collected, as the game's frame loop collects them, so a long
+// run stays in bounded memory and the leak check (on) finds only what no
+// collection can free.
 //
 // Run: build/fuzz/fuzz_ember_diff_fuzz <copy of fuzz/corpus/ember> -max_total_time=60
 
@@ -21,11 +24,16 @@
 #include "runtime/RunBudget.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The sanitizer's allocator gives freed memory back to the system every
+// second: without it, memory once used for blocks of one size is kept for
+// good, so the process grows over a long run while what is live stays flat,
+// and the size limit (-rss_limit_mb) would count memory nothing uses.
+extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=1000"; }
 
 namespace {
 
@@ -110,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Result v = resolved(tree, true);
   Result a = resolved(tree, false);
   Result b = reflective(tree);
+  tree = nullptr;
+  rt::collectCycles();
   if (v.budget || a.budget || b.budget) return 0;
   if (v.text != a.text || a.text != b.text) {
     fprintf(stderr, "bytecode:   %s\nresolved:   %s\nreflective: %s\n", v.text.c_str(), a.text.c_str(),

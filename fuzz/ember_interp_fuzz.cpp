@@ -6,9 +6,11 @@
 //   memory allowance (rt::RunBudget): loops, calls, built-in operations and
 //   growing strings and arrays use them up, and a run past either is cut off
 //   with a failure no script "try" can catch;
-// - leak detection is off: scripts may build reference cycles (an array
-//   holding itself, a named inner function capturing itself), which a
-//   reference-counted heap cannot free and which are no engine faults.
+// - scripts build reference cycles (an array holding itself, a named inner
+//   function capturing itself, every function holding its interpreter):
+//   after each input the tree goes and they are collected, as the game's
+//   frame loop collects them, so a long run stays in bounded memory and the
+//   leak check (on) finds only what no collection can free.
 //
 // Built by the `fuzz` preset (clang, every target with fuzzer-no-link and
 // the sanitizers). Run: build/fuzz/fuzz_ember_interp_fuzz fuzz/corpus/ember
@@ -21,11 +23,16 @@
 #include "FuzzSupport.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The sanitizer's allocator gives freed memory back to the system every
+// second: without it, memory once used for blocks of one size is kept for
+// good, so the process grows over a long run while what is live stays flat,
+// and the size limit (-rss_limit_mb) would count memory nothing uses.
+extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=1000"; }
 
 namespace {
 
@@ -66,5 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A second run of the same tree on the same interpreter must work as well.
   runOnce();
   interp->variables->clear();
+  interp = nullptr;
+  tree = nullptr;
+  rt::collectCycles();
   return 0;
 }

@@ -77,7 +77,11 @@ class Scope : public rt::MapBase {
   std::vector<rt::Dynamic> valuesDyn() const override;
   std::vector<std::pair<rt::Dynamic, rt::Dynamic>> entriesDyn() const override;
 
-  // The cells; __clearRefs empties the scope.
+  // The cells; __clearRefs empties the scope. A scope has no reflected
+  // fields, so it says itself that it may hold references: the collector
+  // would otherwise take it for a leaf and never walk its cells (a closure
+  // whose captured scope holds its own cell would never be freed).
+  bool __holdsRefs() const override { return true; }
   void __traverse(rt::Tracer& t) override;
   void __clearRefs() override;
 

@@ -415,6 +415,14 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::String exportSlot(const rt::String& slot);
   // {version, data, header}, or null (logged) when the text is no readable save.
   static rt::Ref<rt::Anon> importSlot(const rt::String& text);
+  // The first half of importSlot: the export text's bytes and their save
+  // version; throws when the text is no Base64 or no version this game reads.
+  // It touches no state of the game, so a worker may run it.
+  static rt::Ref<rt::io::Bytes> decodeExport(const rt::String& text, int32_t& version);
+  // Its second half, on the main thread: the whole save read by checkSave,
+  // then importSlot's record {version, data, header}, or null (logged) when
+  // any part does not read.
+  static rt::Ref<rt::Anon> importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version);
   // Reads a whole save of that version against scratch registries (the live
   // object, area and structure tables and the running game's state are put
   // back afterwards, nothing is granted) and returns its header; throws when

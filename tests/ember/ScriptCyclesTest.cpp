@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "ember/Cell.hpp"
 #include "ember/Interp.hpp"
 #include "ember/Parser.hpp"
+#include "ember/Scope.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace {
 
@@ -67,6 +70,53 @@ TEST(ScriptCycles, ValuesStillHeldSurviveACollection) {
   const Dynamic two[] = {Dynamic(2)};
   EXPECT_EQ(fn->call(two).toInt(), 42);
   EXPECT_EQ(rt::Reflect::field(rt::Reflect::field(kept, "self"), "f"), f);
+}
+
+// Every way of running a script leaves nothing behind once cycles are collected: the interpreter (which every
+// function a script makes holds) is gone. Checked by a weak reference, so it holds in every build. The reflective
+// path keeps its locals in scopes: a named inner function's captured scope holds the cell that holds the function.
+TEST(ScriptCycles, InterpretersGoOnEveryPath) {
+  const char* scripts[] = {
+      "function o(n) { function sq(k) return k * k; return sq(n) + sq(n + 1); } o(6)",
+      "function o() { function down(k) return k > 0 ? down(k - 1) : 0; return down(3); } o()",
+      "function fact(n) return n <= 1 ? 1 : n * fact(n - 1); fact(5)",
+      "var fs = []; for (i in 0...3) fs.push(function() return i); fs[2]()",
+      "var o = {}; o.f = function() return o; o.f(); 0",
+  };
+  enum Path { Bytecode, Tree, Reflective };
+  auto parser = rt::make<ember::Parser>();
+  for (const char* src : scripts) {
+    for (Path path : {Bytecode, Tree, Reflective}) {
+      SCOPED_TRACE(std::string(src) + " on path " + std::to_string(path));
+      rt::WeakRef<ember::Interp> gone;
+      {
+        auto tree = parser->parseString(rt::String(src));
+        auto interp = rt::make<ember::Interp>();
+        gone = interp;
+        if (path == Reflective) {
+          interp->locals = rt::make<ember::Scope>();
+          EXPECT_FALSE(interp->exprReturn(tree.get()).isObject());
+          interp->restore(0);
+        } else {
+          interp->useBytecode = path == Bytecode;
+          EXPECT_FALSE(interp->execute(tree).isObject());
+        }
+      }
+      rt::collectCycles();
+      EXPECT_FALSE(gone.lock());
+    }
+  }
+}
+
+TEST(ScriptCycles, AScopeHoldingItselfThroughACellGoes) {
+  rt::WeakRef<ember::Scope> gone;
+  {
+    auto scope = rt::make<ember::Scope>();
+    scope->put(rt::Atom("self"), rt::make<ember::Cell>(Dynamic(scope)));
+    gone = scope;
+  }
+  rt::collectCycles();
+  EXPECT_FALSE(gone.lock());
 }
 
 }  // namespace

@@ -195,12 +195,27 @@ rt::String Main::exportSlot(const rt::String& name) {
 }
 
 rt::Ref<rt::Anon> Main::importSlot(const rt::String& text) {
+  rt::Ref<rt::io::Bytes> data;
+  int32_t version = 0;
   try {
-    rt::Ref<rt::io::Bytes> data = rt::io::Base64::decode(text);
-    rt::Ref<rt::io::BytesInput> in = openSave(data);
-    int32_t version = in->readUInt16();
-    if (version < OLDEST_SAVE_VERSION || version > SAVE_VERSION)
-      rt::throwString(std::string(BAD_SAVE_VERSION_PREFIX) + std::to_string(version));
+    data = decodeExport(text, version);
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    return nullptr;
+  }
+  return importDecoded(data, version);
+}
+
+rt::Ref<rt::io::Bytes> Main::decodeExport(const rt::String& text, int32_t& version) {
+  rt::Ref<rt::io::Bytes> data = rt::io::Base64::decode(text);
+  version = openSave(data)->readUInt16();
+  if (version < OLDEST_SAVE_VERSION || version > SAVE_VERSION)
+    rt::throwString(std::string(BAD_SAVE_VERSION_PREFIX) + std::to_string(version));
+  return data;
+}
+
+rt::Ref<rt::Anon> Main::importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
+  try {
     // The whole save is read once on a scratch application state, so a body
     // that would not load is refused here rather than after it was stored.
     rt::Ref<rt::Anon> header = checkSave(data, version);

@@ -235,39 +235,12 @@ struct Prepared {
   rt::Dynamic refusal;  // the decoding's failure, null when it decoded
 };
 
-// The first half of Main::importSlot: the export text's bytes and their save
-// version; throws when the text is no Base64 or no version this game reads.
-// It touches no state of the game, so a worker may run it.
-rt::Ref<rt::io::Bytes> decodeExport(const rt::String& text, int32_t& version) {
-  rt::Ref<rt::io::Bytes> data = rt::io::Base64::decode(text);
-  version = Main::openSave(data)->readUInt16();
-  if (version < Main::OLDEST_SAVE_VERSION || version > Main::SAVE_VERSION)
-    rt::throwString(std::string(Main::BAD_SAVE_VERSION_PREFIX) + std::to_string(version));
-  return data;
-}
-
-// Its second half, on the main thread: the whole save read against scratch
-// registries (Main::checkSave); the record importSlot gives, or null (logged).
-rt::Ref<rt::Anon> importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
-  try {
-    rt::Ref<rt::Anon> header = Main::checkSave(data, version);
-    rt::Ref<rt::Anon> r = rt::make<rt::Anon>();
-    r->set(rt::Atom("version"), rt::Dynamic(version));
-    r->set(rt::Atom("data"), rt::Dynamic(data));
-    r->set(rt::Atom("header"), rt::Dynamic(header));
-    return r;
-  } catch (...) {
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
-    return nullptr;
-  }
-}
-
 Prepared prepare(int32_t slot, const rt::String& digest, const rt::String& reply) {
   Prepared p;
   p.matches = !reply.isNull() && rt::io::Md5::hex(reply) == digest;
   if (!p.matches || slot < 0 || reply.view() == "0") return p;
   try {
-    p.bytes = decodeExport(reply, p.version);
+    p.bytes = Main::decodeExport(reply, p.version);
   } catch (...) {
     p.refusal = rt::currentExceptionValue();
     if (p.refusal.isNull()) p.refusal = rt::Dynamic(rt::String("The download is no save"));
@@ -319,7 +292,7 @@ void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches,
     } else if (!refusal.isNull()) {
       orvex::common::Utils::printExceptionTrace(refusal);
     } else if (bytes) {
-      storeSlot(slot, importDecoded(bytes, version), got);
+      storeSlot(slot, Main::importDecoded(bytes, version), got);
     }
   }
   dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(got)));

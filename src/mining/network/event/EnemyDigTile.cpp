@@ -4,10 +4,10 @@
 
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyRenderer.hpp"
+#include "mining/network/event/WireFloat.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/BreakBrick.hpp"
 #include "mining/world/Area.hpp"
-#include "mining/network/event/WireFloat.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
