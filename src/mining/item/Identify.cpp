@@ -146,10 +146,10 @@ void IdentifySprite::updatePos() {
     orvexfl::OrvexFL::remove(rt::Ref<platform::display::DisplayObject>(this));
     return;
   }
-  // The overlay follows the game's scale (1 without a running game).
-  const double s = Main::getGameScale();
-  set_scaleX(s);
-  set_scaleY(s);
+  // The overlay is drawn at the container's own scale, above the world's
+  // layers, and stands at the area display's position.
+  set_scaleX(1);
+  set_scaleY(1);
   auto e = asRef<world::Object>(enemy);
   rt::Ref<world::Area> area = e ? rt::as<world::Area>(e->area.lock()) : nullptr;
   rt::Ref<renderer::AreaRenderer> areaRenderer = area ? area->renderer : nullptr;
