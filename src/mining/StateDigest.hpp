@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "runtime/Object.hpp"
+#include "runtime/Ref.hpp"
 #include "runtime/String.hpp"
 
 namespace mining {

@@ -3,9 +3,6 @@
 // is not possible. Each kind of such use has its own pair of names, so a
 // reader (and a search) sees why the call is by name:
 //
-//   interim...  the target is an interim class, built ahead of its subsystem
-//               with only what its callers need (docs/ARCHITECTURE.md lists
-//               them); the call becomes direct when the real class lands.
 //   script...   the target is a value that a script or the data supplied
 //               (an anonymous record, a map, a function, a mod's object):
 //               its members are only known by name.
@@ -30,13 +27,6 @@ namespace rt {
 
 class ByName {
  public:
-  static Dynamic interimField(const Dynamic& o, Atom name) { return get(o, name); }
-  static void setInterimField(const Dynamic& o, Atom name, const Dynamic& v) { set(o, name, v); }
-  static Dynamic callInterim(const Dynamic& o, Atom name, std::initializer_list<Dynamic> args = {},
-                             bool* found = nullptr) {
-    return call(o, name, args, found);
-  }
-
   static Dynamic scriptField(const Dynamic& o, Atom name) { return get(o, name); }
   static void setScriptField(const Dynamic& o, Atom name, const Dynamic& v) { set(o, name, v); }
   static Dynamic callScript(const Dynamic& o, Atom name, std::initializer_list<Dynamic> args = {},

@@ -6,6 +6,7 @@
 // and finds an attack's rest timer by its position in the fighter's list, so
 // records are shared, never copied behind the holder's back.
 
+#include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Xml.hpp"
 

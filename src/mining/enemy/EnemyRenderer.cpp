@@ -9,6 +9,7 @@
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/enemy/Arm.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
@@ -79,6 +80,19 @@ template <class F>
 void eachArm(const rt::Ref<Enemy>& e, F&& f) {
   if (!e || !e->arms) return;
   for (int32_t i = 0; i < e->arms->length(); ++i) f(rt::Dynamic(e->arms->get(i)));
+}
+
+// Starts or stops an arm's frame step on the sprite. `arms` is a field
+// scripts may fill, so an entry that is no `Arm` is asked by name.
+void armListeners(const rt::Dynamic& arm, const rt::Ref<EnemyRenderer>& sprite, bool add) {
+  if (rt::Ref<Arm> a = arm.as<Arm>()) {
+    if (add)
+      a->addListeners(sprite);
+    else
+      a->removeListeners(sprite);
+    return;
+  }
+  rt::ByName::callScript(arm, add ? ADD_LISTENERS : REMOVE_LISTENERS, {rt::Dynamic(sprite)});
 }
 
 }  // namespace
@@ -204,7 +218,7 @@ void EnemyRenderer::init(const rt::Ref<rt::Event>& e) {
   enemy->runEvent(localPlayerObject(), rt::String("init"));
   if (floating) handle_frame(nullptr);
   eachArm(enemy, [&](const rt::Dynamic& arm) {
-    rt::ByName::callInterim(arm, ADD_LISTENERS, {rt::Dynamic(rt::Ref<EnemyRenderer>(this))});
+    armListeners(arm, rt::Ref<EnemyRenderer>(this), true);
   });
 }
 
@@ -222,7 +236,7 @@ void EnemyRenderer::destroy(const rt::Ref<rt::Event>& e) {
     identify = nullptr;
   }
   eachArm(enemy, [&](const rt::Dynamic& arm) {
-    rt::ByName::callInterim(arm, REMOVE_LISTENERS, {rt::Dynamic(rt::Ref<EnemyRenderer>(this))});
+    armListeners(arm, rt::Ref<EnemyRenderer>(this), false);
   });
 }
 

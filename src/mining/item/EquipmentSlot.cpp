@@ -5,6 +5,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/EquipmentSlots.hpp"
 #include "mining/world/IEquippable.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/ByName.hpp"
 
 namespace mining::item {
@@ -13,10 +14,11 @@ namespace {
 
 rt::Ref<EquipmentSlots> equipmentOf(const rt::Dynamic& eq) {
   if (eq.isNull()) return nullptr;
-  // A player, IEquippable when implemented, else by name (a vehicle, interim so far).
+  // A player, a vehicle, an IEquippable, else a script's object by name.
   if (rt::Ref<Player> p = eq.as<Player>()) return p->getEquipment().as<EquipmentSlots>();
+  if (rt::Ref<world::vehicle::Vehicle> v = eq.as<world::vehicle::Vehicle>()) return v->getEquipment().as<EquipmentSlots>();
   if (auto* e = dynamic_cast<world::IEquippable*>(eq.object())) return e->getEquipment().as<EquipmentSlots>();
-  return rt::ByName::callInterim(eq, rt::Atom("getEquipment")).as<EquipmentSlots>();
+  return rt::ByName::callScript(eq, rt::Atom("getEquipment")).as<EquipmentSlots>();
 
 }
 

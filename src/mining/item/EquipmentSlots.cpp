@@ -16,6 +16,7 @@
 #include "mining/seam/NoticeSink.hpp"
 #include "mining/world/vehicle/Ability.hpp"
 #include "mining/world/IEquippable.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Pair.hpp"
 #include "orvex/common/mutable/MutableTemplateStatic.hpp"
@@ -35,12 +36,14 @@ using orvex::common::mutables::Mutable;
 const rt::String kFalse{"false"};
 const rt::String kTrue{"true"};
 
-// ---- the owner: a player, IEquippable when implemented, else by name ----
-// Other owners (a vehicle, interim so far) are asked by name, and so is the
+// ---- the owner: a player, a vehicle, an IEquippable, else by name ----
+// Any other owner is a script's object and is asked by name, and so is the
 // player of such an owner when it is not a `mining::Player` (any object with
 // the player's face: `showWarning`, `getPickaxe`, `state`, `inventory`,
 // `identify`).
 Player* asPlayer(const rt::Dynamic& v) { return dynamic_cast<Player*>(v.object()); }
+
+world::vehicle::Vehicle* asVehicle(const rt::Dynamic& v) { return dynamic_cast<world::vehicle::Vehicle*>(v.object()); }
 
 world::IEquippable* equippable(const rt::Dynamic& owner) {
   rt::Object* o = owner.object();
@@ -49,17 +52,19 @@ world::IEquippable* equippable(const rt::Dynamic& owner) {
 
 rt::Dynamic callOwner(const rt::Dynamic& owner, const char* name, std::initializer_list<rt::Dynamic> args = {}) {
   if (owner.isNull()) return rt::Dynamic();
-  return rt::ByName::callInterim(owner, rt::Atom(name), args);
+  return rt::ByName::callScript(owner, rt::Atom(name), args);
 }
 
 rt::Dynamic inventoryOf(const rt::Dynamic& owner) {
   if (Player* p = asPlayer(owner)) return p->getInventory();
+  if (world::vehicle::Vehicle* v = asVehicle(owner)) return v->getInventory();
   if (world::IEquippable* e = equippable(owner)) return e->getInventory();
   return callOwner(owner, "getInventory");
 }
 
 rt::Dynamic playerOf(const rt::Dynamic& owner) {
   if (Player* p = asPlayer(owner)) return rt::Dynamic(p->getOwner());
+  if (world::vehicle::Vehicle* v = asVehicle(owner)) return rt::Dynamic(v->getOwner());
   if (world::IEquippable* e = equippable(owner)) return e->getOwner();
   return callOwner(owner, "getOwner");
 }
@@ -67,6 +72,8 @@ rt::Dynamic playerOf(const rt::Dynamic& owner) {
 void setAbility(const rt::Dynamic& owner, const rt::Dynamic& ability) {
   if (Player* p = asPlayer(owner))
     p->setAbility(ability);
+  else if (world::vehicle::Vehicle* v = asVehicle(owner))
+    v->setAbility(ability);
   else if (world::IEquippable* e = equippable(owner))
     e->setAbility(ability);
   else
@@ -76,6 +83,8 @@ void setAbility(const rt::Dynamic& owner, const rt::Dynamic& ability) {
 void removeAbility(const rt::Dynamic& owner, const rt::Dynamic& ability) {
   if (Player* p = asPlayer(owner))
     p->removeAbility(ability);
+  else if (world::vehicle::Vehicle* v = asVehicle(owner))
+    v->removeAbility(ability);
   else if (world::IEquippable* e = equippable(owner))
     e->removeAbility(ability);
   else

@@ -63,16 +63,16 @@ Identify::Identify(const rt::Dynamic& xml) {
 }
 
 bool Identify::hiddenByVehicle(const rt::Ref<rt::Object>& player) {
-  // A game player's vehicle; the vehicle's HUD and its flag are the interim
-  // vehicle's by name.
+  // A game player's vehicle and the HUD it shows.
   rt::Ref<Player> p = rt::as<Player>(player);
   if (!p || !p->vehicle) return false;
-  rt::Dynamic vehicle(p->vehicle);
-  rt::Dynamic gui = rt::ByName::interimField(vehicle, rt::Atom("gui"));
-  // No HUD: nothing of the identify part shows. `includeIdentify` is the
-  // HUD's method (asked, not read as a field).
-  if (gui.isNull()) return true;
-  return !rt::ByName::callInterim(gui, rt::Atom("includeIdentify")).toBool();
+  const rt::Ref<rt::Object> gui = p->vehicle->gui;
+  // No HUD: nothing of the identify part shows.
+  if (!gui) return true;
+  if (auto* hud = dynamic_cast<seam::Hud*>(gui.get())) return !hud->showsIdentify();
+  // The vehicle's `gui` is a field scripts may set: such a HUD is asked by
+  // name (one without `includeIdentify` leaves the part out).
+  return !rt::ByName::callScript(rt::Dynamic(gui), rt::Atom("includeIdentify")).toBool();
 }
 
 rt::Ref<platform::display::DisplayObject> Identify::createSprite(const rt::Ref<rt::Object>& enemy,
@@ -146,18 +146,10 @@ void IdentifySprite::updatePos() {
     orvexfl::OrvexFL::remove(rt::Ref<platform::display::DisplayObject>(this));
     return;
   }
-  double zoom = 1;
-  // Main's world layer and the area display's position belong to the game
-  // screen, which comes later; they are read by name, so until then the zoom
-  // counts 1 and the area display stands at the origin.
-  if (rt::Ref<Main> main = Main::current()) {
-    auto layer = rt::ByName::interimField(rt::Dynamic(rt::Ref<rt::Object>(main)), rt::Atom("world"))
-                     .as<platform::display::DisplayObjectContainer>();
-    if (layer && layer->get_numChildren() > 0) zoom = layer->getChildAt(0)->get_scaleX();
-  }
-  const double s = std::floor(1 / zoom + 0.5);
-  set_scaleX(s);
-  set_scaleY(s);
+  // The overlay is drawn at the container's own scale, above the world's
+  // layers, and stands at the area display's position.
+  set_scaleX(1);
+  set_scaleY(1);
   auto e = asRef<world::Object>(enemy);
   rt::Ref<world::Area> area = e ? rt::as<world::Area>(e->area.lock()) : nullptr;
   rt::Ref<renderer::AreaRenderer> areaRenderer = area ? area->renderer : nullptr;

@@ -108,11 +108,16 @@ bool startCameraOnSprite(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& fr
   return true;
 }
 
-// A field of an interim neighbour read by name, or the fallback.
-double numberField(const rt::Ref<rt::Object>& o, const char* name, double fallback) {
-  if (!o || !rt::Reflect::hasField(Dynamic(o), rt::Atom(name))) return fallback;
-  const Dynamic v = rt::ByName::interimField(Dynamic(o), rt::Atom(name));
-  return v.isNull() ? fallback : v.toFloat();
+// The camera offset of the vehicle sprite handed in (0 without one). `setArea`
+// is open to scripts, so a sprite that is no `VehicleRenderer` is a script's
+// and its offset is read by name.
+double cameraOffset(const rt::Ref<rt::Object>& o, bool vertical) {
+  if (!o) return 0;
+  if (auto* r = dynamic_cast<world::vehicle::VehicleRenderer*>(o.get())) return vertical ? r->camY : r->camX;
+  const rt::Atom name(vertical ? "camY" : "camX");
+  if (!rt::Reflect::hasField(Dynamic(o), name)) return 0;
+  const Dynamic v = rt::ByName::scriptField(Dynamic(o), name);
+  return v.isNull() ? 0 : v.toFloat();
 }
 
 }  // namespace
@@ -411,8 +416,8 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
       const double offset = s > 1 ? std::max(50.0, w - 128 * s - 3 * tiles::Tile::SIZE) : 50.0;
       const double sx = sprite ? sprite->get_scaleX() : 0;
       const double d = sx > 0 ? 1 : (sx < 0 ? -1 : 0);
-      x -= d * (numberField(vehicleRenderer, "camX", 0) + offset);
-      y += numberField(vehicleRenderer, "camY", 0);
+      x -= d * (cameraOffset(vehicleRenderer, false) + offset);
+      y += cameraOffset(vehicleRenderer, true);
     }
     r->centerOn(x, y, p->vehicle ? true : p->cameraCentered(), true);
   }
@@ -475,9 +480,8 @@ void Main::setPlayer(const Dynamic& next, bool copyAppearance, bool notifySessio
   if (otherAreas) to->areas->init(to);
 
   if (notifySession) {
-    // The sessions are interim: they learn of the swap once they can.
-    if (network::Client::instance)
-      rt::ByName::callInterim(Dynamic(network::Client::instance), rt::Atom("setPlayer"), {Dynamic(from), Dynamic(to)});
+    // The sessions learn of the swap.
+    if (network::Client::instance) network::Client::instance->setPlayer(to);
     if (network::Server::instance) network::Server::instance->setPlayer(to);
   }
 }

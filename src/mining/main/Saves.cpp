@@ -6,6 +6,10 @@
 #include "mining/main/Internal.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
+#include "mining/item/BaseInventory.hpp"
+#include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
@@ -161,8 +165,9 @@ int32_t Main::readSaveVersion(const rt::Ref<rt::io::Input>& in) {
 namespace {
 
 // Old saves (before 70) did not keep the seen items: every stack in the
-// structures' inventories counts as seen. A structure's inventory is the
-// data's value (the structure classes are interim), so it is read by name.
+// structures' inventories counts as seen (by its definition's id). A
+// structure's own inventory is walked directly; a subclass a script made may
+// answer another kind, which is read by name.
 void markStructureItemsSeen(const rt::Ref<world::Areas>& areas, const rt::Ref<rt::StringMap<bool>>& seen) {
   if (!seen) return;
   for (const rt::String& id : areas->map->keys()) {
@@ -173,17 +178,24 @@ void markStructureItemsSeen(const rt::Ref<world::Areas>& areas, const rt::Ref<rt
       if (!s) continue;
       rt::Dynamic inv = s->accessInventory();
       if (inv.isNull()) continue;
+      if (rt::Ref<item::BaseInventory> own = inv.as<item::BaseInventory>()) {
+        rt::Ref<item::_Inventory::ItemIterator> stacks = own->getItems();
+        while (stacks->hasNext())
+          if (rt::Ref<item::ItemData> stack = stacks->next(); stack && stack->item && !stack->item->id.isNull())
+            seen->set(stack->item->id, true);
+        continue;
+      }
       bool found = false;
-      rt::Dynamic stacks = rt::ByName::callInterim(inv, rt::Atom("getItems"), {rt::Dynamic()}, &found);
-      if (!found) stacks = rt::ByName::interimField(inv, rt::Atom("stacks"));
+      rt::Dynamic stacks = rt::ByName::callScript(inv, rt::Atom("getItems"), {rt::Dynamic()}, &found);
+      if (!found) stacks = rt::ByName::scriptField(inv, rt::Atom("stacks"));
       if (stacks.isNull()) continue;
       // The stacks are walked as a script walks a collection.
       rt::Dynamic it = rt::Reflect::iterator(stacks);
       while (Iteration::hasNext(it)) {
         rt::Dynamic stack = Iteration::next(it);
-        rt::Dynamic item = rt::ByName::interimField(stack, rt::Atom("item"));
-        rt::Dynamic name = item.isNull() ? rt::ByName::interimField(stack, rt::Atom("name"))
-                                         : rt::ByName::interimField(item, rt::Atom("id"));
+        rt::Dynamic item = rt::ByName::scriptField(stack, rt::Atom("item"));
+        rt::Dynamic name = item.isNull() ? rt::ByName::scriptField(stack, rt::Atom("name"))
+                                         : rt::ByName::scriptField(item, rt::Atom("id"));
         if (!name.isNull()) seen->set(name.toString(), true);
       }
     }

@@ -27,6 +27,7 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
 

@@ -38,14 +38,14 @@ rt::Ref<orvexfl::IXml> definition(const rt::Ref<NPC>& n) {
   return n && n->info ? n->info->xml : nullptr;
 }
 
-// The area the local player stands in, or null. The game's `player` may
-// still be a plain object while the game shell is interim: its "area" is
-// then read by name.
+// The area the local player stands in, or null. The game's `player` is a
+// field scripts may set to any object: such an object's "area" is read by
+// name.
 rt::Ref<world::Area> localPlayerArea() {
   rt::Ref<Main> app = Main::running();
   if (!app || !app->player) return nullptr;
   if (rt::Ref<Player> p = rt::as<Player>(app->player)) return p->getArea();
-  return rt::ByName::interimField(rt::Dynamic(app->player), rt::Atom("area")).as<world::Area>();
+  return rt::ByName::scriptField(rt::Dynamic(app->player), rt::Atom("area")).as<world::Area>();
 }
 
 bool claimedBy(const rt::Ref<structure::Structure>& s, const rt::Ref<NPC>& n) {

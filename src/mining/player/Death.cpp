@@ -12,7 +12,6 @@
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "orvexfl/transition/EllipseFade.hpp"
 #include "orvexfl/transition/Modal.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/String.hpp"
@@ -57,10 +56,9 @@ void Player::_onDeath(const rt::Dynamic&, const rt::Dynamic&) {
   // game left it; the death is still the local user's to send.
   orvexfl::transition::ActionKeyScope acting(orvexfl::TouchAdapter::__is_action_key || isPlayer(true));
   rt::Ref<Player> self(this);
-  if (vehicle) {
-    bool found = false;
-    rt::ByName::callInterim(rt::Dynamic(vehicle), rt::Atom("dismount"), {}, &found);
-    if (!found || vehicle) set_vehicle(nullptr);
+  if (rt::Ref<world::vehicle::Vehicle> ridden = vehicle) {
+    ridden->dismount();
+    if (vehicle) set_vehicle(nullptr);
   }
   // The familiar fades out and stops following the "familiar" slot until
   // the next sprite's `init`.

@@ -7,6 +7,7 @@
 #include "mining/Skill.hpp"
 #include "mining/Stat.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/seam/Hud.hpp"
 #include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/ByName.hpp"
@@ -41,6 +42,16 @@ int64_t progThreshold(int32_t power) {
 int32_t progInt(const rt::String& v) { return v.isNull() ? 0 : rt::parseInt(v.view()).value_or(0); }
 
 const rt::Atom kUpdateHotkeys("updateHotkeys");
+
+// Redraws the hotkey bar of the player's HUD. `gui` is a field scripts may
+// set: a HUD that is not one of ours is asked by name.
+void refreshHotkeys(const rt::Ref<rt::Object>& gui) {
+  if (!gui) return;
+  if (auto* hud = dynamic_cast<seam::Hud*>(gui.get()))
+    hud->updateHotkeys();
+  else
+    rt::ByName::callScript(rt::Dynamic(gui), kUpdateHotkeys);
+}
 
 }  // namespace
 
@@ -145,7 +156,7 @@ void Player::setAbility(const rt::Dynamic& ability) {
   if (!a) return;
   if (!abilities) abilities = rt::make<rt::IntMap<rt::Ref<world::vehicle::Ability>>>();
   abilities->set(a->hotkey, a);
-  if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
+  refreshHotkeys(gui);
 }
 
 void Player::removeAbility(const rt::Dynamic& ability) {
@@ -157,7 +168,7 @@ void Player::removeAbility(const rt::Dynamic& ability) {
     const rt::Ref<world::vehicle::Ability>* held = abilities->find(a->hotkey);
     if (held && *held == a) abilities->remove(a->hotkey);
   }
-  if (gui) rt::ByName::callInterim(rt::Dynamic(gui), kUpdateHotkeys);
+  refreshHotkeys(gui);
 }
 
 rt::Ref<world::vehicle::Ability> Player::getAbility(int32_t hotkey) {

@@ -5,6 +5,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/Storage.hpp"
 #include "mining/npc/Quest.hpp"
+#include "mining/seam/Hud.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -85,12 +86,16 @@ bool Player::addCoins(int32_t amount) {
 }
 
 void Player::showCoins() {
-  static const rt::Atom kGui("gui"), kCoins("coins");
-  rt::Dynamic hud = gui ? rt::Dynamic(gui) : rt::Dynamic();
-  if (hud.isNull() && vehicle) hud = rt::ByName::interimField(rt::Dynamic(vehicle), kGui);
-  if (hud.isNull()) return;
+  static const rt::Atom kCoins("coins");
+  rt::Ref<rt::Object> hud = gui;
+  if (!hud && vehicle) hud = vehicle->gui;
+  if (!hud) return;
+  // The HUD fields are ones scripts may set: a HUD that is not one of ours
+  // is read by name.
+  auto* face = dynamic_cast<seam::Hud*>(hud.get());
   rt::Ref<platform::display::DisplayObject> counter =
-      rt::ByName::interimField(hud, kCoins).as<platform::display::DisplayObject>();
+      face ? face->coinsDisplay()
+           : rt::ByName::scriptField(rt::Dynamic(hud), kCoins).as<platform::display::DisplayObject>();
 
   rt::Ref<orvexfl::ContainerSprite> layers = Main::getContainer();
   if (counter && layers) layers->addDisplay(counter, 3);

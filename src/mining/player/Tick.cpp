@@ -83,19 +83,22 @@ void Player::handleSecond() {
 
 void Player::_increaseValue(const rt::Dynamic& owner, const rt::Ref<item::Item>& worn, int32_t amount) {
   if (!worn || !worn->info) return;
-  // The owner is a player or a vehicle (whose slots and inventory are asked by name).
+  // The owner is a player or a vehicle; this is reached from scripts too, so
+  // an owner of another kind is a script's and is asked by name.
   const rt::Ref<Player> p = owner.as<Player>();
-  auto ownerCall = [&](const char* name) {
-    return owner.isNull() ? rt::Dynamic() : rt::ByName::callInterim(owner, rt::Atom(name));
+  const rt::Ref<world::vehicle::Vehicle> v = owner.as<world::vehicle::Vehicle>();
+  auto ownerAsk = [&](bool slotsAsked) {
+    if (v) return slotsAsked ? v->getEquipment() : v->getInventory();
+    if (owner.isNull()) return rt::Dynamic();
+    return rt::ByName::callScript(owner, rt::Atom(slotsAsked ? "getEquipment" : "getInventory"));
   };
-  rt::Ref<item::EquipmentSlots> slots =
-      (p ? p->getEquipment() : ownerCall("getEquipment")).as<item::EquipmentSlots>();
+  rt::Ref<item::EquipmentSlots> slots = (p ? p->getEquipment() : ownerAsk(true)).as<item::EquipmentSlots>();
   if (p && !slots) slots = p->equipment;
   if (slots && slots->isEquipped(worn->info, worn->value, worn->getCustomName())) {
     slots->increaseValue(owner, worn->info->xml ? worn->info->xml->get(rt::String("slot")) : rt::String(), amount);
     return;
   }
-  rt::Ref<item::BaseInventory> inv = (p ? p->getInventory() : ownerCall("getInventory")).as<item::BaseInventory>();
+  rt::Ref<item::BaseInventory> inv = (p ? p->getInventory() : ownerAsk(false)).as<item::BaseInventory>();
   if (p && !inv) inv = p->inventory;
 
   worn->increaseValue(inv, amount);

@@ -1,8 +1,8 @@
 #pragma once
 // The face of the in-game HUD that the game's lower folders (vehicles,
 // renderers, the player) may touch without including the HUD's classes:
-// build or rebuild it, take it down, refresh its hotkey bar, ask whose it is
-// and for its coins counter; and what the event commands put on it: the
+// build or rebuild it, take it down, refresh its hotkey bar, ask whose it is,
+// for its coins counter and whether identify overlays show; and what the event commands put on it: the
 // radar and the NPC locators.
 // The HUD base class of the user-interface layer implements it; the layer
 // also registers how to make a vehicle's HUD and which HUD is current, when
@@ -32,6 +32,9 @@ class Hud : public rt::Object {
   // The coins counter, or null (a HUD without one); a "choice" that shows
   // the coins puts it beside its list.
   virtual rt::Ref<platform::display::DisplayObject> coinsDisplay() = 0;
+  // Whether the enemies' identify overlays show beside this HUD: a vehicle's
+  // HUD says so by its parts; any other HUD has no place for them.
+  virtual bool showsIdentify() { return false; }
 
   struct Calls {
     rt::Ref<Hud> (*current)();

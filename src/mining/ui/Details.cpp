@@ -28,9 +28,10 @@ bool sameEntry(const rt::Dynamic& a, const rt::Dynamic& b) {
 
 double addInfoOf(const rt::Dynamic& entry, const rt::Ref<Container>& pane, double width, double x, double y) {
   if (auto* i = dynamic_cast<item::InfoItem*>(entry.object())) return i->addInfo(pane, width, x, y);
+  // Any other entry was put in the list by a script: it answers by name.
   static const rt::Atom kAddInfo("addInfo");
-  rt::Dynamic r = rt::ByName::callInterim(entry, kAddInfo, {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
-                                                            rt::Dynamic(y)});
+  rt::Dynamic r = rt::ByName::callScript(entry, kAddInfo, {rt::Dynamic(pane), rt::Dynamic(width), rt::Dynamic(x),
+                                                           rt::Dynamic(y)});
   return r.isNull() ? y : r.toFloat();
 }
 

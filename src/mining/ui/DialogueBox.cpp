@@ -4,8 +4,10 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "mining/npc/Speakable.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DrawableFactory.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -26,10 +28,13 @@ double textBottom(const MyRevealText& t) {
   return std::isfinite(b) && b > 0 ? b : 0;
 }
 
-// The window skin's frame of w x h, or null while no skin is installed.
+// The window skin's frame of w x h, or null while no skin is installed. The
+// skin is a bound static a script may replace, so a maker that is not one of
+// ours is asked by name.
 rt::Ref<rt::Object> frameOf(double w, double h) {
   if (!Main::window_factory) return nullptr;
-  return rt::ByName::callInterim(rt::Dynamic(Main::window_factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)})
+  if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(Main::window_factory.get())) return f->create(w, h);
+  return rt::ByName::callScript(rt::Dynamic(Main::window_factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)})
       .as<rt::Object>();
 }
 
@@ -37,8 +42,10 @@ void tellEnd(const rt::Dynamic& speaker, bool flag) {
   if (speaker.isNull()) return;
   if (rt::Ref<Player> p = speaker.as<Player>())
     p->endSpeak();
-  else
-    rt::ByName::callInterim(speaker, kEnd, {rt::Dynamic(flag)});
+  else if (auto* s = dynamic_cast<npc::Speakable*>(speaker.object()))
+    s->endSpeak(flag);
+  else  // a script's speaker: `speakerOf` checked it has both members
+    rt::ByName::callScript(speaker, kEnd, {rt::Dynamic(flag)});
 }
 
 }  // namespace
@@ -97,8 +104,10 @@ void DialogueBox::init(const rt::Ref<rt::Event>& event) {
   if (!speaker.isNull()) {
     if (rt::Ref<Player> p = speaker.as<Player>())
       p->beginSpeak();
-    else
-      rt::ByName::callInterim(speaker, kBegin);
+    else if (auto* s = dynamic_cast<npc::Speakable*>(speaker.object()))
+      s->beginSpeak();
+    else  // a script's speaker, known by its members
+      rt::ByName::callScript(speaker, kBegin);
   }
 }
 

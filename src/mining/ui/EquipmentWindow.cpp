@@ -40,8 +40,8 @@ rt::Ref<orvex::common::mutables::Mutable> noneTextOf(const rt::Ref<rt::Object>& 
     xml = p->getXml();
   else if (auto* e = dynamic_cast<world::IEquippable*>(equippable.get()))
     xml = e->getXml();
-  else if (equippable)
-    xml = rt::ByName::callInterim(rt::Dynamic(equippable), rt::Atom("getXml"), {}).as<orvexfl::IXml>();
+  else if (equippable)  // a script's equippable, known only by its members
+    xml = rt::ByName::callScript(rt::Dynamic(equippable), rt::Atom("getXml"), {}).as<orvexfl::IXml>();
   if (!xml) return nullptr;
   const rt::String ref = xml->get("equipNone");
   if (ref.isNull()) return nullptr;

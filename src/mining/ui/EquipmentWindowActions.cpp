@@ -104,14 +104,15 @@ rt::Ref<rt::Object> EquipmentWindow::ownerOf(const rt::Ref<rt::Object>& equippab
   if (!equippable) return nullptr;
   if (auto* p = dynamic_cast<Player*>(equippable.get())) return p->getOwner();
   if (auto* e = dynamic_cast<world::IEquippable*>(equippable.get())) return e->getOwner().as<rt::Object>();
-  return rt::ByName::callInterim(rt::Dynamic(equippable), rt::Atom("getOwner"), {}).as<rt::Object>();
+  // A script's equippable, known only by its members.
+  return rt::ByName::callScript(rt::Dynamic(equippable), rt::Atom("getOwner"), {}).as<rt::Object>();
 }
 
 rt::String EquipmentWindow::idOf(const rt::Ref<rt::Object>& equippable) {
   if (!equippable) return rt::String();
   if (auto* e = dynamic_cast<world::IEquippable*>(equippable.get())) return e->getId();
   if (auto* o = dynamic_cast<world::Object*>(equippable.get())) return o->getId();
-  rt::Dynamic id = rt::ByName::callInterim(rt::Dynamic(equippable), rt::Atom("getId"), {});
+  rt::Dynamic id = rt::ByName::callScript(rt::Dynamic(equippable), rt::Atom("getId"), {});  // a script's
   return id.isNull() ? rt::String() : id.toString();
 }
 

@@ -14,7 +14,8 @@ rt::Dynamic ask(const rt::Ref<rt::Object>& owner, bool slots) {
   if (auto* p = dynamic_cast<Player*>(owner.get())) return slots ? p->getEquipment() : p->getInventory();
   if (auto* v = dynamic_cast<world::vehicle::Vehicle*>(owner.get())) return slots ? v->getEquipment() : v->getInventory();
   if (auto* e = dynamic_cast<world::IEquippable*>(owner.get())) return slots ? e->getEquipment() : e->getInventory();
-  return rt::ByName::callInterim(rt::Dynamic(owner), rt::Atom(slots ? "getEquipment" : "getInventory"), {});
+  // Anything else is a script's equippable, known only by its members.
+  return rt::ByName::callScript(rt::Dynamic(owner), rt::Atom(slots ? "getEquipment" : "getInventory"), {});
 }
 
 }  // namespace

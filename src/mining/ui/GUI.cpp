@@ -29,7 +29,6 @@
 #include "platform/SharedObject.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/BoundMethod.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "tiles/Tile.hpp"
 
@@ -361,7 +360,7 @@ bool GUI::updateFade(double fade, const rt::Ref<DisplayObject>& holder) {
 void GUI::showInventory(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> p = rt::as<Player>(player);
   if (p && p->vehicle) {
-    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageInventory"), {rt::Dynamic(p)});
+    p->vehicle->manageInventory(p);
     return;
   }
   if (p) putInContainer(rt::make<WeightInventoryWindow>(p, container()), 2, false);
@@ -370,7 +369,7 @@ void GUI::showInventory(const rt::Ref<rt::Object>& player) {
 void GUI::showEquipment(const rt::Ref<rt::Object>& player) {
   rt::Ref<Player> p = rt::as<Player>(player);
   if (p && p->vehicle) {
-    rt::ByName::callInterim(rt::Dynamic(p->vehicle), rt::Atom("manageEquipment"), {rt::Dynamic(p)});
+    p->vehicle->manageEquipment(p);
     return;
   }
   putInContainer(rt::make<PlayerEquipment>(player, container()), 2, false);

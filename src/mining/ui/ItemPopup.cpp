@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mining/item/Iconable.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "orvex/common/Utils.hpp"
@@ -20,15 +21,18 @@ namespace {
 using Mutable = orvex::common::mutables::Mutable;
 
 // The name text of an item value: an item's or a definition's own, else
-// whatever `getName` answers by name (a plain text counts as fixed).
+// a row's, else whatever a script's value answers to `getName` (a plain text
+// counts as fixed).
 rt::Ref<Mutable> nameOf(const rt::Dynamic& item) {
   rt::Dynamic n;
   if (rt::Ref<item::Item> i = item.as<item::Item>())
     n = i->getName();
   else if (rt::Ref<item::ItemInfo> d = item.as<item::ItemInfo>())
     n = rt::Dynamic(d->getName());
+  else if (auto* r = dynamic_cast<item::Iconable*>(item.object()))
+    n = r->getName();
   else if (!item.isNull())
-    n = rt::ByName::callInterim(item, rt::Atom("getName"));
+    n = rt::ByName::callScript(item, rt::Atom("getName"));
   if (rt::Ref<Mutable> m = n.as<Mutable>()) return m;
   return rt::make<orvex::common::mutables::Static>(rt::Dynamic(n.isNull() ? rt::String("") : n.toString()));
 }
@@ -36,8 +40,10 @@ rt::Ref<Mutable> nameOf(const rt::Dynamic& item) {
 rt::Ref<platform::display::DisplayObject> iconOf(const rt::Dynamic& item) {
   if (rt::Ref<item::Item> i = item.as<item::Item>()) return i->createIcon().as<platform::display::DisplayObject>();
   if (rt::Ref<item::ItemInfo> d = item.as<item::ItemInfo>()) return d->createIcon();
+  if (auto* r = dynamic_cast<item::Iconable*>(item.object())) return r->createIcon().as<platform::display::DisplayObject>();
   if (item.isNull()) return nullptr;
-  return rt::ByName::callInterim(item, rt::Atom("createIcon")).as<platform::display::DisplayObject>();
+  // A script's value, known only by its members.
+  return rt::ByName::callScript(item, rt::Atom("createIcon")).as<platform::display::DisplayObject>();
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 namespace mining::ui::_Lair {
 
 Handler::Handler(const rt::Ref<LairWindow>& w) : wnd_(w) {}
+Handler::Handler() = default;
+Handler::~Handler() = default;
+
+rt::Ref<LairWindow> Handler::get_wnd() const { return wnd_.lock(); }
+void Handler::set_wnd(const rt::Ref<LairWindow>& w) { wnd_ = w; }
 
 bool Handler::isEnabled(const rt::Dynamic&) { return true; }
 

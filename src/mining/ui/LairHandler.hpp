@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/Ref.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::ui::_Lair {
@@ -19,10 +20,12 @@ class Handler : public rt::Object {
   RT_CLASS(Handler)
 
   explicit Handler(const rt::Ref<LairWindow>& wnd);
-  Handler() = default;
+  Handler();
+  // Out of line: the window's class is only declared here.
+  ~Handler() override;
 
-  rt::Ref<LairWindow> get_wnd() const { return wnd_.lock(); }
-  void set_wnd(const rt::Ref<LairWindow>& w) { wnd_ = w; }
+  rt::Ref<LairWindow> get_wnd() const;
+  void set_wnd(const rt::Ref<LairWindow>& w);
 
   bool isEnabled(const rt::Dynamic& row);
   void onHover(const rt::Dynamic& row);

@@ -51,6 +51,7 @@ class VehicleGUI : public GUI {
   bool includeBars() { return include(rt::String("bars")); }
   bool includeEquipB() { return include(rt::String("equipButtons")); }
   bool includeIdentify() { return include(rt::String("identify")); }
+  bool showsIdentify() override { return includeIdentify(); }
   bool includeProjectiles() { return include(rt::String("projectiles")); }
 
   // Puts the cooldown bar of the vehicle's first attack of the kind (a

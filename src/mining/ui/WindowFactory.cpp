@@ -16,8 +16,9 @@ rt::Ref<platform::display::DisplayObject> WindowFactory::panel(double w, double 
   if (auto* f = dynamic_cast<orvexfl::DrawableFactory*>(factory.get())) {
     drawable = f->create(w, h);
   } else {
+    // The skin is a bound static a script may replace: its maker answers by name.
     static const rt::Atom kCreate("create");
-    drawable = rt::ByName::callInterim(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
+    drawable = rt::ByName::callScript(rt::Dynamic(factory), kCreate, {rt::Dynamic(w), rt::Dynamic(h)}).as<rt::Object>();
   }
   return drawable ? orvexfl::Drawable::createOf(drawable, 0, 0) : nullptr;
 }

@@ -33,15 +33,15 @@ struct ActionKeyGuard {
 };
 
 // The area a player stands in: its vehicle's area when it rides one. The
-// application's player may still be a plain object while `Main` is interim;
-// such a stand-in answers by name.
+// game's `player` is a field scripts may set to any object; such an object
+// answers by name.
 rt::Ref<Area> playerArea(const rt::Ref<rt::Object>& player) {
   if (!player) return nullptr;
   if (rt::Ref<mining::Player> p = rt::as<mining::Player>(player)) return rt::as<Area>(p->currentArea());
   const rt::Dynamic p(player);
-  rt::Dynamic v = rt::ByName::interimField(p, rt::Atom("vehicle"));
-  if (!v.isNull()) return rt::ByName::interimField(v, rt::Atom("area")).as<Area>();
-  return rt::ByName::interimField(p, rt::Atom("area")).as<Area>();
+  rt::Dynamic v = rt::ByName::scriptField(p, rt::Atom("vehicle"));
+  if (!v.isNull()) return rt::ByName::scriptField(v, rt::Atom("area")).as<Area>();
+  return rt::ByName::scriptField(p, rt::Atom("area")).as<Area>();
 }
 
 rt::Ref<Area> readRecord(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version) {
@@ -63,7 +63,7 @@ rt::Ref<Areas> Areas::local() {
   rt::Ref<rt::Object> player = mining::Main::getLocalPlayer();
   if (!player) return nullptr;
   if (rt::Ref<mining::Player> p = rt::as<mining::Player>(player)) return p->areas;
-  return rt::ByName::interimField(rt::Dynamic(player), rt::Atom("areas")).as<Areas>();
+  return rt::ByName::scriptField(rt::Dynamic(player), rt::Atom("areas")).as<Areas>();
 }
 
 Areas::Areas() : map(rt::make<rt::StringMap<rt::Ref<Area>>>()) {}

@@ -57,12 +57,12 @@ rt::Ref<orvexfl::ContainerSprite> uiLayer() {
   return app ? app->container : nullptr;
 }
 
-// The fuel window's recipe list is reached by name: the window is a
-// stand-in without one yet (a missing list counts as 0 high).
+// The fuel window's recipe list is reached by name: the window was opened by
+// name (a window without a list counts as 0 high).
 double recipeListHeight(const rt::Ref<rt::Object>& window) {
   static const rt::Atom kList("list"), kViewportHeight("viewportHeight");
-  const rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(window), kList);
-  const double h = rt::ByName::interimField(list, kViewportHeight).toFloat();
+  const rt::Dynamic list = rt::ByName::windowField(rt::Dynamic(window), kList);
+  const double h = rt::ByName::windowField(list, kViewportHeight).toFloat();
   return std::isnan(h) ? 0 : h;
 }
 

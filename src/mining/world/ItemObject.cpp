@@ -354,12 +354,13 @@ void ItemObject::doOperate(const rt::Ref<rt::Object>& player) {
                  rt::Dynamic(player), rt::Dynamic(recipes), rt::Dynamic(d ? d->item : nullptr)});
   if (!scrollUI) scrollUI = rt::make<controls::scroll::DefaultScrollUI>();
   rt::Ref<controls::scroll::DefaultScrollUI> bar = rt::cast<controls::scroll::DefaultScrollUI>(scrollUI);
-  rt::Dynamic list = rt::ByName::interimField(rt::Dynamic(w), rt::Atom("list"));
-  const double cols = rt::ByName::interimField(list, rt::Atom("cols")).toFloat();
-  rt::Dynamic rowRenderer = rt::ByName::interimField(list, rt::Atom("renderer"));
+  // The repair window was opened by name: its list is read by name too.
+  rt::Dynamic list = rt::ByName::windowField(rt::Dynamic(w), rt::Atom("list"));
+  const double cols = rt::ByName::windowField(list, rt::Atom("cols")).toFloat();
+  rt::Dynamic rowRenderer = rt::ByName::windowField(list, rt::Atom("renderer"));
   const double rowWidth =
-      rowRenderer.isNull() ? 0 : rt::ByName::callInterim(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
-  const double listHeight = rt::ByName::interimField(list, rt::Atom("viewportHeight")).toFloat();
+      rowRenderer.isNull() ? 0 : rt::ByName::callWindow(rowRenderer, rt::Atom("getWidth"), {}).toFloat();
+  const double listHeight = rt::ByName::windowField(list, rt::Atom("viewportHeight")).toFloat();
   auto num = [](double v) { return std::isnan(v) ? 0.0 : v; };
   const double x = num(cols) * num(rowWidth) + bar->getWidth() - 3 + 8;
   collectWindow(w, x, num(listHeight) + 8, collect);
@@ -418,9 +419,11 @@ rt::Ref<rt::Object> ItemObject::collectWindow(const rt::Ref<rt::Object>& window,
     rt::Ref<rt::Object> w = weakWindow.lock();
     if (!w) return rt::Dynamic();
     rt::Ref<orvexfl::Window> real = rt::as<orvexfl::Window>(w);
-    // The window's own close handler, if any, runs after the collect.
+    // The window's own close handler, if any, runs after the collect. A
+    // window that is no `orvexfl::Window` was opened by name and is handled
+    // by name.
     rt::Ref<rt::Function> former =
-        real ? real->onClose : rt::ByName::interimField(rt::Dynamic(w), kOnClose).as<rt::Function>();
+        real ? real->onClose : rt::ByName::windowField(rt::Dynamic(w), kOnClose).as<rt::Function>();
     rt::Ref<rt::Function> handler = collect;
     if (former && collect)
       handler = rt::nativeFunction([collect, former](rt::Args) {
@@ -434,8 +437,8 @@ rt::Ref<rt::Object> ItemObject::collectWindow(const rt::Ref<rt::Object>& window,
       real->onClose = handler;
       real->close();
     } else {
-      rt::ByName::setInterimField(rt::Dynamic(w), kOnClose, rt::Dynamic(handler));
-      rt::ByName::callInterim(rt::Dynamic(w), kClose, {});
+      rt::ByName::setWindowField(rt::Dynamic(w), kOnClose, rt::Dynamic(handler));
+      rt::ByName::callWindow(rt::Dynamic(w), kClose, {});
     }
     return rt::Dynamic();
   });

@@ -22,7 +22,6 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/events/EventHandler.hpp"
-#include "runtime/ByName.hpp"
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -234,11 +233,10 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
         raiseMissing();
         continue;
       }
-      // A structure's shown name comes with the structures' own texts, built
-      // later; asked by name until then, its id standing in.
-      rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
+      // The structure's shown name, its id standing in when it has none.
+      rt::Ref<Mutable> name = s->getName();
       y = _addLine(c, width, x, y, rt::Dynamic(text("item.descriptions", rt::String(aid + "s"))),
-                   name.isNull() ? s->id : asText(name)->get().toString());
+                   name ? name->get().toString() : s->id);
       y = ui::QuestInfo::addRequirements(c, mining::Main::getLocalPlayer(), nullptr, requirementsOf(ax), x + 16, y,
                                           width - 16);
     } else if (aid == "plant") {
@@ -253,8 +251,8 @@ double ItemInfo::innerAddInfo(const rt::Ref<Container>& c, double width, double 
       rt::Ref<Mutable> what;
       if (!viewAttr(ax, "structure").isNull()) {
         if (rt::Ref<structure::StructureInfo> s = structure::StructureInfo::getStructure(viewAttr(ax, "structure"))) {
-          rt::Dynamic name = rt::ByName::callInterim(rt::Dynamic(s), rt::Atom("getName"));
-          what = name.isNull() ? rt::Ref<Mutable>(rt::make<Static>(rt::Dynamic(s->id))) : asText(name);
+          rt::Ref<Mutable> name = s->getName();
+          what = name ? name : rt::Ref<Mutable>(rt::make<Static>(rt::Dynamic(s->id)));
         } else {
           raiseMissing();
         }

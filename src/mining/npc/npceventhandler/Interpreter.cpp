@@ -12,6 +12,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/npc/event/XmlEvent.hpp"
 #include "mining/npc/npceventhandler/Internal.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/seam/Session.hpp"
@@ -224,12 +225,17 @@ void NPCEventHandler::runEvent(const rt::Dynamic& elements, const rt::Dynamic& o
 void NPCEventHandler::killEvents() {
   static const rt::Atom kKill("kill");
   // Each trigger's kill takes it off the list; one that does not would be
-  // met again, so the walk stops when the list does not shrink.
+  // met again, so the walk stops when the list does not shrink. The list may
+  // be one a script handed in, whose entries are asked by name.
   for (;;) {
     auto list = events.as<rt::ArrayBase>();
     if (!list || list->length() == 0) return;
     const int32_t before = list->length();
-    rt::ByName::callInterim(list->getDyn(0), kKill, {});
+    const rt::Dynamic first = list->getDyn(0);
+    if (rt::Ref<event::XmlEvent> e = first.as<event::XmlEvent>())
+      e->kill();
+    else
+      rt::ByName::callScript(first, kKill, {});
     if (list->length() >= before) return;
   }
 }

@@ -49,8 +49,9 @@ bool NPCEventHandler::_cmdAddAnimation(const rt::Xml& x) {
   const rt::Dynamic args[] = {rt::Dynamic(nodePath()), rt::Dynamic(x.wrap(x.node())), target, rt::Dynamic(modal),
                               rt::Dynamic(vars)};
   const rt::Dynamic animation(kind->create(rt::Args(args, 5)));
+  // The animation's class is named in the data, so its members are too.
   static const rt::Atom kSprite("sprite"), kRemove("remove");
-  auto sprite = rt::ByName::interimField(animation, kSprite).as<platform::display::DisplayObject>();
+  auto sprite = rt::ByName::reflectField(animation, kSprite).as<platform::display::DisplayObject>();
   if (!sprite) return false;
   onto->addChild(sprite);
   if (!modal) return false;
@@ -59,7 +60,7 @@ bool NPCEventHandler::_cmdAddAnimation(const rt::Xml& x) {
       sprite, captured({rt::Dynamic(self), animation}, [](const rt::DynArray& c, rt::Args) {
         auto h = c.get(0).as<NPCEventHandler>();
         if (!h) rt::throwNullReference();
-        rt::ByName::callInterim(c.get(1), kRemove);
+        rt::ByName::callReflected(c.get(1), kRemove);
         h->handleNext();
         return rt::Dynamic();
       }),

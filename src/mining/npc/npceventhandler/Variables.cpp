@@ -48,10 +48,11 @@ rt::Ref<rt::Object> currentAreaOf(const rt::Ref<rt::Object>& player) {
   if (!player) return nullptr;
   if (auto p = rt::as<Player>(player)) return p->currentArea();
   if (auto o = rt::as<world::BaseObject>(player)) return o->get_area();
-  // A player of another kind (the stand-ins of area tests) is asked by name.
-  const rt::Dynamic vehicle = rt::ByName::interimField(rt::Dynamic(player), rt::Atom("vehicle"));
+  // A player of another kind (an object a script set as the game's player)
+  // is asked by name.
+  const rt::Dynamic vehicle = rt::ByName::scriptField(rt::Dynamic(player), rt::Atom("vehicle"));
   if (auto v = vehicle.as<world::BaseObject>()) return v->get_area();
-  return rt::ByName::interimField(rt::Dynamic(player), rt::Atom("area")).as<rt::Object>();
+  return rt::ByName::scriptField(rt::Dynamic(player), rt::Atom("area")).as<rt::Object>();
 }
 
 bool isLocalInArea(const rt::Ref<rt::Object>& player) {

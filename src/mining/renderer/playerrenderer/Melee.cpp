@@ -12,6 +12,7 @@
 #include "mining/world/BlueprintObject.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/geom/Rectangle.hpp"
@@ -184,10 +185,13 @@ void PlayerRenderer::__checkSwing(const rt::Ref<rt::Object>& source, const rt::D
     return;
   }
   static const rt::Atom GET_OWNER("getOwner");
-  // A player holder answers directly, a vehicle (interim so far) by name.
-  const rt::Dynamic owner = holder.as<Player>()  ? rt::Dynamic(holder.as<Player>()->getOwner())
-                            : holder.isNull()    ? rt::Dynamic()
-                                                 : rt::ByName::callInterim(holder, GET_OWNER);
+  // A player or vehicle holder answers directly; `checkSwing` is open to
+  // scripts, so a holder of another kind is a script's and answers by name.
+  const rt::Ref<world::vehicle::Vehicle> vehicleHolder = holder.as<world::vehicle::Vehicle>();
+  const rt::Dynamic owner = holder.as<Player>() ? rt::Dynamic(holder.as<Player>()->getOwner())
+                            : vehicleHolder     ? rt::Dynamic(vehicleHolder->getOwner())
+                            : holder.isNull()   ? rt::Dynamic()
+                                                : rt::ByName::callScript(holder, GET_OWNER);
   rt::Ref<world::Object> attacker = rt::as<world::Object>(source);
   for (const auto& o : hit) Player::attackObject(attacker, owner.as<Player>(), use, o);
   for (const auto& o : built) o->heal(build);

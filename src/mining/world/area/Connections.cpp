@@ -36,11 +36,11 @@ rt::Ref<Area> connAreaOfPlayer(const rt::Ref<rt::Object>& player) {
 
 rt::Ref<Areas> connRegistryOf(const rt::Ref<rt::Object>& player) { return area_detail::playerAreas(rt::Dynamic(player)); }
 
-// The sprite of what the player rides, null on foot (a stand-in of the interim
-// application's player answers by name).
+// The sprite of what the player rides, null on foot (what a script's player
+// rides answers by name).
 rt::Dynamic connRendererOf(const rt::Dynamic& ridden) {
   if (rt::Ref<BaseObject> o = ridden.as<BaseObject>()) return o->renderer ? rt::Dynamic(o->renderer) : rt::Dynamic();
-  return rt::ByName::interimField(ridden, rt::Atom("renderer"));
+  return rt::ByName::scriptField(ridden, rt::Atom("renderer"));
 }
 
 bool connDefinitionIsOrbit(const rt::String& areaId) {

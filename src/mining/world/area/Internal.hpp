@@ -44,14 +44,14 @@ inline bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const ch
 }
 
 // The members of a player the area reads. A `mining::Player` (and a world
-// object for its area) is read directly; the application's `player` and
-// `remotePlayers` may still hold plain objects while `Main` is interim, so
-// any other object is read by name, null when it lacks the member.
+// object for its area) is read directly. The game's `player` and
+// `remotePlayers` are fields scripts may set to any object, so any other
+// object is read by name, null when it lacks the member.
 
 // The vehicle the player rides, or null.
 inline rt::Dynamic playerVehicle(const rt::Dynamic& player) {
   if (rt::Ref<mining::Player> p = player.as<mining::Player>()) return p->vehicle ? rt::Dynamic(p->vehicle) : rt::Dynamic();
-  return rt::ByName::interimField(player, rt::Atom("vehicle"));
+  return rt::ByName::scriptField(player, rt::Atom("vehicle"));
 }
 
 // The area an object stands in (its own, not its vehicle's), or null.
@@ -60,13 +60,13 @@ inline rt::Dynamic objectArea(const rt::Dynamic& object) {
     rt::Ref<rt::Object> a = o->get_area();
     return a ? rt::Dynamic(a) : rt::Dynamic();
   }
-  return rt::ByName::interimField(object, rt::Atom("area"));
+  return rt::ByName::scriptField(object, rt::Atom("area"));
 }
 
 // The player's registry of live areas, or null.
 inline rt::Ref<Areas> playerAreas(const rt::Dynamic& player) {
   if (rt::Ref<mining::Player> p = player.as<mining::Player>()) return p->areas;
-  return rt::ByName::interimField(player, rt::Atom("areas")).as<Areas>();
+  return rt::ByName::scriptField(player, rt::Atom("areas")).as<Areas>();
 }
 
 }  // namespace mining::world::area_detail

@@ -35,11 +35,11 @@ bool inArea(const rt::Dynamic& player, const Area* area) {
   return where.isObject() && where.object() == area;
 }
 
-// The bounds of the object that stands for a player (a stand-in of the
-// interim application's player answers by name).
+// The bounds of the object that stands for a player (a player object a
+// script put in the game's `player` answers by name).
 rt::Ref<platform::geom::Rectangle> boundsOf(const rt::Dynamic& body) {
   if (rt::Ref<BaseObject> o = body.as<BaseObject>()) return o->getBounds();
-  return rt::ByName::callInterim(body, rt::Atom("getBounds")).as<platform::geom::Rectangle>();
+  return rt::ByName::callScript(body, rt::Atom("getBounds")).as<platform::geom::Rectangle>();
 }
 
 }  // namespace
