@@ -215,7 +215,7 @@ class Player : public world::TooltipObject {
   static inline const rt::Atom CHANGE_VANITY{"change_vanity"};
   static inline const rt::Atom ADD_STORAGE{"add_storage"};
   static inline const rt::Atom UPDATE_COLORS{"update_colors"};
-  // The warning text event of the interim sprite (`showWarning`).
+  // The warning text event (`showWarning`).
   static inline const rt::Atom WARNING{"warning"};
 
   // Numeric constants (not reachable by name).
@@ -344,8 +344,7 @@ class Player : public world::TooltipObject {
 
  public:
 
-  // Movement and position, as the world objects reach them; the player code
-  // overrides the interim bodies.
+  // Movement and position, as the world objects reach them.
   // Moves the player (the vehicle ridden, within its area) to pixel (x, y)
   // of `area`, else of the area with id `areaId`, optionally taking the
   // return point first; "teleport" is dispatched unless `fireEvent` is

@@ -276,7 +276,7 @@ class Server : public rt::EventDispatcher {
   // sender left out; null: the host's own event). False when nothing was
   // posted: sends are blocked, the event does not forward, or framing failed.
   bool forwardEvent(const rt::Ref<event::NetworkEvent>& event, const rt::String& user);
-  // Interim callers that hand any value: network events forward (with
+  // For callers that hand a dynamic value: network events forward (with
   // `except` as the user), anything else is only recorded.
   void forwardEvent(const rt::Dynamic& event, const rt::Dynamic& except);
   // The host's own send: forwardEvent(event, null).

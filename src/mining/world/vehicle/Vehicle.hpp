@@ -260,7 +260,7 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   void showDismount();
   void showGUI();
   void destroyGUI();
-  // Interim name of destroyGUI kept for existing callers.
+  // destroyGUI under the name scripts call ("hideGUI").
   void hideGUI() { destroyGUI(); }
   void smoothCamera(double oldX, double oldY);
   rt::Ref<rt::Object> showWarning(const rt::Dynamic& text);
@@ -362,7 +362,7 @@ class Vehicle : public RideableObject, public ILabelled, public structure::IFuel
   void useFuel(int32_t amount = 1) override;
   bool spawnVehicle(const rt::Ref<item::Recipe>& recipe) override;
   rt::EventDispatcher* fuelDispatcher() override { return this; }
-  // Interim: whether the vehicle burns fuel (the opposite of battery power
+  // Whether the vehicle burns fuel (the opposite of battery power
   // for definitions with a capacity).
   bool burnsFuel();
   rt::Dynamic getWeight() override;
