@@ -165,15 +165,20 @@ void CollectLoot::collectLoot(double x, double y, double extraHeight) {
       s->set_y(y);
       const double dy = -(ts * 0.25 + (j + extraHeight) * ts);
       const auto frames = static_cast<int32_t>(std::floor(30 * std::sqrt(j + 1.0) + 0.5));
+      // The completion sits on the sprite's own track, so it holds the
+      // sprite weakly: a strong hold would be a cycle the collector cannot
+      // see, keeping a sprite whose hop never ends (its view dropped
+      // unshown) alive for good.
+      rt::WeakRef<lerps::LerpSpriteBase> weak(s);
       rt::Ref<rt::Function> then;
       if (first && j == count - 1) {
-        then = rt::nativeFunction([self, x, y, s](rt::Args) {
-          self->hideAndCollect(x, y, s);
+        then = rt::nativeFunction([self, x, y, weak](rt::Args) {
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock()) self->hideAndCollect(x, y, hopped);
           return rt::Dynamic();
         });
       } else {
-        then = rt::nativeFunction([self, s](rt::Args) {
-          self->hide(s);
+        then = rt::nativeFunction([self, weak](rt::Args) {
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock()) self->hide(hopped);
           return rt::Dynamic();
         });
       }
@@ -207,10 +212,14 @@ void CollectLoot::hide(const rt::Ref<DisplayObject>& sprite, bool finish) {
     return;
   }
   rt::Ref<CollectLoot> self(this);
-  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([self, s, finish](rt::Args) {
+  // Weakly, as the hop's completion: the fade is on the sprite's own track.
+  rt::WeakRef<lerps::LerpSpriteBase> weak(s);
+  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([self, weak, finish](rt::Args) {
             // A finished fade completes only once the loot has been handed
             // over, and only once (the hand-over itself decides otherwise).
             if (finish && self->handedOver) self->complete();
+            rt::Ref<lerps::LerpSpriteBase> s = weak.lock();
+            if (!s) return rt::Dynamic();
             // Nothing is left to run: leaving the stage now finishes nothing
             // (the step that called us holds the tracks it walks).
             s->tracks = nullptr;
