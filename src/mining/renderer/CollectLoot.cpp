@@ -12,6 +12,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FinishOnKill.hpp"
+#include "mining/renderer/LootHolder.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Projectile.hpp"
@@ -149,11 +150,13 @@ rt::Ref<DisplayObject> CollectLoot::lootSprite(const rt::Ref<item::ItemInfo>& in
 }
 
 void CollectLoot::collectLoot(double x, double y, double extraHeight) {
-  rt::Ref<CollectLoot> self(this);
+  // The holder owns this collection; the completions on its sprites' tracks
+  // hold it weakly.
+  rt::WeakRef<CollectLoot> self(this);
   const double ts = tileSize();
   const double step = ts * 0.25;
   x -= (loot->length() - 1) * step;
-  holder = rt::make<platform::display::Sprite>();
+  holder = rt::make<LootHolder>(rt::Ref<CollectLoot>(this));
   bool first = true;
   for (const rt::Ref<item::ItemCt>& entry : loot->items()) {
     const int32_t count = entry ? entry->count : 0;
@@ -173,12 +176,14 @@ void CollectLoot::collectLoot(double x, double y, double extraHeight) {
       rt::Ref<rt::Function> then;
       if (first && j == count - 1) {
         then = rt::nativeFunction([self, x, y, weak](rt::Args) {
-          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock()) self->hideAndCollect(x, y, hopped);
+          rt::Ref<CollectLoot> owner = self.lock();
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock(); owner && hopped) owner->hideAndCollect(x, y, hopped);
           return rt::Dynamic();
         });
       } else {
         then = rt::nativeFunction([self, weak](rt::Args) {
-          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock()) self->hide(hopped);
+          rt::Ref<CollectLoot> owner = self.lock();
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock(); owner && hopped) owner->hide(hopped);
           return rt::Dynamic();
         });
       }
@@ -211,10 +216,13 @@ void CollectLoot::hide(const rt::Ref<DisplayObject>& sprite, bool finish) {
     orvexfl::OrvexFL::remove(sprite);
     return;
   }
-  rt::Ref<CollectLoot> self(this);
-  // Weakly, as the hop's completion: the fade is on the sprite's own track.
+  // Both weakly, as in the hop's completion: the fade is on the sprite's own
+  // track, inside the holder that owns this collection.
+  rt::WeakRef<CollectLoot> owner(this);
   rt::WeakRef<lerps::LerpSpriteBase> weak(s);
-  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([self, weak, finish](rt::Args) {
+  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([owner, weak, finish](rt::Args) {
+            rt::Ref<CollectLoot> self = owner.lock();
+            if (!self) return rt::Dynamic();
             // A finished fade completes only once the loot has been handed
             // over, and only once (the hand-over itself decides otherwise).
             if (finish && self->handedOver) self->complete();
@@ -362,6 +370,7 @@ void mining::renderer::CollectLoot::__reflect(rt::ClassBuilder<CollectLoot>& b) 
       .field("loot", &C::loot)
       .field("forceCollect", &C::forceCollect)
       .field("onComplete", &C::onComplete)
+      .field("holder", &C::holder)
       .field("__is_action_key", &C::__is_action_key)
       .method("collectItem", &C::collectItem)
       .method("collectLoot", &C::collectLoot, rt::opt(0.0))
