@@ -18,6 +18,7 @@
 #include "mining/support/CoreTexts.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/ProjectileRenderer.hpp"
@@ -111,8 +112,7 @@ class ProjectileCrackTest : public ProjectileImpactTest {
                .with('G', ascii_area::Cell{"dirt", "stone", 0, "copper"})
                .build();
     // The area's view, off the stage: it keeps the cracks.
-    view = rt::make<mining::renderer::AreaRenderer>(area);
-    area->renderer = view;
+    view = areatest::AreaFixture::giveView(area);
   }
   void TearDown() override {
     view = nullptr;
@@ -165,8 +165,7 @@ TEST_F(ProjectileCrackTest, AFullCrackDigsTheCellAndLeavesItsOre) {
 
 TEST_F(ProjectileCrackTest, WaterIsNeverCrackedYetTheShotEndsThereWithItsScript) {
   area = ascii_area::AsciiArea{{"  ~     "}}.build();
-  view = rt::make<mining::renderer::AreaRenderer>(area);
-  area->renderer = view;
+  view = areatest::AreaFixture::giveView(area);
   auto p = shot("breakTile='100000'><onHit><set var='hit' value='1'/></onHit></projectile", 8, 0, 100, 0, 0);
   auto r = headless(p);
   fly(r);
