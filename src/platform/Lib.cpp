@@ -49,18 +49,8 @@ rt::Ref<display::Stage> Lib::createStage(int32_t width, int32_t height) {
 }
 
 void Lib::reset() {
-  struct Forget {
-    ~Forget() {
-      slots().current = nullptr;
-      slots().stage = nullptr;
-    }
-  } forget;
-  // The old display tree leaves its stage first, while it is still the
-  // stage: every view on it hears that it left and lets go of what it
-  // holds for the showing (an area's view detaches from its area), as when
-  // the program takes a view down. A tree merely dropped would keep such
-  // a view and what it shows alive in a cycle through its display lists.
-  if (rt::Ref<display::Stage> old = slots().stage) old->removeChildren();
+  slots().current = nullptr;
+  slots().stage = nullptr;
 }
 
 int32_t Lib::getTimer() {
