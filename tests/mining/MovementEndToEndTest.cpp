@@ -69,7 +69,9 @@ class Marker : public mining::world::TooltipObject {
 }  // namespace movee2e
 
 RT_REGISTER(movee2e::Marker, "movee2e.Marker", mining::world::TooltipObject)
-void movee2e::Marker::__reflect(rt::ClassBuilder<Marker>&) {}
+// The last player noted is a traced field: that player lists the objects it
+// stands over, this one among them, and the collector must see both holds.
+void movee2e::Marker::__reflect(rt::ClassBuilder<Marker>& b) { b.field("lastPlayer", &Marker::lastPlayer); }
 
 namespace {
 

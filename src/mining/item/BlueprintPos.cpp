@@ -41,24 +41,25 @@ BlueprintPos::BlueprintPos(const rt::Ref<renderer::AreaRenderer>& a, const rt::R
   // The scale to go back to; a large preview needs the wider view.
   oldScale = Main::getGameScale();
   if (width > 192 || height > 108) Main::setGameScale(2);
-  const double oldX = area ? area->get_x() : 0, oldY = area ? area->get_y() : 0;
+  const rt::Ref<renderer::AreaRenderer> view = a;
+  const double oldX = view ? view->get_x() : 0, oldY = view ? view->get_y() : 0;
   sx = x0;
   _width = width;
   _height = height;
   sy = y0;
   updatePos(sx, sy);
   set_alpha(0.7);
-  if (pan > 0 && area && (area->get_x() != oldX || area->get_y() != oldY)) {
-    const double toX = area->get_x(), toY = area->get_y();
-    area->set_x(oldX);
-    area->set_y(oldY);
+  if (pan > 0 && view && (view->get_x() != oldX || view->get_y() != oldY)) {
+    const double toX = view->get_x(), toY = view->get_y();
+    view->set_x(oldX);
+    view->set_y(oldY);
     // A pan kind of its own: the camera follow (centerOn) leaves it alone
     // instead of retargeting it at the player.
-    area->lerp(rt::make<npc::FakePositionKeyframe>(toX, toY), pan);
+    view->lerp(rt::make<npc::FakePositionKeyframe>(toX, toY), pan);
     rt::Ref<BlueprintPos> self(this);
     rt::Ref<rt::Function> close = onClose;
     // The pan holds the input; the cursor opens when it ends.
-    rt::make<orvexfl::transition::LerpModal>(area, rt::fn([self, close]() { self->begin(close); }));
+    rt::make<orvexfl::transition::LerpModal>(view, rt::fn([self, close]() { self->begin(close); }));
   } else {
     begin(onClose);
   }
@@ -67,7 +68,7 @@ BlueprintPos::BlueprintPos(const rt::Ref<renderer::AreaRenderer>& a, const rt::R
 void BlueprintPos::begin(const rt::Ref<rt::Function>& onClose) {
   modal = rt::make<_BlueprintPos::Modal>(rt::Ref<BlueprintPos>(this));
   modal->onClose = onClose;
-  if (area) area->addChild(rt::Ref<BlueprintPos>(this));
+  if (rt::Ref<renderer::AreaRenderer> view = area.lock()) view->addChild(rt::Ref<BlueprintPos>(this));
 }
 
 void BlueprintPos::updatePos(int32_t x, int32_t y) {
@@ -87,11 +88,12 @@ void BlueprintPos::updatePos(int32_t x, int32_t y) {
   set_x(spriteX);
   set_y(offsetY + _y + pd::kTile - h);
   setColorTransform(valid ? *pd::validTint() : *pd::refusedTint());
-  if (area) area->centerOn(spriteX + w * 0.5, _y - (h < 289 ? h * 0.5 : 144) + 24);
+  const rt::Ref<renderer::AreaRenderer> view = area.lock();
+  if (view) view->centerOn(spriteX + w * 0.5, _y - (h < 289 ? h * 0.5 : 144) + 24);
   if (!red) return;
   restoreRed();
   red->resize(0);
-  rt::Ref<world::Area> world = area ? area->area : nullptr;
+  rt::Ref<world::Area> world = view ? view->area : nullptr;
   if (!world || !world->objects) return;
   const platform::geom::Rectangle covered(_x, _y + pd::kTile - _height, _width, _height);
   world->objects->getObjects(covered, [this](const rt::Ref<orvex::pack::Boundable>& o,
@@ -180,7 +182,7 @@ void mining::item::BlueprintPos::__reflect(rt::ClassBuilder<BlueprintPos>& b) {
       .field("canPlace", &C::canPlace)
       .field("onPlace", &C::onPlace)
       .field("onCancel", &C::onCancel)
-      .field("area", &C::area)
+      .property("area", &C::getArea, &C::setArea)
       .field("_x", &C::_x)
       .field("_y", &C::_y)
       .field("modal", &C::modal)

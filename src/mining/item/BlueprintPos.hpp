@@ -25,6 +25,7 @@
 
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Function.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 
@@ -57,7 +58,12 @@ class BlueprintPos : public tiles::render::StaticPlayAnimation {
   rt::Ref<rt::Function> canPlace;
   rt::Ref<rt::Function> onPlace;
   rt::Ref<rt::Function> onCancel;
-  rt::Ref<renderer::AreaRenderer> area;
+  // The area view the cursor stands in, held weakly: the cursor is its
+  // child, and a strong hold would keep a view taken down with the cursor
+  // still open alive in a cycle through its display list.
+  rt::WeakRef<renderer::AreaRenderer> area;
+  rt::Ref<renderer::AreaRenderer> getArea() const { return area.lock(); }
+  void setArea(const rt::Ref<renderer::AreaRenderer>& view) { area = view; }
   int32_t _x = 0;
   int32_t _y = 0;
   rt::Ref<_BlueprintPos::Modal> modal;

@@ -12,6 +12,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FinishOnKill.hpp"
+#include "mining/renderer/LootHolder.hpp"
 #include "mining/renderer/SoundSink.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/Projectile.hpp"
@@ -149,11 +150,13 @@ rt::Ref<DisplayObject> CollectLoot::lootSprite(const rt::Ref<item::ItemInfo>& in
 }
 
 void CollectLoot::collectLoot(double x, double y, double extraHeight) {
-  rt::Ref<CollectLoot> self(this);
+  // The holder owns this collection; the completions on its sprites' tracks
+  // hold it weakly.
+  rt::WeakRef<CollectLoot> self(this);
   const double ts = tileSize();
   const double step = ts * 0.25;
   x -= (loot->length() - 1) * step;
-  holder = rt::make<platform::display::Sprite>();
+  holder = rt::make<LootHolder>(rt::Ref<CollectLoot>(this));
   bool first = true;
   for (const rt::Ref<item::ItemCt>& entry : loot->items()) {
     const int32_t count = entry ? entry->count : 0;
@@ -165,15 +168,22 @@ void CollectLoot::collectLoot(double x, double y, double extraHeight) {
       s->set_y(y);
       const double dy = -(ts * 0.25 + (j + extraHeight) * ts);
       const auto frames = static_cast<int32_t>(std::floor(30 * std::sqrt(j + 1.0) + 0.5));
+      // The completion sits on the sprite's own track, so it holds the
+      // sprite weakly: a strong hold would be a cycle the collector cannot
+      // see, keeping a sprite whose hop never ends (its view dropped
+      // unshown) alive for good.
+      rt::WeakRef<lerps::LerpSpriteBase> weak(s);
       rt::Ref<rt::Function> then;
       if (first && j == count - 1) {
-        then = rt::nativeFunction([self, x, y, s](rt::Args) {
-          self->hideAndCollect(x, y, s);
+        then = rt::nativeFunction([self, x, y, weak](rt::Args) {
+          rt::Ref<CollectLoot> owner = self.lock();
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock(); owner && hopped) owner->hideAndCollect(x, y, hopped);
           return rt::Dynamic();
         });
       } else {
-        then = rt::nativeFunction([self, s](rt::Args) {
-          self->hide(s);
+        then = rt::nativeFunction([self, weak](rt::Args) {
+          rt::Ref<CollectLoot> owner = self.lock();
+          if (rt::Ref<lerps::LerpSpriteBase> hopped = weak.lock(); owner && hopped) owner->hide(hopped);
           return rt::Dynamic();
         });
       }
@@ -206,11 +216,18 @@ void CollectLoot::hide(const rt::Ref<DisplayObject>& sprite, bool finish) {
     orvexfl::OrvexFL::remove(sprite);
     return;
   }
-  rt::Ref<CollectLoot> self(this);
-  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([self, s, finish](rt::Args) {
+  // Both weakly, as in the hop's completion: the fade is on the sprite's own
+  // track, inside the holder that owns this collection.
+  rt::WeakRef<CollectLoot> owner(this);
+  rt::WeakRef<lerps::LerpSpriteBase> weak(s);
+  s->lerp(rt::make<lerps::AlphaKeyframe>(0), 5, rt::nativeFunction([owner, weak, finish](rt::Args) {
+            rt::Ref<CollectLoot> self = owner.lock();
+            if (!self) return rt::Dynamic();
             // A finished fade completes only once the loot has been handed
             // over, and only once (the hand-over itself decides otherwise).
             if (finish && self->handedOver) self->complete();
+            rt::Ref<lerps::LerpSpriteBase> s = weak.lock();
+            if (!s) return rt::Dynamic();
             // Nothing is left to run: leaving the stage now finishes nothing
             // (the step that called us holds the tracks it walks).
             s->tracks = nullptr;
@@ -353,6 +370,7 @@ void mining::renderer::CollectLoot::__reflect(rt::ClassBuilder<CollectLoot>& b) 
       .field("loot", &C::loot)
       .field("forceCollect", &C::forceCollect)
       .field("onComplete", &C::onComplete)
+      .field("holder", &C::holder)
       .field("__is_action_key", &C::__is_action_key)
       .method("collectItem", &C::collectItem)
       .method("collectLoot", &C::collectLoot, rt::opt(0.0))

@@ -151,15 +151,18 @@ void ObjectLayerRenderer::rem_object(const rt::Ref<world::RemoveEvent>& event) {
     return;
   }
   const bool flag = orvexfl::TouchAdapter::__is_action_key;
-  // Traced captures, as above: the object holds the sprite whose fade holds this call.
+  // Traced captures, as above: the object holds the sprite whose fade holds
+  // this call. This layer is held weakly: it contains the sprite, and a
+  // strong hold from the sprite's own track would keep the whole layer (and
+  // its view) alive through display lists the collector cannot see.
+  rt::WeakRef<ObjectLayerRenderer> weakSelf(this);
   r->lerp(rt::make<lerps::AlphaKeyframe>(1), 10,
           rt::make<rt::CapturedFunction>(
-              std::initializer_list<rt::Dynamic>{rt::Dynamic(rt::Ref<ObjectLayerRenderer>(this)), rt::Dynamic(event),
-                                                 rt::Dynamic(o), rt::Dynamic(r)},
-              [flag](const rt::DynArray& c, rt::Args) {
-                if (auto self = c.get(0).as<ObjectLayerRenderer>())
-                  self->kill(c.get(1).as<world::RemoveEvent>(), c.get(2).as<world::Object>(),
-                             c.get(3).as<lerps::LerpSpriteBase>(), flag);
+              std::initializer_list<rt::Dynamic>{rt::Dynamic(event), rt::Dynamic(o), rt::Dynamic(r)},
+              [flag, weakSelf](const rt::DynArray& c, rt::Args) {
+                if (rt::Ref<ObjectLayerRenderer> self = weakSelf.lock())
+                  self->kill(c.get(0).as<world::RemoveEvent>(), c.get(1).as<world::Object>(),
+                             c.get(2).as<lerps::LerpSpriteBase>(), flag);
                 return rt::Dynamic();
               }));
 }

@@ -1,6 +1,7 @@
 #include "mining/world/ObjectDarkenKeyframe.hpp"
 
 #include <string>
+#include <utility>
 
 #include "lerp/LerpTrack.hpp"
 #include "mining/world/BaseObject.hpp"
@@ -46,6 +47,18 @@ rt::Ref<lerps::Keyframe> ObjectDarkenKeyframe::interp(const rt::Ref<rt::Object>&
   }
   return blended_;
 }
+
+void ObjectDarkenKeyframe::__traverse(rt::Tracer& t) {
+  lerps::Keyframe::__traverse(t);
+  t.visit(blended_);
+}
+
+void ObjectDarkenKeyframe::__clearRefs() {
+  lerps::Keyframe::__clearRefs();
+  rt::Ref<ObjectDarkenKeyframe> gone = std::exchange(blended_, nullptr);
+}
+
+bool ObjectDarkenKeyframe::__holdsRefs() const { return lerps::Keyframe::__holdsRefs() || blended_; }
 
 void ObjectDarkenKeyframe::apply(const rt::Ref<platform::display::DisplayObject>&) {
   if (!object) rt::throwString(rt::kNullObjectReference);

@@ -34,6 +34,12 @@ class ObjectDarkenKeyframe : public lerps::Keyframe {
   void apply(const rt::Ref<platform::display::DisplayObject>& sprite) override;
   rt::String toString() override;
 
+  // The blended keyframe is reported to the cycle collector: it holds the
+  // object, whose sprite's track holds this keyframe.
+  void __traverse(rt::Tracer& t) override;
+  void __clearRefs() override;
+  bool __holdsRefs() const override;
+
  private:
   rt::Ref<ObjectDarkenKeyframe> blended_;
 };

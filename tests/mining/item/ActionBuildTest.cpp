@@ -16,6 +16,7 @@
 #include "mining/item/support/PlacementFixture.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/Function.hpp"
 
@@ -158,7 +159,7 @@ TEST_F(ActionBuildTest, APlacementThatCannotStartCancelsThenFinishes) {
                                       note("finished")));
   EXPECT_EQ(calls, (std::vector<std::string>{"cancelled", "finished"}));
   // A failing area constraint.
-  area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   calls.clear();
   EXPECT_FALSE(Action::placeStructure(player, nullptr, hut,
                                       view("<a><areaConstraint enabled='false' fail='>>not here'/></a>"), nullptr,
@@ -168,7 +169,7 @@ TEST_F(ActionBuildTest, APlacementThatCannotStartCancelsThenFinishes) {
 
 TEST_F(ActionBuildTest, APlacementThroughTheCursorBuildsAtTheAcceptedSpot) {
   enter(picture({"        ", "########"}));
-  area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   player->setPosition(48, 0);
   auto hut = structure("<structure id='hut' width='16' height='16'/>");
   std::vector<std::string> calls;

@@ -25,6 +25,7 @@
 #include "orvexfl/adv/AdvApp.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/EmptyTile.hpp"
 
 namespace {
@@ -125,6 +126,22 @@ class BlueprintPosTest : public PlacementFixture {
   int32_t refuseFrom = 100000, shift = 0;
   int cancelled = 0, closed = 0;
 };
+
+// The cursor stands in its view as a child and holds the view weakly: a
+// view dropped while a cursor is open is freed with it.
+TEST_F(BlueprintPosTest, AViewDroppedWithItsCursorOpenIsFreedWithIt) {
+  auto view = rt::make<mining::renderer::AreaRenderer>();
+  auto standing = rt::make<BlueprintPos>(view, tiles::EmptyTile::get(), rt::String("single"), true, 32, 160, 16, 16,
+                                         0.0, 0, nullptr, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(standing->parentRaw(), view.get());
+  rt::WeakRef<mining::renderer::AreaRenderer> shown(view);
+  view = nullptr;
+  rt::collectCycles();
+  EXPECT_FALSE(shown.lock());
+  // The cursor itself lives on while its modal window is open.
+  EXPECT_FALSE(standing->parentRaw());
+  if (standing->modal && standing->modal->parentRaw()) standing->modal->doClose();
+}
 
 TEST_F(BlueprintPosTest, FreeMovementStopsAtEachTileEdgeForAWhile) {
   open(false);

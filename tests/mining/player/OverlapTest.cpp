@@ -74,7 +74,9 @@ class Stand : public mining::structure::Structure {
 }  // namespace overlaptest
 
 RT_REGISTER(overlaptest::Marker, "overlaptest.Marker", mining::world::TooltipObject)
-void overlaptest::Marker::__reflect(rt::ClassBuilder<Marker>&) {}
+// The last player noted is a traced field: that player lists the objects it
+// stands over, this one among them, and the collector must see both holds.
+void overlaptest::Marker::__reflect(rt::ClassBuilder<Marker>& b) { b.field("lastPlayer", &Marker::lastPlayer); }
 RT_REGISTER(overlaptest::Stand, "overlaptest.Stand", mining::structure::Structure)
 void overlaptest::Stand::__reflect(rt::ClassBuilder<Stand>&) {}
 

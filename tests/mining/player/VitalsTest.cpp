@@ -6,6 +6,7 @@
 #include "mining/item/Storage.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/WeakRef.hpp"
 
 using mining::Player;
 using vitalstest::VitalsFixture;
@@ -19,11 +20,13 @@ class PlayerVitalsTest : public VitalsFixture {
     int count = 0;
     std::vector<bool> adjusting;
   };
+  // The listener holds the player weakly: the player holds the listener.
   void count(const char* type, Counter& c) {
-    rt::Ref<Player> p = player;
+    rt::WeakRef<Player> p(player);
     player->addEventListener(rt::Atom(type), rt::fn([&c, p](rt::Dynamic) {
                                ++c.count;
-                               c.adjusting.push_back(p->__adjust_max);
+                               rt::Ref<Player> who = p.lock();
+                               c.adjusting.push_back(who && who->__adjust_max);
                                return rt::Dynamic();
                              }));
   }

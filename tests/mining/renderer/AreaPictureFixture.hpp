@@ -33,6 +33,9 @@ class AreaPictureTest : public rendertest::GLTest {
   }
   void TearDown() override {
     if (!IsSkipped()) {
+      // The scene leaves the stage as the shell takes it down: the area's
+      // view hears it and lets go of its area (they hold each other).
+      platform::Lib::current()->removeChildren();
       mining::renderer::DarkLight::instance = nullptr;
       mining::renderer::Parallax::instance = nullptr;
       world_.end();

@@ -39,6 +39,9 @@ class AreaViewFixture : public model_test::ModelFixture {
   }
   void TearDown() override {
     platform::Lib::useSystemTime();
+    // What the test showed leaves the stage as the game takes a view down:
+    // an area's view hears it and lets go of its area (they hold each other).
+    platform::Lib::stage()->removeChildren();
     platform::Lib::reset();
     ModelFixture::TearDown();
   }

@@ -10,6 +10,7 @@
 #include "lerp/YKeyframe.hpp"
 #include "mining/renderer/AreaViewFixture.hpp"
 #include "mining/support/AsciiArea.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "runtime/Function.hpp"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(CameraTest, AFixedCameraNeverMoves) {
 
 TEST_F(CameraTest, SpritesWrapAcrossTheLoopSeam) {
   auto area = ascii_area::AsciiArea{{"#"}}.looping(100).build();  // 1600 pixels around
-  area->renderer = rt::make<AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   struct Case {
     double x, cameraX, expected;
   };
@@ -134,7 +135,7 @@ TEST_F(CameraTest, SpritesWrapAcrossTheLoopSeam) {
   EXPECT_EQ(sprite->get_x(), 1300);
   // Areas that do not wrap, or have no renderer yet, leave sprites alone.
   auto flat = ascii_area::AsciiArea{{"#"}}.build();
-  flat->renderer = rt::make<AreaRenderer>(flat);
+  areatest::AreaFixture::giveView(flat);
   auto loose = ascii_area::AsciiArea{{"#"}}.looping(100).build();
   for (const auto& a : {flat, loose}) {
     sprite->set_x(-5000);

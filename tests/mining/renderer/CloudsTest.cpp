@@ -33,6 +33,9 @@ class CloudsTest : public model_test::ModelFixture {
   void TearDown() override {
     Clouds::random = saved;
     Clouds::last = nullptr;
+    // The clouds leave the stage as the game takes its sky down, and let go
+    // of what they hold for showing.
+    platform::Lib::stage()->removeChildren();
     platform::Lib::reset();
     ModelFixture::TearDown();
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -75,6 +76,27 @@ class CollectLootTest : public playertest::LocalPlayerFixture {
   rt::Ref<mining::Player> player;
   rt::Ref<mining::renderer::AreaRenderer> renderer;
 };
+
+// The holder owns its collection and the hops hold it weakly: loot in a view
+// that no stage ever steps goes with the view once it is dropped.
+TEST_F(CollectLootTest, LootInAViewDroppedBeforeItHopsGoesWithTheView) {
+  CollectLoot::collects = nullptr;  // no record keeps the collection
+  auto unshown = rt::make<mining::renderer::AreaRenderer>(field);
+  const int32_t before = unshown->get_numChildren();
+  CollectLoot::collect(rt::Dynamic(stacks({{"ore", 2}, {"gem", 1}})), unshown, 32, 32);
+  ASSERT_EQ(unshown->get_numChildren(), before + 1);
+  rt::WeakRef<platform::display::DisplayObject> holder(unshown->getChildAt(before));
+  auto shown = rt::as<platform::display::DisplayObjectContainer>(holder.lock());
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->get_numChildren(), 3);
+  rt::WeakRef<platform::display::DisplayObject> sprite(shown->getChildAt(0));
+  shown = nullptr;
+  unshown = nullptr;
+  rt::collectCycles();
+  EXPECT_FALSE(holder.lock());
+  EXPECT_FALSE(sprite.lock());
+  EXPECT_EQ(count("ore"), 0);  // nothing hopped, nothing was handed over
+}
 
 TEST_F(CollectLootTest, UnitsOfOneEntryHopEverHigherAndTheLastCarriesTheHandOver) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/SingleIterator.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/WeakRef.hpp"
 
 using farmtest::TestPen;
 using mining::item::CropSlot;
@@ -24,12 +25,14 @@ class FarmBaseTest : public farmtest::FarmFixture {
   // The events the base dispatched, as "type" or "type:<slot index in own>".
   void listen(const rt::Ref<TestPen>& p) {
     for (rt::Atom type : {FarmBase::ITEM_CHANGE, FarmBase::CROP_ADDED, FarmBase::CROP_REMOVED})
-      p->addEventListener(type, rt::fn([this, p](rt::Ref<rt::Event> e) {
+      // The pen holds the listener, so the listener holds the pen weakly.
+      p->addEventListener(type, rt::fn([this, weak = rt::WeakRef<TestPen>(p)](rt::Ref<rt::Event> e) {
         std::string said = e->type.str().std();
-        if (auto oe = rt::as<orvexfl::events::ObjectEvent>(e)) {
+        rt::Ref<TestPen> pen = weak.lock();
+        if (auto oe = rt::as<orvexfl::events::ObjectEvent>(e); oe && pen) {
           auto slot = oe->data.as<CropSlot>();
-          for (size_t k = 0; k < p->own.size(); ++k)
-            if (p->own[k].get() == slot.get()) said += ":" + std::to_string(k);
+          for (size_t k = 0; k < pen->own.size(); ++k)
+            if (pen->own[k].get() == slot.get()) said += ":" + std::to_string(k);
         }
         events.push_back(said);
       }));

@@ -38,6 +38,7 @@
 #include "mining/ui/FarmWindow.hpp"
 #include "mining/ui/FuelWindow.hpp"
 #include "mining/ui/ItemCountPrompt.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/pack/Boundable.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Anon.hpp"
@@ -100,7 +101,7 @@ class StationsEndToEndTest : public placementtest::BuildingFixture {
   void homestead() {
     const std::string air(48, ' '), ground(48, '#');
     enter(picture({air, air, air, ground}).named("homestead"));
-    area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+    areatest::AreaFixture::giveView(area);
     player->setPosition(64, 32, true);
     auto members = rt::make<rt::Array<rt::Ref<mining::item::BaseInventory>>>();
     members->push(rt::make<mining::item::Inventory>());

@@ -23,6 +23,7 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/ui/StoreWindow.hpp"
 #include "mining/world/Areas.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/pack/Boundable.hpp"
 #include "orvexfl/Asset.hpp"
 #include "orvexfl/Assets.hpp"
@@ -91,7 +92,7 @@ class StructuresEndToEndTest : public placementtest::BuildingFixture {
                    "############ ###",
                    "################"})
               .named("yard"));
-    area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+    areatest::AreaFixture::giveView(area);
     player->setPosition(48, 32, true);
     player->health = 10;
     player->areas->map = rt::make<rt::StringMap<rt::Ref<Area>>>();

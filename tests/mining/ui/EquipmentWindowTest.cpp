@@ -43,6 +43,7 @@
 #include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/VanityEquip.hpp"
 #include "mining/ui/details/RecipeDetails.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -390,7 +391,7 @@ TEST_F(EquipmentWindowTest, AFamiliarInItsSlotIsSummonedIntoTheShownArea) {
   mining::familiar::FamiliarType::loadFamiliar(rt::make<orvexfl::XmlPath>(
       rt::Xml::parseElement(rt::String("<familiar id='wisp'/>")), rt::String("data/")));
   field->addObject(player);
-  field->renderer = rt::make<mining::renderer::AreaRenderer>(field);
+  areatest::AreaFixture::giveView(field);
   wear("familiar", item(pet));
   wear("body", item(pet));
   // A familiar without attacks has no attack toggle, and elsewhere nothing

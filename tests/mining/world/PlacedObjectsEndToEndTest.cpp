@@ -44,6 +44,7 @@
 #include "mining/world/StorehouseObject.hpp"
 #include "mining/world/TrapObject.hpp"
 #include "mining/world/Tree.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/pack/Boundable.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "orvexfl/events/IntEvent.hpp"
@@ -132,7 +133,7 @@ class PlacedObjectsEndToEndTest : public placementtest::BuildingFixture {
     auto a = picture({air, air, railRow, ground}).named("homestead");
     a.with('r', {nullptr, nullptr, 0, "rail"});
     enter(a);
-    area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+    areatest::AreaFixture::giveView(area);
     player->setPosition(0, 32, true);
   }
 
@@ -550,7 +551,7 @@ TEST_F(PlacedObjectsEndToEndTest, ASlingshotPebbleCracksASoftTile) {
   auto a = picture({air, air, row, ground}).named("homestead");
   a.with('d', {"dirt", nullptr});
   enter(a);
-  area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   player->setPosition(2 * 16, 32, true);
   auto shot = rt::make<mining::world::Projectile>(player, sling->getProjectile(), 3, 0, 0, 7 * 16.0, nullptr, 1, 0,
                                                   1, nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic(), nullptr);

@@ -18,6 +18,7 @@
 #include "mining/support/CoreTexts.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/world/Projectile.hpp"
 #include "mining/world/ProjectileRenderer.hpp"
@@ -111,8 +112,7 @@ class ProjectileCrackTest : public ProjectileImpactTest {
                .with('G', ascii_area::Cell{"dirt", "stone", 0, "copper"})
                .build();
     // The area's view, off the stage: it keeps the cracks.
-    view = rt::make<mining::renderer::AreaRenderer>(area);
-    area->renderer = view;
+    view = areatest::AreaFixture::giveView(area);
   }
   void TearDown() override {
     view = nullptr;
@@ -147,15 +147,17 @@ TEST_F(ProjectileCrackTest, PowerAboveTheCostCracksByBreakPowerPerHit) {
 
 TEST_F(ProjectileCrackTest, AFullCrackDigsTheCellAndLeavesItsOre) {
   auto miner = rt::make<Target>();
-  auto mined = std::make_shared<std::vector<rt::Dynamic>>();
-  area->addEventListener(rt::Atom("mine"), rt::fn([mined](rt::Dynamic e) {
-                           mined->push_back(e);
+  // Counts the "mine" events: an event kept by the area's own listener
+  // would hold the area in a cycle the collector cannot see.
+  auto mined = std::make_shared<int>(0);
+  area->addEventListener(rt::Atom("mine"), rt::fn([mined](rt::Dynamic) {
+                           ++*mined;
                            return rt::Dynamic();
                          }));
   auto p = shot("breakTile='100000'", 8, 0, 100, 0, 0, miner);
   fly(headless(p));
   EXPECT_EQ(area->cellAt(2, 0) & 0xFF, 0) << "the front tile is gone";
-  EXPECT_EQ(mined->size(), 1u);
+  EXPECT_EQ(*mined, 1);
   rt::Ref<rt::Array<rt::Ref<mining::world::Object>>> ore = area->getObjectsById(rt::String("copper"));
   ASSERT_EQ(ore->length(), 1);
   EXPECT_EQ(ore->get(0)->xPos, 32);
@@ -165,8 +167,7 @@ TEST_F(ProjectileCrackTest, AFullCrackDigsTheCellAndLeavesItsOre) {
 
 TEST_F(ProjectileCrackTest, WaterIsNeverCrackedYetTheShotEndsThereWithItsScript) {
   area = ascii_area::AsciiArea{{"  ~     "}}.build();
-  view = rt::make<mining::renderer::AreaRenderer>(area);
-  area->renderer = view;
+  view = areatest::AreaFixture::giveView(area);
   auto p = shot("breakTile='100000'><onHit><set var='hit' value='1'/></onHit></projectile", 8, 0, 100, 0, 0);
   auto r = headless(p);
   fly(r);

@@ -30,6 +30,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/structure/support/StructureData.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
@@ -107,7 +108,7 @@ class MovementFixture : public playertest::LocalPlayerFixture {
     if (loop > 0) a.looping(loop);
     if (!id.empty()) a.named(id, attrs);
     area = a.build();
-    area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+    areatest::AreaFixture::giveView(area);
     platform::Lib::current()->addChild(area->renderer);
     place(px, py);
     area->addObject(player);

@@ -13,6 +13,7 @@
 #include "mining/item/support/BuildingFixture.hpp"
 #include "mining/support/CoreDefs.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Function.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -188,7 +189,7 @@ TEST_F(ActionBuildingTest, BuildingNeedsTheAreaOnScreenAndARegisteredStructure) 
   auto k = kit("");
   EXPECT_FALSE(use(k));
   EXPECT_TRUE(prompts().empty());
-  area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   auto stray = item("<item id='stray'><action id='build' structure='no_such_thing'/></item>");
   EXPECT_FALSE(use(stray));
   EXPECT_TRUE(prompts().empty());

@@ -22,6 +22,7 @@
 #include "mining/ui/BuildPrompt.hpp"
 #include "mining/ui/DismantlePrompt.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
 
 namespace placementtest {
@@ -48,7 +49,7 @@ class BuildingFixture : public PlacementFixture {
   // A ground row under eight free cells, shown on screen, the player at x.
   rt::Ref<mining::world::Area> field(int32_t x = 0) {
     enter(picture({"        ", "########"}));
-    area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+    areatest::AreaFixture::giveView(area);
     player->setPosition(x, 0);
     return area;
   }

@@ -62,8 +62,10 @@ class PlacementFixture : public playertest::LocalPlayerFixture {
     a.with('e', {"empty", nullptr});
     return a;
   }
-  // Builds the area and stands the player in it at (0, 0).
+  // Builds the area and stands the player in it at (0, 0). The area entered
+  // before lets go of the view a test gave it, as TearDown does for the last.
   rt::Ref<mining::world::Area> enter(const ascii_area::AsciiArea& a) {
+    if (area) area->renderer = nullptr;
     area = a.build();
     player->setPosition(0, 0);
     area->addObject(player);

@@ -28,6 +28,7 @@
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/SignObject.hpp"
 #include "mining/world/StorehouseObject.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "runtime/Subscription.hpp"
@@ -298,7 +299,7 @@ TEST_F(ObjectItemEventsTest, UnresolvedObjectsKindsAndInventoriesLeaveTheEventsI
 }
 
 TEST_F(ObjectItemEventsTest, HealthIsSetWithoutTheDeathAndAKillingBlowShowsTheDeathEffect) {
-  field->renderer = rt::make<mining::renderer::AreaRenderer>(field);
+  areatest::AreaFixture::giveView(field);
   sign->getRenderer();
   ASSERT_TRUE(sign->renderer);
   const struct {

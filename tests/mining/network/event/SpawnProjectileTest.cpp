@@ -83,7 +83,7 @@ TEST_F(SpawnProjectileTest, OnlyAGameShowingTheAreaAddsTheShot) {
   auto e = rt::make<SpawnProjectile>(area, shot(spawner));
   EXPECT_TRUE(e->run());
   EXPECT_EQ(area->projectiles->length(), 0);  // loaded, not shown
-  area->renderer = rt::make<mining::renderer::AreaRenderer>(area);
+  areatest::AreaFixture::giveView(area);
   EXPECT_TRUE(e->run());
   EXPECT_EQ(area->projectiles->length(), 1);
 }

@@ -15,6 +15,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/MineEvent.hpp"
 #include "mining/world/TileEvent.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
@@ -59,7 +60,7 @@ class AreaDiggingTest : public ::testing::Test {
   rt::Ref<Area> shown(const std::string& crack) {
     tiles::TileAnimation::setAnimation(rt::String("crack"), xml(crack));
     auto a = area();
-    a->renderer = rt::make<AreaRenderer>(a);
+    areatest::AreaFixture::giveView(a);
     return a;
   }
   static rt::Ref<tiles::Tile> tile(const char* id) { return tiles::Tile::get(rt::String(id)); }
@@ -180,7 +181,7 @@ TEST_F(AreaDiggingTest, EveryTileBreaksEvenWhenTheCrackHasNoUsableLength) {
   EXPECT_EQ(a->getTileId(-4, -3, Area::BASE_LAYER), -1);
   tiles::TileAnimation::anims = nullptr;  // no crack animation at all: length 1
   auto b = area();
-  b->renderer = rt::make<AreaRenderer>(b);
+  areatest::AreaFixture::giveView(b);
   b->setTile(-5, -3, Area::BASE_LAYER, idx(b, "dirt"));
   EXPECT_FALSE(b->breakBrick(-5, -3, 200, 0, true));
   EXPECT_TRUE(b->breakBrick(-5, -3, 200, 1, true));

@@ -80,7 +80,7 @@ TEST_F(AreaLightsTest, ALightMovesBetweenAreasAndLeavesOnlyItsOwn) {
 
 TEST_F(AreaLightsTest, SettingThePositionMovesTheLeafAndTheSprite) {
   auto a = rt::make<Area>(rt::String(), 100);  // wraps every 1600 pixels
-  a->renderer = rt::make<mining::renderer::AreaRenderer>(a);
+  areatest::AreaFixture::giveView(a);
   rt::Ref<Light> l = light(-20, -20);  // box (-17.5, -20.5): tile (-2, -2)
   l->addToArea(a);
   rt::Ref<platform::display::DisplayObject> sprite = l->getRenderer();

@@ -7,12 +7,33 @@
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace areatest {
 
 namespace {
+
+// The areas given a view by AreaFixture::giveView in the running test.
+std::vector<rt::WeakRef<mining::world::Area>>& shownAreas() {
+  static auto* shown = new std::vector<rt::WeakRef<mining::world::Area>>();
+  return *shown;
+}
+
+// Takes the views of the shown areas away as each test ends.
+class ShownAreasRelease : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::vector<rt::WeakRef<mining::world::Area>> shown;
+    shown.swap(shownAreas());
+    for (const rt::WeakRef<mining::world::Area>& w : shown)
+      if (rt::Ref<mining::world::Area> a = w.lock()) a->renderer = nullptr;
+  }
+};
+
+const bool kShownAreasRelease =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new ShownAreasRelease), true);
 
 rt::TraceFn& previousTrace() {
   static rt::TraceFn fn = nullptr;
@@ -40,6 +61,13 @@ void AreaFixture::begin() {
   resetWorld();
   registerTiles();
   logLines().clear();
+}
+
+rt::Ref<mining::renderer::AreaRenderer> AreaFixture::giveView(const rt::Ref<mining::world::Area>& area) {
+  auto view = rt::make<mining::renderer::AreaRenderer>(area);
+  area->renderer = view;
+  shownAreas().emplace_back(area);
+  return view;
 }
 
 void AreaFixture::end() {

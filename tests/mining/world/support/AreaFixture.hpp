@@ -63,6 +63,12 @@ class AreaFixture : public ::testing::Test {
   // Registers a background ("parallax") element under its "id".
   static void defineBackground(const std::string& text);
 
+  // Gives the area a view of its own, off the stage, and returns it. The
+  // area and its view hold each other, partly through display lists the
+  // cycle collector cannot see, and no stage takes the view down: every
+  // area shown so lets go of its view when the test ends.
+  static rt::Ref<mining::renderer::AreaRenderer> giveView(const rt::Ref<mining::world::Area>& area);
+
   // Generate::create(id, no registry, no vehicle): null for an unknown id.
   static rt::Ref<mining::world::Area> makeArea(const std::string& id);
 

@@ -25,6 +25,7 @@
 #include "mining/world/BushInfo.hpp"
 #include "mining/world/Tree.hpp"
 #include "mining/world/TreeInfo.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/events/FloatEvent.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -111,7 +112,7 @@ class PlantFixture : public combattest::CombatFixture {
     return t;
   }
   // The field as shown: loot is collected only then.
-  void show() { field->renderer = rt::make<mining::renderer::AreaRenderer>(field); }
+  void show() { areatest::AreaFixture::giveView(field); }
   void tick(double delta) { field->dispatchEvent(rt::make<orvexfl::events::FloatEvent>(rt::Atom("tick"), delta)); }
   // An axe in the player's inventory, worn in the weapon slot.
   void arm() {

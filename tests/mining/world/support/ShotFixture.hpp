@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mining/renderer/AreaViewFixture.hpp"
@@ -72,6 +73,20 @@ class Target : public areaview::Box {
   bool canCritical() override { return critical; }
   bool projectileKillCollect() override { return collects; }
   rt::Dynamic getLoot(const rt::Ref<rt::Object>&, bool) override { return loot; }
+
+  // The loot and the recorded attackers are reported to the cycle collector:
+  // an attacker (the shot, its shooter) may hold the area that holds this.
+  void __traverse(rt::Tracer& t) override {
+    areaview::Box::__traverse(t);
+    t.visit(loot);
+    for (const Hit& h : hits) t.visit(h.attacker);
+  }
+  void __clearRefs() override {
+    areaview::Box::__clearRefs();
+    rt::Dynamic gone = std::exchange(loot, rt::Dynamic());
+    std::vector<Hit> cleared = std::exchange(hits, {});
+  }
+  bool __holdsRefs() const override { return true; }
 };
 
 class ShotFixture : public areaview::AreaViewFixture {
