@@ -7,8 +7,11 @@
 //
 // Bounds as in ember_interp_fuzz: every run gets the same step budget (a
 // run cut off by it is no finding, as the paths may spend steps on
-// different work in text and array growth) and inputs naming "resize" or
-// "concat" are skipped. After each input the tree goes and the cycles the
+// different work in text and array growth; nor is a run stopped by
+// "Stack overflow" where another was not: below the call limit the native
+// stack's headroom ends a deep recursion, and the paths take different
+// amounts of native stack per script call, more still in the sanitizers'
+// large frames), and inputs naming "resize" or "concat" are skipped. After each input the tree goes and the cycles the
 // runs made are collected, as the game's frame loop collects them, so a long
 // run stays in bounded memory and the leak check (on) finds only what no
 // collection can free.
@@ -55,14 +58,14 @@ std::string outcome(const rt::Dynamic& v) {
 
 struct Result {
   std::string text;
-  bool budget = false;  // cut off by the step budget
+  bool budget = false;  // cut off by the step budget or the native stack's headroom
 };
 
 Result failure() {
   rt::Dynamic e = rt::currentExceptionValue();
   Result r;
   r.text = "throw:" + e.toString().std();
-  r.budget = e.isString() && e.toString().std() == "Step budget exhausted";
+  r.budget = e.isString() && (e.toString().std() == "Step budget exhausted" || e.toString().std() == "Stack overflow");
   return r;
 }
 
