@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,17 @@ inline void startHeadless(HeadlessProgram& p, const std::filesystem::path& dir, 
                                    std::to_string(frames), "-fps", "30", "-port", std::to_string(port)};
   args.insert(args.end(), more.begin(), more.end());
   p.pid = testsupport::startProgram(args, home.string(), p.log.string());
+}
+
+// A figure of a program's "--frame-times" report ("median_us 812.0"), -1
+// when missing.
+inline double frameTimeFigure(const std::string& report, const std::string& key) {
+  std::istringstream in(report);
+  std::string k;
+  double v = 0;
+  while (in >> k >> v)
+    if (k == key) return v;
+  return -1;
 }
 
 }  // namespace bench_programs

@@ -241,15 +241,7 @@ void multiplayerFiguresRun(Session& s, const fs::path& dir) {
       if (p->exitCode != 0) s.failure = p->name + " ended with code " + std::to_string(p->exitCode);
 }
 
-// A figure of a "--frame-times" report ("median_us 812.0"), -1 when missing.
-double figure(const std::string& report, const std::string& key) {
-  std::istringstream in(report);
-  std::string k;
-  double v = 0;
-  while (in >> k >> v)
-    if (k == key) return v;
-  return -1;
-}
+using bench_programs::frameTimeFigure;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -303,8 +295,8 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
       return;
     }
     const int frames = kHostEnd - kHostFrom - 1;
-    if (!bench::require(state, figure(a.hostFrameTimes, "frames") == frames &&
-                                   figure(j.hostFrameTimes, "frames") == frames,
+    if (!bench::require(state, frameTimeFigure(a.hostFrameTimes, "frames") == frames &&
+                                   frameTimeFigure(j.hostFrameTimes, "frames") == frames,
                         "the host's report does not cover the frames of play"))
       return;
     for (const auto& p : j.programs)
@@ -312,12 +304,12 @@ void HostFrameTimeThreeJoiners(benchmark::State& state) {
     if (!bench::require(state, cellsApplied(j.programs[0]->trace) == kMultiplayerFiguresBenchCells,
                         "the host did not see the row dug"))
       return;
-    alone += figure(a.hostFrameTimes, "mean_us");
-    joined += figure(j.hostFrameTimes, "mean_us");
-    aloneMedian += figure(a.hostFrameTimes, "median_us");
-    joinedMedian += figure(j.hostFrameTimes, "median_us");
-    aloneP99 += figure(a.hostFrameTimes, "p99_us");
-    joinedP99 += figure(j.hostFrameTimes, "p99_us");
+    alone += frameTimeFigure(a.hostFrameTimes, "mean_us");
+    joined += frameTimeFigure(j.hostFrameTimes, "mean_us");
+    aloneMedian += frameTimeFigure(a.hostFrameTimes, "median_us");
+    joinedMedian += frameTimeFigure(j.hostFrameTimes, "median_us");
+    aloneP99 += frameTimeFigure(a.hostFrameTimes, "p99_us");
+    joinedP99 += frameTimeFigure(j.hostFrameTimes, "p99_us");
     fs::remove_all(sessionDir("alone"));
     fs::remove_all(sessionDir("joined"));
   }

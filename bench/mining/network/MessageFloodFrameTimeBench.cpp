@@ -114,14 +114,7 @@ Outcome session(const fs::path& dir, bool flood) {
   return out;
 }
 
-double figure(const std::string& report, const std::string& key) {
-  std::istringstream in(report);
-  std::string k;
-  double v = 0;
-  while (in >> k >> v)
-    if (k == key) return v;
-  return -1;
-}
+using bench_programs::frameTimeFigure;
 
 void HostFrameTimeUnderAFlood(benchmark::State& state) {
   double figures[4] = {};
@@ -139,14 +132,14 @@ void HostFrameTimeUnderAFlood(benchmark::State& state) {
       return;
     }
     const int frames = kHostEnd - kFrom - 1;
-    if (!bench::require(state, figure(normal.report, "frames") == frames && figure(flooded.report, "frames") == frames,
+    if (!bench::require(state, frameTimeFigure(normal.report, "frames") == frames && frameTimeFigure(flooded.report, "frames") == frames,
                         "the host's report does not cover the measured frames"))
       return;
     allEnded = allEnded && flooded.ended;
-    figures[0] += figure(normal.report, "median_us") / 1000;
-    figures[1] += figure(normal.report, "max_us") / 1000;
-    figures[2] += figure(flooded.report, "median_us") / 1000;
-    figures[3] += figure(flooded.report, "max_us") / 1000;
+    figures[0] += frameTimeFigure(normal.report, "median_us") / 1000;
+    figures[1] += frameTimeFigure(normal.report, "max_us") / 1000;
+    figures[2] += frameTimeFigure(flooded.report, "median_us") / 1000;
+    figures[3] += frameTimeFigure(flooded.report, "max_us") / 1000;
     fs::remove_all(base);
   }
   if (!bench::require(state, allEnded, "the flooding peer was not sent away")) return;
