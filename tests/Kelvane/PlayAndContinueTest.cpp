@@ -7,7 +7,7 @@
 //  2. "continue" on the title screen (gamepad): the world as it was left; the
 //     run ends by its frame count, and leaving saves the game again.
 // Both saves are read back here: the player stands where it stood, the dug
-// and placed cells are as left, the inventory is the same. The picture of
+// cells and the placed block are as left, the inventory is the same. The picture of
 // the continued world, the in-game menu with the focus moved by the
 // gamepad, and the saved game in the continue list (keyboard) and the export
 // list (gamepad) are compared with goldens (CRAGMERE_UPDATE_GOLDEN=1 writes them).
@@ -16,16 +16,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kelvane/ProgramFolderTest.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/ItemObject.hpp"
+#include "mining/world/ObjectLayer.hpp"
+#include "orvex/pack/AABBObjectList.hpp"
 #include "mining/world/Areas.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "runtime/Trace.hpp"
@@ -44,6 +50,8 @@ struct Saved {
   std::map<std::string, int32_t> items;
   // Front-layer tile ids of the meadow around the start, row by row.
   std::vector<std::string> rows;
+  // Where the placed blocks of soil stand (their item objects), in pixels.
+  std::vector<std::pair<int32_t, int32_t>> blocks;
   bool operator==(const Saved&) const = default;
 };
 
@@ -72,8 +80,12 @@ class PlayAndContinueTest : public testsupport::ProgramFolderTest {
     s.location = player->location.std();
     for (const rt::String& key : player->inventory->items->keys())
       s.items[key.std()] = player->getItemCount(key);
-    if (area)
+    if (area) {
       for (int32_t row = kTop; row <= kBottom; ++row) s.rows.push_back(cellsOf(area, row));
+      for (const auto& o : area->objects->objectList->items())
+        if (auto block = rt::as<mining::world::ItemObject>(o); block && block->infoId() == rt::String("dirt"))
+          s.blocks.emplace_back(block->xPos, block->yTile);
+    }
     return s;
   }
 };
@@ -99,10 +111,12 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   EXPECT_EQ(first.items.at("dirt"), 19);
   EXPECT_GE(first.items.count("grass") ? first.items.at("grass") : 0, 1);
   ASSERT_EQ(first.rows.size(), size_t(kBottom - kTop + 1));
-  const std::string& air = first.rows[size_t(0 - kTop)];
   const std::string& ground = first.rows[size_t(1 - kTop)];
-  EXPECT_NE(air.find('d'), std::string::npos) << "a block stands on the ground row: " << air;
   EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the grass: " << ground;
+  // The block stands where the miner stood, on the grass.
+  ASSERT_EQ(first.blocks.size(), 1u);
+  EXPECT_EQ(first.blocks[0].second, 0);
+  EXPECT_LE(std::abs(first.blocks[0].first - first.x), 16);
 
   // Run 2: "Continue" chosen with the gamepad. The run ends by its frame
   // count, which leaves the game and saves it.
@@ -118,6 +132,7 @@ TEST_F(PlayAndContinueTest, ANewGameIsSavedOnLeavingAndContinuesAsItWasLeft) {
   EXPECT_EQ(second.location, first.location);
   EXPECT_EQ(second.items, first.items);
   EXPECT_EQ(second.rows, first.rows);
+  EXPECT_EQ(second.blocks, first.blocks);
   rt::Ref<platform::display::BitmapData> picture = platform::display::BitmapData::fromFile(rt::String(shot.string()));
   testsupport::compareWithGolden(picture, "tests/Kelvane/golden/continued.png", 8, 400);
 }

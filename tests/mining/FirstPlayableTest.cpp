@@ -2,7 +2,7 @@
 // generated from its definition, the core miner stands in it as the game's
 // own player with its local controller, and keys pressed through the stage's
 // keyboard events make it walk up to a pillar of soil, dig into it, collect
-// the ore in it and place a block of soil in front of it. The player's and the area's
+// the ore in it and put a block of soil down at its feet. The player's and the area's
 // records then read back to the same state. Under Xvfb the final scene (the area with
 // the dug cell and the placed block, the player's layered sprite, the sky and
 // the darkness pass) is compared with the picture golden/first_mine.png
@@ -32,6 +32,7 @@
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/renderer/support/LootSteps.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -91,8 +92,8 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
   }
 
   // The first playable path in a small generated mine: walk right up to a
-  // pillar of soil, dig out its foot and collect the ore in it, place a block
-  // of soil in front of the player. `onScreen`, when set, shows the area
+  // pillar of soil, dig out its foot and collect the ore in it, put a block
+  // of soil down at the player's feet. `onScreen`, when set, shows the area
   // renderer (the camera) instead of putting it on the stage's root;
   // `turnBack` turns the player round before placing; `fixedLooks` gives
   // the player the same looks every run.
@@ -153,8 +154,8 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
     mining::renderer::CollectLoot::collects = nullptr;
     EXPECT_EQ(me->inventory->getItemCount(copper), 1);
 
-    // Turn back when asked (a short press of the other key), so the block
-    // goes beside the player and the dug cell stays open.
+    // Turn back when asked (a short press of the other key): the player
+    // faces the way it came, and the dug cell stays open.
     if (turnBack) {
       keyDown(KEY_LEFT);
       ASSERT_TRUE(framesUntil([&] { return sprite->get_scaleX() > 0; }, 120)) << "the player turns left";
@@ -163,17 +164,30 @@ class FirstPlayableTest : public playercontrol::PlayerControlFixture {
       framesUntil([&] { return me->xPos % 16 == 0; }, 120);
     }
 
-    // Place a block in front of the player.
+    // Put the block of soil down as the hotkey does: the item's first
+    // action, "place", which sets its item object at the player's feet.
     const int32_t column = rt::floatToInt(std::floor(me->xPos / 16.0 + 0.5));
     const int32_t row = rt::floatToInt(std::floor(me->yTile / 16.0 + 0.5));
-    const int32_t ahead = column + (sprite->get_scaleX() > 0 ? -1 : 1);
     const int32_t held = me->inventory->getItemCount(dirt);
     heldBefore = held;
-    placed = {ahead, row};
-    ASSERT_TRUE(front(ahead, row).empty());
-    ASSERT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), dirt));
-    EXPECT_EQ(front(ahead, row), "dirt");
+    placed = {column, row};
+    ASSERT_FALSE(soilAt(area, column, row));
+    rt::Ref<mining::item::Use> put = dirt->getFirstAction(me, 0, rt::String(), rt::Dynamic(), rt::Dynamic());
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->action->id, rt::String("place"));
+    put->use();
+    EXPECT_TRUE(soilAt(area, column, row));
     EXPECT_EQ(me->inventory->getItemCount(dirt), held - 1);
+  }
+
+  // Whether a placed block of soil (its item object) stands on the cell.
+  static bool soilAt(const rt::Ref<Area>& in, int32_t x, int32_t y) {
+    auto soil = in->getObjectsById(rt::String("dirt"));
+    for (int32_t i = 0; soil && i < soil->length(); ++i)
+      if (rt::as<mining::world::ItemObject>(soil->get(i)) && soil->get(i)->xPos == x * 16 &&
+          soil->get(i)->yTile == y * 16)
+        return true;
+    return false;
   }
 
   std::function<void()> onScreen;
@@ -189,7 +203,7 @@ TEST_F(FirstPlayableTest, WalkDigCollectPlaceAndReadBack) {
   if (HasFatalFailure()) return;
   const rt::Ref<mining::item::ItemInfo> dirt = mining::item::ItemInfo::_get(rt::String("dirt"));
   auto miner = rt::as<mining::PlayerInfo>(mining::world::ObjectInfo::get(rt::String("miner")));
-  const int32_t ahead = placed.first, row = placed.second, held = heldBefore;
+  const int32_t column = placed.first, row = placed.second, held = heldBefore;
 
   // The player's and the area's records read back to the same state. A
   // record read marks what the player holds as seen (the pickaxe was
@@ -208,8 +222,8 @@ TEST_F(FirstPlayableTest, WalkDigCollectPlaceAndReadBack) {
                                         mining::Main::SAVE_VERSION, nullptr);
   ASSERT_TRUE(reread);
   EXPECT_EQ(record(reread), areaBytes);
-  EXPECT_EQ(reread->getTileString(ahead, row, Area::BASE_LAYER), rt::String("dirt"));
-  EXPECT_TRUE(reread->getTileString(6, 3, Area::BASE_LAYER).isNull() || ahead == 6);
+  EXPECT_TRUE(soilAt(reread, column, row));
+  EXPECT_TRUE(reread->getTileString(6, 3, Area::BASE_LAYER).isNull());
 }
 
 using rendertest::Screen;
@@ -286,9 +300,9 @@ TEST_F(FirstPlayableSceneTest, TheFinalSceneMatchesItsPicture) {
   fixedLooks = true;
   playFirstMine();
   if (HasFatalFailure()) return;
-  // The dug cell stays open, the block stands beside the player.
+  // The dug cell stays open, the block stands at the player's feet.
   EXPECT_TRUE(front(6, 3).empty());
-  EXPECT_EQ(placed, (std::pair<int32_t, int32_t>{4, 3}));
+  EXPECT_EQ(placed, (std::pair<int32_t, int32_t>{5, 3}));
   mining::renderer::Parallax::setTime(12);
   sky->setAmbient(0.6, 0.6, 0.7);
   for (int i = 0; i < 3; ++i) {

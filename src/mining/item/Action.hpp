@@ -16,10 +16,6 @@
 // (building structures, the scripted placement), `action/Upgrade.cpp`
 // (upgrading and dismantling), `action/Planting.cpp` (planting) and
 // `Action.cpp` (the binding table).
-//
-// Interim: "place" for an item that is a block (its "tile", else its id,
-// names a registered tile) puts the block on the free cell ahead
-// (`Use::placeAhead`).
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,5 @@
 #include "mining/item/Use.hpp"
 
-#include <cmath>
-
 #include "mining/Player.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/EquipmentSlot.hpp"
@@ -9,9 +7,6 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemValue.hpp"
 #include "mining/item/ItemInfo.hpp"
-#include "mining/world/Area.hpp"
-#include "orvexfl/TouchAdapter.hpp"
-#include "tiles/Tile.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Trace.hpp"
 
@@ -58,35 +53,6 @@ bool Use::use() {
   return Action::use(hold);
 }
 
-bool Use::placeAhead(const rt::Dynamic& who, const rt::Ref<ItemInfo>& item, int32_t value, const rt::String& name) {
-  rt::Ref<Player> p = who.as<Player>();
-  if (!p || !item) return false;
-  rt::Ref<world::Area> area = p->getArea();
-  if (!area) return false;
-  rt::Ref<BaseInventory> inventory = p->currentInventory().as<BaseInventory>();
-  if (!inventory || inventory->getItemValueCount(item, value, name) < 1) return false;
-  const rt::String tileId = item->xml && item->xml->exists(rt::String("tile")) ? item->xml->get(rt::String("tile"))
-                                                                              : item->id;
-  if (!tiles::Tile::get(tileId)) return false;
-  // A facing of +1 is left, -1 right.
-  const int32_t x = static_cast<int32_t>(std::floor(p->xPos / 16.0 + 0.5)) - p->__getFacing();
-  const int32_t y = static_cast<int32_t>(std::floor(p->yTile / 16.0 + 0.5));
-  if (area->getTileId(x, y, 0) >= 0) return false;
-  const int32_t index = area->addTileIndex(tileId);
-  {
-    struct Restore {
-      bool saved;
-      ~Restore() { orvexfl::TouchAdapter::__is_action_key = saved; }
-    } restore{orvexfl::TouchAdapter::__is_action_key};
-    orvexfl::TouchAdapter::__is_action_key = true;
-    if (!area->setTile(x, y, 0, index)) return false;
-  }
-  inventory->addItems(item, -1, value, name);
-  return true;
-}
-
-bool Use::place() { return placeAhead(player, item, value, name); }
-
 }  // namespace mining::item
 
 RT_REGISTER(mining::item::Use, "com.tamsinvoll.mining.item.Use", rt::Object)
@@ -102,7 +68,5 @@ void mining::item::Use::__reflect(rt::ClassBuilder<Use>& b) {
       .field("itemvalue", &Use::itemvalue)
       .field("incStorehouse", &Use::incStorehouse)
       .method("use", &Use::use)
-      .method("stillHeld", &Use::stillHeld)
-      .staticMethod("placeAhead", &Use::placeAhead, rt::opt(0), rt::opt(rt::Dynamic()))
-      .method("place", &Use::place);
+      .method("stillHeld", &Use::stillHeld);
 }

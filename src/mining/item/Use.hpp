@@ -44,20 +44,6 @@ class Use : public rt::Object {
   // Whether the player still holds the captured item (see above). A user
   // that is no game player cannot be asked and counts as holding it.
   bool stillHeld() const;
-
-  // ---- placing a tile item ----
-  // Interim: until the game's build placement exists, placing is this thin
-  // rule. The tile is the definition's "tile" attribute, else its id; the
-  // cell is the one in front of the player (its tile, one column toward
-  // the facing), which must have no front tile. With the
-  // local-action flag raised the tile is set on the front layer and one item
-  // (of this value and custom name) leaves the inventory in use. False,
-  // with nothing changed, when the player is in no area, does not hold the
-  // item, the tile is unknown ("No Tile found: ") or the cell is taken.
-  static bool placeAhead(const rt::Dynamic& player, const rt::Ref<ItemInfo>& item, int32_t value = 0,
-                         const rt::String& name = rt::String());
-  // placeAhead with this use's player, item, value and name.
-  bool place();
 };
 
 }  // namespace mining::item

@@ -30,6 +30,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "platform/Lib.hpp"
@@ -258,8 +259,8 @@ TEST_F(StartAreaTest, TheNewPlayerStandsAtTheStartWithItsKitAndPlays) {
   ASSERT_TRUE(framesUntil([&] { return me->xPos % 16 == 0; }, 120));
   EXPECT_EQ(me->yTile, row * 16);
 
-  // Dig the grass below, collect its block, land in the hole, and place
-  // the block beside the player.
+  // Dig the grass below, collect its block, land in the hole, and put the
+  // block down there.
   const rt::Ref<mining::item::ItemInfo> grass = mining::item::ItemInfo::_get(rt::String("grass"));
   ASSERT_TRUE(grass);
   const int32_t here = me->xPos / 16;
@@ -276,15 +277,18 @@ TEST_F(StartAreaTest, TheNewPlayerStandsAtTheStartWithItsKitAndPlays) {
   const int32_t collected = me->inventory->getItemCount(grass);
   EXPECT_GE(collected, 1);
   EXPECT_EQ(me->inventory->getItemCount(dirt), 20);
-  // The tunnel pick also clears a cell beside the one dug: face it.
-  int32_t side = 0;
-  for (int32_t s : {-1, 1})
-    if (front(here + s, row + 1).empty()) side = s;
-  ASSERT_NE(side, 0) << "a cell beside the hole is open";
-  face(side < 0 ? 1 : -1);
-  const int32_t ahead = here + side;
-  ASSERT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), grass));
-  EXPECT_EQ(front(ahead, row + 1), "grass");
+  // Put the block down where the player stands, as the hotkey does: the
+  // item's first action, "place", sets its item object there.
+  rt::Ref<mining::item::Use> put = grass->getFirstAction(me, 0, rt::String(), rt::Dynamic(), rt::Dynamic());
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->action->id, rt::String("place"));
+  put->use();
+  auto blocks = area->getObjectsById(rt::String("grass"));
+  ASSERT_TRUE(blocks);
+  ASSERT_EQ(blocks->length(), 1);
+  EXPECT_TRUE(rt::as<mining::world::ItemObject>(blocks->get(0)));
+  EXPECT_EQ(blocks->get(0)->xPos, here * 16);
+  EXPECT_EQ(blocks->get(0)->yTile, (row + 1) * 16);
   EXPECT_EQ(me->inventory->getItemCount(grass), collected - 1);
 }
 

@@ -16,7 +16,6 @@
 #include "mining/seam/WindowOpener.hpp"
 #include "orvexfl/Window.hpp"
 #include "runtime/Std.hpp"
-#include "tiles/Tile.hpp"
 
 namespace mining::item {
 
@@ -63,24 +62,13 @@ const rt::String kApplyMod("applyMod"), kBuild("build"), kDismantle("dismantle")
     kTransform("transform"), kTransformOther("transform_other"), kUse("use"), kCollectRail("collect_rail"),
     kPlaceRail("place_rail"), kFire("fire"), kSetProjectile("setProjectile"), kCraft("craft"), kRepair("repair"),
     kRename("rename"), kMagicBox("magic_box"), kUnderwater("underwater"), kDispatchTrue("true"), kInto("into"),
-    kValue("value"), kExtra("extra"), kTile("tile");
+    kValue("value"), kExtra("extra");
 
-// Items whose "place" lays a block: their "tile" (else their id) is a
-// registered tile, and they stand for no world object, i.e. their "place"
-// comes from their item type alone (no "place" element of their own) and
-// they name no object kind ("object"). Such a block goes on the free cell
-// ahead of the player, and the item is taken there. Every other "place" item
-// puts its world object down, whatever tile shows it.
-bool isBlock(const ItemInfo& item) {
-  static const rt::String kPlaceId("place"), kObject("object");
-  if (!item.xml || item.xml->exists(kObject)) return false;
-  if (item.actions)
-    for (const rt::Ref<rt::Object>& o : item.actions->items())
-      if (auto a = rt::as<Action>(o); a && a->id == kPlaceId && a->xml) return false;
-  const rt::String tile = item.xml->exists(kTile) ? item.xml->get(kTile) : item.id;
-  return !tile.isNull() && tiles::Tile::exists(tile);
-}
-
+// "place" puts down the world object the item stands for: its own object
+// definition (every item has one, made with the item), or the one its
+// custom name's parameter "a" names. A block item ("block" type) therefore
+// stands in the world as its item object at the player's feet, picked up
+// again by operating it.
 bool place(const UseContext& u, bool underwater) {
   if (!Action::accessArea(u.player, underwater)) return false;
   if (!Action::doPlace(u.player, u.item, u.cells->value, u.cells->name, u.window, u.itemvalue, u.xml)) return false;
@@ -140,10 +128,6 @@ bool dispatch(const UseContext& u) {
   if (id == kApplyMod) return action_detail::applyMod(u);
   if (id == kBuild) return action_detail::build(u, false);
   if (id == kDismantle) return action_detail::dismantle(u);
-  if (id == kPlace && isBlock(*u.item)) {
-    Use::placeAhead(rt::Dynamic(u.player), u.item, u.cells->value, u.cells->name);
-    return false;
-  }
   if (id == kEat) return action_detail::eat(u);
   if (id == kEquip) return action_detail::equip(u);
   if (id == kFeed) return action_detail::feed(u, false);

@@ -13,6 +13,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryValue.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/BlueprintPos.hpp"
 #include "mining/item/BlueprintPosModal.hpp"
@@ -20,6 +21,7 @@
 #include "mining/item/ActionTransformOther.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/BushInfo.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/vehicle/VehicleInfo.hpp"
@@ -141,6 +143,45 @@ TEST_F(ActionDispatchTest, FillAsksForADirectionThenFills) {
   mining::ui::GetDir::opened->get(0)->choose(rt::String("right"));
   EXPECT_GE(area->getTileId(1, 0, 0), 0);
   EXPECT_EQ(held(shovel, 0), 1);  // the tool stays
+}
+
+// A block item (its category's action "place", a tile of its own and no
+// "place" element) is placed as every "place" item is: its item object at
+// the player's feet, the item taken by the placing; no tile is set, neither
+// where the player stands nor beside it. Before a back wall it is refused,
+// and nothing changes, unless the item may go underground.
+TEST_F(ActionDispatchTest, ABlockItemIsPutDownAsItsItemObjectAtThePlayersFeet) {
+  mining::item::ItemCategory::load(rt::Xml::parseElement(rt::String("<itemtype id='test_block' action='place'/>")));
+  tiles::Tile::setTile(rt::String("soil"), rt::String(""), rt::Xml::parseElement(rt::String("<tile/>")));
+  struct Case {
+    std::vector<std::string> rows;
+    const char* underground;
+    bool placed;
+  } cases[] = {{{"   ", "###"}, "false", true}, {{"...", "###"}, "false", false}, {{"...", "###"}, "true", true}};
+  for (const Case& c : cases) {
+    const std::string at = c.rows[0] + " underground=" + c.underground;
+    auto soil = item(std::string("<item id='soil' type='test_block' tile='soil' underground='") + c.underground +
+                     "'/>");
+    ASSERT_EQ(soil->actions->size(), 1);
+    enter(picture(c.rows).at(-1, 0));
+    mining::item::Action::warnings = rt::make<rt::DynArray>();
+    player->inventory->addItems(soil, 2);
+    EXPECT_FALSE(use(soil)) << at;  // the placing takes the item itself
+    for (int32_t x = -1; x <= 1; ++x) EXPECT_LT(area->getTileId(x, 0, 0), 0) << x << " " << at;
+    auto objects = area->getObjectsById(rt::String("soil"));
+    ASSERT_EQ(objects ? objects->length() : 0, c.placed ? 1 : 0) << at;
+    EXPECT_EQ(held(soil, 0), c.placed ? 1 : 2) << at;
+    if (c.placed) {
+      auto placed = rt::as<mining::world::ItemObject>(objects->get(0));
+      ASSERT_TRUE(placed);
+      EXPECT_EQ(placed->xPos, 0);
+      EXPECT_EQ(placed->yTile, 0);
+    } else {
+      ASSERT_EQ(mining::item::Action::warnings->length(), 1);
+      EXPECT_EQ(mining::item::Action::warnings->get(0).object(), text("place_surface").get());
+    }
+    player->inventory->addItems(soil, -held(soil, 0));
+  }
 }
 
 TEST_F(ActionDispatchTest, TransformAsksHowManyAndGivesTheTargetWithCarriedWearAndExtras) {

@@ -1,6 +1,6 @@
 // The local controller's uses of equipment: shots and their aim, fire
 // callbacks, fishing casts, the off-hand item, melee swings with their delay,
-// reach, hits and misses, and placing a tile item ahead.
+// reach, hits and misses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "mining/enemy/Enemy.hpp"
 #include "mining/enemy/EnemyInfo.hpp"
 #include "mining/world/BlueprintObject.hpp"
-#include "mining/item/Use.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Projectile.hpp"
@@ -384,27 +383,6 @@ TEST_F(PlayerRendererUseTest, ASwingAwayFromEveryTargetMissesAndDoesNotWear) {
   PlayerRenderer::checkSwing(me, rt::Dynamic(me), sword, swordDef, 15);
   EXPECT_LT(behind->health, 50);
   EXPECT_EQ(sword->value, 1);
-}
-
-TEST_F(PlayerRendererUseTest, ATileItemIsPlacedOnTheFreeCellAhead) {
-  me->addItems(mining::item::ItemInfo::_get(rt::String("dirt")), 2);
-  face(-1);  // facing right: the cell ahead is column 4
-  EXPECT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), mining::item::ItemInfo::_get(rt::String("dirt"))));
-  EXPECT_EQ(front(4, 0), "dirt");
-  EXPECT_EQ(me->getItemCount(rt::String("dirt")), 1);
-  // Taken now: refused, nothing spent.
-  EXPECT_FALSE(mining::item::Use::placeAhead(rt::Dynamic(me), mining::item::ItemInfo::_get(rt::String("dirt"))));
-  EXPECT_EQ(me->getItemCount(rt::String("dirt")), 1);
-  face(1);
-  EXPECT_TRUE(mining::item::Use::placeAhead(rt::Dynamic(me), mining::item::ItemInfo::_get(rt::String("dirt"))));
-  EXPECT_EQ(front(2, 0), "dirt");
-  // Nothing left to place.
-  EXPECT_EQ(me->getItemCount(rt::String("dirt")), 0);
-  face(-1);
-  me->setPosition(5 * 16, 0);
-  EXPECT_FALSE(mining::item::Use::placeAhead(rt::Dynamic(me), mining::item::ItemInfo::_get(rt::String("dirt"))));
-  EXPECT_EQ(front(6, 0), "");
-  EXPECT_FALSE(orvexfl::TouchAdapter::__is_action_key);
 }
 
 }  // namespace
