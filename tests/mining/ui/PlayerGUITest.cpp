@@ -1,7 +1,7 @@
 // The player's HUD while its hotkey buttons are not drawn: a fresh player's
 // usable starting stacks land on the first hotkey slots, the controller's
-// "hotkeyN" taps use slot N - 1, and a block on a hotkey is built on the
-// free cell ahead. A torn-down HUD no longer hears the taps.
+// "hotkeyN" taps use slot N - 1, and a block on a hotkey is put down at the
+// player's feet. A torn-down HUD no longer hears the taps.
 #include <gtest/gtest.h>
 
 #include "controls/CEvent.hpp"
@@ -9,6 +9,8 @@
 #include "mining/MyController.hpp"
 #include "mining/renderer/PlayerControlFixture.hpp"
 #include "mining/ui/PlayerGUI.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 
 namespace {
 
@@ -34,7 +36,7 @@ class PlayerGUITest : public playercontrol::PlayerControlFixture {
   rt::Ref<controls::Controller> controller;
 };
 
-TEST_F(PlayerGUITest, StartingBlocksGoOnTheFirstHotkeyAndATapBuildsAhead) {
+TEST_F(PlayerGUITest, StartingBlocksGoOnTheFirstHotkeyAndATapPutsOneDown) {
   me->addItems(mining::item::ItemInfo::_get(rt::String("hud_rock")), 1);   // no action: left off the hotkeys
   me->addItems(mining::item::ItemInfo::_get(rt::String("hud_block")), 2);
   hud = rt::make<mining::ui::PlayerGUI>(rt::Ref<rt::Object>(me));
@@ -43,19 +45,25 @@ TEST_F(PlayerGUITest, StartingBlocksGoOnTheFirstHotkeyAndATapBuildsAhead) {
   EXPECT_EQ(me->hotkeys->get(0), rt::String("hud_block"));
   EXPECT_TRUE(me->hotkeys->get(1).isNull());
 
-  face(-1);  // facing right: the cell ahead is column 3
+  auto blocks = [&] {
+    auto found = area->getObjectsById(rt::String("hud_block"));
+    return found ? found->length() : 0;
+  };
   tap("hotkey2");  // an empty slot does nothing
-  EXPECT_EQ(front(3, 0), "");
+  EXPECT_EQ(blocks(), 0);
   tap("hotkey1");
-  EXPECT_EQ(front(3, 0), "dirt");
+  ASSERT_EQ(blocks(), 1);
+  EXPECT_EQ(area->getObjectsById(rt::String("hud_block"))->get(0)->xPos, 2 * 16);
   EXPECT_EQ(me->getItemCount(rt::String("hud_block")), 1);
   tap("hotkey1");  // the cell is taken now: nothing is spent
+  EXPECT_EQ(blocks(), 1);
   EXPECT_EQ(me->getItemCount(rt::String("hud_block")), 1);
+  for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(front(x, 0), "") << x;  // no tile is set
 
   hud->destroy();
-  face(1);
+  me->setPosition(3 * 16, 0);
   tap("hotkey1");
-  EXPECT_EQ(front(1, 0), "");
+  EXPECT_EQ(blocks(), 1);
 }
 
 TEST_F(PlayerGUITest, HotkeysAlreadySetAreKept) {
