@@ -4,8 +4,8 @@
 // of order. Each plays its own script: the host equips its bow and shoots a
 // field beetle the console lets out beside it until it dies; Kit walks east
 // and digs down through the grass; Ash walks west, builds a furnace, places
-// a chest and moves its camp bench into it, then puts a block of soil down,
-// picks it up again and puts it down once more, then walks back east onto open
+// a chest and moves its camp bench into it, puts two blocks of soil down
+// east of it, walks west and then back east onto open
 // grass, where the console lets out a rover that Ash gets into, drives a few
 // tiles west and climbs out of; Moss chats, crafts three planks at
 // its camp bench, leaves, and comes back, its game started again from its
@@ -13,8 +13,8 @@
 // script has ended and the world has settled, each game writes the digest of
 // its world, and every joined game's equals the host's; the host's save,
 // read back, holds the furnace and the chest once, both benches once (in the
-// chest), Moss's planks once and their soil paid once, Ash's block of soil
-// once and Ash's soil less that block, the dug grass, no beetle but its shell and its kill,
+// chest), Moss's planks once and their soil paid once, Ash's two blocks of
+// soil once each and Ash's soil less those two, the dug grass, no beetle but its shell and its kill,
 // Ash's rover once with Ash out beside it, and all three players. Each
 // program's resident memory near its end (its last look 8 s before it ended, ahead of its last picture and its save,
 // which take the host longer than 3 s) stays within 10% of its size at its
@@ -74,12 +74,15 @@ std::string buildAndFill(int b) {
          hold(b + 345, "z", 3) + hold(b + 375, "D", 3) + hold(b + 395, "Return", 3) + hold(b + 425, "Escape", 3);
 }
 
-// Ash's blocks from frame b on, after the chest: a few steps west, away from
-// the chest; the first hotkey holds the soil, whose use puts a block down at
-// Ash's feet; select ("z") picks it up again, and the hotkey puts it down
-// once more, where it stays.
-std::string placeAndPickUpBlocks(int b) {
-  return hold(b, "Left", 30) + hold(b + 50, "1", 3) + hold(b + 75, "z", 3) + hold(b + 100, "1", 3);
+// Ash's blocks from frame b on, after the chest: a step east of it (on the
+// chest's own cell a block may not go; west of it, any change to what Ash
+// holds would end the meadow's first errand, whose sign placement would hold
+// Ash), the first hotkey, which holds the soil, puts a block down at Ash's
+// feet; a few steps further east it puts a second one down. Both stay. Then
+// Ash walks west past the chest, where the ride below starts.
+std::string placeBlocks(int b) {
+  return hold(b, "Right", 6) + hold(b + 20, "1", 3) + hold(b + 40, "Right", 5) + hold(b + 60, "1", 3) +
+         hold(b + 75, "Left", 38);
 }
 
 // Ash's ride from frame b on: back east, past the start, onto open grass
@@ -291,7 +294,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   };
   const std::vector<Part> parts = {
       {"Kit", joinAs("Kit") + lookConfirmed(1550) + kitPlay, joinerEnd, joinerDigest, 0},
-      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeAndPickUpBlocks(kPlay + 460) +
+      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeBlocks(kPlay + 460) +
            ride(kPlay + 620),
        joinerEnd,
        joinerDigest, 1},
@@ -444,7 +447,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   if (auto ash = player("Ash")) {
     EXPECT_EQ(ash->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
     EXPECT_EQ(ash->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
-    EXPECT_EQ(ash->getItemCount(rt::String("dirt")), 19) << "one block put down twice, picked up once";
+    EXPECT_EQ(ash->getItemCount(rt::String("dirt")), 18) << "two blocks put down";
   }
   // Ash's rover, once, parked west of where it was let out, Ash beside it.
   int rovers = 0;
@@ -460,7 +463,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   int blocks = 0;
   for (const auto& b : game.area->objects->objectList->items())
     if (auto o = rt::as<mining::world::Object>(b); o && o->infoId() == rt::String("dirt")) ++blocks;
-  EXPECT_EQ(blocks, 1) << "the block of soil Ash left, once";
+  EXPECT_EQ(blocks, 2) << "the blocks of soil Ash put down, once each";
   // Ash got in and climbed out again: the host applied Ash's mount events
   // (code 89), one each way.
   {
