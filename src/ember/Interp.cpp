@@ -56,11 +56,15 @@ Interp::Interp(rt::Ref<rt::DynStringMap> vars) {
   if (vars) {
     variables = std::move(vars);
   } else {
+    // Keyed by the names' interned texts, as a script's own declarations
+    // are: a read of one remembers its entry only for such a key (see
+    // Exec::name), so "true" and "false" in a loop are one check each, not
+    // a look-up.
     variables = rt::make<rt::DynStringMap>();
-    variables->set("null", Dynamic());
-    variables->set("true", Dynamic(true));
-    variables->set("false", Dynamic(false));
-    variables->set("trace", Dynamic(rt::nativeFunction(&traceFunction)));
+    variables->set(rt::Atom("null").str(), Dynamic());
+    variables->set(rt::Atom("true").str(), Dynamic(true));
+    variables->set(rt::Atom("false").str(), Dynamic(false));
+    variables->set(rt::Atom("trace").str(), Dynamic(rt::nativeFunction(&traceFunction)));
   }
   initOps();
 }

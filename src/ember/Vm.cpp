@@ -910,9 +910,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     const Op c = ip->n->code;
     double u, w;
-    if (c == Op::AssignAdd && floatOf(x, u) && floatOf(y, w)) {
-      // Exact for two Ints as well, so the float-storage rule gives the same value.
-      putNumber(R[ip->a], u + w);
+    if ((c == Op::AssignAdd || c == Op::AssignSub || c == Op::AssignMul || c == Op::AssignDiv) &&
+        floatOf(x, u) && floatOf(y, w)) {
+      // Two numbers in place: "-=", "*=" and "/=" compute them as floats
+      // and store by the float-storage rule, as compound() does ("+=" of
+      // two Ints is exact as floats too).
+      putNumber(R[ip->a], c == Op::AssignAdd   ? u + w
+                          : c == Op::AssignSub ? u - w
+                          : c == Op::AssignMul ? u * w
+                                               : u / w);
     } else {
       Dynamic v = compound(c, x, y);
       in->chargeText(v);
