@@ -443,9 +443,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK, &&L_StopTest,
+          &&L_SubK, &&L_StopTest, &&L_TickJump,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::StopTest) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::TickJump) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -808,6 +808,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   VM_CASE(Tick) {
     in->tick();
     VM_NEXT;
+  }
+  VM_CASE(TickJump) {
+    // A while loop's next pass: its Tick, then its condition.
+    in->tick();
+    ip = VM_AT(ip->a);
+    VM_DISPATCH;
   }
   VM_CASE(ForPrep) {
     const int32_t lo = V(ip->b).toInt();
