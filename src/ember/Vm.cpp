@@ -123,6 +123,19 @@ constexpr double kWholeRange = 4611686018427387904.0;
     putIntegral(out, x.rawInt() % y.rawInt());
     return;
   }
+  // A whole Float within the Int range (most counters past the storage
+  // rule's Int range are such Floats) by a positive Int: the Int remainder,
+  // a narrower division than the one below and the same value.
+  if (x.isFloat() && y.isInt() && y.rawInt() > 0) {
+    const double u = x.rawFloat();
+    if (u > -2147483649.0 && u < 2147483648.0) {
+      const auto xi = static_cast<int32_t>(u);
+      if (static_cast<double>(xi) == u) {
+        putIntegral(out, xi % y.rawInt());
+        return;
+      }
+    }
+  }
   // Whole numbers (an integral sum stored as a Float) by a positive whole
   // divisor, well inside the 64-bit range: the integer remainder is the
   // floating one exactly, as Exec::mod computes it.

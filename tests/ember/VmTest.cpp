@@ -268,6 +268,11 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
        "var f = 1.5; f -= 0.5; var g = 'x'; g -= 1; var h = null; h *= 2; var k = 1; k /= 0; var m = 300; m -= 44; "
        "var p = 9; p /= 3; [a, b, c, d, e, f, g, h, k, m, p].join(',')",
        "String:-2,300,3.5,4294967294,-1,1,NaN,0,Infinity,256,3"},
+      {"var a = 3000; var b = -3000; var c = 2147483647; var d = -2147483648; var e = 2147483648; var g = 1e10; "
+       "var h = 3000.5; var k = -0.0; var m = -2147483649; [a % 7, b % 7, c % 10, d % 10, e % 10, g % 7, h % 7, k % 5, "
+       "m % 10, a % 1, (a * 1.0) % 256].join(',')",
+       "String:4,-4,7,-8,8,4,4.5,0,-9,0,184"},
+      {"var a = 3000; a % 7", "Int:4"},
       {"var e = 0; e -= 1; e", "Int:-1"},
       {"var m = 300; m -= 45; m", "Int:255"},
       {"var m = 300; m -= 44; m", "Float:256"},
