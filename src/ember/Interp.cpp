@@ -11,6 +11,7 @@
 
 #include "ember/Code.hpp"
 #include "ember/Scope.hpp"
+#include "ember/StopValue.hpp"
 #include "ember/VmStack.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -23,7 +24,7 @@ using rt::Dynamic;
 
 namespace {
 
-Dynamic makeStop(const char* what) { return Dynamic(rt::anon({{"__STOP", what}})); }
+Dynamic makeStop(const char* what) { return Dynamic(rt::make<StopValue>(what)); }
 
 Dynamic traceFunction(rt::Args a) {
   rt::Ref<rt::Anon> rec = Interp::posInfos();

@@ -142,6 +142,20 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
   });
 }
 
+// The stop values are one each for the whole process: a script holding one
+// cannot write a field on it, so no run sees another's (each case runs three
+// times, on fresh interpreters).
+TEST(EmberVm, StopValuesTakeNoFields) {
+  expectAll({
+      {"function f() { var x = break; var w = 0; try { x.w = 1; } catch (e: Dynamic) { w = e; } "
+       "return [w, x.w, x == break].join(','); } f()",
+       "String:Invalid field:w,null,true"},
+      {"function f() { var o = return 1; var r = 0; try { o.w += 1; } catch (e: Dynamic) { r = e; } "
+       "return [r, o.w].join(','); } f()",
+       "String:Invalid field:w,null"},
+  });
+}
+
 TEST(EmberVm, TryInsideLoops) {
   expectAll({
       {"var s = 0; for (i in 0...5) { try { if (i % 2 == 0) throw i; s += 10; } catch (e: Dynamic) { s += e; } } s",
