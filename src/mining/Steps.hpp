@@ -15,6 +15,17 @@
 #include <exception>
 #include <utility>
 
+// Marks a function that is a Steps coroutine, at its definition. Clang 14
+// cannot lay out the function-type sanitizer's prologue on a coroutine's
+// split parts when coverage instrumentation is on too (the fuzz build fails
+// with "Cannot represent a difference across sections"), so that one check
+// is left out of these functions; they are entered only through their handle.
+#if defined(__clang__)
+#define MINING_STEPS __attribute__((no_sanitize("function")))
+#else
+#define MINING_STEPS
+#endif
+
 namespace mining {
 
 class Steps {

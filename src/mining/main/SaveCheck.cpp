@@ -73,7 +73,7 @@ SaveCheck::~SaveCheck() {
   Steps ended = std::move(steps_);  // destroyed before the live state goes back
 }
 
-Steps SaveCheck::read(rt::Ref<rt::io::Bytes> data, int32_t version) {
+MINING_STEPS Steps SaveCheck::read(rt::Ref<rt::io::Bytes> data, int32_t version) {
   rt::Ref<rt::io::BytesInput> in = Main::openSave(data);
   in->readUInt16();
   header_ = Main::readHeader(in, version);

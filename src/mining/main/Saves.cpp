@@ -212,8 +212,9 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
   return area;
 }
 
-Steps Main::readBodySteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Dynamic player, rt::Dynamic state,
-                          rt::Ref<rt::DynStringMap> remote, bool granted, rt::Ref<world::Area>* read) {
+MINING_STEPS Steps Main::readBodySteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Dynamic player,
+                                       rt::Dynamic state, rt::Ref<rt::DynStringMap> remote, bool granted,
+                                       rt::Ref<world::Area>* read) {
   *read = nullptr;
   rt::Ref<Player> p = player.as<Player>();
   if (!p) rt::throwString(rt::kNullObjectReference);

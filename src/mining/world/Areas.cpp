@@ -192,7 +192,7 @@ rt::Ref<Areas> Areas::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   return r;
 }
 
-Steps Areas::readSteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Ref<Areas> into) {
+MINING_STEPS Steps Areas::readSteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Ref<Areas> into) {
   if (version < 31) {
     rt::Ref<Area> a = readRecord(rt::String(), in, version);
     if (a) into->map->set(a->id, a);

@@ -56,7 +56,6 @@ class PoolMark {
 
 namespace {
 
-
 // The items of a list as they are now (hooks may change the list meanwhile).
 std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
   return list->objectList->items();
@@ -144,7 +143,7 @@ void Area::read(const rt::Ref<rt::io::Input>& in) { read(in, RECORD_VERSION); }
 
 void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) { readSteps(in, v).runWhole(); }
 
-Steps Area::readSteps(rt::Ref<rt::io::Input> in, int32_t v) {
+MINING_STEPS Steps Area::readSteps(rt::Ref<rt::io::Input> in, int32_t v) {
   runInit = false;
   TileMap::read(in);
   if (v >= 43) __name = in->readStr();
@@ -222,8 +221,8 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
   return read;
 }
 
-Steps Area::readAreaSteps(rt::String areaId, rt::Ref<rt::io::Input> in, int32_t v, rt::Ref<rt::Object> vehicle,
-                          rt::Ref<Area>* read) {
+MINING_STEPS Steps Area::readAreaSteps(rt::String areaId, rt::Ref<rt::io::Input> in, int32_t v,
+                                       rt::Ref<rt::Object> vehicle, rt::Ref<Area>* read) {
   *read = nullptr;
   orvexfl::transition::ActionKeyScope actionKey(true);
   const bool named = !areaId.isNull() && !areaId.view().empty();
@@ -235,7 +234,6 @@ Steps Area::readAreaSteps(rt::String areaId, rt::Ref<rt::io::Input> in, int32_t 
   area->set_vehicle(rt::Dynamic(vehicle));
   const record_detail::PoolMark objectsMark(&world::Object::__objects);
   const record_detail::PoolMark structuresMark(&structure::Structure::__structures);
-
   if (v < 64) {
     try {
       Steps body = area->readSteps(in, v);
