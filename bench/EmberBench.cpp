@@ -35,8 +35,8 @@
 // ember_proc_ms and lua_ms are the medians of those processes, ratio =
 // ember_proc_ms / lua_ms (the goal: at most 1.3 for each, at most 1.0 for
 // their geometric mean), luajit_ms / ratio_joff the same against LuaJIT's
-// interpreter, rounds the rounds taken (the main thread is marked first, as
-// the game program does). Without lua5.4 installed the Lua counters are left
+// interpreter, rounds the rounds taken (the heap policy is set and the main
+// thread marked first, as the game program does: rt::ProcessHeap). Without lua5.4 installed the Lua counters are left
 // out. BM_EmberLuaGeomean gives the geometric mean of the eight ratios
 // (geomean_ratio). BM_EmberTree* run the same workloads on the resolved tree
 // (Interp.useBytecode off), the path before the bytecode.
@@ -81,6 +81,7 @@
 #include "ember/Parser.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/MainThread.hpp"
+#include "runtime/ProcessHeap.hpp"
 #include "runtime/RunBudget.hpp"
 
 namespace emberbench {
@@ -547,15 +548,17 @@ bool didWork(const Workload& w, const rt::Dynamic& last, const emberbench::Mob& 
 }
 
 // A workload ready to run: an interpreter with the benchmark's object as
-// `mob`, and the parsed script. The game's program marks its main thread
-// first thing; releases on the main thread then take the cycle collector's
-// short path, as they do in the game.
+// `mob`, and the parsed script. The game's program sets its heap policy and
+// marks its main thread first thing; releases on the main thread then take
+// the cycle collector's short path, and large blocks freed by one run serve
+// the next, as they do in the game.
 struct Prepared {
   rt::Ref<ember::Interp> interp;
   rt::Ref<emberbench::Mob> mob;
   rt::Ref<ember::Expr> tree;
 };
 Prepared prepare(const Workload& w, bool bytecode) {
+  rt::ProcessHeap::configure();
   rt::MainThread::init();
   Prepared p{rt::make<ember::Interp>(), rt::make<emberbench::Mob>(), nullptr};
   p.interp->useBytecode = bytecode;

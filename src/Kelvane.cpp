@@ -1,4 +1,5 @@
-// Process entry of the game program: marks the main thread for the runtime,
+// Process entry of the game program: sets the heap policy (rt::ProcessHeap),
+// marks the main thread for the runtime,
 // builds (and so checks) every binding table, keeps the command line for the platform, and hands over to the entry class,
 // which builds the application configuration, runs the event loop inside a
 // catch-all ("Error" report, exit code -1) and returns the exit code.
@@ -8,8 +9,10 @@
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/MainThread.hpp"
+#include "runtime/ProcessHeap.hpp"
 
 int main(int argc, char** argv) {
+  rt::ProcessHeap::configure();
   rt::MainThread::init();
   rt::ClassInfo::buildAll();  // a broken table stops the program here; statics' start values are kept
   platform::System::setArgs(argc, argv);

@@ -87,6 +87,7 @@ enum class VmOp : uint8_t {
   AddK,
   SubK,
   StopTest,  // R[a] a stop value (held in a name, say): break jumps to b, continue to c (< 0: fail), return returns; else jump to d
+  TickJump,  // one step of the run budget, then jump to a (a while loop's way back, past its Tick)
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

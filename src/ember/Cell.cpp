@@ -37,10 +37,13 @@ rt::String Cell::toString() {
   return rt::String("{r: ") + r.toString() + "}";
 }
 
-// The value "r" is a field of the binding table, which the base walks.
-void Cell::__traverse(rt::Tracer& t) { rt::Object::__traverse(t); }
+// The value "r", the one reference field of the binding table, read
+// directly: the collector asks a cell whether it holds a reference each time
+// one of its holders lets go of it (a closure made in a loop, say), and the
+// base's walk of the table's fields costs several calls for that one field.
+void Cell::__traverse(rt::Tracer& t) { t.visit(r); }
 
-void Cell::__clearRefs() { rt::Object::__clearRefs(); }
+void Cell::__clearRefs() { r = rt::Dynamic(); }
 
 RT_REGISTER(Cell, "com.tamsinvoll.ember.Cell", rt::Object)
 void Cell::__reflect(rt::ClassBuilder<Cell>& b) {

@@ -106,6 +106,7 @@ class Builder {
       case VmOp::JumpCmpNeK:
       case VmOp::JumpEq:
       case VmOp::Jump:
+      case VmOp::TickJump:
       case VmOp::JumpIf: return back(i.a);
       case VmOp::ForPrep:
       case VmOp::ForLoop:
@@ -137,6 +138,7 @@ class Builder {
       case VmOp::GuardTest:
       case VmOp::Return:
       case VmOp::Tick:
+      case VmOp::TickJump:
       case VmOp::StopTest:
       case VmOp::BadStop:
       case VmOp::Throw: return 0;
@@ -929,7 +931,10 @@ class Builder {
         if (n->op == NodeOp::While) {
           cond(n->a, false, brk);
           loopBody(n->b, brk, top);
-          jump(top);
+          // The way back takes the pass's step itself and goes on at the
+          // condition: one dispatch fewer a pass (continue still comes
+          // back through the Tick).
+          emit(VmOp::TickJump, top.at + 1);
         } else {
           loopBody(n->b, brk, cont);
           place(cont);

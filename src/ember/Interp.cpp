@@ -11,6 +11,7 @@
 
 #include "ember/Code.hpp"
 #include "ember/Scope.hpp"
+#include "ember/StopValue.hpp"
 #include "ember/VmStack.hpp"
 #include "runtime/ArrayBase.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -23,7 +24,7 @@ using rt::Dynamic;
 
 namespace {
 
-Dynamic makeStop(const char* what) { return Dynamic(rt::anon({{"__STOP", what}})); }
+Dynamic makeStop(const char* what) { return Dynamic(rt::make<StopValue>(what)); }
 
 Dynamic traceFunction(rt::Args a) {
   rt::Ref<rt::Anon> rec = Interp::posInfos();
@@ -56,11 +57,15 @@ Interp::Interp(rt::Ref<rt::DynStringMap> vars) {
   if (vars) {
     variables = std::move(vars);
   } else {
+    // Keyed by the names' interned texts, as a script's own declarations
+    // are: a read of one remembers its entry only for such a key (see
+    // Exec::name), so "true" and "false" in a loop are one check each, not
+    // a look-up.
     variables = rt::make<rt::DynStringMap>();
-    variables->set("null", Dynamic());
-    variables->set("true", Dynamic(true));
-    variables->set("false", Dynamic(false));
-    variables->set("trace", Dynamic(rt::nativeFunction(&traceFunction)));
+    variables->set(rt::Atom("null").str(), Dynamic());
+    variables->set(rt::Atom("true").str(), Dynamic(true));
+    variables->set(rt::Atom("false").str(), Dynamic(false));
+    variables->set(rt::Atom("trace").str(), Dynamic(rt::nativeFunction(&traceFunction)));
   }
   initOps();
 }

@@ -123,6 +123,19 @@ constexpr double kWholeRange = 4611686018427387904.0;
     putIntegral(out, x.rawInt() % y.rawInt());
     return;
   }
+  // A whole Float within the Int range (most counters past the storage
+  // rule's Int range are such Floats) by a positive Int: the Int remainder,
+  // a narrower division than the one below and the same value.
+  if (x.isFloat() && y.isInt() && y.rawInt() > 0) {
+    const double u = x.rawFloat();
+    if (u > -2147483649.0 && u < 2147483648.0) {
+      const auto xi = static_cast<int32_t>(u);
+      if (static_cast<double>(xi) == u) {
+        putIntegral(out, xi % y.rawInt());
+        return;
+      }
+    }
+  }
   // Whole numbers (an integral sum stored as a Float) by a positive whole
   // divisor, well inside the 64-bit range: the integer remainder is the
   // floating one exactly, as Exec::mod computes it.
@@ -443,9 +456,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK, &&L_StopTest,
+          &&L_SubK, &&L_StopTest, &&L_TickJump,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::StopTest) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::TickJump) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -809,6 +822,12 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     in->tick();
     VM_NEXT;
   }
+  VM_CASE(TickJump) {
+    // A while loop's next pass: its Tick, then its condition.
+    in->tick();
+    ip = VM_AT(ip->a);
+    VM_DISPATCH;
+  }
   VM_CASE(ForPrep) {
     const int32_t lo = V(ip->b).toInt();
     const int32_t hi = V(ip->c).toInt();
@@ -910,9 +929,15 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     const Dynamic& y = V(ip->c);
     const Op c = ip->n->code;
     double u, w;
-    if (c == Op::AssignAdd && floatOf(x, u) && floatOf(y, w)) {
-      // Exact for two Ints as well, so the float-storage rule gives the same value.
-      putNumber(R[ip->a], u + w);
+    if ((c == Op::AssignAdd || c == Op::AssignSub || c == Op::AssignMul || c == Op::AssignDiv) &&
+        floatOf(x, u) && floatOf(y, w)) {
+      // Two numbers in place: "-=", "*=" and "/=" compute them as floats
+      // and store by the float-storage rule, as compound() does ("+=" of
+      // two Ints is exact as floats too).
+      putNumber(R[ip->a], c == Op::AssignAdd   ? u + w
+                          : c == Op::AssignSub ? u - w
+                          : c == Op::AssignMul ? u * w
+                                               : u / w);
     } else {
       Dynamic v = compound(c, x, y);
       in->chargeText(v);

@@ -16,7 +16,7 @@ namespace {
 // stage has one, so it passes the event on without converting it.
 class FrameHook final : public rt::Function {
  public:
-  explicit FrameHook(LerpSprite* sprite) : sprite_(sprite) {}
+  explicit FrameHook(LerpSprite* sprite) : sprite_(sprite) { identity_ = sprite; }
   int arity() const override { return 1; }
   rt::Dynamic call(rt::Args args) override {
     if (sprite_->resting() && !sprite_->tracks) return rt::Dynamic();  // nothing to step: not even held

@@ -16,6 +16,7 @@
 // helpers several sources share.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -372,6 +373,11 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // (true only for the local player's own save being loaded).
   static rt::Ref<world::Area> readBody(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& player,
                                        const rt::Dynamic& state, const rt::Ref<rt::DynStringMap>& remote, bool grant);
+  // readBody as a read that pauses after the state, after each remote player
+  // and inside the area records (mining::Steps); the area lands in `*area`,
+  // which must outlive it.
+  static Steps readBodySteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Dynamic player, rt::Dynamic state,
+                             rt::Ref<rt::DynStringMap> remote, bool grant, rt::Ref<world::Area>* area);
   // One world-object record, through the world-object class.
   static void saveObject(const rt::Dynamic& object, const rt::Ref<rt::io::Output>& out);
   static rt::Dynamic loadObject(const rt::Ref<rt::io::Input>& in, int32_t version);
@@ -428,6 +434,20 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // back afterwards, nothing is granted) and returns its header; throws when
   // any part does not read.
   static rt::Ref<rt::Anon> checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version);
+  // importDecoded with the whole read spread over frames: a slice a drain of
+  // the main thread's queue (rt::MainThread), each slice at most
+  // IMPORT_SLICE_RECORDS records and about IMPORT_SLICE_SECONDS long (at
+  // least one record), the check's registries and state swapped in for each
+  // (main::SaveCheck), so the frames in between run on the live game. `done`
+  // gets importSlot's record, or null (logged) when any part does not read,
+  // in the slice that ends the read. The first slice runs at the next drain.
+  static void importDecodedApart(const rt::Ref<rt::io::Bytes>& data, int32_t version,
+                                 std::function<void(const rt::Ref<rt::Anon>&)> done);
+  static int64_t IMPORT_SLICE_RECORDS;
+  static double IMPORT_SLICE_SECONDS;
+  // How many such reads are underway (begun, their record not yet handed
+  // over, or their queued slice not yet dropped).
+  static int32_t importsUnderway();
   // The player's save command.
   static void save(const rt::Dynamic& player);
   // ==== end slots ====

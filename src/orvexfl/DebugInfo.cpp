@@ -111,7 +111,8 @@ void DebugInfoText::update(const rt::Ref<rt::Event>&) {
       const rt::String w = watch->get(i);
       rt::Dynamic value;
       try {
-        value = events::EventHandler::_execute(w, console ? console->vars : nullptr, nullptr);
+        rt::Ref<DeveloperConsole> c = console.lock();
+        value = events::EventHandler::_execute(w, c ? c->vars : nullptr, nullptr);
       } catch (const rt::Throw& t) {
         value = t.value();
       } catch (const std::exception& e) {
@@ -157,7 +158,7 @@ void orvexfl::_DeveloperConsole::DebugInfoText::__reflect(rt::ClassBuilder<Debug
   b.ctor<rt::Ref<rt::Array<rt::String>>, rt::Ref<DeveloperConsole>, rt::Ref<platform::display::Sprite>>()
       .field("times", &T::times)
       .field("watch", &T::watch)
-      .field("console", &T::console)
+      .property("console", &T::get_console, &T::set_console)
       .field("down", &T::down)
       .field("up", &T::up)
       .field("latency", &T::latency)

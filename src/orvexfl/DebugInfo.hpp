@@ -39,6 +39,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Subscription.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace orvexfl {
 
@@ -57,7 +58,11 @@ class DebugInfoText : public TextSprite {
 
   rt::Ref<rt::Array<double>> times;  // refresh times (ms) of the last second, oldest first
   rt::Ref<rt::Array<rt::String>> watch;
-  rt::Ref<DeveloperConsole> console;
+  // The console whose variables the watches read (held weakly: the console
+  // holds the overlay, and the overlay this text through its child list).
+  rt::WeakRef<DeveloperConsole> console;
+  rt::Ref<DeveloperConsole> get_console() const { return console.lock(); }
+  void set_console(const rt::Ref<DeveloperConsole>& c) { console = c; }
   rt::Ref<rt::Array<double>> down;     // bytes received per refresh
   rt::Ref<rt::Array<double>> up;       // bytes sent per refresh
   rt::Ref<rt::Array<double>> latency;  // latency sample (ms) per refresh

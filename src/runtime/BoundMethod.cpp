@@ -7,6 +7,7 @@ namespace rt {
 BoundMethod::BoundMethod(Object* target, const Member* method, bool owned)
     : target_(target), method_(method), owned_(owned) {
   if (owned_ && target_) target_->retain();
+  identity_ = target_;
   RunBudget::noteObject(sizeof(BoundMethod));  // a method value a script keeps costs its block
 }
 
@@ -25,6 +26,7 @@ void BoundMethod::__clearRefs() {
   if (owned_ && target_) {
     Object* gone = target_;
     target_ = nullptr;
+    identity_ = nullptr;
     gone->release();
   }
 }

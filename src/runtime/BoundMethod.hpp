@@ -42,6 +42,7 @@ template <class C, class M>
 class BoundMember : public Function {
  public:
   BoundMember(C* target, M m, bool owned) : raw_(target), m_(m) {
+    identity_ = target;
     if (owned)
       strong_ = Ref<C>(target);
     else

@@ -60,7 +60,7 @@ class EventDispatcher::Walk {
 
 namespace {
 bool sameListener(const Ref<Function>& a, const Ref<Function>& b) {
-  return a.get() == b.get() || a->equals(*b);
+  return a.get() == b.get() || (a->mayEqual(*b) && a->equals(*b));
 }
 // An event dispatched again and again (one per frame) already names its
 // target: leave the count alone then.

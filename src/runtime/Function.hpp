@@ -20,6 +20,12 @@ class Function : public Object {
   // Two bound methods of one object and one method are equal; other
   // functions are equal only to themselves.
   virtual bool equals(const Function& other) const { return this == &other; }
+  // False when the two cannot be equal because they stand for different
+  // objects (see `identity_`): dispatchers ask it before `equals`, so a
+  // search of a long listener list does not cast every entry.
+  bool mayEqual(const Function& other) const noexcept {
+    return !identity_ || !other.identity_ || identity_ == other.identity_;
+  }
   String toString() override { return String("<function>"); }
   // True once a binding that does not hold its target (rt::self) has lost
   // it: calling it does nothing then, and dispatchers drop it when they
@@ -42,6 +48,11 @@ class Function : public Object {
   // case costs a byte test, not a virtual call).
   bool mayExpire_ = false;
   virtual bool targetGone() const { return false; }
+  // The object a binding stands for, set by functions whose `equals` holds
+  // only between bindings of one object (a bound member, a listener of one
+  // renderer); null when unknown. Two functions whose identities are both
+  // set and differ are never equal.
+  const void* identity_ = nullptr;
 };
 
 // A native callable over the raw argument list.

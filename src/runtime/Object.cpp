@@ -186,6 +186,19 @@ void Object::releaseShared() const noexcept {
 }
 
 void Object::localZero() const noexcept {
+  // Most objects never leave their thread: no other thread holds a count
+  // (their counts are all in shared_, as are the flags of a count another
+  // thread dropped), and none has a weak reference (the only way to reach
+  // an object without a count). Nothing can change shared_ meanwhile, so the
+  // merge is a plain store and the object dies with no atomic step. The
+  // acquire pairs with the release of another thread's last count, and so
+  // also shows a weak block it made before.
+  if (shared_.load(std::memory_order_acquire) == 0 && !weak_.load(std::memory_order_relaxed)) [[likely]] {
+    local_.store(kLocalNone, std::memory_order_relaxed);
+    shared_.store(kSharedMerged, std::memory_order_relaxed);
+    destroyLast();
+    return;
+  }
   // Everything this object is touched for comes before the merge: once
   // merged with references left, another thread may free it at any moment.
   local_.store(kLocalNone, std::memory_order_relaxed);

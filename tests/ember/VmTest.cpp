@@ -142,6 +142,20 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
   });
 }
 
+// The stop values are one each for the whole process: a script holding one
+// cannot write a field on it, so no run sees another's (each case runs three
+// times, on fresh interpreters).
+TEST(EmberVm, StopValuesTakeNoFields) {
+  expectAll({
+      {"function f() { var x = break; var w = 0; try { x.w = 1; } catch (e: Dynamic) { w = e; } "
+       "return [w, x.w, x == break].join(','); } f()",
+       "String:Invalid field:w,null,true"},
+      {"function f() { var o = return 1; var r = 0; try { o.w += 1; } catch (e: Dynamic) { r = e; } "
+       "return [r, o.w].join(','); } f()",
+       "String:Invalid field:w,null"},
+  });
+}
+
 TEST(EmberVm, TryInsideLoops) {
   expectAll({
       {"var s = 0; for (i in 0...5) { try { if (i % 2 == 0) throw i; s += 10; } catch (e: Dynamic) { s += e; } } s",
@@ -264,6 +278,19 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
        "(a + 2) % -3, (x + 1.5) % 1000, (x + 0.25) % 2, (t + 1) % 3 == (t + 1) % 3, (z + 1) % 5, (a + 6) % 256].join(',')",
        "String:1,-5,8,0.25,2,false,0,2,0.75,false,NaN,0"},
       {"var a = 250; (a + 10) % 1000", "Float:260"},
+      {"var a = 5; a -= 7; var b = 3; b *= 100; var c = 7; c /= 2; var d = 2147483647; d *= 2; var e = 0; e -= 1; "
+       "var f = 1.5; f -= 0.5; var g = 'x'; g -= 1; var h = null; h *= 2; var k = 1; k /= 0; var m = 300; m -= 44; "
+       "var p = 9; p /= 3; [a, b, c, d, e, f, g, h, k, m, p].join(',')",
+       "String:-2,300,3.5,4294967294,-1,1,NaN,0,Infinity,256,3"},
+      {"var a = 3000; var b = -3000; var c = 2147483647; var d = -2147483648; var e = 2147483648; var g = 1e10; "
+       "var h = 3000.5; var k = -0.0; var m = -2147483649; [a % 7, b % 7, c % 10, d % 10, e % 10, g % 7, h % 7, k % 5, "
+       "m % 10, a % 1, (a * 1.0) % 256].join(',')",
+       "String:4,-4,7,-8,8,4,4.5,0,-9,0,184"},
+      {"var a = 3000; a % 7", "Int:4"},
+      {"var e = 0; e -= 1; e", "Int:-1"},
+      {"var m = 300; m -= 45; m", "Int:255"},
+      {"var m = 300; m -= 44; m", "Float:256"},
+      {"var b = 2.5; b *= 2; b", "Int:5"},
       {"var a = 250; var s = 0.0; for (i in 0...3) s = (s + a) % 7; s", "Int:1"},
   });
 }

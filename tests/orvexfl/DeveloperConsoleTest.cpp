@@ -27,10 +27,12 @@
 #include "platform/System.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Thread.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 #include "platform/net/LoopbackServer.hpp"
 #include "ui/TextFieldTestSupport.hpp"
 
@@ -570,6 +572,19 @@ TEST_F(DeveloperConsoleTest, DebugAndWatchShowTheOverlay) {
   enter(c, "debug!hide");  // the part from character 6 is "hide"
   EXPECT_EQ(overlay->get_parent(), nullptr);
   EXPECT_EQ(newest()->secondColor, 0xFFFFFF);  // no error lines
+}
+
+TEST_F(DeveloperConsoleTest, AnEndedConsoleThatShowedTheOverlayIsFreed) {
+  rt::WeakRef<DeveloperConsole> gone;
+  {
+    rt::Ref<DeveloperConsole> c = open();
+    enter(c, "watch 1 + 1");
+    ASSERT_TRUE(c->debug_info);
+    gone = c;
+  }
+  DeveloperConsole::end();
+  rt::collectCycles();
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST_F(DeveloperConsoleTest, CopyLogButtonAndPopup) {

@@ -94,6 +94,31 @@ TEST_F(EventDispatcherTest, RemoveFindsTheListenerByEquality) {
   d->removeEventListener("nothing", nullptr);
 }
 
+// Equal to every other Twin: a function that names no object it stands for
+// is told apart by `equals` alone.
+class Twin : public Function {
+ public:
+  Dynamic call(Args) override { return Dynamic(); }
+  bool equals(const Function& other) const override { return dynamic_cast<const Twin*>(&other) != nullptr; }
+};
+
+TEST_F(EventDispatcherTest, RemovalTellsBindingsOfOtherObjectsApart) {
+  auto d = make<EventDispatcher>();
+  auto a = make<Counter>(), b = make<Counter>(), c = make<Counter>();
+  d->addEventListener("x", bind(a, &Counter::on));
+  d->addEventListener("x", self(b.get(), &Counter::on));
+  d->addEventListener("x", make<Twin>());
+  d->removeEventListener("x", self(c.get(), &Counter::on));  // another object's binding
+  EXPECT_EQ(d->listenerCount("x"), 3);
+  d->removeEventListener("x", bind(b, &Counter::on));  // a strong binding equals the weak one
+  EXPECT_EQ(d->listenerCount("x"), 2);
+  d->removeEventListener("x", make<Twin>());
+  EXPECT_EQ(d->listenerCount("x"), 1);
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(a->hits, 1);
+  EXPECT_EQ(b->hits, 0);
+}
+
 // Each case: listeners a, b, c (priority 0); `a` changes things on its first
 // call only. The two lines are what the first and the second dispatch call.
 struct ChangeCase {

@@ -207,6 +207,15 @@ void markStructureItemsSeen(const rt::Ref<world::Areas>& areas, const rt::Ref<rt
 rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::Dynamic& player,
                                     const rt::Dynamic& state, const rt::Ref<rt::DynStringMap>& remote,
                                     bool granted) {
+  rt::Ref<world::Area> area;
+  readBodySteps(in, version, player, state, remote, granted, &area).runWhole();
+  return area;
+}
+
+MINING_STEPS Steps Main::readBodySteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Dynamic player,
+                                       rt::Dynamic state, rt::Ref<rt::DynStringMap> remote, bool granted,
+                                       rt::Ref<world::Area>* read) {
+  *read = nullptr;
   rt::Ref<Player> p = player.as<Player>();
   if (!p) rt::throwString(rt::kNullObjectReference);
   if (version >= 66) {
@@ -217,8 +226,13 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
     s->readContacts(in, version, granted);
     s->readRecipes(in, version, granted);
     p->state = s;
+    co_yield Steps::pause;
   }
-  rt::Ref<world::Areas> areas = world::Areas::read(in, version);
+  rt::Ref<world::Areas> areas = rt::make<world::Areas>();
+  {
+    Steps list = world::Areas::readSteps(in, version, areas);
+    co_await list;
+  }
   p->areas = areas;
   if (version >= 75) {
     for (;;) {
@@ -226,6 +240,7 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
       if (name.isNull()) break;
       rt::Dynamic other = loadRemotePlayer(areas, in, version);
       if (remote) remote->set(name, other);
+      co_yield Steps::pause;
     }
   }
   rt::Ref<world::Area> area;
@@ -234,8 +249,13 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
     int32_t x = in->readInt32();
     int32_t y = in->readInt32();
     rt::String outerId = in->readStr();
-    rt::Ref<world::Area> outer = areas->exists(outerId) ? areas->get(outerId)
-                                                        : world::Area::readArea(outerId, in, version, nullptr);
+    rt::Ref<world::Area> outer;
+    if (areas->exists(outerId)) {
+      outer = areas->get(outerId);
+    } else {
+      Steps record = world::Area::readAreaSteps(outerId, in, version, nullptr, &outer);
+      co_await record;
+    }
     rt::Dynamic vehicle = outer ? getVehicle(outer, marker, x, y) : rt::Dynamic();
     if (!vehicle.isNull()) {
       area = interiorOf(vehicle, areas);
@@ -244,13 +264,15 @@ rt::Ref<world::Area> Main::readBody(const rt::Ref<rt::io::Input>& in, int32_t ve
       p->setPosition(x, y, true);
       area = outer;
     }
+  } else if (areas->exists(p->location)) {
+    area = areas->get(p->location);
   } else {
-    area = areas->exists(p->location) ? areas->get(p->location)
-                                      : world::Area::readArea(p->location, in, version, nullptr);
+    Steps record = world::Area::readAreaSteps(p->location, in, version, nullptr, &area);
+    co_await record;
   }
   if (!area) rt::throwString(AREA_CORRUPT);
   if (version < 70) markStructureItemsSeen(areas, p->seen_items);
-  return area;
+  *read = area;
 }
 
 }  // namespace mining

@@ -3,6 +3,7 @@
 #include "mining/Main.hpp"
 
 #include "mining/main/Internal.hpp"
+#include "mining/main/SaveCheck.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
 #include "mining/network/Client.hpp"
@@ -20,12 +21,15 @@
 #include "runtime/Anon.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/MainThread.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Base64.hpp"
 #include "runtime/io/Bytes.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -219,6 +223,7 @@ rt::Ref<rt::Anon> Main::importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_
     // The whole save is read once on a scratch application state, so a body
     // that would not load is refused here rather than after it was stored.
     rt::Ref<rt::Anon> header = checkSave(data, version);
+    if (!header) rt::throwString("The save did not read");
     rt::Ref<rt::Anon> r = rt::make<rt::Anon>();
     r->set(rt::Atom("version"), rt::Dynamic(version));
     r->set(rt::Atom("data"), rt::Dynamic(data));
@@ -262,56 +267,66 @@ void Main::save(const rt::Dynamic& player) {
   savedSound();
 }
 
+rt::Ref<rt::Anon> Main::checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
+  main::SaveCheck check(data, version);
+  while (check.step(INT64_MAX, 1e9)) {
+  }
+  return check.header();
+}
+
+int64_t Main::IMPORT_SLICE_RECORDS = INT64_MAX;
+double Main::IMPORT_SLICE_SECONDS = 0.004;
+
 namespace {
 
-// A static swapped for a scratch value for the length of a scope and put
-// back afterwards (the same object, untouched).
-template <class T>
-class Scratch {
- public:
-  Scratch(T& slot, T scratch) : slot_(slot), kept_(slot) { slot_ = std::move(scratch); }
-  ~Scratch() { slot_ = kept_; }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+int32_t underway = 0;
 
- private:
-  T& slot_;
-  T kept_;
+// A check spread over frames and what it hands over at its end.
+struct ApartImport {
+  main::SaveCheck check;
+  rt::Ref<rt::io::Bytes> data;
+  int32_t version;
+  std::function<void(const rt::Ref<rt::Anon>&)> done;
+  ApartImport(const rt::Ref<rt::io::Bytes>& d, int32_t v, std::function<void(const rt::Ref<rt::Anon>&)> f)
+      : check(d, v), data(d), version(v), done(std::move(f)) {
+    ++underway;
+  }
+  ~ApartImport() { --underway; }
+  ApartImport(const ApartImport&) = delete;
+  ApartImport& operator=(const ApartImport&) = delete;
 };
 
-// An empty registry in place of `table` (none while its owner has made none).
-template <class Map>
-rt::Ref<Map> emptyLike(const rt::Ref<Map>& table) {
-  return table ? rt::make<Map>() : nullptr;
+// One slice of the check; the next one is queued for the next drain (once a
+// frame), the last one hands over the record, or null.
+void importSlice(const std::shared_ptr<ApartImport>& import) {
+  bool more = false;
+  try {
+    more = import->check.step(Main::IMPORT_SLICE_RECORDS, Main::IMPORT_SLICE_SECONDS);
+  } catch (...) {
+    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+  }
+  if (more) {
+    rt::MainThread::post(rt::fn([import]() { importSlice(import); }));
+    return;
+  }
+  rt::Ref<rt::Anon> r;
+  if (rt::Ref<rt::Anon> header = import->check.header()) {
+    r = rt::make<rt::Anon>();
+    r->set(rt::Atom("version"), rt::Dynamic(import->version));
+    r->set(rt::Atom("data"), rt::Dynamic(import->data));
+    r->set(rt::Atom("header"), rt::Dynamic(header));
+  }
+  import->done(r);
 }
 
 }  // namespace
 
-rt::Ref<rt::Anon> Main::checkSave(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
-  // The live area, object and structure registries; the id counters are put
-  // back as they were.
-  Scratch areas(world::Area::__areas, emptyLike(world::Area::__areas));
-  Scratch areaIds(world::Area::__current_id, world::Area::__current_id);
-  Scratch objects(world::Object::__objects, emptyLike(world::Object::__objects));
-  Scratch objectIds(world::Object::__current_id, world::Object::__current_id);
-  Scratch structures(structure::Structure::__structures, emptyLike(structure::Structure::__structures));
-  Scratch structureIds(structure::Structure::__current_id, structure::Structure::__current_id);
-  rt::Ref<Main> app = running();
-  rt::Ref<State> state = rt::make<State>();
-  const rt::Ref<rt::Object> keptState = app ? app->state : nullptr;
-  struct Restore {
-    rt::Ref<Main> app;
-    rt::Ref<rt::Object> kept;
-    ~Restore() {
-      if (app) app->state = kept;
-    }
-  } restore{app, keptState};
-  if (app) app->state = state;
-  rt::Ref<rt::io::BytesInput> in = openSave(data);
-  in->readUInt16();
-  rt::Ref<rt::Anon> header = readHeader(in, version);
-  readBody(in, version, header->get(rt::Atom("player")), rt::Dynamic(state), rt::make<rt::DynStringMap>(), false);
-  return header;
+int32_t Main::importsUnderway() { return underway; }
+
+void Main::importDecodedApart(const rt::Ref<rt::io::Bytes>& data, int32_t version,
+                              std::function<void(const rt::Ref<rt::Anon>&)> done) {
+  auto import = std::make_shared<ApartImport>(data, version, std::move(done));
+  rt::MainThread::post(rt::fn([import]() { importSlice(import); }));
 }
 
 }  // namespace mining

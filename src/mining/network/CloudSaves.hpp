@@ -185,15 +185,18 @@ class CloudSaves : public rt::Object {
   static rt::String localDigest(int32_t slot);
   // A download's reply: stored when it has the listed digest and reads.
   // Replies of PREPARE_APART bytes or more are digested and decoded on a
-  // worker (the slot counts as transferred meanwhile, isPreparing) and
-  // finished on the main thread at a later drain; shorter ones at once.
+  // worker, then a save is read whole in slices across frames
+  // (Main::importDecodedApart) before it is stored; the slot counts as
+  // transferred meanwhile (isPreparing). Shorter ones are finished at once.
   static void getSave(int32_t slot, const rt::String& md5, const rt::String& reply);
   static int32_t PREPARE_APART;
   static bool isPreparing(int32_t slot);
   // getSave's main-thread end: `matches` tells the digest check, `bytes` and
   // `version` the decoded save (slots 0..9), `refusal` why it did not decode.
+  // `apart`: the end of a worker's preparation, which ends the slot's count
+  // in isPreparing; a save is then read in slices before "end_sync".
   static void finishSave(int32_t slot, const rt::String& reply, bool matches, const rt::Ref<rt::io::Bytes>& bytes,
-                         int32_t version, const rt::Dynamic& refusal);
+                         int32_t version, const rt::Dynamic& refusal, bool apart = false);
   static void setSlot(int32_t slot, const rt::String& data);
   // Stores an imported save (Main::importSlot's record; null: nothing) in
   // the slot, or hands it to the overwrite prompt when it is older.

@@ -33,7 +33,10 @@ const rt::Atom kAddedToStage("addedToStage"), kRemovedFromStage("removedFromStag
 // drops it as expired). Two hooks of one bar are equal.
 class FrameHook final : public rt::Function {
  public:
-  explicit FrameHook(ObjectHealthBar* bar) : bar_(bar) { mayExpire_ = true; }
+  explicit FrameHook(ObjectHealthBar* bar) : bar_(bar) {
+    mayExpire_ = true;
+    identity_ = bar;
+  }
   int arity() const override { return 1; }
   rt::Dynamic call(rt::Args) override {
     if (bar_) bar_->frameStep();
@@ -43,7 +46,10 @@ class FrameHook final : public rt::Function {
     auto* h = dynamic_cast<const FrameHook*>(&other);
     return h && h->bar_ == bar_;
   }
-  void release() { bar_ = nullptr; }
+  void release() {
+    bar_ = nullptr;
+    identity_ = nullptr;
+  }
 
  protected:
   bool targetGone() const override { return bar_ == nullptr; }

@@ -17,6 +17,7 @@
 #include "mining/item/BaseInventory.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/structure/Storehouse.hpp"
+#include "mining/Steps.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -278,6 +279,12 @@ class Area : public tiles::TileMap {
   // again when it fails.
   static rt::Ref<Area> readArea(const rt::String& id, const rt::Ref<rt::io::Input>& in, int32_t version,
                                 const rt::Ref<rt::Object>& vehicle);
+  // read and readArea as reads that pause after each structure and each
+  // object record (mining::Steps); readAreaSteps leaves the area, or null,
+  // in `*read` (which must outlive it).
+  Steps readSteps(rt::Ref<rt::io::Input> in, int32_t version);
+  static Steps readAreaSteps(rt::String id, rt::Ref<rt::io::Input> in, int32_t version, rt::Ref<rt::Object> vehicle,
+                             rt::Ref<Area>* read);
   // The tile layer a generation script names: "back" 3, "ore" 1, else 0.
   static int32_t parseLayer(const rt::String& name);
   // ==== end record ====

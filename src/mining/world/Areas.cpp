@@ -188,29 +188,39 @@ void Areas::write(const rt::Ref<rt::io::Output>& out) {
 
 rt::Ref<Areas> Areas::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   rt::Ref<Areas> r = rt::make<Areas>();
+  readSteps(in, version, r).runWhole();
+  return r;
+}
+
+MINING_STEPS Steps Areas::readSteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Ref<Areas> into) {
   if (version < 31) {
     rt::Ref<Area> a = readRecord(rt::String(), in, version);
-    if (a) r->map->set(a->id, a);
-    return r;
+    if (a) into->map->set(a->id, a);
+    co_return;
   }
   for (;;) {
     rt::String id;
+    bool broken = false;
     try {
       id = in->readStr();
       if (id.isNull()) break;
-      rt::Ref<Area> a = readRecord(id, in, version);
-      if (!a) continue;
-      r->map->set(id, a);
-      if (a->__id < 0) a->__assignId();
+      rt::Ref<Area> a;
+      Steps record = Area::readAreaSteps(id, in, version, nullptr, &a);
+      co_await record;
+      if (a) {
+        into->map->set(id, a);
+        if (a->__id < 0) a->__assignId();
+      }
     } catch (...) {
       // A stream that ends early or breaks: the areas read so far stay, the
       // rest of the list is lost, and the load is marked incomplete.
       orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Failed to read area: " + id.std())));
       mining::Main::error = true;
-      break;
+      broken = true;
     }
+    if (broken) break;
+    co_yield Steps::pause;
   }
-  return r;
 }
 
 }  // namespace mining::world

@@ -87,6 +87,9 @@ class Areas : public rt::EventDispatcher {
 
   void write(const rt::Ref<rt::io::Output>& out);
   static rt::Ref<Areas> read(const rt::Ref<rt::io::Input>& in, int32_t version);
+  // read as a read into `into` that pauses after each area record and
+  // inside it (mining::Steps).
+  static Steps readSteps(rt::Ref<rt::io::Input> in, int32_t version, rt::Ref<Areas> into);
 
   // The area start and stop the registry performs (as Area.init / destroy).
   static void startArea(const rt::Ref<Area>& area);

@@ -91,6 +91,12 @@ void RunAction::run(const rt::Dynamic& xml, const rt::Ref<rt::Function>& onCompl
     complete = rt::bind(next, &RunNext::runNext);
   }
 
+  // A definition without the action (most areas have no "onRead") only
+  // completes: no variables are made for it, as none would be read.
+  if (!Main::mayHaveEvent(def, action)) {
+    if (complete) complete->call(rt::Args());
+    return;
+  }
   rt::Ref<rt::DynStringMap> vars = orvexfl::events::EventHandler::createVariables();
   if (player) bindPlayer(vars, player);
   vars->set(rt::String("version"), rt::Dynamic(version));

@@ -40,6 +40,7 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace orvexfl::adv {
 
@@ -719,11 +720,13 @@ void AdvApp::gain_focus(const rt::Ref<platform::events::FocusEvent>& e) {
   rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
   if (!e || e->target.get() != static_cast<rt::Object*>(stage.get())) return;
   if (focus_popup && focus_popup->get_stage()) {
-    rt::Ref<lerps::LerpSprite> popup = focus_popup;
-    popup->lerp(rt::make<lerps::AlphaKeyframe>(0), FADE_FRAMES, rt::fn([popup] {
-                  // A loss of the focus during the fade brought the notice back.
-                  if (hasFocus) OrvexFL::remove(popup);
-                }));
+    // The completion is kept by the notice's own fade, so it knows the
+    // notice weakly: an app that ends mid-fade frees the notice with it.
+    rt::WeakRef<lerps::LerpSprite> popup = focus_popup;
+    focus_popup->lerp(rt::make<lerps::AlphaKeyframe>(0), FADE_FRAMES, rt::fn([popup] {
+                        // A loss of the focus during the fade brought the notice back.
+                        if (rt::Ref<lerps::LerpSprite> p = popup.lock(); p && hasFocus) OrvexFL::remove(p);
+                      }));
   }
   addFrameListener(rt::fn([]() -> bool {
     hasFocus = true;

@@ -227,6 +227,7 @@ class DisplayObject : public rt::EventDispatcher {
   bool appearanceDirty_ = true;
   bool announcedOnStage_ = false;
   bool enterFrameRegistered_ = false;
+  bool isStage_ = false;  // set by the Stage constructor: asked of every child added
 
   Affine world_;
   Tint worldTint_;

@@ -47,18 +47,67 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 
 // --- structure without events ------------------------------------------------------
 
-std::vector<rt::Ref<DisplayObject>> DisplayObjectContainer::subtree(DisplayObject& root) {
+namespace {
+
+// One step of a pre-order walk: a child list and the next index in it.
+struct WalkFrame {
+  const std::vector<rt::Ref<DisplayObject>>* kids;
+  size_t next;
+};
+
+// The walk's stack, kept between walks. A walk calls nothing that could
+// start another, so one stack serves them all.
+std::vector<WalkFrame>& walkFrames() {
+  thread_local std::vector<WalkFrame> frames;
+  frames.clear();
+  return frames;
+}
+
+// A list of held display objects for one telling pass, taken from a small
+// store of lists and given back (emptied) when the pass ends, so passes do
+// not allocate. Passes nest (a listener adds or removes children), each
+// with its own list. The store keeps at most kKept lists of at most
+// kKeptCapacity entries.
+class HeldList {
+ public:
+  HeldList() {
+    std::vector<List>& s = store();
+    if (!s.empty()) {
+      list_ = std::move(s.back());
+      s.pop_back();
+    }
+  }
+  ~HeldList() {
+    list_.clear();  // the objects are let go here, as the pass ends
+    std::vector<List>& s = store();
+    if (s.size() < kKept && list_.capacity() <= kKeptCapacity) s.push_back(std::move(list_));
+  }
+  HeldList(const HeldList&) = delete;
+  HeldList& operator=(const HeldList&) = delete;
+
+  std::vector<rt::Ref<DisplayObject>>& get() { return list_; }
+
+ private:
+  using List = std::vector<rt::Ref<DisplayObject>>;
+  static constexpr size_t kKept = 8;
+  static constexpr size_t kKeptCapacity = 1 << 14;
+  static std::vector<List>& store() {
+    thread_local std::vector<List> lists;
+    return lists;
+  }
+  List list_;
+};
+
+}  // namespace
+
+void DisplayObjectContainer::subtree(DisplayObject& root, std::vector<rt::Ref<DisplayObject>>& out) {
   // Pre-order without recursion, over a stack of (children, next index).
-  std::vector<rt::Ref<DisplayObject>> out;
+  out.clear();
   out.emplace_back(&root);
-  struct Frame {
-    const std::vector<rt::Ref<DisplayObject>>* kids;
-    size_t next;
-  };
-  std::vector<Frame> frames;
+  std::vector<WalkFrame>& frames = walkFrames();
   if (root.kids_) frames.push_back({root.kids_, 0});
   while (!frames.empty()) {
-    Frame& f = frames.back();
+    WalkFrame& f = frames.back();
     if (f.next >= f.kids->size()) {
       frames.pop_back();
       continue;
@@ -67,16 +116,25 @@ std::vector<rt::Ref<DisplayObject>> DisplayObjectContainer::subtree(DisplayObjec
     out.emplace_back(k);
     if (k->kids_ && !k->kids_->empty()) frames.push_back({k->kids_, 0});
   }
-  return out;
 }
 
 void DisplayObjectContainer::setStage(DisplayObject& root, Stage* stage) {
   if (root.stage_ == stage) return;  // a subtree shares one stage
-  if (!root.kids_ || root.kids_->empty()) {
-    root.stage_ = stage;
-    return;
+  root.stage_ = stage;
+  if (!root.kids_ || root.kids_->empty()) return;
+  // Nothing runs while the field is set, so the walk holds no object.
+  std::vector<WalkFrame>& frames = walkFrames();
+  frames.push_back({root.kids_, 0});
+  while (!frames.empty()) {
+    WalkFrame& f = frames.back();
+    if (f.next >= f.kids->size()) {
+      frames.pop_back();
+      continue;
+    }
+    DisplayObject* k = (*f.kids)[f.next++].get();
+    k->stage_ = stage;
+    if (k->kids_ && !k->kids_->empty()) frames.push_back({k->kids_, 0});
   }
-  for (auto& o : subtree(root)) o->stage_ = stage;
 }
 
 void DisplayObjectContainer::attach(const rt::Ref<DisplayObject>& child, size_t index) {
@@ -106,17 +164,9 @@ size_t DisplayObjectContainer::indexOf(const DisplayObject* child) const {
 }
 
 void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
-  // Whether a class is a Stage is asked of every child added; a failed
-  // cast walks the whole class hierarchy, so the answer for the last class
-  // is kept (it is the same for every object of that class).
-  thread_local const std::type_info* lastType = nullptr;
-  thread_local bool lastIsStage = false;
-  const std::type_info* t = &typeid(child);
-  if (t != lastType) {
-    lastType = t;
-    lastIsStage = dynamic_cast<const Stage*>(&child) != nullptr;
-  }
-  if (lastIsStage) rt::throwString(kStageChild);
+  // Asked of every child added: a flag the stage's constructor sets, not a
+  // cast (a failed cast walks the child's whole class hierarchy).
+  if (child.isStage_) rt::throwString(kStageChild);
   for (const DisplayObject* p = this; p; p = p->parent_)
     if (p == &child) rt::throwString(kCycle);
 }
@@ -124,7 +174,17 @@ void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
 // --- stage membership ----------------------------------------------------------------
 
 void DisplayObjectContainer::__syncStage(DisplayObject& root) {
-  for (auto& o : subtree(root)) {
+  if (!root.kids_ || root.kids_->empty()) {
+    const bool on = root.stage_ != nullptr;
+    if (on == root.announcedOnStage_) return;
+    rt::Ref<DisplayObject> hold(&root);
+    root.announcedOnStage_ = on;
+    tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE);
+    return;
+  }
+  HeldList held;
+  subtree(root, held.get());
+  for (auto& o : held.get()) {
     const bool on = o->stage_ != nullptr;
     if (on == o->announcedOnStage_) continue;
     o->announcedOnStage_ = on;
@@ -135,7 +195,9 @@ void DisplayObjectContainer::__syncStage(DisplayObject& root) {
 void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
   DisplayObjectContainer* from = child.parent_;
   const uint64_t version = structureVersion;
-  for (auto& o : subtree(child)) {
+  HeldList held;
+  subtree(child, held.get());
+  for (auto& o : held.get()) {
     if (child.parent_ != from) return;  // a listener moved the whole subtree: it is not leaving
     if (!o->announcedOnStage_ || !o->stage_) continue;
     if (structureVersion != version && !isInside(o.get(), &child)) continue;  // moved out of it meanwhile

@@ -109,8 +109,9 @@ class DisplayObjectContainer : public InteractiveObject {
   // Removes a child from this container with the events of the rule.
   void removeWithEvents(const rt::Ref<DisplayObject>& child);
   size_t indexOf(const DisplayObject* child) const;
-  // The subtree of `root`, parent before children, in child order, held.
-  static std::vector<rt::Ref<DisplayObject>> subtree(DisplayObject& root);
+  // The subtree of `root`, parent before children, in child order, held by
+  // `out` (emptied first). No event runs while it is gathered.
+  static void subtree(DisplayObject& root, std::vector<rt::Ref<DisplayObject>>& out);
   // Sets the stage of every object of the subtree.
   static void setStage(DisplayObject& root, Stage* stage);
   void checkAddable(const DisplayObject& child) const;

@@ -77,6 +77,7 @@ Hit hitTest(DisplayObject& o, double lx, double ly) {
 Stage::Stage(int32_t width, int32_t height) : width_(width), height_(height) {
   Stage::setStage(*this, this);
   announcedOnStage_ = true;
+  isStage_ = true;
 }
 
 Stage::~Stage() {

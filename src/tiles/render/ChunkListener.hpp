@@ -14,7 +14,7 @@ namespace tiles::render {
 template <class R>
 class ChunkListener final : public rt::Function {
  public:
-  explicit ChunkListener(R* renderer) : renderer_(renderer) {}
+  explicit ChunkListener(R* renderer) : renderer_(renderer) { identity_ = renderer; }
   int arity() const override { return 1; }
   rt::Dynamic call(rt::Args args) override {
     rt::Ref<R> r = renderer_.lock();

@@ -24,8 +24,11 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/ui/Popup.hpp"
+#include "platform/Lib.hpp"
 #include "platform/SharedObject.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Math.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
@@ -297,6 +300,41 @@ TEST_F(MainLoadingTest, AnAreaSwitchRebuildsFiveLayersAndKeepsTheSixth) {
   app->container->removeChildAt(5);
   Main::setArea(1, hall);
   EXPECT_EQ(app->container->get_numChildren(), 5);
+}
+
+// The display tree under `o` as text: each object's class, place, scale,
+// visibility, alpha and stage membership, children indented below it.
+void describe(const platform::display::DisplayObject& o, int depth, std::string& out) {
+  out += std::string(static_cast<size_t>(depth) * 2, ' ') + o.__class()->name().std() + " " +
+         std::to_string(o.get_x()) + "," + std::to_string(o.get_y()) + " " + std::to_string(o.get_scaleX()) + " " +
+         (o.get_visible() ? "v" : "h") + " " + std::to_string(o.get_alpha()) + (o.stageRaw() ? " s" : "") + "\n";
+  if (auto* c = dynamic_cast<const platform::display::DisplayObjectContainer*>(&o))
+    for (const auto& k : c->__children()) describe(*k, depth + 1, out);
+}
+
+// Loading the game that is shown again builds the picture a load of it shows
+// after a fresh start, and the old picture leaves no listener on the stage.
+TEST_F(MainLoadingTest, LoadingTheShownGameAgainShowsWhatItsFirstLoadShowed) {
+  rt::Ref<Player> p = newGame();
+  ASSERT_TRUE(p);
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  for (int i = 0; i < 10; ++i) stage->broadcastEnterFrame();
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, rt::as<Area>(p->area.lock()));
+  std::vector<std::string> pictures;
+  std::vector<int32_t> stageListeners;
+  for (int load = 0; load < 3; ++load) {
+    rt::Math::seed(94);  // the creatures' random choices (facing, animation) alike in every load
+    ASSERT_TRUE(app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<Player>()) << load;
+    std::string picture;
+    describe(*app->container, 0, picture);
+    pictures.push_back(picture);
+    stageListeners.push_back(stage->listenerCount(rt::Event::ENTER_FRAME));
+  }
+  EXPECT_GT(pictures[0].size(), 1000u);
+  EXPECT_EQ(pictures[1], pictures[0]);
+  EXPECT_EQ(pictures[2], pictures[0]);
+  EXPECT_EQ(stageListeners[1], stageListeners[0]);
+  EXPECT_EQ(stageListeners[2], stageListeners[0]);
 }
 
 // The player's own light joins the darkness pass of every lit area shown,

@@ -165,6 +165,73 @@ TEST_F(CloudSyncTest, LargeDownloadsArePreparedOffTheMainThread) {
   CloudSaves::PREPARE_APART = kept;
 }
 
+// A large save is read whole in slices, one record a frame here, before it
+// is stored: frames run while the read is underway, the slot counts as
+// transferred and keeps what it had until then, and "end_sync" comes once.
+// A body that does not read is refused at its end; a slot the player starts
+// meanwhile is not overwritten.
+TEST_F(CloudSyncTest, LargeSavesAreReadAcrossFramesBeforeTheyAreStored) {
+  mining::test::defineChest("chest", "gem,ore");
+  mining::test::SaveShape shape;
+  shape.realPlayers = true;
+  shape.playTime = 300;
+  constexpr int kAreas = 6;
+  for (int i = 0; i < kAreas; ++i) {
+    shape.areas.push_back({kAreaIds[i], std::string(kAreaIds[i])});
+    shape.chests.push_back({kAreaIds[i], "chest"});
+  }
+  std::vector<uint8_t> bytes = mining::test::SaveWriter::write(shape)->data();
+  const rt::String sound = rt::io::Base64::encode(bytes.data(), bytes.size());
+  bytes.resize(bytes.size() - 3);  // the tail cut
+  const rt::String cut = rt::io::Base64::encode(bytes.data(), bytes.size());
+  const int32_t keptApart = CloudSaves::PREPARE_APART;
+  const int64_t keptSlice = Main::IMPORT_SLICE_RECORDS;
+  CloudSaves::PREPARE_APART = 16;
+  Main::IMPORT_SLICE_RECORDS = 1;
+  struct Case {
+    const char* what;
+    rt::String reply;
+    bool playedMeanwhile;
+    bool stored;
+    const char* event;
+  } cases[] = {
+      {"a sound copy", sound, false, true, "end_sync 4 data"},
+      {"a body that does not read", cut, false, false, "end_sync 4 data"},
+      {"the slot started meanwhile", sound, true, false, "end_sync 4 null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Main::remove(key(4));
+    events->clear();
+    CloudSaves::getSave(4, rt::io::Md5::hex(c.reply), c.reply);
+    int underway = 0;  // frames that ended with the read underway
+    for (int i = 0; i < 3000 && events->empty(); ++i) {
+      rt::MainThread::drain();
+      if (Main::importsUnderway() > 0) {
+        ++underway;
+        EXPECT_TRUE(CloudSaves::isSlotSyncing(4));
+        EXPECT_TRUE(CloudSaves::localData(4).isNull());
+        if (c.playedMeanwhile && underway == 2) {
+          Main::slot = key(4);
+          app->player = rt::make<rt::Anon>();
+        }
+      } else if (events->empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    // The header, the state, each chest and each area, the player's area.
+    EXPECT_GE(underway, 2 + 2 * kAreas);
+    EXPECT_EQ(*events, std::vector<std::string>{c.event});
+    EXPECT_EQ(Main::importsUnderway(), 0);
+    EXPECT_FALSE(CloudSaves::isSlotSyncing(4));
+    EXPECT_EQ(CloudSaves::localData(4) == c.reply, c.stored);
+    Main::slot = rt::String();
+    app->player = nullptr;
+  }
+  CloudSaves::PREPARE_APART = keptApart;
+  Main::IMPORT_SLICE_RECORDS = keptSlice;
+}
+
 // Downloads of slots take replies up to the import's limit, no more; the
 // answers to uploads and deletions are a word and keep the small cap.
 TEST_F(CloudSyncTest, TransfersTakeRepliesOfTheSizeASaveCanHave) {

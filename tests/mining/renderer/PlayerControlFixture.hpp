@@ -4,10 +4,12 @@
 // by its area renderer (the camera), the core miner standing in it as
 // `Main`'s own player, and its sprite, the `PlayerRenderer`. Items are made
 // by id and equipped into their slot; `def` registers a definition from XML
-// text (data folder "data/core/").
+// text (data folder "data/core/"). `shots` records the projectiles the area
+// announces.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +28,13 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/Projectile.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/Xml.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -59,6 +65,7 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture, public playe
   // `enter` another mine afterwards).
   void leave() {
     releaseKeys();
+    shotRecorders_.clear();
     mining::Main::currentAreaRenderer = nullptr;
     if (me && me->renderer && me->renderer->get_parent()) me->renderer->get_parent()->removeChild(me->renderer);
     if (me && area) area->removeObject(me);
@@ -101,6 +108,18 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture, public playe
     ASSERT_TRUE(sprite);
     if (!sprite->get_parent()) platform::Lib::current()->addChild(sprite);
   }
+  // The projectiles the area adds from now on, in order. The list holds them
+  // from inside a closure the collector cannot see, and a shot reaches its
+  // area: the listener goes as the test leaves the area, which frees both.
+  std::shared_ptr<std::vector<rt::Ref<mining::world::Projectile>>> shots() {
+    auto added = std::make_shared<std::vector<rt::Ref<mining::world::Projectile>>>();
+    shotRecorders_.emplace_back(area, rt::Atom(mining::world::Area::ADD_PROJECTILE), rt::fn([added](rt::Dynamic e) {
+                                  added->push_back(
+                                      e.as<orvexfl::events::ObjectEvent>()->data.as<mining::world::Projectile>());
+                                  return rt::Dynamic();
+                                }));
+    return added;
+  }
   // Equips the item into its slot (kept out of the inventory).
   rt::Ref<mining::item::Item> equip(const char* id, const char* name = nullptr) {
     rt::Ref<mining::item::Item> it = item(id, name);
@@ -123,6 +142,9 @@ class PlayerControlFixture : public playertest::LocalPlayerFixture, public playe
   rt::Ref<mining::renderer::AreaRenderer> camera;
   rt::Ref<mining::Player> me;
   rt::Ref<mining::renderer::PlayerRenderer> sprite;
+
+ private:
+  std::vector<rt::Subscription> shotRecorders_;
 };
 
 }  // namespace playercontrol

@@ -53,6 +53,17 @@ TEST_F(RunActionTest, AppendedDefinitionsRunDepthFirstAtTheirOffsets) {
   EXPECT_EQ(log(), " base:0,0/64 room:10,0/64 nook:15,0/64 nook:20,-3/64 done");
 }
 
+TEST_F(RunActionTest, ADefinitionWithoutTheActionCompletesOnce) {
+  // No element of the name, or one that is empty: nothing runs, the completion runs once.
+  defineArea(R"(<area id="bare"><onLoad><action>setGlobal('log', 'wrong')</action></onLoad></area>)");
+  defineArea(R"(<area id="empty"><onRead/></area>)");
+  for (const char* id : {"bare", "empty"}) {
+    EventHandler::setGlobal(rt::String("log"), rt::Dynamic(rt::String("")));
+    rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, 81, makeArea(id))->run(rt::Dynamic(), done());
+    EXPECT_EQ(log(), " done") << id;
+  }
+}
+
 TEST_F(RunActionTest, BrokenAppendsAreSkippedAndTheRunEnds) {
   defineArea(R"(<area id="loop">)" + logs("loop") +
              R"(<appendArea/><appendArea id="ghost"/><appendArea id="loop2"/><appendArea id="loop" offsetX="1"/></area>)");

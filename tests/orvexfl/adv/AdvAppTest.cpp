@@ -25,6 +25,7 @@
 #include "platform/events/FocusEvent.hpp"
 #include "platform/events/KeyboardEvent.hpp"
 #include "platform/render/BlendModeManager.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -175,6 +176,21 @@ TEST_F(AdvAppTest, FocusLossShowsOneNoticeMutesAndReturnRestoresTheStoredMute) {
   EXPECT_EQ(app->focus_popup->get_parent().get(), layer(3).get());
   focus(FocusEvent::FOCUS_IN);
   EXPECT_FALSE(sound::SoundManager::isMuted());
+}
+
+TEST_F(AdvAppTest, AnAppEndingWhileTheFocusNoticeFadesOutFreesTheNotice) {
+  start();
+  focus(FocusEvent::FOCUS_OUT);
+  frame(10);
+  focus(FocusEvent::FOCUS_IN);  // the notice starts to fade out
+  frame(2);
+  ASSERT_TRUE(app->focus_popup && app->focus_popup->get_stage());
+  rt::WeakRef<lerps::LerpSprite> notice = app->focus_popup;
+  app->get_parent()->removeChild(app);
+  app = nullptr;
+  Application::instance = nullptr;
+  rt::collectCycles();
+  EXPECT_TRUE(notice.expired());
 }
 
 TEST_F(AdvAppTest, FocusEventsOfOtherTargetsChangeNothing) {

@@ -261,8 +261,7 @@ void CloudSaves::getSave(int32_t slot, const rt::String& digest, const rt::Strin
     // screen keeps drawing; the slot counts as transferred until it is done.
     ++preparing[slot + 1];
     auto done = [slot, digest, reply](const std::shared_ptr<Prepared>& p) {
-      --preparing[slot + 1];
-      finishSave(slot, reply, p->matches, p->bytes, p->version, p->refusal);
+      finishSave(slot, reply, p->matches, p->bytes, p->version, p->refusal, true);
     };
     try {
       orvex::common::Thread::create(rt::fn([slot, digest, reply, done]() {
@@ -279,13 +278,33 @@ void CloudSaves::getSave(int32_t slot, const rt::String& digest, const rt::Strin
   finishSave(slot, reply, p.matches, p.bytes, p.version, p.refusal);
 }
 
+namespace {
+
+bool isPlayedSlot(int32_t slot) {
+  return slot >= 0 && isPlayedDownload(rt::String("download_save.php?slot=" + std::to_string(slot)));
+}
+
+}  // namespace
+
 void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches, const rt::Ref<rt::io::Bytes>& bytes,
-                            int32_t version, const rt::Dynamic& refusal) {
+                            int32_t version, const rt::Dynamic& refusal, bool apart) {
   rt::String got = matches ? reply : rt::String();
   // The player may have started the slot while the download was prepared:
   // a download never overwrites the slot being played.
-  if (!got.isNull() && slot >= 0 && isPlayedDownload(rt::String("download_save.php?slot=" + std::to_string(slot))))
-    got = rt::String();
+  if (!got.isNull() && isPlayedSlot(slot)) got = rt::String();
+  if (apart && slot >= 0 && bytes && refusal.isNull() && !got.isNull() && got.view() != "0") {
+    // A large save is read whole in slices across frames before it is
+    // stored; the slot counts as transferred until then.
+    Main::importDecodedApart(bytes, version, [slot, got](const rt::Ref<rt::Anon>& imported) {
+      --preparing[slot + 1];
+      rt::String stored = got;
+      if (isPlayedSlot(slot)) stored = rt::String();
+      else storeSlot(slot, imported, got);
+      dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(stored)));
+    });
+    return;
+  }
+  if (apart) --preparing[slot + 1];
   if (!got.isNull() && got.view() != "0") {
     if (slot < 0) {
       setSlot(slot, got);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "ember/Interp.hpp"
@@ -244,8 +245,19 @@ void NPCEventHandler::setPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, 
       {rt::String("inLocation"), Op::InLocation},
       {rt::String("hasXmlElement"), Op::HasXmlElement},
   };
-  for (const Bound& b : kBound)
-    vars->set(b.name, rt::Dynamic(rt::make<PlayerFunction>(b.op, who, area, b.op == Op::HasXmlElement ? vars : nullptr)));
+  // A map bound to this player and area before (an object's map, bound
+  // again for every event it runs) keeps its functions: they hold nothing
+  // else, so a new one would be the same function.
+  for (const Bound& b : kBound) {
+    const rt::Ref<rt::DynStringMap> own = b.op == Op::HasXmlElement ? vars : nullptr;
+    const rt::Dynamic* held = vars->find(b.name);
+    rt::Object* o = held ? held->object() : nullptr;
+    if (o && typeid(*o) == typeid(PlayerFunction)) {
+      const auto* f = static_cast<const PlayerFunction*>(o);
+      if (f->op == b.op && f->player == who && f->area == area && f->vars == own) continue;
+    }
+    vars->set(b.name, rt::Dynamic(rt::make<PlayerFunction>(b.op, who, area, own)));
+  }
 }
 
 void NPCEventHandler::clearPlayerVariables(const rt::Ref<rt::DynStringMap>& vars) {

@@ -28,7 +28,8 @@ namespace mining::world {
 
 using area_detail::traceText;
 
-namespace {
+// (Named, not anonymous: a paused read's frame holds marks.)
+namespace record_detail {
 
 // The numbers a class-wide pool (number -> holder) holds now, to release the
 // ones a failed read adds. The pool is read through its static each time, so
@@ -50,6 +51,10 @@ class PoolMark {
   rt::Ref<Map>* pool_;
   std::unordered_set<int32_t> before_;
 };
+
+}  // namespace record_detail
+
+namespace {
 
 // The items of a list as they are now (hooks may change the list meanwhile).
 std::vector<rt::Ref<orvex::pack::Boundable>> snapshot(const rt::Ref<orvex::pack::AABBObjectList>& list) {
@@ -136,7 +141,9 @@ void Area::writeBody(const rt::Ref<rt::io::Output>& body) {
 
 void Area::read(const rt::Ref<rt::io::Input>& in) { read(in, RECORD_VERSION); }
 
-void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
+void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) { readSteps(in, v).runWhole(); }
+
+MINING_STEPS Steps Area::readSteps(rt::Ref<rt::io::Input> in, int32_t v) {
   runInit = false;
   TileMap::read(in);
   if (v >= 43) __name = in->readStr();
@@ -153,14 +160,12 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
     if (!a.empty()) self->_addStructure(a[0].as<structure::Structure>());
     return rt::Dynamic();
   });
-  while (structure::Structure::load(in, v, addStructure)) {
-  }
+  while (structure::Structure::load(in, v, addStructure)) co_yield Steps::pause;
   const rt::Ref<rt::Function> addOne = rt::nativeFunction([self](rt::Args a) {
     if (!a.empty()) self->addObject(a[0].as<BaseObject>());
     return rt::Dynamic();
   });
-  while (world::Object::load(in, v, addOne)) {
-  }
+  while (world::Object::load(in, v, addOne)) co_yield Steps::pause;
   if (v >= 14 && v < 25) {
     while (Projectile::load(in, v)) {
     }
@@ -211,6 +216,14 @@ void Area::read(const rt::Ref<rt::io::Input>& in, int32_t v) {
 
 rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Input>& in, int32_t v,
                              const rt::Ref<rt::Object>& vehicle) {
+  rt::Ref<Area> read;
+  readAreaSteps(areaId, in, v, vehicle, &read).runWhole();
+  return read;
+}
+
+MINING_STEPS Steps Area::readAreaSteps(rt::String areaId, rt::Ref<rt::io::Input> in, int32_t v,
+                                       rt::Ref<rt::Object> vehicle, rt::Ref<Area>* read) {
+  *read = nullptr;
   orvexfl::transition::ActionKeyScope actionKey(true);
   const bool named = !areaId.isNull() && !areaId.view().empty();
   // A missing definition is reported by the lookup; the record is read anyway.
@@ -219,18 +232,16 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
   rt::Ref<Area> area = rt::make<Area>(rt::String(), loop);
   area->id = areaId;
   area->set_vehicle(rt::Dynamic(vehicle));
-  const PoolMark objectsMark(&world::Object::__objects);
-  const PoolMark structuresMark(&structure::Structure::__structures);
-  auto release = [&]() {
-    area->__recycleId();
-    objectsMark.releaseNew();
-    structuresMark.releaseNew();
-  };
+  const record_detail::PoolMark objectsMark(&world::Object::__objects);
+  const record_detail::PoolMark structuresMark(&structure::Structure::__structures);
   if (v < 64) {
     try {
-      area->read(in, v);
+      Steps body = area->readSteps(in, v);
+      co_await body;
     } catch (...) {
-      release();
+      area->__recycleId();
+      objectsMark.releaseNew();
+      structuresMark.releaseNew();
       throw;
     }
   } else {
@@ -245,19 +256,24 @@ rt::Ref<Area> Area::readArea(const rt::String& areaId, const rt::Ref<rt::io::Inp
       in->readFullBytes(bytes, 0, n);
       body = rt::make<rt::io::BytesInput>(bytes);
     }
+    bool failed = false;
     try {
-      area->read(body, v);
+      Steps steps = area->readSteps(body, v);
+      co_await steps;
     } catch (...) {
       orvex::common::Utils::printExceptionTrace(
           rt::Dynamic(rt::String("Failed to load area: " + (areaId.isNull() ? std::string("null") : areaId.std()))));
-      release();
+      area->__recycleId();
+      objectsMark.releaseNew();
+      structuresMark.releaseNew();
       Main::error = true;
-      return nullptr;
+      failed = true;
     }
+    if (failed) co_return;
   }
   // Old saves rely on the definition's "onRead" actions to bring them up to date.
   rt::make<RunAction>(rt::String("onRead"), nullptr, nullptr, v, area)->run(rt::Dynamic(), nullptr);
-  return area;
+  *read = area;
 }
 
 int32_t Area::parseLayer(const rt::String& name) {

@@ -88,6 +88,33 @@ TEST_F(NPCEventHandlerVariablesTest, NoPlayerAtAllBindsNothingAndAnAreaInTheMapS
   EXPECT_EQ(vault->getTile(2, 2, 0)->id.std(), "dirt");
 }
 
+TEST_F(NPCEventHandlerVariablesTest, BindingAMapAgainActsOnThePlayerAndAreaOfTheLatestBinding) {
+  // An object's map is bound again before each of its events: the same
+  // player and area keep the functions the map holds; another player or
+  // another area gets functions acting on it.
+  auto vars = NPCEventHandler::createVariables(player);
+  const rt::Object* setFlag = vars->get(rt::String("setFlag")).object();
+  NPCEventHandler::setPlayerVariables(vars, player);
+  EXPECT_EQ(vars->get(rt::String("setFlag")).object(), setFlag);
+
+  rt::Ref<mining::Player> other = remote();
+  other->setPosition(32, 48);
+  field->addObject(other);
+  NPCEventHandler::setPlayerVariables(vars, other);
+  run("setFlag('met', true)", vars);
+  EXPECT_TRUE(other->getFlag(rt::String("met")));
+  EXPECT_FALSE(player->getFlag(rt::String("met")));
+
+  areatest::AreaFixture::defineArea(R"(<area id="vault"/>)");
+  auto vault = areatest::AreaFixture::makeArea("vault");
+  field->removeObject(other);
+  vault->addObject(other);
+  NPCEventHandler::setPlayerVariables(vars, other);
+  run("setTile(2, 2, 'dirt')", vars);
+  EXPECT_EQ(vault->getTile(2, 2, 0)->id.std(), "dirt");
+  EXPECT_FALSE(field->getTile(2, 2, 0));
+}
+
 TEST_F(NPCEventHandlerVariablesTest, ThePlayersStateThroughItsFunctions) {
   auto vars = NPCEventHandler::createVariables(player);
   run("setFlag('met', true); setVar('coins', 12); setString('name', 'Ada')", vars);

@@ -145,11 +145,7 @@ TEST_F(PlayerRendererUseTest, FireAllAndLeftRightShots) {
 
   area->projectiles->items().clear();
   // Shots without range leave the area at their launch step: count them as they come.
-  auto added = std::make_shared<std::vector<rt::Ref<Projectile>>>();
-  area->addEventListener(rt::Atom(mining::world::Area::ADD_PROJECTILE), rt::fn([added](rt::Dynamic e) {
-                           added->push_back(e.as<orvexfl::events::ObjectEvent>()->data.as<Projectile>());
-                           return rt::Dynamic();
-                         }));
+  auto added = shots();
   auto a = fire(mining::item::ItemInfo::_get(rt::String("twin")), item("twin"));
   ASSERT_EQ(added->size(), 2u);
   EXPECT_EQ((*added)[0].get(), a.get());

@@ -137,15 +137,6 @@ class VehicleRendererEquipmentTest : public playercontrol::PlayerControlFixture 
     rt::Ref<tiles::render::PlayAnimation> s = slotSprite(slot);
     return s && !s->animation.isNull() ? s->animation.std() : "";
   }
-  // The projectiles the area gets from now on.
-  std::shared_ptr<std::vector<rt::Ref<mining::world::Projectile>>> shots() {
-    auto added = std::make_shared<std::vector<rt::Ref<mining::world::Projectile>>>();
-    area->addEventListener(rt::Atom(mining::world::Area::ADD_PROJECTILE), rt::fn([added](rt::Dynamic e) {
-                             added->push_back(e.as<orvexfl::events::ObjectEvent>()->data.as<mining::world::Projectile>());
-                             return rt::Dynamic();
-                           }));
-    return added;
-  }
   // The tool events of the tank, as "use_tool attack:anim" / "end_tool attack".
   std::shared_ptr<std::vector<std::string>> toolEvents() {
     auto seen = std::make_shared<std::vector<std::string>>();
