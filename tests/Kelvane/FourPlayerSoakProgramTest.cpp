@@ -79,20 +79,24 @@ std::string buildAndFill(int b) {
 // holds would end the meadow's first errand, whose sign placement would hold
 // Ash), the first hotkey, which holds the soil, puts a block down at Ash's
 // feet; a few steps further east it puts a second one down. Both stay. Then
-// Ash walks west past the chest, where the ride below starts.
+// Ash walks west past the chest until the rise at the west end of the start's
+// flat ground stops it (column -12), where the ride below starts.
 std::string placeBlocks(int b) {
   return hold(b, "Right", 6) + hold(b + 20, "1", 3) + hold(b + 40, "Right", 5) + hold(b + 60, "1", 3) +
          hold(b + 75, "Left", 38);
 }
 
-// Ash's ride from frame b on: back east, past the start, onto open grass
-// (near the start, and by the chest, select would reach a player, a guide
-// or a post first); the console lets a rover out on Ash's own spot, select
-// ("z") gets in, "x" closes the first-ride explanation, the rover drives
-// some tiles west and select climbs out.
+// Ash's ride from frame b on, from column -12: east past the start and
+// through the pond to column 52, the open grass between the homestead's
+// farmstead and its marsh pen (near the start, and by the chest, select
+// would reach a player, a guide or a post first; on a station of the
+// homestead, the station's key tooltip makes it what select reaches rather
+// than a rover, which has no priority); the console lets a rover out on
+// Ash's own spot, select ("z") gets in, "x" closes the first-ride
+// explanation, the rover drives some tiles west and select climbs out.
 std::string ride(int b) {
-  return hold(b, "Right", 90) + consoleLine(b + 100, R"(<object id="gear_rover" x="player.xPos/16" y="0"/>)") +
-         hold(b + 200, "z", 3) + hold(b + 400, "x", 3) + hold(b + 480, "Left", 60) + hold(b + 630, "z", 3);
+  return hold(b, "Right", 119) + consoleLine(b + 135, R"(<object id="gear_rover" x="player.xPos/16" y="0"/>)") +
+         hold(b + 235, "z", 3) + hold(b + 435, "x", 3) + hold(b + 515, "Left", 60) + hold(b + 665, "z", 3);
 }
 
 // Moss's crafting from frame b on: the inventory, right onto its first row
@@ -238,7 +242,7 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // answer each 60 frames, so every question is answered whenever it came.
 // The host hunts from 1750 (long after the last question), its arrows
 // flying until 2505. The joiners confirm their appearance at their frame
-// 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2265;
+// 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2990;
 // Moss chats, crafts until 2045 and leaves at 2100. The returning Moss
 // starts as soon as Moss has ended, is let in without a question by its
 // frame 400 or so, stores its bench at 520, chats at 650 and writes its
