@@ -375,7 +375,10 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
 }
 
-Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
+// The loop starts on a boundary of its own: where its handlers fall
+// against the instruction fetch blocks then no longer depends on the size
+// of the code linked before it (which moved its speed by several percent).
+[[gnu::aligned(256)]] Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   Interp* const in = f0.in;
   // The running frame and its code; a script-to-script call switches them
   // to the callee's (pushed on the interpreter's VmStack) and its return
