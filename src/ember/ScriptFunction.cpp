@@ -60,7 +60,14 @@ void ScriptFunction::charge() noexcept {
   rt::RunBudget::noteMemory(charged_);
 }
 
-ScriptFunction::~ScriptFunction() { rt::RunBudget::releaseMemory(charged_); }
+ScriptFunction::~ScriptFunction() {
+  // A captured cell that holds a number is in no cycle: its count drops
+  // without the collector's candidate test (the cell of a loop's variable
+  // loses a closure made in the loop on every pass).
+  for (rt::Ref<Cell>& c : cells())
+    if (c && !c->r.object()) rt::CycleCollector::releaseHoldingNone(c.detach());
+  rt::RunBudget::releaseMemory(charged_);
+}
 
 rt::Dynamic ScriptFunction::call(rt::Args args) {
   // Calls from game code may reach here through a reference to a field or
