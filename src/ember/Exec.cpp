@@ -1073,19 +1073,22 @@ Dynamic runFunction(const Node* n, Frame& f) {
   const bool local = n->name.slot >= 0;
   const Code& fn = *n->fn;
   // The cells are gathered on the stack when few (the function keeps that
-  // many inside itself), so making a closure allocates nothing more.
+  // many inside itself), so making a closure allocates nothing more. They
+  // are gathered uncounted (the frame, its captures or its starting locals
+  // hold them, and `self` the function's own) and counted once, by the
+  // function.
   constexpr size_t kFew = 8;
-  rt::Ref<Cell> few[kFew];
-  std::vector<rt::Ref<Cell>> many;
+  Cell* few[kFew];
+  std::vector<Cell*> many;
   const size_t count = n->captures.size();
   if (count > kFew) many.resize(count);
-  rt::Ref<Cell>* cells = count > kFew ? many.data() : few;
+  Cell** cells = count > kFew ? many.data() : few;
   size_t at = 0;
   rt::Ref<Cell> self;
   for (const CaptureSource& s : n->captures) {
     if (s.self) {
       if (!self) self = rt::make<Cell>();
-      cells[at++] = self;
+      cells[at++] = self.get();
       continue;
     }
     const NameRef& r = s.ref;
@@ -1096,11 +1099,9 @@ Dynamic runFunction(const Node* n, Frame& f) {
       c = f.caps[r.cap].get();
     else if (f.base)
       c = f.base->find(r.atom);
-    cells[at++] = rt::Ref<Cell>(c);
+    cells[at++] = c;
   }
-  auto sf = rt::make<ScriptFunction>(rt::Ref<Interp>(in), rt::Ref<Expr>(const_cast<Expr*>(fn.decl)),
-                                     rt::Ref<Program>(const_cast<Program*>(f.program)), &fn,
-                                     std::span<rt::Ref<Cell>>(cells, count), in->variables);
+  auto sf = rt::make<ScriptFunction>(in, fn.decl, f.program, &fn, std::span<Cell* const>(cells, count), in->variables);
   if (n->name.atom.valid()) {
     if (!local) {
       in->variables->set(n->name.atom.str(), Dynamic(sf));

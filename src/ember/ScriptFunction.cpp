@@ -30,13 +30,12 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
   charge();
 }
 
-ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program,
-                               const Code* code, std::span<rt::Ref<Cell>> cells,
-                               rt::Ref<rt::DynStringMap> variables)
-    : interp_(std::move(interp)),
-      decl_(std::move(decl)),
-      variables_(std::move(variables)),
-      program_(std::move(program)),
+ScriptFunction::ScriptFunction(Interp* interp, const Expr* decl, const Program* program, const Code* code,
+                               std::span<Cell* const> cells, const rt::Ref<rt::DynStringMap>& variables)
+    : interp_(interp),
+      decl_(const_cast<Expr*>(decl)),
+      variables_(variables),
+      program_(const_cast<Program*>(program)),
       code_(code) {
   if (code_ && code_->bytecode) {
     vmArity_ = static_cast<int32_t>(decl_->funArgs.size());
@@ -44,11 +43,11 @@ ScriptFunction::ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::R
   }
   if (cells.size() > kInlineCells) {
     moreCells_.reserve(cells.size());
-    for (rt::Ref<Cell>& c : cells) moreCells_.push_back(std::move(c));
+    for (Cell* c : cells) moreCells_.emplace_back(c);
     cells_ = moreCells_.data();
     charged_ += rt::RunBudget::heapBytes(static_cast<int64_t>(moreCells_.capacity() * sizeof(rt::Ref<Cell>)));
   } else {
-    for (size_t i = 0; i < cells.size(); ++i) inlineCells_[i] = std::move(cells[i]);
+    for (size_t i = 0; i < cells.size(); ++i) inlineCells_[i] = rt::Ref<Cell>(cells[i]);
   }
   cellCount_ = cells.size();
   charge();
@@ -61,7 +60,14 @@ void ScriptFunction::charge() noexcept {
   rt::RunBudget::noteMemory(charged_);
 }
 
-ScriptFunction::~ScriptFunction() { rt::RunBudget::releaseMemory(charged_); }
+ScriptFunction::~ScriptFunction() {
+  // A captured cell that holds a number is in no cycle: its count drops
+  // without the collector's candidate test (the cell of a loop's variable
+  // loses a closure made in the loop on every pass).
+  for (rt::Ref<Cell>& c : cells())
+    if (c && !c->r.object()) rt::CycleCollector::releaseHoldingNone(c.detach());
+  rt::RunBudget::releaseMemory(charged_);
+}
 
 rt::Dynamic ScriptFunction::call(rt::Args args) {
   // Calls from game code may reach here through a reference to a field or

@@ -49,9 +49,12 @@ class ScriptFunction : public rt::Function {
   ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Scope> captured,
                  rt::Ref<rt::DynStringMap> variables);
   // Resolved form: `cells` by capture index of `code` (null where the name
-  // was no local), moved into the function.
-  ScriptFunction(rt::Ref<Interp> interp, rt::Ref<Expr> decl, rt::Ref<Program> program, const Code* code,
-                 std::span<rt::Ref<Cell>> cells, rt::Ref<rt::DynStringMap> variables);
+  // was no local). The function takes its own count on each of them and on
+  // the interpreter, declaration, program and variables (each is counted
+  // once, straight into the member: a closure made in a loop costs no
+  // temporary references).
+  ScriptFunction(Interp* interp, const Expr* decl, const Program* program, const Code* code,
+                 std::span<Cell* const> cells, const rt::Ref<rt::DynStringMap>& variables);
   ~ScriptFunction() override;
 
   rt::Dynamic call(rt::Args args) override;

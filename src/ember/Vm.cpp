@@ -60,6 +60,22 @@ template <class T>
   d.~Dynamic();
   new (&d) Dynamic(std::move(v));
 }
+// d = v, out of a register whose value is not read again (a call's
+// argument, the value a frame returns): a counted value is moved, a number
+// or Bool copied, leaving the register a copy that holds nothing (registers
+// are written before they are read, and numbers hold nothing to release),
+// two stores fewer than a move. `d` holds nothing either.
+[[gnu::always_inline]] inline void handOverEmpty(Dynamic& d, Dynamic& v) noexcept {
+  if (v.kind() >= rt::Kind::String)
+    new (&d) Dynamic(std::move(v));
+  else
+    new (&d) Dynamic(static_cast<const Dynamic&>(v));
+}
+// The same into a register that may hold a value, released first.
+[[gnu::always_inline]] inline void handOver(Dynamic& d, Dynamic& v) noexcept {
+  d.~Dynamic();
+  handOverEmpty(d, v);
+}
 // The float-storage rule (Operators::number) in place.
 [[gnu::always_inline]] inline void putNumber(Dynamic& d, double v) noexcept {
   if (v >= -1.0 && v < 256.0) {
@@ -263,8 +279,9 @@ template <bool Known>
 }
 
 // A call of compiled script code: a frame on the interpreter's own stack,
-// to be run by the dispatch loop, with the c arguments at `args` moved into
-// it. What Interp::callCompiled does on the way in, in the same order; the
+// to be run by the dispatch loop, with the c arguments at the caller's
+// registers `callerR` + b moved into it (the record keeps where its value
+// goes, the caller's register a, for the Return). What Interp::callCompiled does on the way in, in the same order; the
 // caller's state the call puts back goes into the call's record. Yields the
 // callee's frame (the callee runs from here on: a failure from now on is
 // its own).
@@ -272,12 +289,13 @@ template <bool Known>
 // `nb` the callee's bytecode (its vmCode_).
 [[gnu::always_inline]] inline Frame* Vm::enterScript(Interp* in, VmStack& st, ScriptFunction* sf,
                                                      const Bytecode& nb, const Bytecode* callerBc,
-                                                     const Instr* ip, Dynamic* args) {
+                                                     const Instr* ip, Dynamic* callerR) {
   const Code* cd = sf->code_;
   if (in->callDepth_ >= Limits::callDepth) in->overflow();
   in->tick();
   VmStack::Call& c = st.push(nb.nregs);
-  c.caller = VmStack::Caller{callerBc, ip, undoBytes(in), in->depth, in->inTry};
+  c.caller = VmStack::Caller{callerBc, ip, callerR + ip->a, undoBytes(in), in->depth, in->inTry};
+  Dynamic* const args = callerR + ip->b;
   c.fn = sf;
   c.entryVars = sf->variables_.get();
   c.swapVars = in->variables.get() != c.entryVars;
@@ -299,14 +317,14 @@ template <bool Known>
   // declares. Plain ones: argument i into slot i, above the top (it holds
   // no counted value).
   if (nb.plainArgs == 1) [[likely]] {
-    new (&nf.slots[0]) Dynamic(std::move(args[0]));
+    handOverEmpty(nf.slots[0], args[0]);
     nf.active[0] = 1;
     return &nf;
   }
   const int32_t count = ip->c;
   if (nb.plainArgs >= 0) {
     for (int32_t i = 0; i < count; ++i) {
-      new (&nf.slots[i]) Dynamic(std::move(args[i]));
+      handOverEmpty(nf.slots[i], args[i]);
       nf.active[i] = 1;
     }
     return &nf;
@@ -375,7 +393,10 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
 }
 
-Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
+// The loop starts on a boundary of its own: where its handlers fall
+// against the instruction fetch blocks then no longer depends on the size
+// of the code linked before it (which moved its speed by several percent).
+[[gnu::aligned(256)]] Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
   Interp* const in = f0.in;
   // The running frame and its code; a script-to-script call switches them
   // to the callee's (pushed on the interpreter's VmStack) and its return
@@ -965,7 +986,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
         ScriptFunction* running = in->vm_.top().fn;
         if (fv.object() == running && running->vmArity_ == ip->c && in->useBytecode) [[likely]] {
           const Bytecode* nb = running->vmCode_;
-          Frame* nf = enterScript(in, in->vm_, running, *nb, bc, ip, R + ip->b);
+          Frame* nf = enterScript(in, in->vm_, running, *nb, bc, ip, R);
           ++own;
           VM_ENTER(nf, nb);
           ip = VM_AT(0);
@@ -994,7 +1015,7 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
             if (!in->vm_.ready()) [[unlikely]]
               in->vm_.init(in);
             const Bytecode* nb = sf->vmCode_;
-            Frame* nf = enterScript(in, in->vm_, sf, *nb, bc, ip, R + ip->b);
+            Frame* nf = enterScript(in, in->vm_, sf, *nb, bc, ip, R);
             ++own;
             VM_ENTER(nf, nb);
             ip = VM_AT(0);
@@ -1024,9 +1045,9 @@ Dynamic Vm::run(const Bytecode& bc0, Frame& f0) {
     if (own && ip->a >= 0) [[likely]] {
       // A call on this run's stack ends: the register's value goes straight
       // into the caller's result register (the callee's registers are
-      // above the caller's), and the frame's end finds it empty.
-      const VmStack::Call& c = in->vm_.top();
-      moveInto(c.frame.prev->slots[c.caller.ret->a], R[ip->a]);
+      // above the caller's), and the frame's end finds nothing counted
+      // there.
+      handOver(*in->vm_.top().caller.result, R[ip->a]);
       goto do_return_handed;
     }
     // The frame ends: a register's value is moved out.

@@ -44,7 +44,7 @@ class Vm {
   template <bool Known>
   static const Instr* popCall(Interp* in, Pos& p, int32_t scan, int32_t nslots) noexcept;
   static Frame* enterScript(Interp* in, VmStack& st, ScriptFunction* sf, const Bytecode& nb,
-                            const Bytecode* callerBc, const Instr* ip, rt::Dynamic* args);
+                            const Bytecode* callerBc, const Instr* ip, rt::Dynamic* callerR);
   static void unwindAll(Interp* in, size_t baseCalls, bool entryTry) noexcept;
   static bool handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const rt::Dynamic& err, bool isThrow);
 };

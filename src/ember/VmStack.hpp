@@ -38,6 +38,7 @@ class VmStack {
   struct Caller {
     const Bytecode* bc = nullptr;  // the caller's code
     const Instr* ret = nullptr;    // the caller's call instruction
+    rt::Dynamic* result = nullptr; // the caller's register the call's value goes into (ret's a)
     size_t undoMark = 0;           // the undo stack's height, in bytes (Interp::undoBytes)
     int32_t depth = 0;             // Interp.depth
     bool inTry = false;            // Interp.inTry

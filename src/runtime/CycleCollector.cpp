@@ -254,6 +254,17 @@ void CycleCollector::beforeRelease(const Object* o) noexcept {
   note(o);
 }
 
+void CycleCollector::releaseHoldingNone(const Object* o) noexcept {
+  if (detail::t_countOwner == detail::kCountOwner && detail::t_gcRole == kRoleMain) {
+    const int32_t l = o->local_.load(std::memory_order_relaxed);
+    if (l > 1) {
+      o->local_.store(l - 1, std::memory_order_relaxed);
+      return;
+    }
+  }
+  o->release();
+}
+
 void CycleCollector::note(const Object* o) noexcept {
   State& s = state();
   Locked lock(s.lock);

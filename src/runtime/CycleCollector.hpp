@@ -96,6 +96,13 @@ class CycleCollector {
   // main thread once it is known, before that the process's first thread.
   static bool onMainThread() noexcept;
 
+  // Drops a reference to `o`, which the caller knows to hold no reference
+  // at this moment (a script's variable cell holding a number): it is in no
+  // cycle now, so the candidate test would note nothing, and on the main
+  // thread a count that stays above zero drops without it. Otherwise as
+  // Object::release.
+  static void releaseHoldingNone(const Object* o) noexcept;
+
   // Event dispatches and script calls mark their extent on the running
   // thread; no collection starts inside one.
   static void enterBusy() noexcept;

@@ -132,6 +132,14 @@ void Object::__clearRefs() {
 bool Object::__holdsRefs() const { return !__class()->tracedFields().empty(); }
 
 void Object::releaseSlow() const noexcept {
+  // The last reference to an object the main thread counts alone: it dies
+  // now, so the collector has nothing to note (its bookkeeping would find
+  // the count at one and stop there), and the death needs no atomic step.
+  if (detail::t_countOwner == detail::kCountOwner && detail::t_gcRole == detail::kGcRoleMain &&
+      local_.load(std::memory_order_relaxed) == 1 && shared_.load(std::memory_order_acquire) == 0) [[likely]] {
+    localZero();
+    return;
+  }
   CycleCollector::beforeRelease(this);
   releaseQuiet();
 }

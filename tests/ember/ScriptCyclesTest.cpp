@@ -82,6 +82,10 @@ TEST(ScriptCycles, InterpretersGoOnEveryPath) {
       "function fact(n) return n <= 1 ? 1 : n * fact(n - 1); fact(5)",
       "var fs = []; for (i in 0...3) fs.push(function() return i); fs[2]()",
       "var o = {}; o.f = function() return o; o.f(); 0",
+      // A closure that dies while its cell holds a number drops its count on the cell without the candidate
+      // test; the cell then takes a closure over itself, and the cycle still goes.
+      "function mk() { var c = 0; var g = function() return c; g(); g = null; c = function() return c; return 0; } "
+      "mk()",
   };
   enum Path { Bytecode, Tree, Reflective };
   auto parser = rt::make<ember::Parser>();
