@@ -30,6 +30,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/render/FloorRenderer.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
@@ -203,6 +204,17 @@ void loadVsInflate(benchmark::State& state, bool played) {
   state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
   state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
   if (loaded) {
+    // The chunk renderers the last load's plain floors took over from the
+    // floors shown before, and how many of those kept their drawing.
+    double reused = 0, kept = 0;
+    auto shown = rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer);
+    for (int32_t i = 0; shown && i < shown->get_numChildren(); ++i)
+      if (auto f = rt::as<tiles::render::FloorRenderer>(shown->getChildAt(i))) {
+        reused += f->__reused;
+        kept += f->__keptDrawings;
+      }
+    state.counters["chunks_reused"] = reused;
+    state.counters["drawings_kept"] = kept;
     const Contents c = contentsOf(here());
     state.counters["structures"] = c.structures;
     state.counters["item_objects"] = c.items;

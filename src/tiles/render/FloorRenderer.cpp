@@ -1,6 +1,10 @@
 #include "tiles/render/FloorRenderer.hpp"
 
 #include <cmath>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Lib.hpp"
@@ -11,6 +15,63 @@
 namespace tiles::render {
 
 rt::Ref<platform::geom::Point> FloorRenderer::point;
+bool FloorRenderer::keeping = false;
+
+// The chunk renderers a floor left behind, with what each drawing was made
+// of: for every cell of the chunk and of the ring around it (18 x 18, row by
+// row), the raw cell (or none without its chunk) and its four layers' tiles.
+struct FloorRenderer::Kept {
+  struct Drawing {
+    rt::Ref<ChunkRenderer> renderer;
+    std::vector<int64_t> cells;
+    std::vector<const Tile*> tiles;
+  };
+  rt::Ref<rt::Function> getNeighbors;
+  std::unordered_map<int32_t, Drawing> drawings;
+  // The tiles the drawings name, held so that none is freed and another
+  // made at its address while they are kept.
+  std::vector<rt::Ref<Tile>> held;
+  std::unordered_set<const Tile*> heldSet;
+};
+
+namespace {
+
+constexpr int32_t kSide = 18;
+constexpr int64_t kNoChunk = INT64_MIN;
+
+// What the drawing of chunk (cx, cy) of the map is made of (see Kept).
+void capture(const TileMap& map, int32_t cx, int32_t cy, std::vector<int64_t>& cells, std::vector<const Tile*>& tiles) {
+  cells.clear();
+  tiles.clear();
+  cells.reserve(kSide * kSide);
+  tiles.reserve(kSide * kSide * 4);
+  for (int32_t y = 16 * cy - 1; y <= 16 * cy + 16; ++y)
+    for (int32_t x = 16 * cx - 1; x <= 16 * cx + 16; ++x) {
+      const Chunk* c = map.floor->findChunk(x >> 4, y >> 4);
+      const int32_t cell = c ? c->cell((x & 15) + ((y & 15) << 4)) : 0;
+      cells.push_back(c ? cell : kNoChunk);
+      for (int32_t l = 0; l < 4; ++l) {
+        const int32_t idx = c ? TileMap::layerValue(cell, l) : -1;
+        tiles.push_back(idx == -1 ? nullptr : map.tile_index->find(idx));
+      }
+    }
+}
+
+// The kept floors by key, filled while FloorRenderer::keeping is set.
+std::unordered_map<std::string, std::shared_ptr<FloorRenderer::Kept>>& keptFloors() {
+  static std::unordered_map<std::string, std::shared_ptr<FloorRenderer::Kept>> floors;
+  return floors;
+}
+
+}  // namespace
+
+void FloorRenderer::dropKept() {
+  // Moved out first: letting a renderer go may run code that keeps again.
+  auto gone = std::move(keptFloors());
+  keptFloors().clear();
+}
+
+bool FloorRenderer::plainKind() const { return typeid(*this) == typeid(FloorRenderer) && autosetView; }
 
 namespace {
 
@@ -47,6 +108,14 @@ rt::Ref<ChunkRenderer> FloorRenderer::createChunk(int32_t cx, int32_t cy) {
 
 void FloorRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
+  if (!keepKey.isNull() && plainKind()) {
+    auto& floors = keptFloors();
+    auto it = floors.find(keepKey.std());
+    if (it != floors.end()) {
+      if (it->second->getNeighbors == getNeighbors) spares_ = it->second;
+      floors.erase(it);
+    }
+  }
   map->addEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<FloorRenderer>>(this));
   if (autosetView) {
     platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
@@ -59,10 +128,27 @@ void FloorRenderer::destroy(const rt::Ref<rt::Event>&) {
   map->removeEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<FloorRenderer>>(this));
   platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &FloorRenderer::handle_frame));
+  spares_ = nullptr;
   if (autosetView) {
-    for (const auto& e : *chunks) removeChild(e.value);
+    const bool keep = keeping && !keepKey.isNull() && plainKind() && chunks->size() > 0;
+    std::shared_ptr<Kept> kept = keep ? std::make_shared<Kept>() : nullptr;
+    if (kept) kept->getNeighbors = getNeighbors;
+    for (const auto& e : *chunks) {
+      removeChild(e.value);
+      ChunkRenderer* r = e.value.get();
+      // Only a clean, plain renderer's drawing is still what its map shows.
+      if (!kept || !r || typeid(*r) != typeid(ChunkRenderer) || r->dirty || !r->chunk || r->map != map) continue;
+      Kept::Drawing& d = kept->drawings[e.key];
+      d.renderer = e.value;
+      capture(*map, r->chunk->x, r->chunk->y, d.cells, d.tiles);
+      for (const Tile* t : d.tiles)
+        if (t && kept->heldSet.insert(t).second) kept->held.emplace_back(const_cast<Tile*>(t));
+      // The kept renderer holds no map (nor the area behind it) meanwhile.
+      r->map = nullptr;
+    }
     chunks = rt::make<rt::IntMap<rt::Ref<ChunkRenderer>>>();
     bounds = nullptr;
+    if (kept && !kept->drawings.empty()) keptFloors()[keepKey.std()] = std::move(kept);
   }
 }
 
@@ -101,7 +187,23 @@ int32_t FloorRenderer::getIndex(double y) const {
 void FloorRenderer::showChunk(int32_t cx, int32_t cy) {
   const int32_t key = Floor::key(cx, cy);
   if (chunks->exists(key) || !map->floor->chunks->exists(key)) return;
-  rt::Ref<ChunkRenderer> r = createChunk(cx, cy);
+  rt::Ref<ChunkRenderer> r;
+  if (spares_) {
+    auto it = spares_->drawings.find(key);
+    if (it != spares_->drawings.end()) {
+      Kept::Drawing d = std::move(it->second);
+      spares_->drawings.erase(it);
+      r = d.renderer;
+      r->rebind(map);
+      std::vector<int64_t> cells;
+      std::vector<const Tile*> tiles;
+      capture(*map, cx, cy, cells, tiles);
+      r->keepDrawing = cells == d.cells && tiles == d.tiles;
+      ++__reused;
+      if (r->keepDrawing) ++__keptDrawings;
+    }
+  }
+  if (!r) r = createChunk(cx, cy);
   if (!r) return;
   const double s = chunkSize();
   r->set_x(s * cx);
@@ -117,7 +219,7 @@ void FloorRenderer::chunk_update(const rt::Ref<ChunkEvent>& e) {
   if (r.x0 <= cx && cx <= r.x1 && r.y0 <= cy && cy <= r.y1) showChunk(cx, cy);
 }
 
-void FloorRenderer::handle_frame(const rt::Ref<rt::Event>&) {
+void FloorRenderer::handle_frame(const rt::Ref<rt::Event>& e) {
   if (!parentRaw()) return;
   rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
   if (!point) point = rt::make<platform::geom::Point>();
@@ -128,6 +230,9 @@ void FloorRenderer::handle_frame(const rt::Ref<rt::Event>&) {
   point->y = stage->get_stageHeight();
   rt::Ref<platform::geom::Point> b = globalToLocal(point);
   setView(a->x, a->y, b->x - a->x, b->y - a->y);
+  // Kept renderers serve the view of joining the stage and of the first
+  // stage frame (the camera is placed after the floor joins); then they go.
+  if (e) spares_ = nullptr;
 }
 
 }  // namespace tiles::render
@@ -148,6 +253,7 @@ void tiles::render::FloorRenderer::__reflect(rt::ClassBuilder<FloorRenderer>& b)
       .field("getNeighbors", &F::getNeighbors)
       .field("autosetView", &F::autosetView)
       .field("scale", &F::scale)
+      .field("keepKey", &F::keepKey)
       .staticField("point", &F::point)
       .method("init", &F::init)
       .method("destroy", &F::destroy)
