@@ -4,7 +4,6 @@
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/Lib.hpp"
@@ -18,43 +17,56 @@ rt::Ref<platform::geom::Point> FloorRenderer::point;
 bool FloorRenderer::keeping = false;
 
 // The chunk renderers a floor left behind, with what each drawing was made
-// of: for every cell of the chunk and of the ring around it (18 x 18, row by
-// row), the raw cell (or none without its chunk) and its four layers' tiles.
+// of: the raw cells of the chunk and of the ring around it (18 x 18, row by
+// row; a missing chunk reads as empty cells, as the drawing reads it), and
+// the palette of the map they were drawn from.
 struct FloorRenderer::Kept {
   struct Drawing {
     rt::Ref<ChunkRenderer> renderer;
-    std::vector<int64_t> cells;
-    std::vector<const Tile*> tiles;
+    std::vector<int32_t> cells;
   };
   rt::Ref<rt::Function> getNeighbors;
   std::unordered_map<int32_t, Drawing> drawings;
-  // The tiles the drawings name, held so that none is freed and another
-  // made at its address while they are kept.
-  std::vector<rt::Ref<Tile>> held;
-  std::unordered_set<const Tile*> heldSet;
+  // The old map's tile under each palette number a layer can name (0..254),
+  // held so that none is freed and another made at its address meanwhile.
+  std::vector<rt::Ref<Tile>> palette;
+  // Per palette number, whether the new map names the same tile there:
+  // -1 not asked yet.
+  std::vector<int8_t> samePalette;
 };
 
 namespace {
 
 constexpr int32_t kSide = 18;
-constexpr int64_t kNoChunk = INT64_MIN;
+constexpr int32_t kPaletteSize = 255;
 
-// What the drawing of chunk (cx, cy) of the map is made of (see Kept).
-void capture(const TileMap& map, int32_t cx, int32_t cy, std::vector<int64_t>& cells, std::vector<const Tile*>& tiles) {
+// The raw cells of chunk (cx, cy) of the map and of the ring around it.
+void capture(const TileMap& map, int32_t cx, int32_t cy, std::vector<int32_t>& cells) {
   cells.clear();
-  tiles.clear();
   cells.reserve(kSide * kSide);
-  tiles.reserve(kSide * kSide * 4);
-  for (int32_t y = 16 * cy - 1; y <= 16 * cy + 16; ++y)
-    for (int32_t x = 16 * cx - 1; x <= 16 * cx + 16; ++x) {
-      const Chunk* c = map.floor->findChunk(x >> 4, y >> 4);
-      const int32_t cell = c ? c->cell((x & 15) + ((y & 15) << 4)) : 0;
-      cells.push_back(c ? cell : kNoChunk);
-      for (int32_t l = 0; l < 4; ++l) {
-        const int32_t idx = c ? TileMap::layerValue(cell, l) : -1;
-        tiles.push_back(idx == -1 ? nullptr : map.tile_index->find(idx));
-      }
+  for (int32_t y = 16 * cy - 1; y <= 16 * cy + 16; ++y) {
+    const int32_t row = (y & 15) << 4;
+    const Chunk* left = map.floor->findChunk(cx - 1, y >> 4);
+    const Chunk* mid = map.floor->findChunk(cx, y >> 4);
+    const Chunk* right = map.floor->findChunk(cx + 1, y >> 4);
+    cells.push_back(left ? left->cell(15 + row) : 0);
+    for (int32_t i = 0; i < 16; ++i) cells.push_back(mid ? mid->cell(i + row) : 0);
+    cells.push_back(right ? right->cell(row) : 0);
+  }
+}
+
+// Whether every tile the cells name on any layer is the same tile in the new
+// map's palette as in the kept one.
+bool sameTiles(FloorRenderer::Kept& kept, const TileMap& map, const std::vector<int32_t>& cells) {
+  for (int32_t cell : cells)
+    for (int32_t l = 0; l < 4; ++l) {
+      const int32_t idx = TileMap::layerValue(cell, l);
+      if (idx < 0 || idx >= kPaletteSize) continue;
+      int8_t& same = kept.samePalette[static_cast<size_t>(idx)];
+      if (same < 0) same = map.tile_index->find(idx) == kept.palette[static_cast<size_t>(idx)].get() ? 1 : 0;
+      if (!same) return false;
     }
+  return true;
 }
 
 // The kept floors by key, filled while FloorRenderer::keeping is set.
@@ -132,7 +144,12 @@ void FloorRenderer::destroy(const rt::Ref<rt::Event>&) {
   if (autosetView) {
     const bool keep = keeping && !keepKey.isNull() && plainKind() && chunks->size() > 0;
     std::shared_ptr<Kept> kept = keep ? std::make_shared<Kept>() : nullptr;
-    if (kept) kept->getNeighbors = getNeighbors;
+    if (kept) {
+      kept->getNeighbors = getNeighbors;
+      kept->palette.reserve(kPaletteSize);
+      for (int32_t i = 0; i < kPaletteSize; ++i) kept->palette.emplace_back(map->tile_index->find(i));
+      kept->samePalette.assign(kPaletteSize, -1);
+    }
     for (const auto& e : *chunks) {
       removeChild(e.value);
       ChunkRenderer* r = e.value.get();
@@ -140,9 +157,7 @@ void FloorRenderer::destroy(const rt::Ref<rt::Event>&) {
       if (!kept || !r || typeid(*r) != typeid(ChunkRenderer) || r->dirty || !r->chunk || r->map != map) continue;
       Kept::Drawing& d = kept->drawings[e.key];
       d.renderer = e.value;
-      capture(*map, r->chunk->x, r->chunk->y, d.cells, d.tiles);
-      for (const Tile* t : d.tiles)
-        if (t && kept->heldSet.insert(t).second) kept->held.emplace_back(const_cast<Tile*>(t));
+      capture(*map, r->chunk->x, r->chunk->y, d.cells);
       // The kept renderer holds no map (nor the area behind it) meanwhile.
       r->map = nullptr;
     }
@@ -195,10 +210,9 @@ void FloorRenderer::showChunk(int32_t cx, int32_t cy) {
       spares_->drawings.erase(it);
       r = d.renderer;
       r->rebind(map);
-      std::vector<int64_t> cells;
-      std::vector<const Tile*> tiles;
-      capture(*map, cx, cy, cells, tiles);
-      r->keepDrawing = cells == d.cells && tiles == d.tiles;
+      std::vector<int32_t> cells;
+      capture(*map, cx, cy, cells);
+      r->keepDrawing = cells == d.cells && sameTiles(*spares_, *map, cells);
       ++__reused;
       if (r->keepDrawing) ++__keptDrawings;
     }

@@ -21,8 +21,8 @@
 // plain kind (this class, with plain chunk renderers) that has a `keepKey`
 // and leaves the stage while `keeping` is set hands its clean chunk
 // renderers to a store under that key, each with what its drawing was made
-// of (the raw cells and the tiles of the chunk and the ring of cells around
-// it, whose tiles decide the neighbour masks), and holds no map. The next
+// of (the raw cells of the chunk and of the ring of cells around it, whose
+// tiles decide the neighbour masks, and the map's palette), and holds no map. The next
 // plain floor of the same key and neighbour function that joins the stage
 // takes them: a chunk it shows reuses the stored renderer of its place,
 // bound to the new map, and keeps the drawing when the new map has the same

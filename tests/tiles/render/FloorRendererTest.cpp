@@ -213,6 +213,36 @@ TEST_F(FloorRendererTest, TheNextFloorOfTheKeyRedrawsOnlyWhatDiffers) {
   EXPECT_EQ(after->chunks->get(tiles::Floor::key(0, 0))->__redraws, 2);
 }
 
+// The same cells naming another tile under the same palette number (sand
+// where grass was) are drawn again; the chunks that do not name it keep.
+TEST_F(FloorRendererTest, TheSameCellsOfAnotherPaletteAreDrawnAgain) {
+  auto paletteMap = [](const char* second) {
+    auto m = rt::make<tiles::TileMap>();
+    const int32_t stone = m->addTileIndex(rt::String("stone"));
+    const int32_t other = m->addTileIndex(rt::String(second));
+    for (int32_t x = 0; x < 48; ++x) m->setTile(x, 1, 0, stone);
+    m->setTile(5, 4, 0, other);
+    return m;
+  };
+  map = paletteMap("grass");
+  auto before = rt::make<FloorRenderer>(map, 0);
+  before->keepKey = rt::String("area/0");
+  platform::Lib::current()->addChild(before);
+  FloorRenderer::keeping = true;
+  platform::Lib::current()->removeChild(before);
+  FloorRenderer::keeping = false;
+  rt::Ref<tiles::TileMap> next = paletteMap("sand");
+  ASSERT_EQ(next->getTileId(5, 4, 0), map->getTileId(5, 4, 0));
+  auto after = rt::make<FloorRenderer>(next, 0);
+  after->keepKey = rt::String("area/0");
+  platform::Lib::current()->addChild(after);
+  auto fresh = rt::make<FloorRenderer>(next, 0);
+  platform::Lib::current()->addChild(fresh);
+  EXPECT_EQ(after->__reused, 3);
+  EXPECT_EQ(after->__keptDrawings, 2);
+  for (int32_t cx = 0; cx < 3; ++cx) EXPECT_EQ(drawingAt(*after, cx), drawingAt(*fresh, cx)) << cx;
+}
+
 // Cases in which the next floor makes its chunk renderers anew.
 TEST_F(FloorRendererTest, NothingIsTakenOverWithoutTheSameKeyAndKind) {
   struct Case {
