@@ -30,6 +30,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/render/FloorRenderer.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
@@ -175,7 +176,7 @@ int play(const rt::Ref<mining::Player>& player, const rt::Ref<mining::world::Are
 // (what a slot holds). Both are timed in the same run; the counter "ratio" is
 // the load over the inflate (goal: at most 10), "save_kib" the save's size.
 // `played` picks the save: a new game after 30 frames, or that game played on.
-void loadVsInflate(benchmark::State& state, bool played) {
+void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false) {
   bench::GameSession session;
   if (!bench::require(state, session.begin(), "no game session")) return;
   rt::Ref<mining::Player> player =
@@ -190,19 +191,32 @@ void loadVsInflate(benchmark::State& state, bool played) {
   const int dug = played ? play(player, here(), *stage) : 0;
   rt::Ref<rt::io::Bytes> save = mining::Main::makeSave(rt::Dynamic(player), nullptr, here());
   rt::Ref<rt::io::Bytes> stored = rt::io::Zlib::compress(save);
-  double load = 0, inflate = 0;
+  double load = 0, inflate = 0, frame = 0;
   bool loaded = true;
   for (auto _ : state) {
     inflate += bench::threadSecondsOf([&] { benchmark::DoNotOptimize(rt::io::Zlib::uncompress(stored).get()); });
     load += bench::threadSecondsOf([&] {
       player = session.app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
     });
+    if (firstFrame) frame += bench::threadSecondsOf([&] { stage->broadcastEnterFrame(); });
     loaded = loaded && player != nullptr;
   }
   bench::require(state, loaded, "the save did not load");
   state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
   state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
+  if (firstFrame) state.counters["first_frame_ms"] = frame * 1000 / static_cast<double>(state.iterations());
   if (loaded) {
+    // The chunk renderers the last load's plain floors took over from the
+    // floors shown before, and how many of those kept their drawing.
+    double reused = 0, kept = 0;
+    auto shown = rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer);
+    for (int32_t i = 0; shown && i < shown->get_numChildren(); ++i)
+      if (auto f = rt::as<tiles::render::FloorRenderer>(shown->getChildAt(i))) {
+        reused += f->__reused;
+        kept += f->__keptDrawings;
+      }
+    state.counters["chunks_reused"] = reused;
+    state.counters["drawings_kept"] = kept;
     const Contents c = contentsOf(here());
     state.counters["structures"] = c.structures;
     state.counters["item_objects"] = c.items;
@@ -228,5 +242,11 @@ BENCHMARK(BM_LoadNewGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50
 // the three placed), against 117 KiB, 18, 0 and 1 of the new game.
 void BM_LoadPlayedGameVsInflate(benchmark::State& state) { loadVsInflate(state, true); }
 BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The played game again, each load followed by its first frame, which shows
+// the chunks around the camera (placed after the floors join the stage):
+// "ratio" as above (the load alone), "first_frame_ms" that frame's cost.
+void BM_LoadPlayedGameThenFirstFrame(benchmark::State& state) { loadVsInflate(state, true, true); }
+BENCHMARK(BM_LoadPlayedGameThenFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

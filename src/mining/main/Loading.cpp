@@ -44,6 +44,7 @@
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/render/FloorRenderer.hpp"
 
 namespace mining {
 
@@ -368,7 +369,19 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   if (!c) rt::throwString("No game application to show the area in.");
   rt::Ref<platform::display::DisplayObject> keep = c->get_numChildren() > 5 ? c->getChildAt(5) : nullptr;
   if (keep) c->removeChild(keep);  // kept off the display while the layers are rebuilt
-  clearAll();
+  // Showing the area already shown again (a load of the game on screen):
+  // its plain floors keep their chunk drawings for the new floors, which
+  // redraw only the chunks whose cells or tiles differ. Whatever is not
+  // taken is let go when the switch ends, also on a failure.
+  struct DropKept {
+    ~DropKept() { tiles::render::FloorRenderer::dropKept(); }
+  } dropKept;
+  {
+    rt::Ref<renderer::AreaRenderer> shown = rt::as<renderer::AreaRenderer>(currentAreaRenderer);
+    const bool same = shown && shown->area && !shown->area->id.isNull() && shown->area->id == area->id;
+    Restore<bool> keeping(tiles::render::FloorRenderer::keeping, same);
+    clearAll();
+  }
   c->addChild(rt::make<lerps::LerpSpriteFL>());
   for (int i = 0; i < 4; ++i) c->addChild(rt::make<platform::display::Sprite>());
   if (keep) c->addChild(keep);

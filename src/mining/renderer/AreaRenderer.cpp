@@ -1,6 +1,8 @@
 #include "mining/renderer/AreaRenderer.hpp"
 
 #include <cmath>
+#include <string>
+#include <typeinfo>
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/DarkenKeyframe.hpp"
@@ -154,7 +156,15 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
   const double scale = numberAttr(def, "tile_scale", 1.0);
   const rt::String tileAnim = attrOf(def, "tile_anim");
 
-  rt::Ref<tiles::render::FloorRenderer> backFloor = floorRenderer(area, 3, tileAnim, scale);
+  // The plain floors keep their chunk drawings for a reload of this area
+  // (see tiles::render::FloorRenderer); the key names the area, the layer
+  // and the scale.
+  auto keyed = [&](rt::Ref<tiles::render::FloorRenderer> f, int32_t layer) {
+    if (f && !area->id.isNull() && typeid(*f) == typeid(tiles::render::FloorRenderer))
+      f->keepKey = rt::String(area->id.std() + "/" + std::to_string(layer) + "/" + std::to_string(scale));
+    return f;
+  };
+  rt::Ref<tiles::render::FloorRenderer> backFloor = keyed(floorRenderer(area, 3, tileAnim, scale), 3);
   lerps::DarkenKeyframe::setDarkness(backFloor, numberAttr(def, "backDarkness", 0.5));
   addChild(backFloor);
   if (rt::Ref<tiles::TileAnimation> water = area->getWaterAnim()) addChild(rt::make<WaterFloorRenderer>(area, water));
@@ -167,10 +177,10 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
 
   structures = rt::make<Sprite>();
   addChild(structures);
-  addChild(floorRenderer(area, 0, tileAnim, scale));
+  addChild(keyed(floorRenderer(area, 0, tileAnim, scale), 0));
   const rt::String oreAnim = def && def->exists(rt::String("ore_anim")) ? def->get(rt::String("ore_anim"))
                                                                          : rt::String("ore");
-  addChild(floorRenderer(area, 1, oreAnim, scale));
+  addChild(keyed(floorRenderer(area, 1, oreAnim, scale), 1));
 
   tiles = rt::make<Sprite>();
   addChild(tiles);

@@ -51,14 +51,23 @@ rt::Ref<Tile> ChunkRenderer::getTile(int32_t x, int32_t y, int32_t l) { return m
 
 void ChunkRenderer::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
+  if (!map) return;  // kept by a floor for reuse: no map until rebound
   map->addEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<ChunkRenderer>>(this));
   platform::Lib::stage()->addEventListener(rt::Event::ENTER_FRAME,
                                            rt::self(this, &ChunkRenderer::checkDirty));
-  dirty = true;
+  dirty = !keepDrawing;
+  keepDrawing = false;
   checkDirty(nullptr);
 }
 
+void ChunkRenderer::rebind(const rt::Ref<TileMap>& m) {
+  if (!m) rt::throwString("Null Object Reference");
+  map = m;
+  if (chunk) chunk = m->floor->getChunk(chunk->x, chunk->y);
+}
+
 void ChunkRenderer::destroy(const rt::Ref<rt::Event>&) {
+  if (!map) return;
   map->removeEventListener(ChunkEvent::CHUNK_UPDATE, rt::make<ChunkListener<ChunkRenderer>>(this));
   platform::Lib::stage()->removeEventListener(rt::Event::ENTER_FRAME,
                                               rt::self(this, &ChunkRenderer::checkDirty));

@@ -19,6 +19,11 @@
 // The chunk is found again by its coordinates at every redraw, and events
 // are matched by chunk coordinates, so after the map reads a whole new floor
 // the renderer draws (and hears about) the new chunk at its place.
+//
+// Reuse: `rebind` points an off-stage renderer at another map (the same
+// chunk coordinates); with `keepDrawing` set, its next joining of the stage
+// keeps the drawing it has instead of redrawing (the floor that hands it on
+// has checked that the new map draws the same there).
 
 #include <cstdint>
 
@@ -58,6 +63,11 @@ class ChunkRenderer : public orvexfl::TileLayer {
   void destroy(const rt::Ref<rt::Event>& event);
   void checkDirty(const rt::Ref<rt::Event>& event);
   void chunk_update(const rt::Ref<ChunkEvent>& event);
+  // Shows the same chunk coordinates of another map (off the stage only).
+  void rebind(const rt::Ref<TileMap>& map);
+
+  // Set: the next `init` keeps the present drawing once (then cleared).
+  bool keepDrawing = false;
 
   // How many redraws this renderer has made (tests and benchmarks).
   int64_t __redraws = 0;

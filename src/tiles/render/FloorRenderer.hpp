@@ -16,8 +16,22 @@
 //
 // `destroy` (leaving the stage) removes the listeners and, with
 // autosetView, every chunk renderer and the view.
+//
+// Keeping the drawings across a reload of the same map: a floor of the
+// plain kind (this class, with plain chunk renderers) that has a `keepKey`
+// and leaves the stage while `keeping` is set hands its clean chunk
+// renderers to a store under that key, each with what its drawing was made
+// of (the raw cells of the chunk and of the ring of cells around it, whose
+// tiles decide the neighbour masks, and the map's palette), and holds no map. The next
+// plain floor of the same key and neighbour function that joins the stage
+// takes them: a chunk it shows reuses the stored renderer of its place,
+// bound to the new map, and keeps the drawing when the new map has the same
+// cells and tiles there (else redraws it as a new one would). What it has
+// not used is let go after its first stage frame (or when it leaves the
+// stage); what nobody took goes with `dropKept`.
 
 #include <cstdint>
+#include <memory>
 
 #include "orvexfl/InitSprite.hpp"
 #include "platform/geom/Point.hpp"
@@ -46,8 +60,19 @@ class FloorRenderer : public orvexfl::InitSprite {
   rt::Ref<rt::Function> getNeighbors;
   bool autosetView = true;
   double scale = 1.0;
+  // The key under which a plain floor keeps its drawings (null: never).
+  rt::String keepKey;
 
   static rt::Ref<platform::geom::Point> point;
+  // While set, a plain floor with a key that leaves the stage keeps its
+  // chunk renderers for the next floor of that key.
+  static bool keeping;
+  // Lets go of every kept chunk renderer nobody took.
+  static void dropKept();
+  // How many kept chunk renderers the floor has reused, and how many of
+  // them kept their drawing (tests and benchmarks).
+  int32_t __reused = 0;
+  int32_t __keptDrawings = 0;
 
   // The size of a chunk on screen: Tile.SIZE * 16.
   static int32_t chunkSize();
@@ -61,6 +86,13 @@ class FloorRenderer : public orvexfl::InitSprite {
   void showChunk(int32_t cx, int32_t cy);
   void chunk_update(const rt::Ref<ChunkEvent>& event);
   void handle_frame(const rt::Ref<rt::Event>& event);
+
+  struct Kept;
+
+ private:
+  bool plainKind() const;
+  // The chunk renderers taken from the store at `init`, until used or let go.
+  std::shared_ptr<Kept> spares_;
 };
 
 }  // namespace tiles::render

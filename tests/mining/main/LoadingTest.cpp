@@ -2,6 +2,7 @@
 // damaged saves, the area switch's layers and the player swaps.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,6 +35,7 @@
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/render/FloorRenderer.hpp"
 
 namespace {
 
@@ -303,17 +305,30 @@ TEST_F(MainLoadingTest, AnAreaSwitchRebuildsFiveLayersAndKeepsTheSixth) {
 }
 
 // The display tree under `o` as text: each object's class, place, scale,
-// visibility, alpha and stage membership, children indented below it.
+// visibility, alpha and stage membership, the tiles its graphics draw (sheet
+// and values), children indented below it.
 void describe(const platform::display::DisplayObject& o, int depth, std::string& out) {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + o.__class()->name().std() + " " +
          std::to_string(o.get_x()) + "," + std::to_string(o.get_y()) + " " + std::to_string(o.get_scaleX()) + " " +
-         (o.get_visible() ? "v" : "h") + " " + std::to_string(o.get_alpha()) + (o.stageRaw() ? " s" : "") + "\n";
+         (o.get_visible() ? "v" : "h") + " " + std::to_string(o.get_alpha()) + (o.stageRaw() ? " s" : "");
+  if (auto* sprite = dynamic_cast<const platform::display::Sprite*>(&o)) {
+    for (const auto& c : const_cast<platform::display::Sprite*>(sprite)->get_graphics()->__commands()) {
+      if (c.op != platform::display::Graphics::Op::DrawTiles) continue;
+      out += " [" + std::to_string(reinterpret_cast<uintptr_t>(c.sheet.get()));
+      for (double v : c.tiles) out += " " + std::to_string(v);
+      out += "]";
+    }
+  }
+  out += "\n";
   if (auto* c = dynamic_cast<const platform::display::DisplayObjectContainer*>(&o))
     for (const auto& k : c->__children()) describe(*k, depth + 1, out);
 }
 
 // Loading the game that is shown again builds the picture a load of it shows
 // after a fresh start, and the old picture leaves no listener on the stage.
+// The first load finds no shown area to take drawings from; the later ones
+// show the same area again, so their floors take over the chunk renderers
+// of the floors shown before, drawn alike.
 TEST_F(MainLoadingTest, LoadingTheShownGameAgainShowsWhatItsFirstLoadShowed) {
   rt::Ref<Player> p = newGame();
   ASSERT_TRUE(p);
@@ -321,20 +336,36 @@ TEST_F(MainLoadingTest, LoadingTheShownGameAgainShowsWhatItsFirstLoadShowed) {
   for (int i = 0; i < 10; ++i) stage->broadcastEnterFrame();
   rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, rt::as<Area>(p->area.lock()));
   std::vector<std::string> pictures;
-  std::vector<int32_t> stageListeners;
+  std::vector<int32_t> stageListeners, reused, kept;
   for (int load = 0; load < 3; ++load) {
+    if (load == 0) Main::currentAreaRenderer = nullptr;  // as after a fresh start: no area shown to take from
     rt::Math::seed(94);  // the creatures' random choices (facing, animation) alike in every load
     ASSERT_TRUE(app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<Player>()) << load;
+    // The first frame shows the chunks around the camera.
+    stage->broadcastEnterFrame();
     std::string picture;
     describe(*app->container, 0, picture);
     pictures.push_back(picture);
     stageListeners.push_back(stage->listenerCount(rt::Event::ENTER_FRAME));
+    int32_t r = 0, k = 0;
+    for (int32_t i = 0; i < shownRenderer()->get_numChildren(); ++i)
+      if (auto f = rt::as<tiles::render::FloorRenderer>(shownRenderer()->getChildAt(i))) {
+        r += f->__reused;
+        k += f->__keptDrawings;
+      }
+    reused.push_back(r);
+    kept.push_back(k);
   }
   EXPECT_GT(pictures[0].size(), 1000u);
+  EXPECT_NE(pictures[0].find(" ["), std::string::npos);  // the chunks' drawings are compared too
   EXPECT_EQ(pictures[1], pictures[0]);
   EXPECT_EQ(pictures[2], pictures[0]);
   EXPECT_EQ(stageListeners[1], stageListeners[0]);
   EXPECT_EQ(stageListeners[2], stageListeners[0]);
+  EXPECT_EQ(reused[0], 0);
+  EXPECT_GT(kept[1], 0);
+  EXPECT_EQ(kept[1], reused[1]);  // nothing changed: every drawing still holds
+  EXPECT_EQ(kept[2], reused[2]);
 }
 
 // The player's own light joins the darkness pass of every lit area shown,
