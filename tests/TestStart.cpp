@@ -1,4 +1,5 @@
-// Joins every test program: before the first test, builds every registered
+// Joins every test program: before the first test, enters the source folder
+// (support/SourceFolder.cpp says why only then), builds every registered
 // binding table. That checks the tables (a broken one stops the program with
 // its message) and records each static field's start-up value, which
 // rt::ClassInfo::resetAllStatics puts back between tests. It also sends
@@ -15,12 +16,14 @@
 #include "ember/PlayBudget.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "support/Paths.hpp"
 
 namespace {
 
 class TestStart : public ::testing::Environment {
  public:
   void SetUp() override {
+    cragmere_test::enterSourceFolder();
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("CRAGMERE_BIND_ADDRESS", "127.0.0.1", 1);
     rt::ClassInfo::buildAll();

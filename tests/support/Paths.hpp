@@ -8,6 +8,9 @@ namespace cragmere_test {
 const char* sourceDir();
 // The folder of the generated Ogg sound fixtures.
 const char* soundFixtures();
+// Makes the repository's root the working folder, where the core data's relative paths lead; stops the program
+// with a message when it cannot.
+void enterSourceFolder();
 }  // namespace cragmere_test
 
 #define CRAGMERE_SOURCE_DIR (::cragmere_test::sourceDir())
