@@ -160,7 +160,10 @@ AreaRenderer::AreaRenderer(const rt::Ref<world::Area>& a) {
   // (see tiles::render::FloorRenderer); the key names the area, the layer
   // and the scale.
   auto keyed = [&](rt::Ref<tiles::render::FloorRenderer> f, int32_t layer) {
-    if (f && !area->id.isNull() && typeid(*f) == typeid(tiles::render::FloorRenderer))
+    if (!f || area->id.isNull()) return f;
+    // Only a plain floor: a kind drawn over it (light, animation) redraws what it shows.
+    const tiles::render::FloorRenderer& floor = *f;
+    if (typeid(floor) == typeid(tiles::render::FloorRenderer))
       f->keepKey = rt::String(area->id.std() + "/" + std::to_string(layer) + "/" + std::to_string(scale));
     return f;
   };
