@@ -135,18 +135,18 @@ class KeyedMap : public MapBase {
   // in the shared layer's, -1 when absent. entryAt(slot) is the entry there
   // while it is live, holds that key and is what the map reads (a shared
   // entry the map has since set is not): check the key before use.
+  // (The shared layer's halves are out of line: these sit in the
+  // interpreter's innermost loop, for ordinary maps as well.)
   int32_t slotOf(const K& key) const {
     const int32_t own = table_.slotOf(key);
-    if (own >= 0 || !layer_) return own;
-    const int32_t shared = layer_->shared->table_.slotOf(key);
-    return shared < 0 ? -1 : -2 - shared;
+    if (own >= 0 || !layer_) [[likely]]
+      return own;
+    return sharedSlotOf(key);
   }
   const typename Table::Entry* entryAt(int32_t slot) const noexcept {
     if (slot >= 0) [[likely]]
       return table_.entryAt(slot);
-    if (slot == -1 || !layer_) return nullptr;
-    const int32_t shared = -2 - slot;
-    return layer_->isHidden(shared) ? nullptr : layer_->shared->table_.entryAt(shared);
+    return sharedEntryAt(slot);
   }
 
   // --- dynamic face -------------------------------------------------------
@@ -277,6 +277,16 @@ class KeyedMap : public MapBase {
       return s / 64 < hidden.size() && ((hidden[s / 64] >> (s % 64)) & 1);
     }
   };
+
+  [[gnu::noinline]] int32_t sharedSlotOf(const K& key) const {
+    const int32_t shared = layer_->shared->table_.slotOf(key);
+    return shared < 0 ? -1 : -2 - shared;
+  }
+  [[gnu::noinline]] const typename Table::Entry* sharedEntryAt(int32_t slot) const noexcept {
+    if (slot == -1 || !layer_) return nullptr;
+    const int32_t shared = -2 - slot;
+    return layer_->isHidden(shared) ? nullptr : layer_->shared->table_.entryAt(shared);
+  }
 
   size_t sharedSize() const noexcept { return layer_->shared->table_.size() - layer_->hiddenCount; }
 
