@@ -11,6 +11,7 @@
 #include "runtime/ObjectMap.hpp"
 #include "runtime/OrderedMap.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Serializer.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/WeakRef.hpp"
@@ -308,6 +309,11 @@ TEST(MapTest, AMapOverASharedLayerReadsAsACopy) {
       }
     }
     EXPECT_EQ(readOf(*layered), readOf(*copy));
+    // Written and read back (as a save or a setting holds a map) alike.
+    const String written = Serializer::serialize(Dynamic(layered));
+    EXPECT_EQ(written.std(), Serializer::serialize(Dynamic(copy)).std());
+    EXPECT_EQ(readOf(*Serializer::unserialize(written).as<DynStringMap>()), readOf(*copy));
+    EXPECT_EQ(layered->toString().std(), copy->toString().std());
     for (const char* k : {"a", "b", "c", "d", "x", "y", "z"}) {
       EXPECT_EQ(layered->get(k), copy->get(k)) << k;
       EXPECT_EQ(layered->exists(k), copy->exists(k)) << k;
