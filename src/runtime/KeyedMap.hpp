@@ -299,6 +299,7 @@ class KeyedMap : public MapBase {
     table_.set(key, std::move(v));
     if (slot >= 0) {
       const auto s = static_cast<size_t>(slot);
+      if (s / 64 >= layer_->hidden.size()) layer_->hidden.resize(s / 64 + 1, 0);
       layer_->hidden[s / 64] |= uint64_t{1} << (s % 64);
       ++layer_->hiddenCount;
     }
