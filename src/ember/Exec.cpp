@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "ember/ArgList.hpp"
 #include "ember/Cell.hpp"
@@ -193,8 +194,8 @@ struct Place {
 
 const Dynamic& globalLookup(const NameRef& r, Frame& f) {
   rt::DynStringMap& vars = *f.in->variables;
-  const int32_t slot = vars.table().slotOf(r.atom.str());
-  const auto* e = vars.table().entryAt(slot);
+  const int32_t slot = vars.slotOf(r.atom.str());
+  const auto* e = vars.entryAt(slot);
   if (!e) unknown(r);
   // Kept only for a key that is the name's own interned text: then the
   // check of the key's pointer at the slot is exact.
@@ -210,7 +211,7 @@ const Dynamic& globalLookup(const NameRef& r, Frame& f) {
 inline const Dynamic& global(const NameRef& r, Frame& f) {
   const rt::DynStringMap* vars = f.in->variables.get();
   if (vars && vars == r.varsMap) {
-    const auto* e = vars->table().entryAt(r.varsSlot);
+    const auto* e = vars->entryAt(r.varsSlot);
     if (e && e->live && e->key.data() == r.atom.data()) return e->value;
   }
   return globalLookup(r, f);
@@ -669,7 +670,7 @@ Dynamic runIncrement(const Node* n, Frame& f) {
       Dynamic v;
       if (pl.p)
         v = *pl.p;
-      else if (const Dynamic* g = f.in->variables->find(n->name.atom.str()))
+      else if (const Dynamic* g = std::as_const(*f.in->variables).find(n->name.atom.str()))
         v = *g;
       Dynamic nv = Exec::plusDelta(v, n->delta);
       storeName(n->name, f, pl, nv);

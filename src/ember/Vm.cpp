@@ -222,7 +222,7 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   const NameRef& r = n->name;
   const rt::DynStringMap* vars = in->variables.get();
   if (vars && vars == r.varsMap) {
-    const auto* e = vars->table().entryAt(r.varsSlot);
+    const auto* e = vars->entryAt(r.varsSlot);
     if (e && e->live && e->key.data() == r.atom.data()) return e->value;
   }
   return Exec::name(n, f);

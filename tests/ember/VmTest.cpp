@@ -571,5 +571,41 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
   }
 }
 
+// Maps over one shared layer (as every event script's variables are): a
+// name read at a remembered slot of the shared entries reads the map's own
+// value once the map sets it, in the middle of a run as between runs, and
+// one map's value is never another's.
+TEST(EmberVm, NamesReadFromASharedLayerSeeTheMapsOwnValues) {
+  for (int path = 0; path < 2; ++path) {
+    SCOPED_TRACE(path == 0 ? "bytecode" : "tree");
+    // Keys of the names' interned texts, as scripts set them: the slots of
+    // such entries are the ones a read remembers.
+    const rt::String k = rt::Atom("k").str();
+    auto shared = rt::make<rt::DynStringMap>();
+    rt::DynStringMap* target = nullptr;
+    shared->set(k, 1);
+    shared->set("bump", rt::Dynamic(rt::nativeFunction([&target, k](rt::Args) {
+                  target->set(k, 2);
+                  return rt::Dynamic();
+                })));
+    auto a = rt::DynStringMap::over(shared);
+    auto b = rt::DynStringMap::over(shared);
+    target = a.get();
+    auto in = rt::make<ember::Interp>(a);
+    in->useBytecode = path == 0;
+    EXPECT_EQ(run(*in, "var s = ''; for (i in 0...4) { s += k; if (i == 1) bump(); } s"), "String:1122");
+    rt::Ref<ember::Expr> read = parse("function f() return k; '' + f() + k");
+    EXPECT_EQ(describe(in->execute(read)), "String:22");
+    in->variables = b;
+    EXPECT_EQ(describe(in->execute(read)), "String:11");
+    b->set(k, 3);
+    EXPECT_EQ(describe(in->execute(read)), "String:33");
+    in->variables = a;
+    EXPECT_EQ(describe(in->execute(read)), "String:22");
+    EXPECT_EQ(shared->get(k), rt::Dynamic(1));
+    in->variables = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace embertest

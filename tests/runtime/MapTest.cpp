@@ -4,12 +4,14 @@
 
 #include "runtime/Anon.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/EnumInfo.hpp"
 #include "runtime/EnumMap.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/ObjectMap.hpp"
 #include "runtime/OrderedMap.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/Serializer.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/WeakRef.hpp"
@@ -253,4 +255,120 @@ TEST(MapTest, ConvertsToTypedMaps) {
   EXPECT_EQ(typed->toString().std(), "{a => 1, b => 0}");
   EXPECT_EQ(Convert<Ref<StringMap<Dynamic>>>::from(Dynamic(src)), src);
   EXPECT_EQ(Convert<Ref<StringMap<int32_t>>>::from(Dynamic(make<IntMap<int32_t>>())), nullptr);
+}
+
+namespace {
+
+// What a map reads, in its order, as "key=value" texts.
+std::string readOf(const DynStringMap& m) {
+  std::string s;
+  for (const auto& [k, v] : m.entriesDyn()) s += k.toString().std() + "=" + v.toString().std() + " ";
+  return s + "#" + std::to_string(m.size());
+}
+
+}  // namespace
+
+// A map over a shared layer answers every step as a copy of the shared map
+// given the same steps would, and neither the shared map nor a second map
+// over it sees what the first one sets.
+TEST(MapTest, AMapOverASharedLayerReadsAsACopy) {
+  auto shared = make<DynStringMap>();
+  for (const char* k : {"a", "b", "c", "d"}) shared->set(k, Dynamic(String(k).toUpperCase()));
+  const std::string before = readOf(*shared);
+  auto layered = DynStringMap::over(shared);
+  auto sibling = DynStringMap::over(shared);
+  auto copy = shared->copy();
+  EXPECT_TRUE(layered->layered());
+  enum class Op { Set, SetDyn, Remove, WriteThroughFind };
+  struct Step {
+    Op op;
+    const char* key;
+    int value;
+  };
+  const Step steps[] = {
+      {Op::Set, "b", 1},               // a shared key is set: it keeps its place
+      {Op::Set, "x", 2},               // a new key follows the shared ones
+      {Op::SetDyn, "a", 3},
+      {Op::SetDyn, "y", 4},
+      {Op::WriteThroughFind, "c", 5},  // a value written in place is the map's own
+      {Op::Remove, "y", 0},            // a key of its own goes; the layer stays
+      {Op::Set, "y", 6},
+      {Op::Remove, "d", 0},            // a shared key goes: the map takes the layer in
+      {Op::Set, "d", 7},               // and it comes back at the end, as in a copy
+      {Op::Set, "b", 8},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    for (DynStringMap* m : {layered.get(), copy.get()}) {
+      const String key(s.key);
+      switch (s.op) {
+        case Op::Set: m->set(key, Dynamic(s.value)); break;
+        case Op::SetDyn: m->setDyn(Dynamic(key), Dynamic(s.value)); break;
+        case Op::Remove: EXPECT_TRUE(m->remove(key)); break;
+        case Op::WriteThroughFind: *m->find(key) = Dynamic(s.value); break;
+      }
+    }
+    EXPECT_EQ(readOf(*layered), readOf(*copy));
+    // Written and read back (as a save or a setting holds a map) alike.
+    const String written = Serializer::serialize(Dynamic(layered));
+    EXPECT_EQ(written.std(), Serializer::serialize(Dynamic(copy)).std());
+    EXPECT_EQ(readOf(*Serializer::unserialize(written).as<DynStringMap>()), readOf(*copy));
+    EXPECT_EQ(layered->toString().std(), copy->toString().std());
+    for (const char* k : {"a", "b", "c", "d", "x", "y", "z"}) {
+      EXPECT_EQ(layered->get(k), copy->get(k)) << k;
+      EXPECT_EQ(layered->exists(k), copy->exists(k)) << k;
+      EXPECT_EQ(layered->existsDyn(Dynamic(String(k))), copy->exists(k)) << k;
+    }
+    EXPECT_EQ(readOf(*sibling), before);
+    EXPECT_EQ(readOf(*shared), before);
+  }
+  EXPECT_FALSE(layered->layered());
+  EXPECT_TRUE(sibling->layered());
+  // A copy of a layered map is layered as well and as independent.
+  auto second = sibling->copy();
+  second->set("a", Dynamic(9));
+  EXPECT_EQ(readOf(*second), "a=9 b=B c=C d=D #4");
+  EXPECT_EQ(readOf(*sibling), before);
+  // Walking the entries in place reads the same.
+  std::string walked;
+  for (const auto& e : *second) walked += e.key.std() + "=" + e.value.toString().std() + " ";
+  EXPECT_EQ(walked + "#4", "a=9 b=B c=C d=D #4");
+}
+
+// The slot of a shared entry reads it until the map sets that key: then the
+// old slot reads nothing and the key's slot is the map's own entry.
+TEST(MapTest, ASharedSlotReadsNothingOnceTheMapSetsItsKey) {
+  auto shared = make<DynStringMap>();
+  shared->set("k", Dynamic(1));
+  auto m = DynStringMap::over(shared);
+  const int32_t slot = m->slotOf("k");
+  EXPECT_LE(slot, -2);
+  ASSERT_NE(m->entryAt(slot), nullptr);
+  EXPECT_EQ(m->entryAt(slot)->value, Dynamic(1));
+  EXPECT_EQ(m->slotOf("absent"), -1);
+  EXPECT_EQ(m->entryAt(-1), nullptr);
+  m->set("k", Dynamic(2));
+  EXPECT_EQ(m->entryAt(slot), nullptr);
+  const int32_t own = m->slotOf("k");
+  ASSERT_GE(own, 0);
+  EXPECT_EQ(m->entryAt(own)->value, Dynamic(2));
+  EXPECT_EQ(DynStringMap::over(shared)->entryAt(slot)->value, Dynamic(1));
+}
+
+// A layered map in a cycle is collected; the shared layer it held lives on
+// with its other holders, its entries untouched.
+TEST(MapTest, ALayeredMapInACycleIsCollected) {
+  collectCycles();
+  auto shared = make<DynStringMap>();
+  shared->set("v", Dynamic(1));
+  WeakRef<DynStringMap> gone;
+  {
+    auto m = DynStringMap::over(shared);
+    m->set("self", Dynamic(m));
+    gone = WeakRef<DynStringMap>(m);
+  }
+  ASSERT_TRUE(gone.lock());
+  collectCycles();
+  EXPECT_FALSE(gone.lock());
+  EXPECT_EQ(readOf(*shared), "v=1 #1");
 }

@@ -4,6 +4,8 @@
 
 #include "ember/Interp.hpp"
 
+#include <utility>
+
 #include "ember/Error.hpp"
 #include "ember/Exec.hpp"
 #include "ember/IntIterator.hpp"
@@ -137,7 +139,7 @@ inline bool isComparison(Op code) {
   if (e->kind == K::EConst) return &e->value;
   if (e->kind != K::EIdent) return nullptr;
   if (Cell* c = locals->find(e->atom)) return &c->r;
-  const Dynamic* v = variables->find(e->atom.str());
+  const Dynamic* v = std::as_const(*variables).find(e->atom.str());
   if (!v) Error::raise(Error::Kind::EUnknownVariable, e->text);
   return v;
 }
@@ -441,7 +443,7 @@ Dynamic Interp::increment(const Expr* e, bool prefix, int32_t delta) {
       Dynamic v;
       if (c) {
         v = c->r;
-      } else if (const Dynamic* g = variables->find(e->atom.str())) {
+      } else if (const Dynamic* g = std::as_const(*variables).find(e->atom.str())) {
         v = *g;
       }
       Dynamic nv = plusDelta(v, delta);

@@ -4,6 +4,7 @@
 
 #include "ember/Interp.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "ember/Code.hpp"
@@ -49,7 +50,7 @@ rt::Ref<Cell> Interp::newCell(Dynamic v) {
 
 Dynamic Interp::evalIdent(const Expr* e) {
   if (Cell* c = locals->find(e->atom)) return c->r;
-  const Dynamic* v = variables->find(e->atom.str());
+  const Dynamic* v = std::as_const(*variables).find(e->atom.str());
   if (!v) Error::raise(Error::Kind::EUnknownVariable, e->text);
   return *v;
 }
@@ -57,7 +58,7 @@ Dynamic Interp::evalIdent(const Expr* e) {
 Dynamic Interp::resolve(rt::Atom id) {
   if (Cell* c = locals->find(id)) return c->r;
   rt::String name = id.str();
-  const Dynamic* v = variables->find(name);
+  const Dynamic* v = std::as_const(*variables).find(name);
   if (!v) Error::raise(Error::Kind::EUnknownVariable, name);
   return *v;
 }

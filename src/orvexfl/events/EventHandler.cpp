@@ -909,7 +909,7 @@ namespace {
 
 // Holds the standard entries the shared hook gave, as a static the reset of
 // all statics drops (with whatever of an ended session they hold); never
-// handed out, only copied.
+// handed out or written again: new maps read it as their shared layer.
 class StandardVarsHolder : public rt::Object {
  public:
   RT_CLASS(StandardVarsHolder)
@@ -924,7 +924,8 @@ void StandardVarsHolder::__reflect(rt::ClassBuilder<StandardVarsHolder>& b) {
 }
 
 // The standard entries as the shared hook last gave them, with what they
-// were made from. The map itself is never handed out: new maps are copies.
+// were made from. The map itself is never handed out: new maps are layered
+// over it.
 struct StandardVars {
   // StandardVarsHolder::map when it was built (a reset of the statics
   // drops that map and what it holds: then it is built again).
@@ -948,9 +949,6 @@ rt::Ref<rt::DynStringMap> buildVariables();
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   StandardVars& s = standardState();
   rt::Ref<rt::DynStringMap>& standardVars = StandardVarsHolder::map;
-  // Room for the names a caller adds ("this", the player's, ...) without
-  // moving every entry of the copy again or rehashing them all.
-  constexpr size_t kRoom = 32;
   std::optional<adv::ModHandler::VarsStamp> stamp;
   if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
   if (!stamp) {
@@ -966,18 +964,19 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
     for (const String& name : built->keys())
       if (rt::Ref<MapBoundFunction> f = built->get(name).as<MapBoundFunction>())
         if (f->map.lock() == built) s.tied.push_back(name);
-    // The copies take this map's index as it is: sized here for the names
-    // callers add, it holds them without being built again.
-    built->table().reserve(built->table().size() + kRoom);
     standardVars = built;
     s.map = built.get();
     s.hook = rt::WeakRef<rt::Function>(additionalVars);
     s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
     s.stamp = *stamp;
   }
-  auto v = rt::make<rt::DynStringMap>();
-  v->table().reserve(standardVars->table().size() + kRoom);
-  v->table() = standardVars->table();
+  // Each map reads the standard entries from the one shared map and holds
+  // only what is set in it: its own tied functions first, then whatever its
+  // caller and its scripts set ("this", the player's, ...), room for a few
+  // of them made at once.
+  constexpr size_t kRoom = 8;
+  rt::Ref<rt::DynStringMap> v = rt::DynStringMap::over(standardVars);
+  v->reserve(static_cast<size_t>(standardVars->size()) + kRoom);
   for (const String& name : s.tied)
     if (rt::Ref<MapBoundFunction> f = standardVars->get(name).as<MapBoundFunction>())
       v->set(name, Dynamic(f->boundTo(v)));

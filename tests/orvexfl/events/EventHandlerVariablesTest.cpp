@@ -178,6 +178,31 @@ TEST_F(VariablesTest, TheSharedHookRunsOnceWhileTheLoadsVariablesStay) {
   EXPECT_EQ(calls, 2);
 }
 
+// Maps made while the shared hook stands read one set of standard entries:
+// a script that replaces or removes a standard name in its map changes only
+// that map, the others read the entries, in their order, as before.
+TEST_F(VariablesTest, AStandardNameAScriptChangesStaysInItsMap) {
+  auto hook = rt::nativeFunction([](rt::Args a) {
+    rt::arg(a, 0).as<rt::DynStringMap>()->set(rt::String("app"), rt::Dynamic(7));
+    return rt::Dynamic();
+  });
+  EventHandler::additionalVars = hook;
+  EventHandler::sharedAdditionalVars = hook;
+  auto a = EventHandler::createVariables();
+  auto b = EventHandler::createVariables();
+  ASSERT_TRUE(a->layered() && b->layered());
+  const std::vector<rt::String> keys = b->keys();
+  EXPECT_EQ(ex("app = app + 1; Math = 'mine'; app", a), rt::Dynamic(8));
+  EXPECT_EQ(ex("app", a), rt::Dynamic(8));
+  EXPECT_EQ(ex("app + Math.abs(-1)", b), rt::Dynamic(8));
+  a->remove(rt::String("Std"));
+  EXPECT_EQ(ex("exists('Std') || Math == 'mine'", a), rt::Dynamic(true));
+  EXPECT_EQ(ex("exists('Std') && Math != 'mine'", b), rt::Dynamic(true));
+  EXPECT_EQ(b->keys(), keys);
+  EXPECT_EQ(EventHandler::createVariables()->keys(), keys);
+  EXPECT_EQ(ex("app", EventHandler::createVariables()), rt::Dynamic(7));
+}
+
 TEST_F(VariablesTest, GlobalsAreSharedButNoPlainVariables) {
   ex("setGlobal('g', 3)", vars);
   EXPECT_EQ(ex("getGlobal('g') + 1", vars), rt::Dynamic(4));

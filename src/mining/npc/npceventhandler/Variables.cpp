@@ -3,6 +3,7 @@
 #include "mining/npc/NPCEventHandler.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <optional>
 #include <typeinfo>
@@ -245,12 +246,14 @@ void NPCEventHandler::setPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, 
       {rt::String("inLocation"), Op::InLocation},
       {rt::String("hasXmlElement"), Op::HasXmlElement},
   };
+  // A map bound the first time gets room for all of them at once.
+  if (!vars->exists(kBound[0].name)) vars->reserve(static_cast<size_t>(vars->size()) + std::size(kBound));
   // A map bound to this player and area before (an object's map, bound
   // again for every event it runs) keeps its functions: they hold nothing
   // else, so a new one would be the same function.
   for (const Bound& b : kBound) {
     const rt::Ref<rt::DynStringMap> own = b.op == Op::HasXmlElement ? vars : nullptr;
-    const rt::Dynamic* held = vars->find(b.name);
+    const rt::Dynamic* held = std::as_const(*vars).find(b.name);
     rt::Object* o = held ? held->object() : nullptr;
     if (o && typeid(*o) == typeid(PlayerFunction)) {
       const auto* f = static_cast<const PlayerFunction*>(o);
