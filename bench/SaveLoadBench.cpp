@@ -33,6 +33,7 @@
 #include "tiles/render/FloorRenderer.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/Bytes.hpp"
@@ -176,7 +177,11 @@ int play(const rt::Ref<mining::Player>& player, const rt::Ref<mining::world::Are
 // (what a slot holds). Both are timed in the same run; the counter "ratio" is
 // the load over the inflate (goal: at most 10), "save_kib" the save's size.
 // `played` picks the save: a new game after 30 frames, or that game played on.
-void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false) {
+// `collect`: between rounds, untimed, the collector's step that ends every
+// frame of the game (cycles collected once enough have gathered), so each
+// load starts in a heap where the earlier games' garbage has been freed, as
+// a player's load after some frames of play does.
+void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false, bool collect = false) {
   bench::GameSession session;
   if (!bench::require(state, session.begin(), "no game session")) return;
   rt::Ref<mining::Player> player =
@@ -200,6 +205,7 @@ void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false
     });
     if (firstFrame) frame += bench::threadSecondsOf([&] { stage->broadcastEnterFrame(); });
     loaded = loaded && player != nullptr;
+    if (collect) rt::CycleCollector::maybeCollect();
   }
   bench::require(state, loaded, "the save did not load");
   state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
@@ -242,6 +248,10 @@ BENCHMARK(BM_LoadNewGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50
 // the three placed), against 117 KiB, 18, 0 and 1 of the new game.
 void BM_LoadPlayedGameVsInflate(benchmark::State& state) { loadVsInflate(state, true); }
 BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The played game again, the collector's frame step run between loads.
+void BM_LoadPlayedGameVsInflateCollecting(benchmark::State& state) { loadVsInflate(state, true, false, true); }
+BENCHMARK(BM_LoadPlayedGameVsInflateCollecting)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The played game again, each load followed by its first frame, which shows
 // the chunks around the camera (placed after the floors join the stage):
