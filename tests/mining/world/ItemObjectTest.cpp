@@ -435,8 +435,10 @@ TEST_F(ItemObjectTest, AKeptSpriteGoesToTheNextObjectOfItsLookAsANewOneWouldStar
       {"animating", [](lerps::LerpSpriteBase& r) { r.lerp(rt::make<lerps::AlphaKeyframe>(0), 10); }, false},
       {"another child", [](lerps::LerpSpriteBase& r) { r.addChild(rt::make<platform::display::Sprite>()); }, false},
   };
+  rt::Ref<ItemObjectInfo> pebble = placeable("<item id='pebble'/>");
+  ASSERT_TRUE(pebble);
   for (const Case& c : cases) {
-    rt::Ref<ItemObject> old = make("<item id='pebble'/>", 32, 48);
+    rt::Ref<ItemObject> old = rt::as<ItemObject>(pebble->create(rt::Dynamic(32), rt::Dynamic(48)));
     field->addObject(old);
     rt::Ref<lerps::LerpSpriteBase> r = old->getRenderer();
     ASSERT_TRUE(r && old->iconUpdater) << c.name;
@@ -453,7 +455,7 @@ TEST_F(ItemObjectTest, AKeptSpriteGoesToTheNextObjectOfItsLookAsANewOneWouldStar
       rt::collectCycles();
       EXPECT_FALSE(gone.lock()) << c.name;
     }
-    rt::Ref<ItemObject> next = make("<item id='pebble'/>", 96, 48);
+    rt::Ref<ItemObject> next = rt::as<ItemObject>(pebble->create(rt::Dynamic(96), rt::Dynamic(48)));
     rt::Ref<lerps::LerpSpriteBase> given = next->createRenderer();
     ASSERT_TRUE(given && next->iconUpdater) << c.name;
     EXPECT_EQ(given.get() == r.get(), c.kept) << c.name;
@@ -466,7 +468,7 @@ TEST_F(ItemObjectTest, AKeptSpriteGoesToTheNextObjectOfItsLookAsANewOneWouldStar
     ItemObject::dropKept();
   }
   // Another look takes nothing kept.
-  rt::Ref<ItemObject> stone = make("<item id='pebble'/>", 32, 48);
+  rt::Ref<ItemObject> stone = rt::as<ItemObject>(pebble->create(rt::Dynamic(32), rt::Dynamic(48)));
   rt::Ref<lerps::LerpSpriteBase> r = stone->createRenderer();
   stone->renderer = r;
   ItemObject::keeping = true;
