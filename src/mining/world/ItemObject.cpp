@@ -192,6 +192,7 @@ void ItemObject::keepSprite() {
   if (!outer || outer->__class() != &platform::display::Sprite::__staticClass() || outer->get_numChildren() != 1 ||
       !outer->colorTint().isIdentity() || !untouched(*outer, -8, 0, plainListeners))
     return;
+  // The drawing itself is the updater's to judge when it joins the stage again.
   auto inner = rt::as<platform::display::DisplayObject>(outer->getChildAt(0));
   if (!inner || inner.get() != static_cast<platform::display::DisplayObject*>(iconUpdater->sprite.get()) ||
       !inner->colorTint().isIdentity() || !untouched(*inner, 0, 0, inner->listenerCount()))
@@ -221,6 +222,7 @@ rt::Ref<lerps::LerpSpriteBase> ItemObject::createRenderer() {
       kept.sprite->setColorTransform(platform::geom::ColorTransform());
       kept.sprite->set_x(0);
       kept.sprite->set_y(0);
+      kept.sprite->__loopBoundsSet = false;  // a looping area measures it again, as a new one
       kept.updater->rebind(it);
       iconUpdater = kept.updater;
       return kept.sprite;
