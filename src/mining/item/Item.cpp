@@ -122,9 +122,10 @@ rt::Ref<rt::Object> Item::getTile() {
   return tiles::Tile::get(icon);
 }
 
-rt::Ref<platform::display::DisplayObject> Item::_createIcon(const rt::Ref<ItemInfo>& info, int32_t value,
-                                                            const rt::String& customName,
-                                                            const rt::Ref<Item>& live) {
+namespace {
+rt::Ref<platform::display::DisplayObject> makeIcon(const rt::Ref<ItemInfo>& info, int32_t value,
+                                                   const rt::String& customName, const rt::Ref<Item>& live,
+                                                   rt::Ref<_Item::IconUpdater>* updater) {
   if (!info) rt::throwNullReference();
   auto outer = rt::make<platform::display::Sprite>();
   auto inner = rt::make<platform::display::Sprite>();
@@ -135,11 +136,24 @@ rt::Ref<platform::display::DisplayObject> Item::_createIcon(const rt::Ref<ItemIn
     bar->set_y(9);
     outer->addChild(bar);
   }
-  if (live)
-    rt::make<_Item::IconUpdater>(inner, live);
-  else
-    addIcon(inner, info, value, customName);
+  if (live) {
+    rt::Ref<_Item::IconUpdater> u = rt::make<_Item::IconUpdater>(inner, live);
+    if (updater) *updater = u;
+  } else {
+    Item::addIcon(inner, info, value, customName);
+  }
   return outer;
+}
+}  // namespace
+
+rt::Ref<platform::display::DisplayObject> Item::_createIcon(const rt::Ref<ItemInfo>& info, int32_t value,
+                                                            const rt::String& customName,
+                                                            const rt::Ref<Item>& live) {
+  return makeIcon(info, value, customName, live, nullptr);
+}
+
+rt::Ref<platform::display::DisplayObject> Item::createLiveIcon(rt::Ref<_Item::IconUpdater>& updater) {
+  return makeIcon(info, value, getNameStr(), rt::Ref<Item>(this), &updater);
 }
 
 namespace {

@@ -36,6 +36,9 @@ namespace mining::item {
 
 class BaseInventory;
 class ItemInfo;
+namespace _Item {
+class IconUpdater;
+}
 
 class Item : public rt::EventDispatcher, public ItemType {
  public:
@@ -103,6 +106,10 @@ class Item : public rt::EventDispatcher, public ItemType {
   static rt::Ref<platform::display::DisplayObject> _createIcon(const rt::Ref<ItemInfo>& info, int32_t value,
                                                                 const rt::String& customName,
                                                                 const rt::Ref<Item>& live);
+  // This item's icon (as createIcon), with the updater that keeps it drawn
+  // while it is on stage (a sprite of the world can then be given to another
+  // item of the same look).
+  rt::Ref<platform::display::DisplayObject> createLiveIcon(rt::Ref<_Item::IconUpdater>& updater);
   static void addIcon(const rt::Ref<platform::display::DisplayObjectContainer>& target,
                       const rt::Ref<ItemInfo>& info, int32_t value, const rt::String& customName);
   // "[icon=<id>]", with " name=<url-encoded custom name>" for a custom name.

@@ -15,7 +15,26 @@ IconUpdater::IconUpdater(rt::Ref<platform::display::Sprite> sprite, rt::Ref<Item
 void IconUpdater::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
   item->name->addEventListener(orvex::common::mutables::Mutable::UPDATED, rt::bind(this, &IconUpdater::update));
-  update(event);
+  const bool keep = keepDrawing_ && drawingHolds();
+  keepDrawing_ = false;
+  if (!keep) update(event);
+}
+
+void IconUpdater::rebind(const rt::Ref<Item>& to) {
+  if (!to || sprite->stageRaw()) return;
+  item = to;
+  keepDrawing_ = true;
+}
+
+bool IconUpdater::drawingHolds() const {
+  if (!drawnInfo_ || drawnInfo_.get() != static_cast<const rt::Object*>(item->info.get()) ||
+      drawnValue_ != item->value || drawnName_ != item->getNameStr())
+    return false;
+  const auto& children = sprite->__children();
+  if (children.size() != drawnChildren_.size()) return false;
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i].get() != drawnChildren_[i].get()) return false;
+  return true;
 }
 
 void IconUpdater::destroy(const rt::Ref<rt::Event>&) {
@@ -25,6 +44,11 @@ void IconUpdater::destroy(const rt::Ref<rt::Event>&) {
 void IconUpdater::update(const rt::Ref<rt::Event>&) {
   orvexfl::OrvexFL::removeAllChildren(sprite);
   Item::addIcon(sprite, item->info, item->value, item->getNameStr());
+  drawnInfo_ = item->info;
+  drawnValue_ = item->value;
+  drawnName_ = item->getNameStr();
+  drawnChildren_.clear();
+  for (const auto& c : sprite->__children()) drawnChildren_.push_back(c);
 }
 
 }  // namespace mining::item::_Item

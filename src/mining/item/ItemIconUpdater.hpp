@@ -1,7 +1,11 @@
 #pragma once
 // Draws an item's icon picture into a sprite while the sprite is on stage and
 // redraws it whenever the item's name announces "updated". Off stage it holds
-// no listener on the item.
+// no listener on the item. An updater off stage can be handed another item
+// (`rebind`): when that item has the look already drawn and the drawing is
+// untouched, the next stage join keeps it instead of drawing it again.
+
+#include <vector>
 
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -27,6 +31,18 @@ class IconUpdater : public rt::Object {
   void destroy(const rt::Ref<rt::Event>& event);
   // Clears the sprite and draws the item's current picture.
   void update(const rt::Ref<rt::Event>& event);
+  // Off stage only: draws `to` from now on (see the top of this file).
+  void rebind(const rt::Ref<Item>& to);
+
+ private:
+  // What the last drawing was made of, and the children it put in.
+  rt::Ref<rt::Object> drawnInfo_;
+  int32_t drawnValue_ = 0;
+  rt::String drawnName_;
+  std::vector<rt::Ref<platform::display::DisplayObject>> drawnChildren_;
+  bool keepDrawing_ = false;
+  // Whether the sprite still holds the drawing of the item's current look.
+  bool drawingHolds() const;
 };
 
 }  // namespace _Item

@@ -22,6 +22,7 @@
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/ui/MoveTooltip.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
@@ -374,12 +375,13 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   // redraw only the chunks whose cells or tiles differ. Whatever is not
   // taken is let go when the switch ends, also on a failure.
   struct DropKept {
-    ~DropKept() { tiles::render::FloorRenderer::dropKept(); }
+    ~DropKept() { tiles::render::FloorRenderer::dropKept(); world::ItemObject::dropKept(); }
   } dropKept;
   {
     rt::Ref<renderer::AreaRenderer> shown = rt::as<renderer::AreaRenderer>(currentAreaRenderer);
     const bool same = shown && shown->area && !shown->area->id.isNull() && shown->area->id == area->id;
     Restore<bool> keeping(tiles::render::FloorRenderer::keeping, same);
+    Restore<bool> keepingItems(world::ItemObject::keeping, same);
     clearAll();
   }
   c->addChild(rt::make<lerps::LerpSpriteFL>());

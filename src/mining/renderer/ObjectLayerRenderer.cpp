@@ -7,6 +7,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/CollectLoot.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/RemoveEvent.hpp"
@@ -65,6 +66,10 @@ void ObjectLayerRenderer::destroy(const rt::Ref<rt::Event>&) {
   if (!layer || !addListener_) return;
   layer->removeEventListener(world::Object::ADD_OBJECT, addListener_);
   layer->removeEventListener(world::Object::REM_OBJECT, remListener_);
+  if (world::ItemObject::keeping) {
+    auto list = layer->objectList->items();
+    for (const auto& x : list) if (auto io = rt::as<world::ItemObject>(x)) io->keepSprite();
+  }
 }
 
 void ObjectLayerRenderer::updateObjects() {

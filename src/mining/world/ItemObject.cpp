@@ -1,6 +1,8 @@
 #include "mining/world/ItemObject.hpp"
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "controls/ClickableWindow.hpp"
@@ -11,6 +13,7 @@
 #include "mining/Player.hpp"
 #include "mining/item/Action.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemIconUpdater.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/renderer/SpiritLerpFL.hpp"
 #include "mining/renderer/SpiritRenderer.hpp"
@@ -27,6 +30,7 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "platform/display/BlendMode.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/StringMap.hpp"
@@ -132,14 +136,105 @@ rt::Ref<lerps::LerpSpriteBase> ItemObject::makeLerpSprite() {
   return rt::make<lerps::LerpSpriteFL>();
 }
 
+namespace {
+
+// A pooled sprite and the updater of the item icon in it.
+struct KeptSprite {
+  rt::Ref<lerps::LerpSpriteBase> sprite;
+  rt::Ref<item::_Item::IconUpdater> updater;
+};
+
+// The pooled sprites by look: the item's definition, value and name.
+std::unordered_multimap<std::string, KeptSprite>& keptSprites() {
+  static std::unordered_multimap<std::string, KeptSprite> kept;
+  return kept;
+}
+
+// The look of a plain item (one of the Item class itself, whose icon is the
+// live icon an updater draws), or empty for any other.
+std::string lookOf(const rt::Ref<item::Item>& it) {
+  if (!it || !it->info || it->__class() != &item::Item::__staticClass()) return std::string();
+  return std::to_string(reinterpret_cast<uintptr_t>(it->info.get())) + "|" + std::to_string(it->value) + "|" +
+         it->getNameStr().std();
+}
+
+int32_t listenersOfFresh(const rt::Ref<platform::display::DisplayObject>& fresh) { return fresh->listenerCount(); }
+
+// Whether `o` has the placement and look a new one has, at (x, y).
+bool untouched(const platform::display::DisplayObject& o, double x, double y, int32_t listeners) {
+  return o.get_x() == x && o.get_y() == y && o.get_scaleX() == 1 && o.get_scaleY() == 1 && o.get_rotation() == 0 &&
+         o.get_alpha() == 1 && o.get_visible() && o.get_name().isNull() &&
+         o.get_blendMode() == platform::display::BlendMode::NORMAL && o.listenerCount() == listeners;
+}
+
+}  // namespace
+
+bool ItemObject::keeping = false;
+
+void ItemObject::dropKept() {
+  // Moved out first: letting a sprite go may run code that keeps again.
+  auto gone = std::move(keptSprites());
+  keptSprites().clear();
+}
+
+void ItemObject::keepSprite() {
+  if (!keeping || !renderer || !iconUpdater || __class() != &ItemObject::__staticClass()) return;
+  rt::Ref<lerps::LerpSpriteBase> s = renderer;
+  static const int32_t spriteListeners = listenersOfFresh(rt::make<lerps::LerpSpriteFL>());
+  static const int32_t plainListeners = listenersOfFresh(rt::make<platform::display::Sprite>());
+  // Only a sprite as built: a plain keyframe sprite at rest holding the icon
+  // alone, the icon holding its drawing alone, nothing moved, faded, flipped,
+  // named or listened to since.
+  if (s->__class() != &lerps::LerpSpriteFL::__staticClass() || s->tracks || s->frameSpeed != 1 ||
+      !untouched(*s, s->get_x(), s->get_y(), spriteListeners) || s->get_numChildren() != 1)
+    return;
+  auto outer = rt::as<platform::display::Sprite>(s->getChildAt(0));
+  if (!outer || outer->__class() != &platform::display::Sprite::__staticClass() || outer->get_numChildren() != 1 ||
+      !outer->colorTint().isIdentity() || !untouched(*outer, -8, 0, plainListeners))
+    return;
+  // The drawing itself is the updater's to judge when it joins the stage again.
+  auto inner = rt::as<platform::display::DisplayObject>(outer->getChildAt(0));
+  if (!inner || inner.get() != static_cast<platform::display::DisplayObject*>(iconUpdater->sprite.get()) ||
+      !inner->colorTint().isIdentity() || !untouched(*inner, 0, 0, inner->listenerCount()))
+    return;
+  const std::string look = lookOf(item());
+  if (look.empty()) return;
+  orvexfl::OrvexFL::remove(s);
+  s->__dispatcher = nullptr;
+  keptSprites().emplace(look, KeptSprite{s, iconUpdater});
+  // Nothing of this object stays with the sprite, nor the sprite with it.
+  renderer = nullptr;
+  iconUpdater = nullptr;
+}
+
 rt::Ref<lerps::LerpSpriteBase> ItemObject::createRenderer() {
   rt::Ref<ItemObjectInfo> d = getInfo();
-  rt::Ref<lerps::LerpSpriteBase> s = makeLerpSprite();
   rt::Ref<tiles::Tile> t = d ? lookupTile(d->tile) : nullptr;
+  rt::Ref<item::Item> it = t ? nullptr : item();
+  iconUpdater = nullptr;
+  if (!t && !keptSprites().empty() && __class() == &ItemObject::__staticClass()) {
+    const std::string look = lookOf(it);
+    auto k = look.empty() ? keptSprites().end() : keptSprites().find(look);
+    if (k != keptSprites().end()) {
+      KeptSprite kept = std::move(k->second);
+      keptSprites().erase(k);
+      // As a new sprite: untinted at the origin, its icon drawing this item.
+      kept.sprite->setColorTransform(platform::geom::ColorTransform());
+      kept.sprite->set_x(0);
+      kept.sprite->set_y(0);
+      kept.sprite->__loopBoundsSet = false;  // a looping area measures it again, as a new one
+      kept.updater->rebind(it);
+      iconUpdater = kept.updater;
+      return kept.sprite;
+    }
+  }
+  rt::Ref<lerps::LerpSpriteBase> s = makeLerpSprite();
   rt::Ref<platform::display::DisplayObject> icon;
   if (!t) {
-    rt::Ref<item::Item> it = item();
-    if (it) icon = it->createIcon().as<platform::display::DisplayObject>();
+    if (it && it->__class() == &item::Item::__staticClass())
+      icon = it->createLiveIcon(iconUpdater);
+    else if (it)
+      icon = it->createIcon().as<platform::display::DisplayObject>();
     if (!icon) icon = rt::make<platform::display::Sprite>();
     icon->set_x(-8);
   } else {

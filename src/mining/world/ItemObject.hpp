@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "lerp/LerpSpriteBase.hpp"
+#include "mining/item/ItemIconUpdater.hpp"
 #include "mining/world/Light.hpp"
 #include "mining/world/LightInfo.hpp"
 #include "mining/world/TooltipObject.hpp"
@@ -64,11 +65,21 @@ class ItemObject : public TooltipObject {
   rt::Ref<Light> light;
   // The message box `showMessage` put up, or null.
   rt::Ref<orvexfl::ui::Tooltip> messageTooltip;
+  // The updater of the item icon in the sprite, when the sprite shows one.
+  rt::Ref<item::_Item::IconUpdater> iconUpdater;
 
   // ---- replaced operations of the object classes ----
   // A keyframe sprite holding the tile's icon or animation (tinted by the
   // definition's colour), or the item's icon when no tile is registered.
+  // A reload of the shown area hands the sprites of its item objects on: while
+  // `keeping` is set, `keepSprite` takes this object's sprite off the display
+  // into a pool when it is exactly as built (apart from place and tint), and
+  // `createRenderer` gives a new object of the same look a pooled one, bound
+  // to its item, before building one. `dropKept` lets the rest go.
   rt::Ref<lerps::LerpSpriteBase> createRenderer() override;
+  static bool keeping;
+  void keepSprite();
+  static void dropKept();
   // Mines the front tile of the cell under the object, then takes the light in.
   void addedToArea() override;
   // Takes the light out of that area (when it is there) and hides the key hint.

@@ -2,6 +2,7 @@
 // damaged saves, the area switch's layers and the player swaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/ui/MoveTooltip.hpp"
 #include "mining/world/Generate.hpp"
+#include "mining/world/ItemObject.hpp"
+#include "mining/world/ObjectLayer.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "orvexfl/OrvexFL.hpp"
@@ -31,7 +34,9 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "tiles/Tile.hpp"
@@ -334,9 +339,18 @@ TEST_F(MainLoadingTest, LoadingTheShownGameAgainShowsWhatItsFirstLoadShowed) {
   ASSERT_TRUE(p);
   rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
   for (int i = 0; i < 10; ++i) stage->broadcastEnterFrame();
-  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, rt::as<Area>(p->area.lock()));
+  // Items put down beside the player, two of one look.
+  rt::Ref<Area> here = rt::as<Area>(p->area.lock());
+  for (int32_t i = 0; i < 3; ++i)
+    if (auto info = mining::world::ObjectInfo::get(rt::String(i < 2 ? "coal" : "copper_ore")))
+      here->addObject(rt::as<mining::world::BaseObject>(info->create(rt::Dynamic(p->xPos + 16 * (i - 4)), rt::Dynamic(p->yTile))));
+  rt::Ref<rt::io::Bytes> save = Main::makeSave(rt::Dynamic(p), nullptr, here);
+  here = nullptr;
   std::vector<std::string> pictures;
   std::vector<int32_t> stageListeners, reused, kept;
+  // The item objects of each load and their sprites.
+  std::vector<std::vector<rt::WeakRef<mining::world::ItemObject>>> items;
+  std::vector<std::vector<const platform::display::DisplayObject*>> itemSprites;
   for (int load = 0; load < 3; ++load) {
     if (load == 0) Main::currentAreaRenderer = nullptr;  // as after a fresh start: no area shown to take from
     rt::Math::seed(94);  // the creatures' random choices (facing, animation) alike in every load
@@ -355,7 +369,28 @@ TEST_F(MainLoadingTest, LoadingTheShownGameAgainShowsWhatItsFirstLoadShowed) {
       }
     reused.push_back(r);
     kept.push_back(k);
+    items.emplace_back();
+    itemSprites.emplace_back();
+    auto list = shownRenderer()->area->objects->objectList->items();
+    for (const auto& o : list)
+      if (auto i = rt::as<mining::world::ItemObject>(o)) {
+        items.back().emplace_back(i);
+        itemSprites.back().push_back(i->renderer.get());
+        // The sprite shows this object's item, and answers to this object.
+        EXPECT_EQ(i->iconUpdater ? i->iconUpdater->item.get() : nullptr, i->item().get()) << load;
+        EXPECT_EQ(i->renderer->get___dispatcher().get(), static_cast<rt::EventDispatcher*>(i.get())) << load;
+      }
+    if (load > 0) {
+      rt::collectCycles();
+      // The objects shown before are gone; the new ones took their sprites.
+      for (const auto& w : items[load - 1]) EXPECT_FALSE(w.lock()) << load;
+      std::vector<const platform::display::DisplayObject*> a = itemSprites[load - 1], b = itemSprites[load];
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << load;
+    }
   }
+  ASSERT_EQ(items[0].size(), 3u);
   EXPECT_GT(pictures[0].size(), 1000u);
   EXPECT_NE(pictures[0].find(" ["), std::string::npos);  // the chunks' drawings are compared too
   EXPECT_EQ(pictures[1], pictures[0]);

@@ -21,9 +21,12 @@
 #include "mining/world/support/PlacedItems.hpp"
 #include "orvexfl/Window.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
+#include "lerp/AlphaKeyframe.hpp"
 #include "mining/renderer/SpiritRenderer.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/TileAnimation.hpp"
@@ -404,6 +407,76 @@ TEST_F(ItemObjectTest, APlainItemObjectIsSavedAsAnObjectRecordWithItsHealth) {
   EXPECT_EQ(copy->xPos, 32);
   EXPECT_EQ(copy->yTile, 48);
   EXPECT_EQ(copy->info.get(), o->info.get());
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite kept while a reload of the shown area is under way goes to the
+// next object of its item's look, placed and tinted as a new sprite and
+// drawing the new object's item; the object it came from is freed. A sprite
+// changed since it was built (faded, flipped, animating, another child) is
+// not kept: the next object builds its own.
+TEST_F(ItemObjectTest, AKeptSpriteGoesToTheNextObjectOfItsLookAsANewOneWouldStart) {
+  using Change = void (*)(lerps::LerpSpriteBase&);
+  struct Case {
+    const char* name;
+    Change change;
+    bool kept;
+  } cases[] = {
+      {"as built, tinted", [](lerps::LerpSpriteBase& r) {
+         platform::geom::ColorTransform dark;
+         dark.redMultiplier = 0.5;
+         r.setColorTransform(dark);
+       }, true},
+      {"faded", [](lerps::LerpSpriteBase& r) { r.set_alpha(0.5); }, false},
+      {"flipped", [](lerps::LerpSpriteBase& r) { r.set_scaleX(-1); }, false},
+      {"animating", [](lerps::LerpSpriteBase& r) { r.lerp(rt::make<lerps::AlphaKeyframe>(0), 10); }, false},
+      {"another child", [](lerps::LerpSpriteBase& r) { r.addChild(rt::make<platform::display::Sprite>()); }, false},
+  };
+  rt::Ref<ItemObjectInfo> pebble = placeable("<item id='pebble'/>");
+  ASSERT_TRUE(pebble);
+  for (const Case& c : cases) {
+    rt::Ref<ItemObject> old = rt::as<ItemObject>(pebble->create(rt::Dynamic(32), rt::Dynamic(48)));
+    field->addObject(old);
+    rt::Ref<lerps::LerpSpriteBase> r = old->getRenderer();
+    ASSERT_TRUE(r && old->iconUpdater) << c.name;
+    old->moveRenderer(0, 0, true);
+    c.change(*r);
+    ItemObject::keeping = true;
+    old->keepSprite();
+    ItemObject::keeping = false;
+    EXPECT_EQ(!old->renderer, c.kept) << c.name;
+    field->removeObject(old);
+    rt::WeakRef<ItemObject> gone(old.get());
+    old = nullptr;
+    if (c.kept) {
+      rt::collectCycles();
+      EXPECT_FALSE(gone.lock()) << c.name;
+    }
+    rt::Ref<ItemObject> next = rt::as<ItemObject>(pebble->create(rt::Dynamic(96), rt::Dynamic(48)));
+    rt::Ref<lerps::LerpSpriteBase> given = next->createRenderer();
+    ASSERT_TRUE(given && next->iconUpdater) << c.name;
+    EXPECT_EQ(given.get() == r.get(), c.kept) << c.name;
+    EXPECT_EQ(next->iconUpdater->item.get(), next->item().get()) << c.name;
+    EXPECT_EQ(given->get_x(), 0) << c.name;
+    EXPECT_EQ(given->get_y(), 0) << c.name;
+    EXPECT_TRUE(given->colorTint().isIdentity()) << c.name;
+    EXPECT_FALSE(given->tracks) << c.name;
+    EXPECT_EQ(given->get_numChildren(), 1) << c.name;
+    ItemObject::dropKept();
+  }
+  // Another look takes nothing kept.
+  rt::Ref<ItemObject> stone = rt::as<ItemObject>(pebble->create(rt::Dynamic(32), rt::Dynamic(48)));
+  rt::Ref<lerps::LerpSpriteBase> r = stone->createRenderer();
+  stone->renderer = r;
+  ItemObject::keeping = true;
+  stone->keepSprite();
+  ItemObject::keeping = false;
+  rt::Ref<ItemObject> other = make("<item id='flint'/>", 32, 48);
+  EXPECT_NE(other->createRenderer().get(), r.get());
+  ItemObject::dropKept();
 }
 
 }  // namespace
