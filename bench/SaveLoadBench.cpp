@@ -177,11 +177,14 @@ int play(const rt::Ref<mining::Player>& player, const rt::Ref<mining::world::Are
 // (what a slot holds). Both are timed in the same run; the counter "ratio" is
 // the load over the inflate (goal: at most 10), "save_kib" the save's size.
 // `played` picks the save: a new game after 30 frames, or that game played on.
-// `collect`: between rounds, untimed, the collector's step that ends every
-// frame of the game (cycles collected once enough have gathered), so each
-// load starts in a heap where the earlier games' garbage has been freed, as
-// a player's load after some frames of play does.
-void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false, bool collect = false) {
+// Between rounds, untimed, runs the collector's step that ends every frame of
+// the game (cycles collected once enough have gathered), so each round starts
+// in a heap where the earlier games' garbage has been freed, as a player's
+// load after some frames of play does. Without it the heap only grows, and
+// both timed parts land on fresh pages: the inflate then spends about 40% of
+// its time faulting them in, which flatters the ratio. "load_ms" and
+// "inflate_ms" are the two parts' means.
+void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false) {
   bench::GameSession session;
   if (!bench::require(state, session.begin(), "no game session")) return;
   rt::Ref<mining::Player> player =
@@ -205,10 +208,12 @@ void loadVsInflate(benchmark::State& state, bool played, bool firstFrame = false
     });
     if (firstFrame) frame += bench::threadSecondsOf([&] { stage->broadcastEnterFrame(); });
     loaded = loaded && player != nullptr;
-    if (collect) rt::CycleCollector::maybeCollect();
+    rt::CycleCollector::maybeCollect();
   }
   bench::require(state, loaded, "the save did not load");
   state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
+  state.counters["load_ms"] = load * 1000 / static_cast<double>(state.iterations());
+  state.counters["inflate_ms"] = inflate * 1000 / static_cast<double>(state.iterations());
   state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
   if (firstFrame) state.counters["first_frame_ms"] = frame * 1000 / static_cast<double>(state.iterations());
   if (loaded) {
@@ -248,10 +253,6 @@ BENCHMARK(BM_LoadNewGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50
 // the three placed), against 117 KiB, 18, 0 and 1 of the new game.
 void BM_LoadPlayedGameVsInflate(benchmark::State& state) { loadVsInflate(state, true); }
 BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-// The played game again, the collector's frame step run between loads.
-void BM_LoadPlayedGameVsInflateCollecting(benchmark::State& state) { loadVsInflate(state, true, false, true); }
-BENCHMARK(BM_LoadPlayedGameVsInflateCollecting)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The played game again, each load followed by its first frame, which shows
 // the chunks around the camera (placed after the floors join the stage):
