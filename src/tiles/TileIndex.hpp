@@ -5,6 +5,7 @@
 // absent number counts as holding null).
 
 #include <cstdint>
+#include <utility>
 
 #include "runtime/IntMap.hpp"
 
@@ -24,7 +25,7 @@ class TileIndex : public rt::Object {
   bool setTile(int32_t number, const rt::Ref<Tile>& tile);
   // The tile under a number, null when absent.
   Tile* find(int32_t number) const {
-    const rt::Ref<Tile>* t = tiles->find(number);
+    const rt::Ref<Tile>* t = std::as_const(*tiles).find(number);
     return t ? t->get() : nullptr;
   }
 };

@@ -12,6 +12,9 @@ IconUpdater::IconUpdater(rt::Ref<platform::display::Sprite> sprite, rt::Ref<Item
   this->sprite->addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::bind(this, &IconUpdater::destroy));
 }
 
+// Out of line: its members' clean-up needs the whole Item.
+IconUpdater::IconUpdater(rt::EmptyTag) {}
+
 void IconUpdater::init(const rt::Ref<rt::Event>& event) {
   destroy(event);
   item->name->addEventListener(orvex::common::mutables::Mutable::UPDATED, rt::bind(this, &IconUpdater::update));

@@ -20,7 +20,7 @@ class IconUpdater : public rt::Object {
   RT_CLASS(IconUpdater)
 
   IconUpdater(rt::Ref<platform::display::Sprite> sprite, rt::Ref<Item> item);
-  explicit IconUpdater(rt::EmptyTag) {}
+  explicit IconUpdater(rt::EmptyTag);
 
   rt::Ref<platform::display::Sprite> sprite;
   rt::Ref<Item> item;
