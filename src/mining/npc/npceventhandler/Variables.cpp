@@ -30,6 +30,7 @@
 #include "runtime/Function.hpp"
 #include "runtime/RunBudget.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/WeakRef.hpp"
 
 namespace mining::npc {
 
@@ -248,18 +249,29 @@ void NPCEventHandler::setPlayerVariables(const rt::Ref<rt::DynStringMap>& vars, 
   };
   // A map bound the first time gets room for all of them at once.
   if (!vars->exists(kBound[0].name)) vars->reserve(static_cast<size_t>(vars->size()) + std::size(kBound));
-  // A map bound to this player and area before (an object's map, bound
-  // again for every event it runs) keeps its functions: they hold nothing
-  // else, so a new one would be the same function.
-  for (const Bound& b : kBound) {
+  // The functions last made for each name, shared by every map bound to the
+  // same player and area while any map holds them: a function holds only
+  // its player and area (but "hasXmlElement", which names its own map), so
+  // another would be the same function. A load binds a hundred objects'
+  // maps to one player and area.
+  thread_local rt::WeakRef<PlayerFunction> lastMade[std::size(kBound)];
+  for (size_t i = 0; i < std::size(kBound); ++i) {
+    const Bound& b = kBound[i];
     const rt::Ref<rt::DynStringMap> own = b.op == Op::HasXmlElement ? vars : nullptr;
+    // A map bound to this player and area before (an object's map, bound
+    // again for every event it runs) keeps its functions.
     const rt::Dynamic* held = std::as_const(*vars).find(b.name);
     rt::Object* o = held ? held->object() : nullptr;
     if (o && typeid(*o) == typeid(PlayerFunction)) {
       const auto* f = static_cast<const PlayerFunction*>(o);
       if (f->op == b.op && f->player == who && f->area == area && f->vars == own) continue;
     }
-    vars->set(b.name, rt::Dynamic(rt::make<PlayerFunction>(b.op, who, area, own)));
+    rt::Ref<PlayerFunction> f = own ? nullptr : lastMade[i].lock();
+    if (!f || f->player != who || f->area != area) {
+      f = rt::make<PlayerFunction>(b.op, who, area, own);
+      if (!own) lastMade[i] = f;
+    }
+    vars->set(b.name, rt::Dynamic(f));
   }
 }
 

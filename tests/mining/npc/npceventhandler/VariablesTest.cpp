@@ -14,6 +14,8 @@
 #include "mining/world/Areas.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/events/EventHandler.hpp"
+#include "runtime/CycleCollector.hpp"
+#include "runtime/WeakRef.hpp"
 #include "support/PlayStrikes.hpp"
 
 namespace {
@@ -113,6 +115,38 @@ TEST_F(NPCEventHandlerVariablesTest, BindingAMapAgainActsOnThePlayerAndAreaOfThe
   run("setTile(2, 2, 'dirt')", vars);
   EXPECT_EQ(vault->getTile(2, 2, 0)->id.std(), "dirt");
   EXPECT_FALSE(field->getTile(2, 2, 0));
+}
+
+TEST_F(NPCEventHandlerVariablesTest, MapsBoundToOnePlayerAndAreaShareTheirFunctionsButTheirOwn) {
+  // Two maps bound to the same player and area hold the same player
+  // functions; "hasXmlElement" reads its own map, so each has its own.
+  auto first = NPCEventHandler::createVariables(player);
+  auto second = NPCEventHandler::createVariables(player);
+  for (const char* name : {"getFlag", "setTile", "inLocation"})
+    EXPECT_EQ(first->get(rt::String(name)).object(), second->get(rt::String(name)).object()) << name;
+  EXPECT_NE(first->get(rt::String("hasXmlElement")).object(), second->get(rt::String("hasXmlElement")).object());
+
+  // Another player gets functions acting on it; the first player's stay
+  // with the maps that hold them.
+  rt::Ref<mining::Player> other = remote();
+  other->setPosition(32, 48);
+  field->addObject(other);
+  auto third = NPCEventHandler::createVariables(other);
+  EXPECT_NE(third->get(rt::String("setFlag")).object(), first->get(rt::String("setFlag")).object());
+  run("setFlag('met', true)", third);
+  EXPECT_TRUE(other->getFlag(rt::String("met")));
+  EXPECT_FALSE(player->getFlag(rt::String("met")));
+  run("setFlag('seen', true)", first);
+  EXPECT_TRUE(player->getFlag(rt::String("seen")));
+
+  // Nothing keeps a player its maps no longer hold: the shared functions
+  // go with the last map.
+  rt::WeakRef<mining::Player> gone(other);
+  field->removeObject(other);
+  other = nullptr;
+  third = nullptr;
+  rt::CycleCollector::collect();
+  EXPECT_FALSE(gone.lock());
 }
 
 TEST_F(NPCEventHandlerVariablesTest, ThePlayersStateThroughItsFunctions) {
