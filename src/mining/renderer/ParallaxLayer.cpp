@@ -268,13 +268,17 @@ void ParallaxLayer::init(const rt::Ref<rt::Event>&) {
     stage->addEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame), false, -1);
   else
     stage->addEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame), false, -1);
+  listening_ = true;
   update();
 }
 
 void ParallaxLayer::destroy(const rt::Ref<rt::Event>& event) {
-  auto stage = platform::Lib::stage();
-  stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame));
-  stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame));
+  if (listening_) {
+    listening_ = false;
+    auto stage = platform::Lib::stage();
+    stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame));
+    stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame));
+  }
   if (event && scroll != 0 && !id.isNull()) {
     boot();
     dxMap->set(id, dx);

@@ -163,6 +163,12 @@ class ParallaxLayer : public platform::display::Sprite {
   // container, 1 without one.
   static double zoom();
   bool movesWithView() const { return !(percent == 0 && percentY == 0); }
+
+ private:
+  // Whether init has put a frame step on the stage that destroy has not
+  // taken off yet: a layer joining the stage for the first time has none
+  // to look for in the stage's listeners.
+  bool listening_ = false;
 };
 
 }  // namespace mining::renderer

@@ -388,6 +388,21 @@ TEST_F(ParallaxLayerTest, DriftIsKeptPerIdAcrossLayers) {
   EXPECT_EQ(make("<layer/>", 0.5, -0.5)->dx, 0);
 }
 
+TEST_F(ParallaxLayerTest, ALayerStepsOncePerFrameWhileShownAndNotAfter) {
+  auto l = make("<layer id='rejoin'/>", 0.5, -1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    shown(l);
+    const int32_t start = l->dx;
+    frame();
+    frame();
+    EXPECT_EQ(l->dx, start - 2) << "one step a frame";
+    remove(l);
+    frame();
+    EXPECT_EQ(l->dx, start - 2) << "no step off the stage";
+  }
+}
+
 TEST_F(ParallaxLayerTest, TheLoopingSpriteJumpsByWholeRepeatsWithinItsClamp) {
   struct Case {
     double viewX;
