@@ -94,6 +94,20 @@ rt::Ref<rt::Object> NPCInfo::emptyTile() {
 rt::Dynamic NPCInfo::createTile(int32_t seed) {
   if (!tile.isNull() && tiles::Tile::exists(tile)) return rt::Dynamic(tiles::Tile::_get(tile));
   if (xml && xml->exists(kLayers)) {
+    const rt::String layers = xml->get(kLayers);
+    // The colours and offsets of a seed are fixed (they come from the seed
+    // alone), so the bake they named before is still theirs while the cache
+    // holds it under the same key.
+    if (auto seen = looks_.find(seed); seen != looks_.end() && orvexfl::LayerManager::map &&
+                                        orvexfl::LayerManager::get(layers)) {
+      const rt::Ref<orvexfl::LayerManager>* known = orvexfl::LayerManager::map->find(seen->second.key);
+      if (known && *known && *known == seen->second.set.lock()) {
+        const rt::Ref<orvexfl::LayerManager>& set = *known;
+        if (!set->tile_bitmap) set->tile_bitmap = orvexfl::AutoTileBitmap::fromLayers(set);
+        if (set->tile_bitmap) return rt::Dynamic(set->tile_bitmap);
+        return rt::Dynamic(emptyTile());
+      }
+    }
     int32_t s0 = seed;
     int32_t s1 = orvex::common::Random::prng(s0);
     int32_t s2 = orvex::common::Random::prng(s1);
@@ -109,8 +123,10 @@ rt::Dynamic NPCInfo::createTile(int32_t seed) {
     auto colors = looks ? looks->get(rt::Atom("colors")).as<orvexfl::LayerManager::Colors>() : nullptr;
     auto offsets = looks ? looks->get(rt::Atom("offsets")).as<orvexfl::LayerManager::Offsets>() : nullptr;
     if (!colors) colors = rt::make<orvexfl::LayerManager::Colors>();
-    rt::Ref<orvexfl::LayerManager> set = orvexfl::LayerManager::create(xml->get(kLayers), colors, offsets);
+    rt::Ref<orvexfl::LayerManager> set = orvexfl::LayerManager::create(layers, colors, offsets);
     if (set) {
+      if (looks_.size() >= kLookMemory) looks_.clear();
+      looks_[seed] = Look{orvexfl::LayerManager::cacheKey(layers, colors, offsets), set};
       if (!set->tile_bitmap) set->tile_bitmap = orvexfl::AutoTileBitmap::fromLayers(set);
       if (set->tile_bitmap) return rt::Dynamic(set->tile_bitmap);
     }

@@ -15,13 +15,18 @@
 //
 // Picture (`createTile(seed)`): the registered tile "tile"; else, with
 // "layers", a layered appearance recoloured from the seed (the same seed
-// always gives the same look); else one shared empty tile.
+// always gives the same look); else one shared empty tile. The bake a seed
+// names is remembered (by its key in the layer cache, at most
+// `kLookMemory` seeds): a seed asked for again takes the cached bake without
+// working out its colours again, as long as the layer cache still holds that
+// bake under that key.
 //
 // Animation ids (`getAnim(name)`): the attribute name + "_anim"; else
 // id + "." + name when that tile animation is registered; else the prefix
 // ("animation" + ".", default "npc.") + name.
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "mining/world/LightInfo.hpp"
@@ -31,6 +36,10 @@
 #include "runtime/ClassValue.hpp"
 #include "runtime/StringMap.hpp"
 
+
+namespace orvexfl {
+class LayerManager;
+}
 
 namespace mining::npc {
 
@@ -92,8 +101,15 @@ class NPCInfo : public world::ObjectInfo {
   static rt::Ref<rt::Object> emptyTile();
 
  private:
+  static constexpr size_t kLookMemory = 32;
+  // A seed's bake: its key in the layer cache and what it held there.
+  struct Look {
+    rt::String key;
+    rt::WeakRef<orvexfl::LayerManager> set;
+  };
   static rt::Ref<rt::Object> empty_;
   std::unordered_set<std::string> failedScripts_;
+  std::unordered_map<int32_t, Look> looks_;
 };
 
 }  // namespace mining::npc

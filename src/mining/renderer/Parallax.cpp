@@ -139,6 +139,7 @@ rt::Ref<Parallax> Parallax::create(const rt::Ref<Player>& player, const rt::Ref<
 // ---- construction ----
 
 Parallax::Parallax(const rt::Ref<Player>& player, const rt::Ref<AreaRenderer>& r, const rt::Ref<orvexfl::IXml>& xml) {
+  const ParallaxLayer::SheetPaths sheets;
   instance = rt::Ref<Parallax>(this);
   bg = rt::make<orvexfl::GlowSprite>();
   addChild(bg);

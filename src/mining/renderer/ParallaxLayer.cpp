@@ -59,6 +59,24 @@ void ParallaxLayer::boot() {
   if (!dxMap) dxMap = rt::make<rt::StringMap<int32_t>>();
 }
 
+namespace {
+// The sheet paths of the sky being built; null outside a build.
+rt::Ref<rt::StringMap<rt::String>> sheetPaths;
+}  // namespace
+
+ParallaxLayer::SheetPaths::SheetPaths() : outer_(sheetPaths) { sheetPaths = rt::make<rt::StringMap<rt::String>>(); }
+
+ParallaxLayer::SheetPaths::~SheetPaths() { sheetPaths = outer_; }
+
+rt::String ParallaxLayer::sheetPath(const rt::String& base, const rt::String& sheet) {
+  if (!sheetPaths) return orvexfl::adv::AdvApp::getResource(base, sheet);
+  const rt::String key((base.isNull() ? std::string("\x01") : base.std()) + '\n' + sheet.std());
+  if (const rt::String* known = sheetPaths->find(key)) return *known;
+  const rt::String path = orvexfl::adv::AdvApp::getResource(base, sheet);
+  if (!path.isNull()) sheetPaths->set(key, path);
+  return path;
+}
+
 ParallaxLayer::ParallaxLayer(const rt::Ref<AreaRenderer>& area, double percent, double scroll, double percentY,
                              const rt::Ref<platform::geom::Rectangle>& bounds, int32_t max_depth,
                              const rt::Ref<rt::Xml>& xml)
@@ -151,8 +169,7 @@ rt::Ref<PosSprite> ParallaxLayer::addElement(const rt::Ref<rt::Xml>& element, co
     RT_TRACE(rt::Dynamic(rt::String("Warning: Tile without id or sheet: ") + element->toString()));
     return nullptr;
   }
-  rt::Ref<orvexfl::AutoTileBitmap> bitmap =
-      orvexfl::AutoTileBitmap::get(orvexfl::adv::AdvApp::getResource(base, sheet), 256, 144);
+  rt::Ref<orvexfl::AutoTileBitmap> bitmap = orvexfl::AutoTileBitmap::get(sheetPath(base, sheet), 256, 144);
   if (!bitmap) return nullptr;
   addTile(bitmap, intAttr(element, rt::String("x"), 0), intAttr(element, rt::String("y"), 0), element);
   return nullptr;
@@ -251,13 +268,17 @@ void ParallaxLayer::init(const rt::Ref<rt::Event>&) {
     stage->addEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame), false, -1);
   else
     stage->addEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame), false, -1);
+  listening_ = true;
   update();
 }
 
 void ParallaxLayer::destroy(const rt::Ref<rt::Event>& event) {
-  auto stage = platform::Lib::stage();
-  stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame));
-  stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame));
+  if (listening_) {
+    listening_ = false;
+    auto stage = platform::Lib::stage();
+    stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::enter_frame));
+    stage->removeEventListener(rt::Event::ENTER_FRAME, rt::self(this, &ParallaxLayer::check_frame));
+  }
   if (event && scroll != 0 && !id.isNull()) {
     boot();
     dxMap->set(id, dx);

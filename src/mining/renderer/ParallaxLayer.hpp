@@ -105,6 +105,23 @@ class ParallaxLayer : public platform::display::Sprite {
   // Class initialisation: creates dxMap.
   static void boot();
 
+  // While a sky is built (one `SheetPaths` alive), the resolved path of
+  // each sheet a layer names is remembered by its folder and name, so a
+  // sheet named by several tiles is resolved once; a name that does not
+  // resolve is tried (and reported) each time.
+  class SheetPaths {
+   public:
+    SheetPaths();
+    ~SheetPaths();
+    SheetPaths(const SheetPaths&) = delete;
+    SheetPaths& operator=(const SheetPaths&) = delete;
+
+   private:
+    rt::Ref<rt::StringMap<rt::String>> outer_;
+  };
+  // The resource path of a sheet named in the folder `base`.
+  static rt::String sheetPath(const rt::String& base, const rt::String& sheet);
+
   // Builds the content of one child element; answers the position sprite
   // of a rising tile, else null. A node that is not an element throws
   // "Bad node type, expected Element but found " + its type.
@@ -146,6 +163,12 @@ class ParallaxLayer : public platform::display::Sprite {
   // container, 1 without one.
   static double zoom();
   bool movesWithView() const { return !(percent == 0 && percentY == 0); }
+
+ private:
+  // Whether init has put a frame step on the stage that destroy has not
+  // taken off yet: a layer joining the stage for the first time has none
+  // to look for in the stage's listeners.
+  bool listening_ = false;
 };
 
 }  // namespace mining::renderer

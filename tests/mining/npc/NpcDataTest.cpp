@@ -18,6 +18,7 @@
 #include "support/Paths.hpp"
 #include "platform/File.hpp"
 #include "runtime/Reflect.hpp"
+#include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
 
 using mining::npc::NPC;
@@ -68,6 +69,22 @@ TEST_F(NpcDataTest, TheVillagersLookIsGeneratedFromItsSeed) {
     other = v->createTile(seed * 977).as<rt::Object>().get() != a.get();
   EXPECT_TRUE(other) << "other seeds give other looks";
   EXPECT_EQ(v->getAnim(rt::String("walk")).std(), "npc.walk");
+}
+
+TEST_F(NpcDataTest, ASeedsLookIsBakedAgainOnceTheLayerCacheForgetsIt) {
+  rt::Ref<NPCInfo> v = info("villager");
+  ASSERT_TRUE(v);
+  auto first = v->createTile(1234).as<orvexfl::AutoTileBitmap>();
+  ASSERT_TRUE(first);
+  rt::WeakRef<orvexfl::AutoTileBitmap> old(first);
+  orvexfl::LayerManager::map = nullptr;  // the bakes are forgotten, the definitions kept
+  auto again = v->createTile(1234).as<orvexfl::AutoTileBitmap>();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again.get(), first.get()) << "baked afresh, not the forgotten bake";
+  EXPECT_EQ(again->tileWidth, first->tileWidth);
+  EXPECT_EQ(v->createTile(1234).as<rt::Object>().get(), again.get()) << "then found again";
+  first = nullptr;
+  EXPECT_FALSE(old.lock()) << "the definition keeps nothing of a forgotten bake";
 }
 
 TEST_F(NpcDataTest, TheKeeperWearsHisTileAndItsAnimations) {

@@ -218,6 +218,30 @@ TEST_F(ParallaxLayerTest, SheetCellsAreCutIntoTheSkyGrid) {
   EXPECT_EQ(drawn[0].index, 3);  // row 1, column 1 of a 2-column grid
 }
 
+TEST_F(ParallaxLayerTest, WhileASkyIsBuiltEachSheetPathIsResolvedOnce) {
+  writeSheet("hills.png", 512, 288);
+  const rt::String base(folder()), name("hills.png");
+  auto roots = rt::make<rt::Array<rt::String>>(std::vector<rt::String>{base});
+  orvexfl::adv::ModHandler::modRoots = roots;
+  {
+    const ParallaxLayer::SheetPaths sheets;
+    const rt::String path = ParallaxLayer::sheetPath(base, name);
+    ASSERT_FALSE(path.isNull());
+    // The folder no longer counts as the game's: the path known in this build stays.
+    orvexfl::adv::ModHandler::modRoots = rt::make<rt::Array<rt::String>>();
+    EXPECT_EQ(ParallaxLayer::sheetPath(base, name), path);
+    // A name that does not resolve is tried, and reported, every time.
+    logLines().clear();
+    EXPECT_TRUE(ParallaxLayer::sheetPath(base, rt::String("../../../outside.png")).isNull());
+    EXPECT_TRUE(ParallaxLayer::sheetPath(base, rt::String("../../../outside.png")).isNull());
+    EXPECT_EQ(logLines().size(), 2u);
+  }
+  // Outside a build nothing is remembered.
+  EXPECT_TRUE(ParallaxLayer::sheetPath(base, name).isNull());
+  orvexfl::adv::ModHandler::modRoots = roots;
+  EXPECT_FALSE(ParallaxLayer::sheetPath(base, name).isNull());
+}
+
 TEST_F(ParallaxLayerTest, BadTileElementsAreLoggedAndSkipped) {
   struct Case {
     const char* tile;
@@ -362,6 +386,21 @@ TEST_F(ParallaxLayerTest, DriftIsKeptPerIdAcrossLayers) {
   // A layer that does not drift, or has no id, starts from nothing.
   EXPECT_EQ(make("<layer id='clouds'/>", 0.5, 0)->dx, 0);
   EXPECT_EQ(make("<layer/>", 0.5, -0.5)->dx, 0);
+}
+
+TEST_F(ParallaxLayerTest, ALayerStepsOncePerFrameWhileShownAndNotAfter) {
+  auto l = make("<layer id='rejoin'/>", 0.5, -1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    shown(l);
+    const int32_t start = l->dx;
+    frame();
+    frame();
+    EXPECT_EQ(l->dx, start - 2) << "one step a frame";
+    remove(l);
+    frame();
+    EXPECT_EQ(l->dx, start - 2) << "no step off the stage";
+  }
 }
 
 TEST_F(ParallaxLayerTest, TheLoopingSpriteJumpsByWholeRepeatsWithinItsClamp) {
