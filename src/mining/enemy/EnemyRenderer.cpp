@@ -570,8 +570,14 @@ void EnemyRenderer::_setAnimation(const rt::String& name, double ax, double ay) 
                       !(anim_cache && anim_cache->get(name));
   if (builds && !keptAnimations().empty()) takeKept(name);
   AttackRenderer::_setAnimation(name, ax, ay);
-  if (builds && animation == name && anim_cache && anim_cache->get(name))
-    built_.push_back(Built{name, tiles::TileAnimation::generation});
+  if (builds && animation == name && anim_cache && anim_cache->get(name)) {
+    // Built again after the cache let it go: one record per name.
+    auto same = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.name == name; });
+    if (same != built_.end())
+      same->generation = tiles::TileAnimation::generation;
+    else
+      built_.push_back(Built{name, tiles::TileAnimation::generation});
+  }
   if (anim_sprite && enemy) {
     const int32_t m = enemy->color & 0xFFFFFF;
     const double s = enemy->colorScale;
