@@ -16,6 +16,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Trace.hpp"
+#include "tiles/TileAnimation.hpp"
 
 namespace mining::enemy {
 
@@ -88,6 +89,33 @@ bool EnemyInfo::notFalse(const char* attribute) const {
   if (!xml) return true;
   const rt::String v = xml->get(enemy_detail::attrName(attribute));
   return v.isNull() || v.view() != "false";
+}
+
+rt::String EnemyInfo::animId(const rt::String& state, const rt::String& prefix) {
+  const void* registry = tiles::TileAnimation::anims.get();
+  if (animRegistry_ != registry || animGeneration_ != tiles::TileAnimation::generation || animTile_ != tile ||
+      animTile_.isNull() != tile.isNull()) {
+    ownAnimIds_ = nullptr;
+    prefixedAnimIds_ = nullptr;
+    animRegistry_ = registry;
+    animGeneration_ = tiles::TileAnimation::generation;
+    animTile_ = tile;
+  }
+  rt::Ref<rt::StringMap<rt::String>>* ids = &ownAnimIds_;
+  if (!prefix.isNull()) {
+    if (!prefixedAnimIds_) prefixedAnimIds_ = rt::make<rt::StringMap<rt::Ref<rt::StringMap<rt::String>>>>();
+    ids = prefixedAnimIds_->find(prefix);
+    if (!ids) {
+      prefixedAnimIds_->set(prefix, rt::make<rt::StringMap<rt::String>>());
+      ids = prefixedAnimIds_->find(prefix);
+    }
+  }
+  if (!*ids) *ids = rt::make<rt::StringMap<rt::String>>();
+  if (const rt::String* known = (*ids)->find(state)) return *known;
+  rt::Ref<rt::StringMap<rt::String>> held = *ids;  // held across the definition's own answer
+  const rt::String id = getAnim(state, prefix);
+  held->set(state, id);
+  return id;
 }
 
 rt::String EnemyInfo::getType() { return rt::String("enemy"); }

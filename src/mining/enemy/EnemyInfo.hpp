@@ -71,6 +71,21 @@ class EnemyInfo : public world::RideableInfo {
   // Whether the definition's attribute is "true" / is not "false".
   bool isTrue(const char* attribute) const;
   bool notFalse(const char* attribute) const;
+
+  // The animation id `getAnim` gives for a state (not null) of an enemy
+  // whose animation prefix is `prefix` (null: none). Remembered per prefix
+  // and shared by every sprite of the definition: the engine asks every
+  // frame, and each new sprite would build the same names again. Starts
+  // over when the animation registry changes (an animation registered since
+  // may answer a state) or the definition's tile does.
+  rt::String animId(const rt::String& state, const rt::String& prefix);
+
+ private:
+  rt::Ref<rt::StringMap<rt::String>> ownAnimIds_;                               // no prefix
+  rt::Ref<rt::StringMap<rt::Ref<rt::StringMap<rt::String>>>> prefixedAnimIds_;  // by prefix
+  rt::String animTile_;
+  const void* animRegistry_ = nullptr;
+  uint64_t animGeneration_ = 0;
 };
 
 }  // namespace mining::enemy

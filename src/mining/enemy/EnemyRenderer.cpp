@@ -4,8 +4,12 @@
 
 #include "mining/enemy/EnemyRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
+#include "lerp/LerpSpriteFL.hpp"
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -29,6 +33,8 @@
 #include "orvexfl/GlowSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/PriorityManager.hpp"
+#include "orvexfl/TileDrawer.hpp"
+#include "orvexfl/TileLayer.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/XmlPath.hpp"
@@ -37,11 +43,13 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/transition/ActionKeyScope.hpp"
 #include "platform/Lib.hpp"
+#include "platform/display/BlendMode.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/String.hpp"
+#include "tiles/Frame.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -100,6 +108,8 @@ void armListeners(const rt::Dynamic& arm, const rt::Ref<EnemyRenderer>& sprite, 
 rt::Ref<platform::geom::Rectangle> EnemyRenderer::__rect;
 
 EnemyRenderer::EnemyRenderer() = default;
+
+EnemyRenderer::~EnemyRenderer() = default;
 
 rt::Ref<EnemyInfo> EnemyRenderer::info() const { return enemy ? enemy->getEnemyInfo() : nullptr; }
 
@@ -402,38 +412,172 @@ bool EnemyRenderer::canEnterFrame() {
 
 void EnemyRenderer::resetAlpha() { set_alpha(1); }
 
+// ---- animations kept over a switch to the area already shown ----
+
+namespace {
+
+// An animation a sprite offers: the container and what it was built from.
+struct KeptAnimation {
+  rt::Ref<EnemyRenderer> from;
+  rt::Ref<lerps::LerpSpriteFL> container;
+  rt::Ref<tiles::TileAnimation> anim;
+};
+
+int32_t listenersOfFresh(const rt::Ref<platform::display::DisplayObject>& fresh) { return fresh->listenerCount(); }
+
+// Whether `o` has the look a new one has apart from its placement and its
+// visibility (which showing an animation sets for every layer).
+bool plain(const platform::display::DisplayObject& o, int32_t listeners) {
+  return o.get_rotation() == 0 && o.get_alpha() == 1 && o.get_name().isNull() &&
+         o.get_blendMode() == platform::display::BlendMode::NORMAL && o.listenerCount() == listeners;
+}
+
+// The animation a container of `name` is built from: its own, else "single".
+rt::Ref<tiles::TileAnimation> sourceOf(const rt::String& name) {
+  rt::Ref<tiles::TileAnimation> a = tiles::TileAnimation::find(name);
+  return a ? a : tiles::TileAnimation::find(rt::String("single"));
+}
+
+// Whether `c`, built for `anim` over `tile` and centred, is still as built:
+// the container placed, scaled and tinted as the animation says (or reset to
+// that), its frame layers drawn and placed as built, nothing named, faded,
+// turned or listened to since.
+bool asBuilt(const lerps::LerpSpriteFL& c, const tiles::TileAnimation& anim, const rt::Ref<rt::Object>& tile) {
+  static const int32_t containerListeners = listenersOfFresh(rt::make<lerps::LerpSpriteFL>());
+  static const int32_t layerListeners = listenersOfFresh(rt::make<orvexfl::TileLayer>());
+  static const int32_t glowListeners = listenersOfFresh(rt::make<orvexfl::GlowSprite>());
+  if (c.__class() != &lerps::LerpSpriteFL::__staticClass() || c.tracks || c.frameSpeed != 1 || anim.rotate != 0 ||
+      (anim.append && anim.append->length() > 0) || c.get_x() != 0 || c.get_scaleX() != anim.scale ||
+      c.get_scaleY() != anim.scale || !plain(c, containerListeners) || !anim.frames ||
+      c.get_numChildren() != anim.frames->length())
+    return false;
+  // A frame layer draws the animation's own tile when it names one.
+  const rt::Dynamic drawer = anim.tile ? rt::Dynamic(anim.tile) : rt::Dynamic(tile);
+  const auto& kids = c.__children();
+  for (int32_t i = 0; i < anim.frames->length(); ++i) {
+    const platform::display::DisplayObject* layer = kids[static_cast<size_t>(i)].get();
+    const tiles::Frame* f = anim.frames->get(i).get();
+    if (!layer || !f || !f->visible) return false;
+    if (f->glow) {
+      if (layer->__class() != &orvexfl::GlowSprite::__staticClass() || !plain(*layer, glowListeners) ||
+          !layer->colorTint().isIdentity() || layer->get_x() != 0 || layer->get_y() != 0 ||
+          layer->get_scaleX() != 1 || layer->get_scaleY() != 1)
+        return false;
+      const auto* glow = static_cast<const orvexfl::GlowSprite*>(layer);
+      if (glow->get_numChildren() != 1) return false;
+      layer = glow->__children()[0].get();
+      if (!layer || !layer->get_visible()) return false;
+    }
+    if (layer->__class() != &orvexfl::TileLayer::__staticClass() || !plain(*layer, layerListeners) ||
+        !layer->colorTint().isIdentity() || layer->get_scaleX() != 1 || layer->get_scaleY() != 1 ||
+        static_cast<const platform::display::DisplayObjectContainer*>(layer)->get_numChildren() != 0)
+      return false;
+    const double w = orvexfl::TileDrawer::widthOf(drawer, f->x, f->y);
+    const double h = orvexfl::TileDrawer::heightOf(drawer, f->x, f->y);
+    if (layer->get_x() != std::floor(w * -0.5 + f->offsetX + 0.5) ||
+        layer->get_y() != std::floor(h * -0.5 + f->offsetY + 0.5))
+      return false;
+  }
+  return true;
+}
+
+// The offered animations by tile and name.
+std::unordered_multimap<std::string, KeptAnimation>& keptAnimations() {
+  static std::unordered_multimap<std::string, KeptAnimation> kept;
+  return kept;
+}
+
+std::string keptKey(const rt::Ref<rt::Object>& tile, const rt::String& name) {
+  return std::to_string(reinterpret_cast<uintptr_t>(tile.get())) + "|" + name.std();
+}
+
+}  // namespace
+
+bool EnemyRenderer::keeping = false;
+
+void EnemyRenderer::keepAnimations() {
+  if (!keeping || !tile || !anim_cache || built_.empty()) return;
+  for (const Built& b : built_) {
+    if (b.generation != tiles::TileAnimation::generation) continue;
+    rt::Ref<lerps::LerpSpriteFL> c = anim_cache->get(b.name);
+    rt::Ref<tiles::TileAnimation> a = sourceOf(b.name);
+    if (!c || !a) continue;
+    keptAnimations().emplace(keptKey(tile, b.name), KeptAnimation{rt::Ref<EnemyRenderer>(this), c, a});
+  }
+}
+
+void EnemyRenderer::dropKept() {
+  // Moved out first: letting a sprite go may run code that keeps again.
+  auto gone = std::move(keptAnimations());
+  keptAnimations().clear();
+}
+
+void EnemyRenderer::takeKept(const rt::String& name) {
+  auto& kept = keptAnimations();
+  const rt::Ref<tiles::TileAnimation> a = sourceOf(name);
+  if (!a) return;
+  auto range = kept.equal_range(keptKey(tile, name));
+  for (auto k = range.first; k != range.second; ++k) {
+    KeptAnimation& offer = k->second;
+    EnemyRenderer* from = offer.from.get();
+    rt::Ref<lerps::LerpSpriteFL> c = offer.container;
+    // Only from a sprite that is gone for good: off the stage, not its
+    // enemy's sprite any more or its enemy shown nowhere this sprite is.
+    if (from == this || from->tile.get() != tile.get() || from->stageRaw() || offer.anim.get() != a.get() ||
+        !from->anim_cache || from->anim_cache->get(name).get() != c.get() || c->parentRaw() != from)
+      continue;
+    if (from->enemy && from->enemy->renderer.get() == from && enemy &&
+        from->enemy->get_area().get() == enemy->get_area().get())
+      continue;
+    if (!asBuilt(*c, *a, tile)) continue;
+    // The old sprite lets it go: it no longer shows or caches it.
+    from->removeChild(c);
+    from->anim_cache->remove(name);
+    if (from->anim_sprite.get() == c.get()) {
+      from->anim_sprite = nullptr;
+      from->animation = rt::String();
+      from->anim = nullptr;
+      from->append = nullptr;
+    }
+    kept.erase(k);
+    // As built: at the origin, tinted as the animation says.
+    c->set_y(0);
+    c->setColorTransform(platform::geom::ColorTransform());
+    applyColor(*c, a->color, a->colorScale);
+    if (!anim_cache) anim_cache = rt::make<rt::StringMap<rt::Ref<lerps::LerpSpriteFL>>>();
+    addChildAt(c, std::clamp(startAnimIndex, 0, get_numChildren()));
+    anim_cache->set(name, c);
+    return;
+  }
+}
+
 // ---- animations ----
 
 rt::String EnemyRenderer::getAnim(const rt::String& state) {
   rt::Ref<EnemyInfo> def = info();
   if (!def) return rt::String();
   if (state.isNull()) return def->getAnim(state, enemy->animPrefix);
-  // Remembered per state; another definition, another prefix or an
-  // animation registered since (which may now answer a state) starts over.
-  const void* registry = tiles::TileAnimation::anims.get();
-  const rt::String& prefix = enemy->animPrefix;
-  if (!animIds_ || animInfo_ != def.get() || animPrefix_ != prefix || animPrefix_.isNull() != prefix.isNull() ||
-      animRegistry_ != registry || animGeneration_ != tiles::TileAnimation::generation) {
-    if (animIds_)
-      animIds_->clear();
-    else
-      animIds_ = rt::make<rt::StringMap<rt::String>>();
-    animInfo_ = def.get();
-    animPrefix_ = prefix;
-    animRegistry_ = registry;
-    animGeneration_ = tiles::TileAnimation::generation;
-  }
-  if (const rt::String* known = animIds_->find(state)) return *known;
-  const rt::String id = def->getAnim(state, prefix);
-  animIds_->set(state, id);
-  return id;
+  // Remembered by the definition for every sprite of it (see EnemyInfo::animId).
+  return def->animId(state, enemy->animPrefix);
 }
 
 void EnemyRenderer::_setAnimation(const rt::String& name, double ax, double ay) {
   if (!sleep.isNull() && animation == getAnim(sleep)) {
     if (rt::Ref<rt::Object> p = localPlayerObject()) enemy->runEvent(p, rt::String("awaken"));
   }
+  // Whether the engine builds the container of this animation now, centred.
+  const bool builds = name != animation && tile && ax == -0.5 && ay == -0.5 && !offsets && !colors &&
+                      !(anim_cache && anim_cache->get(name));
+  if (builds && !keptAnimations().empty()) takeKept(name);
   AttackRenderer::_setAnimation(name, ax, ay);
+  if (builds && animation == name && anim_cache && anim_cache->get(name)) {
+    // Built again after the cache let it go: one record per name.
+    auto same = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.name == name; });
+    if (same != built_.end())
+      same->generation = tiles::TileAnimation::generation;
+    else
+      built_.push_back(Built{name, tiles::TileAnimation::generation});
+  }
   if (anim_sprite && enemy) {
     const int32_t m = enemy->color & 0xFFFFFF;
     const double s = enemy->colorScale;

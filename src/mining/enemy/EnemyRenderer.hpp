@@ -32,6 +32,8 @@
 // replay what the owner announces through `__setTile`, `moveTo` and the
 // engine's attack display.
 
+#include <vector>
+
 #include "mining/enemy/AttackRenderer.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
@@ -71,6 +73,7 @@ class EnemyRenderer : public AttackRenderer {
 
   EnemyRenderer();
   explicit EnemyRenderer(rt::EmptyTag) : EnemyRenderer() {}
+  ~EnemyRenderer() override;
   // Builds the sprite from the enemy's definition (an `EnemyInfo`).
   void construct(const rt::Ref<Enemy>& enemy);
 
@@ -181,6 +184,19 @@ class EnemyRenderer : public AttackRenderer {
   // The shared rectangle of the off-screen test and `_tryAttack`.
   static rt::Ref<platform::geom::Rectangle> __rect;
 
+  // ---- showing the area already shown again (a load of the game on screen) ----
+  // While `keeping` is set, `keepAnimations` offers the animations this
+  // sprite built (the frame containers of its animation cache) to the new
+  // sprites of the same tile: a new sprite about to build one of them takes
+  // it over instead, reset as built, provided the old sprite's enemy is not
+  // shown in the new sprite's area and nothing changed the container since
+  // it was built. The old sprite lets it go (it leaves its cache). Offered
+  // containers stay with their old sprites until taken; `dropKept` forgets
+  // the rest when the switch ends.
+  static bool keeping;
+  void keepAnimations();
+  static void dropKept();
+
  protected:
   // Turns to face a move to pixel column targetX (the short way round in a
   // wrapping area); tells the enemy.
@@ -204,14 +220,16 @@ class EnemyRenderer : public AttackRenderer {
   // The completion of tile steps: back to idle (bound once, weakly).
   rt::Ref<rt::Function> idleDone_;
   bool removedOffScreen_ = false;
-  // Animation ids by state, for the definition, the enemy's prefix and the
-  // state of the animation registry they were found with: the engine asks
-  // getAnim every frame, and building the names each time allocates.
-  rt::Ref<rt::StringMap<rt::String>> animIds_;
-  const void* animInfo_ = nullptr;
-  rt::String animPrefix_;
-  const void* animRegistry_ = nullptr;
-  uint64_t animGeneration_ = 0;
+  // The animations this sprite built with the engine's centring, and the
+  // state of the animation registry they were built from: only these are
+  // offered to a new sprite.
+  struct Built {
+    rt::String name;
+    uint64_t generation;
+  };
+  std::vector<Built> built_;
+  // Takes over a kept container for `name` before the engine would build it.
+  void takeKept(const rt::String& name);
 };
 
 }  // namespace mining::enemy

@@ -10,6 +10,7 @@
 #include "lerp/LerpSpriteFL.hpp"
 #include "mining/Player.hpp"
 #include "mining/State.hpp"
+#include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -375,13 +376,18 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   // redraw only the chunks whose cells or tiles differ. Whatever is not
   // taken is let go when the switch ends, also on a failure.
   struct DropKept {
-    ~DropKept() { tiles::render::FloorRenderer::dropKept(); world::ItemObject::dropKept(); }
+    ~DropKept() {
+      tiles::render::FloorRenderer::dropKept();
+      world::ItemObject::dropKept();
+      enemy::EnemyRenderer::dropKept();
+    }
   } dropKept;
   {
     rt::Ref<renderer::AreaRenderer> shown = rt::as<renderer::AreaRenderer>(currentAreaRenderer);
     const bool same = shown && shown->area && !shown->area->id.isNull() && shown->area->id == area->id;
     Restore<bool> keeping(tiles::render::FloorRenderer::keeping, same);
     Restore<bool> keepingItems(world::ItemObject::keeping, same);
+    Restore<bool> keepingEnemies(enemy::EnemyRenderer::keeping, same);
     clearAll();
   }
   c->addChild(rt::make<lerps::LerpSpriteFL>());

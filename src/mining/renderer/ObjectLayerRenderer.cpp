@@ -4,6 +4,8 @@
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/enemy/EnemyRenderer.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/CollectLoot.hpp"
 #include "mining/world/Area.hpp"
@@ -69,6 +71,13 @@ void ObjectLayerRenderer::destroy(const rt::Ref<rt::Event>&) {
   if (world::ItemObject::keeping) {
     auto list = layer->objectList->items();
     for (const auto& x : list) if (auto io = rt::as<world::ItemObject>(x)) io->keepSprite();
+  }
+  if (enemy::EnemyRenderer::keeping) {
+    auto list = layer->objectList->items();
+    for (const auto& x : list) {
+      auto e = rt::as<enemy::Enemy>(x);
+      if (auto r = e ? rt::as<enemy::EnemyRenderer>(e->renderer) : nullptr) r->keepAnimations();
+    }
   }
 }
 

@@ -40,11 +40,14 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "lerp/AlphaKeyframe.hpp"
 #include "lerp/LerpSpriteFL.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/CycleCollector.hpp"
 #include "runtime/Math.hpp"
 #include "runtime/RunBudget.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
@@ -785,6 +788,12 @@ TEST_F(EnemyRendererTest, AnimationIdsFollowThePrefixAndTheRegistry) {
   EXPECT_EQ(r->getAnim(rt::String("roar")).std(), "cub_t.roar") << "registered since";
   e->animPrefix = rt::String();
   EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "wolf_t.walk");
+  // The names are the definition's, shared by its sprites, and follow its tile.
+  rt::Ref<EnemyRenderer> other = show(enemy());
+  rt::Ref<EnemyInfo> d = rt::as<EnemyInfo>(e->info);
+  d->tile = rt::String("cub_t");
+  EXPECT_EQ(r->getAnim(rt::String("walk")).std(), "cub_t.walk");
+  EXPECT_EQ(other->getAnim(rt::String("walk")).std(), "wolf_t.walk") << "another definition";
 }
 
 TEST_F(EnemyRendererTest, ARemovedEnemySpriteLeavesNothingAlive) {
@@ -979,6 +988,98 @@ TEST_F(EnemyRendererTest, TheLocalActionFlagComesBackAsItWasAfterTimedScriptsAnd
   EXPECT_FALSE(e->get_area());
   EXPECT_TRUE(TouchAdapter::__is_action_key);
   TouchAdapter::__is_action_key = false;
+}
+
+// A load of the area on screen: a new sprite of the same tile takes over an
+// animation an old sprite built, when it is still as built (its tint and
+// its bobbing line are reset), and holds nothing of the old enemy; the old
+// sprite lets it go and is freed once the switch forgets the rest.
+TEST_F(EnemyRendererTest, ANewSpriteTakesOverAnAnimationAnOldSpriteBuilt) {
+  using Change = void (*)(lerps::LerpSpriteFL&);
+  struct Case {
+    const char* name;
+    Change change;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"as built", [](lerps::LerpSpriteFL&) {}, true},
+      {"tinted and bobbed", [](lerps::LerpSpriteFL& c) {
+         platform::geom::ColorTransform dark;
+         dark.redMultiplier = 0.5;
+         dark.alphaOffset = 9;
+         c.setColorTransform(dark);
+         c.set_y(-3);
+       }, true},
+      {"faded", [](lerps::LerpSpriteFL& c) { c.set_alpha(0.5); }, false},
+      {"moved sideways", [](lerps::LerpSpriteFL& c) { c.set_x(2); }, false},
+      {"a layer moved", [](lerps::LerpSpriteFL& c) { c.getChildAt(1)->set_x(7); }, false},
+      {"animating", [](lerps::LerpSpriteFL& c) { c.lerp(rt::make<lerps::AlphaKeyframe>(0), 10); }, false},
+      {"another child", [](lerps::LerpSpriteFL& c) { c.addChild(rt::make<platform::display::Sprite>()); }, false},
+  };
+  // What a sprite built without any offer shows.
+  rt::Ref<EnemyRenderer> fresh = show(enemy());
+  rt::Ref<lerps::LerpSpriteFL> built = fresh->anim_sprite;
+  ASSERT_TRUE(built && built->get_numChildren() == 2);
+  for (const Case& c : cases) {
+    rt::Ref<Enemy> old = enemy();
+    rt::Ref<EnemyRenderer> r = show(old);
+    rt::Ref<lerps::LerpSpriteFL> idle = r->anim_sprite;
+    ASSERT_TRUE(idle) << c.name;
+    c.change(*idle);
+    EnemyRenderer::keeping = true;
+    r->keepAnimations();
+    EnemyRenderer::keeping = false;
+    // The old enemy leaves with its area's display.
+    platform::Lib::stage()->removeChild(r);
+    field->removeObject(old);
+    rt::Ref<Enemy> next = enemy("", "", 8 * T, 4 * T);
+    rt::Ref<EnemyRenderer> given = show(next);
+    ASSERT_TRUE(given->anim_sprite) << c.name;
+    EXPECT_EQ(given->anim_sprite.get() == idle.get(), c.taken) << c.name;
+    EXPECT_EQ(!r->anim_cache->get(rt::String("wolf_t.idle")), c.taken) << c.name;
+    if (c.taken) {
+      EXPECT_FALSE(r->anim_sprite) << c.name;
+      EXPECT_EQ(idle->parentRaw(), given.get()) << c.name;
+    }
+    // Shown as a fresh sprite shows it.
+    const lerps::LerpSpriteFL& s = *given->anim_sprite;
+    EXPECT_EQ(given->getChildIndex(given->anim_sprite), fresh->getChildIndex(built)) << c.name;
+    EXPECT_EQ(s.get_y(), built->get_y()) << c.name;
+    EXPECT_TRUE(s.colorTint().isIdentity()) << c.name;
+    EXPECT_TRUE(s.get_visible()) << c.name;
+    ASSERT_EQ(s.get_numChildren(), built->get_numChildren()) << c.name;
+    for (int32_t i = 0; i < built->get_numChildren(); ++i) {
+      EXPECT_EQ(s.getChildAt(i)->get_visible(), built->getChildAt(i)->get_visible()) << c.name << " layer " << i;
+      EXPECT_EQ(s.getChildAt(i)->get_y(), built->getChildAt(i)->get_y()) << c.name << " layer " << i;
+    }
+    EnemyRenderer::dropKept();
+    rt::WeakRef<EnemyRenderer> gone(r.get());
+    rt::WeakRef<Enemy> goneEnemy(old.get());
+    shown.erase(std::find(shown.begin(), shown.end(), r));
+    r = nullptr;
+    old = nullptr;
+    idle = nullptr;
+    rt::collectCycles();
+    EXPECT_FALSE(gone.lock()) << c.name;
+    EXPECT_FALSE(goneEnemy.lock()) << c.name;
+  }
+}
+
+// The sprite of an enemy still shown where the new sprite is shown (the
+// same area shown again without a load) keeps what it built.
+TEST_F(EnemyRendererTest, ASpriteOfAnEnemyStillShownKeepsItsAnimations) {
+  rt::Ref<Enemy> old = enemy();
+  rt::Ref<EnemyRenderer> r = show(old);
+  rt::Ref<lerps::LerpSpriteFL> idle = r->anim_sprite;
+  EnemyRenderer::keeping = true;
+  r->keepAnimations();
+  EnemyRenderer::keeping = false;
+  platform::Lib::stage()->removeChild(r);
+  rt::Ref<EnemyRenderer> given = show(enemy("", "", 8 * T, 4 * T));
+  EXPECT_NE(given->anim_sprite.get(), idle.get());
+  EXPECT_EQ(r->anim_sprite.get(), idle.get());
+  EXPECT_EQ(idle->parentRaw(), r.get());
+  EnemyRenderer::dropKept();
 }
 
 }  // namespace
