@@ -64,6 +64,7 @@ void PlayerGUI::keepParts() {
   rt::Ref<Main> m = Main::current();
   // The game's own player (an area switch) keeps its HUD whole.
   if (!p || !p->info || !m || m->player.get() == p.get()) return;
+  if (hotkey->length() == 0 && !equipb) return;  // taken down before: nothing left to hand over
   dropKept();
   KeptParts& k = kept();
   k.info = p->info;
