@@ -22,6 +22,7 @@
 #include "mining/renderer/Parallax.hpp"
 #include "mining/renderer/PlayerObjectRenderer.hpp"
 #include "mining/ui/MoveTooltip.hpp"
+#include "mining/ui/PlayerGUI.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
@@ -373,13 +374,15 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
   if (keep) c->removeChild(keep);  // kept off the display while the layers are rebuilt
   // Showing the area already shown again (a load of the game on screen):
   // its plain floors keep their chunk drawings for the new floors, which
-  // redraw only the chunks whose cells or tiles differ. Whatever is not
-  // taken is let go when the switch ends, also on a failure.
+  // redraw only the chunks whose cells or tiles differ. The HUD of a player
+  // a load replaces keeps its buttons for the new player's HUD. Whatever is
+  // not taken is let go when the switch ends, also on a failure.
   struct DropKept {
     ~DropKept() {
       tiles::render::FloorRenderer::dropKept();
       world::ItemObject::dropKept();
       enemy::EnemyRenderer::dropKept();
+      ui::PlayerGUI::dropKept();
     }
   } dropKept;
   {
@@ -388,6 +391,7 @@ void Main::setArea(double scale, const rt::Ref<world::Area>& area, int32_t versi
     Restore<bool> keeping(tiles::render::FloorRenderer::keeping, same);
     Restore<bool> keepingItems(world::ItemObject::keeping, same);
     Restore<bool> keepingEnemies(enemy::EnemyRenderer::keeping, same);
+    Restore<bool> keepingHud(ui::PlayerGUI::keeping, true);
     clearAll();
   }
   c->addChild(rt::make<lerps::LerpSpriteFL>());

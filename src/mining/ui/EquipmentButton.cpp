@@ -29,18 +29,29 @@ rt::Ref<rt::Function> selectOf(EquipmentButton* self, const rt::String& key) {
 
 EquipmentButton::EquipmentButton(const rt::Ref<rt::Object>& player, const rt::String& slot, const rt::String& key,
                                  int32_t n, const rt::Ref<rt::Object>& owner)
-    : ItemButton(player, key, nullptr, false, true), slot(slot), _key(key), equippable(owner ? owner : player) {
+    : ItemButton(player, key, nullptr, false, true), slot(slot), _key(key), equippable(owner ? owner : player), n_(n) {
   // The action is set here: the base cannot call back into a button still
   // being made.
   if (key.isNull()) onRelease = selectOf(this, key);
-  if (n >= 4) {
+  placeSlot();
+}
+
+void EquipmentButton::placeSlot() {
+  if (n_ >= 4) {
     set_x(240);
-    set_y(148 - 16 * n);
+    set_y(148 - 16 * n_);
   } else if (Main::TOUCHSCREEN) {
-    set_x(240 - 22 * n - tiles::Tile::SIZE);
+    set_x(240 - 22 * n_ - tiles::Tile::SIZE);
   } else {
-    set_x(240 - 22 * (n + 4));
+    set_x(240 - 22 * (n_ + 4));
   }
+}
+
+void EquipmentButton::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Object>& owner) {
+  ItemButton::rebind(who, nullptr);
+  equippable = owner ? owner : who;
+  if (_key.isNull()) onRelease = selectOf(this, _key);
+  placeSlot();
 }
 
 void EquipmentButton::equip_changed(const rt::Ref<rt::Event>&) {

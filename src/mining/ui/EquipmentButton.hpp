@@ -44,8 +44,15 @@ class EquipmentButton : public ItemButton {
   void _release(const rt::Ref<rt::Event>& e) override;
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
+  // Hands the button (off the stage, see rebindable) to another player and
+  // owner as if made for them: it keeps its slot, key and place number.
+  void rebind(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Object>& owner = nullptr);
 
  private:
+  // Stands the button at its place number's spot.
+  void placeSlot();
+
+  int32_t n_ = 0;
   rt::Subscription slot_;
   rt::Subscription used_;
 };

@@ -209,13 +209,14 @@ void GUI::_init(const rt::Ref<tiles::Tile>& tile) {
   }
 }
 
-rt::Ref<DisplayObject> GUI::makeHotkey(int32_t i) {
+rt::Ref<rt::Function> GUI::hotkeyUse(int32_t i) {
   rt::WeakRef<GUI> self(this);
-  auto use = rt::fn([self, i]() {
+  return rt::fn([self, i]() {
     if (rt::Ref<GUI> g = self.lock()) g->useHotkey(i);
   });
-  return rt::make<Hotkey>(player.lock(), i, use);
 }
+
+rt::Ref<DisplayObject> GUI::makeHotkey(int32_t i) { return rt::make<Hotkey>(player.lock(), i, hotkeyUse(i)); }
 
 void GUI::useHotkey(int32_t i) {
   if (rt::Ref<Player> p = rt::as<Player>(player.lock())) p->useHotkey(i);

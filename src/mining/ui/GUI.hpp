@@ -122,6 +122,10 @@ class GUI : public seam::Hud {
   // The application's display container, or null without an application.
   static rt::Ref<rt::Object> container();
 
+ protected:
+  // What the hotkey button of slot i runs: this HUD's useHotkey (i).
+  rt::Ref<rt::Function> hotkeyUse(int32_t i);
+
  private:
   rt::Subscription tap_;
 };

@@ -38,6 +38,12 @@ Hotkey::Hotkey(const rt::Ref<rt::Object>& player, int32_t i, const rt::Ref<rt::F
   set_y(slotY(i, get_y()));
 }
 
+void Hotkey::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Function>& onClick) {
+  ItemButton::rebind(who, clickOf(who, hotkey, onClick));
+  set_x(slotX(hotkey));
+  set_y(slotY(hotkey, get_y()));
+}
+
 void Hotkey::hotkey_changed(const rt::Ref<rt::Event>& e) {
   if (e) {
     auto ie = rt::as<orvexfl::events::IntEvent>(e);

@@ -31,6 +31,9 @@ class Hotkey : public ItemButton {
   void hotkey_changed(const rt::Ref<rt::Event>& e = nullptr);
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
+  // Hands the button (off the stage, see rebindable) to another player as if
+  // made for it with `onClick`: it keeps its slot and count kind.
+  void rebind(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onClick);
 
   // How far both hotkey rows stand above the bottom-anchored button position.
   static constexpr double LIFT = 4;

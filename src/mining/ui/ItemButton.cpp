@@ -10,6 +10,7 @@
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/Window.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/BoundMethod.hpp"
 
 namespace mining::ui {
@@ -61,6 +62,29 @@ ItemButton::ItemButton(const rt::Ref<rt::Object>& who, const rt::String& key, co
   darken->set_x(16);
   darken->set_y(22);
   addChildAt(darken, 0);
+  set_visible(false);
+}
+
+bool ItemButton::rebindable() const { return !get_stage() && !tracks; }
+
+void ItemButton::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Function>& onClick) {
+  player = rt::as<Player>(who);
+  item = nullptr;
+  icon->removeChildren();
+  actionCode = codeFor(actionKey);
+  onPress = onClick ? nullptr : pressOf(actionKey, actionCode);
+  onRelease = onClick;
+  if (!onClick && !actionKey.isNull()) onRelease = releaseOf(this, actionKey, actionCode);
+  touch = -1;
+  place(1.0, 0.5);
+  set_alpha(REST_ALPHA);
+  if (keyButton) keyButton->set_visible(true);
+  if (!count) {
+    set_visible(true);
+    return;
+  }
+  count->set(rt::Dynamic(rt::String("")));
+  darken->set_visible(true);
   set_visible(false);
 }
 

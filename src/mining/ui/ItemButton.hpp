@@ -82,7 +82,17 @@ class ItemButton : public PlayerButton {
   void init(const rt::Ref<rt::Event>& event) override;
   void destroy(const rt::Ref<rt::Event>& event) override;
 
+  // Whether the button can be handed to another player: off the stage (so
+  // listening to nothing) and with no lerp under way.
+  bool rebindable() const;
+
  protected:
+  // Makes this button, off the stage, what a new one of its key and count
+  // made for `player` with `onClick` is: that player's, no item, no icon, an
+  // empty count with its plate, hidden when counted, at rest where
+  // construction stands it, the key hint shown, the actions made again.
+  // Nothing of the earlier player stays held.
+  void rebind(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onClick);
   // Recomputes the count text of the shown item.
   void refreshCount();
 

@@ -21,16 +21,7 @@ rt::Ref<rt::Object> PlayerButton::pictureOf(const rt::String& tile) {
 PlayerButton::PlayerButton(const rt::String& tile, const rt::Ref<rt::Function>& onRelease, const rt::String& key,
                            double pos, double scale, const rt::Ref<rt::Function>& onPress)
     : orvexfl::Button(onPress, onRelease, pictureOf(tile)) {
-  double w = 0, h = 0;
-  if (rt::Ref<orvexfl::Application> app = orvexfl::Application::instance)
-    if (app->container) {
-      w = app->container->getWidth();
-      h = app->container->getHeight();
-    }
-  set_x(w - 32 * scale);
-  set_y(std::floor((h - 32 * scale) * pos + 0.5));
-  set_scaleY(scale);
-  set_scaleX(scale);
+  place(pos, scale);
   if (get_numChildren() > 0) {
     rt::Ref<platform::display::DisplayObject> picture = getChildAt(0);
     picture->set_x(15);
@@ -43,6 +34,19 @@ PlayerButton::PlayerButton(const rt::String& tile, const rt::Ref<rt::Function>& 
     addChildAt(keyButton, 0);
   }
   set_alpha(REST_ALPHA);
+}
+
+void PlayerButton::place(double pos, double scale) {
+  double w = 0, h = 0;
+  if (rt::Ref<orvexfl::Application> app = orvexfl::Application::instance)
+    if (app->container) {
+      w = app->container->getWidth();
+      h = app->container->getHeight();
+    }
+  set_x(w - 32 * scale);
+  set_y(std::floor((h - 32 * scale) * pos + 0.5));
+  set_scaleY(scale);
+  set_scaleX(scale);
 }
 
 void PlayerButton::init(const rt::Ref<rt::Event>& event) {

@@ -45,6 +45,11 @@ class PlayerButton : public orvexfl::Button {
   // The drawable of a picture tile, or null (a missing name is logged).
   static rt::Ref<rt::Object> pictureOf(const rt::String& tile);
 
+ protected:
+  // Stands the button where construction puts it for (pos, scale) in the
+  // application's container as it is now.
+  void place(double pos, double scale);
+
  private:
   rt::Subscription move_;
 };

@@ -1,6 +1,7 @@
 #include "mining/ui/PlayerGUI.hpp"
 
 #include <string>
+#include <typeinfo>
 
 #include "mining/Iteration.hpp"
 #include "mining/Main.hpp"
@@ -11,6 +12,7 @@
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/EquipmentButton.hpp"
+#include "mining/ui/Hotkey.hpp"
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/Projectiles.hpp"
 #include "mining/ui/StatusBars.hpp"
@@ -26,7 +28,80 @@ namespace mining::ui {
 
 using platform::display::DisplayObject;
 
+bool PlayerGUI::keeping = false;
+
+namespace {
+
+// The buttons of the HUD a load took down, for the next HUD of a player of
+// the same definition.
+struct KeptParts {
+  rt::Ref<rt::Object> info;
+  rt::Ref<Hotkey> hotkeys[GUI::HOTKEYS];
+  rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> equipb;
+};
+
+KeptParts& kept() {
+  static KeptParts parts;
+  return parts;
+}
+
+bool keptFor(const rt::Ref<rt::Object>& who) {
+  rt::Ref<Player> p = rt::as<Player>(who);
+  return p && p->info && kept().info.get() == p->info.get();
+}
+
+}  // namespace
+
 PlayerGUI::PlayerGUI(const rt::Ref<rt::Object>& p) : GUI(p) {}
+
+void PlayerGUI::destroy() {
+  GUI::destroy();
+  if (keeping) keepParts();
+}
+
+void PlayerGUI::keepParts() {
+  rt::Ref<Player> p = rt::as<Player>(player.lock());
+  rt::Ref<Main> m = Main::current();
+  // The game's own player (an area switch) keeps its HUD whole.
+  if (!p || !p->info || !m || m->player.get() == p.get()) return;
+  if (hotkey->length() == 0 && !equipb) return;  // taken down before: nothing left to hand over
+  dropKept();
+  KeptParts& k = kept();
+  k.info = p->info;
+  for (int32_t i = 0; i < HOTKEYS && i < hotkey->length(); ++i) {
+    rt::Ref<Hotkey> h = rt::as<Hotkey>(hotkey->get(i));
+    if (h && typeid(*h.get()) == typeid(Hotkey)) k.hotkeys[i] = h;
+  }
+  hotkey = rt::make<DisplayList>();
+  k.equipb = equipb;
+  equipb = nullptr;
+}
+
+void PlayerGUI::dropKept() {
+  KeptParts& k = kept();
+  k.info = nullptr;
+  for (rt::Ref<Hotkey>& h : k.hotkeys) h = nullptr;
+  k.equipb = nullptr;
+}
+
+rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> PlayerGUI::takeKeptEquipment() {
+  rt::Ref<rt::Object> who = player.lock();
+  KeptParts& k = kept();
+  if (!k.equipb || !keptFor(who)) return nullptr;
+  rt::Ref<Player> p = rt::as<Player>(who);
+  rt::Ref<rt::Array<rt::String>> slots = p->equipment ? p->equipment->slot_ids : nullptr;
+  const int32_t n = slots ? slots->length() : 0;
+  if (k.equipb->length() != n) return nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    rt::Ref<EquipmentButton> b = k.equipb->get(i);
+    if (!b || b->slot != slots->get(i) || !b->rebindable()) return nullptr;
+  }
+  rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> taken = k.equipb;
+  k.equipb = nullptr;
+  for (int32_t i = 0; i < n; ++i) taken->get(i)->rebind(who);
+  __reused += n;
+  return taken;
+}
 
 bool PlayerGUI::includeIn(const rt::Ref<orvexfl::IXml>& typeXml, const rt::String& name) {
   if (!typeXml) return true;
@@ -48,6 +123,7 @@ bool PlayerGUI::include(const rt::String& name) {
 }
 
 void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
+  __reused = 0;
   if (!filled_) {
     filled_ = true;
     fillEmptyHotkeys();
@@ -72,6 +148,7 @@ void PlayerGUI::_init(const rt::Ref<tiles::Tile>&) {
     addDisplay(projectiles_offhand, 2);
   }
   if (includeEquipB()) {
+    if (!equipb) equipb = takeKeptEquipment();
     if (!equipb) {
       equipb = rt::make<rt::Array<rt::Ref<EquipmentButton>>>();
       rt::Ref<Player> p = rt::as<Player>(who);
@@ -123,6 +200,13 @@ rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
     if (Main::TOUCHSCREEN) b->set_x(b->get_x() - (tiles::Tile::SIZE + 66));
     return b;
   }
+  if (i >= 0 && i < HOTKEYS && keptFor(who))
+    if (rt::Ref<Hotkey>& h = kept().hotkeys[i]; h && h->rebindable()) {
+      rt::Ref<Hotkey> taken = std::move(h);
+      taken->rebind(who, hotkeyUse(i));
+      ++__reused;
+      return taken;
+    }
   return GUI::makeHotkey(i);
 }
 

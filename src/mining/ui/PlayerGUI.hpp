@@ -11,6 +11,13 @@
 //
 // A player whose hotkeys are all empty at the HUD's first build gets its
 // usable inventory stacks on the first slots, in inventory order.
+//
+// A load of a game over the one shown (while `keeping` is set) takes the
+// HUD of the player it replaces down with its hotkey and equipment buttons
+// kept aside; the new player's HUD, when that player is of the same
+// definition and equipment slots, takes them over instead of making new
+// ones, each made again what a new one shows (ItemButton::rebind). What is
+// not taken is let go by `dropKept` when the load's area switch ends.
 
 #include <cstdint>
 
@@ -55,7 +62,21 @@ class PlayerGUI : public GUI {
   // The "gui" include rule over a player type's XML.
   static bool includeIn(const rt::Ref<orvexfl::IXml>& typeXml, const rt::String& name);
 
+  void destroy() override;
+
+  // Set while a load switches the shown area: a HUD taken down then for a
+  // player that is no longer the game's keeps its buttons aside.
+  static bool keeping;
+  // Lets the buttons kept aside go.
+  static void dropKept();
+  // How many buttons the last build took over (hotkeys and equipment).
+  int32_t __reused = 0;
+
  private:
+  // Puts this HUD's hotkey and equipment buttons aside (see keeping).
+  void keepParts();
+  rt::Ref<rt::Array<rt::Ref<EquipmentButton>>> takeKeptEquipment();
+
   bool filled_ = false;
 };
 
