@@ -10,7 +10,10 @@
 // again from the system, which costs more than the work itself. configure()
 // keeps blocks up to `mappedFrom` on the heap and up to `keepFree` of free
 // memory at its top, so such memory is reused from one run to the next; the
-// process's size then stays near its peak, by at most `keepFree`.
+// process's size then stays near its peak, by at most `keepFree`. Where the
+// program allocates from another heap (optimised builds link mimalloc: see
+// CRAGMERE_HEAP), the settings reach the C library's unused heap and change
+// nothing.
 
 #include <cstddef>
 
