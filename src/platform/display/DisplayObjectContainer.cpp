@@ -26,8 +26,22 @@ bool isInside(const DisplayObject* o, const DisplayObject* root) {
   return false;
 }
 
-void tell(DisplayObject& o, rt::Atom type) {
-  if (o.hasEventListener(type)) o.dispatchEvent(rt::make<rt::Event>(type));
+// Tells one object of a stage change. A telling pass hands in `spare`: the
+// event of its last telling, used again when no listener kept it (nor
+// changed what it says), so that a pass over many objects does not allocate
+// an event for each; the pass lets it go when it ends.
+void tell(DisplayObject& o, rt::Atom type, rt::Ref<rt::Event>& spare) {
+  if (!o.hasEventListener(type)) return;
+  rt::Ref<rt::Event> e = std::move(spare);
+  if (!e || e->refCount() > 1 || e->type != type || e->bubbles || e->cancelable) e = rt::make<rt::Event>(type);
+  o.dispatchEvent(e);
+  if (e->refCount() > 1) return;  // a listener kept it: the next object gets a fresh one
+  // As a fresh event stands, but for having been dispatched (which makes
+  // the next dispatch start it afresh).
+  e->target = nullptr;
+  e->currentTarget = nullptr;
+  e->eventPhase = rt::Event::AT_TARGET;
+  spare = std::move(e);
 }
 
 }  // namespace
@@ -179,16 +193,21 @@ void DisplayObjectContainer::__syncStage(DisplayObject& root) {
     if (on == root.announcedOnStage_) return;
     rt::Ref<DisplayObject> hold(&root);
     root.announcedOnStage_ = on;
-    tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE);
+    rt::Ref<rt::Event> spare;
+    tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE, spare);
     return;
   }
   HeldList held;
+  rt::Ref<rt::Event> added, removed;  // let go before the objects
   subtree(root, held.get());
   for (auto& o : held.get()) {
     const bool on = o->stage_ != nullptr;
     if (on == o->announcedOnStage_) continue;
     o->announcedOnStage_ = on;
-    tell(*o, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE);
+    if (on)
+      tell(*o, rt::Event::ADDED_TO_STAGE, added);
+    else
+      tell(*o, rt::Event::REMOVED_FROM_STAGE, removed);
   }
 }
 
@@ -196,13 +215,14 @@ void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
   DisplayObjectContainer* from = child.parent_;
   const uint64_t version = structureVersion;
   HeldList held;
+  rt::Ref<rt::Event> spare;  // let go before the objects
   subtree(child, held.get());
   for (auto& o : held.get()) {
     if (child.parent_ != from) return;  // a listener moved the whole subtree: it is not leaving
     if (!o->announcedOnStage_ || !o->stage_) continue;
     if (structureVersion != version && !isInside(o.get(), &child)) continue;  // moved out of it meanwhile
     o->announcedOnStage_ = false;
-    tell(*o, rt::Event::REMOVED_FROM_STAGE);
+    tell(*o, rt::Event::REMOVED_FROM_STAGE, spare);
   }
 }
 

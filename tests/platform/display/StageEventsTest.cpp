@@ -237,6 +237,49 @@ TEST_F(StageEventsTest, AThrowingListenerEndsTheWalkAndLaterChangesStayRight) {
   EXPECT_EQ(c->get_parent().get(), root_.get());
 }
 
+// A pass over many objects may hand them one event in turn; each object
+// still hears it as a fresh one: its own target, at target, not bubbling,
+// not stopped, whatever an earlier listener did to its event; an event a
+// listener kept stays that listener's.
+TEST_F(StageEventsTest, EveryObjectOfAPassHearsAnEventAsFreshAsItsOwn) {
+  auto p = sprite(log, "p");
+  Ref<rt::Event> kept;
+  std::vector<rt::Event*> seen;
+  auto leaf = [&](const std::string& name, std::function<void(rt::Event&)> then) {
+    Ref<Sprite> s = sprite(log, name);
+    Sprite* raw = s.get();
+    s->addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::fn([&, raw, then](Ref<rt::Event> e) {
+                          seen.push_back(e.get());
+                          EXPECT_EQ(e->type, rt::Event::REMOVED_FROM_STAGE);
+                          EXPECT_EQ(e->target.get(), raw);
+                          EXPECT_EQ(e->currentTarget.get(), raw);
+                          EXPECT_EQ(e->eventPhase, rt::Event::AT_TARGET);
+                          EXPECT_FALSE(e->bubbles);
+                          EXPECT_FALSE(e->isPropagationStopped());
+                          if (then) then(*e);
+                        }),
+                        false, 1);  // before the logging listener
+    p->addChild(s);
+  };
+  leaf("a", [&](rt::Event& e) { kept = Ref<rt::Event>(&e); });
+  leaf("b", [](rt::Event& e) {
+    e.bubbles = true;
+    e.stopImmediatePropagation();  // b's logging listener is not called
+  });
+  leaf("c", [](rt::Event& e) { e.type = rt::Atom("renamed"); });
+  leaf("d", {});
+  leaf("e", {});
+  root_->addChild(p);
+  log.take();
+  root_->removeChild(p);
+  EXPECT_EQ(log.take(), "-p -a -c -d -e");
+  ASSERT_EQ(seen.size(), 5u);
+  ASSERT_TRUE(kept);
+  EXPECT_NE(seen[1], kept.get());
+  EXPECT_EQ(kept->target.get(), p->getChildAt(0).get());  // untouched by the objects after it
+  expectConsistent(*p);
+}
+
 TEST_F(StageEventsTest, ListenersRegisteredAfterJoiningHearAnExplicitDispatch) {
   // The document-class start: added first, hooks registered afterwards, then
   // the object tells itself.
