@@ -27,6 +27,13 @@ size_t BytesInput::readData(uint8_t* dst, size_t n) {
   return n;
 }
 
+const uint8_t* BytesInput::take(size_t n) {
+  if (n > available()) return nullptr;
+  const uint8_t* at = bytes_->ptr() + start_ + pos_;
+  pos_ += n;
+  return at;
+}
+
 void BytesInput::readExact(uint8_t* dst, size_t n) {
   if (n > available()) throwEof();
   readData(dst, n);

@@ -33,6 +33,9 @@ class BytesInput : public Input {
   // throws "Eof" and moves nothing.
   Ref<BytesInput> window(int32_t n);
 
+ protected:
+  const uint8_t* take(size_t n) override;
+
  private:
   size_t available() const;
   Ref<Bytes> bytes_;

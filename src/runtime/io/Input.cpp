@@ -31,8 +31,12 @@ void Input::readExact(uint8_t* dst, size_t n) {
 }
 
 uint64_t Input::readLE(size_t width) {
-  uint8_t b[8];
-  readExact(b, width);
+  uint8_t copy[8];
+  const uint8_t* b = take(width);
+  if (!b) {
+    readExact(copy, width);
+    b = copy;
+  }
   uint64_t v = 0;
   for (size_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(b[i]) << (8 * i);
   return v;
@@ -97,6 +101,8 @@ Ref<Bytes> Input::readAll() {
 
 String Input::readString(int32_t len) {
   if (len < 0) throwString(kOutsideBounds);
+  // Bytes held in memory are decoded where they lie.
+  if (const uint8_t* p = take(static_cast<size_t>(len))) return Utf8::decode(p, static_cast<size_t>(len));
   if (int64_t left = knownLeft(); left >= 0 && len > left) throwEof();
   // The claimed length is not trusted with an allocation: the buffer grows
   // by chunks as bytes arrive.

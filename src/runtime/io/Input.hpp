@@ -75,6 +75,13 @@ class Input : public Object {
 
  protected:
   uint64_t readLE(size_t width);
+  // The next n bytes where they lie, the position moved past them; null
+  // (nothing moved) when the source holds fewer than n or does not keep its
+  // bytes in memory. The pointer is good until the next operation.
+  virtual const uint8_t* take(size_t n) {
+    (void)n;
+    return nullptr;
+  }
 };
 
 }  // namespace rt::io

@@ -7,6 +7,9 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
 
+#include <string>
+#include <vector>
+
 using namespace model_test;
 using mining::world::Area;
 using mining::world::Object;
@@ -47,10 +50,33 @@ class BulkyInfo : public mining::world::ObjectInfo {
   }
 };
 
+// The same bytes as a stream that cannot tell what is left, one byte a read.
+class StreamInput : public rt::io::Input {
+ public:
+  RT_CLASS(StreamInput)
+  explicit StreamInput(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  size_t readData(uint8_t* dst, size_t n) override {
+    if (n == 0 || pos >= data_.size()) return 0;
+    *dst = data_[pos++];
+    return 1;
+  }
+  bool unread(size_t n) override {
+    if (n > pos) return false;
+    pos -= n;
+    return true;
+  }
+  size_t pos = 0;
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
 }  // namespace
 
 RT_REGISTER(Bulky, "tests.objects.Bulky", objects_test::Thing)
 void Bulky::__reflect(rt::ClassBuilder<Bulky>&) {}
+RT_REGISTER(StreamInput, "tests.objects.StreamInput", rt::io::Input)
+void StreamInput::__reflect(rt::ClassBuilder<StreamInput>&) {}
 RT_REGISTER(BulkyInfo, "tests.objects.BulkyInfo", mining::world::ObjectInfo)
 void BulkyInfo::__reflect(rt::ClassBuilder<BulkyInfo>&) {}
 
@@ -246,6 +272,61 @@ TEST_F(ObjectTest, ABrokenRecordIsReportedWithItsIdAndTheNextIsRead) {
   EXPECT_TRUE(traced("Failed to load object: bulky, broken payload"));
   EXPECT_TRUE(mining::Main::error);
   EXPECT_EQ(in->bytesAvailable(), 0);
+}
+
+// A list read where it lies in memory hands over the same objects, logs the
+// same failures and stops at the same byte as one read from a stream, whose
+// payloads are copied out first: unknown and failing records, a payload
+// longer than its kind reads, a transfer id, a record cut short.
+TEST_F(ObjectTest, AListReadsTheSameFromMemoryAndFromAStream) {
+  loadInfoForBulky();
+  RecordWriter w;
+  w.name("ghost").u8(1).u8(0).u8(0).u8(0).u8(2).u8(0).u8(0).u8(0).u16(3).u8(1).u8(2).u8(3);
+  w.name("bulky").u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(2).u16(1);
+  w.name("stone").u8(16).u8(0).u8(0).u8(0).u8(32).u8(0).u8(0).u8(0).u16(4).u16(6).u16(9);
+  w.name("stone").u8(48).u8(0).u8(0).u8(0).u8(64).u8(0).u8(0).u8(0).u16(5).u16(7).u8(9).u8(0).u8(0);
+  w.name("stone").u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(2).u16(8);
+  w.end();
+  // The whole list, then the same cut inside the last payload.
+  for (const size_t cut : {size_t{0}, size_t{3}}) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> bytes(w.bytes.begin(), w.bytes.end() - static_cast<std::ptrdiff_t>(cut));
+    auto readList = [&](const rt::Ref<rt::io::Input>& in, size_t& records) {
+      Object::resetIds();
+      std::vector<std::string> got;
+      records = 0;
+      try {
+        while (Object::load(in, 81, rt::fn([&](rt::Ref<Object> o) {
+          got.push_back(o->info->id.std() + "@" + std::to_string(o->xPos) + "," + std::to_string(o->yTile) + " h" +
+                        std::to_string(o->health) + " #" + std::to_string(o->__id));
+        })))
+          ++records;
+      } catch (const rt::Throw& t) {
+        got.push_back("thrown " + t.value().toString().std());
+      }
+      return got;
+    };
+    size_t memoryRecords = 0, streamRecords = 0;
+    RecordWriter part;
+    part.bytes = bytes;
+    auto memory = part.input();
+    const std::vector<std::string> fromMemory = readList(memory, memoryRecords);
+    auto stream = rt::make<StreamInput>(bytes);
+    const std::vector<std::string> fromStream = readList(stream, streamRecords);
+    EXPECT_EQ(fromMemory, fromStream);
+    EXPECT_EQ(memoryRecords, streamRecords);
+    EXPECT_EQ(static_cast<size_t>(memory->position()), stream->pos);
+    if (cut == 0) {
+      EXPECT_EQ(fromMemory,
+                (std::vector<std::string>{"stone@16,32 h6 #-1", "stone@48,64 h7 #9", "stone@0,0 h8 #-1"}));
+      EXPECT_EQ(memory->bytesAvailable(), 0);
+    } else {
+      ASSERT_FALSE(fromMemory.empty());
+      EXPECT_EQ(fromMemory.back(), "thrown Eof");
+    }
+  }
+  EXPECT_TRUE(traced("No Object found: ghost"));
+  EXPECT_TRUE(traced("Failed to load object: bulky, broken payload"));
 }
 
 TEST_F(ObjectTest, WireIds) {

@@ -164,6 +164,74 @@ TEST_F(InputTest, ClaimedLengthsDoNotAllocate) {
   EXPECT_EQ(rec->readUInt16(), 0xFFFE);
 }
 
+// Every reader gives the same values whether the bytes lie in memory (read
+// where they lie, in a block or a window of one) or arrive a byte at a time:
+// signs, widths, byte order, text with invalid UTF-8, empty and null records.
+TEST_F(InputTest, ValuesAreTheSameFromMemoryAndFromAStream) {
+  auto out = make<BytesOutput>();
+  out->writeByte(0xFE);
+  out->writeInt8(-3);
+  out->writeUInt16(0xBEEF);
+  out->writeInt16(-12345);
+  out->writeUInt24(0xABCDEF);
+  out->writeInt24(-1234567);
+  out->writeInt32(-123456789);
+  out->writeUInt32(4000000000u);
+  out->writeFloat(-2.75);
+  out->writeDouble(1.0 / 3);
+  out->writeStr(String("h\xC3\xA9llo"));
+  out->writeStr(String(""));
+  out->writeStr(String());
+  out->writeUInt16(3);
+  const uint8_t broken[] = {'a', 0xC3, 'b'};
+  out->writeData(broken, sizeof broken);
+  out->writeString("tail");
+  Ref<Bytes> bytes = out->getBytes();
+  auto readAll = [](Input& in) {
+    std::vector<std::string> v;
+    v.push_back(std::to_string(in.readByte()));
+    v.push_back(std::to_string(in.readInt8()));
+    v.push_back(std::to_string(in.readUInt16()));
+    v.push_back(std::to_string(in.readInt16()));
+    v.push_back(std::to_string(in.readUInt24()));
+    v.push_back(std::to_string(in.readInt24()));
+    v.push_back(std::to_string(in.readInt32()));
+    v.push_back(std::to_string(in.readUInt32()));
+    v.push_back(std::to_string(in.readFloat()));
+    v.push_back(std::to_string(in.readDouble()));
+    for (int i = 0; i < 3; ++i) {
+      const String s = in.readStr();
+      v.push_back(s.isNull() ? "null" : "[" + s.std() + "]");
+    }
+    v.push_back(in.readStr().std());
+    v.push_back(in.readString(4).std());
+    return v;
+  };
+  const std::vector<uint8_t> raw(bytes->ptr(), bytes->ptr() + bytes->size());
+  auto trickle = make<TrickleInput>(raw);
+  const std::vector<std::string> expected = readAll(*trickle);
+  EXPECT_EQ(expected[0], "254");
+  EXPECT_EQ(expected[7], "4000000000");
+  EXPECT_EQ(expected[10], "[h\xC3\xA9llo]");
+  EXPECT_EQ(expected[12], "null");
+  EXPECT_EQ(expected[13], "a\xEF\xBF\xBD" "b");
+
+  auto block = make<BytesInput>(bytes);
+  EXPECT_EQ(readAll(*block), expected);
+  EXPECT_EQ(block->bytesAvailable(), 0);
+
+  // A window in the middle of a larger block ends where the window does.
+  std::vector<uint8_t> framed{9, 9};
+  framed.insert(framed.end(), raw.begin(), raw.end());
+  framed.push_back(7);
+  auto outer = make<BytesInput>(Bytes::ofData(framed));
+  outer->readUInt16();
+  Ref<BytesInput> window = outer->window(static_cast<int32_t>(raw.size()));
+  EXPECT_EQ(readAll(*window), expected);
+  EXPECT_TRUE(throwsEof([&] { window->readByte(); }));
+  EXPECT_EQ(outer->readByte(), 7);
+}
+
 }  // namespace
 
 RT_REGISTER(TrickleInput, "test.io.TrickleInput", Input)

@@ -32,7 +32,9 @@ void Enemy::read(const rt::Ref<rt::io::Input>& in, int32_t version) {
   readData(in, version);
   if (version < 75 || !subobjects) return;
   // A payload from a local save has no sub-object records: the first read
-  // past its end stops the loop, and the rest keep their state.
+  // past its end stops the loop, and the rest keep their state. A source
+  // that knows it is at its end says so without the failed read.
+  if (in->knownLeft() == 0) return;
   try {
     for (int32_t i = 0; i < subobjects->length(); ++i) {
       const rt::Ref<world::Object> sub = subobjects->get(i);

@@ -187,11 +187,14 @@ MINING_STEPS Steps Area::readSteps(rt::Ref<rt::io::Input> in, int32_t v) {
   if (!spawner) spawner = rt::make<enemy::EnemySpawnerHandler>(rt::Ref<Area>(this));
   spawner->read(in, v);
   if (v >= 75) {
-    // Saved records end after the spawners; only network records carry the number.
+    // Saved records end after the spawners; only network records carry the
+    // number. A source that knows what is left says so without a failed read.
     int32_t number = -1;
-    try {
-      number = in->readUInt16();
-    } catch (...) {
+    if (const int64_t left = in->knownLeft(); left < 0 || left >= 2) {
+      try {
+        number = in->readUInt16();
+      } catch (...) {
+      }
     }
     if (number >= 0) __loadId(number);
   }

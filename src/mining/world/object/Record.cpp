@@ -74,14 +74,21 @@ bool Object::load(const rt::Ref<rt::io::Input>& in, int32_t version, const rt::R
     return true;
   }
   const int32_t length = in->readUInt16();
-  auto bytes = rt::io::Bytes::alloc(length);
-  if (length > 0) in->readFullBytes(bytes, 0, length);
+  // A payload in memory is read where it lies; other sources are copied
+  // into a block of its length first.
+  rt::Ref<rt::io::BytesInput> payload;
+  if (const rt::Ref<rt::io::BytesInput> memory = rt::as<rt::io::BytesInput>(in)) {
+    payload = memory->window(length);
+  } else {
+    auto bytes = rt::io::Bytes::alloc(length);
+    if (length > 0) in->readFullBytes(bytes, 0, length);
+    payload = rt::make<rt::io::BytesInput>(bytes);
+  }
   if (!def) return true;
   rt::Ref<Object> o;
   try {
     o = def->create(rt::Dynamic(x), rt::Dynamic(y));
     if (!o) rt::throwNullReference();
-    auto payload = rt::make<rt::io::BytesInput>(bytes);
     o->read(payload, version);
     // Transfer records end in the object's 24-bit id; saved records end
     // with the payload.
