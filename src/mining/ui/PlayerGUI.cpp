@@ -70,7 +70,10 @@ void PlayerGUI::keepParts() {
   k.info = p->info;
   for (int32_t i = 0; i < HOTKEYS && i < hotkey->length(); ++i) {
     rt::Ref<Hotkey> h = rt::as<Hotkey>(hotkey->get(i));
-    if (h && typeid(*h.get()) == typeid(Hotkey)) k.hotkeys[i] = h;
+    if (!h) continue;
+    // Only a plain hotkey button: a kind made over it holds more than a rebind resets.
+    const Hotkey& button = *h;
+    if (typeid(button) == typeid(Hotkey)) k.hotkeys[i] = h;
   }
   hotkey = rt::make<DisplayList>();
   k.equipb = equipb;
