@@ -20,6 +20,10 @@ namespace mining::item {
 
 namespace pd = placement_detail;
 
+rt::Ref<renderer::AreaRenderer> BlueprintPos::getArea() const { return area.lock(); }
+
+void BlueprintPos::setArea(const rt::Ref<renderer::AreaRenderer>& view) { area = view; }
+
 BlueprintPos::BlueprintPos(const rt::Ref<renderer::AreaRenderer>& a, const rt::Ref<rt::Object>& tile,
                            const rt::String& animationName, bool align, int32_t x0, int32_t y0, int32_t width,
                            int32_t height, double offX, int32_t offY, rt::Ref<rt::Function> can,

@@ -62,8 +62,8 @@ class BlueprintPos : public tiles::render::StaticPlayAnimation {
   // child, and a strong hold would keep a view taken down with the cursor
   // still open alive in a cycle through its display list.
   rt::WeakRef<renderer::AreaRenderer> area;
-  rt::Ref<renderer::AreaRenderer> getArea() const { return area.lock(); }
-  void setArea(const rt::Ref<renderer::AreaRenderer>& view) { area = view; }
+  rt::Ref<renderer::AreaRenderer> getArea() const;
+  void setArea(const rt::Ref<renderer::AreaRenderer>& view);
   int32_t _x = 0;
   int32_t _y = 0;
   rt::Ref<_BlueprintPos::Modal> modal;

@@ -110,6 +110,8 @@ rt::Ref<tiles::render::PlayAnimation> bloodAnimation(const rt::String& blood, co
 
 }  // namespace
 
+rt::Ref<AreaRenderer> CollectLoot::get_container() const { return container.lock(); }
+
 CollectLoot::CollectLoot(const rt::Dynamic& items, const rt::Ref<AreaRenderer>& container, bool forceCollect,
                          const rt::Ref<rt::Function>& onComplete)
     : container(container),

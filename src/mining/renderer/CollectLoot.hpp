@@ -67,7 +67,7 @@ class CollectLoot : public rt::Object {
   // The area renderer the loot sprites go into (weak: the display owns us
   // through the sprites' callbacks, never the reverse).
   rt::WeakRef<AreaRenderer> container;
-  rt::Ref<AreaRenderer> get_container() const { return container.lock(); }
+  rt::Ref<AreaRenderer> get_container() const;
   rt::Ref<rt::Array<rt::Ref<item::ItemCt>>> loot;
   bool forceCollect = false;
   rt::Ref<rt::Function> onComplete;
