@@ -18,11 +18,11 @@ constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
-constexpr int kPollMilliseconds = 16;
+constexpr int kBusPollMilliseconds = 16;
 // The portal answers the call itself at once (it starts first when it is only startable).
 constexpr auto kCallTime = std::chrono::seconds(25);
 // A dialog nobody closes for this long is closed, so the wait is bounded.
-constexpr auto kMaxDialogTime = std::chrono::hours(12);
+constexpr auto kMaxPortalDialogTime = std::chrono::hours(12);
 
 // Texts go on the bus as UTF-8 only (the bus library refuses others): bytes
 // that do not form it are dropped.
@@ -356,7 +356,7 @@ DialogAnswer PortalDialog::show(const DialogRequest& request, const KeepWaiting&
   bool replied = false;
   const auto started = std::chrono::steady_clock::now();
   while (true) {
-    if (!dbus_connection_read_write(c, kPollMilliseconds)) return DialogAnswer::failed("the session bus closed");
+    if (!dbus_connection_read_write(c, kBusPollMilliseconds)) return DialogAnswer::failed("the session bus closed");
     while (DBusMessage* raw = dbus_connection_pop_message(c)) {
       Message m(raw);
       const int type = dbus_message_get_type(raw);
@@ -403,7 +403,7 @@ DialogAnswer PortalDialog::show(const DialogRequest& request, const KeepWaiting&
     }
     const auto now = std::chrono::steady_clock::now();
     if (!replied && now - started > kCallTime) return DialogAnswer::failed("the portal did not answer");
-    if ((keepWaiting && !keepWaiting()) || now - started > kMaxDialogTime) {
+    if ((keepWaiting && !keepWaiting()) || now - started > kMaxPortalDialogTime) {
       if (replied) closeRequest(c, handle);
       return DialogAnswer::cancelled();
     }

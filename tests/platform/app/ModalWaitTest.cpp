@@ -77,12 +77,12 @@ TEST_F(ModalWaitTest, InputIsDroppedReleasesAndWindowEventsStay) {
 TEST_F(ModalWaitTest, AQueuedQuitRequestEndsTheWaitAndStaysForTheLoop) {
   SDL_Event quit = event(SDL_QUIT);
   SDL_PushEvent(&quit);
-  SDL_Event key = event(SDL_KEYDOWN);
-  SDL_PushEvent(&key);
+  SDL_Event press = event(SDL_KEYDOWN);
+  SDL_PushEvent(&press);
   EXPECT_FALSE(ModalWait::pump());
   EXPECT_EQ(queued(), std::vector<Uint32>{SDL_QUIT});
   // After the dialog the input queued as it closed goes too.
-  SDL_PushEvent(&key);
+  SDL_PushEvent(&press);
   ModalWait::finish();
   EXPECT_EQ(queued(), std::vector<Uint32>{SDL_QUIT});
 }
