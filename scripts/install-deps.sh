@@ -24,6 +24,13 @@ PACKAGES=(
   libdw-dev
   # headless display for tests that open a window
   xvfb xauth
+  # the file-dialog extension (src/filedialogs): the session bus for the desktop portal's file chooser
+  libdbus-1-dev
+  # its tests: a private session bus for the stand-in portal
+  dbus
+  # the dialogs where no portal runs, and the program test that answers them on the virtual display
+  zenity
+  xdotool
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # reference implementations that benchmarks compare against

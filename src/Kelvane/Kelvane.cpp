@@ -16,6 +16,7 @@
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "orvex/common/Random.hpp"
 #include "platform/Application.hpp"
+#include "platform/FileDialogsExtension.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "platform/galaxy/Galaxy.hpp"
@@ -356,6 +357,8 @@ int32_t Kelvane::create() {
   // Given before opening, so its pad is there from the start like a real one.
   if (runOptions_.input) application->replay(runOptions_.input);
   application->open();
+  // The desktop's file dialogs for import and export; a headless run has none (every dialog cancels).
+  if (!runOptions_.headless) platform::FileDialogsExtension::install();
   // The preloader display shows while start-up loads; its "complete" ends start-up.
   auto display = rt::make<NMEPreloader>();
   preloader = display;

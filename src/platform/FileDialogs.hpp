@@ -5,7 +5,8 @@
 // (no backend installed, as in a headless run) every dialog answers as if
 // cancelled. A backend may throw; callers treat that as a failed dialog.
 //
-// The backend is replaceable: ScriptedFileDialogs answers from a queue for
+// The backend is replaceable: the program installs FileDialogsExtension
+// (the desktop's own dialogs); ScriptedFileDialogs answers from a queue for
 // the tests.
 
 #include <memory>

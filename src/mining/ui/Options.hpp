@@ -35,9 +35,9 @@
 // own updateSettings, in list order.
 //
 // Import: selectImport leaves full screen for the open-file dialog and comes
-// back to it however the dialog ends; the chosen file must end in ".csav"
-// (in any case) and hold at most MAX_IMPORT_BYTES, its text then goes to
-// importFile, which hands a readable export to the import slot list and
+// back to it however the dialog ends; the chosen file (of any name: an
+// export renamed by hand imports too) must hold at most MAX_IMPORT_BYTES,
+// its text then goes to importFile, which hands a readable export to the import slot list and
 // answers anything else with the message "import_fail" (section "options").
 
 #include <cstdint>
@@ -84,8 +84,10 @@ class Options : public controls::ListWindow, public controls::ItemHandler {
   // file filter of both file dialogs: {count: 1, descriptions:
   // ["Cragmere Save Files (*.csav)"], extensions: ["*.csav"]}. saveFile(slot)
   // asks for a file in the save dialog and writes the slot's Base64 text to
-  // it (".csav" appended when missing); an empty slot or a failure shows
-  // "export_fail", a cancelled dialog nothing.
+  // it (".csav" appended when missing; when a file of the name with the
+  // suffix is there already, the dialog asks again with that name, so that
+  // only a file the player confirmed is replaced); an empty slot or a
+  // failure shows "export_fail", a cancelled dialog nothing.
   static rt::Ref<rt::Anon> saveFilters;
   static void saveFile(int32_t slot);
 

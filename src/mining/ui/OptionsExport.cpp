@@ -11,6 +11,7 @@
 #include "orvexfl/ContainerSprite.hpp"
 #include "platform/File.hpp"
 #include "platform/FileDialogs.hpp"
+#include "platform/FileSystem.hpp"
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/Array.hpp"
@@ -22,6 +23,8 @@ namespace mining::ui {
 namespace {
 
 constexpr const char* kExtension = ".csav";
+// How often one export shows the save dialog at most (see saveFile).
+constexpr int MAX_EXPORT_ASKS = 3;
 
 rt::Ref<rt::Anon> makeFilters() {
   auto r = rt::make<rt::Anon>();
@@ -104,21 +107,37 @@ void Options::saveFile(int32_t slot) {
     return;
   }
   try {
-    rt::String file;
-    {
-      WindowedForDialog windowed;
-      rt::Ref<orvex::common::MutableString> title =
-          orvex::common::Lang::getText(rt::String("options"), rt::String("file_export"));
-      file = platform::FileDialogs::saveFile(title ? title->getValue().toStringOrNull() : rt::String(),
-                                             rt::String("Choose a location to save the slot."),
-                                             rt::String("*.csav"), filterOf(saveFilters));
+    // The dialog asks before it replaces a file, but only about the name the
+    // player gave: when the suffix has to be added and a file of that name is
+    // there already, the dialog is shown again with it, so that replacing it
+    // is the player's choice too. The last time round the chosen name is
+    // taken as it is (the dialog has confirmed that one).
+    rt::String initialName("*.csav");
+    for (int ask = 1; ask <= MAX_EXPORT_ASKS; ++ask) {
+      rt::String file;
+      {
+        WindowedForDialog windowed;
+        rt::Ref<orvex::common::MutableString> title =
+            orvex::common::Lang::getText(rt::String("options"), rt::String("file_export"));
+        file = platform::FileDialogs::saveFile(title ? title->getValue().toStringOrNull() : rt::String(),
+                                               rt::String("Choose a location to save the slot."), initialName,
+                                               filterOf(saveFilters));
+      }
+      if (file.isNull() || file.std().empty()) return;
+      std::string path = file.std();
+      if (!endsWithExtension(path)) {
+        const std::string suffixed = path + kExtension;
+        if (platform::FileSystem::exists(rt::String(suffixed)) && ask < MAX_EXPORT_ASKS) {
+          initialName = rt::String(suffixed);
+          continue;
+        }
+        if (!platform::FileSystem::exists(rt::String(suffixed))) path = suffixed;
+      }
+      // Written beside the target and renamed over it: a failed write never
+      // leaves a half-written export or spoils the file it replaces.
+      platform::File::saveContent(rt::String(path), data);
+      return;
     }
-    if (file.isNull()) return;
-    std::string path = file.std();
-    if (!endsWithExtension(path)) path += kExtension;
-    // Written beside the target and renamed over it: a failed write never
-    // leaves a half-written export or spoils the file it replaces.
-    platform::File::saveContent(rt::String(path), data);
   } catch (...) {
     RT_TRACE(rt::Dynamic(rt::String("Warning: the slot was not exported: " +
                                     rt::currentExceptionValue().toString().std())));

@@ -370,19 +370,47 @@ TEST_F(SaveSlotListTest, ExportWritesTheSlotsTextToTheChosenFile) {
     mining::ui::Options::saveFile(3);
     EXPECT_EQ(read(dir / c.written), text) << c.chosen;
   }
-  // An existing file is replaced, and nothing is left beside it.
+  // A file chosen in the dialog is replaced, and nothing is left beside it.
   std::ofstream(dir / "d.csav") << "old";
-  dialogs->answerPath((dir / "d").string());
+  dialogs->answerPath((dir / "d.csav").string());
   mining::ui::Options::saveFile(3);
   EXPECT_EQ(read(dir / "d.csav"), text);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 4);
   ASSERT_FALSE(dialogs->requests.empty());
-  const auto& r = dialogs->requests.back();
+  const auto r = dialogs->requests.back();
   EXPECT_TRUE(r.save);
   EXPECT_EQ(r.title.std(), options("file_export"));
   EXPECT_EQ(r.defaultName.std(), "*.csav");
   EXPECT_EQ(r.filter.descriptions, (std::vector<std::string>{"Cragmere Save Files (*.csav)"}));
   EXPECT_EQ(r.filter.extensions, (std::vector<std::string>{"*.csav"}));
+  EXPECT_TRUE(dialogueTexts().empty());
+}
+
+TEST_F(SaveSlotListTest, ANameWhoseSuffixedFileExistsIsAskedAboutAgainBeforeItIsReplaced) {
+  store(3, save(5));
+  const std::string text = Main::exportSlot(rt::String("slot3")).std();
+  std::ofstream(dir / "e.csav") << "old";
+  // "e" would become the existing "e.csav", which the dialog did not ask about: it is shown again with that name.
+  dialogs->answerPath((dir / "e").string());
+  dialogs->answerCancel();
+  mining::ui::Options::saveFile(3);
+  ASSERT_EQ(dialogs->requests.size(), 2u);
+  EXPECT_EQ(dialogs->requests[1].defaultName.std(), (dir / "e.csav").string());
+  EXPECT_EQ(read(dir / "e.csav"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir / "e"));
+  // Confirmed the second time: replaced.
+  dialogs->answerPath((dir / "e").string());
+  dialogs->answerPath((dir / "e.csav").string());
+  mining::ui::Options::saveFile(3);
+  EXPECT_EQ(read(dir / "e.csav"), text);
+  // Asked about three times, the name as chosen is taken (the dialog confirmed that one); nothing is lost.
+  dialogs->answerPath((dir / "e").string());
+  dialogs->answerPath((dir / "e").string());
+  dialogs->answerPath((dir / "e").string());
+  mining::ui::Options::saveFile(3);
+  EXPECT_EQ(read(dir / "e"), text);
+  EXPECT_EQ(read(dir / "e.csav"), text);
+  EXPECT_EQ(dialogs->requests.size(), 7u);
   EXPECT_TRUE(dialogueTexts().empty());
 }
 
