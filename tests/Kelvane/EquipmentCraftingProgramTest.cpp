@@ -4,7 +4,8 @@
 // a row down is the empty weapon slot, selecting it opens the item choice,
 // a row down there is the hunting bow and selecting it puts the bow on, once
 // by keyboard and once by a synthesised SDL gamepad. The camp bench from the
-// starting inventory opens its crafting window through its "Craft" entry;
+// starting inventory opens its crafting window through its "Craft" entry, and
+// through its hotkey;
 // the keyboard brings the focus onto the rows and down a row, the gamepad's
 // stick back up onto the plank; the gamepad's select asks how many, two
 // presses of "up" make it three, and "Return" crafts them. The saves hold
@@ -47,13 +48,14 @@ constexpr const char* kEquipByPad =
     "290 pad axis lefty 1\n294 pad axis lefty 0\n"
     "320 pad down a\n323 pad up a\n";
 // The inventory, "right" onto its first row (the camp bench), select it and
-// take its second entry, "Craft".
+// take its first entry, "Craft".
 constexpr const char* kOpenBench =
     "200 key down V\n203 key up V\n"
     "230 key down D\n233 key up D\n"
     "260 key down Return\n263 key up Return\n"
-    "290 key down S\n293 key up S\n"
     "320 key down Return\n323 key up Return\n";
+// The new game's hotkey 4 holds the camp bench.
+constexpr const char* kBenchHotkey = "260 key down 4\n263 key up 4\n";
 // In the crafting window: "right" from the tabs onto the first row, a row
 // down by keyboard, the stick back up onto the plank.
 constexpr const char* kCraftingFocus =
@@ -86,6 +88,8 @@ TEST_F(EquipmentCraftingProgramTest, TheEquipmentAndCraftingWindowsDrivenByKeybo
       {"equipment_pad", std::string(kNewGame) + kEquipByPad, 350},
       {"crafting", std::string(kNewGame) + kOpenBench + kCraftingFocus, 440},
       {"crafting_count", std::string(kNewGame) + kOpenBench + kCraftingFocus + kCountPrompt, 530},
+      // The bench's hotkey (4) runs its first action, "Craft": the same window.
+      {"crafting", std::string(kNewGame) + kBenchHotkey + kCraftingFocus, 440},
   });
 }
 

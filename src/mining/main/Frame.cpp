@@ -14,6 +14,8 @@
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/ui/Options.hpp"
+#include "mining/world/BaseObject.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/ui/Settings.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
@@ -132,8 +134,14 @@ void Main::onKey(const rt::Ref<rt::Event>& e) {
   } else if (key == String("chat")) {
     network::ChatWindow::toggle();
   } else if (key == String("cancel")) {
-    // The in-game menu opens while a game runs and no other window is open.
+    // Only for a player outside any area (between areas, or riding a vehicle
+    // that is): in an area the HUD's own cancel opens the menu through the
+    // player, so a second one here would stack two menus for one press.
     if (orvexfl::WindowCount::window_ct != 0 || !player || !container) return;
+    rt::Ref<Player> local = rt::as<Player>(player);
+    rt::Ref<world::BaseObject> who = local;
+    if (rt::Ref<world::vehicle::Vehicle> v = local ? local->vehicle : nullptr) who = v;
+    if (who && who->getArea()) return;
     auto options = rt::make<ui::Options>(rt::Ref<rt::Object>(container), true);
     container->addDisplay(options, 2);
   }

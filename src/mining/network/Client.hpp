@@ -149,6 +149,10 @@ class Client : public rt::EventDispatcher, public IConnection {
   ClientThread* thread() const { return thread_.get(); }
   // The reason this session failed with, or null.
   rt::String failed() const { return failed_; }
+  // Set when the host could not be reached at all (nothing was ever read).
+  bool unreachable = false;
+  // The disconnect reason the session's end took ("timeout", ...), or "".
+  std::string endReason;
   // Records the session's first failure (also in `failure`); false when it
   // had failed already.
   bool latchFailure(const rt::String& reason);

@@ -21,6 +21,7 @@
 #include "mining/ui/TextInput.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
+#include "orvex/common/mutable/MutableTemplate.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
@@ -30,6 +31,7 @@
 #include "orvexfl/adv/ModInfo.hpp"
 #include "platform/System.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/StringMap.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network {
@@ -275,13 +277,63 @@ void MultiplayerLogin::onJoin(const rt::Ref<rt::Object>& input, const rt::String
     rt::Ref<MultiplayerLogin> w = weak.lock();
     const rt::String who = w ? w->name() : fallbackName;
     joinTrace("Multiplayer: joining " + typed.std() + " as " + who.std());
-    rt::make<Client>(who, typed);
+    auto client = rt::make<Client>(who, typed);
+    if (w) w->watchJoin(client);
   });
   if (window) {
     window->onClose = joinStep;
     return;
   }
   joinStep->call(rt::Args());
+}
+
+void MultiplayerLogin::watchJoin(const rt::Ref<Client>& client) {
+  joinConnected_ = rt::Subscription();
+  joinDisconnected_ = rt::Subscription();
+  if (!client) return;
+  // A session that could not even start has ended already.
+  if (Client::instance.get() != client.get()) {
+    joinEnded(client);
+    return;
+  }
+  rt::WeakRef<MultiplayerLogin> weak(rt::Ref<MultiplayerLogin>(this));
+  rt::WeakRef<Client> session(client);
+  joinConnected_ = rt::Subscription(client, Client::CONNECT, rt::nativeFunction([weak](rt::Args) {
+    // Logged in: what follows is the game's, not the dialog's.
+    if (rt::Ref<MultiplayerLogin> w = weak.lock()) w->joinDisconnected_ = rt::Subscription();
+    return rt::Dynamic();
+  }, 1));
+  joinDisconnected_ = rt::Subscription(client, Client::DISCONNECT, rt::nativeFunction([weak, session](rt::Args) {
+    rt::Ref<MultiplayerLogin> w = weak.lock();
+    rt::Ref<Client> c = session.lock();
+    if (w && c) w->joinEnded(c);
+    return rt::Dynamic();
+  }, 1));
+}
+
+void MultiplayerLogin::joinEnded(const rt::Ref<Client>& client) {
+  rt::String reason = client->failed();
+  if (reason.isNull() && client->endReason == "timeout") reason = rt::String("timeout");
+  rt::Ref<orvex::common::mutables::Mutable> why;
+  if (!reason.isNull()) {
+    auto templates = rt::make<rt::StringMap<rt::Ref<orvex::common::mutables::Mutable>>>();
+    templates->set(rt::String("{reason}"), orvex::common::Lang::getText(rt::String("multiplayer"), reason));
+    why = rt::make<orvex::common::mutables::MutableTemplate>(lang("multiplayer", "error"), templates);
+  } else if (client->unreachable) {
+    why = lang("multiplayer", "no_host");
+  }
+  // The player gave up (the connecting box's cancel, the login's own
+  // windows): nothing to explain.
+  if (!why) return;
+  joinFailure = why;
+  joinTrace("Multiplayer: the join failed: " + why->get().toString().std());
+  // Only while this dialog is still shown (a failure after the world was
+  // loaded leaves for a new title screen, which shows its own notice).
+  rt::Ref<orvexfl::ContainerSprite> box = uiContainer(container_.lock());
+  if (!box || !get_parent()) return;
+  auto info = rt::make<ui::Prompt>(rt::Ref<rt::Object>(box), why, nullptr);
+  prompt = info;
+  box->addDisplay(info, 2);
 }
 
 bool MultiplayerLogin::startHosting(const rt::String& name, const rt::Dynamic& player, bool isPublic) {

@@ -30,6 +30,8 @@
 //   (settings "mp_host"). Only its confirmation joins, once the prompt has
 //   closed: the address is stored under "mp_host" and a `Client` joins it
 //   under the field's name on the session's port (`Server::PORT`).
+//   A join that ends before the login, other than by the player giving up,
+//   opens an information box over the dialog with the reason (`watchJoin`).
 // - `host()`: stores the name and opens the save list (`ContinueList`,
 //   titled "save" of "multiplayer"); the slot chosen is loaded and
 //   `onHost(player)` hosts it: a `Server` under the name on the session's
@@ -42,13 +44,16 @@
 #include <cstdint>
 
 #include "controls/ClickableWindow.hpp"
+#include "mining/network/Client.hpp"
 #include "mining/ui/Checkbox.hpp"
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/ui/TextField.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::network {
@@ -90,6 +95,13 @@ class MultiplayerLogin : public controls::ClickableWindow {
   void killTooltip();
   void doJoin();
   void onJoin(const rt::Ref<rt::Object>& input, const rt::String& address);
+  // Follows a joining session until it logs in: a session that ends before
+  // that, other than by the player giving up, opens an information box over
+  // this dialog saying why ("no_host" when the host could not be reached,
+  // else "error" with the reason: refused, full, timeout, ...).
+  void watchJoin(const rt::Ref<Client>& client);
+  // What the last failed join told the player, or null.
+  rt::Ref<orvex::common::mutables::Mutable> joinFailure;
   void host();
   void onHost(const rt::Dynamic& player);
 
@@ -99,7 +111,9 @@ class MultiplayerLogin : public controls::ClickableWindow {
 
  private:
   void _enter(const rt::Ref<rt::Event>& e);
+  void joinEnded(const rt::Ref<Client>& client);
   rt::WeakRef<rt::Object> container_;
+  rt::Subscription joinConnected_, joinDisconnected_;
 };
 
 }  // namespace mining::network

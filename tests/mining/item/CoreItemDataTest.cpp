@@ -16,6 +16,8 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/item/Use.hpp"
+#include "mining/item/Action.hpp"
 #include "mining/world/vehicle/Ability.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
@@ -87,6 +89,21 @@ TEST_F(CoreItemDataTest, TypesAndPlainItems) {
   EXPECT_EQ(def("seer_lens")->identify->tile.std(), "identify.eye");
   EXPECT_EQ(def("seer_lens")->identify->color, 0x80C0FF);
   EXPECT_FALSE(def("bread")->identify);
+}
+
+TEST_F(CoreItemDataTest, EachToolIsUsedByItsOwnFirstAction) {
+  // The tool type brings no action of its own: a use (a hotkey, the
+  // inventory's first entry) runs what the tool does, not an empty "use".
+  loadFile("action_items.xml");
+  EXPECT_TRUE(ItemCategory::types->get(rt::String("tool"))->action.isNull());
+  for (const auto& [id, first] : std::vector<std::pair<const char*, const char*>>{
+           {"camp_bench", "craft"}, {"spade", "fill"}, {"mending_kit", "repair"}, {"engraver", "rename"},
+           {"item_box", "magic_box"}}) {
+    SCOPED_TRACE(id);
+    rt::Ref<mining::item::Use> use = def(id)->getFirstAction(nullptr, 0, rt::String(), rt::Dynamic(), rt::Dynamic());
+    ASSERT_TRUE(use && use->action);
+    EXPECT_EQ(use->action->id.std(), first);
+  }
 }
 
 TEST_F(CoreItemDataTest, EquipmentWithRunningCostsFlightPumpAndMounts) {

@@ -10,7 +10,11 @@
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/support/WindowSteps.hpp"
+#include "mining/ui/Options.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/support/AreaFixture.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Assets.hpp"
@@ -158,6 +162,31 @@ TEST_F(MainFrameTest, Keys) {
   orvexfl::WindowCount::window_ct = 0;
   key("tap", "cancel");
   EXPECT_GE(app->container->get_numChildren(), 3);
+}
+
+TEST_F(MainFrameTest, OneCancelOpensOneMenuForAPlayerInAnArea) {
+  // In an area the HUD's cancel opens the menu through the player; the
+  // game's own cancel must not stack a second one over it for one press.
+  areatest::AreaFixture::begin();
+  start();
+  areatest::AreaFixture::defineArea(R"(<area id="field"/>)");
+  auto field = rt::make<mining::world::Area>(rt::String("field"));
+  field->init();
+  givePlayer();
+  auto p = rt::as<mining::Player>(app->player);
+  field->addObject(p);
+  ASSERT_TRUE(p->getArea());
+  orvexfl::WindowCount::window_ct = 0;
+  key("tap", "cancel");
+  int32_t menus = 0;
+  for (int32_t i = 0; i < app->container->get_numChildren(); ++i)
+    if (auto layer = rt::as<platform::display::DisplayObjectContainer>(app->container->getChildAt(i)))
+      for (int32_t k = 0; k < layer->get_numChildren(); ++k)
+        if (rt::as<mining::ui::Options>(layer->getChildAt(k))) ++menus;
+  EXPECT_LE(menus, 1);
+  field->removeObject(p);
+  field = nullptr;
+  areatest::AreaFixture::end();
 }
 
 TEST_F(MainFrameTest, ConsoleLinesStartingWithATagRunAsAScriptForThePlayer) {

@@ -163,6 +163,7 @@ void Client::onDisconnect() {
   rt::Ref<Client> hold(this);
   const std::string reason = Server::takeDisconnectReason();
   if (!reason.empty()) RT_TRACE(rt::Dynamic(rt::String("Disconnect: " + reason)));
+  if (endReason.empty()) endReason = reason;
   NetworkChoice::reset();
   seam::SessionPlayers::reset();
   if (watch) watch->stop();

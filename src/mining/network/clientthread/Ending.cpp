@@ -60,6 +60,7 @@ void ClientThread::cancelLogin(Client& client) {
 }
 
 void ClientThread::connectFail(Client& client) {
+  client.unreachable = true;
   notice(text("no_host"), 30);
   client.onDisconnect();
 }

@@ -93,12 +93,10 @@ rt::Ref<rt::Object> NPCEventHandler::windowMap(const rt::Xml& x, WindowArgs& arg
 }
 
 rt::Ref<rt::Object> NPCEventHandler::windowNav(const rt::Xml& x, WindowArgs& args) {
+  // Without a system (none named, or a value of another kind) the window
+  // still opens with none, shows what it shows for no system, and the
+  // script waits for it to close like for any other window.
   rt::Ref<world::SolarSystem> system = evalGuarded(x, "system").as<world::SolarSystem>();
-  // Without a system there is nothing to show: nothing opens, the script goes on.
-  if (!system) {
-    warnMissing(x, "nav", "system");
-    return nullptr;
-  }
   // Above every other window, whatever the element or the handler asks.
   args.layer = 3;
   return seam::WindowOpener::open("solarSystemNav",

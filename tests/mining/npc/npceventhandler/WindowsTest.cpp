@@ -466,10 +466,21 @@ TEST_F(NPCEventHandlerWindowsTest, NavigationAnswersOnceAndCancellingGoesOn) {
   model_test::settle(nav);
   EXPECT_EQ(notes, std::vector<std::string>{"after"});
   notes.clear();
-  // Without a system nothing opens and the script goes on at once.
-  run("<window type='nav' system='nothing'><action>note('picked')</action></window><action>note('after')</action>");
-  EXPECT_EQ(notes, std::vector<std::string>{"after"});
-  EXPECT_FALSE(rt::as<mining::ui::SolarSystemNav>(topOf(3)) && topOf(3)->get_parent());
+  // Without a system (none named, or a value that is no system) the window
+  // still opens on layer 3 with none, and the script waits for it to close.
+  for (const char* element : {"<window type='nav'>", "<window type='nav' system='nothing'>"}) {
+    SCOPED_TRACE(element);
+    notes.clear();
+    run(std::string(element) + "<action>note('picked')</action></window><action>note('after')</action>");
+    EXPECT_TRUE(notes.empty()) << "the script waits for the window";
+    nav = rt::as<mining::ui::SolarSystemNav>(topOf(3));
+    ASSERT_TRUE(nav && nav->get_parent());
+    EXPECT_FALSE(nav->system);
+    model_test::settle(nav);
+    nav->onCancel();
+    model_test::settle(nav);
+    EXPECT_EQ(notes, std::vector<std::string>{"after"});
+  }
 }
 
 TEST_F(NPCEventHandlerWindowsTest, ClosedPanelsLeaveNothingAlive) {
