@@ -55,7 +55,6 @@ bool ClientHandler::validName(const std::string& name) {
 ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::network::ISocket> s, const std::string& key)
     : OrvexPeer(std::move(s)), peerAddress(banAddress(key)), thread_(thread) {
   timestamp = NetworkClock::now();
-  connectedAt_ = timestamp;
   std::vector<uint8_t> mods;
   const char* refusal = nullptr;
   {
@@ -67,6 +66,7 @@ ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::networ
     } else {
       slot_ = Slot::Waiting;
       early_ = true;
+      arrival_ = ++thread_.arrivals;
     }
     mods = thread_.modList;
   }

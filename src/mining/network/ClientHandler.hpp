@@ -149,9 +149,10 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // Network thread: the awaited step is the host's answer about a stranger.
   bool awaitsAnswer() const { return step_ == kAnswerStep; }
   // Under the session mutex: the connection has not given its name yet
-  // (it counts among ServerThread::waiting), and when it connected.
+  // (it counts among ServerThread::waiting), and its place in the order of
+  // arrival.
   bool unnamed() const { return early_; }
-  double connectedAt() const { return connectedAt_; }
+  uint64_t arrival() const { return arrival_; }
   // The nonce this connection's proof must be made over.
   const std::vector<uint8_t>& nonce() const { return nonce_; }
 
@@ -263,7 +264,7 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // waiting for the host; under the session mutex.
   bool early_ = false;
   bool stranger_ = false;
-  double connectedAt_ = 0;
+  uint64_t arrival_ = 0;
   // Waiting for the main thread to decide a contest for a name.
   bool contesting_ = false;
   // The awaited login step, its wait and its deadline (0: none).

@@ -145,7 +145,7 @@ void ServerThread::trimWaiting() {
       if (h->unnamed()) early.push_back(h);
     }
     std::sort(early.begin(), early.end(),
-              [](const ClientHandler* a, const ClientHandler* b) { return a->connectedAt() < b->connectedAt(); });
+              [](const ClientHandler* a, const ClientHandler* b) { return a->arrival() < b->arrival(); });
     while (excess-- > 0) {
       // The address with the most, and its oldest connection.
       auto most = std::max_element(by.begin(), by.end(),

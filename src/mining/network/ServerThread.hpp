@@ -27,6 +27,7 @@
 // the passes by hand on a stepped clock).
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -173,6 +174,9 @@ class ServerThread : public orvex::network::OrvexServer {
   // server.mutex.
   int waiting = 0;
   std::map<std::string, int> waitingBy;
+  // Connections admitted so far (their order of arrival); guarded by
+  // server.mutex.
+  uint64_t arrivals = 0;
   // Strangers waiting for the host's answer, in all and by address; guarded
   // by server.mutex.
   int strangers = 0;

@@ -86,7 +86,7 @@ TEST_F(ClientThreadTest, MissingModsAskFirstConfirmingJoinsAndCancellingLeavesQu
 TEST_F(ClientThreadTest, EachRefusalEndsTheJoinWithItsReason) {
   const std::vector<std::pair<uint8_t, const char*>> cases = {
       {0, "not_ready"}, {1, "exists"}, {2, "reject"}, {3, "missing_area"},
-      {4, "full"},      {5, "bad_ver"}, {6, "unknown"}, {200, "unknown"}};
+      {4, "full"},      {5, "bad_ver"}, {6, "timeout"}, {7, "unknown"}, {200, "unknown"}};
   for (const auto& [byte, key] : cases) {
     SCOPED_TRACE(key);
     socket = std::make_shared<nettest::ScriptedSocket>();
