@@ -75,6 +75,7 @@
 #include "mining/network/InflateAhead.hpp"
 #include "orvex/network/OrvexPeer.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining {
 class Player;
@@ -246,6 +247,10 @@ class ClientHandler : public orvex::network::OrvexPeer,
   void claimName(const std::string& name, bool mayContest);
   // The prompt of this stranger, now its turn.
   void showPrompt(Server& server);
+  // Each frame while the stranger waits: past kAnswerWait seconds of the
+  // host's clock (in line, or since its prompt showed) the wait ends with
+  // "timeout" and the next stranger's turn comes.
+  void tickAnswer();
   // Under the session mutex: leaves the strangers' pool once.
   void endStranger();
   // An event message of the logged-in peer, on its way to readMessage in
@@ -286,6 +291,11 @@ class ClientHandler : public orvex::network::OrvexPeer,
   rt::Ref<rt::Object> prompt_;
   std::string askName_;
   std::function<void(Server&)> onYes_;
+  // When the stranger got in line and when its prompt showed (the host's
+  // milliseconds), and the frame listener that watches the minute.
+  double askedAt_ = 0;
+  double shownAt_ = 0;
+  rt::Subscription answerTick_;
   // The login's nonce (made in the constructor) and the proof sent with
   // the name (written once on the network thread before the login reaches
   // the main thread).

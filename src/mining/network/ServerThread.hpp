@@ -62,14 +62,17 @@ class ServerThread : public orvex::network::OrvexServer {
   // Seconds a connection has for each step of its login before it is
   // closed: the version tag after connecting; the name after the mod list
   // (the joining game may first ask its player about missing mods and
-  // reload its data); the host's answer about a stranger (kAnswerWait while
-  // it waits its turn at the prompt, and again once its prompt shows: the
-  // host's player has a minute to say yes, the joining game is then told
-  // "timeout"); the new character's record after the host asked for it (the
-  // joining player picks a look).
+  // reload its data); the new character's record after the host asked for
+  // it (the joining player picks a look). The host's answer about a
+  // stranger: kAnswerWait seconds of the host's own clock (the frames its
+  // player sees) while the stranger waits its turn at the prompt, and again
+  // once its prompt shows, then the joining game is told "timeout"
+  // (ClientHandler, main thread); kAnswerBackstop seconds on this thread's
+  // clock end the wait even when the host's frames stopped.
   static constexpr double kVersionWait = 10.0;
   static constexpr double kNameWait = 60.0;
   static constexpr double kAnswerWait = 60.0;
+  static constexpr double kAnswerBackstop = 600.0;
   static constexpr double kCharacterWait = 300.0;
   // Connections that have not given their name yet, in all and from one
   // address. One past the address's cap is refused with "full" before the

@@ -8,6 +8,8 @@
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -295,35 +297,46 @@ TEST_F(ClientHandlerTest, AConnectionThatMissesItsLoginStepsDeadlineIsClosed) {
   }
   EXPECT_EQ(thread->connections, 1);
   EXPECT_EQ(thread->waiting, 0);
-  // The host's player has a minute to answer from when the prompt shows;
-  // then the joining game is told "timeout", the prompt closes and the
-  // next stranger's shows.
+  // The host's player has a minute of its own clock to answer from when
+  // the prompt shows (a stranger waits in line as long at most); then the
+  // joining game is told "timeout", the prompt closes and the next
+  // stranger's shows. One stranger of an address waits at a time.
+  platform::Lib::useManualTime(0);
+  auto frame = [](double ms) {
+    platform::Lib::advanceTime(ms);
+    platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  };
   auto asked = connect("8:1", "cid");
   auto next = connect("8:2", "dan");
   thread->drain();
   EXPECT_EQ(thread->strangers, 1) << "one stranger of an address waits for the host";
   EXPECT_EQ(sent(*next).back(), Bytes{4});
-  clock->advance(ServerThread::kAnswerWait / 2);
+  frame(ServerThread::kAnswerWait * 500);
   auto later = connect("9:1", "dan");
   thread->drain();
   ASSERT_TRUE(host->handlerOf("cid") && host->handlerOf("cid")->prompt());
   EXPECT_FALSE(host->handlerOf("dan")->prompt()) << "one prompt at a time";
   EXPECT_EQ(static_cast<ClientHandler*>(thread->peers["8:1"].get())->loginStep(), "host's answer");
-  clock->advance(ServerThread::kAnswerWait / 2 - 0.01);
-  thread->pass();
+  frame(ServerThread::kAnswerWait * 500 - 1);
+  thread->drain();
   EXPECT_EQ(asked->closes, 0) << "within the minute";
-  clock->advance(0.02);
-  thread->pass();
+  frame(2);
+  thread->drain();
   EXPECT_EQ(asked->closes, 1);
   EXPECT_EQ(sent(*asked).back(), Bytes{6}) << "timeout";
   host->handle_frame();
   EXPECT_FALSE(host->handlerOf("cid"));
   ASSERT_TRUE(host->handlerOf("dan") && host->handlerOf("dan")->prompt()) << "the next one's turn";
+  frame(ServerThread::kAnswerWait * 1000 - 1);
   thread->drain();
-  clock->advance(ServerThread::kAnswerWait - 0.01);
-  thread->pass();
   EXPECT_EQ(later->closes, 0) << "its minute counts from its own prompt";
   EXPECT_EQ(thread->strangers, 1);
+  // The network thread's backstop ends a wait whose host shows no frames.
+  clock->advance(ServerThread::kAnswerBackstop + 1);
+  thread->pass();
+  EXPECT_EQ(later->closes, 1);
+  EXPECT_EQ(sent(*later).back(), Bytes{6});
+  platform::Lib::useSystemTime();
 }
 
 // Connections without a name are capped per address (one past the cap is

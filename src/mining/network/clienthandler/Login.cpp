@@ -26,6 +26,9 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -99,6 +102,7 @@ rt::Ref<ui::Prompt> ClientHandler::prompt() const { return rt::as<ui::Prompt>(pr
 
 void ClientHandler::leave() {
   gone_ = true;
+  answerTick_ = rt::Subscription();
   if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
     prompt_ = nullptr;
     try {
@@ -126,13 +130,48 @@ void ClientHandler::ask(const std::string& name, Server& server, std::function<v
   }
   askName_ = name;
   onYes_ = std::move(onYes);
+  askedAt_ = platform::Lib::getTimer();
   thread_.asking.push_back(weak_from_this());
   std::weak_ptr<ClientHandler> weak = weak_from_this();
-  // Its turn may take a while: the wait for it is bounded as the prompt is.
+  // The host's minute is watched on its own frames; the network thread's
+  // backstop ends the wait even when they stop.
+  if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+    answerTick_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, rt::nativeFunction([weak](rt::Args) {
+                                     if (std::shared_ptr<ClientHandler> h = weak.lock()) h->tickAnswer();
+                                     return rt::Dynamic();
+                                   }));
   server.toThread([weak](ServerThread&) {
     std::shared_ptr<ClientHandler> h = weak.lock();
-    if (h && !h->disconnected_ && h->error_.empty()) h->expect(kAnswerStep, ServerThread::kAnswerWait);
+    if (h && !h->disconnected_ && h->error_.empty()) h->expect(kAnswerStep, ServerThread::kAnswerBackstop);
   });
+  showNextPrompt(server);
+}
+
+void ClientHandler::tickAnswer() {
+  if (gone_ || !onYes_) {
+    answerTick_ = rt::Subscription();
+    return;
+  }
+  const double since = prompt_ ? shownAt_ : askedAt_;
+  if (platform::Lib::getTimer() - since <= ServerThread::kAnswerWait * 1000) return;
+  answerTick_ = rt::Subscription();
+  Server& server = thread_.server;
+  RT_TRACE(rt::Dynamic(rt::String("Login timeout: " + peerAddress + ": no host's answer within " +
+                                  std::to_string(static_cast<int>(ServerThread::kAnswerWait)) + " s")));
+  onYes_ = nullptr;
+  if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
+    prompt_ = nullptr;
+    try {
+      p->close();
+    } catch (...) {
+      loginLogError();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    endStranger();
+  }
+  mainFail(server, "timeout");
   showNextPrompt(server);
 }
 
@@ -167,6 +206,7 @@ void ClientHandler::showPrompt(Server& server) {
     rt::Ref<Server> s = Server::instance;
     if (!h || !s || h->gone_ || !h->prompt_) return;
     h->prompt_ = nullptr;
+    h->answerTick_ = rt::Subscription();
     std::function<void(Server&)> then = std::move(h->onYes_);
     h->onYes_ = nullptr;
     if (!yes) {
@@ -201,12 +241,10 @@ void ClientHandler::showPrompt(Server& server) {
   auto window = rt::make<ui::Prompt>(rt::Ref<rt::Object>(box), question, yes, no);
   window->set_name(rt::String("multiplayer.accept"));
   prompt_ = window;
-  if (box) box->addDisplay(window, 2);
   // The host's player has its minute from when the prompt shows.
-  server.toThread([weak](ServerThread&) {
-    std::shared_ptr<ClientHandler> h = weak.lock();
-    if (h && !h->disconnected_ && h->error_.empty()) h->expect(kAnswerStep, ServerThread::kAnswerWait);
-  });
+  shownAt_ = platform::Lib::getTimer();
+  if (box) box->addDisplay(window, 2);
+  (void)server;
 }
 
 void ClientHandler::contest(const std::string& name, const std::weak_ptr<ClientHandler>& other, Server& server) {
