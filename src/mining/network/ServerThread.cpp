@@ -146,17 +146,16 @@ void ServerThread::trimWaiting() {
     }
     std::sort(early.begin(), early.end(),
               [](const ClientHandler* a, const ClientHandler* b) { return a->arrival() < b->arrival(); });
-    while (excess-- > 0) {
-      // The address with the most, and its oldest connection.
-      auto most = std::max_element(by.begin(), by.end(),
-                                   [](const auto& a, const auto& b) { return a.second < b.second; });
-      if (most == by.end() || most->second <= 0) break;
+    while (excess-- > 0 && !early.empty()) {
+      // The oldest connection of an address with the most.
+      int most = 0;
+      for (const ClientHandler* h : early) most = std::max(most, by[h->peerAddress]);
       auto it = std::find_if(early.begin(), early.end(),
-                             [&](const ClientHandler* h) { return h->peerAddress == most->first; });
+                             [&](const ClientHandler* h) { return by[h->peerAddress] == most; });
       if (it == early.end()) break;
+      --by[(*it)->peerAddress];
       over.push_back(*it);
       early.erase(it);
-      --most->second;
     }
   }
   for (ClientHandler* h : over) h->onError("full");
