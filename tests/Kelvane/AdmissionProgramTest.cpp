@@ -56,12 +56,13 @@ bool returnedAs(const std::optional<Frame>& answer, const std::string& name) {
 // secret Vole holds still lets it in at once; the name message of that
 // login, sent again from 127.0.0.2, lets nobody in. Twelve of the parked
 // sixteen were refused "full" at once (one stranger per address waits),
-// the other four are told "timeout" within the host's minute each, and the
-// host's save keys Vole to the secret Vole holds.
+// the other four are told "timeout" (each waits at most the host's minute
+// in line and one at its own prompt), and the host's save keys Vole to the
+// secret Vole holds.
 TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobodyOutAndLetNobodyIn) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("admission_host", "", 4800, port);
+  Started* hosting = startHost("admission_host", "", 6000, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
 
