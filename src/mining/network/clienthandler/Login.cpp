@@ -102,7 +102,9 @@ rt::Ref<ui::Prompt> ClientHandler::prompt() const { return rt::as<ui::Prompt>(pr
 
 void ClientHandler::leave() {
   gone_ = true;
+  // What the wait held goes here, on the main thread.
   answerTick_ = rt::Subscription();
+  onYes_ = nullptr;
   if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
     prompt_ = nullptr;
     try {
