@@ -55,7 +55,8 @@ bool returnedAs(const std::optional<Frame>& answer, const std::string& name) {
 // Vole cut after its first world message leaves the record's key, so the
 // secret Vole holds still lets it in at once; the name message of that
 // login, sent again from 127.0.0.2, lets nobody in. Twelve of the parked
-// sixteen were refused "full" at once (one stranger per address waits),
+// sixteen (one of each address in turn) were refused "full" at once (once
+// four wait, one stranger per address waits),
 // the other four are told "timeout" (each waits at most the host's minute
 // in line and one at its own prompt), and the host's save keys Vole to the
 // secret Vole holds.
@@ -76,8 +77,8 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
   }
 
   std::vector<std::unique_ptr<LoggedInPeer>> parked;
-  for (int a = 3; a <= 6; ++a)
-    for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 4; ++i)
+    for (int a = 3; a <= 6; ++a) {
       const std::string from = "127.0.0." + std::to_string(a);
       parked.push_back(std::make_unique<LoggedInPeer>(port, from.c_str()));
       ASSERT_TRUE(parked.back()->introduce("Moth" + std::to_string(a) + std::to_string(i))) << from;
@@ -91,7 +92,7 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
     else
       waiting.push_back(p.get());
   }
-  EXPECT_EQ(full, 12) << "one stranger per address waits for the host";
+  EXPECT_EQ(full, 12) << "once four wait, one stranger per address waits for the host";
 
   LoggedInPeer squatter(port, "127.0.0.7");
   ASSERT_TRUE(squatter.introduce("Vole"));

@@ -36,7 +36,7 @@
 //   LoginSecret) logs in at once; a banned record is refused ("reject");
 //   anybody else is asked about with the "accept" prompt ("reject" when
 //   declined, "timeout" when the host's player lets the minute pass;
-//   "full" past the strangers' caps, ServerThread::kMaxStrangers). The
+//   "full" past the strangers' caps, ServerThread::kMaxStrangers and after). The
 //   prompts show one at a time, in arrival order. A stranger then gets
 //   "np" + the player-type id and answers with a colour record (0 or 1
 //   byte: it gave up and is dropped without a refusal).

@@ -163,7 +163,7 @@ void ServerThread::trimWaiting() {
 
 bool ServerThread::enterStranger(const std::string& address) {
   int& mine = strangersBy[address];
-  if (strangers >= kMaxStrangers || mine >= kMaxStrangersPerAddress) {
+  if (strangers >= kMaxStrangers || mine >= kMaxStrangersPerAddress || (mine >= 1 && strangers >= kCrowded)) {
     if (mine == 0) strangersBy.erase(address);
     return false;
   }

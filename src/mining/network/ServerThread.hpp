@@ -81,12 +81,15 @@ class ServerThread : public orvex::network::OrvexServer {
   // newcomer from elsewhere always gets its minute to log in.
   static constexpr int kMaxWaiting = 16;
   static constexpr int kMaxWaitingPerAddress = 4;
-  // Strangers waiting for the host's answer: one per address, 16 in all
-  // (each is one prompt the host's player sees in turn). A stranger past a
-  // cap is refused with "full". A login that proves its record never waits
-  // here, so strangers keep no returning player out.
+  // Strangers waiting for the host's answer (each is one prompt the host's
+  // player sees in turn): 16 in all; one per address once kCrowded wait,
+  // and below that up to kMaxStrangersPerAddress from one address (friends
+  // behind one router, or games on one machine, joining together). A
+  // stranger past a cap is refused with "full". A login that proves its
+  // record never waits here, so strangers keep no returning player out.
   static constexpr int kMaxStrangers = 16;
-  static constexpr int kMaxStrangersPerAddress = 1;
+  static constexpr int kCrowded = 4;
+  static constexpr int kMaxStrangersPerAddress = 4;
   // Secrets issued to a name and not yet seen arrive, kept per name (the
   // newest few): a login that proves one of them commits it.
   static constexpr size_t kMaxPendingKeys = 4;

@@ -300,17 +300,14 @@ TEST_F(ClientHandlerTest, AConnectionThatMissesItsLoginStepsDeadlineIsClosed) {
   // The host's player has a minute of its own clock to answer from when
   // the prompt shows (a stranger waits in line as long at most); then the
   // joining game is told "timeout", the prompt closes and the next
-  // stranger's shows. One stranger of an address waits at a time.
+  // stranger's shows.
   platform::Lib::useManualTime(0);
   auto frame = [](double ms) {
     platform::Lib::advanceTime(ms);
     platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
   };
   auto asked = connect("8:1", "cid");
-  auto next = connect("8:2", "dan");
   thread->drain();
-  EXPECT_EQ(thread->strangers, 1) << "one stranger of an address waits for the host";
-  EXPECT_EQ(sent(*next).back(), Bytes{4});
   frame(ServerThread::kAnswerWait * 500);
   auto later = connect("9:1", "dan");
   thread->drain();

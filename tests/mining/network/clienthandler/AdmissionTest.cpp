@@ -56,24 +56,45 @@ class ClientHandlerAdmissionTest : public nettest::HostFixture {
 };
 
 // Sixteen connections, four from each of four addresses, name themselves
-// and say nothing more: one stranger per address waits for the host (the
-// others are refused "full"), the host's player sees one prompt, and a
-// returning player that proves its record gets in at once. Connections that
-// never give a name are capped in all by ending the oldest of the address
-// with the most, so a newcomer from elsewhere still gets its turn.
+// and say nothing more. Strangers waiting for the host are capped: an
+// address may have several only while fewer than ServerThread::kCrowded
+// wait, then one; the others are refused "full". The host's player sees one
+// prompt, and a returning player that proves its record gets in at once.
+// Connections that never give a name are capped in all by ending the
+// oldest of the address with the most, so a newcomer from elsewhere still
+// gets its turn.
 TEST_F(ClientHandlerAdmissionTest, ParkedStrangersKeepNoReturningPlayerOut) {
-  std::vector<std::shared_ptr<nettest::RecordingSocket>> parked;
-  for (int a = 0; a < 4; ++a)
-    for (int i = 0; i < 4; ++i)
-      parked.push_back(connect(std::to_string(20 + a) + ":" + std::to_string(i), "moth" + std::to_string(a * 4 + i)));
+  struct Order {
+    const char* what;
+    bool byAddress;  // all four of an address, then the next address
+    int waiting;
+  } orders[] = {{"one of each address in turn", false, 4}, {"address by address", true, 4 + 3}};
+  for (const Order& o : orders) {
+    SCOPED_TRACE(o.what);
+    std::vector<std::shared_ptr<nettest::RecordingSocket>> parked;
+    for (int k = 0; k < 16; ++k) {
+      const int a = o.byAddress ? k / 4 : k % 4, i = o.byAddress ? k % 4 : k / 4;
+      parked.push_back(connect(std::to_string(20 + a) + ":" + std::to_string(i) + (o.byAddress ? "1" : "2"),
+                               "moth" + std::to_string(k) + (o.byAddress ? "b" : "a")));
+    }
+    thread->drain();
+    host->handle_frame();
+    int refused = 0;
+    for (const auto& s : parked) refused += sent(*s).back() == Bytes{4} ? 1 : 0;
+    EXPECT_EQ(refused, 16 - o.waiting);
+    EXPECT_EQ(thread->strangers, o.waiting);
+    EXPECT_EQ(prompts(), 1) << "the prompts show one at a time";
+    EXPECT_EQ(thread->connections, 1);
+    for (const auto& [key, peer] : thread->peers) static_cast<ClientHandler*>(peer.get())->onDisconnect();
+    thread->updateTimeout(0);
+    host->handle_frame();
+    EXPECT_EQ(thread->strangers, 0);
+  }
+  // Parked once more, one of each address in turn.
+  for (int k = 0; k < 16; ++k) connect(std::to_string(20 + k % 4) + ":" + std::to_string(k / 4) + "3", "moth" + std::to_string(k));
   thread->drain();
   host->handle_frame();
-  int refused = 0;
-  for (const auto& s : parked) refused += sent(*s).back() == Bytes{4} ? 1 : 0;
-  EXPECT_EQ(refused, 12);
-  EXPECT_EQ(thread->strangers, 4);
-  EXPECT_EQ(prompts(), 1) << "the prompts show one at a time";
-  EXPECT_EQ(thread->connections, 1);
+  ASSERT_EQ(thread->strangers, 4);
 
   const Bytes secret = LoginSecret::make();
   keyed("vole", secret);
