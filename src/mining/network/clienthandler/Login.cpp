@@ -124,8 +124,8 @@ void ClientHandler::ask(const std::string& name, Server& server, std::function<v
     room = stranger_ || thread_.enterStranger(peerAddress);
     if (room) stranger_ = true;
   }
-  // One stranger per address waits for the host's answer, and a bounded
-  // number in all.
+  // Strangers waiting for the host's answer are bounded in all and by
+  // address (ServerThread::enterStranger).
   if (!room) {
     mainFail(server, "full");
     return;
