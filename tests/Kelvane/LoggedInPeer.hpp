@@ -1,7 +1,8 @@
 #pragma once
-// A raw session peer that logs in to a real hosting game on 127.0.0.1 the
-// way a joining game does and then says what a test scripts: the version
-// tag, its name (with a secret, when given), the plain colour record of a
+// A raw session peer that logs in to a real hosting game on 127.0.0.1 (from
+// another loopback address, when given) the way a joining game does and
+// then says what a test scripts: the version tag, its name (with a proof
+// over the host's nonce, or an older game's clear secret), the plain colour record of a
 // new character once the host lets it in, and the world read to its end
 // marker. It reads the host's stream as messages (u16 length, or FF FF and
 // a u32 length) and keeps every one, so a test can look for what the host
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/network/LoginSecret.hpp"
 #include "runtime/io/Zlib.hpp"
 #include "support/ScriptedPeer.hpp"
 
@@ -24,7 +26,8 @@ class LoggedInPeer {
   using Frame = testsupport::Frame;
   using Clock = std::chrono::steady_clock;
 
-  explicit LoggedInPeer(int port) : peer_(port) {}
+  // From the loopback address `from` when given (see testsupport::Peer).
+  explicit LoggedInPeer(int port, const char* from = nullptr) : peer_(port, from) {}
 
   bool open() const { return peer_.open() && !closed_; }
   bool closed() const { return closed_; }
@@ -53,7 +56,9 @@ class LoggedInPeer {
   // answer is then the next message: one byte (the refusal's index among
   // the session's reasons) or "np" and the player type of a new character.
   bool introduce(const std::string& name, const Frame& secret = {}) {
-    if (!next(std::chrono::seconds(10))) return false;  // the mod list
+    std::optional<Frame> mods = next(std::chrono::seconds(10));
+    if (!mods) return false;
+    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
     Frame named(name.begin(), name.end());
     if (!secret.empty()) {
       named.push_back(0);
@@ -61,6 +66,43 @@ class LoggedInPeer {
     }
     return send({'n', 'p'}) && send(named);
   }
+
+  // As `introduce`, proving the name with `secret` as a joining game does:
+  // the proof over the nonce the host sent after its mod list. The name
+  // message sent is kept (`named()`), so a test can send it again.
+  bool introduceProving(const std::string& name, const Frame& secret) {
+    std::optional<Frame> mods = next(std::chrono::seconds(10));
+    if (!mods) return false;
+    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
+    named_ = mining::network::LoginSecret::nameMessage(name, mining::network::LoginSecret::proof(secret, nonce_, name));
+    return send({'n', 'p'}) && send(named_);
+  }
+  // As `introduce`, with the name message given whole.
+  bool introduceAs(const Frame& named) {
+    std::optional<Frame> mods = next(std::chrono::seconds(10));
+    if (!mods) return false;
+    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
+    return send({'n', 'p'}) && send(named);
+  }
+  // Reads the world up to its end marker within `limit`: true once it came.
+  bool readWorld(std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    for (int records = 0; records < 256 && Clock::now() < deadline; ++records) {
+      std::optional<Frame> m = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+      if (!m) return false;
+      if (m->size() >= 2 && (*m)[0] == 0xFF && (*m)[1] == 0xFF) {
+        end_ = *m;
+        return true;
+      }
+      world_.push_back(*m);
+    }
+    return false;
+  }
+  // The nonce of this login, the name message a proving login sent, and
+  // the secret the host handed over after the world's end marker.
+  const Frame& nonce() const { return nonce_; }
+  const Frame& named() const { return named_; }
+  Frame issued() const { return end_.size() > 2 ? Frame(end_.begin() + 2, end_.end()) : Frame(); }
 
   // A whole login as a stranger the host lets in within `answer`: true once
   // the world's end marker has come.
@@ -73,7 +115,10 @@ class LoggedInPeer {
     for (int records = 0; records < 256; ++records) {
       std::optional<Frame> m = next(std::chrono::seconds(60));
       if (!m) return false;
-      if (m->size() >= 2 && (*m)[0] == 0xFF && (*m)[1] == 0xFF) return true;
+      if (m->size() >= 2 && (*m)[0] == 0xFF && (*m)[1] == 0xFF) {
+        end_ = *m;
+        return true;
+      }
       world_.push_back(*m);
     }
     return false;
@@ -127,7 +172,7 @@ class LoggedInPeer {
 
   testsupport::Peer peer_;
   bool closed_ = false;
-  Frame bytes_;
+  Frame bytes_, nonce_, named_, end_;
   std::vector<Frame> world_, heard_;
 };
 

@@ -72,12 +72,21 @@ inline sockaddr_in loopback(int port) {
   return a;
 }
 
-// One TCP connection to 127.0.0.1:port.
+// One TCP connection to 127.0.0.1:port, from `from` (another loopback
+// address such as "127.0.0.7", so a test stands for several machines) when
+// given.
 class Peer {
  public:
-  explicit Peer(int port) {
+  explicit Peer(int port, const char* from = nullptr) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in a = loopback(port);
+    if (fd_ >= 0 && from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      if (::inet_pton(AF_INET, from, &local.sin_addr) != 1 || (ntohl(local.sin_addr.s_addr) >> 24) != 127 ||
+          ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+        close();
+    }
     if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) close();
   }
   ~Peer() { close(); }

@@ -19,7 +19,8 @@ namespace mining::network {
 using orvex::network::NetworkClock;
 
 const std::vector<std::string>& ClientHandler::errorKeys() {
-  static const std::vector<std::string> keys = {"not_ready", "exists", "reject", "missing_area", "full", "bad_ver"};
+  static const std::vector<std::string> keys = {"not_ready", "exists", "reject", "missing_area", "full", "bad_ver",
+                                                "timeout"};
   return keys;
 }
 
@@ -58,20 +59,26 @@ ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::networ
   const char* refusal = nullptr;
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
-    if (thread_.bans.count(peerAddress) > 0)
+    if (thread_.bans.count(peerAddress) > 0) {
       refusal = "reject";
-    else if (thread_.connections >= thread_.maxPlayers || !thread_.enterWaiting(peerAddress))
+    } else if (thread_.connections >= thread_.maxPlayers || !thread_.enterWaiting(peerAddress)) {
       refusal = "full";
-    else
+    } else {
       slot_ = Slot::Waiting;
+      early_ = true;
+      arrival_ = ++thread_.arrivals;
+    }
     mods = thread_.modList;
   }
   if (refusal) {
     onError(refusal);
     return;
   }
+  // The nonce this login's proof is made over; without a random source
+  // none goes out and no login proves a record (the host is asked).
+  nonce_ = LoginSecret::nonce();
   expect("version tag", ServerThread::kVersionWait);
-  if (!sendReliable(mods)) onDisconnect();
+  if (!sendReliable(LoginSecret::withNonce(std::move(mods), nonce_))) onDisconnect();
 }
 
 void ClientHandler::expect(const std::string& step, double seconds) {
@@ -84,7 +91,7 @@ bool ClientHandler::claimSlot() {
   std::lock_guard<std::mutex> lock(thread_.server.mutex);
   if (slot_ != Slot::Waiting) return slot_ == Slot::Held;
   if (thread_.connections >= thread_.maxPlayers) return false;
-  thread_.leaveWaiting(peerAddress);
+  endStranger();
   ++thread_.connections;
   slot_ = Slot::Held;
   return true;
@@ -109,7 +116,9 @@ void ClientHandler::onDisconnect() {
   deadline_ = 0;
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
-    if (slot_ == Slot::Waiting) thread_.leaveWaiting(peerAddress);
+    if (early_) thread_.leaveWaiting(peerAddress);
+    early_ = false;
+    endStranger();
     if (slot_ == Slot::Held) --thread_.connections;
     slot_ = Slot::None;
   }
@@ -140,19 +149,35 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
       expect("name", ServerThread::kNameWait);
     return;
   }
-  // The name, and the secret a returning player proves itself with.
+  // The name, and the proof a returning player gives.
   std::string name;
   LoginSecret::split(message, name, proof_);
+  {
+    std::lock_guard<std::mutex> lock(thread_.server.mutex);
+    if (early_) thread_.leaveWaiting(peerAddress);
+    early_ = false;
+  }
   if (!validName(name)) {
     onError("exists");
     return;
   }
+  claimName(name, true);
+}
+
+void ClientHandler::claimName(const std::string& name, bool mayContest) {
   const char* refusal = nullptr;
+  std::weak_ptr<ClientHandler> held;
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
     const auto& list = thread_.array;
-    if (thread_.users.count(name)) {
-      refusal = "exists";
+    if (auto it = thread_.users.find(name); it != thread_.users.end()) {
+      // A stranger waiting under the name does not keep its owner out: a
+      // login with a proof has the main thread check it against the record.
+      ClientHandler* other = it->second;
+      if (mayContest && other && !proof_.empty() && other->slot_ == Slot::Waiting)
+        held = other->weak_from_this();
+      else
+        refusal = "exists";
     } else if (std::find(list.begin(), list.end(), name) == list.end()) {
       // A new name takes an index: the list's names and those still logging in.
       size_t names = list.size();
@@ -160,7 +185,7 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
         if (std::find(list.begin(), list.end(), known) == list.end()) ++names;
       if (names >= kMaxUsers) refusal = "full";
     }
-    if (!refusal) {
+    if (!refusal && held.expired()) {
       user = name;
       named_ = true;
       thread_.users[user] = this;
@@ -170,10 +195,23 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
     onError(refusal);
     return;
   }
+  std::shared_ptr<ClientHandler> self = shared_from_this();
+  if (!held.expired()) {
+    contesting_ = true;
+    expect(kAnswerStep, ServerThread::kAnswerWait);
+    thread_.toMain([self, name, held](Server& s) { self->contest(name, held, s); });
+    return;
+  }
+  contesting_ = false;
   // What follows waits for the host: its own player's answer, or its work.
   expect("", 0);
-  std::shared_ptr<ClientHandler> self = shared_from_this();
   thread_.toMain([self, name](Server& s) { s.admitted(name, self); });
+}
+
+void ClientHandler::endStranger() {
+  if (!stranger_) return;
+  stranger_ = false;
+  thread_.leaveStranger(peerAddress);
 }
 
 void ClientHandler::onMessage(std::vector<uint8_t> message) {
@@ -181,7 +219,8 @@ void ClientHandler::onMessage(std::vector<uint8_t> message) {
     timestamp = NetworkClock::now();
     if (disconnected_ || !error_.empty()) return;
     if (!named_) {
-      login(message);
+      // Nothing more is read while the main thread decides a contest.
+      if (!contesting_) login(message);
       return;
     }
     const std::string name = user;
@@ -214,6 +253,14 @@ void ClientHandler::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t 
     const uint8_t* at = bytes.data() + pos;
     if (channel == 0) {
       if (len < Server::kPosBytes) return;
+      if (!started) {
+        // The peer plays: its world, and the secret after it, arrived.
+        std::weak_ptr<ClientHandler> weak = weak_from_this();
+        const std::string who = user;
+        thread_.toMain([weak, who](Server& s) {
+          if (std::shared_ptr<ClientHandler> h = weak.lock()) h->confirmKey(who, s);
+        });
+      }
       started = true;
       Server::setPos(at, static_cast<size_t>(len), 0, p, alive.load());
       const std::string name = user;

@@ -6,32 +6,45 @@
 //
 // Admission (the constructor, network thread): an address in the thread's
 // banned set (kept under the session mutex) is refused with "reject"; a
-// connection while every slot is held, or beyond the caps on connections
-// waiting for admission (ServerThread::kMaxWaiting, in all and per
-// address), with "full"; every other peer is sent the mod list the thread
-// was given at its start and waits. A slot is taken only when the host lets
-// the login in (a returning player at once, a stranger when the host's
-// player says yes; "full" when none is left then), so connections that
-// never log in, and strangers waiting for the host's answer, keep nobody
-// out. Each login step has a deadline (ServerThread::kVersionWait and
-// after); a connection that misses it is closed and logged.
+// connection while every slot is held, or past its address's cap on
+// connections without a name (ServerThread::kMaxWaitingPerAddress), with
+// "full" (past the cap in all the thread ends the oldest of the address
+// with the most); every other peer is sent the mod list the thread was
+// given at its start, with a fresh nonce after it, and waits. A slot is
+// taken only when the host lets the login in (a returning player at once, a
+// stranger when the host's player says yes; "full" when none is left then),
+// so connections that never log in, and strangers waiting for the host's
+// answer, keep nobody out. Each login step has a deadline
+// (ServerThread::kVersionWait and after); a connection that misses it is
+// closed and logged.
 //
 // Handshake (all reliable; a refusal is one byte, the key's index in
-// Server::ERRORS, after which the connection ends and later messages are
+// errorKeys(), after which the connection ends and later messages are
 // ignored):
 //   joiner: "np"                    anything else: "bad_ver"
-//   joiner: the user name (UTF-8)   under 2 or over 24 code points, a
+//   joiner: the user name (UTF-8), and with a proof of its record a zero
+//                                   byte and the proof (LoginSecret):
+//                                   under 2 or over 24 code points, a
 //                                   character PlayerName refuses, bad UTF-8
-//                                   or a name in use: "exists"; a 256th
-//                                   name of the session: "full"
+//                                   or a name in use: "exists" (but a proof
+//                                   against a stranger still waiting under
+//                                   the name ends the stranger's login with
+//                                   "exists" and goes on); a 256th name of
+//                                   the session: "full"
 //   host (main thread, loadUser): a returning record whose owner the peer
-//   proves to be (its GOG id, or the secret after the name, LoginSecret)
-//   logs in at once; a banned record is refused ("reject"); anybody else is
-//   asked about with the "accept" prompt ("reject" when declined). A
-//   stranger then gets "np" + the player-type id and answers with a colour
-//   record (0 or 1 byte: it gave up and is dropped without a refusal).
+//   proves to be (its GOG id, or the proof over this login's nonce,
+//   LoginSecret) logs in at once; a banned record is refused ("reject");
+//   anybody else is asked about with the "accept" prompt ("reject" when
+//   declined, "timeout" when the host's player lets the minute pass;
+//   "full" past the strangers' caps, ServerThread::kMaxStrangers and after). The
+//   prompts show one at a time, in arrival order. A stranger then gets
+//   "np" + the player-type id and answers with a colour record (0 or 1
+//   byte: it gave up and is dropped without a refusal).
 //   host: the players and the shared state (deflated), one message per live
-//   area (deflated), the end marker FF FF; then the peer plays.
+//   area (deflated), the end marker FF FF and the secret issued at this
+//   login; then the peer plays. The record keeps its key until the peer's
+//   first position datagram shows the world (and so the secret) arrived
+//   whole; then the new secret's digest replaces it.
 // A login that fails on the main thread is refused with a reason and its
 // name is released: no player type or a player that cannot be written
 // "not_ready", a malformed colour record "bad_ver", a world message larger
@@ -62,6 +75,7 @@
 #include "mining/network/InflateAhead.hpp"
 #include "orvex/network/OrvexPeer.hpp"
 #include "runtime/Object.hpp"
+#include "runtime/Subscription.hpp"
 
 namespace mining {
 class Player;
@@ -94,7 +108,9 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // The save version of the records the handshake carries.
   static constexpr int32_t kVersionRecord = 81;
 
-  // The connection-error keys in wire order (Server::ERRORS).
+  // The connection-error keys in wire order: Server::ERRORS, then
+  // "timeout" (index 6: the host's answer did not come in time; an older
+  // joining game shows it as an unknown reason).
   static const std::vector<std::string>& errorKeys();
   // The key's index, or -1.
   static int errorIndex(const std::string& key);
@@ -131,6 +147,15 @@ class ClientHandler : public orvex::network::OrvexPeer,
   bool overdue(double now) const { return deadline_ > 0 && now > deadline_; }
   const std::string& loginStep() const { return step_; }
   double loginWait() const { return wait_; }
+  // Network thread: the awaited step is the host's answer about a stranger.
+  bool awaitsAnswer() const { return step_ == kAnswerStep; }
+  // Under the session mutex: the connection has not given its name yet
+  // (it counts among ServerThread::waiting), and its place in the order of
+  // arrival.
+  bool unnamed() const { return early_; }
+  uint64_t arrival() const { return arrival_; }
+  // The nonce this connection's proof must be made over.
+  const std::vector<uint8_t>& nonce() const { return nonce_; }
 
   void onMessage(std::vector<uint8_t> message) override;
   void onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) override;
@@ -172,15 +197,29 @@ class ClientHandler : public orvex::network::OrvexPeer,
   rt::Ref<ui::Prompt> prompt() const;
   // The world was prepared and the player registered.
   bool prepared() const { return prepared_; }
+  // A login proving `name`'s record while a stranger (`other`) waits under
+  // the name: when the proof holds, the stranger's login ends with
+  // "exists" and this one takes the name; else this one gets "exists".
+  void contest(const std::string& name, const std::weak_ptr<ClientHandler>& other, Server& server);
+  // The peer's first position datagram: its world arrived, and with it the
+  // secret issued at this login, whose digest becomes the record's key.
+  void confirmKey(const std::string& name, Server& server);
+  // Shows the next waiting stranger's prompt when none shows.
+  static void showNextPrompt(Server& server);
   // Whether the peer's ban key is a GOG Galaxy id ("*" and the id), else null.
   rt::String banKey() const;
-  // The key the player's record keeps after this login: the GOG key, the
-  // digest the peer's secret proved, or the digest of a new secret that the
-  // end marker hands over (LoginSecret).
+  // The key the player's record keeps while this login's world is on its
+  // way: the GOG key, the digest of an issued secret the peer proved, the
+  // record's own key, or for a new character the digest of the new secret.
+  // By address a new secret is issued (handed over after the end marker);
+  // its digest becomes the record's key once the peer shows the world
+  // arrived (confirmKey).
   rt::String loginKey(const rt::Ref<mining::Player>& record);
-  // Whether the peer proved itself the owner of `record` (its GOG id or the
-  // secret of the record's digest).
-  bool proves(const rt::Ref<mining::Player>& record) const;
+  // Whether the peer proved itself the owner of `record` (its GOG id, or a
+  // proof over this login's nonce by the record's digest or by one issued
+  // under the name and not yet seen arrive, which is then noted to be
+  // committed).
+  bool proves(const rt::Ref<mining::Player>& record);
   // The world's end marker, with the secret issued at this login.
   std::vector<uint8_t> endMarker() const;
   // The name shown in the accept prompt.
@@ -200,7 +239,20 @@ class ClientHandler : public orvex::network::OrvexPeer,
   static void onDisconnectUser(const rt::String& user, const rt::Ref<mining::Player>& player, Server& server);
 
  private:
+  static constexpr const char* kAnswerStep = "host's answer";
   void login(const std::vector<uint8_t>& message);
+  // Takes the name for this connection, or refuses; a proof against a
+  // stranger waiting under the name is handed to the main thread to
+  // decide (when `mayContest`).
+  void claimName(const std::string& name, bool mayContest);
+  // The prompt of this stranger, now its turn.
+  void showPrompt(Server& server);
+  // Each frame while the stranger waits: past kAnswerWait seconds of the
+  // host's clock (in line, or since its prompt showed) the wait ends with
+  // "timeout" and the next stranger's turn comes.
+  void tickAnswer();
+  // Under the session mutex: leaves the strangers' pool once.
+  void endStranger();
   // An event message of the logged-in peer, on its way to readMessage in
   // arrival order (a large body inflated here first).
   void deliver(std::vector<uint8_t> bytes, int32_t channel);
@@ -213,6 +265,13 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // The slot state, under the session mutex.
   enum class Slot { None, Waiting, Held };
   Slot slot_ = Slot::None;
+  // Counted among the connections without a name, and among the strangers
+  // waiting for the host; under the session mutex.
+  bool early_ = false;
+  bool stranger_ = false;
+  uint64_t arrival_ = 0;
+  // Waiting for the main thread to decide a contest for a name.
+  bool contesting_ = false;
   // The awaited login step, its wait and its deadline (0: none).
   std::string step_;
   double wait_ = 0;
@@ -227,12 +286,27 @@ class ClientHandler : public orvex::network::OrvexPeer,
   bool coloured_ = false;
   bool gone_ = false;
   bool prepared_ = false;
-  // The open accept prompt (a ui::Prompt).
+  // The open accept prompt (a ui::Prompt), the name it asks about and what
+  // a yes runs.
   rt::Ref<rt::Object> prompt_;
-  // The secret sent with the name (written once on the network thread
-  // before the login reaches the main thread), and the one issued.
+  std::string askName_;
+  std::function<void(Server&)> onYes_;
+  // When the stranger got in line and when its prompt showed (the host's
+  // milliseconds), and the frame listener that watches the minute.
+  double askedAt_ = 0;
+  double shownAt_ = 0;
+  rt::Subscription answerTick_;
+  // The login's nonce (made in the constructor) and the proof sent with
+  // the name (written once on the network thread before the login reaches
+  // the main thread).
+  std::vector<uint8_t> nonce_;
   std::vector<uint8_t> proof_;
+  // Main thread: the secret issued at this login, its digest, the key the
+  // record kept meanwhile, and an issued digest the proof matched.
   std::vector<uint8_t> issued_;
+  std::string pending_;
+  rt::String kept_;
+  std::string provedPending_;
 };
 
 }  // namespace mining::network

@@ -11,6 +11,7 @@
 #include "gog/GoGAPI.hpp"
 #include "mining/network/BindAddress.hpp"
 #include "mining/network/Client.hpp"
+#include "mining/network/ClientHandler.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -186,11 +187,18 @@ void ClientThread::act(LoginReader::Step s) {
         await("area record", kRecordWait);
       }
       return;
-    case Kind::Refusal:
-      fail(s.index < Server::ERRORS->length() ? Server::ERRORS->get(s.index).std() : "unknown");
+    case Kind::Refusal: {
+      // The reasons past Server.ERRORS that a host of this version sends.
+      const std::vector<std::string>& keys = ClientHandler::errorKeys();
+      if (s.index < Server::ERRORS->length())
+        fail(Server::ERRORS->get(s.index).std());
+      else
+        fail(static_cast<size_t>(s.index) < keys.size() ? keys[static_cast<size_t>(s.index)] : "unknown");
       return;
+    }
     case Kind::ModList:
       hasMods = true;
+      loginNonce = std::move(s.bytes);
       // What comes next waits for this game: its mod check, maybe its player.
       await("", 0);
       toMain([keys = std::move(s.keys)](Client& c) { checkMods(keys, c); });

@@ -16,7 +16,8 @@
 // ("bad_ver"); then one area record per message (deflated: the area id,
 // the record) until the end marker FF FF; after that every reliable message
 // is one event. A message of exactly one byte is a refusal in every phase:
-// the index of its key in Server.ERRORS ("unknown" past the list). The
+// the index of its key in Server.ERRORS, then "timeout" (the host's answer
+// did not come in time), "unknown" past them. The
 // LoginReader parses the messages into steps, with the world's bounds; each
 // step is posted to the main thread, where the login steps (the static
 // functions below) run in arrival order. Unreliable channel 0 carries the
@@ -170,6 +171,10 @@ class ClientThread : public orvex::network::OrvexClient {
   double timestamp = 0;
   // The first failure reported, or empty.
   std::string error;
+  // The host's nonce for this login's proof (empty from a host that sends
+  // none): written on this thread before the mod check is posted, read by
+  // the main thread's sendName after it.
+  std::vector<uint8_t> loginNonce;
   // The host's login step awaited ("" for none) and when it is overdue.
   const std::string& awaited() const { return step_; }
   // Awaits the host's `step` within `seconds` (network thread); an empty

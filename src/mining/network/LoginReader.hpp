@@ -8,7 +8,8 @@
 // Phases, in order:
 //   Mods     the first message is the host's mod list: u16 length + UTF-8
 //            keys, up to a length of FFFF, the end of the message or a key
-//            that does not fit or is no UTF-8;
+//            that does not fit or is no UTF-8; after FFFF the login's nonce
+//            (LoginSecret::kNonceBytes exactly, or none);
 //   Answer   the answer to the name: deflated (inflating to at most
 //            kMaxRecord bytes, else a breach) or plain; u16 81 first is the
 //            player list, "np" the new-character request (the rest is the
@@ -59,7 +60,7 @@ class LoginReader {
       None,
       // `index`: the refusal's key index.
       Refusal,
-      // `keys`: the host's mod keys.
+      // `keys`: the host's mod keys; `bytes`: the login's nonce, or empty.
       ModList,
       // `text`: the player type asked for.
       NewPlayer,

@@ -1,6 +1,7 @@
 #include "mining/network/LoginSecret.hpp"
 
 #include <mbedtls/md.h>
+#include <mbedtls/platform_util.h>
 #include <sys/random.h>
 
 #include <array>
@@ -41,6 +42,21 @@ std::vector<uint8_t> unhex(const std::string& s) {
   return out;
 }
 
+// The proof's HMAC-SHA-256 under `key` over the tag, the nonce and the
+// name: the tag keeps it from standing for any other use of the digest.
+std::vector<uint8_t> hmac(const uint8_t* key, size_t keyBytes, const std::vector<uint8_t>& nonce,
+                          const std::string& name) {
+  static constexpr char kTag[] = "cragmere login proof 1";
+  std::vector<uint8_t> message(kTag, kTag + sizeof kTag);
+  message.insert(message.end(), nonce.begin(), nonce.end());
+  message.insert(message.end(), name.begin(), name.end());
+  std::vector<uint8_t> out(32);
+  if (mbedtls_md_hmac(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), key, keyBytes, message.data(), message.size(),
+                      out.data()) != 0)
+    return {};
+  return out;
+}
+
 // The settings key of one host and name.
 rt::Atom storeKey(const std::string& host, const std::string& name) {
   return rt::Atom(rt::String("mp_key " + host + " " + name));
@@ -48,16 +64,20 @@ rt::Atom storeKey(const std::string& host, const std::string& name) {
 
 }  // namespace
 
-std::vector<uint8_t> LoginSecret::make() {
-  std::vector<uint8_t> out(kBytes);
+std::vector<uint8_t> LoginSecret::random(size_t n) {
+  std::vector<uint8_t> out(n);
   size_t have = 0;
-  while (have < kBytes) {
-    const ssize_t got = getrandom(out.data() + have, kBytes - have, 0);
+  while (have < n) {
+    const ssize_t got = getrandom(out.data() + have, n - have, 0);
     if (got <= 0) return {};
     have += static_cast<size_t>(got);
   }
   return out;
 }
+
+std::vector<uint8_t> LoginSecret::make() { return random(kBytes); }
+
+std::vector<uint8_t> LoginSecret::nonce() { return random(kNonceBytes); }
 
 rt::String LoginSecret::digest(const std::vector<uint8_t>& secret) {
   std::array<uint8_t, 32> d{};
@@ -78,22 +98,68 @@ bool LoginSecret::proves(const rt::String& key, const std::vector<uint8_t>& secr
   return diff == 0;
 }
 
-std::vector<uint8_t> LoginSecret::nameMessage(const std::string& name, const std::vector<uint8_t>& secret) {
+std::vector<uint8_t> LoginSecret::proof(const std::vector<uint8_t>& secret, const std::vector<uint8_t>& nonce,
+                                        const std::string& name) {
+  if (secret.size() != kBytes || nonce.size() != kNonceBytes) return {};
+  std::array<uint8_t, 32> key{};
+  mbedtls_md(mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), secret.data(), secret.size(), key.data());
+  std::vector<uint8_t> out = hmac(key.data(), key.size(), nonce, name);
+  mbedtls_platform_zeroize(key.data(), key.size());
+  return out;
+}
+
+bool LoginSecret::provesBy(const rt::String& key, const std::vector<uint8_t>& nonce, const std::string& name,
+                           const std::vector<uint8_t>& proof) {
+  if (!isDigest(key) || nonce.size() != kNonceBytes || proof.size() != kProofBytes) return false;
+  const std::vector<uint8_t> digestBytes = unhex(key.std().substr(std::string(kDigestPrefix).size()));
+  if (digestBytes.size() != 32) return false;
+  const std::vector<uint8_t> want = hmac(digestBytes.data(), digestBytes.size(), nonce, name);
+  if (want.size() != proof.size()) return false;
+  uint8_t diff = 0;
+  for (size_t i = 0; i < want.size(); ++i) diff |= static_cast<uint8_t>(want[i] ^ proof[i]);
+  return diff == 0;
+}
+
+std::vector<uint8_t> LoginSecret::withNonce(std::vector<uint8_t> modList, const std::vector<uint8_t>& nonce) {
+  if (nonce.size() == kNonceBytes) modList.insert(modList.end(), nonce.begin(), nonce.end());
+  return modList;
+}
+
+std::vector<uint8_t> LoginSecret::nonceOf(const std::vector<uint8_t>& m) {
+  // The list's entries (u16 length + bytes) up to FF FF, as a joining game
+  // reads them; the nonce is what follows, exactly.
+  size_t at = 0;
+  while (at + 2 <= m.size()) {
+    const size_t n = m[at] | (static_cast<size_t>(m[at + 1]) << 8);
+    if (n == 0xFFFF) {
+      at += 2;
+      if (m.size() - at != kNonceBytes) return {};
+      return std::vector<uint8_t>(m.begin() + static_cast<std::ptrdiff_t>(at), m.end());
+    }
+    if (at + 2 + n > m.size()) return {};
+    at += 2 + n;
+  }
+  return {};
+}
+
+std::vector<uint8_t> LoginSecret::nameMessage(const std::string& name, const std::vector<uint8_t>& proof) {
   std::vector<uint8_t> out(name.begin(), name.end());
-  if (secret.size() == kBytes) {
+  if (proof.size() == kProofBytes) {
     out.push_back(0);
-    out.insert(out.end(), secret.begin(), secret.end());
+    out.insert(out.end(), proof.begin(), proof.end());
   }
   return out;
 }
 
-void LoginSecret::split(const std::vector<uint8_t>& message, std::string& name, std::vector<uint8_t>& secret) {
-  secret.clear();
+void LoginSecret::split(const std::vector<uint8_t>& message, std::string& name, std::vector<uint8_t>& proof) {
+  proof.clear();
   size_t zero = 0;
   while (zero < message.size() && message[zero] != 0) ++zero;
-  if (zero < message.size() && message.size() - zero - 1 == kBytes) {
+  const size_t after = zero < message.size() ? message.size() - zero - 1 : 0;
+  if (zero < message.size() && (after == kProofBytes || after == kBytes)) {
     name.assign(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(zero));
-    secret.assign(message.begin() + static_cast<std::ptrdiff_t>(zero + 1), message.end());
+    // An older game's clear secret is no proof: it could be a recording.
+    if (after == kProofBytes) proof.assign(message.begin() + static_cast<std::ptrdiff_t>(zero + 1), message.end());
     return;
   }
   name.assign(message.begin(), message.end());

@@ -1,5 +1,6 @@
 #include "mining/network/ServerThread.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -86,6 +87,7 @@ void ServerThread::pass() {
   }
   checkSilence();
   checkLogins();
+  trimWaiting();
   for (const auto& [key, peer] : peers) static_cast<ClientHandler*>(peer.get())->pumpEvents();
   // The pass's stream writes leave together.
   flush();
@@ -113,19 +115,68 @@ void ServerThread::checkLogins() {
     std::string line = "Login timeout: " + h->peerAddress + ": no " + h->loginStep() + " within " +
                        std::to_string(static_cast<int>(h->loginWait())) + " s";
     toMain([line = std::move(line)](Server&) { RT_TRACE(rt::Dynamic(rt::String(line))); });
-    h->onDisconnect();
+    // A joining game kept waiting for the host's answer is told why it
+    // ends; the other steps are the peer's own and end in silence.
+    if (h->awaitsAnswer())
+      h->onError("timeout");
+    else
+      h->onDisconnect();
   }
 }
 
 bool ServerThread::enterWaiting(const std::string& address) {
   int& mine = waitingBy[address];
-  if (waiting >= kMaxWaiting || mine >= kMaxWaitingPerAddress) {
-    if (mine == 0) waitingBy.erase(address);
-    return false;
-  }
+  if (mine >= kMaxWaitingPerAddress) return false;
   ++waiting;
   ++mine;
   return true;
+}
+
+void ServerThread::trimWaiting() {
+  std::vector<ClientHandler*> over;
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    int excess = waiting - kMaxWaiting;
+    if (excess <= 0) return;
+    std::map<std::string, int> by = waitingBy;
+    std::vector<ClientHandler*> early;
+    for (const auto& [key, peer] : peers) {
+      auto* h = static_cast<ClientHandler*>(peer.get());
+      if (h->unnamed()) early.push_back(h);
+    }
+    std::sort(early.begin(), early.end(),
+              [](const ClientHandler* a, const ClientHandler* b) { return a->arrival() < b->arrival(); });
+    while (excess-- > 0 && !early.empty()) {
+      // The oldest connection of an address with the most.
+      int most = 0;
+      for (const ClientHandler* h : early) most = std::max(most, by[h->peerAddress]);
+      auto it = std::find_if(early.begin(), early.end(),
+                             [&](const ClientHandler* h) { return by[h->peerAddress] == most; });
+      if (it == early.end()) break;
+      --by[(*it)->peerAddress];
+      over.push_back(*it);
+      early.erase(it);
+    }
+  }
+  for (ClientHandler* h : over) h->onError("full");
+}
+
+bool ServerThread::enterStranger(const std::string& address) {
+  int& mine = strangersBy[address];
+  if (strangers >= kMaxStrangers || mine >= kMaxStrangersPerAddress || (mine >= 1 && strangers >= kCrowded)) {
+    if (mine == 0) strangersBy.erase(address);
+    return false;
+  }
+  ++strangers;
+  ++mine;
+  return true;
+}
+
+void ServerThread::leaveStranger(const std::string& address) {
+  auto it = strangersBy.find(address);
+  if (it == strangersBy.end()) return;
+  --strangers;
+  if (--it->second <= 0) strangersBy.erase(it);
 }
 
 void ServerThread::leaveWaiting(const std::string& address) {

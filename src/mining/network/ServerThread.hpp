@@ -11,7 +11,8 @@
 // posted closures; poll the transport for up to 0.05 s; send an update when
 // 0.1 s have passed since the last; end the connections of users that have
 // sent positions and then nothing for more than 5 s ("timeout") and those
-// whose login step is overdue; sleep 0.01 s. All times come from NetworkClock, so tests step them.
+// whose login step is overdue; refuse the oldest connections past the cap
+// on those without a name; sleep 0.01 s. All times come from NetworkClock, so tests step them.
 //
 // Position datagram (sequenced channel 0, little-endian), for a list of N
 // names: the game clock in hours as a 32-bit float, then the 18-byte
@@ -26,6 +27,8 @@
 // the passes by hand on a stepped clock).
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,17 +63,36 @@ class ServerThread : public orvex::network::OrvexServer {
   // closed: the version tag after connecting; the name after the mod list
   // (the joining game may first ask its player about missing mods and
   // reload its data); the new character's record after the host asked for
-  // it (the joining player picks a look). The host's own question has no
-  // limit: it waits for the host's player, and the stranger it asks about
-  // holds no slot meanwhile.
+  // it (the joining player picks a look). The host's answer about a
+  // stranger: kAnswerWait seconds of the host's own clock (the frames its
+  // player sees) while the stranger waits its turn at the prompt, and again
+  // once its prompt shows, then the joining game is told "timeout"
+  // (ClientHandler, main thread); kAnswerBackstop seconds on this thread's
+  // clock end the wait even when the host's frames stopped.
   static constexpr double kVersionWait = 10.0;
   static constexpr double kNameWait = 60.0;
+  static constexpr double kAnswerWait = 60.0;
+  static constexpr double kAnswerBackstop = 600.0;
   static constexpr double kCharacterWait = 300.0;
-  // Connections that are not admitted yet (no slot held), in all and from
-  // one address: more are refused with "full" before the mod list, so idle
-  // strangers cost a bounded number of sockets and never keep a player out.
+  // Connections that have not given their name yet, in all and from one
+  // address. One past the address's cap is refused with "full" before the
+  // mod list; past the cap in all, the oldest of the address with the most
+  // goes ("full"), so whoever parks connections loses its own first and a
+  // newcomer from elsewhere always gets its minute to log in.
   static constexpr int kMaxWaiting = 16;
   static constexpr int kMaxWaitingPerAddress = 4;
+  // Strangers waiting for the host's answer (each is one prompt the host's
+  // player sees in turn): 16 in all; one per address once kCrowded wait,
+  // and below that up to kMaxStrangersPerAddress from one address (friends
+  // behind one router, or games on one machine, joining together). A
+  // stranger past a cap is refused with "full". A login that proves its
+  // record never waits here, so strangers keep no returning player out.
+  static constexpr int kMaxStrangers = 16;
+  static constexpr int kCrowded = 4;
+  static constexpr int kMaxStrangersPerAddress = 4;
+  // Secrets issued to a name and not yet seen arrive, kept per name (the
+  // newest few): a login that proves one of them commits it.
+  static constexpr size_t kMaxPendingKeys = 4;
 
   // Makes the socket server the thread listens through: the mixed server
   // (TCP and UDP, and GOG peers) unless a test replaces it.
@@ -124,12 +146,18 @@ class ServerThread : public orvex::network::OrvexServer {
   // <step> within <n> s".
   void checkLogins();
 
-  // Under server.mutex: counts one more connection waiting for admission
-  // from `address`, or false when the caps are reached.
+  // Under server.mutex: counts one more connection without a name from
+  // `address`, or false when the address's cap is reached.
   bool enterWaiting(const std::string& address);
-  // Under server.mutex: one waiting connection of `address` is gone or
-  // admitted.
+  // Under server.mutex: one such connection of `address` is gone or named.
   void leaveWaiting(const std::string& address);
+  // Past kMaxWaiting connections without a name, the oldest of the address
+  // with the most are refused ("full") until the cap holds again.
+  void trimWaiting();
+  // Under server.mutex: one more stranger of `address` waits for the host's
+  // answer, or false past the caps; and one is done waiting.
+  bool enterStranger(const std::string& address);
+  void leaveStranger(const std::string& address);
 
   // The position datagram for the peer `self` over the list `names`.
   std::vector<uint8_t> positions(const std::vector<std::string>& names, const std::string& self, float clock) const;
@@ -148,10 +176,24 @@ class ServerThread : public orvex::network::OrvexServer {
   // The host plus the admitted logins (a slot is taken when the host lets a
   // login in, not when a connection opens); guarded by server.mutex.
   int connections = 1;
-  // Connections waiting for admission, in all and by address; guarded by
+  // Connections without a name yet, in all and by address; guarded by
   // server.mutex.
   int waiting = 0;
   std::map<std::string, int> waitingBy;
+  // Connections admitted so far (their order of arrival); guarded by
+  // server.mutex.
+  uint64_t arrivals = 0;
+  // Strangers waiting for the host's answer, in all and by address; guarded
+  // by server.mutex.
+  int strangers = 0;
+  std::map<std::string, int> strangersBy;
+  // Main thread only: the strangers waiting for their turn at the prompt,
+  // in arrival order, and the one whose prompt shows.
+  std::deque<std::weak_ptr<ClientHandler>> asking;
+  std::weak_ptr<ClientHandler> asked;
+  // Main thread only: the digests of secrets issued by name and not yet
+  // seen arrive (the newest last, at most kMaxPendingKeys).
+  std::map<std::string, std::vector<std::string>> pendingKeys;
   // MAX_PLAYERS when the thread was made.
   const int maxPlayers;
   // Refused addresses (the form Server::kick returns); guarded by

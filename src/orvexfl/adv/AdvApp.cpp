@@ -441,12 +441,35 @@ bool AdvApp::openGLSupported() {
 
 // --- resource paths and stores ------------------------------------------------------------
 
-rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, bool dotTest) {
-  if (path.isNull()) return path;
+namespace {
+// The user's stores (the settings with the login secrets and passwords they
+// keep sealed, the saves) and the key that seals them lie directly in a
+// folder of the data directory: no resource path reaches them, however it
+// is spelt (links followed). The folders below it (downloaded mods) stay.
+bool userStoreFile(const rt::String& resolved) {
+  namespace fs = std::filesystem;
+  if (resolved.isNull()) return false;
+  std::error_code ec;
+  const fs::path data = fs::weakly_canonical(fs::path(platform::System::dataDirectory()), ec);
+  if (ec || data.empty()) return false;
+  const fs::path real = fs::weakly_canonical(fs::absolute(fs::path(resolved.std()), ec), ec);
+  if (ec || real.parent_path().parent_path() != data) return false;
+  return !fs::is_directory(real, ec);
+}
+
+rt::String notAStore(const rt::String& resolved, const rt::String& path) {
+  if (!userStoreFile(resolved)) return resolved;
+  warn("it names one of the user's stores", path);
+  return rt::String();
+}
+
+// The path a resource reference names (see getResource), before the stores
+// are kept out.
+rt::String resolveResource(const rt::String& root, const rt::String& path, bool dotTest) {
   const std::string_view p = path.view();
   if (dotTest && p.find('.') == std::string_view::npos) return path;
   static constexpr std::string_view core = "{core}", mod = "{mod:";
-  if (p.substr(0, core.size()) == core) return prefixed(CORE_FOLDER, p.substr(core.size()), true, path, DATA_FOLDER);
+  if (p.substr(0, core.size()) == core) return prefixed(AdvApp::CORE_FOLDER, p.substr(core.size()), true, path, AdvApp::DATA_FOLDER);
   if (p.substr(0, mod.size()) == mod) {
     const size_t close = p.find('}', mod.size());
     if (close == std::string_view::npos) {
@@ -457,8 +480,8 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
     rt::String modPath;
     try {
       rt::Dynamic arg(id);
-      if (modLookup) {
-        const rt::Dynamic info = modLookup->call(rt::Args(&arg, 1));
+      if (AdvApp::modLookup) {
+        const rt::Dynamic info = AdvApp::modLookup->call(rt::Args(&arg, 1));
         if (!info.isNull()) modPath = rt::Reflect::field(info, "path").toStringOrNull();
       } else if (rt::Ref<ModInfo> info = ModHandler::getModInfo(id)) {
         // The folder the loader read the description from (not writable by name).
@@ -476,6 +499,12 @@ rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, b
     return prefixed(folder, p.substr(close + 1), false, path, folder);
   }
   return plain(root, path);
+}
+}  // namespace
+
+rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, bool dotTest) {
+  if (path.isNull()) return path;
+  return notAStore(resolveResource(root, path, dotTest), path);
 }
 
 rt::String AdvApp::_getResource(const rt::String& root, const rt::String& path) { return getResource(root, path); }

@@ -91,6 +91,9 @@
 //    them), the folders of ModHandler.coreFile and uiFile, and the storage
 //    folder. The root of an XmlPath a script made or changed ("/", "/etc/",
 //    any folder elsewhere) resolves nothing;
+//  - the result, once links are followed, is a file directly in a folder of
+//    the data directory: the user's stores and the key file that seals
+//    their secrets (the folders below, downloaded mods among them, stay);
 //  - "{mod:" names no loaded mod, or has no closing "}".
 //
 // Stores (openStores): "settings" and "saves" in the folder named by the

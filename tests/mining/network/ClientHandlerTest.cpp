@@ -8,6 +8,8 @@
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/Throw.hpp"
 
 namespace {
@@ -56,20 +58,22 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
     std::vector<Bytes> expected;
     if (c.sent != Bytes{2}) expected.push_back(kNoMods);
     expected.push_back(c.sent);
-    EXPECT_EQ(sock->messages(), expected) << c.what;
+    EXPECT_EQ(sent(*sock), expected) << c.what;
     EXPECT_EQ(Server::disconnectReason(), c.reason) << c.what;
     EXPECT_EQ(sock->closes, 1) << c.what;
     thread->updateTimeout(0);
     EXPECT_EQ(thread->peers.count(c.key), 0u) << c.what;
   }
-  // bob, a stranger, waits for the host's answer: it holds no slot.
+  // bob, a stranger, waits for the host's answer: it holds no slot and
+  // counts among the strangers, not among the connections without a name.
   EXPECT_EQ(thread->connections, 1);
-  EXPECT_EQ(thread->waiting, 1);
+  EXPECT_EQ(thread->waiting, 0);
+  EXPECT_EQ(thread->strangers, 1);
   // 24 code points of two bytes each are a name, as the name field takes.
   std::string longest;
   for (int i = 0; i < 24; ++i) longest += "\xC3\xA9";
   auto fine = connect("6:1", longest);
-  EXPECT_EQ(fine->messages(), std::vector<Bytes>{kNoMods});
+  EXPECT_EQ(sent(*fine), std::vector<Bytes>{kNoMods});
   EXPECT_TRUE(handler(longest));
 }
 
@@ -80,7 +84,7 @@ TEST_F(ClientHandlerTest, ANewcomerBeyondMaxPlayersIsRefusedAsFullBeforeAnything
   login("1:3", "dan", player());
   EXPECT_EQ(thread->connections, 4);
   auto sock = connect("1:4", "eve");
-  EXPECT_EQ(sock->messages(), std::vector<Bytes>{Bytes{4}});
+  EXPECT_EQ(sent(*sock), std::vector<Bytes>{Bytes{4}});
   EXPECT_EQ(Server::disconnectReason(), "full");
   thread->updateTimeout(0);
   EXPECT_EQ(thread->connections, 4) << "a refused newcomer was never counted";
@@ -96,7 +100,7 @@ TEST_F(ClientHandlerTest, TheSessionTakesAtMost255Names) {
   auto old = connect("1:1", "u7");
   EXPECT_TRUE(handler("u7"));
   auto fresh = connect("1:2", "zed");
-  EXPECT_EQ(fresh->messages(), (std::vector<Bytes>{kNoMods, Bytes{4}}));
+  EXPECT_EQ(sent(*fresh), (std::vector<Bytes>{kNoMods, Bytes{4}}));
   EXPECT_EQ(Server::disconnectReason(), "full");
 }
 
@@ -108,7 +112,7 @@ TEST_F(ClientHandlerTest, TheFirstRefusalWinsAndLaterMessagesAreIgnored) {
   h->onError("reject");
   h->onMessage(nettest::text("np"));
   h->onMessage(nettest::text("bob"));
-  EXPECT_EQ(sock->messages(), (std::vector<Bytes>{kNoMods, Bytes{5}}));
+  EXPECT_EQ(sent(*sock), (std::vector<Bytes>{kNoMods, Bytes{5}}));
   EXPECT_FALSE(h->named());
 }
 
@@ -140,7 +144,7 @@ TEST_F(ClientHandlerTest, PositionsCountFrom18BytesAndOnlyForAPlayer) {
 TEST_F(ClientHandlerTest, AJoinerThatGivesUpBeforeItsWorldIsDroppedWithoutARefusal) {
   for (const Bytes& cancel : {Bytes{}, Bytes{0}}) {
     auto sock = connect("1:1", {nettest::text("np"), nettest::text("bob"), cancel});
-    EXPECT_EQ(sock->messages(), std::vector<Bytes>{kNoMods});
+    EXPECT_EQ(sent(*sock), std::vector<Bytes>{kNoMods});
     EXPECT_EQ(sock->closes, 1);
     thread->updateTimeout(0);
     EXPECT_FALSE(handler("bob"));
@@ -153,14 +157,14 @@ TEST_F(ClientHandlerTest, ADisconnectRunsOnceHoweverOftenItIsCalled) {
   ClientHandler* h = handler("bob");
   ASSERT_TRUE(h);
   std::shared_ptr<orvex::network::OrvexPeer> keep = thread->peers["1:100"];
-  const size_t sent = bob->messages().size();
+  const size_t before = sent(*bob).size();
   h->onDisconnect();
   h->onDisconnect();
   h->onError("reject");
   thread->updateTimeout(0);
   EXPECT_EQ(bob->closes, 1);
   EXPECT_EQ(thread->connections, 1);
-  EXPECT_EQ(bob->messages().size(), sent);
+  EXPECT_EQ(sent(*bob).size(), before);
   host->handle_frame();
   EXPECT_FALSE(host->handlerOf("bob"));
   EXPECT_FALSE(h->player.load());
@@ -193,7 +197,7 @@ TEST_F(ClientHandlerTest, TheConnectionTakesOnlyQuietBindingsAndFailsThroughTheT
   EXPECT_EQ(host->kick(p).std(), "1");
   bob->stream.clear();
   thread->drain();
-  EXPECT_EQ(bob->messages(), std::vector<Bytes>{Bytes{2}});
+  EXPECT_EQ(sent(*bob), std::vector<Bytes>{Bytes{2}});
   EXPECT_EQ(Server::disconnectReason(), "reject");
 }
 
@@ -205,8 +209,8 @@ TEST_F(ClientHandlerTest, AnEventThatForwardsGoesToEveryPeerThroughOneHandler) {
   cid->stream.clear();
   host->handlerOf("bob")->sendEvent(rt::make<nettest::ProbeEvent>(9));
   thread->drain();
-  EXPECT_EQ(bob->messages().size(), 1u);
-  EXPECT_EQ(cid->messages().size(), 1u);
+  EXPECT_EQ(sent(*bob).size(), 1u);
+  EXPECT_EQ(sent(*cid).size(), 1u);
 }
 
 TEST_F(ClientHandlerTest, BanAddresses) {
@@ -249,7 +253,7 @@ TEST_F(ClientHandlerTest, ASlotIsTakenWhenTheHostLetsTheLoginInNotWhenItConnects
   EXPECT_EQ(thread->connections, 4);
   EXPECT_TRUE(newCharacterAsked(*cidSock));
   EXPECT_TRUE(newCharacterAsked(*danSock));
-  EXPECT_EQ(eveSock->messages().back(), Bytes{4}) << "no slot left when the host said yes";
+  EXPECT_EQ(sent(*eveSock).back(), Bytes{4}) << "no slot left when the host said yes";
   EXPECT_EQ(eveSock->closes, 1);
   thread->updateTimeout(0);
   EXPECT_EQ(thread->connections, 4);
@@ -293,34 +297,70 @@ TEST_F(ClientHandlerTest, AConnectionThatMissesItsLoginStepsDeadlineIsClosed) {
   }
   EXPECT_EQ(thread->connections, 1);
   EXPECT_EQ(thread->waiting, 0);
-  // A stranger at the accept prompt waits as long as the host's player.
+  // The host's player has a minute of its own clock to answer from when
+  // the prompt shows (a stranger waits in line as long at most); then the
+  // joining game is told "timeout", the prompt closes and the next
+  // stranger's shows.
+  platform::Lib::useManualTime(0);
+  auto frame = [](double ms) {
+    platform::Lib::advanceTime(ms);
+    platform::Lib::stage()->dispatchEvent(rt::make<rt::Event>(rt::Event::ENTER_FRAME));
+  };
   auto asked = connect("8:1", "cid");
-  clock->advance(3600);
-  thread->pass();
-  EXPECT_EQ(asked->closes, 0);
+  thread->drain();
+  frame(ServerThread::kAnswerWait * 500);
+  auto later = connect("9:1", "dan");
+  thread->drain();
   ASSERT_TRUE(host->handlerOf("cid") && host->handlerOf("cid")->prompt());
+  EXPECT_FALSE(host->handlerOf("dan")->prompt()) << "one prompt at a time";
+  EXPECT_EQ(static_cast<ClientHandler*>(thread->peers["8:1"].get())->loginStep(), "host's answer");
+  frame(ServerThread::kAnswerWait * 500 - 1);
+  thread->drain();
+  EXPECT_EQ(asked->closes, 0) << "within the minute";
+  frame(2);
+  thread->drain();
+  EXPECT_EQ(asked->closes, 1);
+  EXPECT_EQ(sent(*asked).back(), Bytes{6}) << "timeout";
+  host->handle_frame();
+  EXPECT_FALSE(host->handlerOf("cid"));
+  ASSERT_TRUE(host->handlerOf("dan") && host->handlerOf("dan")->prompt()) << "the next one's turn";
+  frame(ServerThread::kAnswerWait * 1000 - 1);
+  thread->drain();
+  EXPECT_EQ(later->closes, 0) << "its minute counts from its own prompt";
+  EXPECT_EQ(thread->strangers, 1);
+  // The network thread's backstop ends a wait whose host shows no frames.
+  clock->advance(ServerThread::kAnswerBackstop + 1);
+  thread->pass();
+  EXPECT_EQ(later->closes, 1);
+  EXPECT_EQ(sent(*later).back(), Bytes{6});
+  platform::Lib::useSystemTime();
 }
 
-// Connections waiting for admission are capped per address and in all;
-// one past a cap is refused "full" before the mod list, and a cap frees up
-// when a waiting connection ends.
+// Connections without a name are capped per address (one past the cap is
+// refused "full" before the mod list, and the cap frees up when one ends)
+// and in all: past that cap the oldest of the address with the most goes.
 TEST_F(ClientHandlerTest, WaitingConnectionsAreCappedPerAddressAndInAll) {
   std::vector<std::shared_ptr<nettest::RecordingSocket>> idle;
   for (int i = 0; i < ServerThread::kMaxWaitingPerAddress; ++i) idle.push_back(connect("5:" + std::to_string(i), std::vector<Bytes>{}));
   auto over = connect("5:99", std::vector<Bytes>{});
-  EXPECT_EQ(over->messages(), std::vector<Bytes>{Bytes{4}});
+  EXPECT_EQ(sent(*over), std::vector<Bytes>{Bytes{4}});
   auto other = connect("6:1", std::vector<Bytes>{});
-  EXPECT_EQ(other->messages(), std::vector<Bytes>{kNoMods}) << "another address still gets in line";
+  EXPECT_EQ(sent(*other), std::vector<Bytes>{kNoMods}) << "another address still gets in line";
   idle[0]->connected = false;
   thread->updateTimeout(0);
   auto again = connect("5:100", std::vector<Bytes>{});
-  EXPECT_EQ(again->messages(), std::vector<Bytes>{kNoMods});
+  EXPECT_EQ(sent(*again), std::vector<Bytes>{kNoMods});
   // In all: every address but the first two waits with one connection.
   int waited = ServerThread::kMaxWaitingPerAddress + 1;
   for (int a = 10; waited < ServerThread::kMaxWaiting; ++a, ++waited) connect(std::to_string(a) + ":1", std::vector<Bytes>{});
   EXPECT_EQ(thread->waiting, ServerThread::kMaxWaiting);
   auto last = connect("99:1", std::vector<Bytes>{});
-  EXPECT_EQ(last->messages(), std::vector<Bytes>{Bytes{4}});
+  EXPECT_EQ(sent(*last), std::vector<Bytes>{kNoMods}) << "a newcomer still gets its turn";
+  thread->pass();
+  EXPECT_EQ(thread->waiting, ServerThread::kMaxWaiting);
+  EXPECT_EQ(sent(*idle[1]).back(), Bytes{4}) << "the oldest of the address with the most goes";
+  EXPECT_EQ(idle[1]->closes, 1);
+  EXPECT_EQ(last->closes, 0);
   EXPECT_EQ(thread->connections, 1);
 }
 

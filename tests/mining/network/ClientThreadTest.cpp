@@ -3,8 +3,15 @@
 // the areas and the end marker, the events held while the world loads,
 // positions, the silence limit and giving up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/support/JoinFixture.hpp"
+#include "orvexfl/adv/AdvApp.hpp"
+#include "platform/System.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -57,6 +64,38 @@ TEST_F(ClientThreadTest, TheTagGoesFirstAndTheNameOnlyOnceTheModsCheckOut) {
   EXPECT_FALSE(client->reloadMods);
 }
 
+// A game that keeps a secret for the host and name proves the name with it
+// over the nonce after the host's mod list: the secret itself never goes
+// out. A host that sends no nonce gets the name alone. The secret after the
+// world's end marker is kept for the next login.
+TEST_F(ClientThreadTest, TheNameCarriesAProofOverTheHostsNonceNeverTheSecret) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                     ("cragmere_proof_" + std::to_string(::getpid()));
+  platform::System::setDataHome(home.string());
+  orvexfl::adv::AdvApp::openStores(rt::String("Cragmere"));
+  const Bytes secret = mining::network::LoginSecret::make(), nonce = mining::network::LoginSecret::nonce();
+  mining::network::LoginSecret::store("example.host:" + std::to_string(Server::PORT), "bo", secret);
+  ASSERT_EQ(mining::network::LoginSecret::stored("example.host:" + std::to_string(Server::PORT), "bo"), secret);
+  join("bo");
+  host({mining::network::LoginSecret::withNonce(modList({}), nonce)});
+  const Bytes expected = mining::network::LoginSecret::nameMessage("bo", mining::network::LoginSecret::proof(secret, nonce, "bo"));
+  EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{expected});
+  const Bytes all(socket->stream.begin(), socket->stream.end());
+  EXPECT_EQ(std::search(all.begin(), all.end(), secret.begin(), secret.end()), all.end()) << "the secret stays here";
+  Client::stop();
+  step();
+
+  socket = std::make_shared<nettest::ScriptedSocket>();
+  join("bo");
+  host({modList({})});
+  EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{text("bo")}) << "no nonce, no proof";
+  Client::stop();
+  step();
+  platform::System::setDataHome("");
+  std::error_code ec;
+  std::filesystem::remove_all(home, ec);
+}
+
 TEST_F(ClientThreadTest, MissingModsAskFirstConfirmingJoinsAndCancellingLeavesQuietly) {
   for (bool confirm : {true, false}) {
     SCOPED_TRACE(confirm ? "confirm" : "cancel");
@@ -86,7 +125,7 @@ TEST_F(ClientThreadTest, MissingModsAskFirstConfirmingJoinsAndCancellingLeavesQu
 TEST_F(ClientThreadTest, EachRefusalEndsTheJoinWithItsReason) {
   const std::vector<std::pair<uint8_t, const char*>> cases = {
       {0, "not_ready"}, {1, "exists"}, {2, "reject"}, {3, "missing_area"},
-      {4, "full"},      {5, "bad_ver"}, {6, "unknown"}, {200, "unknown"}};
+      {4, "full"},      {5, "bad_ver"}, {6, "timeout"}, {7, "unknown"}, {200, "unknown"}};
   for (const auto& [byte, key] : cases) {
     SCOPED_TRACE(key);
     socket = std::make_shared<nettest::ScriptedSocket>();

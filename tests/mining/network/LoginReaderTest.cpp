@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mining/network/LoginReader.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "runtime/io/Zlib.hpp"
 
 namespace loginreadertest {
@@ -89,6 +90,21 @@ TEST(LoginReaderTest, EachMessageOfTheLoginGivesItsStep) {
   LoginReader::Step list = r.take(players());
   EXPECT_EQ(Bytes(list.bytes.begin() + static_cast<long>(list.start), list.bytes.end()), (Bytes{0xFF, 0xFF, 7}));
   EXPECT_EQ(r.phase(), LoginReader::Phase::World);
+}
+
+// The login's nonce rides after the mod list's end: the keys read as
+// before, and the step carries the nonce (none from an older host).
+TEST(LoginReaderTest, TheModListsStepCarriesTheNonceAfterItsEnd) {
+  const Bytes nonce = mining::network::LoginSecret::nonce();
+  Bytes list = withLength("Gems v2");
+  list.insert(list.end(), {0xFF, 0xFF});
+  LoginReader r;
+  const LoginReader::Step s = r.take(mining::network::LoginSecret::withNonce(list, nonce));
+  EXPECT_EQ(s.kind, Kind::ModList);
+  EXPECT_EQ(s.keys, std::set<std::string>{"Gems v2"});
+  EXPECT_EQ(s.bytes, nonce);
+  LoginReader older;
+  EXPECT_TRUE(older.take(list).bytes.empty());
 }
 
 TEST(LoginReaderTest, TheWorldComesOutInOrderAndEventsFollowIt) {

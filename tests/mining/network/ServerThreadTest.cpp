@@ -78,8 +78,9 @@ TEST_F(ServerThreadTest, APeerSilentForMoreThanFiveSecondsAfterItsPositionsIsDro
   thread->pass();
   EXPECT_EQ(thread->peers.count("1:100"), 0u);
   EXPECT_EQ(thread->connections, 1) << "cid waits for the host's answer without a slot";
-  // A peer that never sent a position is never dropped for silence.
-  clock->advance(60);
+  // A peer that never sent a position is never dropped for silence (cid
+  // waits within the host's minute to answer).
+  clock->advance(30);
   thread->pass();
   EXPECT_TRUE(handler("cid"));
   EXPECT_EQ(quiet->closes, 0);

@@ -116,7 +116,8 @@ TEST_F(ResourceTest, PathsOutOfTheirFolderAreRefusedWithAWarning) {
 // A plain path resolves only inside the game's own folders: a root a
 // script gave (the folder of an XmlPath it made or changed) that lies
 // elsewhere is refused like a textual climb, while the loader's roots and
-// the storage folder stay usable.
+// the storage folder's own folders stay usable (not the stores and the key
+// file in it).
 TEST_F(ResourceTest, RootsOutsideTheGameFoldersResolveNothing) {
   namespace fs = std::filesystem;
   const fs::path outside = home_.parent_path() / (home_.filename().string() + "-outside");
@@ -141,6 +142,10 @@ TEST_F(ResourceTest, RootsOutsideTheGameFoldersResolveNothing) {
       {storage + ".modio/mods/far/", "out/canary.xml", nullptr},  // a link out of the storage folder
       {storage + ".modio/mods/far/", "x/../y.png", "y.png"},
       {storage, "shots/a.png", "shots/a.png"},
+      // The user's stores and the key that seals their secrets are no resource.
+      {storage, "secret.key", nullptr},
+      {storage, "settings.store", nullptr},
+      {storage + "shots/../", "saves.store", nullptr},
       {"", "data/ui/a.png", "data/ui/a.png"},
   };
   for (const Row& r : rows) {

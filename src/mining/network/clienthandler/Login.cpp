@@ -26,6 +26,9 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
+#include "platform/Lib.hpp"
+#include "platform/display/Stage.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/io/BytesInput.hpp"
@@ -99,6 +102,9 @@ rt::Ref<ui::Prompt> ClientHandler::prompt() const { return rt::as<ui::Prompt>(pr
 
 void ClientHandler::leave() {
   gone_ = true;
+  // What the wait held goes here, on the main thread.
+  answerTick_ = rt::Subscription();
+  onYes_ = nullptr;
   if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
     prompt_ = nullptr;
     try {
@@ -107,37 +113,129 @@ void ClientHandler::leave() {
       loginLogError();
     }
   }
+  // The next stranger's turn (the joiner left, or its minute ran out).
+  showNextPrompt(thread_.server);
 }
 
 void ClientHandler::ask(const std::string& name, Server& server, std::function<void(Server&)> onYes) {
+  bool room = false;
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    room = stranger_ || thread_.enterStranger(peerAddress);
+    if (room) stranger_ = true;
+  }
+  // Strangers waiting for the host's answer are bounded in all and by
+  // address (ServerThread::enterStranger).
+  if (!room) {
+    mainFail(server, "full");
+    return;
+  }
+  askName_ = name;
+  onYes_ = std::move(onYes);
+  askedAt_ = platform::Lib::getTimer();
+  thread_.asking.push_back(weak_from_this());
+  std::weak_ptr<ClientHandler> weak = weak_from_this();
+  // The host's minute is watched on its own frames; the network thread's
+  // backstop ends the wait even when they stop.
+  if (rt::Ref<platform::display::Stage> stage = platform::Lib::stage())
+    answerTick_ = rt::Subscription(stage, rt::Event::ENTER_FRAME, rt::nativeFunction([weak](rt::Args) {
+                                     if (std::shared_ptr<ClientHandler> h = weak.lock()) h->tickAnswer();
+                                     return rt::Dynamic();
+                                   }));
+  server.toThread([weak](ServerThread&) {
+    std::shared_ptr<ClientHandler> h = weak.lock();
+    if (h && !h->disconnected_ && h->error_.empty()) h->expect(kAnswerStep, ServerThread::kAnswerBackstop);
+  });
+  showNextPrompt(server);
+}
+
+void ClientHandler::tickAnswer() {
+  if (gone_ || !onYes_) {
+    answerTick_ = rt::Subscription();
+    return;
+  }
+  const double since = prompt_ ? shownAt_ : askedAt_;
+  if (platform::Lib::getTimer() - since <= ServerThread::kAnswerWait * 1000) return;
+  answerTick_ = rt::Subscription();
+  Server& server = thread_.server;
+  RT_TRACE(rt::Dynamic(rt::String("Login timeout: " + peerAddress + ": no host's answer within " +
+                                  std::to_string(static_cast<int>(ServerThread::kAnswerWait)) + " s")));
+  onYes_ = nullptr;
+  if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
+    prompt_ = nullptr;
+    try {
+      p->close();
+    } catch (...) {
+      loginLogError();
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(server.mutex);
+    endStranger();
+  }
+  mainFail(server, "timeout");
+  showNextPrompt(server);
+}
+
+void ClientHandler::showNextPrompt(Server& server) {
+  ServerThread* t = server.thread();
+  if (!t) return;
+  if (std::shared_ptr<ClientHandler> open = t->asked.lock(); open && open->prompt_ && !open->gone_) return;
+  t->asked.reset();
+  while (!t->asking.empty()) {
+    std::shared_ptr<ClientHandler> h = t->asking.front().lock();
+    t->asking.pop_front();
+    if (!h || h->gone_ || !h->onYes_) continue;
+    t->asked = h;
+    h->showPrompt(server);
+    return;
+  }
+}
+
+void ClientHandler::showPrompt(Server& server) {
   rt::Ref<orvex::common::MutableString> text =
       orvex::common::Lang::getText(rt::String("multiplayer"), rt::String("accept"));
   std::string line = text ? text->get().toString().std() : std::string("accept");
-  const std::string shown = displayName(name).std();
+  const std::string shown = displayName(askName_).std();
   const std::string pattern = "{name}";
   for (size_t at = line.find(pattern); at != std::string::npos; at = line.find(pattern, at + shown.size()))
     line.replace(at, pattern.size(), shown);
   std::weak_ptr<ClientHandler> weak = weak_from_this();
   // The answers find the session again when they come: the host may have
   // stopped, or the joiner left, while the prompt was open.
-  auto answer = [weak](bool yes, const std::function<void(Server&)>& then) {
+  auto answer = [weak](bool yes) {
     std::shared_ptr<ClientHandler> h = weak.lock();
     rt::Ref<Server> s = Server::instance;
-    if (!h || !s || h->gone_) return;
+    if (!h || !s || h->gone_ || !h->prompt_) return;
     h->prompt_ = nullptr;
-    if (!yes)
+    h->answerTick_ = rt::Subscription();
+    std::function<void(Server&)> then = std::move(h->onYes_);
+    h->onYes_ = nullptr;
+    if (!yes) {
       h->mainFail(*s, "reject");
-    else if (!h->claimSlot())
+    } else if (!h->claimSlot()) {
       h->mainFail(*s, "full");
-    else
+    } else {
+      // From here the login waits for the joiner, not the host.
+      std::weak_ptr<ClientHandler> w = h;
+      s->toThread([w](ServerThread&) {
+        std::shared_ptr<ClientHandler> c = w.lock();
+        if (c && c->awaitsAnswer()) c->expect("", 0);
+      });
       then(*s);
+    }
+    {
+      std::lock_guard<std::mutex> lock(s->mutex);
+      h->endStranger();
+    }
+    showNextPrompt(*s);
   };
-  rt::Ref<rt::Function> yes = rt::nativeFunction([answer, onYes](rt::Args) {
-    answer(true, onYes);
+  rt::Ref<rt::Function> yes = rt::nativeFunction([answer](rt::Args) {
+    answer(true);
     return rt::Dynamic();
   });
   rt::Ref<rt::Function> no = rt::nativeFunction([answer](rt::Args) {
-    answer(false, nullptr);
+    answer(false);
     return rt::Dynamic();
   });
   rt::Ref<orvexfl::ContainerSprite> box = Main::getContainer();
@@ -145,8 +243,53 @@ void ClientHandler::ask(const std::string& name, Server& server, std::function<v
   auto window = rt::make<ui::Prompt>(rt::Ref<rt::Object>(box), question, yes, no);
   window->set_name(rt::String("multiplayer.accept"));
   prompt_ = window;
+  // The host's player has its minute from when the prompt shows.
+  shownAt_ = platform::Lib::getTimer();
   if (box) box->addDisplay(window, 2);
   (void)server;
+}
+
+void ClientHandler::contest(const std::string& name, const std::weak_ptr<ClientHandler>& other, Server& server) {
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<Player> record;
+  if (app && app->remotePlayers && app->remotePlayers->exists(rt::String(name)))
+    record = app->remotePlayers->get(rt::String(name)).as<Player>();
+  // Only a proof by a digest takes a name back: a record without a key
+  // (a save from before secrets) has no owner to tell apart.
+  mainName_ = name;
+  const bool owner = record && banKey().isNull() && LoginSecret::isDigest(record->__ban_data) && proves(record);
+  if (!owner) {
+    mainFail(server, "exists");
+    return;
+  }
+  std::weak_ptr<ClientHandler> weak = weak_from_this();
+  server.toThread([weak, other, name](ServerThread& t) {
+    std::shared_ptr<ClientHandler> h = weak.lock();
+    if (!h || h->disconnected_ || !h->error_.empty()) return;
+    if (std::shared_ptr<ClientHandler> o = other.lock()) {
+      bool waits = false;
+      {
+        std::lock_guard<std::mutex> lock(t.server.mutex);
+        waits = o->slot_ == Slot::Waiting && o->user == name;
+      }
+      // The stranger's login ends; its departure closes its prompt.
+      if (waits) o->onError("exists");
+    }
+    // The name is free now unless the host let the stranger in meanwhile.
+    h->claimName(name, false);
+  });
+}
+
+void ClientHandler::confirmKey(const std::string& name, Server& server) {
+  if (gone_ || !prepared_ || pending_.empty()) return;
+  rt::Ref<Player> record = server.heldPlayer(name);
+  // The record keeps what it had unless it is still this login's and its
+  // key unchanged (a kick meanwhile wins).
+  if (!record || !sameKey(record->__ban_data, kept_)) return;
+  record->__ban_data = rt::String(pending_);
+  kept_ = record->__ban_data;
+  if (ServerThread* t = server.thread()) t->pendingKeys.erase(name);
+  pending_.clear();
 }
 
 void ClientHandler::loadUser(const std::string& name, Server& server) {
@@ -252,27 +395,47 @@ void ClientHandler::generatePlayer(const std::string& name, const std::vector<ui
   initUser(name, server, host, fresh, loginKey(nullptr));
 }
 
-bool ClientHandler::proves(const rt::Ref<Player>& record) const {
+bool ClientHandler::proves(const rt::Ref<Player>& record) {
+  provedPending_.clear();
   if (!record) return false;
   const rt::String key = banKey();
   if (!key.isNull()) return sameKey(record->__ban_data, key);
   // A record from before secrets (never keyed) logs in as it did; this
   // login issues its secret.
   if (record->__ban_data.isNull()) return true;
-  // A keyed record is let in only with the secret whose digest it keeps:
-  // a game that sends none, or another, is a stranger to it and the host is
-  // asked.
-  return LoginSecret::proves(record->__ban_data, proof_);
+  // A keyed record is let in only with a proof by its digest over this
+  // login's nonce: a game that sends none, or another, is a stranger to it
+  // and the host is asked. A secret issued under the name and not yet seen
+  // arrive proves it too (the login that got it was cut after the world).
+  if (!LoginSecret::isDigest(record->__ban_data)) return false;
+  if (LoginSecret::provesBy(record->__ban_data, nonce_, mainName_, proof_)) return true;
+  auto it = thread_.pendingKeys.find(mainName_);
+  if (it != thread_.pendingKeys.end())
+    for (const std::string& pending : it->second)
+      if (LoginSecret::provesBy(rt::String(pending), nonce_, mainName_, proof_)) {
+        provedPending_ = pending;
+        return true;
+      }
+  return false;
 }
 
 rt::String ClientHandler::loginKey(const rt::Ref<Player>& record) {
   issued_.clear();
+  pending_.clear();
   if (rt::String key = banKey(); !key.isNull()) return key;
-  if (record && LoginSecret::proves(record->__ban_data, proof_)) return record->__ban_data;
+  // Every login by address gets a new secret; without a random source none
+  // is issued and the record keeps what it has.
   issued_ = LoginSecret::make();
-  // Without a random source no secret is issued: the record keeps no key
-  // and the host is asked at every login.
-  return issued_.empty() ? rt::String() : LoginSecret::digest(issued_);
+  if (!issued_.empty()) pending_ = LoginSecret::digest(issued_).std();
+  if (!record) {
+    // A new character: its key is the new secret's from the start (there
+    // is no earlier owner to keep it for).
+    return pending_.empty() ? rt::String() : rt::String(pending_);
+  }
+  // A secret issued before that the peer proved: it arrived whole, so it
+  // is the record's key now.
+  if (!provedPending_.empty()) return rt::String(provedPending_);
+  return record->__ban_data;
 }
 
 std::vector<uint8_t> ClientHandler::endMarker() const { return LoginSecret::endMarker(issued_); }

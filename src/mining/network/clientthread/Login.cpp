@@ -3,6 +3,7 @@
 // and the name, the new character, the players and the shared state, the
 // areas, and the end of the login (players placed, held events run, the
 // game loaded, the network thread started).
+#include <algorithm>
 #include <cmath>
 
 #include "lerp/AlphaKeyframe.hpp"
@@ -71,10 +72,15 @@ bool ClientThread::exists(const std::set<std::string>& keys, const rt::Ref<ModIn
 
 void ClientThread::sendName(Client& client) {
   const std::string name = client.user.isNull() ? std::string() : client.user.std();
-  // A secret this game was given by the host before proves the name is its.
-  std::vector<uint8_t> secret;
-  if (ClientThread* t = client.thread()) secret = LoginSecret::stored(hostKey(*t), name);
-  client.toThread([bytes = LoginSecret::nameMessage(name, secret)](ClientThread& t) {
+  // A secret this game was given by the host before proves the name is its,
+  // through a proof over this login's nonce: the secret itself stays here.
+  std::vector<uint8_t> proof;
+  if (ClientThread* t = client.thread()) {
+    std::vector<uint8_t> secret = LoginSecret::stored(hostKey(*t), name);
+    proof = LoginSecret::proof(secret, t->loginNonce, name);
+    std::fill(secret.begin(), secret.end(), uint8_t{0});
+  }
+  client.toThread([bytes = LoginSecret::nameMessage(name, proof)](ClientThread& t) {
     t.await("answer to the name", kAnswerWait);
     Client::sendMessage(bytes, 0, t);
   });

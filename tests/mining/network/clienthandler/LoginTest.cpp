@@ -105,10 +105,12 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
     bool asked;
     bool refused;
     Bytes proof = {};
+    bool clear = false;  // an older game's secret in the clear, no proof
   } cases[] = {
       {"returning by address with its secret", "1:5", digest, false, false, secret},
       {"returning by address without it", "1:6", digest, true, false},
       {"returning by address with another secret", "1:7", digest, true, false, mining::network::LoginSecret::make()},
+      {"returning by address with its secret in the clear", "1:8", digest, true, false, secret, true},
       {"a record from before secrets", "1:1", rt::String(), false, false},
       {"kicked without a ban", "1:2", rt::String(""), true, false},
       {"banned with an address", "1:3", rt::String("7"), false, true},
@@ -120,7 +122,10 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
   for (const Case& c : cases) {
     const std::string name = "user" + std::to_string(n++);
     record(name, c.ban);
-    auto sock = connect(c.key, {nettest::text("np"), mining::network::LoginSecret::nameMessage(name, c.proof)});
+    Bytes clear(name.begin(), name.end());
+    clear.push_back(0);
+    clear.insert(clear.end(), c.proof.begin(), c.proof.end());
+    auto sock = c.clear ? connect(c.key, {nettest::text("np"), clear}) : connectProving(c.key, name, c.proof);
     thread->drain();
     std::shared_ptr<ClientHandler> h = peer(name);
     EXPECT_EQ(h && h->prompt(), c.asked) << c.what;
@@ -129,9 +134,17 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
       EXPECT_FALSE(handler(name)) << c.what << ": the name is released";
     } else if (!c.asked) {
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
-      // A proven secret stays the record's: none is issued again.
+      // A proven record gets a new secret; it keeps its key until the
+      // peer shows the world (and the secret) arrived.
       if (!c.proof.empty()) {
-        EXPECT_EQ(sock->messages().back(), (Bytes{0xFF, 0xFF})) << c.what;
+        const Bytes given = issued(sock->messages().back());
+        ASSERT_EQ(given.size(), mining::network::LoginSecret::kBytes) << c.what;
+        EXPECT_NE(given, c.proof) << c.what;
+        rt::Ref<mining::Player> kept = app->remotePlayers->get(rt::String(name)).as<mining::Player>();
+        EXPECT_EQ(kept->__ban_data, c.ban) << c.what;
+        handler(name)->onUnreliableMessage(Bytes(18, 0), 0, 18, 0);
+        host->handle_frame();
+        EXPECT_EQ(kept->__ban_data, mining::network::LoginSecret::digest(given)) << c.what;
       }
     }
     if (h && h->prompt()) {
@@ -139,6 +152,9 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
       h->prompt()->accept();
       thread->drain();
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
+      // Its key changes once the peer plays.
+      if (ClientHandler* live = handler(name)) live->onUnreliableMessage(Bytes(18, 0), 0, 18, 0);
+      host->handle_frame();
       const rt::String kept = app->remotePlayers->get(rt::String(name)).as<mining::Player>()->__ban_data;
       if (!h->banKey().isNull()) {
         EXPECT_EQ(kept, h->banKey()) << c.what;

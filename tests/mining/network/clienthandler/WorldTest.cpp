@@ -45,9 +45,10 @@ TEST_F(ClientHandlerWorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoIn
   auto dan = player(7);
   auto sock = login("1:3", "dan", dan);
 
-  const std::vector<Bytes> m = sock->messages();
+  const std::vector<Bytes> m = sent(*sock);
   ASSERT_EQ(m.size(), 5u) << "mods, players and state, two areas, end";
   EXPECT_EQ(m[0], ClientHandler::modListMessage());
+  EXPECT_EQ(nonceOf(*sock).size(), mining::network::LoginSecret::kNonceBytes) << "the login's nonce after the list";
   auto in = inflated(m[1]);
   EXPECT_EQ(in->readUInt16(), 81);
   std::vector<std::string> names;
@@ -73,7 +74,9 @@ TEST_F(ClientHandlerWorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoIn
   std::vector<std::string> keys;
   for (size_t i = 2; i < 4; ++i) keys.push_back(inflated(m[i])->readStr().std());
   EXPECT_EQ(keys, (std::vector<std::string>{"start", "cave"}));
-  EXPECT_EQ(m[4], (Bytes{0xFF, 0xFF}));
+  // The end marker, and the secret this login issued after it.
+  ASSERT_EQ(m[4].size(), 2 + mining::network::LoginSecret::kBytes);
+  EXPECT_EQ(Bytes(m[4].begin(), m[4].begin() + 2), (Bytes{0xFF, 0xFF}));
   // The newcomer plays, placed in the host's world.
   EXPECT_EQ(handler("dan")->player.load(), dan.get());
   EXPECT_EQ(dan->areas.get(), areas.get());
@@ -115,7 +118,7 @@ TEST_F(ClientHandlerWorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
   p->__ban_data = mining::network::LoginSecret::digest(secret);
   // The world is prepared on the main thread; the peer goes before the
   // network thread sends it.
-  auto sock = connect("1:1", {nettest::text("np"), mining::network::LoginSecret::nameMessage("bob", secret)});
+  auto sock = connectProving("1:1", "bob", secret);
   ASSERT_EQ(host->forwarded->length(), 1);
   EXPECT_TRUE(host->forwarded->get(0).as<mining::network::event::ConnectEvent>());
   handler("bob")->onDisconnect();

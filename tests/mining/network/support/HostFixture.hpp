@@ -89,9 +89,37 @@ class HostFixture : public areatest::LocalGameFixture {
   std::shared_ptr<RecordingSocket> connect(const std::string& key, const std::string& name) {
     return connect(key, {text("np"), text(name)});
   }
+  // The nonce a peer's mod list carried (empty when none came).
+  static std::vector<uint8_t> nonceOf(const RecordingSocket& s) {
+    auto m = s.messages();
+    return m.empty() ? std::vector<uint8_t>() : mining::network::LoginSecret::nonceOf(m[0]);
+  }
+  // The messages a peer was sent, the login's nonce cut off the mod list
+  // (it differs at every login).
+  static std::vector<std::vector<uint8_t>> sent(const RecordingSocket& s) {
+    auto m = s.messages();
+    if (!m.empty() && !mining::network::LoginSecret::nonceOf(m[0]).empty())
+      m[0].resize(m[0].size() - mining::network::LoginSecret::kNonceBytes);
+    return m;
+  }
+  // Accepts a connection under `key` and logs in as `name` with the proof
+  // `secret` gives over the nonce the host sent (none without a secret).
+  std::shared_ptr<RecordingSocket> connectProving(const std::string& key, const std::string& name,
+                                                  const std::vector<uint8_t>& secret) {
+    auto sock = std::make_shared<RecordingSocket>();
+    scripted->waiting.emplace_back(key, sock);
+    thread->updateTimeout(0);
+    const std::vector<uint8_t> proof = mining::network::LoginSecret::proof(secret, nonceOf(*sock), name);
+    for (const auto& m : {text("np"), mining::network::LoginSecret::nameMessage(name, proof)})
+      scripted->stream.emplace_back(key, peer_fixture::frame(m));
+    poll();
+    host->handle_frame();
+    return sock;
+  }
   // A returning player (its record kept under the name) through the whole
   // login: its world is sent and it plays. By address it proves itself with
-  // the secret of its record (one is made when the record has none).
+  // the secret of its record (one is made when the record has none) over
+  // the login's nonce.
   std::shared_ptr<RecordingSocket> login(const std::string& key, const std::string& name,
                                          const rt::Ref<mining::Player>& p) {
     app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
@@ -100,7 +128,7 @@ class HostFixture : public areatest::LocalGameFixture {
       secret = mining::network::LoginSecret::make();
       p->__ban_data = mining::network::LoginSecret::digest(secret);
     }
-    auto sock = connect(key, {text("np"), mining::network::LoginSecret::nameMessage(name, secret)});
+    auto sock = connectProving(key, name, secret);
     thread->drain();
     host->handle_frame();
     return sock;
