@@ -93,7 +93,9 @@ void StringButton::updateLabel(const rt::Ref<rt::Event>&) {
 }
 
 void StringButton::fitLabel() {
-  if (!__text || !__label || !(__text->textHeight() > height_)) return;
+  // Only a label that wrapped onto more lines than the button holds: one
+  // line a little higher than a low row stays as it is.
+  if (!__text || !__label || !(__text->textHeight() > std::max(height_, defaultLineHeight()))) return;
   // The label wraps past the button (a word longer than the button is wide,
   // as some languages have): it is drawn on one line, smaller, centred.
   auto line = rt::make<MyFormattedText>(textWidth_, false, textOf(__label), align_);
