@@ -8,10 +8,10 @@
 //   6-7 the harvest: the plant cut back, then the bare soil
 // Every cell has the soil strip in its bottom two rows.
 //
-// data/core/tiles/crop_icons.png: two rows of eight 16 x 16 icons
-// (128 x 32): row 0 the seed bag (seed.ico), wheat, pumpkin, moon petal,
+// data/core/tiles/crop_icons.png: three rows of eight 16 x 16 icons
+// (128 x 48): row 0 the seed bag (seed.ico), wheat, pumpkin, moon petal,
 // eggs, milk, feather, silk; row 1 compost, chick, chicken, cow, wyrm,
-// cocoon.
+// cocoon, marsh duck, marsh duckling; row 2 the marsh egg.
 //
 //   MakeCropTiles [tiles.png] [icons.png]
 //
@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/display/BitmapData.hpp"
 #include "tools/CellCanvas.hpp"
@@ -114,6 +115,24 @@ void icons(const CellCanvas& c) {
   for (int x = 1; x < 15; ++x) c.put(4, 1, x, 9 + static_cast<int>(std::lround(2 * std::sin(x * 0.9))), argb(255, 150, 60, 160));
   c.disc(5, 1, 8, 8, 5, argb(255, 215, 205, 190));
   c.rect(5, 1, 8, 1, 8, 2, argb(255, 120, 100, 80));
+  // The marsh duck: a brown body with a pale tail, a green head, an orange
+  // bill; the duckling smaller and downy yellow-brown.
+  const uint32_t bill = kOrange, eye = argb(255, 20, 20, 20);
+  c.disc(6, 1, 7, 10, 4.5, argb(255, 130, 92, 60));
+  c.rect(6, 1, 2, 8, 3, 9, argb(255, 200, 190, 170));
+  c.rect(6, 1, 4, 13, 10, 13, argb(255, 100, 70, 46));
+  c.disc(6, 1, 11, 5.5, 2.5, argb(255, 40, 110, 60));
+  c.rect(6, 1, 13, 5, 14, 6, bill);
+  c.put(6, 1, 11, 4, eye);
+  c.disc(7, 1, 7.5, 11, 3.5, argb(255, 210, 180, 90));
+  c.disc(7, 1, 10.5, 7.5, 2, argb(255, 200, 166, 80));
+  c.put(7, 1, 12, 8, bill);
+  c.put(7, 1, 11, 7, eye);
+  // Row 2: the marsh egg, pale green with dark speckles.
+  c.disc(0, 2, 8, 9, 4.5, argb(255, 190, 214, 176));
+  c.rect(0, 2, 7, 4, 9, 4, argb(255, 190, 214, 176));
+  for (const auto& [x, y] : {std::pair{6, 7}, std::pair{9, 9}, std::pair{7, 11}, std::pair{10, 6}})
+    c.put(0, 2, x, y, argb(255, 70, 100, 60));
 }
 
 }  // namespace
@@ -139,7 +158,7 @@ int main(int argc, char** argv) {
   moonbloom(crops, 6, 2, 5, 0, false);
   soil(crops, 7, 2);
   if (int rc = writePngFile(crops.bmp, tilesOut)) return rc;
-  CellCanvas icon{rt::make<platform::display::BitmapData>(128, 32, true, 0), 16, 16};
+  CellCanvas icon{rt::make<platform::display::BitmapData>(128, 48, true, 0), 16, 16};
   icons(icon);
   return writePngFile(icon.bmp, iconsOut);
 }

@@ -11,7 +11,8 @@
 //     3-4 the hamlet's achievement, locked and gained (a green roof);
 //     5-6 the caller's achievement, locked and gained (a blue ring);
 //   row 1, columns 0-2: fishing_line, the line cast, the float in the water,
-//     the line drawn in.
+//     the line drawn in; column 3 letter.ico: the first errand's letter, a
+//     sealed envelope.
 //
 //   MakeHamletTiles [hamlet_tiles.png hamlet_icons.png]
 //     (default data/core/tiles/hamlet_tiles.png and data/core/tiles/hamlet_icons.png)
@@ -133,6 +134,19 @@ void line(const CellCanvas& c) {
   c.rect(2, 1, 6, 12, 7, 13, kFloat);
 }
 
+// The letter of the first errand (row 1, column 3): a cream envelope with a
+// darker rim, the flap's two folds and a red seal where they meet.
+void letter(const CellCanvas& c) {
+  const uint32_t paper = argb(255, 236, 226, 196), rim = argb(255, 150, 126, 90), fold = argb(255, 196, 180, 146);
+  c.rect(3, 1, 1, 4, 14, 12, rim);
+  c.rect(3, 1, 2, 5, 13, 11, paper);
+  for (int i = 0; i < 5; ++i) {
+    c.put(3, 1, 2 + i, 5 + i, fold);
+    c.put(3, 1, 13 - i, 5 + i, fold);
+  }
+  c.rect(3, 1, 7, 9, 8, 10, argb(255, 190, 40, 40));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,5 +174,6 @@ int main(int argc, char** argv) {
   badge(icons, 6, kBlueDark, argb(255, 210, 228, 250));
   ring(icons, 6, kBlue, kBlueDark);
   line(icons);
+  letter(icons);
   return writePngFile(icons.bmp, iconsOut);
 }

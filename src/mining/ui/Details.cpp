@@ -1,5 +1,6 @@
 #include "mining/ui/Details.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mining/Main.hpp"
@@ -79,8 +80,11 @@ void Details::setInfo(const rt::Dynamic& entry, const rt::Ref<rt::Function>& add
 
 double Details::addTitle(const rt::Ref<platform::display::DisplayObjectContainer>& sprite, double width, double x,
                          double y) {
-  ItemRenderer::addItemCentered(sprite, info, x + static_cast<double>(static_cast<int32_t>(width) / 2), y);
-  return y + 12;
+  // The next line starts under the title's name and under its picture
+  // (a 16-pixel icon is taller than the 12 of a name line).
+  const double bottom =
+      ItemRenderer::addItemCentered(sprite, info, x + static_cast<double>(static_cast<int32_t>(width) / 2), y);
+  return std::max(y + 12, std::ceil(bottom));
 }
 
 double Details::addAdditional(const rt::Ref<platform::display::DisplayObjectContainer>&, double, double, double y) {

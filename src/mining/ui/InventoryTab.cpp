@@ -60,6 +60,16 @@ InventoryTab::InventoryTab(const rt::Ref<InventoryTabs>& tabs, double y, const r
   content = contentOf(tab);
   content->set_x(2);
   content->set_y(content->get_y() + 1);
+  // An icon taller than the tab (a 16-pixel item icon on a 12-pixel tab) is
+  // drawn at half size, a whole number of screen pixels per icon pixel,
+  // centred on the tab.
+  const double h = _bounds ? _bounds->height : 0;
+  if (tab && h > 0 && content->get_height() > h - 2) {
+    content->set_scaleX(0.5);
+    content->set_scaleY(0.5);
+    content->set_x(std::floor((WIDTH - content->get_width()) * 0.5));
+    content->set_y(std::floor((h - content->get_height()) * 0.5));
+  }
   addChild(content);
 }
 

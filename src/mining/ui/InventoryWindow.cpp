@@ -47,8 +47,10 @@ using Mutable = orvex::common::mutables::Mutable;
 const rt::String kCommon("common");
 constexpr int32_t kWindowLevel = 2;
 constexpr double kColumnWidth = 114;
-// The window's vertical placement on its layer: 0.35 of the free height.
-constexpr double kVerticalPlacement = 0.35;
+// The window's vertical placement on its layer: 0.375 of the free height,
+// which puts its top at y 15, so its 16-pixel title tab (standing on the
+// top edge, one pixel over it) begins at the screen's top.
+constexpr double kVerticalPlacement = 0.375;
 // The details pane's top: just under the character bars' panel.
 constexpr double kPaneTop = 47;
 

@@ -76,7 +76,9 @@ class InventoryWindow : public TabbedItemList {
 
   // The title tab: a w x h skin panel with the one-line text centred on it,
   // centred over `width` of the parent (plus `offset`), standing on the
-  // parent's top edge (y = 1 - h); added to `parent` and returned.
+  // parent's top edge (y = 1 - h); added to `parent` and returned. A text
+  // wider than w less LABEL_PADDING at each side widens the panel to fit it.
+  static constexpr double LABEL_PADDING = 4;
   static rt::Ref<platform::display::Sprite> addLabel(const rt::Ref<platform::display::DisplayObjectContainer>& parent,
                                                      const rt::Ref<orvex::common::mutables::Mutable>& text,
                                                      double width, double offset = 0, int32_t w = 80, int32_t h = 16);

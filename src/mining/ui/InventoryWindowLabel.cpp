@@ -5,6 +5,7 @@
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/WindowFactory.hpp"
 #include "orvex/display/Rectangle2D.hpp"
+#include "orvex/text/CharacterPlacer.hpp"
 #include "orvex/text/WrapCharacterPlacer.hpp"
 #include "orvexfl/Drawable.hpp"
 #include "orvexfl/DrawableFactory.hpp"
@@ -19,13 +20,22 @@ rt::Ref<platform::display::Sprite> InventoryWindow::addLabel(
     const rt::Ref<orvex::common::mutables::Mutable>& text, double width, double offset, int32_t w, int32_t h) {
   if (!parent) rt::throwNullReference();
   auto tab = rt::make<platform::display::Sprite>();
+  const bool empty = !text || text->get().isNull() || text->get().toString().length() == 0;
+  // A title wider than the panel (a long title, or a language with longer
+  // words) widens the panel around it, so that it stays on one line within
+  // the frame instead of wrapping out of the tab.
+  if (!empty) {
+    auto line = rt::make<orvexfl::TextSprite>(text, rt::make<orvex::text::CharacterPlacer>(0, 0), 0x000000, 1, nullptr);
+    const double advance = line->draw();
+    if (std::isfinite(advance) && advance + 2 * LABEL_PADDING > w)
+      w = static_cast<int32_t>(std::ceil(advance + 2 * LABEL_PADDING));
+  }
   if (rt::Ref<platform::display::DisplayObject> bg = WindowFactory::panel(w, h)) tab->addChild(bg);
   auto placer = rt::make<orvex::text::WrapCharacterPlacer>(w, 1);
   // Dark text: the skin panels are light.
   auto label = rt::make<orvexfl::TextSprite>(text, placer, 0x000000, 1, nullptr);
   label->set_y(4);
   label->draw();
-  const bool empty = !text || text->get().isNull() || text->get().toString().length() == 0;
   if (!empty && label->bounds) {
     const double top = label->bounds->y.toFloat();
     const double height = label->bounds->height.toFloat();

@@ -71,7 +71,9 @@ void ItemRenderer::update(const rt::Ref<DisplayObject>& row, const rt::Dynamic& 
 
 double ItemRenderer::getWidth() { return ROW_WIDTH; }
 
-double ItemRenderer::getHeight(const rt::Dynamic&) { return lineHeight(); }
+double ItemRenderer::getHeight(const rt::Dynamic&) { return rowHeight(); }
+
+double ItemRenderer::rowHeight() { return std::max(lineHeight(), static_cast<double>(tiles::Tile::SIZE)); }
 
 double ItemRenderer::lineHeight() {
   rt::Ref<Mutable> m = orvex::text::FontManager::defaultFont;

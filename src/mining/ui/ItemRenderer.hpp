@@ -4,7 +4,8 @@
 //
 // As a renderer (a ListItemRenderer): rows are ListButtons 84 pixels wide and
 // one default-font line high (the line height rounded to the nearest
-// integer). Row data is an ItemParent (inventory, definition, count, value,
+// integer), but never lower than an item icon (Tile.SIZE): the icon stands
+// at the row's top and the line of name and count is centred on the row. Row data is an ItemParent (inventory, definition, count, value,
 // custom name) or null for the empty "none" row, which shows `noneItem`
 // when set, else the `none` text centred. The handler (an ItemHandler, the
 // window owning the list) is held weakly: the window owns its renderer.
@@ -69,6 +70,8 @@ class ItemRenderer : public rt::Object, public controls::ListItemRenderer {
 
   // The default font's line height rounded to the nearest integer (0 without a font).
   static double lineHeight();
+  // A row's height: the line height, at least the icon's Tile.SIZE.
+  static double rowHeight();
 
   static double addItem(const rt::Ref<platform::display::DisplayObjectContainer>& target, const rt::Dynamic& item,
                         double x = 0, double y = 0, int32_t colour = 0, int32_t small = 0);

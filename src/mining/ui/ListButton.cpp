@@ -1,5 +1,7 @@
 #include "mining/ui/ListButton.hpp"
 
+#include <cmath>
+
 #include "controls/ItemHandler.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/Item.hpp"
@@ -53,6 +55,16 @@ ListButton::ListButton(const rt::Ref<ItemRenderer>& renderer, const rt::Dynamic&
     ItemRenderer::addItem(text, noneItem, 1, 0);
   } else if (none) {
     text->addChild(rt::make<orvexfl::TextSprite>(none, rt::make<orvex::text::CharacterPlacer>(w, 1), 0, 1, nullptr));
+  }
+  // A row higher than a line (one as high as an icon) centres the line of
+  // name and count on it; the icon keeps the row's top.
+  const double lift = std::floor((renderer->getHeight(data) - ItemRenderer::lineHeight()) * 0.5);
+  if (lift > 0) {
+    text->set_y(lift);
+    // addItem puts the icon first, before the name.
+    if (text->get_numChildren() > 0)
+      if (rt::Ref<platform::display::DisplayObject> icon = text->getChildAt(0); !rt::as<orvexfl::TextSprite>(icon))
+        icon->set_y(icon->get_y() - lift);
   }
   addChild(text);
   updateEnabled();

@@ -1,10 +1,12 @@
 #include "mining/ui/StringButton.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "controls/ItemHandler.hpp"
 #include "mining/Main.hpp"
 #include "mining/ui/LabelFactory.hpp"
+#include "orvex/display/Rectangle2D.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/ButtonFactory.hpp"
@@ -43,10 +45,14 @@ StringButton::StringButton(const rt::Ref<rt::Object>& handler, const rt::Ref<Mut
       str(str),
       __label(label) {
   if (textWidth < 0) textWidth = w;
+  height_ = h;
+  textWidth_ = textWidth;
+  align_ = align;
   __text = makeLabel(textWidth, textOf(label), align);
   const double lh = defaultLineHeight();
   __text->set_y(std::floor((h - lh) * 0.5 + 0.5));
   addChild(__text);
+  fitLabel();
   addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &StringButton::init));
   addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &StringButton::destroy));
 }
@@ -66,7 +72,53 @@ void StringButton::destroy(const rt::Ref<rt::Event>&) {
 }
 
 void StringButton::updateLabel(const rt::Ref<rt::Event>&) {
-  if (__text && __label) __text->setText(__label->get().toString());
+  if (!__text || !__label) return;
+  if (!shrunk_) {
+    __text->setText(__label->get().toString());
+    fitLabel();
+    return;
+  }
+  // A shrunk label is laid out anew: the new text may fit as it is.
+  const double shift = __text->get_x() - fitX_;
+  auto fresh = makeLabel(textWidth_, textOf(__label), align_);
+  fresh->set_x(shift);
+  fresh->set_y(std::floor((height_ - defaultLineHeight()) * 0.5 + 0.5));
+  const int32_t at = getChildIndex(__text);
+  removeChild(__text);
+  addChildAt(fresh, at);
+  __text = fresh;
+  shrunk_ = false;
+  fitX_ = 0;
+  fitLabel();
+}
+
+void StringButton::fitLabel() {
+  // Only a label that wrapped onto more lines than the button holds: one
+  // line a little higher than a low row stays as it is.
+  if (!__text || !__label || !(__text->textHeight() > std::max(height_, defaultLineHeight()))) return;
+  // The label wraps past the button (a word longer than the button is wide,
+  // as some languages have): it is drawn on one line, smaller, centred.
+  auto line = rt::make<MyFormattedText>(textWidth_, false, textOf(__label), align_);
+  const rt::Ref<orvex::display::Rectangle2D> b = line->bounds;
+  const double left = b ? b->x.toFloat() : 0, width = b ? b->width.toFloat() : 0;
+  const double room = textWidth_ - 2 * LABEL_MARGIN;
+  if (!(width > 0) || room <= 0) return;
+  const double scale = std::min(1.0, room / width);
+  const double shift = __text->get_x();
+  line->set_scaleX(scale);
+  line->set_scaleY(scale);
+  // Centred on the span the label is laid out in (or at its start or end).
+  double x = LABEL_MARGIN - left * scale;
+  if (align_ == 1) x = (textWidth_ - width * scale) * 0.5 - left * scale;
+  else if (align_ == 2) x = textWidth_ - LABEL_MARGIN - (left + width) * scale;
+  fitX_ = x;
+  line->set_x(shift + x);
+  line->set_y(std::floor((height_ - defaultLineHeight() * scale) * 0.5 + 0.5));
+  const int32_t at = getChildIndex(__text);
+  removeChild(__text);
+  addChildAt(line, at);
+  __text = line;
+  shrunk_ = true;
 }
 
 bool StringButton::onClick() {

@@ -5,7 +5,11 @@
 // handler's onSelect; hovering reports onHover(str), losing the hover
 // onHover(null). The label is laid out in `textWidth` (w when below 0) and
 // one line is centred vertically by the default font's line height, so a
-// wrapped label runs downwards from the same y.
+// wrapped label runs downwards from the same y. A label that would wrap past
+// the button's height (a word wider than the button, as in some languages)
+// is laid out on one line instead, drawn smaller to fit textWidth less
+// LABEL_MARGIN at each side and centred on the button's height; a new text
+// is fitted again.
 //
 // The label follows its text only while the button is on the stage: reaching
 // the stage drops any earlier subscription and subscribes to "updated";
@@ -30,6 +34,9 @@ class StringButton : public controls::Button {
                double textWidth = -1);
   explicit StringButton(rt::EmptyTag) {}
 
+  // Pixels kept free of a shrunk label at each side.
+  static constexpr double LABEL_MARGIN = 1;
+
   rt::Ref<rt::Object> handler;
   rt::String str;
   rt::Ref<MyFormattedText> __text;
@@ -42,6 +49,14 @@ class StringButton : public controls::Button {
   void updateLabel(const rt::Ref<rt::Event>& event);
 
  private:
+  // Draws a label that wraps past the button on one line, smaller.
+  void fitLabel();
+
+  double height_ = 0;
+  double textWidth_ = 0;
+  int32_t align_ = 1;
+  bool shrunk_ = false;
+  double fitX_ = 0;  // the x a shrunk label was centred at (owners may shift it further)
   rt::Ref<rt::Function> updated_;
   rt::Ref<rt::Function> updatedListener();
 };

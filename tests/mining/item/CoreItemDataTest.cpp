@@ -80,6 +80,7 @@ TEST_F(CoreItemDataTest, TypesAndPlainItems) {
 
   // Colour, light and a modifier.
   EXPECT_EQ(def("copper")->color, 0xD98C4A);
+  loadFile("placed_items.xml");
   ASSERT_TRUE(def("lantern")->light);
   EXPECT_TRUE(ItemInfo::hasModifiers(def("ember_gem")));
   EXPECT_FALSE(def("letter")->canStore());

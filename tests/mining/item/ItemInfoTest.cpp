@@ -221,15 +221,19 @@ TEST_F(ItemInfoTest, AliasValuesOutsideSixteenBitsAreClamped) {
 }
 
 TEST_F(ItemInfoTest, TheCoreItemDataLoads) {
-  std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/items.xml");
-  ASSERT_TRUE(in) << "items.xml";
-  std::stringstream text;
-  text << in.rdbuf();
-  rt::Ref<rt::Xml> data = rt::Xml::parseElement(rt::String(text.str()));
-  rt::Dynamic it(data->elements());
-  while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
-    load(rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>()->toString().std());
+  // The item types and basics, then the items with actions (the sling and its ember alias), in the mod's order.
+  for (const char* file : {"items.xml", "action_items.xml"}) {
+    std::ifstream in(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs/" + file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    rt::Ref<rt::Xml> data = rt::Xml::parseElement(rt::String(text.str()));
+    rt::Dynamic it(data->elements());
+    while (rt::Reflect::callField(it, rt::Atom("hasNext"), {}).toBool())
+      load(rt::Reflect::callField(it, rt::Atom("next"), {}).cast<rt::Xml>()->toString().std());
+  }
   EXPECT_EQ(count("No Item found"), 0);
+  EXPECT_EQ(count("Overwrite Item"), 0);
   EXPECT_EQ(ItemCategory::type_array->get(1)->id.std(), "weapon");
   EXPECT_EQ(item("iron_pickaxe")->slots->length(), 1);
   EXPECT_TRUE(rt::as<mining::item::Equipment>(item("iron_pickaxe")));
@@ -238,7 +242,8 @@ TEST_F(ItemInfoTest, TheCoreItemDataLoads) {
   auto sling = ItemInfo::getAlias(rt::String("ember_sling"));
   ASSERT_TRUE(sling);
   EXPECT_EQ(item("sling")->getLight(sling->getCustomName())->color, 0xFF6030);
-  EXPECT_EQ(item("sling")->getProjectile()->get(rt::String("speed")).std(), "6");
+  EXPECT_EQ(sling->info.get(), item("sling").get()) << "the alias is of the sling that stays defined";
+  EXPECT_EQ(item("sling")->get_attr(rt::String("projectile")).std(), "sling_stone");
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST_F(ItemRendererTest, CountsUseTheLargeNumberFormatAndFollowUpdates) {
   renderer->update(r, rt::Dynamic(rt::make<ItemParent>(nullptr, gem, 3000, 0, rt::String())));
   EXPECT_EQ(r->count->get().toString().std(), "3K");
   EXPECT_EQ(r->getPos()->width, 84);
-  EXPECT_EQ(r->getPos()->height, ItemRenderer::lineHeight());
+  // A row is a line high, but never lower than the item's icon.
+  EXPECT_EQ(r->getPos()->height, std::max(ItemRenderer::lineHeight(), 16.0));
 }
 
 TEST_F(ItemRendererTest, TheItemOrItsCategoryMayHideTheCount) {
@@ -271,7 +272,7 @@ TEST_F(StickyRowTest, TheStarFollowsTheStickySetWhileOnTheStage) {
   auto none = rt::as<mining::ui::StickyButton>(r->create(rt::Dynamic(), 0, 0));
   ASSERT_TRUE(a && a->star && b && none);
   EXPECT_EQ(a->star->get_scaleX(), 0.5);
-  EXPECT_EQ(a->star->get_y(), std::floor(ItemRenderer::lineHeight() - 8 + 0.5));
+  EXPECT_EQ(a->star->get_y(), std::floor(ItemRenderer::rowHeight() - 8 + 0.5));
   auto stage = platform::Lib::stage();
   stage->addChild(a);
   stage->addChild(none);
@@ -298,7 +299,7 @@ TEST_F(StickyRowTest, ASmallSheetStarKeepsItsSize) {
       r->create(rt::Dynamic(rt::make<ItemParent>(nullptr, gem, 1, 0, rt::String())), 0, 0));
   ASSERT_TRUE(row && row->star);
   EXPECT_EQ(row->star->get_scaleX(), 1);
-  EXPECT_EQ(row->star->get_y(), std::floor(ItemRenderer::lineHeight() - 8 + 0.5));
+  EXPECT_EQ(row->star->get_y(), std::floor(ItemRenderer::rowHeight() - 8 + 0.5));
 }
 
 }  // namespace
