@@ -25,12 +25,6 @@ struct EventDispatcher::Entry {
 };
 
 namespace {
-// Where an entry of the given priority and seq sits: entries are ordered by
-// priority (higher first), then seq, so the pair finds it by binary search.
-struct Slot {
-  uint64_t seq;
-  int32_t priority;
-};
 // Lists at least this long keep an index by listener key, so that adding and
 // removing does not compare the new listener with every entry.
 constexpr size_t kIndexFrom = 16;
@@ -44,6 +38,13 @@ constexpr int32_t kCompactFrom = 16;
 // may still name tombstones (they are skipped) until the next compaction
 // rebuilds it.
 struct EventDispatcher::PhaseList {
+  // Where an entry of the given priority and seq sits: entries are ordered
+  // by priority (higher first), then seq, so the pair finds it by binary
+  // search.
+  struct Slot {
+    uint64_t seq;
+    int32_t priority;
+  };
   std::vector<Entry> v;
   std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
   int32_t live = 0;  // entries not marked removed
@@ -263,7 +264,7 @@ void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener,
   ++l.inserts;
   ++ph.live;
   if (ph.index)
-    ph.index->emplace(key, Slot{seq, priority});
+    ph.index->emplace(key, PhaseList::Slot{seq, priority});
   else if (v.size() >= kIndexFrom)
     ph.rebuildIndex();
 }
@@ -288,10 +289,10 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
   };
   if (ph.index) {
     // Collected first: taking out edits the index being searched.
-    std::vector<Slot> slots;
+    std::vector<PhaseList::Slot> slots;
     auto range = ph.index->equal_range(key);
     for (auto it = range.first; it != range.second; ++it) slots.push_back(it->second);
-    for (const Slot& s : slots)
+    for (const PhaseList::Slot& s : slots)
       if (consider(ph.at(s))) break;
   } else {
     for (Entry& en : ph.v)
