@@ -7,21 +7,22 @@
 // name): 100, 1,000 and 10,000 objects each add a weak binding and remove it
 // again (in the order they came, the way an area's objects go), with a
 // dispatch between the adds and the removals. Counters ns_per_object_N (one
-// add and one remove, fastest of the runs) and growth, the 10,000-object
+// add and one remove, fastest of the runs, in processor time) and growth, the 10,000-object
 // figure over the 100-object one (the goal: at most 2, a cost per object
 // that does not grow with their number). BM_FrameHubListeners does the same
 // with the frame hub's enter-frame list (orvexfl::OrvexFL).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "orvexfl/OrvexFL.hpp"
 #include "runtime/Function.hpp"
 
 #include "Require.hpp"
+#include "ThreadClock.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 
@@ -92,15 +93,16 @@ void BM_DispatchNoListenersAtAll(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchNoListenersAtAll);
 
-// Fastest of the runs of `body(n)`, in ns per object.
+// Fastest of the runs of `body(n)`, in ns of the thread's processor time per
+// object (a busy machine's waits do not count).
 template <class F>
 double bestPerObject(int n, F&& body) {
   double best = std::numeric_limits<double>::infinity();
   for (int r = 0; r < 5; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::threadSeconds();
     body(n);
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / n);
+    const double t1 = bench::threadSeconds();
+    best = std::min(best, (t1 - t0) * 1e9 / n);
   }
   return best;
 }

@@ -543,12 +543,20 @@ class Builder {
           // it, and without a cell the whole node runs on the tree.
           Label skip;
           guard(n, dst, skip);
+          const Node* rhs = n->a;
+          if (rhs->op == NodeOp::Name && rhs->local < 0 && rhs->name.slot < 0 && rhs->name.cap >= 0) {
+            // Another captured name (a closure's own parameter of its maker,
+            // say): read in place from its cell too.
+            emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            place(skip);
+            break;
+          }
           int32_t old = Bytecode::kCellValue;
-          if (!plain(n->a)) {
+          if (!plain(rhs)) {
             old = temp();
             use(skip, emit(VmOp::CapLoad, old, n->name.cap, dst, 0, n), 3, false);
           }
-          const int32_t y = operand(n->a);
+          const int32_t y = operand(rhs);
           emit(VmOp::CapCompound, dst, old, y, n->name.cap, n);
           place(skip);
           break;

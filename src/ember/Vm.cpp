@@ -984,7 +984,9 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     // The running closure holds its cells (and the running call holds the
     // closure): the cell is updated where it is, with no count taken.
     Cell* cell = f->caps[ip->d].get();
-    if (!cell) [[unlikely]] {
+    Cell* right = nullptr;
+    if (ip->b == Bytecode::kCellValueCapturedRight) right = f->caps[ip->c].get();
+    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight)) [[unlikely]] {
       const Node* n = ip->n;
       if (ip->a >= 0)
         R[ip->a] = n->run(n, *f);
@@ -993,8 +995,9 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       VM_NEXT;
     }
     Dynamic& s = cell->r;
-    const Dynamic& x = ip->b == Bytecode::kCellValue ? s : V(ip->b);
-    const Dynamic& y = V(ip->c);
+    const Dynamic& x =
+        ip->b == Bytecode::kCellValue || ip->b == Bytecode::kCellValueCapturedRight ? s : V(ip->b);
+    const Dynamic& y = right ? right->r : V(ip->c);
     const Op c = ip->n->code;
     double u, w;
     if (c == Op::AssignAdd && x.isInt() && y.isInt()) {
@@ -1006,9 +1009,10 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
                    : c == Op::AssignSub ? u - w
                    : c == Op::AssignMul ? u * w
                                         : u / w);
-    } else if (c == Op::AssignAdd && &x == &s && x.isString()) {
+    } else if (c == Op::AssignAdd && &x == &s && &y != &s && x.isString()) {
       // Text appended to the cell's own string: in place when the cell
-      // holds the only reference to it.
+      // holds the only reference to it (not the cell's own text appended
+      // to itself).
       Operators::appendTo(s, y);
       in->chargeText(s);
     } else {

@@ -213,6 +213,8 @@ TEST(EmberVm, CompoundAssignmentsToCapturedNames) {
       {"var s = 'k'; var a = [s]; var f = function() { s += 'z'; return a[0] + s; }; f()", "String:kkz"},
       {"var c = 1; var g = function() { c = 100; return 5; }; var f = function() { c += g(); return c; }; f()", "Int:6"},
       {"var c = 2; var f = function() { c *= c + 1; return c; }; f(); f()", "Int:42"},
+      {"var s = 'ab'; var f = function() { s += s; return s; }; f(); f()", "String:abababab"},
+      {"var c = 3; var f = function() { c *= c; c -= c / 2; return c; }; f()", "Float:4.5"},
       {"var c = 2147483647; var f = function() { c += 1; return c; }; f()", "Float:2147483648"},
       {"var c = null; var f = function() { c += 'x'; return c; }; f()", "String:nullx"},
       {"var c = {}; var f = function() { c -= 1; return c; }; f()", "Float:NaN"},
@@ -551,6 +553,8 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) for (j in 0...2) s = s + 1; s"), "Int:42") << path;
     EXPECT_EQ(calls, 9) << path;
     EXPECT_EQ(run(*in, "var t = 0; var k = 0; while (k < 4) { t += 1; k++; } t"), "Int:4") << path;
+    EXPECT_EQ(run(*in, "var t = 0; var f = function() { t += 1; t -= 0; }; for (k in 0...4) f(); t"), "Int:4") << path;
+    EXPECT_EQ(calls, 9) << path;
     in->initOps();
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:3") << path;
     // A loop that calls out, inside a loop that does not: the inner calls
@@ -577,6 +581,8 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"<", "function f(n) { swap(); if (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"<", "function f(n) { swap(); while (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
+      {"-", "var c = 5; var f = function() { swap(); c -= 1; return c; }; f()", "Int:42"},
+      {"+", "var c = 5; var f = function(n) { swap(); c += n; return c; }; f(1)", "Int:42"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {
