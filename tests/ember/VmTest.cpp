@@ -581,8 +581,8 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"<", "function f(n) { swap(); if (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"<", "function f(n) { swap(); while (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
-      {"-", "var c = 5; var f = function() { swap(); c -= 1; return c; }; f()", "Int:42"},
-      {"+", "var c = 5; var f = function(n) { swap(); c += n; return c; }; f(1)", "Int:42"},
+      {"-=", "var c = 5; var f = function() { swap(); return c -= 1; }; f()", "Int:42"},
+      {"+=", "var c = 5; var f = function(n) { swap(); return c += n; }; f(1)", "Int:42"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {
