@@ -10,7 +10,7 @@
 //   closures  100 closures held in an array, each called 2,000 times
 //   object    field reads and method calls on a bound game object
 //   string    building a string piece by piece
-// and four written as a mod's author would write them, without the
+// and five written as a mod's author would write them, without the
 // interpreter's fast paths in mind (each Lua side as idiomatic Lua):
 //   modFib      fib(27) with an if block and "<=", a local function in Lua
 //   modIntLoops counting primes below 30,000 by trial division in while loops
@@ -22,7 +22,10 @@
 //               variable and called once, then 50,000 counters made by a
 //               function returning a closure over its own local, each called
 //               twice
-// BM_EmberModderGeomean gives the geometric mean of those four ratios.
+//   modCounters a thousand counters made by a function returning a closure
+//               that adds its step to its captured count ("+=" on a captured
+//               name), each called a thousand times
+// BM_EmberModderGeomean gives the geometric mean of those five ratios.
 // Counters: ember_ms (fastest run of the script in this process, in
 // processor time of the running thread, as Lua's os.clock counts it: waiting
 // for a processor on a busy machine does not count) and allocs_per_run, the
@@ -378,6 +381,51 @@ const Workload kModClosures{
     modClosuresResult(),
 };
 
+// A thousand counters, each made by a function returning a closure that
+// adds its step to a captured variable, each called a thousand times.
+double modCountersResult() {
+  int64_t total = 0;
+  for (int64_t i = 0; i < 1000; ++i) total += 1000 * (i % 7 + 1);
+  return static_cast<double>(total);
+}
+
+const Workload kModCounters{
+    "function makeCounter(step) {\n"
+    "  var count = 0;\n"
+    "  return function() {\n"
+    "    count += step;\n"
+    "    return count;\n"
+    "  };\n"
+    "}\n"
+    "var total = 0;\n"
+    "for (i in 0...1000) {\n"
+    "  var next = makeCounter(i % 7 + 1);\n"
+    "  var last = 0;\n"
+    "  for (j in 0...1000) {\n"
+    "    last = next();\n"
+    "  }\n"
+    "  total += last;\n"
+    "}\n"
+    "total;\n",
+    "local total = 0\n"
+    "  for i = 0, 999 do\n"
+    "    local nextValue = makeCounter(i % 7 + 1)\n"
+    "    local last = 0\n"
+    "    for j = 1, 1000 do\n"
+    "      last = nextValue()\n"
+    "    end\n"
+    "    total = total + last\n"
+    "  end",
+    "local function makeCounter(step)\n"
+    "  local count = 0\n"
+    "  return function()\n"
+    "    count = count + step\n"
+    "    return count\n"
+    "  end\n"
+    "end",
+    modCountersResult(),
+};
+
 const char* luaProgram() {
 #ifdef CRAGMERE_LUA_PROGRAM
   return CRAGMERE_LUA_PROGRAM;
@@ -403,8 +451,9 @@ const NamedWorkload kWorkloads[] = {
     {"fib", &kFib},          {"sum", &kSum},           {"intLoops", &kIntLoops}, {"floatLoops", &kFloatLoops},
     {"array", &kArray},      {"closures", &kClosures}, {"object", &kObject},     {"string", &kString},
     {"modFib", &kModFib},    {"modIntLoops", &kModIntLoops}, {"modArray", &kModArray}, {"modClosures", &kModClosures},
+    {"modCounters", &kModCounters},
 };
-// The engine's own eight, then the mod author's four.
+// The engine's own eight, then the mod author's five.
 constexpr size_t kEngineWorkloads = 8;
 
 const Workload* workloadNamed(const char* name) {
@@ -675,11 +724,13 @@ void BM_EmberModderFib(benchmark::State& s) { runWorkload(s, "modFib"); }
 void BM_EmberModderIntLoops(benchmark::State& s) { runWorkload(s, "modIntLoops"); }
 void BM_EmberModderArray(benchmark::State& s) { runWorkload(s, "modArray"); }
 void BM_EmberModderClosures(benchmark::State& s) { runWorkload(s, "modClosures"); }
+void BM_EmberModderCounters(benchmark::State& s) { runWorkload(s, "modCounters"); }
 
 BENCHMARK(BM_EmberModderFib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberModderIntLoops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberModderArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmberModderClosures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmberModderCounters)->Unit(benchmark::kMillisecond);
 
 // The geometric mean of the ratios against lua5.4 of the workloads
 // [from, to) of kWorkloads (the goal: at most 1.0), from the same comparisons

@@ -6,7 +6,9 @@
 // game's save and load over the records' (goal: at most 1.3).
 //
 // A second benchmark loads the save of a played game of the game's own data
-// and of a new game against inflating that save (see BM_LoadPlayedGameVsInflate).
+// and of a new game against inflating that save (see BM_LoadPlayedGameVsInflate);
+// a third the saves of bases of 100 to 10,000 objects, as a first load and
+// as a reload, with the time per object (BM_LoadPlayedBaseVsInflate).
 #include <benchmark/benchmark.h>
 
 #include "GameSession.hpp"
@@ -259,5 +261,106 @@ BENCHMARK(BM_LoadPlayedGameVsInflate)->Unit(benchmark::kMillisecond)->Iterations
 // "ratio" as above (the load alone), "first_frame_ms" that frame's cost.
 void BM_LoadPlayedGameThenFirstFrame(benchmark::State& state) { loadVsInflate(state, true, true); }
 BENCHMARK(BM_LoadPlayedGameThenFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A base a player (or a modder's save) builds up: rows of structures on the
+// surface either side of the player, items dropped on the ground and bushes
+// and trees planted, made through the game's own calls until the area holds
+// `objects` objects (whatever place a structure refuses is skipped). The
+// objects the area then holds.
+int32_t buildBase(const rt::Ref<mining::Player>& player, const rt::Ref<mining::world::Area>& area, int32_t objects) {
+  auto count = [&] {
+    int32_t n = area->objects ? area->objects->objectList->length() : 0;
+    if (area->structures) n += area->structures->objectList->length();
+    return n;
+  };
+  const int32_t px = player->xPos / 16, py = player->yTile / 16;
+  const char* structures[] = {"signpost", "crafting_table", "herb_rack"};
+  const char* items[] = {"copper_ore", "iron_ore", "coal", "peat", "iron_bar", "copper_bar"};
+  const char* plants[] = {"berry_bush", "oak", "pine"};
+  for (int32_t i = 0; count() < objects && i < 4 * objects; ++i) {
+    // Spread along the surface, alternating sides, a cell apart.
+    const int32_t x = (px + ((i % 2) ? 1 : -1) * (12 + i / 2)) * 16;
+    const int32_t y = py * 16;
+    switch (i % 3) {
+      case 0: {
+        auto info = rt::as<mining::structure::StructureInfo>(
+            mining::structure::StructureInfo::get(rt::String(structures[(i / 3) % 3])));
+        if (!info) break;
+        if (rt::Ref<mining::structure::Structure> st = info->create(x, y)) area->addStructure(st, player);
+        break;
+      }
+      case 1:
+        if (rt::Ref<mining::world::ObjectInfo> info = mining::world::ObjectInfo::get(rt::String(items[(i / 3) % 6])))
+          if (auto o = rt::as<mining::world::BaseObject>(info->create(rt::Dynamic(x), rt::Dynamic(y)))) area->addObject(o);
+        break;
+      default:
+        if (rt::Ref<mining::world::ObjectInfo> info = mining::world::ObjectInfo::get(rt::String(plants[(i / 3) % 3])))
+          if (auto o = rt::as<mining::world::BaseObject>(info->create(rt::Dynamic(x), rt::Dynamic(y)))) area->addObject(o);
+        break;
+    }
+  }
+  return count();
+}
+
+// A played game grown into a base of about state.range(0) objects
+// (structures, dropped items and plants; see buildBase), saved, then loaded
+// again and again: as a first load (state.range(1) == 0: from the title
+// screen, no area shown, as "continue" loads a slot) or as a reload of the
+// area shown. Counters: objects (the area's objects and structures), load_ms
+// (mean), us_per_object (load_ms over objects) and ratio (the load over
+// inflating the save). The goal: a time per object that does not grow with
+// the base (the 10,000-object one within 1.5 times the 100-object one) and
+// at most 5 us an object on a first load.
+void BM_LoadPlayedBaseVsInflate(benchmark::State& state) {
+  const int32_t want = static_cast<int32_t>(state.range(0));
+  const bool first = state.range(1) == 0;
+  bench::GameSession session;
+  if (!bench::require(state, session.begin(), "no game session")) return;
+  rt::Ref<mining::Player> player =
+      session.app->loadData(nullptr, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+  if (!bench::require(state, player != nullptr, "no new game began")) {
+    session.end();
+    return;
+  }
+  rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  for (int i = 0; i < 30; ++i) stage->broadcastEnterFrame();
+  auto here = [] { return rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer)->area; };
+  const int32_t objects = buildBase(player, here(), want);
+  for (int i = 0; i < 50; ++i) {
+    platform::Lib::advanceTime(20);
+    stage->broadcastEnterFrame();
+  }
+  rt::Ref<rt::io::Bytes> save = mining::Main::makeSave(rt::Dynamic(player), nullptr, here());
+  rt::Ref<rt::io::Bytes> stored = rt::io::Zlib::compress(save);
+  double load = 0, inflate = 0;
+  bool loaded = true;
+  for (auto _ : state) {
+    if (first) {  // untimed: the timed parts are measured on their own
+      player = nullptr;
+      mining::Main::titleScreen();
+      rt::CycleCollector::maybeCollect();
+    }
+    inflate += bench::threadSecondsOf([&] { benchmark::DoNotOptimize(rt::io::Zlib::uncompress(stored).get()); });
+    load += bench::threadSecondsOf([&] {
+      player = session.app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+    });
+    loaded = loaded && player != nullptr;
+    rt::CycleCollector::maybeCollect();
+  }
+  bench::require(state, loaded && objects >= want * 9 / 10, "the base was not built or the save did not load");
+  const double ms = load * 1000 / static_cast<double>(state.iterations());
+  state.counters["objects"] = objects;
+  state.counters["load_ms"] = ms;
+  state.counters["us_per_object"] = objects > 0 ? ms * 1000 / objects : 0;
+  state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
+  state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
+  player = nullptr;
+  session.end();
+}
+BENCHMARK(BM_LoadPlayedBaseVsInflate)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"objects", "reload"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

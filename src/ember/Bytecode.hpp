@@ -88,6 +88,8 @@ enum class VmOp : uint8_t {
   SubK,
   StopTest,  // R[a] a stop value (held in a name, say): break jumps to b, continue to c (< 0: fail), return returns; else jump to d
   TickJump,  // one step of the run budget, then jump to a (a while loop's way back, past its Tick)
+  CapLoad,   // R[a] = the value in captured cell b; no cell: R[c] = tree value of n (c < 0: dropped), jump to d
+  CapCompound,  // captured cell d = V(b) (b == kCellValue: the cell's value; kCellValueCapturedRight: also c is a captured cell) <n->code>= V(c), R[a] = the result (a < 0: dropped); no cell: as the tree runs n
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)
@@ -115,6 +117,11 @@ struct Instr {
 
 struct Bytecode {
   static constexpr int32_t kNone = INT32_MIN;
+  // CapCompound's b: the old value is the cell's own, read in place; with
+  // kCellValueCapturedRight the right side too is read in place, from the
+  // captured cell c.
+  static constexpr int32_t kCellValue = INT32_MIN + 1;
+  static constexpr int32_t kCellValueCapturedRight = INT32_MIN + 2;
   std::vector<Instr> code;
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first

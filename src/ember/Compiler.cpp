@@ -314,6 +314,10 @@ class Builder {
     return r.slot >= 0 && r.definite && !code_.cell[static_cast<size_t>(r.slot)];
   }
   bool localTarget(const Node* n) const { return n->targetKind == K::EIdent && ownSlot(n->name); }
+  // A name of the running closure's captured cells.
+  static bool capturedTarget(const Node* n) {
+    return n->targetKind == K::EIdent && n->name.slot < 0 && n->name.cap >= 0;
+  }
   static bool plain(const Node* n) { return n->op == NodeOp::Const || n->op == NodeOp::Name; }
 
   // --- operator table check --------------------------------------------------------------
@@ -532,6 +536,31 @@ class Builder {
         break;
       }
       case NodeOp::Compound: {
+        if (capturedTarget(n)) {
+          // A captured name is updated in its cell. A right side that is not
+          // a constant or a name may run code that writes the cell (another
+          // closure over it): the old value is read first, as the tree reads
+          // it, and without a cell the whole node runs on the tree.
+          Label skip;
+          guard(n, dst, skip);
+          const Node* rhs = n->a;
+          if (rhs->op == NodeOp::Name && rhs->local < 0 && rhs->name.slot < 0 && rhs->name.cap >= 0) {
+            // Another captured name (a closure's own parameter of its maker,
+            // say): read in place from its cell too.
+            emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            place(skip);
+            break;
+          }
+          int32_t old = Bytecode::kCellValue;
+          if (!plain(rhs)) {
+            old = temp();
+            use(skip, emit(VmOp::CapLoad, old, n->name.cap, dst, 0, n), 3, false);
+          }
+          const int32_t y = operand(rhs);
+          emit(VmOp::CapCompound, dst, old, y, n->name.cap, n);
+          place(skip);
+          break;
+        }
         if (!localTarget(n)) return eval(n, dst);
         Label skip;
         guard(n, dst, skip);

@@ -477,9 +477,9 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK, &&L_StopTest, &&L_TickJump,
+          &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::TickJump) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::CapCompound) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -965,6 +965,63 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       R[ip->a] = std::move(v);
     }
     VM_NEXT;
+  }
+  VM_CASE(CapLoad) {
+    if (Cell* c = f->caps[ip->b].get()) [[likely]] {
+      R[ip->a] = c->r;
+      VM_NEXT;
+    }
+    // No cell (a name of the variables): the whole node runs on the tree.
+    const Node* n = ip->n;
+    if (ip->c >= 0)
+      R[ip->c] = n->run(n, *f);
+    else
+      n->run(n, *f);
+    ip = VM_AT(ip->d);
+    VM_DISPATCH;
+  }
+  VM_CASE(CapCompound) {
+    // The running closure holds its cells (and the running call holds the
+    // closure): the cell is updated where it is, with no count taken.
+    Cell* cell = f->caps[ip->d].get();
+    Cell* right = nullptr;
+    if (ip->b == Bytecode::kCellValueCapturedRight) right = f->caps[ip->c].get();
+    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight)) [[unlikely]] {
+      const Node* n = ip->n;
+      if (ip->a >= 0)
+        R[ip->a] = n->run(n, *f);
+      else
+        n->run(n, *f);
+      VM_NEXT;
+    }
+    Dynamic& s = cell->r;
+    const Dynamic& x =
+        ip->b == Bytecode::kCellValue || ip->b == Bytecode::kCellValueCapturedRight ? s : V(ip->b);
+    const Dynamic& y = right ? right->r : V(ip->c);
+    const Op c = ip->n->code;
+    double u, w;
+    if (c == Op::AssignAdd && x.isInt() && y.isInt()) {
+      putIntegral(s, static_cast<int64_t>(x.rawInt()) + y.rawInt());
+    } else if ((c == Op::AssignAdd || c == Op::AssignSub || c == Op::AssignMul || c == Op::AssignDiv) &&
+               floatOf(x, u) && floatOf(y, w)) {
+      // As Compound: two numbers by the float-storage rule.
+      putNumber(s, c == Op::AssignAdd   ? u + w
+                   : c == Op::AssignSub ? u - w
+                   : c == Op::AssignMul ? u * w
+                                        : u / w);
+    } else if (c == Op::AssignAdd && &x == &s && &y != &s && x.isString()) {
+      // Text appended to the cell's own string: in place when the cell
+      // holds the only reference to it (not the cell's own text appended
+      // to itself).
+      Operators::appendTo(s, y);
+      in->chargeText(s);
+    } else {
+      Dynamic v = c == Op::AssignAdd ? Exec::add(x, y) : compound(c, x, y);
+      in->chargeText(v);
+      s = std::move(v);
+    }
+    if (ip->a >= 0) R[ip->a] = s;
+    VM_NEXT_HELD;
   }
   VM_CASE(CallName) {
     {

@@ -18,7 +18,7 @@ rt::Ref<rt::Function> defaultPauseTest() {
 }  // namespace
 
 rt::Ref<rt::Function> OrvexFL::isPaused = defaultPauseTest();
-rt::Ref<rt::Array<FrameListener>> OrvexFL::listeners;
+OrvexFLListeners OrvexFL::listeners;
 rt::Ref<rt::Array<FrameListener>> OrvexFL::listeners_modify;
 rt::Ref<rt::Array<bool>> OrvexFL::listeners_add;
 bool OrvexFL::dispatching = false;
@@ -43,11 +43,7 @@ void OrvexFL::addEnterFrame(const FrameListener& listener, bool first) {
     deferChange(listener, true);
     return;
   }
-  if (!listeners) listeners = rt::make<rt::Array<FrameListener>>();
-  if (first)
-    listeners->unshift(listener);
-  else
-    listeners->push(listener);
+  listeners.add(listener, first);
 }
 
 void OrvexFL::addEnterFrame(EnterFrameHandler* listener, bool first) { addEnterFrame(FrameListener(listener), first); }
@@ -62,7 +58,7 @@ void OrvexFL::removeEnterFrame(const FrameListener& listener) {
     deferChange(listener, false);
     return;
   }
-  if (listeners) listeners->remove(listener);
+  listeners.remove(listener);
 }
 
 void OrvexFL::removeEnterFrame(EnterFrameHandler* listener) { removeEnterFrame(FrameListener(listener)); }

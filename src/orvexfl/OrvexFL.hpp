@@ -32,6 +32,7 @@
 
 #include "orvexfl/EnterFrameHandler.hpp"
 #include "orvexfl/FrameListener.hpp"
+#include "orvexfl/OrvexFLListeners.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/geom/Point.hpp"
@@ -53,7 +54,9 @@ class OrvexFL : public rt::Object {
   // hasWindow). The game shell installs its own.
   static rt::Ref<rt::Function> isPaused;
   // The registered listeners in call order; null until the first direct add.
-  static rt::Ref<rt::Array<FrameListener>> listeners;
+  // Reads as the array (see OrvexFLListeners for what keeps its adds and
+  // removes cheap).
+  static OrvexFLListeners listeners;
   // Changes requested during a walk, in request order, and whether each one
   // is an add (true) or a remove (false). Created on the first request and
   // reused.
@@ -75,7 +78,8 @@ class OrvexFL : public rt::Object {
 
   // Registers a listener, in front of all others when `first`. During a walk
   // the request is recorded and applied after it (always at the end). No
-  // check for duplicates; a null listener is ignored.
+  // check for duplicates; a null listener is ignored. O(1) amortised, and
+  // so is a removal (also of a listener that is not registered).
   static void addEnterFrame(EnterFrameHandler* listener, bool first = false);
   static void addEnterFrame(const rt::Ref<rt::Object>& listener, bool first = false);
   static void addEnterFrame(const FrameListener& listener, bool first = false);

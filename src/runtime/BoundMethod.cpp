@@ -7,7 +7,8 @@ namespace rt {
 BoundMethod::BoundMethod(Object* target, const Member* method, bool owned)
     : target_(target), method_(method), owned_(owned) {
   if (owned_ && target_) target_->retain();
-  identity_ = target_;
+  // Bindings without a target are equal by method alone: the method is their key.
+  identity_ = target_ ? static_cast<const void*>(target_) : static_cast<const void*>(method_);
   RunBudget::noteObject(sizeof(BoundMethod));  // a method value a script keeps costs its block
 }
 
@@ -26,7 +27,7 @@ void BoundMethod::__clearRefs() {
   if (owned_ && target_) {
     Object* gone = target_;
     target_ = nullptr;
-    identity_ = nullptr;
+    identity_ = method_;
     gone->release();
   }
 }

@@ -230,6 +230,11 @@ void ClassInfo::registerClass(ClassInfo& c) {
   failBinding({registrationError(c)});
 }
 
+// The test suites call this once at start (so a broken table shows at once
+// and the statics' start-up values are recorded first). The game program
+// does not: each table is built when its class is first asked, which keeps
+// start-up from building the many tables a session never uses; the suites'
+// check of every table stands in for the program's own.
 void ClassInfo::buildAll() {
   for (const ClassInfo* c : all()) c->ensureBuilt();
 }

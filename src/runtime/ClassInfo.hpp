@@ -98,9 +98,10 @@ class ClassInfo {
   // with no conversion. Runs the table (not the flattening) when it has not
   // run yet. Building a table with mistakes prints them and aborts.
   std::vector<std::string> tableErrors() const;
-  // Builds (and so checks) every registered table. Programs call it once at
-  // start, so a broken table shows at once and every static's start-up value
-  // is recorded before anything changes it.
+  // Builds (and so checks) every registered table. The test suites call it
+  // once at start, so a broken table shows at once and every static's
+  // start-up value is recorded before anything changes it; the game program
+  // builds each table when its class is first asked.
   static void buildAll();
   // Puts every registered static field of every class back to the value it
   // held when its table was built: the start-up value for programs that

@@ -1,6 +1,7 @@
 #include "runtime/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,27 +12,85 @@ namespace rt {
 
 // One registration. `seq` numbers registrations of a type in order; a walk
 // calls only entries older than the walk. `removed` marks an entry taken out
-// while a dispatch of its type runs (it is erased when the last one ends).
+// (a tombstone): while a dispatch of its type runs it keeps its function (the
+// walk may be calling it); otherwise the function is let go at once and only
+// the slot stays until the list is compacted. `key` is the listener's
+// equality key when it was registered (Function::listenerKey).
 struct EventDispatcher::Entry {
   Ref<Function> fn;
+  const void* key;
   uint64_t seq;
   int32_t priority;
   bool removed;
 };
 
-// The listeners of one event type: [0] plain, [1] capture, each sorted by
-// priority (higher first), then seq. While `depth` > 0 entries are never
-// erased, only marked, so a walk's indices move only by insertions (counted
-// by `inserts`), and the walk finds its place again by seq.
+namespace {
+// Lists at least this long keep an index by listener key, so that adding and
+// removing does not compare the new listener with every entry.
+constexpr size_t kIndexFrom = 16;
+// A list without a dispatch compacts itself once it holds more tombstones
+// than this and than live entries (a dispatch compacts whatever it finds).
+constexpr int32_t kCompactFrom = 16;
+}  // namespace
+
+// The entries of one phase, sorted by priority (higher first), then seq.
+// `index` maps listener keys to the slots of the entries that carry them; it
+// may still name tombstones (they are skipped) until the next compaction
+// rebuilds it.
+struct EventDispatcher::PhaseList {
+  // Where an entry of the given priority and seq sits: entries are ordered
+  // by priority (higher first), then seq, so the pair finds it by binary
+  // search.
+  struct Slot {
+    uint64_t seq;
+    int32_t priority;
+  };
+  std::vector<Entry> v;
+  std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
+  int32_t live = 0;  // entries not marked removed
+  int32_t dead = 0;  // tombstones
+
+  Entry& at(const Slot& s) {
+    auto it = std::lower_bound(v.begin(), v.end(), s, [](const Entry& e, const Slot& k) {
+      return e.priority > k.priority || (e.priority == k.priority && e.seq < k.seq);
+    });
+    return *it;
+  }
+  void rebuildIndex() {
+    if (v.size() < kIndexFrom) {
+      index.reset();
+      return;
+    }
+    if (!index) index = std::make_unique<std::unordered_multimap<const void*, Slot>>();
+    index->clear();
+    index->reserve(v.size());
+    for (const Entry& e : v)
+      if (!e.removed) index->emplace(e.key, Slot{e.seq, e.priority});
+  }
+  void forgetIndexed(const Entry& e) {
+    if (!index) return;
+    auto range = index->equal_range(e.key);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second.seq == e.seq) {
+        index->erase(it);
+        return;
+      }
+    }
+  }
+};
+
+// The listeners of one event type: [0] plain, [1] capture. While `depth` > 0
+// entries are never erased, only marked, so a walk's indices move only by
+// insertions (counted by `inserts`), and the walk finds its place again by seq.
 struct EventDispatcher::TypeList {
   explicit TypeList(Atom t) : type(t) {}
   Atom type;
-  std::vector<Entry> phase[2];
+  PhaseList phase[2];
   uint64_t nextSeq = 0;
   uint32_t inserts = 0;
-  int32_t live[2] = {0, 0};  // entries not marked removed
-  int32_t depth = 0;         // walks of this list now running
-  bool dirty = false;        // has marked entries
+  int32_t depth = 0;   // walks of this list now running
+  bool dirty = false;  // has tombstones
+  int32_t live() const { return phase[0].live + phase[1].live; }
 };
 
 struct EventDispatcher::Table {
@@ -39,9 +98,8 @@ struct EventDispatcher::Table {
 };
 
 // A running walk of one list: counts it as running, keeps the dispatcher
-// alive (a listener may drop the last reference to it), and sweeps the
-// marked entries when the outermost walk of the list ends, also when a
-// listener throws.
+// alive (a listener may drop the last reference to it), and compacts the
+// list when the outermost walk of it ends, also when a listener throws.
 class EventDispatcher::Walk {
  public:
   Walk(EventDispatcher& d, TypeList& l) : d_(d), l_(l), kept_(d.tryRetain()) { ++l_.depth; }
@@ -127,41 +185,48 @@ void EventDispatcher::sweep(TypeList& l) {
   // The dropped listeners are released last, once the lists are consistent:
   // their destruction may run code that calls back into this dispatcher.
   std::vector<Ref<Function>> doomed;
-  for (auto& v : l.phase) {
+  for (PhaseList& ph : l.phase) {
+    if (ph.dead == 0) continue;
+    auto& v = ph.v;
     size_t w = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-      if (v[i].removed)
-        doomed.push_back(std::move(v[i].fn));
-      else if (w != i)
+      if (v[i].removed) {
+        if (v[i].fn) doomed.push_back(std::move(v[i].fn));
+      } else if (w != i) {
         v[w++] = std::move(v[i]);
-      else
+      } else {
         ++w;
+      }
     }
     v.resize(w);
+    ph.dead = 0;
+    ph.rebuildIndex();
   }
   l.dirty = false;
   std::unique_ptr<TypeList> gone;
-  if (l.live[0] + l.live[1] == 0) gone = detachList(l);
+  if (l.live() == 0) gone = detachList(l);
 }
 
-void EventDispatcher::dropExpired(TypeList& l, int p) {
-  auto& v = l.phase[p];
-  std::vector<Ref<Function>> doomed;  // released once the list is consistent
-  for (size_t i = 0; i < v.size();) {
-    if (v[i].removed || !v[i].fn->expired()) {
-      ++i;
-      continue;
-    }
-    --l.live[p];
-    if (l.depth > 0) {
-      v[i].removed = true;
-      l.dirty = true;
-      ++i;
-    } else {
-      doomed.push_back(std::move(v[i].fn));
-      v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+void EventDispatcher::takeOut(TypeList& l, int p, Entry& en, Ref<Function>& doomed) {
+  PhaseList& ph = l.phase[p];
+  en.removed = true;
+  --ph.live;
+  ++ph.dead;
+  l.dirty = true;
+  // Outside a dispatch nobody is calling it: let it go now (by the caller,
+  // once the lists are consistent); a running walk keeps it until the sweep.
+  if (l.depth == 0) doomed = std::move(en.fn);
+}
+
+bool EventDispatcher::settle(TypeList& l) {
+  if (l.depth > 0) return false;
+  if (l.live() == 0) {
+    std::unique_ptr<TypeList> gone = detachList(l);
+    return true;
   }
+  const int32_t dead = l.phase[0].dead + l.phase[1].dead;
+  if (dead > kCompactFrom && dead > l.live()) sweep(l);
+  return false;
 }
 
 void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener, bool useCapture,
@@ -169,16 +234,39 @@ void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener,
   if (!listener) throwNullFunction();
   TypeList& l = findOrAdd(type);
   const int p = useCapture ? 1 : 0;
-  // A dead weak binding must not count as the same listener as a new one
-  // whose target happens to sit at the same address.
-  dropExpired(l, p);
-  auto& v = l.phase[p];
-  for (const Entry& en : v)
-    if (!en.removed && sameListener(en.fn, listener)) return;  // first registration wins
-  auto pos = std::find_if(v.begin(), v.end(), [&](const Entry& x) { return x.priority < priority; });
-  v.insert(pos, Entry{listener, l.nextSeq++, priority, false});
+  PhaseList& ph = l.phase[p];
+  const void* key = listener->listenerKey();
+  std::vector<Ref<Function>> doomed;  // released once the lists are consistent
+  // An equal listener already registered wins. A dead weak binding must not
+  // count as the same listener as a new one whose target happens to sit at
+  // the same address: met here, it is taken out.
+  auto consider = [&](Entry& en) {
+    if (en.removed || en.key != key) return false;
+    if (en.fn->expired()) {
+      doomed.emplace_back();
+      takeOut(l, p, en, doomed.back());
+      return false;
+    }
+    return sameListener(en.fn, listener);
+  };
+  if (ph.index) {
+    auto range = ph.index->equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+      if (consider(ph.at(it->second))) return;
+  } else {
+    for (Entry& en : ph.v)
+      if (consider(en)) return;
+  }
+  auto& v = ph.v;
+  auto pos = std::partition_point(v.begin(), v.end(), [&](const Entry& x) { return x.priority >= priority; });
+  const uint64_t seq = l.nextSeq++;
+  v.insert(pos, Entry{listener, key, seq, priority, false});
   ++l.inserts;
-  ++l.live[p];
+  ++ph.live;
+  if (ph.index)
+    ph.index->emplace(key, PhaseList::Slot{seq, priority});
+  else if (v.size() >= kIndexFrom)
+    ph.rebuildIndex();
 }
 
 void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listener, bool useCapture) {
@@ -186,32 +274,45 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
   TypeList* l = find(type);
   if (!l) return;
   const int p = useCapture ? 1 : 0;
-  dropExpired(*l, p);
-  auto& v = l->phase[p];
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i].removed || !sameListener(v[i].fn, listener)) continue;
-    --l->live[p];
-    if (l->depth > 0) {
-      v[i].removed = true;
-      l->dirty = true;
-      return;
-    }
-    Ref<Function> doomed = std::move(v[i].fn);  // released on return, after the lists are consistent
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-    std::unique_ptr<TypeList> gone;
-    if (l->live[0] + l->live[1] == 0) gone = detachList(*l);
-    return;
+  PhaseList& ph = l->phase[p];
+  const void* key = listener->listenerKey();
+  std::vector<Ref<Function>> doomed;  // released once the lists are consistent
+  // Expired entries equal to the listener are taken out on the way (they
+  // stand for a dead object); the live equal one, if any, is the one removed.
+  auto consider = [&](Entry& en) {
+    if (en.removed || !sameListener(en.fn, listener)) return false;
+    doomed.emplace_back();
+    const bool dead = en.fn->expired();
+    ph.forgetIndexed(en);
+    takeOut(*l, p, en, doomed.back());
+    return !dead;
+  };
+  if (ph.index) {
+    // Collected first: taking out edits the index being searched.
+    std::vector<PhaseList::Slot> slots;
+    auto range = ph.index->equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) slots.push_back(it->second);
+    for (const PhaseList::Slot& s : slots)
+      if (consider(ph.at(s))) break;
+  } else {
+    for (Entry& en : ph.v)
+      if (consider(en)) break;
   }
-  if (l->depth == 0 && l->live[0] + l->live[1] == 0) std::unique_ptr<TypeList> gone = detachList(*l);
+  settle(*l);
 }
 
 void EventDispatcher::removeAllListeners(Atom type) {
   TypeList* l = find(type);
   if (!l) return;
   if (l->depth > 0) {
-    for (auto& v : l->phase)
-      for (Entry& en : v) en.removed = true;
-    l->live[0] = l->live[1] = 0;
+    for (PhaseList& ph : l->phase) {
+      for (Entry& en : ph.v) {
+        if (en.removed) continue;
+        en.removed = true;
+        ++ph.dead;
+      }
+      ph.live = 0;
+    }
     l->dirty = true;
     return;
   }
@@ -225,9 +326,14 @@ void EventDispatcher::removeAllListeners() {
   for (size_t i = 0; i < lists.size();) {
     TypeList& l = *lists[i];
     if (l.depth > 0) {
-      for (auto& v : l.phase)
-        for (Entry& en : v) en.removed = true;
-      l.live[0] = l.live[1] = 0;
+      for (PhaseList& ph : l.phase) {
+        for (Entry& en : ph.v) {
+          if (en.removed) continue;
+          en.removed = true;
+          ++ph.dead;
+        }
+        ph.live = 0;
+      }
       l.dirty = true;
       ++i;
     } else {
@@ -241,10 +347,11 @@ void EventDispatcher::removeAllListeners() {
 void EventDispatcher::__traverse(Tracer& t) {
   Object::__traverse(t);
   if (!table_) return;
-  // Entries marked removed still hold their function until the sweep.
+  // Entries marked during a dispatch still hold their function until the sweep.
   for (const auto& l : table_->lists)
-    for (const auto& v : l->phase)
-      for (const Entry& en : v) t.visit(en.fn);
+    for (const PhaseList& ph : l->phase)
+      for (const Entry& en : ph.v)
+        if (en.fn) t.visit(en.fn);
 }
 
 void EventDispatcher::__clearRefs() {
@@ -254,13 +361,13 @@ void EventDispatcher::__clearRefs() {
 
 int32_t EventDispatcher::listenerCount(Atom type) const {
   const TypeList* l = find(type);
-  return l ? l->live[0] + l->live[1] : 0;
+  return l ? l->live() : 0;
 }
 
 int32_t EventDispatcher::listenerCount() const {
   if (!table_) return 0;
   int32_t n = 0;
-  for (const auto& l : table_->lists) n += l->live[0] + l->live[1];
+  for (const auto& l : table_->lists) n += l->live();
   return n;
 }
 
@@ -269,14 +376,16 @@ int32_t EventDispatcher::listenerCount() const {
 void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg) {
   CycleCollector::Busy busy;  // no collection while listeners run
   Walk running(*this, l);
-  auto& v = l.phase[phase];
+  PhaseList& ph = l.phase[phase];
+  auto& v = ph.v;
   const uint64_t limit = l.nextSeq;  // entries from here on were added during this walk
   const Args args(&arg, 1);
   for (size_t i = 0; i < v.size(); ++i) {
     if (v[i].removed || v[i].seq >= limit) continue;
     if (v[i].fn->expired()) {  // a weak binding whose target is gone: drop it
       v[i].removed = true;
-      --l.live[phase];
+      --ph.live;
+      ++ph.dead;
       l.dirty = true;
       continue;
     }
@@ -294,7 +403,7 @@ void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg)
 bool EventDispatcher::__deliver(Event& e, bool capturePhase) {
   const int p = capturePhase ? 1 : 0;
   TypeList* l = find(e.type);
-  if (l && l->live[p] > 0) {
+  if (l && l->phase[p].live > 0) {
     Dynamic arg(static_cast<Object*>(&e));
     Ref<Object> hold;
     setRef(e.currentTarget, resolveTarget(hold));
@@ -306,7 +415,7 @@ bool EventDispatcher::__deliver(Event& e, bool capturePhase) {
 bool EventDispatcher::dispatchEvent(const Ref<Event>& e) {
   Event& ev = *e;
   TypeList* l = find(ev.type);
-  if (!l || l->live[0] == 0) return !ev.defaultPrevented_;
+  if (!l || l->phase[0].live == 0) return !ev.defaultPrevented_;
   Dynamic arg(e);  // keeps the event alive even if the caller's reference is reassigned
   DispatchScope scope(*this, ev);
   setRef(ev.currentTarget, scope.target());

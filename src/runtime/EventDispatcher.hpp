@@ -14,9 +14,10 @@
 //   __deliver. Plain dispatchEvent delivers "at target" to the others.
 //   useWeakReference is accepted and ignored: a registration holds its
 //   listener strongly. rt::self gives a binding that holds its object weakly;
-//   once that object is gone the binding has expired, and a dispatch (or an
-//   add or remove of the type) that meets it drops the entry without calling
-//   it. rt::Subscription pairs a registration with its removal.
+//   once that object is gone the binding has expired, and a dispatch that
+//   meets it drops the entry without calling it (so does an add of an equal
+//   listener, or a remove, that meets it). rt::Subscription pairs a
+//   registration with its removal.
 // - Changes during a dispatch: a dispatch walks the listener list as it was
 //   when the dispatch started. Listeners added meanwhile are not called by it
 //   (they hear the next dispatch, including one started from inside a
@@ -36,9 +37,15 @@
 //
 // Cost: a dispatcher without listeners holds one null pointer for them; per
 // type the listeners sit in a vector sorted by priority. A dispatch with no
-// change to the listeners allocates nothing: removals during a dispatch only
-// mark entries, and the marked entries are swept when the outermost dispatch
-// of that type ends.
+// change to the listeners allocates nothing. Adding and removing cost O(1)
+// amortised however many listeners a type has (one per object on a shared
+// dispatcher is common): a list of 16 or more keeps an index by listener key
+// (Function::listenerKey), an add of priority no higher than the last
+// appends, and a remove only marks its entry (a tombstone, its function let go
+// at once outside a dispatch). The tombstones are compacted when a dispatch of
+// the type ends and finds them, or by a remove once they outnumber the live
+// entries; expired weak bindings are dropped by the dispatches that meet
+// them, not searched for on every add and remove.
 //
 // Not thread-safe: dispatchers belong to the main thread, like all game logic.
 
@@ -150,6 +157,7 @@ class EventDispatcher : public Object {
 
  private:
   struct Entry;
+  struct PhaseList;
   struct TypeList;
   struct Table;
   class Walk;
@@ -159,11 +167,15 @@ class EventDispatcher : public Object {
   Object* resolveTarget(Ref<Object>& hold);
   TypeList* find(Atom type) const;
   TypeList& findOrAdd(Atom type);
-  // Takes out the listeners of one phase of `l` that expired (weak
-  // bindings whose target is gone): marked while a dispatch runs, else erased.
-  void dropExpired(TypeList& l, int phase);
-  // Erases the marked entries of `l` once no dispatch of its type runs;
-  // drops the list when it is empty.
+  // Makes `en` (of phase `p` of `l`) a tombstone; outside a dispatch its
+  // function moves to `doomed`, for the caller to release once the lists
+  // are consistent.
+  void takeOut(TypeList& l, int p, Entry& en, Ref<Function>& doomed);
+  // After a removal outside a dispatch: drops the list when it has no live
+  // entry left (returns true then), or compacts it when tombstones dominate.
+  bool settle(TypeList& l);
+  // Erases the tombstones of `l` once no dispatch of its type runs (and
+  // rebuilds the key index); drops the list when it is empty.
   void sweep(TypeList& l);
   // Takes an unused list out of the table (dropping the table when it empties).
   std::unique_ptr<TypeList> detachList(TypeList& l);

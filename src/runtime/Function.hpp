@@ -26,6 +26,10 @@ class Function : public Object {
   bool mayEqual(const Function& other) const noexcept {
     return !identity_ || !other.identity_ || identity_ == other.identity_;
   }
+  // The key dispatchers index a listener by: functions equal to each other
+  // share it. The identity when set, else the function itself (so a function
+  // whose `equals` holds beyond itself sets an identity).
+  const void* listenerKey() const noexcept { return identity_ ? identity_ : this; }
   String toString() override { return String("<function>"); }
   // True once a binding that does not hold its target (rt::self) has lost
   // it: calling it does nothing then, and dispatchers drop it when they

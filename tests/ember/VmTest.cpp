@@ -192,6 +192,37 @@ TEST(EmberVm, ClosuresCaptureLoopVariables) {
   });
 }
 
+// Compound assignments to a captured name update its cell, as the tree
+// does: every operator, text appended in place only while nothing else
+// holds the text, a right side that writes the cell through another closure
+// (the old value is the one read first), the value of the assignment, and
+// the operators' failures.
+TEST(EmberVm, CompoundAssignmentsToCapturedNames) {
+  expectAll({
+      {"function mk(step) { var c = 0; return function() { c += step; return c; }; }"
+       "var t = 0; for (i in 0...3) { var f = mk(i + 1); for (j in 0...10) f(); t += f(); } t",
+       "Int:66"},
+      {"var c = 10; var f = function() { c -= 3; c *= 2; c /= 4; return c; }; f(); f()", "Float:0.25"},
+      {"var c = 17; var f = function() { c %= 5; c <<= 3; c |= 5; c &= 29; c ^= 6; c >>= 1; c >>>= 1; return c; }; f()",
+       "Int:4"},
+      {"var c = 1.5; var f = function(x) return c += x; [f(1), f(0.25), c].join(',')", "String:2.5,2.75,2.75"},
+      {"var s = 'a'; var f = function(x) { s += x; s += s.length; return s; }; f('b'); f(true)", "String:ab2true7"},
+      {"var s = ''; var keep = null; var f = function(i) { s += 'xy'; if (i == 5) keep = s; };"
+       "for (i in 0...40) f(i); [s.length, keep.length].join(',')",
+       "String:80,12"},
+      {"var s = 'k'; var a = [s]; var f = function() { s += 'z'; return a[0] + s; }; f()", "String:kkz"},
+      {"var c = 1; var g = function() { c = 100; return 5; }; var f = function() { c += g(); return c; }; f()", "Int:6"},
+      {"var c = 2; var f = function() { c *= c + 1; return c; }; f(); f()", "Int:42"},
+      {"var s = 'ab'; var f = function() { s += s; return s; }; f(); f()", "String:abababab"},
+      {"var c = 3; var f = function() { c *= c; c -= c / 2; return c; }; f()", "Float:4.5"},
+      {"var c = 2147483647; var f = function() { c += 1; return c; }; f()", "Float:2147483648"},
+      {"var c = null; var f = function() { c += 'x'; return c; }; f()", "String:nullx"},
+      {"var c = {}; var f = function() { c -= 1; return c; }; f()", "Float:NaN"},
+      {"var n = 0; var f = function() { var m = 0; var g = function() { n += 1; m += 2; return m; }; g(); return g() + n; }; f()",
+       "Int:6"},
+  });
+}
+
 TEST(EmberVm, RecursionAndEarlyReturns) {
   expectAll({
       {"function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(15)", "Float:610"},
@@ -522,6 +553,8 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) for (j in 0...2) s = s + 1; s"), "Int:42") << path;
     EXPECT_EQ(calls, 9) << path;
     EXPECT_EQ(run(*in, "var t = 0; var k = 0; while (k < 4) { t += 1; k++; } t"), "Int:4") << path;
+    EXPECT_EQ(run(*in, "var t = 0; var f = function() { t += 1; t -= 0; }; for (k in 0...4) f(); t"), "Int:4") << path;
+    EXPECT_EQ(calls, 9) << path;
     in->initOps();
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) s = s + 1; s"), "Int:3") << path;
     // A loop that calls out, inside a loop that does not: the inner calls
@@ -548,6 +581,8 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"<", "function f(n) { swap(); if (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"<", "function f(n) { swap(); while (n < 9) return 'built-in'; return 'asked'; } f(5)", "String:asked"},
       {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
+      {"-=", "var c = 5; var f = function() { swap(); return c -= 1; }; f()", "Int:42"},
+      {"+=", "var c = 5; var f = function(n) { swap(); return c += n; }; f(1)", "Int:42"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {

@@ -3,6 +3,7 @@
 // and the removal helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +93,46 @@ TEST_F(OrvexFLTest, StoppedTimeAndPauseRunNoListenerButKeepTheClock) {
   EXPECT_EQ(p->deltas.size(), 4u);
   OrvexFL::isPaused = nullptr;
   EXPECT_THROW(frame(), rt::Throw);
+}
+
+// Registrations of many objects, some twice, added at the end and in front
+// and removed in any order: the list reads (also by name) and walks as if
+// each removal had been applied when it was made, a removal takes out the
+// first registration, one of an object that is not registered does nothing,
+// and a removed listener is let go at once.
+TEST_F(OrvexFLTest, ManyRegistrationsAddAndRemoveAsOneByOne) {
+  std::vector<std::string> log;
+  std::vector<Ref<Probe>> ps;
+  for (int i = 0; i < 300; ++i) ps.push_back(rt::make<Probe>(std::to_string(i), &log));
+  std::vector<std::string> model;
+  auto add = [&](int i, bool first) {
+    OrvexFL::addEnterFrame(ps[static_cast<size_t>(i)].get(), first);
+    model.insert(first ? model.begin() : model.end(), std::to_string(i));
+  };
+  auto remove = [&](int i) {
+    OrvexFL::removeEnterFrame(ps[static_cast<size_t>(i)].get());
+    auto it = std::find(model.begin(), model.end(), std::to_string(i));
+    if (it != model.end()) model.erase(it);
+  };
+  for (int i = 0; i < 300; ++i) add(i, false);
+  for (int i = 0; i < 300; i += 7) add(i, i % 2 == 0);  // second registrations, some in front
+  for (int i = 0; i < 300; i += 3) remove(i);
+  remove(1);
+  remove(1);  // no longer registered
+  EXPECT_EQ(names(), model);
+  for (int i = 0; i < 150; ++i) remove(i);
+  for (int i = 0; i < 20; ++i) add(i, i % 5 == 0);
+  frame();
+  EXPECT_EQ(log, model);
+  EXPECT_EQ(names(), model);
+  rt::Dynamic hub(rt::ClassInfo::byName("com.tamsinvoll.orvexfl.OrvexFL")->value());
+  EXPECT_EQ(rt::Reflect::field(rt::Reflect::field(hub, "listeners"), "length").toInt(),
+            static_cast<int32_t>(model.size()));
+  for (int i = 0; i < 300; ++i) remove(i);
+  for (int i = 0; i < 300; ++i) remove(i);
+  EXPECT_EQ(names(), model);
+  for (const auto& p : ps) EXPECT_EQ(p->refCount(), 1) << p->name << " kept after its removal";
+  EXPECT_EQ(OrvexFL::listeners->length(), 0);
 }
 
 TEST_F(OrvexFLTest, ChangesDuringTheWalkApplyAfterIt) {

@@ -523,3 +523,82 @@ TEST_F(EventDispatcherTest, TypesAreInternedNamesReadAsStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list long enough to be indexed by listener key keeps every rule of a
+// short one: order by priority then registration, one registration per
+// equal listener, removal by an equal binding (also during a dispatch, and a
+// re-added listener going last), a dead weak binding at the address of a new
+// one, and the count. Run with `filler` listeners of other objects in front.
+std::string longListRun(int filler) {
+  Log log;
+  auto d = make<EventDispatcher>();
+  std::vector<Ref<Counter>> others(static_cast<size_t>(filler));
+  for (auto& o : others) {
+    o = make<Counter>();
+    d->addEventListener("x", self(o.get(), &Counter::on), false, 1);
+  }
+  auto a = make<Counter>();
+  auto b = make<Counter>();
+  Ref<Function> la = logger(log, "a");
+  Ref<Function> lb = logger(log, "b");
+  d->addEventListener("x", la);
+  d->addEventListener("x", bind(a, &Counter::on));
+  d->addEventListener("x", self(a.get(), &Counter::on));  // equal to the one before: not added
+  d->addEventListener("x", lb, false, 2);
+  d->addEventListener("x", logger(log, "c", [&](Event&) {
+    d->removeEventListener("x", la);  // already called: gone from the next dispatch
+    d->removeEventListener("x", lb);  // already called
+    d->addEventListener("x", lb);     // a new registration: last, not called by this dispatch
+  }));
+  d->addEventListener("x", self(b.get(), &Counter::on));
+  const int32_t before = d->listenerCount("x");
+  d->dispatchEvent(make<Event>("x"));
+  log.add("|");
+  d->dispatchEvent(make<Event>("x"));
+  log.add("count " + std::to_string(before - filler) + " " + std::to_string(d->listenerCount("x") - filler));
+  log.add("hits " + std::to_string(a->hits) + " " + std::to_string(b->hits));
+  // A weak binding whose object is gone, then one of a new object (maybe at
+  // the same address): the new one is registered and heard.
+  d->removeEventListener("x", self(b.get(), &Counter::on));
+  b = nullptr;
+  auto fresh = make<Counter>();
+  d->addEventListener("x", self(fresh.get(), &Counter::on));
+  fresh = nullptr;
+  auto again = make<Counter>();
+  d->addEventListener("x", self(again.get(), &Counter::on));
+  d->dispatchEvent(make<Event>("x"));
+  log.add("again " + std::to_string(again->hits));
+  for (auto& o : others) d->removeEventListener("x", bind(o, &Counter::on));
+  log.add("left " + std::to_string(d->listenerCount("x")));
+  return log.take();
+}
+
+}  // namespace
+
+TEST_F(EventDispatcherTest, LongListsKeepTheRulesOfShortOnes) {
+  const std::string expected = "b a c | c count 5 4 hits 2 2 c again 1 left 4";
+  for (int filler : {0, 40, 200}) EXPECT_EQ(longListRun(filler), expected) << filler << " listeners in front";
+}
+
+// Removing listeners one by one, in the order they came, and adding them
+// again leaves the list as short as its live entries (tombstones do not pile
+// up without dispatches), and releases each removed listener at once.
+TEST_F(EventDispatcherTest, RemovedListenersOfALongListAreReleasedAtOnce) {
+  auto d = make<EventDispatcher>();
+  std::vector<Ref<Counter>> objects(300);
+  for (auto& o : objects) o = make<Counter>();
+  for (int round = 0; round < 3; ++round) {
+    for (auto& o : objects) d->addEventListener("x", bind(o, &Counter::on));
+    EXPECT_EQ(d->listenerCount("x"), 300);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      d->removeEventListener("x", bind(objects[i], &Counter::on));
+      EXPECT_EQ(objects[i]->refCount(), 1) << "kept after its removal: " << i;
+    }
+    EXPECT_FALSE(d->hasEventListener("x"));
+  }
+  for (auto& o : objects) d->addEventListener("x", bind(o, &Counter::on));
+  d->dispatchEvent(make<Event>("x"));
+  for (const auto& o : objects) EXPECT_EQ(o->hits, 1);
+}
