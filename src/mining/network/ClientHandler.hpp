@@ -21,8 +21,10 @@
 // ignored):
 //   joiner: "np"                    anything else: "bad_ver"
 //   joiner: the user name (UTF-8)   under 2 or over 24 code points, a
-//                                   character PlayerName refuses, bad UTF-8
-//                                   or a name in use: "exists"; a 256th
+//                                   character PlayerName refuses, bad UTF-8,
+//                                   a name in use, or a new name that
+//                                   PlayerName refuses or that reads as a
+//                                   known one: "exists"; a 256th
 //                                   name of the session: "full"
 //   host (main thread, loadUser): a returning record whose owner the peer
 //   proves to be (its GOG id, or the secret after the name, LoginSecret)
@@ -201,10 +203,14 @@ class ClientHandler : public orvex::network::OrvexPeer,
 
  private:
   void login(const std::vector<uint8_t>& message);
+  // Whether a name the session does not know yet is refused: PlayerName
+  // refuses it as a new name, or it reads as a known one (network thread,
+  // under server.mutex).
+  bool lookAlike(const std::string& name) const;
   // An event message of the logged-in peer, on its way to readMessage in
   // arrival order (a large body inflated here first).
   void deliver(std::vector<uint8_t> bytes, int32_t channel);
-  InflateAhead ahead_;
+  InflateAhead ahead_{true};
   void ask(const std::string& name, Server& server, std::function<void(Server&)> onYes);
   // Awaits `step` from the peer within `seconds`; an empty step awaits
   // nothing (network thread).
