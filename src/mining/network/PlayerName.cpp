@@ -122,6 +122,13 @@ std::string PlayerName::key(std::string_view name) {
   icu::UnicodeString text =
       nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))));
   text.foldCase();
+  // Compatibility forms read as their letters (a fullwidth "Ｒ" as "R", a
+  // ligature as its letters), which the confusables table leaves to this.
+  UErrorCode status = U_ZERO_ERROR;
+  if (const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCCasefoldInstance(status); U_SUCCESS(status) && nfkc) {
+    icu::UnicodeString folded = nfkc->normalize(text, status);
+    if (U_SUCCESS(status)) text = folded;
+  }
   text = skeleton(text);
   text.foldCase();
   // The skeleton is decomposed: its marks stand alone and go.

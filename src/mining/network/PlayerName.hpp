@@ -22,8 +22,10 @@
 // tag's value and is the C formatters' placeholder.
 //
 // Two names are one name to a reader when their keys are equal (`key`):
-// NFC-normalised, case-folded, reduced to their confusable skeleton (the
-// Unicode security mechanisms' table, through ICU), folded again and
+// NFC-normalised, case-folded, their compatibility forms folded (NFKC with
+// case folding: a fullwidth or a styled letter is its letter), reduced to
+// their confusable skeleton (the Unicode security mechanisms' table, through
+// ICU), folded again and
 // stripped of nonspacing and enclosing marks (a small accent is easily
 // missed in the game's pixel font). So "vole", "VOLE", "V" + Cyrillic "о" +
 // "le" and a fullwidth "Ｖole" all read as "Vole". `passesFor` tells which

@@ -30,6 +30,8 @@ TEST(PlayerNameTest, NewNamesAgainstTheKnownOnes) {
       {"upper case", "VOLE", false, "Vole"},
       {"a Cyrillic o", "V\xD0\xBEle", false, "Vole"},
       {"a fullwidth V", "\xEF\xBC\xB6ole", false, "Vole"},
+      {"fullwidth letters the confusables leave out", "\xEF\xBC\xB7\xEF\xBD\x92" "en", false, "Wren"},
+      {"a mathematical bold V", "\xF0\x9D\x90\x95ole", false, "Vole"},
       {"a Cyrillic e in the host's name", "Wr\xD0\xB5n", false, "Wren"},
       {"an accent", "Vol\xC3\xA9", false, "Vole"},
       {"a decomposed accent", "Vole\xCC\x81", false, "Vole"},
