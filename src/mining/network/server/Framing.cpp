@@ -128,6 +128,9 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   if (!peer.empty() && PeerErrors::ended(peer)) return nullptr;
   rt::Ref<event::NetworkEvent> e;
   bool executing = false;
+  // A refusal by the code alone: nothing of the body ran, so its stack says
+  // nothing (and walking it is the costly part of a flood's first line).
+  bool unread = false;
   int32_t c = -1;
   try {
     size_t offset = 0;
@@ -147,6 +150,7 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     // A code only the host sends is refused from a joined game before its
     // body is inflated or read (its network thread kept none of it).
     if (!from.isNull() && (InflateAhead::hostOnly(c) || (ready && ready->hostOnly))) {
+      unread = true;
       const std::string full = cls->info()->name().std();
       rt::throwString(full.substr(full.rfind('.') + 1) + " from " + from.std() + ": code " + std::to_string(c) +
                       " is sent by the host alone");
@@ -183,7 +187,11 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     return e;
   } catch (...) {
     const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false} : PeerErrors::report(peer, c);
-    if (verdict.log) messageError();
+    if (verdict.log && unread)
+      RT_TRACE(rt::Dynamic(rt::String("Message Error: " +
+                                      rt::LogText::escape(rt::currentExceptionValue().toString().view(), 1024))));
+    else if (verdict.log)
+      messageError();
     // The asking game waits for an answer to each object or structure it
     // asked an id for, in order: a request that cannot be read is refused
     // too (one that failed while executing has had its answer).
