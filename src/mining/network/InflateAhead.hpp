@@ -44,12 +44,12 @@ class InflateAhead {
   // Deflated bytes of one peer waiting here at most.
   static constexpr size_t kMaxWaiting = size_t(64) << 20;
   // The most a large body from a joined game inflates to on the host. A
-  // joined game's large messages are its id requests, whose records play
-  // keeps far below this (a chest full of items, a vehicle with its
-  // fittings: tens of KiB); 4 MiB leaves room for big mods' records and
+  // joined game's large kinds are its id requests, whose records play keeps
+  // tiny (a furnace built 30 bytes inflated, a placed object 33 to 37; a
+  // whole player's record, the largest body of a login, 1.6 KiB): the
+  // ordinary body's 1 MiB leaves mods' records ample room and inflates and
   // parses within a frame, where a 64 MiB body took most of a second.
-  static constexpr size_t kJoinedGameCap = size_t(4) << 20;
-  static_assert(kJoinedGameCap >= size_t(1) << 20, "a joined game's large kinds take at least an ordinary body");
+  static constexpr size_t kJoinedGameCap = size_t(1) << 20;
 
   struct Message {
     // As received: the code byte first on the stream, the body alone on a
