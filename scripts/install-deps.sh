@@ -18,6 +18,8 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   # runtime: compression, regular expressions, crypto, XML
   zlib1g-dev libpcre2-dev libmbedtls-dev libpugixml-dev
+  # Unicode: players' names normalised, case-folded and compared by their confusable skeletons
+  libicu-dev
   # the game program's heap (optimised builds)
   libmimalloc-dev
   # stack traces: function names from the executable's symbol table

@@ -18,6 +18,7 @@
 
 #include "runtime/StringMap.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/LogText.hpp"
 
 namespace mining {
 
@@ -30,7 +31,7 @@ class Registry {
     if (id.isNull() || id.empty()) return T();
     if (table)
       if (const T* e = table->find(id)) return *e;
-    if (missing) RT_TRACE(rt::Dynamic(rt::String(missing) + id));
+    if (missing) RT_TRACE(rt::Dynamic(rt::String(std::string(missing) + rt::LogText::escape(id.view()))));
     return T();
   }
 

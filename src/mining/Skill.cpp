@@ -12,6 +12,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
 #include "tiles/Tile.hpp"
+#include "runtime/LogText.hpp"
 
 namespace mining {
 
@@ -109,7 +110,7 @@ rt::Ref<Skill> Skill::_get(const rt::String& id) {
 rt::Ref<Skill> Skill::get(const rt::String& id) {
   if (id.isNull() || id.empty()) return nullptr;
   rt::Ref<Skill> s = _get(id);
-  if (!s) RT_TRACE(rt::Dynamic(rt::String("No Skill found: " + id.std())));
+  if (!s) RT_TRACE(rt::Dynamic(rt::String("No Skill found: " + rt::LogText::escape(id.view()))));
   return s;
 }
 

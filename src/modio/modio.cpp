@@ -8,6 +8,8 @@
 #include "modio.h"
 #include "modio_test.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -300,10 +302,67 @@ void respondMods(void* object, ModioModsCallback callback, const char* operation
   });
 }
 
+// Whether the path `inner` lies inside (or is) the folder `outer`; both resolved.
+bool inside(const fs::path& outer, const fs::path& inner) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+    if (i == inner.end() || *o != *i) return false;
+  return true;
+}
+
+// What a script may ask of this library. It stands in for a player's
+// subscriptions, which the real service pages 100 at a time and which the
+// game's mod list shows one row each: 1,024 mods is far more than a list a
+// player scrolls, and the files and bytes below are those of a thousand
+// sizeable mods. A script past any of them is refused whole, with one line,
+// before anything is downloaded or written.
+constexpr uintmax_t kMaxScriptBytes = uintmax_t(1) << 20;
+constexpr size_t kMaxMods = 1024;
+constexpr uintmax_t kMaxFiles = 65536;
+constexpr uintmax_t kMaxBytes = uintmax_t(4) << 30;
+
+// Files and bytes a script's mod folders hold, counted up to the bounds.
+struct Tally {
+  uintmax_t files = 0;
+  uintmax_t bytes = 0;
+  bool over() const { return files > kMaxFiles || bytes > kMaxBytes; }
+};
+
+// Counts the regular files under `folder` (links not followed) into `t`,
+// stopping once a bound is passed.
+void tally(const fs::path& folder, Tally& t) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
+  for (const fs::recursive_directory_iterator end; !ec && it != end && !t.over(); it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    if (!fs::is_regular_file(status)) continue;
+    ++t.files;
+    const uintmax_t size = it->file_size(ec);
+    if (!ec) t.bytes += size;
+  }
+}
+
+void refuseScript(const char* file, const std::string& why) {
+  std::fprintf(stderr, "Mod service script %s refused: %s\n", file, why.c_str());
+}
+
 void readScript(const char* file) {
   auto& s = state();
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  if (!ec && size > kMaxScriptBytes) {
+    refuseScript(file, std::to_string(size) + " bytes, more than " + std::to_string(kMaxScriptBytes));
+    return;
+  }
   std::ifstream in(file);
   fs::path base = fs::path(file).parent_path();
+  // Read whole before anything is taken: a refused script changes nothing.
+  std::optional<std::string> email = s.email, code = s.code;
+  std::string userName = s.userName;
+  auto userId = s.userId;
+  bool loggedIn = s.loggedIn;
+  std::vector<ScriptMod> mods;
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -316,46 +375,71 @@ void readScript(const char* file) {
       return r;
     };
     if (key == "email") {
-      s.email = rest();
+      email = rest();
     } else if (key == "code") {
-      s.code = rest();
+      code = rest();
     } else if (key == "user") {
-      words >> s.userId;
-      s.userName = rest();
+      words >> userId;
+      userName = rest();
     } else if (key == "signed_in") {
-      s.loggedIn = true;
+      loggedIn = true;
     } else if (key == "mod") {
       ScriptMod m;
       std::string folder;
       if (!(words >> m.id >> m.calls >> folder)) continue;
+      if (mods.size() == kMaxMods) {
+        refuseScript(file, "more than " + std::to_string(kMaxMods) + " mods");
+        return;
+      }
       m.base = base.empty() ? fs::path(".") : base;
       m.source = m.base / folder;
       m.name = rest();
-      s.mods.push_back(std::move(m));
+      mods.push_back(std::move(m));
     }
   }
-}
-
-// Whether the path `inner` lies inside (or is) the folder `outer`; both resolved.
-bool inside(const fs::path& outer, const fs::path& inner) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
-    if (i == inner.end() || *o != *i) return false;
-  return true;
+  // Only folders inside the script's own are counted (the others are never
+  // read: their downloads are refused).
+  Tally t;
+  for (const ScriptMod& m : mods) {
+    const fs::path root = fs::canonical(m.base, ec);
+    const fs::path source = ec ? fs::path() : fs::canonical(m.source, ec);
+    if (ec || !inside(root, source)) continue;
+    tally(source, t);
+    if (t.over()) {
+      refuseScript(file, "its mods hold more than " + std::to_string(kMaxFiles) + " files or " +
+                             std::to_string(kMaxBytes) + " bytes");
+      return;
+    }
+  }
+  s.email = std::move(email);
+  s.code = std::move(code);
+  s.userId = userId;
+  s.userName = std::move(userName);
+  s.loggedIn = loggedIn;
+  s.mods = std::move(mods);
 }
 
 // Copies the folder `from` into `to`, entry by entry: folders and regular
 // files only. Links, to files or to folders, are neither copied nor followed,
 // so nothing outside `from` is read; other kinds of entries are skipped.
+// A folder that grew past the script's bounds since the script was read
+// fails the copy.
 bool copyFolder(const fs::path& from, const fs::path& to) {
   std::error_code ec;
+  Tally t;
   fs::recursive_directory_iterator it(from, fs::directory_options::none, ec);
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
     const fs::file_status status = it->symlink_status(ec);
     if (ec) break;
     const fs::path copy = to / it->path().lexically_relative(from);
-    if (fs::is_directory(status)) fs::create_directories(copy, ec);
-    else if (fs::is_regular_file(status)) fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, ec);
+    if (fs::is_directory(status)) {
+      fs::create_directories(copy, ec);
+    } else if (fs::is_regular_file(status)) {
+      ++t.files;
+      t.bytes += it->file_size(ec);
+      if (ec || t.over()) return false;
+      fs::copy_file(it->path(), copy, fs::copy_options::overwrite_existing, ec);
+    }
   }
   return !ec;
 }

@@ -2,6 +2,7 @@
 
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
+#include "runtime/LogText.hpp"
 
 namespace tiles {
 
@@ -42,7 +43,7 @@ void Autotile::setAutotile(const rt::Ref<rt::Xml>& element) {
 rt::Ref<Autotile> Autotile::get(const rt::String& id) {
   if (!id) return nullptr;
   rt::Ref<Autotile> a = autotiles ? autotiles->get(id) : nullptr;
-  if (!a) RT_TRACE(rt::String("No Autoile found: " + id.std()));
+  if (!a) RT_TRACE(rt::String("No Autoile found: " + rt::LogText::escape(id.view())));
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/display/Sprite.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
+#include "runtime/LogText.hpp"
 
 namespace tiles {
 
@@ -65,7 +66,7 @@ rt::Ref<Tile> Tile::_get(const rt::String& id) {
 rt::Ref<Tile> Tile::get(const rt::String& id) {
   if (!id) return nullptr;
   rt::Ref<Tile> t = _get(id);
-  if (!t) RT_TRACE(rt::String("No Tile found: " + id.std()));
+  if (!t) RT_TRACE(rt::String("No Tile found: " + rt::LogText::escape(id.view())));
   return t;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
 #include "tiles/Tile.hpp"
+#include "runtime/LogText.hpp"
 
 namespace tiles {
 
@@ -147,7 +148,7 @@ rt::Ref<TileAnimation> TileAnimation::find(const rt::String& id) {
 rt::Ref<TileAnimation> TileAnimation::get(const rt::String& id) {
   if (!id) return nullptr;
   rt::Ref<TileAnimation> a = find(id);
-  if (!a) RT_TRACE(rt::String("No Animation found: " + id.std()));
+  if (!a) RT_TRACE(rt::String("No Animation found: " + rt::LogText::escape(id.view())));
   return a;
 }
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -470,6 +472,66 @@ TEST_F(VeskarTest, AScriptedDownloadCopiesOnlyFromInsideTheScriptsFolder) {
     copied.push_back(e.path().lexically_relative(downloads).string() + (fs::is_symlink(e.symlink_status()) ? "@" : ""));
   std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, (std::vector<std::string>{"42", "42/mod.xml", "42/sub", "42/sub/more.xml"}));
+}
+
+// A script past the stand-in's bounds (more mods than 1,024, a script over
+// 1 MiB, mod folders holding more than 4 GiB) is refused whole with one
+// line: no mod is offered, nothing downloads or is written.
+TEST_F(VeskarTest, AScriptPastItsBoundsIsRefusedWithOneLine) {
+  const fs::path scripts = root_ / "bounded";
+  fs::create_directories(scripts / "source");
+  std::ofstream(scripts / "source" / "mod.xml") << "<mod/>\n";
+  struct Case {
+    const char* what;
+    std::function<void(std::ofstream&)> write;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"too many mods",
+       [](std::ofstream& out) {
+         for (int i = 0; i < 1025; ++i) out << "mod " << 1000 + i << " 1 source Copy " << i << "\n";
+       },
+       "more than 1024 mods"},
+      {"too many bytes of script",
+       [](std::ofstream& out) { out << "# " << std::string(size_t(1) << 20, 'x') << "\nmod 42 1 source Deep Ore\n"; },
+       "bytes, more than 1048576"},
+      {"too many bytes of mods",
+       [&](std::ofstream& out) {
+         fs::create_directories(scripts / "huge");
+         const fs::path blob = scripts / "huge" / "blob.bin";
+         std::ofstream{blob};
+         fs::resize_file(blob, (uintmax_t(4) << 30) + 1);  // sparse: no disk is used
+         out << "mod 42 1 source Deep Ore\nmod 43 1 huge Huge\n";
+       },
+       "its mods hold more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(scripts / "script.txt");
+      out << "signed_in\n";
+      c.write(out);
+    }
+    const fs::path game = root_ / "game";
+    fs::remove_all(game);
+    modioTestReset();
+    ::setenv("CRAGMERE_MODIO_SCRIPT", (scripts / "script.txt").string().c_str(), 1);
+    testing::internal::CaptureStderr();
+    call("veskarInit", 4, {Dynamic(1), Dynamic(42), text("k"), text(game.string().c_str())});
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::unsetenv("CRAGMERE_MODIO_SCRIPT");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("Mod service script " + (scripts / "script.txt").string() + " refused: "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    std::vector<std::string> seen;
+    call("veskarSetDownloadListener", 1, {fn(2, [&](rt::Args a) { seen.push_back(std::to_string(a[1].toInt())); })});
+    for (int i = 0; i < 3; ++i) process();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(fs::exists(game / ".modio" / "downloads"));
+    EXPECT_FALSE(call("veskarIsLoggedIn", 0, {}).toBool()) << "nothing of the script was taken";
+    fs::remove_all(scripts / "huge");
+  }
 }
 
 TEST(VeskarBindingTest, TheGameBindsTheLibraryBesideTheProgram) {

@@ -119,10 +119,13 @@ void ChatWindow::open(const rt::String& s) {
   if (instance) instance->nextText = given;
 }
 
-void ChatWindow::receiveMessage(const rt::String& from, const rt::String& message, bool whisper) {
-  rt::String body = message.isNull() ? rt::String("") : message;
+rt::String ChatWindow::bounded(const rt::String& text) {
   // A peer's line is held to the bound of a typed one.
-  if (body.length() > MAX_LENGTH) body = body.substr(0, MAX_LENGTH);
+  return !text.isNull() && text.length() > MAX_LENGTH ? text.substr(0, MAX_LENGTH) : text;
+}
+
+void ChatWindow::receiveMessage(const rt::String& from, const rt::String& message, bool whisper) {
+  const rt::String body = bounded(message.isNull() ? rt::String("") : message);
   auto line = rt::make<ChatItem>(from, body, DEFAULT_COLOR, whisper);
   if (instance) {
     instance->addItem(rt::Dynamic(line));

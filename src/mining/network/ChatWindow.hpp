@@ -22,7 +22,9 @@
 // the host, sent to the host by a joined game).
 //
 // Received text is cut to MAX_LENGTH characters, the bound a typed message
-// has, so that a peer cannot fill the chat with one huge line.
+// has, so that a peer cannot fill the chat with one huge line (`bounded`:
+// the chat events cut the line as they read it, before it reaches the chat,
+// the speaker's bubble or another game).
 //
 // The palette `COLORS` gives each player of the session's name list its
 // colour by position (getColor).
@@ -86,6 +88,10 @@ class ChatWindow : public controls::scroll::ScrollWindow {
   static void toggle();
   static void open(const rt::String& text = rt::String(""));
   static void receiveMessage(const rt::String& from, const rt::String& text, bool whisper = false);
+  // A received line held to the bound of a typed one (MAX_LENGTH
+  // characters); the chat events cut what they read with it, so neither
+  // the chat nor the speaker's bubble nor a forwarded copy carries more.
+  static rt::String bounded(const rt::String& text);
   static int32_t getColor(const rt::String& name);
   // Empties the backlog and the window's list (leaving a multiplayer game).
   static void clearAll();

@@ -52,6 +52,17 @@ bool ClientHandler::validName(const std::string& name) {
   return count >= kMinName && count <= kMaxName;
 }
 
+bool ClientHandler::lookAlike(const std::string& name) const {
+  // Names the session knows: the saved players', the session's list (the
+  // host's first) and those logging in now. A name exactly one of them is
+  // that name (a returning player, old saves included).
+  std::vector<std::string> known = thread_.knownNames;
+  known.insert(known.end(), thread_.array.begin(), thread_.array.end());
+  for (const auto& entry : thread_.users) known.push_back(entry.first);
+  if (std::find(known.begin(), known.end(), name) != known.end()) return false;
+  return !PlayerName::refusal(name).empty() || PlayerName::passesFor(name, known) != nullptr;
+}
+
 ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::network::ISocket> s, const std::string& key)
     : OrvexPeer(std::move(s)), peerAddress(banAddress(key)), thread_(thread) {
   timestamp = NetworkClock::now();
@@ -178,6 +189,8 @@ void ClientHandler::claimName(const std::string& name, bool mayContest) {
         held = other->weak_from_this();
       else
         refusal = "exists";
+    } else if (lookAlike(name)) {
+      refusal = "exists";
     } else if (std::find(list.begin(), list.end(), name) == list.end()) {
       // A new name takes an index: the list's names and those still logging in.
       size_t names = list.size();

@@ -25,8 +25,10 @@
 //   joiner: the user name (UTF-8), and with a proof of its record a zero
 //                                   byte and the proof (LoginSecret):
 //                                   under 2 or over 24 code points, a
-//                                   character PlayerName refuses, bad UTF-8
-//                                   or a name in use: "exists" (but a proof
+//                                   character PlayerName refuses, bad UTF-8,
+//                                   a name in use, or a new name that
+//                                   PlayerName refuses or that reads as a
+//                                   known one: "exists" (but a proof
 //                                   against a stranger still waiting under
 //                                   the name ends the stranger's login with
 //                                   "exists" and goes on); a 256th name of
@@ -253,10 +255,14 @@ class ClientHandler : public orvex::network::OrvexPeer,
   void tickAnswer();
   // Under the session mutex: leaves the strangers' pool once.
   void endStranger();
+  // Whether a name the session does not know yet is refused: PlayerName
+  // refuses it as a new name, or it reads as a known one (network thread,
+  // under server.mutex).
+  bool lookAlike(const std::string& name) const;
   // An event message of the logged-in peer, on its way to readMessage in
   // arrival order (a large body inflated here first).
   void deliver(std::vector<uint8_t> bytes, int32_t channel);
-  InflateAhead ahead_;
+  InflateAhead ahead_{true};
   void ask(const std::string& name, Server& server, std::function<void(Server&)> onYes);
   // Awaits `step` from the peer within `seconds`; an empty step awaits
   // nothing (network thread).

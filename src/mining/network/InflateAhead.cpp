@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "mining/network/EventAuthority.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "runtime/ClassInfo.hpp"
@@ -47,11 +48,30 @@ size_t InflateAhead::capOf(int32_t code) {
   return code < 0 || code > 255 ? 0 : caps_[static_cast<size_t>(code)].load(std::memory_order_relaxed);
 }
 
-InflateAhead::Message InflateAhead::prepare(std::vector<uint8_t> bytes, int32_t channel) {
+bool InflateAhead::hostOnly(int32_t code) {
+  const EventAuthority::Row* row = EventAuthority::of(code);
+  return row && row->kind == EventAuthority::Kind::HostOnly;
+}
+
+size_t InflateAhead::capOf(int32_t code, bool fromJoinedGame) {
+  const size_t cap = capOf(code);
+  return fromJoinedGame ? std::min(cap, kJoinedGameCap) : cap;
+}
+
+InflateAhead::Message InflateAhead::prepare(std::vector<uint8_t> bytes, int32_t channel, bool fromJoinedGame) {
   Message m;
   const int32_t code = channel >= 0 ? (channel & 0xFF) : bytes.empty() ? -1 : bytes[0];
   const size_t offset = channel >= 0 ? 0 : 1;
-  const size_t cap = capOf(code);
+  if (fromJoinedGame && hostOnly(code)) {
+    // Neither inflated nor kept: the main thread refuses it by its code.
+    m.hostOnly = true;
+    bytes.resize(std::min(bytes.size(), offset));
+    bytes.shrink_to_fit();
+    m.bytes = std::move(bytes);
+    m.channel = channel;
+    return m;
+  }
+  const size_t cap = capOf(code, fromJoinedGame);
   if (cap > 0 && bytes.size() >= offset) {
     m.cap = cap;
     try {
@@ -68,7 +88,7 @@ InflateAhead::Message InflateAhead::prepare(std::vector<uint8_t> bytes, int32_t 
 }
 
 void InflateAhead::send(std::vector<uint8_t> bytes, int32_t channel, const Post& post) {
-  Message m = prepare(std::move(bytes), channel);
+  Message m = prepare(std::move(bytes), channel, fromJoinedGame_);
   const size_t held = m.body ? m.body->size() : 0;
   if (held > 0) {
     inFlight_->fetch_add(held);
@@ -78,6 +98,12 @@ void InflateAhead::send(std::vector<uint8_t> bytes, int32_t channel, const Post&
 }
 
 bool InflateAhead::take(std::vector<uint8_t> bytes, int32_t channel, const Post& post) {
+  // A host-only code waits without its body.
+  const size_t offset = channel >= 0 ? 0 : 1;
+  if (fromJoinedGame_ && bytes.size() > offset && hostOnly(channel >= 0 ? (channel & 0xFF) : bytes[0])) {
+    bytes.resize(offset);
+    bytes.shrink_to_fit();
+  }
   if (pending_.empty() && inFlight_->load() < kBudget) {
     send(std::move(bytes), channel, post);
     return true;

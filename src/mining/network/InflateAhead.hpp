@@ -8,6 +8,14 @@
 // wait here deflated (at most kMaxWaiting bytes of them, or take refuses),
 // and pump hands them on as the main thread lets bodies go.
 //
+// On the host, each joined game's InflateAhead is made `fromJoinedGame`: a
+// code only the host sends (EventAuthority's host-only rows) is refused
+// there before its body is inflated (the message goes on without its body,
+// marked `hostOnly`, so the main thread refuses it unread and counts it as
+// the peer's failure), and the large kinds a joined game may send (its id
+// requests: a world object's or a structure's record) inflate within
+// kJoinedGameCap, not within the 64 MiB a host's area record may take.
+//
 // Which codes inflate ahead, and within which cap, the main thread publishes
 // (publish, from the event table as a session starts, and note, as it
 // handles each code); the main thread checks each body against its own
@@ -35,6 +43,13 @@ class InflateAhead {
   static constexpr size_t kBudget = size_t(64) << 20;
   // Deflated bytes of one peer waiting here at most.
   static constexpr size_t kMaxWaiting = size_t(64) << 20;
+  // The most a large body from a joined game inflates to on the host. A
+  // joined game's large kinds are its id requests, whose records play keeps
+  // tiny (a furnace built 30 bytes inflated, a placed object 33 to 37; a
+  // whole player's record, the largest body of a login, 1.6 KiB): the
+  // ordinary body's 1 MiB leaves mods' records ample room and inflates and
+  // parses within a frame, where a 64 MiB body took most of a second.
+  static constexpr size_t kJoinedGameCap = size_t(1) << 20;
 
   struct Message {
     // As received: the code byte first on the stream, the body alone on a
@@ -46,10 +61,22 @@ class InflateAhead {
     std::optional<std::vector<uint8_t>> body;
     size_t cap = 0;
     std::string error;
+    // A code only the host sends, from a joined game: refused unread (the
+    // body is dropped here).
+    bool hostOnly = false;
     // Lets the peer's budget go once the message is gone.
     std::shared_ptr<void> release;
   };
   using Post = std::function<void(Message)>;
+
+  // `fromJoinedGame`: the host's reader of a joined game's messages.
+  explicit InflateAhead(bool fromJoinedGame = false) : fromJoinedGame_(fromJoinedGame) {}
+
+  // Whether the host refuses `code` from a joined game unread.
+  static bool hostOnly(int32_t code);
+  // The cap a large body of `code` inflates within ahead, for a joined
+  // game's message on the host or for any other.
+  static size_t capOf(int32_t code, bool fromJoinedGame);
 
   // Main thread: the codes whose bodies inflate ahead, from Server::events
   // (each empty event asked whether it is deflated and its cap).
@@ -71,11 +98,12 @@ class InflateAhead {
   size_t inFlight() const { return inFlight_->load(); }
 
   // The message prepared on this thread: a large kind's body inflated.
-  static Message prepare(std::vector<uint8_t> bytes, int32_t channel);
+  static Message prepare(std::vector<uint8_t> bytes, int32_t channel, bool fromJoinedGame = false);
 
  private:
   void send(std::vector<uint8_t> bytes, int32_t channel, const Post& post);
   static std::array<std::atomic<size_t>, 256> caps_;
+  bool fromJoinedGame_ = false;
   std::deque<std::pair<std::vector<uint8_t>, int32_t>> pending_;
   size_t pendingBytes_ = 0;
   std::shared_ptr<std::atomic<size_t>> inFlight_ = std::make_shared<std::atomic<size_t>>(0);

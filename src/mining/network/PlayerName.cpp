@@ -1,9 +1,18 @@
 #include "mining/network/PlayerName.hpp"
 
 #include <locale.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+#include <unicode/utypes.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
+
+#include "runtime/io/Utf8.hpp"
 
 namespace mining::network {
 
@@ -35,7 +44,119 @@ locale_t unicode() {
   return l;
 }
 
+// The confusable-skeleton checker, made once; ICU's checks on a checker
+// that is no longer configured are safe from every thread.
+const USpoofChecker* spoofChecker() {
+  struct Close {
+    void operator()(USpoofChecker* sc) const { uspoof_close(sc); }
+  };
+  static const std::unique_ptr<USpoofChecker, Close> checker([] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* sc = uspoof_open(&status);
+    if (U_FAILURE(status)) {
+      if (sc) uspoof_close(sc);
+      return static_cast<USpoofChecker*>(nullptr);
+    }
+    return sc;
+  }());
+  return checker.get();
+}
+
+bool isMark(int32_t c) {
+  const int8_t type = u_charType(c);
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+icu::UnicodeString nfc(const icu::UnicodeString& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status) || !n) return s;
+  icu::UnicodeString out = n->normalize(s, status);
+  return U_FAILURE(status) ? s : out;
+}
+
+icu::UnicodeString skeleton(const icu::UnicodeString& s) {
+  const USpoofChecker* sc = spoofChecker();
+  if (!sc) return s;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString out;
+  uspoof_getSkeletonUnicodeString(sc, 0, s, out, &status);
+  return U_FAILURE(status) ? s : out;
+}
+
+bool validUtf8(std::string_view name) {
+  return rt::io::Utf8::isValid(reinterpret_cast<const uint8_t*>(name.data()), name.size());
+}
+
 }  // namespace
+
+bool PlayerName::isMarkup(int32_t c) { return c == '[' || c == ']' || c == '{' || c == '}' || c == '%'; }
+
+std::string PlayerName::refusal(std::string_view name) {
+  if (!validUtf8(name)) return "not UTF-8";
+  const icu::UnicodeString text =
+      nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))));
+  if (text.isEmpty()) return "empty";
+  if (isMark(text.char32At(0))) return "a combining mark first";
+  if (u_isUWhiteSpace(text.char32At(0)) || u_isUWhiteSpace(text.char32At(text.length() - 1)))
+    return "space at an end";
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    if (c != ' ' && (u_charType(c) == U_SPACE_SEPARATOR || u_isUWhiteSpace(c))) return "a space other than U+0020";
+    if (isMarkup(c)) return "a markup character";
+  }
+  // Marks are counted decomposed, as they stack on their letter.
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  const icu::UnicodeString parts = U_SUCCESS(status) && nfd ? nfd->normalize(text, status) : text;
+  size_t marks = 0;
+  for (int32_t i = 0; i < parts.length(); i = parts.moveIndex32(i, 1)) {
+    marks = isMark(parts.char32At(i)) ? marks + 1 : 0;
+    if (marks > kMaxMarks) return "too many combining marks";
+  }
+  return std::string();
+}
+
+std::string PlayerName::key(std::string_view name) {
+  if (!validUtf8(name)) return std::string();
+  icu::UnicodeString text =
+      nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))));
+  text.foldCase();
+  // Compatibility forms read as their letters (a fullwidth "Ｒ" as "R", a
+  // ligature as its letters), which the confusables table leaves to this.
+  UErrorCode status = U_ZERO_ERROR;
+  if (const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCCasefoldInstance(status); U_SUCCESS(status) && nfkc) {
+    icu::UnicodeString folded = nfkc->normalize(text, status);
+    if (U_SUCCESS(status)) text = folded;
+  }
+  text = skeleton(text);
+  text.foldCase();
+  // The skeleton is decomposed: its marks stand alone and go.
+  icu::UnicodeString bare;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    const int8_t type = u_charType(c);
+    if (type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK) bare.append(c);
+  }
+  std::string out;
+  bare.toUTF8String(out);
+  return out;
+}
+
+bool PlayerName::sameToReader(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::string ka = key(a);
+  return !ka.empty() && ka == key(b);
+}
+
+const std::string* PlayerName::passesFor(std::string_view name, const std::vector<std::string>& known) {
+  if (std::find(known.begin(), known.end(), name) != known.end()) return nullptr;
+  const std::string mine = key(name);
+  if (mine.empty()) return nullptr;
+  for (const std::string& k : known)
+    if (key(k) == mine) return &k;
+  return nullptr;
+}
 
 bool PlayerName::isFormat(int32_t c) { return in(std::begin(kFormat), std::end(kFormat), c); }
 

@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/BindAddress.hpp"
 #include "mining/network/ClientHandler.hpp"
@@ -46,6 +47,8 @@ ServerThread::ServerThread(Server& s, Player* p, const std::string& u, int port)
   // What admission needs of the main thread's state, copied while on it.
   modList = ClientHandler::modListMessage();
   for (const std::string& address : Server::banList()) bans.insert(address);
+  if (rt::Ref<Main> app = Main::running(); app && app->remotePlayers)
+    for (const rt::String& name : app->remotePlayers->keys()) knownNames.push_back(name.std());
   if (autoRun) thread_ = std::thread([this, port] { loop(port); });
 }
 

@@ -199,6 +199,10 @@ class ServerThread : public orvex::network::OrvexServer {
   // Refused addresses (the form Server::kick returns); guarded by
   // server.mutex, filled on the main thread (Server::updateBans).
   std::set<std::string> bans;
+  // The names of the saved players when the session started (copied on the
+  // main thread): a new name may not pass for one of them, nor for a name
+  // of the session (PlayerName::passesFor). Guarded by server.mutex.
+  std::vector<std::string> knownNames;
   // The mod-list message every admitted peer is sent first; guarded by
   // server.mutex, made on the main thread.
   std::vector<uint8_t> modList;

@@ -4,6 +4,7 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
+#include "runtime/LogText.hpp"
 
 namespace mining::world {
 
@@ -61,7 +62,7 @@ bool Element::criticalId(const rt::String& defenceId) const {
 rt::Ref<Element> Element::get(const rt::String& id) {
   if (id.isNull() || id.length() == 0) return nullptr;
   rt::Ref<Element> e = elements ? elements->get(id) : nullptr;
-  if (!e) RT_TRACE(rt::Dynamic(rt::String("No Element found: " + id.std())));
+  if (!e) RT_TRACE(rt::Dynamic(rt::String("No Element found: " + rt::LogText::escape(id.view()))));
   return e;
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/Std.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/LogText.hpp"
 
 namespace mining::world {
 
@@ -221,7 +222,7 @@ bool ObjectInfo::exists(const rt::String& id) { return info && !id.isNull() && i
 rt::Ref<ObjectInfo> ObjectInfo::get(const rt::String& id) {
   rt::Ref<ObjectInfo> found = _get(id);
   if (!found && !id.isNull() && id.length() > 0) {
-    RT_TRACE(rt::Dynamic(rt::String("No Object found: " + id.std())));
+    RT_TRACE(rt::Dynamic(rt::String("No Object found: " + rt::LogText::escape(id.view()))));
     raiseMissing();
   }
   return found;

@@ -1,5 +1,9 @@
 #include "orvex/text/Font.hpp"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include "runtime/Xml.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
@@ -65,9 +69,40 @@ int32_t Font::nextCodeSlow(const uint8_t*& p, const uint8_t* end) {
   return c < 0 ? rt::io::Utf8::kReplacement : c;
 }
 
+namespace {
+
+bool isPowerOfTen(uint64_t n) {
+  while (n >= 10 && n % 10 == 0) n /= 10;
+  return n == 1;
+}
+
+}  // namespace
+
+// A line of the same mark repeated (a peer's chat line of combining marks)
+// writes one trace and a few counts, not a trace per mark.
+std::string Font::missingReport(int32_t code) {
+  uint64_t* count = nullptr;
+  if (auto it = missing_.find(code); it != missing_.end())
+    count = &it->second;
+  else if (missing_.size() < kFoldedCodes)
+    count = &missing_.emplace(code, 0).first->second;
+  if (!count) {
+    ++missingOthers_;
+    return isPowerOfTen(missingOthers_)
+               ? "Character not found: " + std::to_string(missingOthers_) + " more code points (folded)"
+               : std::string();
+  }
+  ++*count;
+  if (*count == 1) return "Character not found: " + std::to_string(code);
+  if (isPowerOfTen(*count))
+    return "Character not found: " + std::to_string(code) + " (" + std::to_string(*count) + " times, folded)";
+  return std::string();
+}
+
 rt::Ref<Character> Font::getCharacter(int32_t code) {
   if (Character* c = findCharacter(code)) return rt::Ref<Character>(c);
-  if (code > 32) RT_TRACE(rt::Dynamic("Character not found: " + rt::String::fromInt(code)));
+  if (code > 32)
+    if (const std::string report = missingReport(code); !report.empty()) RT_TRACE(rt::Dynamic(rt::String(report)));
   return nullptr;
 }
 

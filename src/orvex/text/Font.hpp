@@ -17,6 +17,11 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
 #include "orvex/text/Character.hpp"
 
 namespace orvex::text {
@@ -41,7 +46,12 @@ class Font : public rt::Object {
   double internalScaleY = 1;
 
   // The glyph of a code point, or null. A missing code above 32 first traces
-  // "Character not found: " + the code in decimal.
+  // "Character not found: " + the code in decimal, once per code point and
+  // font (main thread): its repeats only count, traced at every tenfold
+  // count ("Character not found: 769 (100 times, folded)"). The first
+  // kFoldedCodes missing code points are followed; the others share one
+  // count ("Character not found: 10 more code points (folded)").
+  static constexpr size_t kFoldedCodes = 4096;
   rt::Ref<Character> getCharacter(int32_t code);
   // The same without the trace and without a reference count change, for
   // measuring loops that have already reported.
@@ -62,6 +72,12 @@ class Font : public rt::Object {
   }
 
  private:
+  // The trace for a missing code point, or empty when it is folded.
+  std::string missingReport(int32_t code);
+  // Missing code points reported, with their counts; the count of those
+  // past kFoldedCodes.
+  std::unordered_map<int32_t, uint64_t> missing_;
+  uint64_t missingOthers_ = 0;
   static int32_t nextCodeSlow(const uint8_t*& p, const uint8_t* end);
 };
 

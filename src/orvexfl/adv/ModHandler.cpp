@@ -48,6 +48,7 @@
 #include "tiles/Tile.hpp"
 #include "tiles/TileFormattedText.hpp"
 #include "tiles/TileAnimation.hpp"
+#include "runtime/LogText.hpp"
 
 namespace orvexfl::adv {
 
@@ -446,6 +447,14 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
   events::LoadBudget budget;  // all mods' descriptions and loads together
   std::vector<rt::Ref<ModInfo>> queue;
   rt::Ref<ModInfo> core;  // the description read from coreFile
+  // Names given again by later descriptions: who keeps each, how many more
+  // (the first kTakenFollowed names; further ones are each reported once).
+  constexpr size_t kTakenFollowed = 256;
+  struct Taken {
+    std::string key, name, owner;
+    size_t count;
+  };
+  std::vector<Taken> taken;
   for (const String& file : files->items()) {
     if (Assets::getAsset(file)->file.isNull()) {
       RT_TRACE(Dynamic(String("Warning: Mod doesn't exist: " + str(file).std() + "!")));
@@ -467,10 +476,24 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
       // core, read first, keeps its own.
       const String key = modKey(mod->name);
       if (!key.isNull() && modInfo->exists(key)) {
+        // The first description to give a taken name is reported, without
+        // a stack; later ones are counted and reported together after the
+        // loop, so a folder of copies writes a few lines, not one trace each.
+        const std::string name = str(mod->name).std();
+        const std::string folded = str(key).std();
+        auto it = std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.key == folded; });
+        if (it != taken.end()) {
+          ++it->count;
+          continue;
+        }
         const rt::Ref<ModInfo> owner = modInfo->get(key);
-        rt::throwString(String("The mod name " + str(mod->name).std() + " is taken by " +
-                               (owner && owner == core ? std::string("the core data")
-                                                       : "the mod in " + str(owner ? owner->path : String()).std())));
+        const std::string by = owner && owner == core ? std::string("the core data")
+                                                      : "the mod in " + str(owner ? owner->path : String()).std();
+        if (taken.size() < kTakenFollowed) taken.push_back({folded, name, by, 0});
+        RT_TRACE(Dynamic(String("Failed to load mod: " + str(file).std() + "\nFile: " + str(file).std() +
+                                "\nError: The mod name " + rt::LogText::escape(name) + " is taken by " +
+                                rt::LogText::escape(by))));
+        continue;
       }
       if (rt::callFunction(Dynamic(shouldEnable), {Dynamic(mod)}).toBool()) queue.push_back(mod);
       modInfo->set(key, mod);
@@ -482,6 +505,11 @@ void ModHandler::loadMods(const rt::Ref<rt::Array<String>>& files, const rt::Ref
                                                                str(file).std() + "\nError: " + str(why).std())));
     }
   }
+  for (const Taken& t : taken)
+    if (t.count > 0)
+      RT_TRACE(Dynamic(String("Failed to load mod: " + std::to_string(t.count) + " more mods named " +
+                              rt::LogText::escape(t.name) + " (the name is taken by " + rt::LogText::escape(t.owner) +
+                              ")")));
   // Strict passes (load-after wishes honoured) while they load anything;
   // then a relaxed pass; strict passes resume after a relaxed pass that
   // loaded anything, so the loop ends only when even a relaxed pass is idle.
@@ -705,7 +733,7 @@ Dynamic ModHandler::getData(const String& kind, const String& id) {
   rt::Ref<rt::DynStringMap> byId = data->get(kind);
   if (!byId) return Dynamic();
   if (const Dynamic* e = byId->find(id)) return *e;
-  RT_TRACE(Dynamic(String("No Data[" + kind.std() + "] found: " + id.std())));
+  RT_TRACE(Dynamic(String("No Data[" + rt::LogText::escape(kind.view()) + "] found: " + rt::LogText::escape(id.view()))));
   return Dynamic();
 }
 

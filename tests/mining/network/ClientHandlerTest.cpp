@@ -77,6 +77,43 @@ TEST_F(ClientHandlerTest, RefusedLoginsSendTheErrorIndexAndEndTheConnection) {
   EXPECT_TRUE(handler(longest));
 }
 
+// A new name that reads as a saved player's, the host's or one logging in,
+// or that the new-name rules refuse, gets "exists"; a known name itself
+// goes on (its owner logs in as before), and so does a name of its own.
+TEST_F(ClientHandlerTest, NewNamesThatReadAsKnownOnesAreRefused) {
+  connect("1:50", "bob");
+  {
+    std::lock_guard<std::mutex> lock(host->mutex);
+    thread->knownNames = {"Vole", "Old Vole "};
+  }
+  struct Case {
+    const char* what;
+    std::string name;
+    bool refused;
+  } cases[] = {
+      {"a saved player's name in lower case", "vole", true},
+      {"with a Cyrillic o", "V\xD0\xBEle", true},
+      {"in fullwidth", "\xEF\xBC\xB6ole", true},
+      {"the host's in capitals", "ANN", true},
+      {"a name logging in, with a Cyrillic o", "b\xD0\xBE" "b", true},
+      {"a trailing space", "Marten ", true},
+      {"a no-break space", "Marten\xC2\xA0", true},
+      {"placeholders", "%s%n{name}", true},
+      {"the saved player's name itself", "Vole", false},
+      {"a saved name the new rules would refuse", "Old Vole ", false},
+      {"a name of its own", "Marten", false},
+  };
+  int port = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string key = "7:" + std::to_string(port++);
+    auto sock = connect(key, {nettest::text("np"), nettest::text(c.name)});
+    const std::vector<Bytes> expected =
+        c.refused ? std::vector<Bytes>{kNoMods, {1}} : std::vector<Bytes>{kNoMods};
+    EXPECT_EQ(sock->messages(), expected);
+  }
+}
+
 TEST_F(ClientHandlerTest, ANewcomerBeyondMaxPlayersIsRefusedAsFullBeforeAnything) {
   ASSERT_EQ(thread->maxPlayers, 4);
   login("1:1", "bob", player());

@@ -111,4 +111,52 @@ TEST_F(InflateAheadTest, PastTheBudgetMessagesWaitInOrderUntilBodiesAreLetGo) {
   EXPECT_LE(ahead.waiting(), 4u);
 }
 
+// On the host, a joined game's copy of a code only the host sends is
+// neither inflated nor kept (its main thread refuses it by its code), and a
+// joined game's own large kinds inflate within kJoinedGameCap.
+TEST_F(InflateAheadTest, AJoinedGamesHostOnlyCodesAreNotInflatedAndItsLargeKindsAreCapped) {
+  constexpr int32_t kArea = 14;     // ReceiveArea: the host's alone
+  constexpr int32_t kRecord = 253;  // a kind that may take 64 MiB
+  const size_t areaCap = InflateAhead::capOf(kArea);
+  InflateAhead::note(kArea, true, size_t(64) << 20);
+  InflateAhead::note(kRecord, true, size_t(64) << 20);
+  const Bytes big(InflateAhead::kJoinedGameCap + 1, 'z');
+  struct Case {
+    const char* name;
+    int32_t code;
+    bool fromJoinedGame;
+    bool hostOnly, inflated, tooLarge;
+  };
+  const std::vector<Case> cases = {
+      {"the host's code from a joined game", kArea, true, true, false, false},
+      {"the host's code on a joined game", kArea, false, false, true, false},
+      {"a large kind from a joined game", kRecord, true, false, false, true},
+      {"a large kind from the host", kRecord, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes message = onStream(c.code, big);
+    const InflateAhead::Message m = InflateAhead::prepare(message, -1, c.fromJoinedGame);
+    EXPECT_EQ(m.hostOnly, c.hostOnly);
+    EXPECT_EQ(m.body.has_value(), c.inflated);
+    EXPECT_EQ(m.error.find(rt::io::kDecompressedTooLarge) != std::string::npos, c.tooLarge) << m.error;
+    if (c.hostOnly) {
+      EXPECT_EQ(m.bytes, Bytes{static_cast<uint8_t>(kArea)}) << "only the code byte is kept";
+    }
+  }
+  // Waiting behind others, a host-only message keeps no body either.
+  InflateAhead ahead(true);
+  const Bytes fill = onStream(kRecord, Bytes(InflateAhead::kJoinedGameCap, 'f'));
+  while (ahead.inFlight() < InflateAhead::kBudget) ASSERT_TRUE(ahead.take(fill, -1, post));
+  const size_t before = got.size();
+  for (int i = 0; i < 64; ++i) ASSERT_TRUE(ahead.take(onStream(kArea, big), -1, post)) << i;
+  EXPECT_EQ(got.size(), before);
+  got.clear();
+  ahead.pump(post);
+  ASSERT_EQ(got.size(), 64u);
+  for (const InflateAhead::Message& m : got) EXPECT_TRUE(m.hostOnly && m.bytes.size() == 1);
+  InflateAhead::note(kArea, areaCap > 0, areaCap);
+  InflateAhead::note(kRecord, false, 0);
+}
+
 }  // namespace inflateaheadtest

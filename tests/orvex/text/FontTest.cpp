@@ -191,6 +191,32 @@ TEST(FontTest, StringWidthAndMissingGlyphs) {
   EXPECT_EQ(tracedAt[0], "Font:getCharacter");
 }
 
+// A missing code point is traced once per font; its repeats only count, with
+// a line at every tenfold count, and past kFoldedCodes distinct code points
+// the rest share one count.
+TEST(FontTest, MissingGlyphsAreTracedOncePerCodePoint) {
+  Ref<Font> f = font(fixture());
+  TraceFn old = Trace::setFunction(&fontCapture);
+  fontTraced.clear();
+  std::string marks;
+  for (int i = 0; i < 30000; ++i) marks += "\xCC\x81";  // U+0301, missing
+  f->stringWidth(String(marks));
+  f->stringWidth(String("\xC3\xA9"));
+  EXPECT_EQ(fontTraced, (std::vector<std::string>{
+                            "Character not found: 769", "Character not found: 769 (10 times, folded)",
+                            "Character not found: 769 (100 times, folded)", "Character not found: 769 (1000 times, folded)",
+                            "Character not found: 769 (10000 times, folded)", "Character not found: 233"}));
+  fontTraced.clear();
+  for (int32_t c = 0x4E00; c < 0x4E00 + static_cast<int32_t>(Font::kFoldedCodes) + 10; ++c) f->getCharacter(c);
+  EXPECT_EQ(fontTraced.size(), Font::kFoldedCodes - 2 + 2) << "one each while followed, then one count line and its tenfold";
+  EXPECT_EQ(fontTraced.back(), "Character not found: 10 more code points (folded)");
+  Ref<Font> other = font(fixture());
+  fontTraced.clear();
+  other->getCharacter(769);
+  EXPECT_EQ(fontTraced, (std::vector<std::string>{"Character not found: 769"})) << "each font reports its own";
+  Trace::setFunction(old);
+}
+
 TEST(FontTest, ReachableByName) {
   Dynamic root = Xml::parseElement(fixture());
   Dynamic f = ClassInfo::byName("com.tamsinvoll.orvex.text.Font")->create(std::vector<Dynamic>{root, "x/y.fnt"});

@@ -13,7 +13,7 @@ void MessageEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users)
 
 void MessageEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   PlayerNetworkEvent::read(in, users);
-  message = in->readStr();
+  message = ChatWindow::bounded(in->readStr());
 }
 
 void MessageEvent::fire(IConnection*, const rt::Ref<mining::Player>& player) {

@@ -16,7 +16,7 @@ void WhisperEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users)
 void WhisperEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   PlayerNetworkEvent::read(in, users);
   to = userAt(users, in->readByte());
-  message = in->readStr();
+  message = ChatWindow::bounded(in->readStr());
 }
 
 void WhisperEvent::fire(IConnection*, const rt::Ref<mining::Player>& player) {

@@ -19,6 +19,7 @@
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 #include "runtime/io/Zlib.hpp"
+#include "runtime/LogText.hpp"
 
 namespace mining::network {
 
@@ -26,7 +27,7 @@ namespace {
 
 void messageError() {
   const rt::Dynamic e = rt::currentExceptionValue();
-  orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Message Error: " + e.toString().std())));
+  orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Message Error: " + rt::LogText::escape(e.toString().view(), 1024))));
 }
 
 void sizeWarning(const event::NetworkEvent& e, size_t n) {
@@ -127,6 +128,9 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   if (!peer.empty() && PeerErrors::ended(peer)) return nullptr;
   rt::Ref<event::NetworkEvent> e;
   bool executing = false;
+  // A refusal by the code alone: nothing of the body ran, so its stack says
+  // nothing (and walking it is the costly part of a flood's first line).
+  bool unread = false;
   int32_t c = -1;
   try {
     size_t offset = 0;
@@ -143,13 +147,23 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     // The slot names the event from its read to its execution and goes
     // back to the outer event's (or none) on every way out.
     event::NetworkEvent::Handling handling(e);
+    // A code only the host sends is refused from a joined game before its
+    // body is inflated or read (its network thread kept none of it).
+    if (!from.isNull() && (InflateAhead::hostOnly(c) || (ready && ready->hostOnly))) {
+      unread = true;
+      const std::string full = cls->info()->name().std();
+      rt::throwString(full.substr(full.rfind('.') + 1) + " from " + from.std() + ": code " + std::to_string(c) +
+                      " is sent by the host alone");
+    }
     rt::Ref<rt::io::Bytes> body;
     // Asked of the empty event, so the answers cannot depend on the body;
     // the cap of its kind is decided before anything is inflated.
-    const size_t cap = std::min(e->maxInflated(), kMaxInflated);
+    const size_t kindCap = std::min(e->maxInflated(), kMaxInflated);
     // The network threads inflate the large kinds' bodies ahead, within the
     // cap this table gave them; the answer here is the one that holds.
-    InflateAhead::note(c, e->compress(), cap);
+    InflateAhead::note(c, e->compress(), kindCap);
+    // A joined game's own large bodies are bounded tighter (InflateAhead).
+    const size_t cap = from.isNull() ? kindCap : std::min(kindCap, InflateAhead::kJoinedGameCap);
     const bool ahead = ready && ready->cap > 0 && ready->cap <= cap;
     if (e->compress() && ahead && ready->body) {
       if (ready->body->size() > cap) rt::throwString(std::string(rt::io::kDecompressedTooLarge));
@@ -173,7 +187,11 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     return e;
   } catch (...) {
     const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false} : PeerErrors::report(peer, c);
-    if (verdict.log) messageError();
+    if (verdict.log && unread)
+      RT_TRACE(rt::Dynamic(rt::String("Message Error: " +
+                                      rt::LogText::escape(rt::currentExceptionValue().toString().view(), 1024))));
+    else if (verdict.log)
+      messageError();
     // The asking game waits for an answer to each object or structure it
     // asked an id for, in order: a request that cannot be read is refused
     // too (one that failed while executing has had its answer).

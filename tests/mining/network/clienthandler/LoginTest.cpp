@@ -292,10 +292,14 @@ TEST_F(ClientHandlerLoginTest, APeerSpeakingForAnotherPlayerIsDroppedAndLogged) 
   login("1:2", "cid", player());
   auto bob = peer("bob");
   areatest::logLines().clear();
-  // A departure of cid sent by bob: refused before it runs.
-  bob->readMessage("bob", Bytes{0, 2}, -1, *host);
+  // A chat line of cid sent by bob: refused before it runs.
+  bob->readMessage("bob", Bytes{127, 2, 2, 0, 'h', 'i'}, -1, *host);
   EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Message Error: Event com.tamsinvoll.mining.network.event."
-                                                   "DisconnectEvent for cid from bob"));
+                                                   "MessageEvent for cid from bob"));
+  // A departure of cid sent by bob: the host's alone, refused unread.
+  bob->readMessage("bob", Bytes{0, 2}, -1, *host);
+  EXPECT_TRUE(areatest::AreaFixture::loggedPrefix("Message Error: DisconnectEvent from bob: code 0 is sent by the host "
+                                                   "alone"));
   EXPECT_TRUE(host->handlerOf("cid"));
 }
 

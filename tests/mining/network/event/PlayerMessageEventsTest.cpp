@@ -152,6 +152,24 @@ TEST_F(PlayerMessageEventsTest, ALineShowsInTheChatAndOnTheAuthorsTagAndGoesOn) 
   EXPECT_EQ(chat().size(), 3u);
 }
 
+// A received line is cut as it is read to the bound of a typed one, so the
+// chat, the author's tag and the copy passed on all hold at most that.
+TEST_F(PlayerMessageEventsTest, AReceivedLineIsCutToTheTypedBoundAsItIsRead) {
+  auto tag = messagesOf(bob);
+  std::string marks;
+  for (int i = 0; i < 30000; ++i) marks += "\xCC\x81";
+  receiveFromBob<ev::MessageEvent>(cat({{1}, str(marks)}));
+  const rt::String kept = rt::String(marks).substr(0, ChatWindow::MAX_LENGTH);
+  EXPECT_EQ(chat(), (std::vector<std::string>{"bob: " + kept.std()}));
+  EXPECT_EQ(*tag, (std::vector<std::string>{kept.std()}));
+  ASSERT_EQ(Server::instance->forwarded->length(), 1);
+  EXPECT_EQ(Server::instance->forwarded->get(0).as<ev::MessageEvent>()->message.std(), kept.std());
+  const rt::Ref<ev::MessageEvent> read = nettest::readBody<ev::MessageEvent>(cat({{1}, str(marks)}), list);
+  EXPECT_EQ(read->message.length(), ChatWindow::MAX_LENGTH);
+  EXPECT_EQ(ChatWindow::bounded(rt::String("short")).std(), "short");
+  EXPECT_TRUE(ChatWindow::bounded(rt::String()).isNull());
+}
+
 TEST_F(PlayerMessageEventsTest, ASoundPlaysAtTheSpriteOnlyWhileThePlayersAreaIsOnScreen) {
   areatest::AreaFixture::defineArea(R"(<area id="mine"/>)");
   auto mine = rt::make<mining::world::Area>(rt::String("mine"));
