@@ -28,6 +28,7 @@
 #include "orvexfl/adv/ModInfo.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -146,6 +147,7 @@ void ClientHandler::ask(const std::string& name, Server& server, std::function<v
   window->set_name(rt::String("multiplayer.accept"));
   prompt_ = window;
   if (box) box->addDisplay(window, 2);
+  RT_TRACE(rt::Dynamic(rt::String("Multiplayer: " + shown + " asks to come in")));
   (void)server;
 }
 
