@@ -112,14 +112,14 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesASilentHostWithTimeout) {
 // screen, and its peak resident size stays within a few times a plain
 // join's and a gigabyte, far below what parsing the records without end
 // would take. The first joiner's look waits until it is let in and its last
-// frames until it is in the world (the whole login relayed), the real host's
-// last frames until the first joiner has ended; the second joiner's last
-// frames wait until it has left.
+// frames until it is in the world (the whole login relayed), and so do the
+// real host's last frames; the second joiner's last frames wait until it
+// has left.
 TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBadWorld) {
   using mining::network::LoginReader;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("hostile_endless_real_host", waitFor(1800, "first_gone"), 1900, port);
+  Started* hosting = startHost("hostile_endless_real_host", onceInTheWorld(1800, "first.log"), 1900, port);
   ASSERT_TRUE(hosting);
   std::vector<testsupport::Frame> sent;
   long plainPeak = 0;
@@ -138,7 +138,6 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBa
     }
     sent = testsupport::streamMessages(relay.hostSent());
     EXPECT_EQ(finish(first, std::chrono::minutes(3)), 0);
-    signal("first_gone");
   }
   EXPECT_EQ(finish(*hosting, std::chrono::minutes(3)), 0);
   // The host's login messages up to the player list, then its first record.
@@ -165,7 +164,7 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBa
   testsupport::Host endless(port, script, std::chrono::minutes(3), made, 4 * LoginReader::kMaxAreas);
   ASSERT_TRUE(endless.listening());
   Started& joiner = start("hostile_endless_joiner", dir_ / "joiner_home",
-                          joinAs("Kit") + lookConfirmed(1250) + onceLogSays(1100, "joiner.log", "Disconnect: "),
+                          joinAs("Kit") + onceLogSays(1100, "joiner.log", "Disconnect: ") + lookConfirmed(1250),
                           1200, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   const pid_t pid = joiner.pid;

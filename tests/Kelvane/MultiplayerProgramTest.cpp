@@ -345,7 +345,7 @@ std::string hunt(int b) {
 // host, the killing blow with it, and the shell it drops travels as a new
 // object. The host answers at its frame 1500 as above; the joiner confirms
 // its appearance at its frame 1600 (once let in), hunts from 1800 on (once in
-// the host's world) and leaves at 2500; the host waits from its frame 2950
+// the host's world) and leaves at 2500; the host waits from its frame 3100
 // until the joined game has ended (every arrow, hit and shell sent by then),
 // ends at 3300 and saves. Both last frames show the shell lying two
 // tiles or so east of the host's player, and no beetle; the host's save
@@ -354,7 +354,7 @@ std::string hunt(int b) {
 TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("multiplayer_hunt_host", waitFor(2950, "joiner_gone"), 3300, port);
+  Started* hosting = startHost("multiplayer_hunt_host", waitFor(3100, "joiner_gone"), 3300, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
