@@ -91,8 +91,9 @@ rt::Ref<rt::Anon> Kelvane::defaultConfig() {
 
 namespace {
 // "--digest-at FRAME": the frame at whose start the world's digest is
-// written (-1: none), and "--digest-file PATH": where its listing goes.
+// written (-1: none; counted as the input file counts, its waits moving it on), and "--digest-file PATH": where its listing goes.
 int32_t digestFrame = -1;
+bool digestWritten = false;
 std::string digestFile;
 
 // Writes the running game's digest ("Digest at frame N: <hash> (creatures
@@ -202,7 +203,7 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
        "test option: play on a scripted GOG Galaxy service, signed in, that lists N public lobbies of other players "
        "(0 to 50)"},
       {"--digest-at", 1, "FRAME",
-       "test option: at the start of frame FRAME print a digest of the world (its players, the areas they stand in, "
+       "test option: at the start of frame FRAME (moved on by the input file's waits) print a digest of the world (its players, the areas they stand in, "
        "the shared state) as \"Digest at frame FRAME: HASH (creatures HASH)\""},
       {"--digest-file", 1, "PATH", "test option: with --digest-at, write the listing the digest hashes to PATH"},
       {"--frame-times", 1, "PATH",
@@ -291,6 +292,7 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
       scriptLobbies(*n);
     }
   digestFrame = -1;
+  digestWritten = false;
   digestFile.clear();
   frameTimesFile.clear();
   frameTimesFrom = 0;
@@ -372,7 +374,14 @@ int32_t Kelvane::create() {
     // Read through the static (not captured), so the listener holds no
     // reference back to the application that holds it.
     platform::Lib::current()->addEventListener(rt::Event::ENTER_FRAME, rt::fn([](rt::Ref<rt::Event>) {
-      if (application && application->get_frameCount() == digestFrame) writeDigest(digestFrame);
+      // The frame counts on the input file's timeline: a wait in the file
+      // moves the digest on with the entries after it (once, however long
+      // the frame stands waiting).
+      if (application && !digestWritten &&
+          application->get_frameCount() - application->scriptDelay() == digestFrame) {
+        digestWritten = true;
+        writeDigest(digestFrame);
+      }
     }));
   }
   if (!frameTimesFile.empty()) {

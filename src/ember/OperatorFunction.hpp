@@ -10,12 +10,11 @@
 // "Null Object Reference".
 
 #include "ember/Expr.hpp"
+#include "ember/Interp.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace ember {
-
-class Interp;
 
 class OperatorFunction : public rt::Function {
  public:

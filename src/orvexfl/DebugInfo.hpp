@@ -33,6 +33,7 @@
 
 #include <cstdint>
 
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Array.hpp"
@@ -42,8 +43,6 @@
 #include "runtime/WeakRef.hpp"
 
 namespace orvexfl {
-
-class DeveloperConsole;
 
 namespace _DeveloperConsole {
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -334,7 +336,9 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
   // to others in real time).
   const bool paced = config_.frameRateGiven;
   int32_t done = 0;
-  while (done < frames && !exiting_) {
+  // The input file's waits move the end on with its later entries.
+  const int32_t delayBefore = scriptDelay_;
+  while (done < frames + (scriptDelay_ - delayBefore) && !exiting_) {
     const uint64_t start = nowNs();
     step();
     Lib::advanceTime(msPerFrame);
@@ -485,6 +489,8 @@ void Application::closeGamepads() {
 void Application::replay(std::shared_ptr<const app::InputScript> script) {
   script_ = std::move(script);
   scriptNext_ = 0;
+  scriptDelay_ = 0;
+  waitFrames_ = 0;
   scriptMods_ = 0;
   if (opened_) attachScriptPad();
 }
@@ -537,7 +543,25 @@ void Application::detachScriptPad() {
 void Application::injectInput() {
   if (!script_ || !sdlStarted_) return;
   const std::vector<app::InputScript::Event>& events = script_->events();
-  while (scriptNext_ < events.size() && events[scriptNext_].frame <= frameCount_) pushScripted(events[scriptNext_++]);
+  while (scriptNext_ < events.size() && events[scriptNext_].frame + scriptDelay_ <= frameCount_) {
+    const app::InputScript::Event& ev = events[scriptNext_];
+    if (ev.kind == app::InputScript::Kind::Wait) {
+      std::error_code ec;
+      if (!std::filesystem::exists(ev.text, ec)) {
+        if (waitFrames_ < app::InputScript::kMaxWaitFrames) {
+          // This frame waits: the later entries, and the run's end, one frame on.
+          ++waitFrames_;
+          ++scriptDelay_;
+          return;
+        }
+        std::fprintf(stderr, "Input file: stopped waiting for %s at frame %d\n", ev.text.c_str(), frameCount_);
+      }
+      waitFrames_ = 0;
+      ++scriptNext_;
+      continue;
+    }
+    pushScripted(events[scriptNext_++]);
+  }
 }
 
 void Application::pushScripted(const app::InputScript::Event& ev) {
@@ -581,6 +605,8 @@ void Application::pushScripted(const app::InputScript::Event& ev) {
         RT_TRACE(rt::String("Warning: input file line " + std::to_string(ev.line) + " lost: " + SDL_GetError()));
       return;
     }
+    case Kind::Wait:
+      return;  // held in injectInput
     case Kind::WindowClose: {
       // What SDL sends when the user closes the last window.
       SDL_Event e{};

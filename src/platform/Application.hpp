@@ -175,6 +175,9 @@ class Application : public rt::EventDispatcher {
   bool glES() const;
   bool vsyncActive() const;
   int32_t get_frameCount() const { return frameCount_; }
+  // The frames the input file's waits have held its later entries so far:
+  // the frame count less this is the frame of the input file's own timeline.
+  int32_t scriptDelay() const { return scriptDelay_; }
   // Draw calls of the latest frame (0 without GL).
   int32_t drawCalls() const;
   SDL_Window* sdlWindow() const;
@@ -231,6 +234,8 @@ class Application : public rt::EventDispatcher {
   std::unique_ptr<Pads> pads_;
   std::shared_ptr<const app::InputScript> script_;
   size_t scriptNext_ = 0;  // the first entry not yet pushed
+  int32_t scriptDelay_ = 0;  // frames the script's waits have moved its later entries (and a --frames run's end)
+  int32_t waitFrames_ = 0;   // frames the current wait has held
   uint16_t scriptMods_ = 0;  // SDL modifier bits of the keys the script holds
 };
 

@@ -95,6 +95,14 @@ Ref<EnumValue> EnumInfo::make(int32_t index, Args args) const {
   return rt::make<EnumValue>(this, index, std::move(v));
 }
 
+Ref<EnumValue> EnumInfo::make(int32_t index, std::initializer_list<Dynamic> args) const {
+  return make(index, Args(args.begin(), args.size()));
+}
+
+Ref<EnumValue> EnumInfo::make(Atom name, std::initializer_list<Dynamic> args) const {
+  return make(name, Args(args.begin(), args.size()));
+}
+
 Ref<EnumValue> EnumInfo::make(Atom name, Args args) const {
   int32_t i = indexOf(name);
   if (i < 0) throwString("Unknown constructor " + name.str() + " of enum " + name_);

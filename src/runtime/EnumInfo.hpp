@@ -57,13 +57,9 @@ class EnumInfo {
 
   // Makes a value. A bad index or an unknown name throws.
   Ref<EnumValue> make(int32_t index, Args args = {}) const;
-  Ref<EnumValue> make(int32_t index, std::initializer_list<Dynamic> args) const {
-    return make(index, Args(args.begin(), args.size()));
-  }
+  Ref<EnumValue> make(int32_t index, std::initializer_list<Dynamic> args) const;
   Ref<EnumValue> make(Atom name, Args args = {}) const;
-  Ref<EnumValue> make(Atom name, std::initializer_list<Dynamic> args) const {
-    return make(name, Args(args.begin(), args.size()));
-  }
+  Ref<EnumValue> make(Atom name, std::initializer_list<Dynamic> args) const;
   // The value of constructor i when it takes no arguments, else null.
   Ref<EnumValue> instance(int32_t index) const;
   // The values of all constructors without arguments, in declaration order.

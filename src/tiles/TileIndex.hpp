@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "runtime/ClassInfo.hpp"
 #include "runtime/IntMap.hpp"
 
 namespace tiles {

@@ -250,7 +250,13 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // returning Moss's chest at the latest), the host at 4200, when every change
 // has settled; every joiner stays until after the host's digest (Kit and Ash
 // end at 4000, the returning Moss at 1500), and the host ends at 4800 and
-// saves. Some two and three quarter minutes in all.
+// saves. Some two and three quarter minutes in all. Where one program needs
+// another, it waits rather than trusting these times: the host's answers for
+// all three questions (from 990), each joiner's look for being let in (from
+// 1400) and its play for the host's world (from 1690), the returning Moss's
+// chest for the world (from 510), the host's digest for the joined games'
+// (from 4190), each joined game's end for the host's digest, and the host's
+// last frames for the joined games' end (from 4700).
 TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndTheHostSavesEachThingOnce) {
   const int extra = envInt("CRAGMERE_SOAK_FRAMES", 0, 0, 200000);
   const double loss = envDouble("CRAGMERE_SOAK_LOSS", 0.05, 0, 0.5);
@@ -262,9 +268,23 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
 
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput = kHostTheNewGameByKeys;
+  std::string hostInput = kHostTheNewGameByKeys + onceAsked(990, 3);
   for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
   hostInput += hunt(1750);
+  const std::string digestMark = "Digest at frame ";
+  for (const char* name : {"Kit", "Ash"})
+    hostInput += onceLogSays(hostDigest - 10, std::string(name) + ".log", digestMark + std::to_string(joinerDigest) + ":");
+  hostInput += onceLogSays(hostDigest - 10, "Moss_again.log", digestMark + std::to_string(kBackDigest) + ":") +
+               waitFor(hostEnd - 100, "joiners_gone");
+  // A joined game's wait, from frame t on, for the host's digest.
+  const auto afterHostsDigest = [&](int t) {
+    return onceLogSays(t, "program.log", digestMark + std::to_string(hostDigest) + ":");
+  };
+  // A joiner's wait to be let in and then for the world, before it plays.
+  const auto letInAndInTheWorld = [&](const char* name) {
+    const std::string log = std::string(name) + ".log";
+    return onceLetIn(1400, log) + lookConfirmed(1550) + onceInTheWorld(kPlay - 10, log);
+  };
   Watched host;
   host.name = "host";
   host.log = dir_ / "program.log";
@@ -297,12 +317,13 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     size_t relay;
   };
   const std::vector<Part> parts = {
-      {"Kit", joinAs("Kit") + lookConfirmed(1550) + kitPlay, joinerEnd, joinerDigest, 0},
-      {"Ash", joinAs("Ash") + lookConfirmed(1550) + buildAndFill(kPlay) + placeBlocks(kPlay + 460) +
-           ride(kPlay + 620),
+      {"Kit", joinAs("Kit") + letInAndInTheWorld("Kit") + kitPlay + afterHostsDigest(joinerEnd - 10), joinerEnd,
+       joinerDigest, 0},
+      {"Ash", joinAs("Ash") + letInAndInTheWorld("Ash") + buildAndFill(kPlay) + placeBlocks(kPlay + 460) +
+           ride(kPlay + 620) + afterHostsDigest(joinerEnd - 10),
        joinerEnd,
        joinerDigest, 1},
-      {"Moss", joinAs("Moss") + lookConfirmed(1550) + chatLine(kPlay, "hello from Moss") + craftPlanks(kPlay + 80),
+      {"Moss", joinAs("Moss") + letInAndInTheWorld("Moss") + chatLine(kPlay, "hello from Moss") + craftPlanks(kPlay + 80),
        kMossEnd, 0, 2},
   };
   std::vector<std::unique_ptr<Watched>> joiners;
@@ -337,7 +358,9 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   back->relay = relays[2].get();
   back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
   back->program = &startAgain("soak4_moss_again", dir_ / "Moss_home",
-                              joinAs("Moss") + storeInAshsChest(520) + chatLine(650, "back again"), kBackEnd, back->log,
+                              joinAs("Moss") + onceInTheWorld(510, "Moss_again.log") + storeInAshsChest(520) +
+                                  chatLine(650, "back again") + afterHostsDigest(kBackEnd - 10),
+                              kBackEnd, back->log,
                               30, relays[2]->port(),
                               {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});
   ASSERT_GT(back->program->pid, 0);
@@ -346,6 +369,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   joiners.push_back(std::move(back));
 
   const bool ended = watch(all, limit, [&] {
+    if (std::all_of(joiners.begin(), joiners.end(), [](const auto& w) { return w->done; })) signal("joiners_gone");
     return std::all_of(all.begin(), all.end(), [](const Watched* w) { return w->done; });
   });
   for (auto& r : relays) r->stop();

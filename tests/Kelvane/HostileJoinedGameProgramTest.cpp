@@ -111,19 +111,21 @@ class HostileJoinedGameProgramTest : public MultiplayerProgramFixture {};
 
 // The raw peer "Rook" connects as soon as the host (Wren) listens and is
 // let in at the host's frame 1500; the host walks east, away from the
-// start, at 1600. Kit's game starts once Rook is in and asks, and the host says yes
-// at every 60th frame from 2000 to 2900 (the question comes with the load
-// of the machine). Kit confirms its look at its frame 1400, plays from 1500
-// (kitsPlay) and ends at 2500; its digest at 1480 says it is in. Then Rook
-// sends the attacks (the session's list is Wren, Rook, Kit); once Kit has
-// gone, raw logins try Kit's name without its secret and with another, and
-// names with a right-to-left override and a zero-width joiner. The host
-// ends at its frame 5700 and saves.
+// start, at 1600. Kit's game starts once Rook is in and asks, and the host,
+// once Kit's question has opened (its wait from 1990), says yes at every 60th
+// frame from 2000 to 2900. Kit confirms its look at its frame 1400 (once let
+// in), plays from 1500 (kitsPlay, once in the host's world) and ends at 2500;
+// its digest at 1480 says it is in. Then Rook sends the attacks (the
+// session's list is Wren, Rook, Kit); once Kit has gone, raw logins try
+// Kit's name without its secret and with another, and names with a
+// right-to-left override and a zero-width joiner. The host waits from its
+// frame 5600 until those are done, ends at 5700 and saves.
 TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlayReachesTheHost) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput = hold(1600, "Right", 45);
+  std::string hostInput = hold(1600, "Right", 45) + onceAsked(1990, 2);
   for (int t = 2000; t <= 2900; t += 60) hostInput += answerYes(t);
+  hostInput += waitFor(5600, "peers_done");
   Started* hosting = startHost("hostile_joined_host", hostInput, 5700, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
@@ -134,7 +136,9 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   ASSERT_GE(meadow, 0) << "the host sent the meadow";
 
   const std::string kitDigest = dir_ / "kit.digest";
-  Started& kit = start("hostile_joined_kit", dir_ / "joiner_home", joinAs("Kit") + lookConfirmed(1400) + kitsPlay(1500),
+  Started& kit = start("hostile_joined_kit", dir_ / "joiner_home",
+                       joinAs("Kit") + onceLetIn(1250, "joiner.log") + lookConfirmed(1400) +
+                           onceInTheWorld(1480, "joiner.log") + kitsPlay(1500),
                        2500, dir_ / "joiner.log", 30, port, {"--digest-at", "1480", "--digest-file", kitDigest});
   ASSERT_GT(kit.pid, 0);
   const auto inLimit = Clock::now() + std::chrono::minutes(3);
@@ -186,6 +190,7 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
     EXPECT_EQ(*answer, Frame{1});
   }
 
+  signal("peers_done");
   EXPECT_EQ(finish(host, std::chrono::minutes(4)), 0);
   const std::string hostLog = log(), joined = logOf("joiner.log");
   // Each attack refused once, naming its sender or its fault.

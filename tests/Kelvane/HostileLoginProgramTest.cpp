@@ -39,12 +39,14 @@ long statusKiB(pid_t pid, const std::string& field) {
 
 // Three connections to the host read its mod list and stay silent; a
 // fourth program joins as in the plain join (the host lets "Kit" in at its
-// frame 1500) and plays; its game keeps Kit. The silent ones never held a
-// slot, and each is closed once it has missed its version tag's deadline.
+// frame 1500) and plays; its game keeps Kit (the joiner's look waits until it
+// is let in, its last frames until it is in the host's world, the host's
+// last frames until it has ended). The silent ones never held a slot, and
+// each is closed once it has missed its version tag's deadline.
 TEST_F(HostileLoginProgramTest, SilentConnectionsKeepNoPlayerOutAndEndByTheirDeadline) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("hostile_idle_host", "", 3000, port);
+  Started* hosting = startHost("hostile_idle_host", waitFor(2900, "joiner_gone"), 3000, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   std::vector<std::unique_ptr<testsupport::Peer>> idle;
@@ -53,8 +55,10 @@ TEST_F(HostileLoginProgramTest, SilentConnectionsKeepNoPlayerOutAndEndByTheirDea
     ASSERT_TRUE(idle.back()->open());
     EXPECT_FALSE(idle.back()->read(std::chrono::milliseconds(2000)).empty()) << "the mod list";
   }
-  Started& joiner = start("hostile_idle_joiner", dir_ / "joiner_home", joinAs("Kit") + lookConfirmed(1250), 1700,
-                          dir_ / "joiner.log", 30, port);
+  Started& joiner = start("hostile_idle_joiner", dir_ / "joiner_home",
+                          joinAs("Kit") + onceLetIn(1100, "joiner.log") + lookConfirmed(1250) +
+                              onceInTheWorld(1600, "joiner.log"),
+                          1700, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   // Meanwhile each silent connection is closed by the host.
   for (auto& peer : idle) {
@@ -63,6 +67,7 @@ TEST_F(HostileLoginProgramTest, SilentConnectionsKeepNoPlayerOutAndEndByTheirDea
     EXPECT_TRUE(closed) << "a silent connection outlived its deadline";
   }
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   const std::string joined = logOf("joiner.log");
   EXPECT_EQ(joined.find("Disconnect: "), std::string::npos) << "the joiner got in and left by itself";
@@ -106,19 +111,24 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesASilentHostWithTimeout) {
 // "bad_world" once the records pass what a world has, runs on at the title
 // screen, and its peak resident size stays within a few times a plain
 // join's and a gigabyte, far below what parsing the records without end
-// would take.
+// would take. The first joiner's look waits until it is let in and its last
+// frames until it is in the world (the whole login relayed), and so do the
+// real host's last frames; the second joiner's last frames wait until it
+// has left.
 TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBadWorld) {
   using mining::network::LoginReader;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("hostile_endless_real_host", "", 1900, port);
+  Started* hosting = startHost("hostile_endless_real_host", onceInTheWorld(1800, "first.log"), 1900, port);
   ASSERT_TRUE(hosting);
   std::vector<testsupport::Frame> sent;
   long plainPeak = 0;
   {
     testsupport::LossyRelay relay(port, {}, 1, std::chrono::minutes(3));
-    Started& first = start("hostile_endless_first", dir_ / "first_home", joinAs("Kit") + lookConfirmed(1250), 1700,
-                           dir_ / "first.log", 30, relay.port());
+    Started& first = start("hostile_endless_first", dir_ / "first_home",
+                           joinAs("Kit") + onceLetIn(1100, "first.log") + lookConfirmed(1250) +
+                               onceInTheWorld(1600, "first.log"),
+                           1700, dir_ / "first.log", 30, relay.port());
     ASSERT_GT(first.pid, 0);
     // While the first joiner plays: its peak resident size is what a plain
     // join takes.
@@ -153,8 +163,9 @@ TEST_F(HostileLoginProgramTest, AJoiningGameLeavesAHostWhoseWorldNeverEndsWithBa
   };
   testsupport::Host endless(port, script, std::chrono::minutes(3), made, 4 * LoginReader::kMaxAreas);
   ASSERT_TRUE(endless.listening());
-  Started& joiner = start("hostile_endless_joiner", dir_ / "joiner_home", joinAs("Kit") + lookConfirmed(1250), 1200,
-                          dir_ / "joiner.log", 30, port);
+  Started& joiner = start("hostile_endless_joiner", dir_ / "joiner_home",
+                          joinAs("Kit") + onceLogSays(1100, "joiner.log", "Disconnect: ") + lookConfirmed(1250),
+                          1200, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   const pid_t pid = joiner.pid;
   long peak = 0;

@@ -30,15 +30,19 @@ size_t count(const std::string& text, const std::string& what) {
 class MessageFloodProgramTest : public MultiplayerProgramFixture {};
 
 // The raw peer "Rook" connects as soon as the host listens and is let in at
-// the host's frame 1500; Kit's game starts then and asks, and the host says
-// yes at every 60th frame from 2000 to 2900. Kit's digest at its frame 1480
-// says it is in; Rook then sends 5,000 malformed events. Kit digs a shaft
-// from its frame 1700 and ends at 2000; the host ends at 4300 and saves.
+// the host's frame 1500; Kit's game starts then and asks, and the host, once
+// Kit's question has opened (its wait from 1990), says yes at every 60th
+// frame from 2000 to 2900. Kit confirms its look once let in; its digest at
+// its frame 1480, once in the host's world, says it is in; Rook then sends
+// 5,000 malformed events. Kit digs a shaft from its frame 1700 and ends at
+// 2000; the host waits from its frame 4200 until Kit has ended, ends at 4300
+// and saves.
 TEST_F(MessageFloodProgramTest, AFloodOfMalformedEventsEndsItsSenderAndLeavesThePlayersIn) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput;
+  std::string hostInput = onceAsked(1990, 2);
   for (int t = 2000; t <= 2900; t += 60) hostInput += answerYes(t);
+  hostInput += waitFor(4200, "kit_gone");
   Started* hosting = startHost("flood_host", hostInput, 4300, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
@@ -47,8 +51,8 @@ TEST_F(MessageFloodProgramTest, AFloodOfMalformedEventsEndsItsSenderAndLeavesThe
   ASSERT_TRUE(rook.logIn("Rook", std::chrono::seconds(150))) << "the raw peer logs in\n" << tail(log());
   const std::string kitDigest = dir_ / "kit.digest";
   Started& kit = start("flood_kit", dir_ / "joiner_home",
-                       joinAs("Kit") + lookConfirmed(1400) +
-                           "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n",
+                       joinAs("Kit") + onceLetIn(1250, "joiner.log") + lookConfirmed(1400) +
+                           onceInTheWorld(1470, "joiner.log") + "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n",
                        2000, dir_ / "joiner.log", 30, port, {"--digest-at", "1480", "--digest-file", kitDigest});
   ASSERT_GT(kit.pid, 0);
   const auto inLimit = Clock::now() + std::chrono::minutes(3);
@@ -70,6 +74,7 @@ TEST_F(MessageFloodProgramTest, AFloodOfMalformedEventsEndsItsSenderAndLeavesThe
   EXPECT_TRUE(refused) << "with its reason";
 
   EXPECT_EQ(finish(kit, std::chrono::minutes(3)), 0);
+  signal("kit_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   const std::string hostLog = log(), joined = logOf("joiner.log");
   EXPECT_NE(hostLog.find("Message Error: Rook sent 65 failed messages in 10 s, disconnected"), std::string::npos)

@@ -156,7 +156,11 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // again from its own data home and joins as the same player, which returns
 // with the secret its first login was handed, is let in without being asked
 // about, and leaves at its frame 900; the host ends at its frame 5800 (time to spare for slower
-// builds) and saves: its game holds the joined player, where it walked,
+// builds) and saves. What each needs of the other is waited for, not timed:
+// the host's answer waits for the question (from 1490), the joiner's look for
+// the host's answer (from 1100), its play for the host's world (from 1480),
+// the returning player's last frames for the world (from 700) and the host's
+// last 800 frames for the returning player's end (from 5000): its game holds the joined player, where it walked,
 // with its health and what it dug and picked up. Each program's last frame
 // is compared with its golden: the joined player's at the bottom of its
 // shaft, the returning player's where the host kept it (the same health
@@ -165,12 +169,13 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("multiplayer_host_of_joiner", "", 5800, port);
+  Started* hosting = startHost("multiplayer_host_of_joiner", waitFor(5000, "rejoiner_gone"), 5800, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   // The joiner: "Kit", the address and the port typed, "join".
   const std::string joinKit = joinAs("Kit");
-  const std::string joinInput = joinKit + lookConfirmed(1250) +
+  const std::string joinInput = joinKit + onceLetIn(1100, "joiner.log") + lookConfirmed(1250) +
+                                onceInTheWorld(1480, "joiner.log") +
                                 // In the shared world: a step right, then a shaft dug down through
                                 // the grass. The first level-up's notice (by 1915) pauses the player
                                 // until a key opens the skill window, and Escape closes that again;
@@ -189,10 +194,11 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   expectLooksAs(joiner.shot, "multiplayer_joined", kFlamePixels);
   // Kit's game starts again from its own home: a returning player, let in
   // without the host's question or a new appearance; it stays a while.
-  Started& rejoiner = startAgain("multiplayer_rejoined", dir_ / "joiner_home", joinKit, 900,
-                                 dir_ / "rejoiner.log", 30, port);
+  Started& rejoiner = startAgain("multiplayer_rejoined", dir_ / "joiner_home",
+                                 joinKit + onceInTheWorld(700, "rejoiner.log"), 900, dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
   EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
+  signal("rejoiner_gone");
   // Besides the flame, the bar at the right edge fills from the frame the
   // host's record of the returning player arrived, which comes with the
   // load of the machine too: its 10-pixel column adds up to 2,000 pixels.
@@ -256,23 +262,27 @@ std::string buildAndFill(int b) {
 
 // The joined player builds and fills in the host's world. The host answers
 // at its frame 1500 as above; the joiner confirms its appearance at its
-// frame 1600 (time to spare on a loaded machine), acts from 1800 on
-// (buildAndFill) and leaves at 2300; the host, which outlives it, ends at
-// 3500 and saves. The host's game holds the furnace and the chest, the camp
+// frame 1600 (once let in: its wait from 1450), acts from 1800 on
+// (buildAndFill, once in the host's world) and leaves at 2300; the host,
+// which outlives it, waits from its frame 2900 until the joined game has
+// ended, ends at 3500 and saves. The host's game holds the furnace and the chest, the camp
 // bench in the chest and no longer with the joined player. The joined
 // player's last frame shows it beside its closed chest and its furnace, the
 // host's the furnace and the closed chest west of its player.
 TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHostsWorld) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("multiplayer_built_host", "", 3500, port);
+  Started* hosting = startHost("multiplayer_built_host", waitFor(2900, "joiner_gone"), 3500, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   const std::string joinKit = joinAs("Kit");
   Started& joiner = start("multiplayer_built_joiner", dir_ / "joiner_home",
-                          joinKit + lookConfirmed(1600) + buildAndFill(1800), 2300, dir_ / "joiner.log", 30, port);
+                          joinKit + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
+                              onceInTheWorld(1780, "joiner.log") + buildAndFill(1800),
+                          2300, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The clouds over the joined game drift from the frame the host's world
   // arrived, which comes with the host's answer and so with the load of the
@@ -334,21 +344,26 @@ std::string hunt(int b) {
 // player's arrows hit it on its own screen; each hit's health travels to the
 // host, the killing blow with it, and the shell it drops travels as a new
 // object. The host answers at its frame 1500 as above; the joiner confirms
-// its appearance at its frame 1600, hunts from 1800 on and leaves at 2500;
-// the host ends at 3300 and saves. Both last frames show the shell lying two
+// its appearance at its frame 1600 (once let in), hunts from 1800 on (once in
+// the host's world) and leaves at 2500; the host waits from its frame 3100
+// until the joined game has ended (every arrow, hit and shell sent by then),
+// ends at 3300 and saves. Both last frames show the shell lying two
 // tiles or so east of the host's player, and no beetle; the host's save
 // holds the shell there and no beetle near the start, and the joined
 // player's quiver is lighter.
 TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("multiplayer_hunt_host", "", 3300, port);
+  Started* hosting = startHost("multiplayer_hunt_host", waitFor(3100, "joiner_gone"), 3300, port);
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
-                          joinAs("Kit") + lookConfirmed(1600) + hunt(1800), 2500, dir_ / "joiner.log", 30, port);
+                          joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
+                              onceInTheWorld(1780, "joiner.log") + hunt(1800),
+                          2500, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The clouds over the joined game drift from the frame the host's world
   // arrived (see above), and where the beetle dies depends on where the
@@ -413,29 +428,41 @@ std::string chatMore(int t, const std::string& line) {
 // keeps, so the host is asked about Kit
 // as about a newcomer and lets Kit in at 3700; the chat, opened again at
 // 4600, shows the whole exchange, the return included. The banned game's
-// last frame is what a player sees when the host sends it away.
+// last frame is what a player sees when the host sends it away. Each step
+// that needs the other game waits for it: the host's welcome for Kit's
+// hello (Kit's digest at its frame 1900 says it was sent), the banned
+// game's last frames for being sent away, the returning game's start for
+// the lifted ban (the host's digest at 2900), the host's answer for its
+// second question, and its last look at the chat for the returning game's
+// end.
 TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPlayerFromTheChat) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  const std::string hostInput = chat(2400, "welcome to the meadow") + chatMore(2600, "/ban Kit") +
+  const std::string hostInput = onceLogSays(2390, "joiner.log", "Digest at frame 1900") +
+                                chat(2400, "welcome to the meadow") + chatMore(2600, "/ban Kit") +
                                 press(2640, "Left") + press(2650, "Return") + chatMore(2800, "/unban Kit") +
-                                hold(3000, "Tab", 3) + press(3700, "Left") + press(3710, "Return") +
-                                hold(4600, "Tab", 3);
-  Started* hosting = startHost("multiplayer_chat_host", hostInput, 4800, port);
+                                hold(3000, "Tab", 3) + onceAsked(3690, 2) + press(3700, "Left") +
+                                press(3710, "Return") + waitFor(4590, "rejoiner_gone") + hold(4600, "Tab", 3);
+  Started* hosting = startHost("multiplayer_chat_host", hostInput, 4800, port, {"--digest-at", "2900"});
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   Started& joiner = start("multiplayer_chat_joiner", dir_ / "joiner_home",
-                          joinAs("Kit") + lookConfirmed(1600) + chat(1800, "hello from Kit"), 2800,
-                          dir_ / "joiner.log", 30, port);
+                          joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
+                              onceInTheWorld(1780, "joiner.log") + chat(1800, "hello from Kit") +
+                              onceLogSays(2700, "joiner.log", "Disconnect: "),
+                          2800, dir_ / "joiner.log", 30, port, {"--digest-at", "1900"});
   ASSERT_GT(joiner.pid, 0);
-  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
-  // Back after the ban is lifted (the host's frame 2800 has passed when the
-  // banned game ends at its own 2800); it asks by the host's frame 3500 or
-  // so.
-  Started& rejoiner =
-      startAgain("multiplayer_chat_rejoined", dir_ / "joiner_home", joinAs("Kit"), 1200, dir_ / "rejoiner.log", 30, port);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3) * kSlowdown), 0);
+  // Back once the ban is lifted (the host's digest at its frame 2900 comes
+  // after its "/unban" at 2800); it asks by the host's frame 3500 or so.
+  EXPECT_TRUE(waitForLog(host, "program.log", "Digest at frame 2900", std::chrono::minutes(3) * kSlowdown))
+      << "the host did not lift the ban\n" << tail(log());
+  Started& rejoiner = startAgain("multiplayer_chat_rejoined", dir_ / "joiner_home",
+                                 joinAs("Kit") + onceInTheWorld(1100, "rejoiner.log"), 1200, dir_ / "rejoiner.log",
+                                 30, port);
   ASSERT_GT(rejoiner.pid, 0);
-  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
+  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2) * kSlowdown), 0);
+  signal("rejoiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   expectLooksAs(host.shot, "multiplayer_chat_host", 5000);
   expectLooksAs(joiner.shot, "multiplayer_chat_banned", 5000);

@@ -3,6 +3,16 @@
 // helpers of `ProgramScripts.hpp`, and a fixture that starts programs side
 // by side (each ended, or killed, when a test ends), waits for a host to
 // listen and reads their logs.
+//
+// Programs side by side run each on its own frames, and a loaded machine
+// slows one more than another: what one program's input needs of another
+// (a question to answer, a world to play in, a joined game gone) is waited
+// for, not timed. The input holds at a "wait" entry (platform::app::
+// InputScript) until a signal file exists, and the fixture makes the file
+// once the condition shows: a line in a program's log (`onceLogSays`,
+// watched from a thread of its own while the test runs) or a step of the
+// test itself (`signal`, e.g. once a program has ended). On a quiet machine
+// each condition holds before its wait comes, and the waits hold nothing.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -19,6 +29,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <atomic>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +54,7 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
   };
 
   void TearDown() override {
+    stopWatching();
     for (Started& p : started_)
       if (p.pid > 0) testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
     started_.clear();
@@ -113,25 +126,77 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
 
   // The host of a shared game on `port` at 30 frames a second: the dialog's
   // "host" on a new game, the first newcomer let in at its frame 1500 ("Yes",
-  // left of the focused "No", confirmed), then `more` of its input;
+  // left of the focused "No", confirmed; the host's input waits from its
+  // frame 1490 until the newcomer's question has opened), then `more` of its input;
   // `arguments` are further program arguments. Null, with a failure, when it
   // does not start hosting; a failure too when it is reachable through any
   // address but 127.0.0.1.
   Started* startHost(const std::string& name, const std::string& more, int frames, int port,
                      const std::vector<std::string>& arguments = {}) {
-    Started& host = start(name, home_, kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return") + more,
+    Started& host = start(name, home_,
+                          kHostTheNewGameByKeys + onceAsked(1490) + press(1500, "Left") + press(1510, "Return") + more,
                           frames, dir_ / "program.log", 30, port, arguments);
     if (host.pid <= 0) {
       ADD_FAILURE() << "the host did not start";
       return nullptr;
     }
-    if (!waitForHosting(host, port, std::chrono::minutes(2))) {
+    if (!waitForHosting(host, port, std::chrono::minutes(2) * kSlowdown)) {
       ADD_FAILURE() << "the host never listened on " << port;
       return nullptr;
     }
     // A game hosted by a test listens on 127.0.0.1 alone.
     EXPECT_FALSE(reachableBeyondLoopbackOne(port)) << "the host on " << port << " listens beyond 127.0.0.1";
     return &host;
+  }
+
+  // The input entry that holds a program's later input from frame t on until
+  // the signal `name` is made (platform::app::InputScript's "wait").
+  std::string waitFor(int t, const std::string& name) const {
+    return std::to_string(t) + " wait " + signalFile(name).string() + "\n";
+  }
+
+  // Makes the signal `name`: the inputs waiting for it go on.
+  void signal(const std::string& name) const { std::ofstream(signalFile(name)) << ""; }
+
+  // A wait from frame t on until the log `log` (in the test's folder) holds
+  // `text` `count` times.
+  std::string onceLogSays(int t, const std::string& log, const std::string& text, int count = 1) {
+    const std::string name = "signal" + std::to_string(signals_++);
+    {
+      std::lock_guard<std::mutex> lock(rulesMutex_);
+      rules_.push_back({dir_ / log, text, count, name, false});
+    }
+    if (!watcher_.joinable()) watcher_ = std::thread([this] { watchLogs(); });
+    return waitFor(t, name);
+  }
+
+  // The host's wait (its log is "program.log") for the `count`th newcomer's
+  // question, before it answers.
+  std::string onceAsked(int t, int count = 1) {
+    return onceLogSays(t, "program.log", " asks to come in", count);
+  }
+
+  // A joining game's wait (its log `log`) until the host has let it in and
+  // its appearance window is open: its look is confirmed after it.
+  std::string onceLetIn(int t, const std::string& log) {
+    return onceLogSays(t, log, "Multiplayer: let in, choosing a look");
+  }
+
+  // A joining game's wait until it plays in the host's world.
+  std::string onceInTheWorld(int t, const std::string& log, int count = 1) {
+    return onceLogSays(t, log, "Multiplayer: in the host's world", count);
+  }
+
+  // Waits until the log `log` (in the test's folder) holds `text`, while the
+  // program `p` runs: false when it ended first or `limit` passed.
+  bool waitForLog(Started& p, const std::string& log, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      if (logOf(log.c_str()).find(text) != std::string::npos) return true;
+      if (!running(p)) return logOf(log.c_str()).find(text) != std::string::npos;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   // The log a started program wrote into the test's folder.
@@ -157,6 +222,54 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
 
   // A deque: a reference to a started program stays good while more start.
   std::deque<Started> started_;
+
+ private:
+  struct Rule {
+    std::filesystem::path log;
+    std::string text;
+    int count;
+    std::string signal;
+    bool done;
+  };
+
+  std::filesystem::path signalFile(const std::string& name) const { return dir_ / (name + ".signal"); }
+
+  // Every 50 ms, each rule's log is read and a rule whose text shows often
+  // enough makes its signal; until the test ends (at most 30 minutes).
+  void watchLogs() {
+    const auto deadline = Clock::now() + std::chrono::minutes(30);
+    while (!stopWatching_.load() && Clock::now() < deadline) {
+      std::vector<Rule> open;
+      {
+        std::lock_guard<std::mutex> lock(rulesMutex_);
+        for (const Rule& r : rules_)
+          if (!r.done) open.push_back(r);
+      }
+      for (const Rule& r : open) {
+        const std::string text = readFile(r.log);
+        int seen = 0;
+        for (size_t at = text.find(r.text); at != std::string::npos; at = text.find(r.text, at + r.text.size()))
+          ++seen;
+        if (seen < r.count) continue;
+        signal(r.signal);
+        std::lock_guard<std::mutex> lock(rulesMutex_);
+        for (Rule& kept : rules_)
+          if (kept.signal == r.signal) kept.done = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  void stopWatching() {
+    stopWatching_.store(true);
+    if (watcher_.joinable()) watcher_.join();
+  }
+
+  std::mutex rulesMutex_;
+  std::vector<Rule> rules_;
+  int signals_ = 0;
+  std::atomic<bool> stopWatching_{false};
+  std::thread watcher_;
 };
 
 }  // namespace multiplayer_programs

@@ -36,13 +36,20 @@ class PlacementRefusedProgramTest : public MultiplayerProgramFixture {};
 // joiners confirm their appearance at their frame 800, build at 880, write
 // their digests at 1100 and leave at 1400; the host writes its digest at its
 // frame 1600 (once the world has settled, while both joiners are still in)
-// and ends at 1640 with its save. About a minute in all.
+// and ends at 1640 with its save. About a minute in all. What one needs of
+// another is waited for: the host's answers for both questions (from 750),
+// each joiner's look for being let in (from 700), its building for the
+// host's world (from 870), the host's digest for both joiners' (from 1590)
+// and each joiner's end for the host's digest (from 1390).
 TEST_F(PlacementRefusedProgramTest, TwoGamesBuildingOnOneSpotEndWithTheHostsWorldAndOneStructure) {
   constexpr int kBuild = 880, kJoinerDigest = 1100, kJoinerEnd = 1400, kHostDigest = 1600, kHostEnd = 1640;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput = kHostTheNewGameByKeys;
+  std::string hostInput = kHostTheNewGameByKeys + onceAsked(750, 2);
   for (int t = 760; t <= 1060; t += 60) hostInput += answerYes(t);
+  for (const char* name : {"Kit", "Ash"})
+    hostInput += onceLogSays(kHostDigest - 10, std::string(name) + ".log",
+                             "Digest at frame " + std::to_string(kJoinerDigest) + ":");
   const std::filesystem::path hostDigest = dir_ / "host.digest";
   Started& host = start("refused_host", home_, hostInput, kHostEnd, dir_ / "program.log", 30, port,
                         {"--digest-at", std::to_string(kHostDigest), "--digest-file", hostDigest.string()});
@@ -60,7 +67,10 @@ TEST_F(PlacementRefusedProgramTest, TwoGamesBuildingOnOneSpotEndWithTheHostsWorl
     const std::filesystem::path log = dir_ / (std::string(name) + ".log"),
                                 digest = dir_ / (std::string(name) + ".digest");
     Started& p = start(std::string("refused_") + name, dir_ / (std::string(name) + "_home"),
-                       joinAs(name) + lookConfirmed(800) + build, kJoinerEnd, log, 30, port,
+                       joinAs(name) + onceLetIn(700, std::string(name) + ".log") + lookConfirmed(800) +
+                           onceInTheWorld(kBuild - 10, std::string(name) + ".log") + build +
+                           onceLogSays(kJoinerEnd - 10, "program.log", "Digest at frame " + std::to_string(kHostDigest) + ":"),
+                       kJoinerEnd, log, 30, port,
                        {"--digest-at", std::to_string(kJoinerDigest), "--digest-file", digest.string()});
     ASSERT_GT(p.pid, 0) << name << " did not start";
     joiners.push_back({name, &p, log, digest});

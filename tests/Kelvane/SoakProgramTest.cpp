@@ -47,27 +47,35 @@ class SoakProgramTest : public MultiplayerProgramFixture {
 // near the host's 460), confirms its appearance at its frame 1600, steps
 // right and digs down from 1700, and stops at 1790. It writes its digest at
 // its frame 2000 and leaves at 3000; the host writes its own at its frame
-// 2900 and ends at 3900. So the host's digest comes after the joiner's and
-// the joiner leaves before the host ends as long as the joiner's frame 0
-// falls before the host's 900: the joiner's start may lag the host's
-// listening by some 14 seconds.
+// 2900 and ends at 3900. The order is waited for, not timed: the joiner's
+// look waits until it is let in (from 1450) and its digging for the host's
+// world (from 1690), the host's digest for the joiner's (from 2890), the
+// joiner's end for the host's digest (from 2990) and the host's last
+// frames for the joiner's end (from 3800).
 TEST_F(SoakProgramTest, AHostAndAJoinerAgreeOnTheWorldOverALossyNetwork) {
   constexpr int kJoinerDigest = 2000, kHostDigest = 2900;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   const std::filesystem::path hostDigest = dir_ / "host.digest", joinerDigest = dir_ / "joiner.digest";
-  Started* hosting = startHost("soak_host", "", 3900, port,
+  const std::string hostInput = onceLogSays(kHostDigest - 10, "joiner.log",
+                                            "Digest at frame " + std::to_string(kJoinerDigest) + ":") +
+                                waitFor(3800, "joiner_gone");
+  Started* hosting = startHost("soak_host", hostInput, 3900, port,
                                {"--digest-at", std::to_string(kHostDigest), "--digest-file", hostDigest.string()});
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   testsupport::LossyRelay relay(port, {.loss = 0.05, .delayMs = 10, .jitterMs = 10, .reorder = 0.05}, 11,
                                 std::chrono::minutes(5));
   const std::string walkAndDig = "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n";
-  Started& joiner = start("soak_joiner", dir_ / "joiner_home", joinAs("Kit") + lookConfirmed(1600) + walkAndDig,
+  Started& joiner = start("soak_joiner", dir_ / "joiner_home",
+                          joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
+                              onceInTheWorld(1690, "joiner.log") + walkAndDig +
+                              onceLogSays(2990, "program.log", "Digest at frame " + std::to_string(kHostDigest) + ":"),
                           3000, dir_ / "joiner.log", 30, relay.port(),
                           {"--digest-at", std::to_string(kJoinerDigest), "--digest-file", joinerDigest.string()});
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   relay.stop();
 
@@ -136,13 +144,14 @@ class SoakConditionsTest : public SoakProgramTest {
 
   std::string path(const std::string& file) const { return (dir_ / file).string(); }
 
+  // Each step that needs another program waits for it, as in the test
+  // above: the host's answers for the question, the joiner's look for being
+  // let in and its digging for the world, each digest for the one it is
+  // compared with to have been written first (the host's after the joined
+  // game's, which stays until the host's), the rejoined game's digest for
+  // the world, and the host's last frames for the joined games' end.
   void run(std::vector<Case>& cases) {
-    const std::string hostInput = kHostTheNewGameByKeys + press(1500, "Left") + press(1510, "Return");
     const std::string walkAndDig = "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n";
-    std::string soonerHost = kHostTheNewGameByKeys;
-    for (int t = 900; t <= 1380; t += 60) soonerHost += press(t, "Left") + press(t + 2, "Return");
-    const std::string soonerJoiner = joinAs("Kit") + lookConfirmed(1250) +
-                                     "1350 key down Right\n1362 key down Down\n1366 key up Right\n1440 key up Down\n";
     std::vector<int> taken;
     for (Case& c : cases) {
       for (int attempt = 0; attempt < 20 && c.port <= 0; ++attempt) {
@@ -151,7 +160,17 @@ class SoakConditionsTest : public SoakProgramTest {
       }
       ASSERT_GT(c.port, 0) << c.name << ": no free port pair";
       taken.push_back(c.port);
-      const std::string name = c.name;
+      const std::string name = c.name, hostLog = name + "_host.log";
+      const std::string hostInput = kHostTheNewGameByKeys + onceLogSays(1490, hostLog, " asks to come in") +
+                                    press(1500, "Left") + press(1510, "Return") +
+                                    onceLogSays(kHostDigest - 10, name + "_joiner.log",
+                                                "Digest at frame " + std::to_string(kJoinerDigest) + ":") +
+                                    waitFor(kHostEnd - 100, name + "_gone");
+      std::string soonerHost = kHostTheNewGameByKeys + onceLogSays(890, hostLog, " asks to come in");
+      for (int t = 900; t <= 1380; t += 60) soonerHost += press(t, "Left") + press(t + 2, "Return");
+      soonerHost += onceLogSays(kKillHostDigest - 10, name + "_rejoiner.log",
+                                "Digest at frame " + std::to_string(kRejoinedDigest) + ":") +
+                    waitFor(kKillHostEnd - 100, name + "_gone");
       c.host = &start(name + "_host", dir_ / (name + "_host_home"), c.killed ? soonerHost : hostInput,
                       c.killed ? kKillHostEnd : kHostEnd,
                       dir_ / (name + "_host.log"), 30, c.port,
@@ -164,8 +183,15 @@ class SoakConditionsTest : public SoakProgramTest {
           << c.name << ": the host never listened\n" << logOf((name + "_host.log").c_str());
       c.relay = std::make_unique<testsupport::LossyRelay>(c.port, c.conditions, 31, std::chrono::minutes(7));
       const int digestAt = c.killed ? kKilledAt : kJoinerDigest;
+      const std::string joinerLog = name + "_joiner.log", hostLog = name + "_host.log";
+      const std::string soonerJoiner = joinAs("Kit") + onceLetIn(1100, joinerLog) + lookConfirmed(1250) +
+                                       onceInTheWorld(1340, joinerLog) +
+                                       "1350 key down Right\n1362 key down Down\n1366 key up Right\n1440 key up Down\n";
+      const std::string joinerInput = joinAs("Kit") + onceLetIn(1450, joinerLog) + lookConfirmed(1600) +
+                                      onceInTheWorld(1690, joinerLog) + walkAndDig +
+                                      onceLogSays(2990, hostLog, "Digest at frame " + std::to_string(kHostDigest) + ":");
       c.joiner = &start(name + "_joiner", dir_ / (name + "_joiner_home"),
-                        c.killed ? soonerJoiner : joinAs("Kit") + lookConfirmed(1600) + walkAndDig, 3000, dir_ / (name + "_joiner.log"), 30, c.relay->port(),
+                        c.killed ? soonerJoiner : joinerInput, 3000, dir_ / (name + "_joiner.log"), 30, c.relay->port(),
                         {"--digest-at", std::to_string(digestAt), "--digest-file", path(name + "_joiner.digest")});
       ASSERT_GT(c.joiner->pid, 0) << c.name;
     }
@@ -184,7 +210,10 @@ class SoakConditionsTest : public SoakProgramTest {
       ASSERT_NE(logOf((name + "_joiner.log").c_str()).find(mark), std::string::npos) << c.name << ": never dug";
       ASSERT_EQ(::kill(c.joiner->pid, SIGKILL), 0);
       EXPECT_EQ(finish(*c.joiner, std::chrono::seconds(10)), -1) << c.name << ": killed, not ended";
-      c.rejoiner = &startAgain(name + "_rejoiner", dir_ / (name + "_joiner_home"), joinAs("Kit"), kRejoinedEnd,
+      const std::string rejoinerInput =
+          joinAs("Kit") + onceInTheWorld(kRejoinedDigest - 10, name + "_rejoiner.log") +
+          onceLogSays(kRejoinedEnd - 10, name + "_host.log", "Digest at frame " + std::to_string(kKillHostDigest) + ":");
+      c.rejoiner = &startAgain(name + "_rejoiner", dir_ / (name + "_joiner_home"), rejoinerInput, kRejoinedEnd,
                                dir_ / (name + "_rejoiner.log"), 30, c.relay->port(),
                                {"--digest-at", std::to_string(kRejoinedDigest), "--digest-file",
                                 path(name + "_rejoiner.digest")});
@@ -193,6 +222,7 @@ class SoakConditionsTest : public SoakProgramTest {
     for (Case& c : cases) {
       if (!c.killed) { EXPECT_EQ(finish(*c.joiner, std::chrono::minutes(4)), 0) << c.name; }
       if (c.rejoiner) { EXPECT_EQ(finish(*c.rejoiner, std::chrono::minutes(3)), 0) << c.name; }
+      signal(std::string(c.name) + "_gone");
       EXPECT_EQ(finish(*c.host, std::chrono::minutes(2)), 0) << c.name;
     }
     for (Case& c : cases) {

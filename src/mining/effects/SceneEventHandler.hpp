@@ -13,11 +13,10 @@
 // When the show has left the stage the next command ends the script without
 // its completion.
 
+#include "mining/effects/Show.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 
 namespace mining::effects {
-
-class Show;
 
 class SceneEventHandler : public npc::NPCEventHandler {
  public:

@@ -3,13 +3,12 @@
 // outwards, one per link present). Dispatched on the enemy that carries the
 // arm, for the replication watchers. Never bubbles, never cancelable.
 
+#include "mining/enemy/Arm.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::enemy {
-
-class Arm;
 
 class ArmEvent : public rt::Event {
  public:

@@ -7,17 +7,14 @@
 
 #include "mining/enemy/Attack.hpp"
 #include "mining/enemy/AttackEvent.hpp"
+#include "mining/enemy/AttackRenderer.hpp"
+#include "mining/world/Object.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Xml.hpp"
 
 namespace mining::enemy {
 
-class AttackRenderer;
-
 }  // namespace mining::enemy
-namespace mining::world {
-class Object;
-}  // namespace mining::world
 namespace mining::enemy {
 
 class AttackCall : public rt::Object {

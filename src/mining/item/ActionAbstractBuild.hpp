@@ -22,15 +22,13 @@
 
 #include <cstdint>
 
+#include "mining/Player.hpp"
 #include "orvex/display/IPoint2D.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 
-namespace mining {
-class Player;
-}
 namespace mining::world {
 class Area;
 }

@@ -5,7 +5,10 @@
 // asked for the build) instead of the structure. With the option
 // `Player.BLUEPRINT_PLACE` on, the player starts building it at once.
 
+#include "mining/Player.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/item/SimpleBuild.hpp"
+#include "mining/structure/StructureInfo.hpp"
 
 namespace mining::item::_Action {
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "mining/Player.hpp"
 #include "mining/item/ActionAbstractBuild.hpp"
 #include "runtime/Function.hpp"
 

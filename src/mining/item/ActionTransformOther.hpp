@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "mining/Player.hpp"
 #include "mining/item/Action.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/ClassBuilder.hpp"

@@ -3,6 +3,7 @@
 // offsets of the item and of its projectiles, a delay (-1: none given) and
 // the suffix appended to the item's animation names (null: none).
 
+#include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
 
 namespace mining::item {

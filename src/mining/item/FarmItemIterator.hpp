@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
+#include "mining/item/CropSlot.hpp"
+#include "mining/item/FarmItem.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace mining::item {
-
-class CropSlot;
-class FarmItem;
 
 class FarmItemIterator : public rt::Object {
  public:

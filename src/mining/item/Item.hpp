@@ -17,8 +17,9 @@
 
 #include <cstdint>
 
-#include "mining/item/ItemType.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/item/ItemType.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"

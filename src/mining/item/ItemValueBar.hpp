@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "controls/ProgressBar.hpp"
+#include "mining/item/Item.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::item {
-class Item;
 namespace _Item {
 
 class ValueBar : public controls::ProgressBar {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "mining/Player.hpp"
 #include "mining/item/ActionAbstractBuild.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Dynamic.hpp"

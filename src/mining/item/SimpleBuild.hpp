@@ -21,7 +21,9 @@
 
 #include <cstdint>
 
+#include "mining/Player.hpp"
 #include "mining/item/ActionAbstractBuild.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Function.hpp"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"

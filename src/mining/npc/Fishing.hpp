@@ -23,10 +23,8 @@
 
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "runtime/Function.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
-namespace tiles::render {
-class PlayAnimation;
-}
 namespace mining::item {
 class Inventory;
 }

@@ -28,12 +28,10 @@
 
 #include <cstdint>
 
+#include "ember/Expr.hpp"
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "runtime/Array.hpp"
 
-namespace ember {
-class Expr;
-}
 namespace orvexfl {
 class IXml;
 }

@@ -37,6 +37,7 @@
 // changed in between, and makes nothing (no storage is looked up).
 
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/npc/NPC.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 
@@ -50,8 +51,6 @@ class ColorTransform;
 }
 
 namespace mining::npc {
-
-class NPC;
 
 class NPCRenderer : public enemy::AttackRenderer {
  public:

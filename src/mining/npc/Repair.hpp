@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "mining/npc/DefaultNPCIdle.hpp"
+#include "mining/structure/Structure.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/WeakRef.hpp"
 

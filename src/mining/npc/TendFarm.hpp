@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "mining/npc/DefaultNPCIdle.hpp"
+#include "mining/structure/Structure.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"

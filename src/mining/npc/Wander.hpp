@@ -28,10 +28,8 @@
 
 #include "mining/npc/DefaultNPCIdle.hpp"
 #include "runtime/WeakRef.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
-namespace tiles::render {
-class PlayAnimation;
-}
 namespace mining::world {
 class Object;
 }

@@ -11,6 +11,7 @@
 // `rt::create<BasicAttackRenderer>(tile, object, attacks)`.
 
 #include "mining/enemy/AttackRenderer.hpp"
+#include "mining/world/Object.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::renderer {

@@ -9,13 +9,12 @@
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
 namespace mining::renderer {
-
-class AreaRenderer;
 
 class BreakBrick : public tiles::render::TileAnimationRenderer {
  public:

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/display/Sprite.hpp"
+#include "platform/display/Stage.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Xml.hpp"

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/FramebufferSprite.hpp"
 #include "platform/render/Shader.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -23,8 +24,6 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining::renderer {
-
-class AreaRenderer;
 
 class DarkLight : public orvexfl::FramebufferSprite {
  public:

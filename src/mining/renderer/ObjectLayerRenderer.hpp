@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "lerp/LerpSpriteBase.hpp"
+#include "mining/renderer/AreaRenderer.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -24,8 +25,6 @@ class RemoveEvent;
 }  // namespace mining::world
 
 namespace mining::renderer {
-
-class AreaRenderer;
 
 class ObjectLayerRenderer : public orvexfl::InitSprite {
  public:

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/ParallaxData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Point.hpp"
@@ -47,7 +48,6 @@ class Tile;
 
 namespace mining::renderer {
 
-class AreaRenderer;
 class PosSprite;
 
 class ParallaxLayer : public platform::display::Sprite {

@@ -4,6 +4,7 @@
 // rebuilds its children from the area's list each time it joins the stage;
 // a removed projectile's sprite fades out over 5 frames before it leaves.
 
+#include "mining/world/Area.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -11,7 +12,6 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining::world {
-class Area;
 class Projectile;
 }  // namespace mining::world
 

@@ -20,6 +20,7 @@
 // killer, element}.
 
 #include "mining/renderer/TreeAttack.hpp"
+#include "mining/world/BushInfo.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
@@ -29,7 +30,6 @@
 
 namespace mining::world {
 class Tree;
-class BushInfo;
 }  // namespace mining::world
 
 namespace mining::renderer {

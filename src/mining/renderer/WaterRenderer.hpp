@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"
 
 namespace mining::renderer {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/ParallaxLayer.hpp"
 #include "mining/renderer/WaterRendererData.hpp"
 #include "platform/display/Bitmap.hpp"

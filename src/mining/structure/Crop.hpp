@@ -16,6 +16,7 @@
 // crop (with a warning), its slot as far as the record went.
 
 #include "mining/item/CropInfo.hpp"
+#include "mining/item/CropSlot.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"
 #include "mining/structure/IFarmUpgrade.hpp"
 #include "mining/structure/Structure.hpp"

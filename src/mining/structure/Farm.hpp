@@ -15,6 +15,7 @@
 // after it, which are read and dropped (up to 17: u8 n, then n of {string,
 // u16}; 18 to 51: strings up to a null one).
 
+#include "mining/item/CropSlot.hpp"
 #include "mining/structure/FarmBase.hpp"
 
 namespace mining::structure {

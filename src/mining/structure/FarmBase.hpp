@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "mining/item/CropSlot.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"
 #include "mining/structure/Structure.hpp"

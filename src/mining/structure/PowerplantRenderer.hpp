@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"

@@ -7,6 +7,7 @@
 // also hidden while the animal is fully grown, and an update at full
 // maturity only hides it.
 
+#include "mining/item/CropSlot.hpp"
 #include "mining/ui/CropSlotRendererListButton.hpp"
 
 namespace mining::ui {

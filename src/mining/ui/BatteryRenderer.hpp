@@ -4,6 +4,7 @@
 // "vehicle"/"battery" text; clicking charges the vehicle from battery items
 // (VehicleEquipment.addBatteries). The window is held weakly.
 
+#include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleEquipmentRowRenderer.hpp"
 
 namespace mining::ui {

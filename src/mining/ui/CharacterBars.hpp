@@ -17,16 +17,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "mining/Player.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

@@ -23,22 +23,18 @@
 #include <vector>
 
 #include "controls/ProgressBar.hpp"
+#include "mining/Player.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TileLayer.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
+#include "tiles/Tile.hpp"
 
-namespace mining {
-class Player;
-}
 namespace mining::item {
-class ItemInfo;
 class Item;
-}
-namespace tiles {
-class Tile;
 }
 
 namespace mining::ui {

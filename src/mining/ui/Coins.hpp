@@ -16,16 +16,13 @@
 #include <cstdint>
 
 #include "lerp/LerpSprite.hpp"
+#include "mining/Player.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

@@ -26,15 +26,12 @@
 
 #include "controls/Button.hpp"
 #include "controls/ProgressBar.hpp"
+#include "mining/item/CompositeFarmItem.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining::item {
-class CompositeFarmItem;
-}
 
 namespace mining::ui::_CompositeFarmItemRenderer {
 

@@ -24,6 +24,7 @@
 
 #include "controls/Button.hpp"
 #include "controls/ProgressBar.hpp"
+#include "mining/item/CropSlot.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
@@ -32,7 +33,6 @@
 
 namespace mining::item {
 class CropInfo;
-class CropSlot;
 }  // namespace mining::item
 
 namespace mining::ui::_CropSlotRenderer {

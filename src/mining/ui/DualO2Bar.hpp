@@ -3,6 +3,7 @@
 // sum of their oxygen over the sum of their maxima, on "change_oxygen" of
 // either. Always shown.
 
+#include "mining/ui/Bars.hpp"
 #include "mining/ui/OxygenBar.hpp"
 
 namespace mining::ui {

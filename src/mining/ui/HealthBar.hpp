@@ -11,11 +11,8 @@
 // A maximum of 0 or less shows an empty bar.
 
 #include "mining/ui/MyBar.hpp"
+#include "mining/world/Object.hpp"
 #include "platform/media/SoundChannel.hpp"
-
-namespace mining::world {
-class Object;
-}
 
 namespace mining::ui {
 

@@ -55,6 +55,8 @@ rt::Ref<platform::display::DisplayObject> contentOf(const rt::Ref<item::ItemCate
 
 }  // namespace
 
+rt::Ref<InventoryTabs> InventoryTab::get_tabs() const { return tabs_.lock(); }
+
 InventoryTab::InventoryTab(const rt::Ref<InventoryTabs>& tabs, double y, const rt::Ref<item::ItemCategory>& tab)
     : controls::Button(X, y, skin().createBG(WIDTH, -1), skin().createHover(WIDTH, -1)), tab(tab), tabs_(tabs) {
   content = contentOf(tab);

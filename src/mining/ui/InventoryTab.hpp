@@ -26,7 +26,7 @@ class InventoryTab : public controls::Button {
   explicit InventoryTab(rt::EmptyTag) {}
 
   // The bar the tab belongs to (its parent: held weakly).
-  rt::Ref<InventoryTabs> get_tabs() const { return tabs_.lock(); }
+  rt::Ref<InventoryTabs> get_tabs() const;
   rt::Ref<item::ItemCategory> tab;
 
   int32_t getTextAlign() override;

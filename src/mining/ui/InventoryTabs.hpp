@@ -23,6 +23,7 @@
 #include "controls/ClickableHandler.hpp"
 #include "mining/item/BaseInventory.hpp"
 #include "mining/item/ItemCategory.hpp"
+#include "mining/ui/InventoryTab.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
@@ -31,8 +32,6 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
-
-class InventoryTab;
 
 class InventoryTabs : public orvexfl::InitSprite {
  public:

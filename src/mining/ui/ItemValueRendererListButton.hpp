@@ -15,12 +15,9 @@
 // redraws, leaving it unsubscribes. Any other holder is drawn once.
 
 #include "controls/Button.hpp"
+#include "mining/ui/ItemValueRenderer.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
-
-namespace mining::ui {
-class ItemValueRenderer;
-}
 
 namespace mining::ui::_ItemValueRenderer {
 

@@ -28,6 +28,7 @@
 // crafting window's construction reaches this window's `addItems`.
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/ui/CraftingWindow.hpp"
 #include "mining/ui/Fuel.hpp"

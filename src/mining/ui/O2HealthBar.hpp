@@ -5,7 +5,9 @@
 // and tells the column when it shows or hides. Without a column it is always
 // shown.
 
+#include "mining/ui/Bars.hpp"
 #include "mining/ui/HealthBar.hpp"
+#include "mining/world/Object.hpp"
 
 namespace mining {
 class Player;

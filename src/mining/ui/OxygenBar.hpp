@@ -6,6 +6,7 @@
 // or hides, so the column opens or closes its row; made without one it is
 // always shown.
 
+#include "mining/ui/Bars.hpp"
 #include "mining/ui/MyBar.hpp"
 
 namespace mining::world {

@@ -13,6 +13,7 @@
 // null) and onSelect(entry). canSelect is the icon's visibility.
 
 #include "controls/Clickable.hpp"
+#include "mining/world/Planet.hpp"
 #include "mining/world/PlanetData.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Rectangle.hpp"

@@ -10,6 +10,7 @@
 // The window is held weakly (it owns this handler through its `vanity`).
 
 #include "controls/ItemHandler.hpp"
+#include "mining/ui/PlayerEquipment.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
@@ -19,7 +20,6 @@ class Player;
 
 namespace mining::ui {
 class EquipmentSlotRenderer;
-class PlayerEquipment;
 class VanityEquip;
 }  // namespace mining::ui
 

@@ -6,12 +6,12 @@
 // creates an item does nothing. The window is held weakly.
 
 #include "controls/ItemHandler.hpp"
+#include "mining/item/BaseInventory.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::item {
-class BaseInventory;
 class Recipe;
 }  // namespace mining::item
 

@@ -30,6 +30,7 @@
 #include <cstdint>
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/structure/IFuelable.hpp"
 #include "mining/ui/Fuel.hpp"
 #include "mining/ui/FuelWindow.hpp"

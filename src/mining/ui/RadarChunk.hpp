@@ -8,13 +8,12 @@
 // without a radar, an area or while that area has no renderer.
 #include <cstdint>
 
+#include "mining/ui/Radar.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 #include "tiles/render/ChunkRenderer.hpp"
 
 namespace mining::ui {
-
-class Radar;
 
 class RadarChunk : public tiles::render::ChunkRenderer {
  public:

@@ -5,13 +5,12 @@
 // renderers. The radar gives it its scale (radar pixels per world pixel).
 #include <cstdint>
 
+#include "mining/ui/Radar.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 #include "tiles/render/FloorRenderer.hpp"
 
 namespace mining::ui {
-
-class Radar;
 
 class RadarFloorRenderer : public tiles::render::FloorRenderer {
  public:

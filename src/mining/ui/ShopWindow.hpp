@@ -36,6 +36,7 @@
 #include "controls/ItemHandler.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
+#include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemCategory.hpp"
 #include "mining/item/ItemInfo.hpp"

@@ -28,6 +28,7 @@
 
 #include "controls/ItemHandler.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
+#include "mining/Player.hpp"
 #include "mining/ui/Details.hpp"
 #include "mining/ui/IntValue.hpp"
 #include "mining/ui/TextButton.hpp"
@@ -38,7 +39,6 @@
 #include "runtime/WeakRef.hpp"
 
 namespace mining {
-class Player;
 class Skill;
 }  // namespace mining
 

@@ -32,14 +32,15 @@
 
 #include "controls/ClickableWindow.hpp"
 #include "controls/ItemHandler.hpp"
+#include "mining/world/Planet.hpp"
 #include "mining/world/PlanetData.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/FormattedTextBase.hpp"
-#include "tiles/Tile.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 

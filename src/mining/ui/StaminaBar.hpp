@@ -2,11 +2,8 @@
 // The player's stamina bar: `Player.getStaminaPercent()`, sliding over 5
 // frames on every "change_stamina" while on the stage.
 
+#include "mining/Player.hpp"
 #include "mining/ui/MyBar.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

@@ -7,13 +7,10 @@
 // rectangle (empty without the tile). The window is held weakly.
 
 #include "controls/Clickable.hpp"
+#include "mining/ui/SolarSystemNav.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/WeakRef.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
-
-namespace mining::ui {
-class SolarSystemNav;
-}
 
 namespace mining::ui::_SolarSystemNav {
 

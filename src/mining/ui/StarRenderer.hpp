@@ -10,6 +10,7 @@
 // the system as the handler's item; the handler is held weakly.
 
 #include "controls/Clickable.hpp"
+#include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/Rectangle.hpp"

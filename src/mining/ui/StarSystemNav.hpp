@@ -18,6 +18,7 @@
 
 #include "controls/ClickableWindow.hpp"
 #include "controls/ItemHandler.hpp"
+#include "mining/world/Planet.hpp"
 #include "mining/world/SolarSystem.hpp"
 #include "orvexfl/FormattedTextBase.hpp"
 #include "runtime/ClassBuilder.hpp"

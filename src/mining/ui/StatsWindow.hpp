@@ -15,14 +15,11 @@
 #include "controls/ItemHandler.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/ScrollWindow.hpp"
+#include "mining/Player.hpp"
 #include "mining/item/InfoItem.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

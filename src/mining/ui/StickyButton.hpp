@@ -6,14 +6,11 @@
 // "sticky_changed"; reaching the stage refreshes the star. Without the tile
 // (reported by the tile registry) the row shows no star.
 
+#include "mining/Player.hpp"
 #include "mining/ui/ListButton.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

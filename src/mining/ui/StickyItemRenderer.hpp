@@ -3,12 +3,9 @@
 // that also show a star while the row's item definition is among the
 // player's starred ("sticky") items. The player is held weakly.
 
+#include "mining/Player.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

@@ -4,15 +4,11 @@
 // hiding tells the holding stack, which moves the bars above it. Follows the
 // storage's "updated" while on the stage.
 
+#include "mining/item/Storage.hpp"
 #include "mining/ui/MyBar.hpp"
-
-namespace mining::item {
-class Storage;
-}
+#include "mining/ui/StatusBars.hpp"
 
 namespace mining::ui {
-
-class StatusBars;
 
 class StorageBar : public MyBar {
  public:

@@ -4,13 +4,10 @@
 // owner; abilities are not taken. The player is held weakly (the vanity
 // handler of the equipment window keeps this object).
 
+#include "mining/Player.hpp"
 #include "mining/world/IEquippable.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining {
-class Player;
-}
 
 namespace mining::ui {
 

@@ -7,12 +7,9 @@
 // owns it).
 
 #include "controls/ItemHandler.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining::ui {
-class VehicleEquipment;
-}
 
 namespace mining::ui::_VehicleEquipment {
 

@@ -6,12 +6,9 @@
 
 #include "controls/Button.hpp"
 #include "mining/item/Iconable.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining::ui {
-class VehicleEquipment;
-}
 
 namespace mining::ui::_VehicleEquipment {
 

@@ -3,6 +3,7 @@
 // button (80 wide, one default-font line high) that opens the window's
 // rename prompt. The window is held weakly.
 
+#include "mining/ui/VehicleEquipment.hpp"
 #include "mining/ui/VehicleEquipmentRowRenderer.hpp"
 
 namespace mining::ui::_VehicleEquipment {

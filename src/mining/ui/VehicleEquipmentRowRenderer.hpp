@@ -6,12 +6,11 @@
 // these members on its record with `reflectOn`, beside the Object base.
 
 #include "controls/ListItemRenderer.hpp"
+#include "mining/ui/VehicleEquipment.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
-
-class VehicleEquipment;
 
 class VehicleEquipmentRowRenderer : public rt::Object, public controls::ListItemRenderer {
  public:

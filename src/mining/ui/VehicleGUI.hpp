@@ -20,6 +20,7 @@
 #include "mining/ui/EquipmentButton.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/Projectiles.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/WeakRef.hpp"
 

@@ -8,13 +8,10 @@
 #include <cstdint>
 
 #include "controls/ProgressBar.hpp"
+#include "mining/world/vehicle/VehicleRenderer.hpp"
 #include "orvexfl/EnterFrameHandler.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining::world::vehicle {
-class VehicleRenderer;
-}
 
 namespace mining::ui::_VehicleGUI {
 

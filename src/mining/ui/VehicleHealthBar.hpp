@@ -7,10 +7,7 @@
 // has nothing to show: the bar hides.
 
 #include "mining/ui/MyBar.hpp"
-
-namespace mining::world {
-class Object;
-}
+#include "mining/world/Object.hpp"
 
 namespace mining::ui {
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "controls/ProgressBar.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/InitSprite.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -24,10 +25,6 @@
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Subscription.hpp"
 #include "runtime/WeakRef.hpp"
-
-namespace mining::world::vehicle {
-class Vehicle;
-}
 
 namespace mining::ui {
 

@@ -28,6 +28,7 @@
 
 #include "controls/Button.hpp"
 #include "mining/item/InfoItem.hpp"
+#include "mining/ui/Details.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Sprite.hpp"
@@ -38,7 +39,6 @@
 
 namespace mining::ui {
 
-class Details;
 class XmlItemRenderer;
 
 class XmlButton : public controls::Button, public item::InfoItem {

@@ -11,13 +11,12 @@
 // after a row's click script has finished.
 
 #include "controls/ListItemRenderer.hpp"
+#include "mining/ui/Details.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::ui {
-
-class Details;
 
 class XmlItemRenderer : public rt::Object, public controls::ListItemRenderer {
  public:

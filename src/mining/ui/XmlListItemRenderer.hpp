@@ -11,15 +11,14 @@
 // and the handler weakly; `vars` is the opening script's map.
 
 #include "controls/ListItemRenderer.hpp"
+#include "mining/ui/XMLItemHandler.hpp"
+#include "mining/ui/XmlWindow.hpp"
 #include "orvexfl/IXml.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::ui {
-
-class XmlWindow;
-class XMLItemHandler;
 
 class XmlListItemRenderer : public rt::Object, public controls::ListItemRenderer {
  public:

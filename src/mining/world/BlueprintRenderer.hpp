@@ -5,12 +5,11 @@
 // only.
 
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/world/BlueprintObject.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/WeakRef.hpp"
 
 namespace mining::world {
-
-class BlueprintObject;
 
 class BlueprintRenderer : public lerps::LerpSpriteFL {
  public:

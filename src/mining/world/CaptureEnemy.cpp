@@ -46,6 +46,8 @@ rt::String definedSound(const rt::Ref<enemy::EnemyInfo>& info, const char* role)
 
 }  // namespace
 
+rt::Ref<TrapObject> CaptureEnemy::getTrap() const { return trap.lock(); }
+
 CaptureEnemy::CaptureEnemy(const rt::Ref<TrapObject>& t, const rt::Ref<enemy::EnemyInfo>& i, int32_t h, int32_t r)
     : info(i), health(h), rounds(std::clamp(r, 1, 7)), trap(t) {
   // A roll from a damaged record or event is kept within 1..7: past 7 it

@@ -51,7 +51,7 @@ class CaptureEnemy : public lerps::LerpSpriteFL {
   // game leads): only then does an escape put the enemy back into the world.
   bool owner = false;
 
-  rt::Ref<TrapObject> getTrap() const { return trap.lock(); }
+  rt::Ref<TrapObject> getTrap() const;
 
   // The end of one walk: the next walk, or the result.
   void next();

@@ -7,6 +7,7 @@
 
 #include "mining/world/Connection.hpp"
 #include "mining/world/Orbit.hpp"
+#include "mining/world/Planet.hpp"
 
 namespace mining::world {
 

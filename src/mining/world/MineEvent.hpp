@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
+#include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::world {
-
-class Area;
-class Object;
 
 class MineEvent : public rt::Event {
  public:

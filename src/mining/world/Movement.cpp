@@ -48,6 +48,8 @@ bool hasLocalPlayer() {
 
 }  // namespace
 
+Movement::Movement(rt::EmptyTag) {}
+
 Movement::Movement(const rt::Ref<world::Object>& obj, rt::Ref<rt::Function> fn, bool p) {
   if (!obj) rt::throwString(rt::kNullObjectReference);
   ct = 0;
@@ -203,6 +205,8 @@ double Movement::_circle(const rt::Ref<world::Object>& rawTarget, double offX, d
                    static_cast<int32_t>(std::floor(py + obj->_height * 0.5 - 16 + 0.5)));
   return ct + delta;
 }
+
+MovementEvent::MovementEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
 
 MovementEvent::MovementEvent(rt::Atom type, rt::Ref<world::Object> t, double s, double x, double y, double d,
                              double r)

@@ -36,7 +36,7 @@ class Movement : public rt::Object, public orvexfl::EnterFrameHandler {
 
   // Requires a non-null object; kills the object's movement and takes its place.
   Movement(const rt::Ref<world::Object>& object, rt::Ref<rt::Function> setPos, bool paused = false);
-  explicit Movement(rt::EmptyTag) {}
+  explicit Movement(rt::EmptyTag);
 
   // The moved object; null once killed.
   rt::Ref<world::Object> object;

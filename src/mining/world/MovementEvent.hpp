@@ -17,7 +17,7 @@ class MovementEvent : public rt::Event {
 
   MovementEvent(rt::Atom type, rt::Ref<world::Object> otarget, double speed, double offX, double offY, double data,
                 double radius = 0);
-  explicit MovementEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
+  explicit MovementEvent(rt::EmptyTag);
 
   rt::Ref<world::Object> otarget;
   double speed = 0;

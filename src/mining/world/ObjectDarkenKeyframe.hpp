@@ -7,10 +7,9 @@
 // the sprite. Tooltip objects use it for their highlight.
 
 #include "lerp/Keyframe.hpp"
+#include "mining/world/BaseObject.hpp"
 
 namespace mining::world {
-
-class BaseObject;
 
 class ObjectDarkenKeyframe : public lerps::Keyframe {
  public:

@@ -4,12 +4,11 @@
 // names.
 
 #include "mining/item/Iconable.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 
 namespace mining::world {
-
-class ObjectInfo;
 
 class ObjectIcon : public rt::Object, public item::Iconable {
  public:

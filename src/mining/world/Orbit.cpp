@@ -37,6 +37,8 @@ int32_t intAttr(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
 
 }  // namespace
 
+Orbit::Orbit(rt::EmptyTag) {}
+
 Orbit::Orbit(const rt::Ref<Planet>& owner, const rt::Ref<orvexfl::IXml>& view) : planet(owner) {
   if (!owner || !view) rt::throwString(rt::kNullObjectReference);
   width = intAttr(view, "width");

@@ -32,7 +32,7 @@ class Orbit : public rt::Object {
 
   // Built from the planet's first "orbit" element.
   Orbit(const rt::Ref<Planet>& planet, const rt::Ref<orvexfl::IXml>& xml);
-  explicit Orbit(rt::EmptyTag) {}
+  explicit Orbit(rt::EmptyTag);
 
   // The orbit area's id.
   rt::String id;

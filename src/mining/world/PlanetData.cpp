@@ -11,6 +11,8 @@ namespace mining::world {
 using orvex::common::Lang;
 using orvex::common::mutables::Mutable;
 
+PlanetData::PlanetData(rt::EmptyTag) {}
+
 PlanetData::PlanetData(const rt::Ref<Planet>& planet, const rt::Ref<orvexfl::IXml>& xml) : planet(planet), xml(xml) {}
 
 rt::Ref<Mutable> PlanetData::getName() {

@@ -19,7 +19,7 @@ class PlanetData : public rt::Object {
   RT_CLASS(PlanetData)
 
   PlanetData(const rt::Ref<Planet>& planet, const rt::Ref<orvexfl::IXml>& xml);
-  explicit PlanetData(rt::EmptyTag) {}
+  explicit PlanetData(rt::EmptyTag);
 
   rt::Ref<Planet> planet;
   rt::Ref<orvexfl::IXml> xml;

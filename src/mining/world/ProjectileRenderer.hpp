@@ -24,10 +24,14 @@
 #include <limits>
 
 #include "lerp/LerpSpriteFL.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/Light.hpp"
+#include "mining/world/Projectile.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/WeakRef.hpp"
+#include "tiles/render/PlayAnimation.hpp"
 
 namespace platform::geom {
 class ColorTransform;
@@ -36,16 +40,10 @@ class Rectangle;
 namespace platform::display {
 class DisplayObject;
 }  // namespace platform::display
-namespace tiles::render {
-class PlayAnimation;
-}  // namespace tiles::render
 
 namespace mining::world {
 
-class Area;
-class Light;
 class Object;
-class Projectile;
 
 class ProjectileRenderer : public lerps::LerpSpriteFL {
  public:

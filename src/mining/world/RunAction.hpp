@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "mining/renderer/AreaRenderer.hpp"
+#include "mining/world/Area.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 #include "runtime/Function.hpp"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "mining/world/Area.hpp"
 #include "mining/world/RunAction.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Function.hpp"

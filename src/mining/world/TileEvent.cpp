@@ -4,6 +4,8 @@
 
 namespace mining::world {
 
+TileEvent::TileEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
+
 TileEvent::TileEvent(rt::Atom type, const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, int32_t tile)
     : rt::Event(type, false, false), area(area), x(x), y(y), layer(layer), tile(tile) {}
 

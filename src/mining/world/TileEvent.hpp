@@ -17,7 +17,7 @@ class TileEvent : public rt::Event {
   RT_CLASS(TileEvent)
 
   TileEvent(rt::Atom type, const rt::Ref<Area>& area, int32_t x, int32_t y, int32_t layer, int32_t tile);
-  explicit TileEvent(rt::EmptyTag) : rt::Event(rt::EmptyTag{}) {}
+  explicit TileEvent(rt::EmptyTag);
 
   rt::Ref<Area> area;
   int32_t x = 0;

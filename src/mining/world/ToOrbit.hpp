@@ -10,6 +10,7 @@
 
 #include "mining/world/Connection.hpp"
 #include "mining/world/Orbit.hpp"
+#include "mining/world/Planet.hpp"
 
 namespace mining::world {
 

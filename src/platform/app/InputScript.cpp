@@ -66,13 +66,21 @@ std::optional<InputScript::Event> InputScript::parseLine(std::string_view line) 
   if (w.empty() || w[0].front() == '#') return std::nullopt;
   Event e;
   e.frame = parseFrame(w[0]);
-  if (w.size() < 2) fail("missing device after the frame (key, pad, text or window)");
+  if (w.size() < 2) fail("missing device after the frame (key, pad, text, window or wait)");
   const std::string_view device = w[1];
   if (device == "window") {
     if (w.size() < 3 || w[2] != "close")
       fail(w.size() < 3 ? "missing action after window (close)" : "unknown window action " + inQuotes(w[2]) + " (close)");
     if (w.size() > 3) fail("unexpected " + inQuotes(w[3]) + " after window close");
     e.kind = Kind::WindowClose;
+    return e;
+  }
+  if (device == "wait") {
+    if (w.size() < 3) fail("missing file after wait");
+    std::string path(w[2]);
+    for (size_t i = 3; i < w.size(); ++i) path += " " + std::string(w[i]);
+    e.text = path;
+    e.kind = Kind::Wait;
     return e;
   }
   if (device == "text") {
@@ -88,7 +96,7 @@ std::optional<InputScript::Event> InputScript::parseLine(std::string_view line) 
     return e;
   }
   if (device != "key" && device != "pad")
-    fail("unknown device " + inQuotes(device) + " (key, pad, text or window)");
+    fail("unknown device " + inQuotes(device) + " (key, pad, text, window or wait)");
   const bool key = device == "key";
   if (w.size() < 3) fail(std::string("missing action after ") + (key ? "key (down or up)" : "pad (down, up or axis)"));
   const std::string_view action = w[2];

@@ -15,6 +15,7 @@
 //   90 pad axis righttrigger 1
 //   120 text Kit
 //   200 window close
+//   1400 wait /tmp/run/asked
 //
 // Blank lines and comment lines are skipped; words are separated by spaces
 // or tabs, and a Windows line end is fine. Each entry is
@@ -23,6 +24,7 @@
 //   FRAME pad axis AXIS VALUE
 //   FRAME text TEXT
 //   FRAME window close
+//   FRAME wait PATH
 // FRAME is the frame the event arrives in, counted from 0 as the
 // application counts them (`frameCount` while that frame runs; in a
 // --frames run, frame k reads the clock at k x 20 ms). Frame numbers never go
@@ -54,6 +56,15 @@
 // "window close" is the user closing the window: SDL's quit request, which
 // ends the run with exit code 0 after that frame.
 //
+// "wait PATH" holds the later entries until a file PATH (the rest of the
+// line) exists: a program test makes it once what they need has happened in
+// another program (a host's question to answer, a joined game let in). Each
+// frame from FRAME on that finds no such file moves every later entry one
+// frame on, and the end of a --frames run as well, so the frames after the
+// wait do what they would have done without it. A wait ends by itself after
+// `kMaxWaitFrames` frames (ten minutes at 30 frames a second), saying so on
+// standard error; the entries then go on.
+//
 // A bad file throws before anything starts: "Cannot read the input file
 // PATH: REASON" when it cannot be read, "PATH:LINE: REASON" for a bad line
 // (the first one), the reasons being those of `parseLine`.
@@ -71,7 +82,10 @@ namespace platform::app {
 
 class InputScript {
  public:
-  enum class Kind { KeyDown, KeyUp, PadDown, PadUp, PadAxis, Text, WindowClose };
+  enum class Kind { KeyDown, KeyUp, PadDown, PadUp, PadAxis, Text, WindowClose, Wait };
+
+  // The most frames one wait holds the later entries.
+  static constexpr int32_t kMaxWaitFrames = 18000;
 
   struct Event {
     int32_t frame = 0;
@@ -82,7 +96,7 @@ class InputScript {
     SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_INVALID;
     SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
     double value = 0;  // axes: as the game reads it (-1..1, triggers 0..1)
-    std::string text;  // typed text
+    std::string text;  // typed text; a wait's file
   };
 
   // Reads and parses a file; `name` in messages is the path as given.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,31 @@ TEST_F(ApplicationRunTest, AReplayStartedLaterCatchesUpAndQuitStopsWithCodeZero)
   EXPECT_EQ(app::Gamepad::devices()->length(), 0);  // the pad leaves with the application
   app = nullptr;
   EXPECT_FALSE(Application::quit());  // nothing to quit
+}
+
+// A wait holds the later entries, and the end of the run, until its file
+// exists: here a frame listener makes the file in frame 5 (as a test's
+// watcher would from outside), after that frame looked for it, so frames 1
+// to 5 wait: the key meant for frame 2 comes at frame 7 and the run of 8
+// frames takes 13. A wait whose file is there holds nothing.
+TEST_F(ApplicationRunTest, AWaitInTheInputFileHoldsTheLaterEntriesAndTheEndUntilItsFileExists) {
+  const std::filesystem::path signal = home_ / "signal", there = home_ / "there";
+  std::ofstream(there) << "";
+  auto app = makeApp();
+  std::vector<std::string> heard;
+  app->get_stage()->addEventListener(events::KeyboardEvent::KEY_DOWN, rt::fn([&](Ref<events::KeyboardEvent> e) {
+                                       heard.push_back(std::to_string(app->get_frameCount()) + " " +
+                                                       std::to_string(e->keyCode));
+                                     }));
+  onFrame(*app->get_stage(), [&] {
+    if (app->get_frameCount() == 5) std::ofstream(signal) << "";
+  });
+  app->replay(std::make_shared<const app::InputScript>(app::InputScript::parse(
+      "0 wait " + there.string() + "\n0 key down Up\n1 wait " + signal.string() + "\n2 key down Down\n", "wait.txt")));
+  EXPECT_EQ(app->runFrames(8), 13);
+  EXPECT_EQ(heard, (std::vector<std::string>{"0 38", "7 40"}));
+  EXPECT_TRUE(app->replayDone());
+  EXPECT_EQ(app->finish(), 0);
 }
 
 TEST_F(ApplicationRunTest, AnUncaughtValueIsReportedAsAnErrorWithCodeMinusOne) {

@@ -76,7 +76,8 @@ TEST(InputScriptTest, GoodLines) {
         EXPECT_DOUBLE_EQ(e->value, c.value);
         break;
       case Kind::Text:
-      case Kind::WindowClose: break;
+      case Kind::WindowClose:
+      case Kind::Wait: break;
     }
   }
   // Typed text is the rest of the line, its words joined by single spaces.
@@ -88,6 +89,15 @@ TEST(InputScriptTest, GoodLines) {
     EXPECT_EQ(e->kind, Kind::Text);
     EXPECT_EQ(e->text, typed);
   }
+  // A wait's file is the rest of the line too.
+  for (const auto& [line, path] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"1400 wait /tmp/run/asked", "/tmp/run/asked"}, {"5 wait  /tmp/a   b \r", "/tmp/a b"}}) {
+    SCOPED_TRACE(line);
+    std::optional<InputScript::Event> e = InputScript::parseLine(line);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind, Kind::Wait);
+    EXPECT_EQ(e->text, path);
+  }
   for (const char* skipped : {"", "   ", "# a comment", "  #30 key down Right", "\r"})
     EXPECT_FALSE(InputScript::parseLine(skipped)) << skipped;
 }
@@ -98,9 +108,10 @@ TEST(InputScriptTest, BadLinesSayWhy) {
       {"-1 key down A", "the frame must be a whole number from 0 to 2147483647, not \"-1\""},
       {"2147483648 key down A", "the frame must be a whole number from 0 to 2147483647, not \"2147483648\""},
       {"1.5 key down A", "the frame must be a whole number from 0 to 2147483647, not \"1.5\""},
-      {"30", "missing device after the frame (key, pad, text or window)"},
-      {"30 mouse down left", "unknown device \"mouse\" (key, pad, text or window)"},
+      {"30", "missing device after the frame (key, pad, text, window or wait)"},
+      {"30 mouse down left", "unknown device \"mouse\" (key, pad, text, window or wait)"},
       {"30 text", "missing text after text"},
+      {"30 wait", "missing file after wait"},
       {"30 text abcdefghijklmnopqrstuvwxyz 12345", "the text \"abcdefghijklmnopqrstuvwxyz 12345\" is longer than 31 bytes"},
       {"30 key", "missing action after key (down or up)"},
       {"30 key press A", "unknown key action \"press\" (down or up)"},

@@ -11,6 +11,7 @@
 #include "orvex/common/MutableString.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/IXml.hpp"
 #include "platform/display/DisplayObject.hpp"
 
 namespace mining {

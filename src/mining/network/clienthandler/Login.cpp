@@ -31,6 +31,7 @@
 #include "runtime/Trace.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/io/BytesInput.hpp"
 #include "runtime/io/BytesOutput.hpp"
 
@@ -246,6 +247,7 @@ void ClientHandler::showPrompt(Server& server) {
   // The host's player has its minute from when the prompt shows.
   shownAt_ = platform::Lib::getTimer();
   if (box) box->addDisplay(window, 2);
+  RT_TRACE(rt::Dynamic(rt::String("Multiplayer: " + shown + " asks to come in")));
   (void)server;
 }
 

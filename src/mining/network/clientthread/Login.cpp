@@ -183,6 +183,7 @@ void ClientThread::createPlayer(const rt::String& type, Client& client) {
   auto window = rt::make<ui::CharacterColorWindow>(
       info, accept, colors, offsets, orvex::common::Lang::getText(rt::String("create.character"), rt::String("title")));
   client.loginWindow = window;
+  RT_TRACE(rt::Dynamic(rt::String("Multiplayer: let in, choosing a look")));
   // The window closed without its record sent: the player gave up.
   rt::WeakRef<ui::CharacterColorWindow> weakWindow(window);
   client.loginClosed = rt::Subscription(window, rt::Event::REMOVED_FROM_STAGE, rt::nativeFunction([weak, weakWindow](rt::Args) {
@@ -327,6 +328,7 @@ void ClientThread::doLogin(bool newPlayer, Client& client) {
         rt::fn([name, shown] { seam::SessionPlayers::connected(name, shown, false); }), 0));
   }
   client.onConnect();
+  RT_TRACE(rt::Dynamic(rt::String("Multiplayer: in the host's world")));
   if (client.heldEvents) {
     // Events that arrive while the held ones run (a wait for the host runs
     // the frame's work) join the end of the list, so none is lost.

@@ -4,10 +4,7 @@
 // live areas.
 
 #include "mining/network/event/NetworkEvent.hpp"
-
-namespace mining::world {
-class Area;
-}
+#include "mining/world/Area.hpp"
 
 namespace mining::network::event {
 

@@ -21,6 +21,7 @@
 // from a joined game (`refuseForeignPlayer`).
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
 namespace mining::network::event {

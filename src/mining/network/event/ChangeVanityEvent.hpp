@@ -17,6 +17,7 @@
 // player's own, on the reliable stream.
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 
 namespace mining::network::event {

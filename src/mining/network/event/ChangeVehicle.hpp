@@ -13,6 +13,7 @@
 // only under this game's own action, which a replay is not.
 
 #include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/world/Area.hpp"
 #include "mining/world/RideableObject.hpp"
 
 namespace mining::network::event {

@@ -9,7 +9,9 @@
 // (0xFFFF: none). Valid when the slot resolved and holds an animal.
 // Reliable, forwarded to every other game.
 
+#include "mining/item/CropSlot.hpp"
 #include "mining/network/event/CropNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

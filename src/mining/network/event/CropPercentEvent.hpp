@@ -16,7 +16,9 @@
 
 #include <vector>
 
+#include "mining/item/CropSlot.hpp"
 #include "mining/network/event/CropNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/world/Area.hpp"
 
 namespace mining::network::event {
 

@@ -17,6 +17,7 @@
 // it replays on to everyone again, so every copy but one would move a second
 // item.
 
+#include "mining/item/Inventory.hpp"
 #include "mining/network/event/ItemRename.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 

@@ -10,6 +10,7 @@
 // Body: u24 structure id (the structure event header).
 
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -7,6 +7,7 @@
 // Body: u16 area id (the area event header), str name.
 
 #include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/world/Area.hpp"
 
 namespace mining::network::event {
 

@@ -7,6 +7,7 @@
 // record (0xFFFF for none).
 
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -28,10 +28,8 @@
 // here) adds nothing.
 
 #include "mining/network/event/IdRequest.hpp"
-
-namespace mining::world {
-class Object;
-}
+#include "mining/world/Area.hpp"
+#include "mining/world/Object.hpp"
 
 namespace mining::network::event {
 

@@ -35,10 +35,8 @@
 // structure holds here already (a copy announced twice), adds nothing.
 
 #include "mining/network/event/IdRequest.hpp"
-
-namespace mining::structure {
-class Structure;
-}
+#include "mining/structure/Structure.hpp"
+#include "mining/world/Area.hpp"
 
 namespace mining::network::event {
 

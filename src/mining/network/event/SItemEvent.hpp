@@ -19,6 +19,7 @@
 
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

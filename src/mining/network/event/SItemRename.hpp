@@ -11,8 +11,10 @@
 // Valid when the structure and the definition resolve (an unknown id gives
 // no definition, without a report) and the structure keeps an inventory.
 
+#include "mining/item/Inventory.hpp"
 #include "mining/network/event/ItemRename.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -8,6 +8,7 @@
 // forwarded to every other game.
 
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -8,6 +8,8 @@
 // header), the name as a string record (0xFFFF for none).
 
 #include "mining/network/event/SlotNetworkEvent.hpp"
+#include "mining/structure/Slot.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -16,7 +16,10 @@
 // Valid when the structure resolves and offers a slot of that index.
 
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/SlotNetworkEvent.hpp"
+#include "mining/structure/Slot.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

@@ -8,6 +8,8 @@
 // header), u16 value (clamped to 0..65535 with a warning).
 
 #include "mining/network/event/SlotNetworkEvent.hpp"
+#include "mining/structure/Slot.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::network::event {
 

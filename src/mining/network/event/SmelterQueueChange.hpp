@@ -17,6 +17,7 @@
 
 #include "mining/item/Recipe.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
+#include "mining/structure/Structure.hpp"
 
 namespace mining::item {
 class SmeltQueue;

@@ -32,6 +32,7 @@
 
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/AreaNetworkEvent.hpp"
+#include "mining/world/Area.hpp"
 #include "runtime/Array.hpp"
 
 namespace mining::network::event {

@@ -22,11 +22,10 @@
 // - the dismount spot is searched again whenever the local rider's flight
 //   changes (the cells a rider may be put in depend on it).
 
+#include "mining/world/vehicle/Submarine.hpp"
 #include "mining/world/vehicle/VehicleRenderer.hpp"
 
 namespace mining::world::vehicle {
-
-class Submarine;
 
 class SubmarineRenderer : public VehicleRenderer {
  public:

@@ -29,6 +29,8 @@ int32_t intAttr(IXml& x, const char* name) {
 
 }  // namespace
 
+Track::Track(rt::EmptyTag) {}
+
 Track::Track(const rt::Ref<Music>& music, const rt::String& id, const rt::String& path)
     : id(id),
       path(path),

@@ -39,7 +39,7 @@ class Track : public rt::Object {
   static constexpr int32_t DEFAULT_EXTENT = 100000;
 
   Track(const rt::Ref<Music>& music, const rt::String& id, const rt::String& path);
-  explicit Track(rt::EmptyTag) {}
+  explicit Track(rt::EmptyTag);
 
   rt::String id;
   rt::String path;
