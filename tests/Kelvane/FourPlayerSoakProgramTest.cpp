@@ -268,8 +268,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
 
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput = kHostTheNewGameByKeys + onceAsked(990, 3);
-  for (int t = 1000; t <= 1480; t += 60) hostInput += answerYes(t);
+  // The host is asked about one newcomer at a time: each question is answered once it shows.
+  std::string hostInput = kHostTheNewGameByKeys;
+  for (int n = 1; n <= 3; ++n) hostInput += onceAsked(930 + 60 * n, n) + answerYes(940 + 60 * n);
+  for (int t = 1180; t <= 1480; t += 60) hostInput += answerYes(t);
   hostInput += hunt(1750);
   const std::string digestMark = "Digest at frame ";
   for (const char* name : {"Kit", "Ash"})

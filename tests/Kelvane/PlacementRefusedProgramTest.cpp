@@ -37,7 +37,7 @@ class PlacementRefusedProgramTest : public MultiplayerProgramFixture {};
 // their digests at 1100 and leave at 1400; the host writes its digest at its
 // frame 1600 (once the world has settled, while both joiners are still in)
 // and ends at 1640 with its save. About a minute in all. What one needs of
-// another is waited for: the host's answers for both questions (from 750),
+// another is waited for: the host's answer to each question as it shows (from 750),
 // each joiner's look for being let in (from 700), its building for the
 // host's world (from 870), the host's digest for both joiners' (from 1590)
 // and each joiner's end for the host's digest (from 1390).
@@ -45,8 +45,9 @@ TEST_F(PlacementRefusedProgramTest, TwoGamesBuildingOnOneSpotEndWithTheHostsWorl
   constexpr int kBuild = 880, kJoinerDigest = 1100, kJoinerEnd = 1400, kHostDigest = 1600, kHostEnd = 1640;
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  std::string hostInput = kHostTheNewGameByKeys + onceAsked(750, 2);
-  for (int t = 760; t <= 1060; t += 60) hostInput += answerYes(t);
+  // The host is asked about one newcomer at a time: each question is answered once it shows.
+  std::string hostInput = kHostTheNewGameByKeys + onceAsked(750, 1) + answerYes(760) + onceAsked(810, 2) + answerYes(820);
+  for (int t = 880; t <= 1060; t += 60) hostInput += answerYes(t);
   for (const char* name : {"Kit", "Ash"})
     hostInput += onceLogSays(kHostDigest - 10, std::string(name) + ".log",
                              "Digest at frame " + std::to_string(kJoinerDigest) + ":");

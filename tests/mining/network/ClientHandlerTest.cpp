@@ -110,7 +110,7 @@ TEST_F(ClientHandlerTest, NewNamesThatReadAsKnownOnesAreRefused) {
     auto sock = connect(key, {nettest::text("np"), nettest::text(c.name)});
     const std::vector<Bytes> expected =
         c.refused ? std::vector<Bytes>{kNoMods, {1}} : std::vector<Bytes>{kNoMods};
-    EXPECT_EQ(sock->messages(), expected);
+    EXPECT_EQ(sent(*sock), expected);
   }
 }
 
