@@ -1,6 +1,8 @@
 #include "mining/network/EventAuthority.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -50,6 +52,7 @@ std::string className(event::NetworkEvent& e) {
 }
 
 [[noreturn]] void refuse(event::NetworkEvent& e, const rt::String& from, const std::string& why) {
+  if (std::getenv("S101_DEBUG")) std::fprintf(stderr, "REFUSE %s\n", why.c_str());
   rt::throwString(className(e) + " from " + from.std() + ": " + why);
 }
 
@@ -142,6 +145,9 @@ std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::m
 // it rides, stands, and within `reach` of it.
 void near(event::NetworkEvent& e, const rt::String& from, const Place& target, EventAuthority::Reach reach,
           const char* what) {
+  // A target in no area is in nobody's world (and in no save): nothing to
+  // keep from the sender.
+  if (!target.area) return;
   const rt::Ref<Player> sender = playerOf(from);
   if (!sender) refuseCode(e, from, "the sender has no player here");
   std::vector<rt::Ref<world::Object>> bodies{rt::Ref<world::Object>(sender)};
