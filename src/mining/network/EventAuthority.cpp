@@ -92,7 +92,7 @@ void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
   // invalid, not reported.
   if (!e.isValid()) return;
   if (ownedBy(oe->object, playerOf(from))) return;
-  refuse(e, from, "another player's object");
+  refuseCode(e, from, "another player's object");
 }
 
 
@@ -406,7 +406,8 @@ rt::String EventAuthority::foreignUser(event::NetworkEvent& e, const rt::String&
 void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::String& from) {
   const Row* row = of(code);
   if (const rt::String other = foreignUser(e, from); !other.isNull())
-    rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std());
+    rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std() + ": code " +
+                    std::to_string(code) + ", the player of another game");
   // A code outside the table is no game event (a test's own): the player
   // check alone.
   if (!row) return;
@@ -651,6 +652,14 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
     w.count = 0;
   }
   const double inLastSecond = w.previous * (1 - (now - w.start)) + w.count + n;
+  if (std::getenv("S101_RATES")) {
+    static std::map<std::pair<std::string, int32_t>, double> peaks;
+    double& peak = peaks[{from.std(), kind}];
+    if (inLastSecond > peak) {
+      peak = inLastSecond;
+      std::fprintf(stderr, "RATEPEAK %s kind %d %.1f\n", from.std().c_str(), kind, peak);
+    }
+  }
   if (inLastSecond > limit) {
     static const char* const kKinds[] = {"removals", "placements", "cells"};
     refuseCode(e, from, std::string("more ") + kKinds[kind] + " than " + std::to_string(limit) + " a second");
