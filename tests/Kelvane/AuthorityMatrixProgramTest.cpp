@@ -159,7 +159,10 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     std::string hostInput;
     for (int t = 2000; t <= 2900; t += 60) hostInput += answerYes(t);
     const std::string hostDigest = (dir_ / "host.digest").string();
+    // Each run's own logs and digest.
     std::filesystem::remove(hostDigest);
+    std::filesystem::remove(dir_ / "program.log");
+    std::filesystem::remove(dir_ / "joiner.log");
     Started* hosting = startHost(attack ? "matrix_host" : "matrix_control_host", hostInput, kHostFrames, port,
                                  {"--digest-at", std::to_string(kDigestFrame), "--digest-file", hostDigest});
     if (!hosting) return "";
@@ -178,6 +181,7 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     while (Clock::now() < digestLimit && running(host) &&
            log().find("Digest at frame " + std::to_string(kDigestFrame)) == std::string::npos)
       rook.drain(std::chrono::milliseconds(200));
+    // The listing is in the file before the line is logged.
     std::ifstream in(hostDigest);
     const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(listing.find("player Kit "), std::string::npos) << "Kit is in by the digest\n" << tail(log());

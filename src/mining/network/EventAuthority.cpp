@@ -1,8 +1,6 @@
 #include "mining/network/EventAuthority.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -52,7 +50,6 @@ std::string className(event::NetworkEvent& e) {
 }
 
 [[noreturn]] void refuse(event::NetworkEvent& e, const rt::String& from, const std::string& why) {
-  if (std::getenv("S101_DEBUG")) std::fprintf(stderr, "REFUSE %s\n", why.c_str());
   rt::throwString(className(e) + " from " + from.std() + ": " + why);
 }
 
@@ -652,14 +649,6 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
     w.count = 0;
   }
   const double inLastSecond = w.previous * (1 - (now - w.start)) + w.count + n;
-  if (std::getenv("S101_RATES")) {
-    static std::map<std::pair<std::string, int32_t>, double> peaks;
-    double& peak = peaks[{from.std(), kind}];
-    if (inLastSecond > peak) {
-      peak = inLastSecond;
-      std::fprintf(stderr, "RATEPEAK %s kind %d %.1f\n", from.std().c_str(), kind, peak);
-    }
-  }
   if (inLastSecond > limit) {
     static const char* const kKinds[] = {"removals", "placements", "cells"};
     refuseCode(e, from, std::string("more ") + kKinds[kind] + " than " + std::to_string(limit) + " a second");

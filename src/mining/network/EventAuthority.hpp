@@ -146,7 +146,10 @@ class EventAuthority {
   static void notePaid(event::NetworkEvent& e, const rt::String& from);
 
   // The rate bound per joined game over the last second (sliding): at most
-  // this many removals (47, 66), placements (45, 64) and cells (25).
+  // this many removals (47, 66), placements (45, 64) and cells (25). The
+  // four-player soak's play peaks at 35 cells a second (walking, digging
+  // and building), under 2 placements and no removal; the bounds leave
+  // room for a blast's batch of cells and quick building.
   static constexpr int32_t kRemovalsPerSecond = 24;
   static constexpr int32_t kPlacementsPerSecond = 24;
   static constexpr int32_t kCellsPerSecond = 600;
