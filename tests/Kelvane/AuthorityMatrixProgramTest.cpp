@@ -147,7 +147,7 @@ const Listed* find(const std::vector<Listed>& list, const std::string& kind, int
 
 class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
  protected:
-  static constexpr int kDigestFrame = 3300, kHostFrames = 5400;
+  static constexpr int kDigestFrame = 3300, kHostFrames = 6900;
 
   // One session: the host Wren, Rook (raw) let in at its frame 1500, Kit
   // joining and standing still; with `attack`, Rook's attacks once the
@@ -207,24 +207,43 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
         mining::StateDigest::list(areas, players, rt::as<mining::State>(game.player->state)));
   }
 
-  // Sends the attacks, pausing before more failures than end a peer (64 in
-  // 10 s) could gather.
+  // The line the host logs for the first refusal of `code` from Rook.
+  static std::string refusalOf(int code) {
+    return code == 103 ? std::string("DamagePlayerEvent from Rook") : " from Rook: code " + std::to_string(code);
+  }
+
+  // Sends the attacks in groups of at most 30 refusals: after each the
+  // host's log shows the group's last refusal (the host has read it) and
+  // 11 s pass, so no 10 s gather more failures than end a peer (64).
   void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d) {
-    int failures = 0;
+    int failures = 0, last = -1;
+    const auto flush = [&] {
+      const auto limit = Clock::now() + std::chrono::seconds(90);
+      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos)
+        rook.drain(std::chrono::milliseconds(200));
+      rook.drain(std::chrono::seconds(11));
+      failures = 0;
+    };
     auto send = [&](int code, const Frame& body, int fails = 1) {
-      if (failures + fails > 40) {
-        rook.drain(std::chrono::seconds(11));
-        failures = 0;
-      }
+      if (failures + fails > 30) flush();
       EXPECT_TRUE(rook.send(message(code, body))) << code;
       failures += fails;
+      if (fails > 0) last = code;
       sent_.insert(code);
     };
     // Another player's own changes.
-    for (int code : kOwnPlayer) send(code, padded({kKitIndex}));
+    for (int code : kOwnPlayer)
+      send(code, code == 18 ? Frame{kKitIndex, 0xFF, 0xFF, 0xFF, 0xFF} : padded({kKitIndex}));
     send(27, cat({str(""), str("Kit")}));
     send(29, cat({str(""), str("Kit")}));
-    for (int code : kHostOnly) send(code, padded(str("meadow")));
+    for (int code : kHostOnly) {
+      if (code == 26)
+        send(code, cat({u16(meadow), str("Rook's")}));
+      else if (code == 56)
+        send(code, cat({u24(0), u16(0), u16(0xFFFF)}));
+      else
+        send(code, padded(str("meadow")));
+    }
     // A crop bed 1,000 pixels from Rook: every structure code.
     const Listed* far = find(d.structures, "moonbloom", 1000, d.rookX);
     ASSERT_TRUE(far) << "the moonbloom bed stands far from the start";
@@ -253,12 +272,14 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     for (int id = 0; id < 256; ++id)
       if (!listed.count(id)) ids.push_back(id);
     const auto eachPlayer = [&](int code, const std::function<Frame(int)>& body) {
-      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 2 : 0);
+      // Wren's and Kit's objects are refused (and perhaps an object of
+      // another area): counted as 3.
+      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 3 : 0);
     };
     eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
     for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
-    rook.drain(std::chrono::seconds(3));
+    flush();
   }
 
   std::set<int> sent_;
