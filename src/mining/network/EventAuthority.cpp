@@ -152,7 +152,7 @@ void near(event::NetworkEvent& e, const rt::String& from, const Place& target, E
   bool inArea = false;
   double bestX = 1e18, bestY = 1e18;
   for (const rt::Ref<world::Object>& b : bodies) {
-    if (!target.area || b->getArea() != target.area) continue;
+    if (b->getArea() != target.area) continue;
     inArea = true;
     const auto [gx, gy] = gapTo(target, b->getCenterX(), b->getCenterY());
     if (gx <= reach.x && gy <= reach.y) return;
