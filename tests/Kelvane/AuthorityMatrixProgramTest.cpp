@@ -94,9 +94,11 @@ const std::vector<int> kOwnPlayer = {2,  3,  4,  5,  6,  7,  12, 16, 17, 18,  19
                                      41, 42, 76, 89, 104, 114, 126, 127, 128, 129};
 const std::vector<int> kHostOnly = {0, 15, 26, 46, 56, 65, 108};
 const std::vector<int> kStructureCodes = {43, 44, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63};
-const std::vector<int> kAtPlayers = {68, 69, 70, 71, 72, 73, 74, 75, 81, 82, 83, 84, 85, 87, 88, 90, 92,
-                                     94, 95, 96, 97, 98, 99, 100, 109, 110, 111, 115, 116, 117, 118, 119, 121,
-                                     122, 123, 125};
+// One code of each object check (another player's object; its use; the
+// area's running; the enemy floats; the rename) aimed at every object id;
+// each id that resolves outside the meadow is refused too, so each code's
+// refusals are paced on their own.
+const std::vector<int> kAtPlayers = {68, 69, 70, 72, 90, 109, 115};
 
 // One thing the host's digest lists: its id, definition and place.
 struct Listed {
@@ -147,7 +149,7 @@ const Listed* find(const std::vector<Listed>& list, const std::string& kind, int
 
 class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
  protected:
-  static constexpr int kDigestFrame = 3300, kHostFrames = 6900;
+  static constexpr int kDigestFrame = 3300, kHostFrames = 8700;
 
   // One session: the host Wren, Rook (raw) let in at its frame 1500, Kit
   // joining and standing still; with `attack`, Rook's attacks once the
@@ -272,9 +274,9 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     for (int id = 0; id < 256; ++id)
       if (!listed.count(id)) ids.push_back(id);
     const auto eachPlayer = [&](int code, const std::function<Frame(int)>& body) {
-      // Wren's and Kit's objects are refused (and perhaps an object of
-      // another area): counted as 3.
-      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 3 : 0);
+      flush();
+      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), 0);
+      last = code;
     };
     eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });

@@ -80,17 +80,6 @@ rt::Ref<world::Area> bodyArea(const rt::Ref<Player>& p) {
   return p->getArea();
 }
 
-// A world object event may not move, hurt or remove another game's player:
-// a player changes only through its own game's player events.
-void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
-  auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
-  if (!oe || !oe->object || !oe->object->isPlayer()) return;
-  // One the event itself refuses (a removal naming a player) is dropped as
-  // invalid, not reported.
-  if (!e.isValid()) return;
-  if (ownedBy(oe->object, playerOf(from))) return;
-  refuseCode(e, from, "another player's object");
-}
 
 
 // A target's place: its area and its bounds in area pixels.
@@ -200,6 +189,22 @@ int32_t heldOf(const rt::Ref<item::Inventory>& inventory, const rt::Ref<item::It
 
 enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2 };
 
+// A world object event may not move, hurt or remove another game's player
+// (a player changes only through its own game's player events), nor touch
+// an object outside the area where the sender's player stands.
+void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
+  auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
+  if (!oe || !oe->object) return;
+  if (ownedBy(oe->object, playerOf(from))) return;
+  if (oe->object->isPlayer()) {
+    // One the event itself refuses (a removal naming a player) is dropped
+    // as invalid, not reported.
+    if (!e.isValid()) return;
+    refuseCode(e, from, "another player's object");
+  }
+  near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
+}
+
 
 // Sub-events of an array are checked as the array's code says.
 void eachSub(event::NetworkEvent& e, const rt::String& from) {
@@ -210,8 +215,8 @@ void eachSub(event::NetworkEvent& e, const rt::String& from) {
 }
 
 constexpr const char* kOwn = "the player named is the sender's";
-constexpr const char* kObject = "the object resolves and is not another game's player";
-constexpr const char* kFloats = "the object resolves; its floats are finite and within 1e7";
+constexpr const char* kObject = "the object is not another game's player, in the sender's area";
+constexpr const char* kFloats = "the object as above; its floats are finite and within 1e7";
 constexpr const char* kEquip = "the holder resolves; a player holder is the sender's";
 constexpr const char* kUse = "the structure in the sender's area, within the use reach";
 constexpr const char* kStructureArea = "the structure in the sender's area";
@@ -225,7 +230,7 @@ constexpr const char* kGift =
 constexpr const char* kRename = "not another player's items; else the object within the use reach";
 constexpr const char* kObjectUse = "not another game's player; the object in the sender's area, within the use reach";
 constexpr const char* kObjectArea = "not another game's player; the object in the sender's area";
-constexpr const char* kArray = "each sub-event's object resolves and is not another game's player";
+constexpr const char* kArray = "each sub-event's object is not another game's player, in the sender's area";
 
 }  // namespace
 
