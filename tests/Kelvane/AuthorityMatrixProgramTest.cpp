@@ -267,11 +267,18 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     // Every object id the digest does not list is a player's (Wren's,
     // Kit's or Rook's own) or nothing: 777 coal for each, as their giver;
     // then each object code. Rook's own player may take them.
+    // (Objects are numbered apart from structures; the players joined after
+    // the meadow's objects were numbered, so their ids lie among and just
+    // past those, below any of another area made later.)
     std::set<int> listed;
-    for (const auto* list : {&d.structures, &d.objects, &d.creatures})
-      for (const Listed& l : *list) listed.insert(l.id);
+    int highest = 0;
+    for (const auto* list : {&d.objects, &d.creatures})
+      for (const Listed& l : *list) {
+        listed.insert(l.id);
+        highest = std::max(highest, l.id);
+      }
     std::vector<int> ids;
-    for (int id = 0; id < 256; ++id)
+    for (int id = 0; id <= highest + 8; ++id)
       if (!listed.count(id)) ids.push_back(id);
     const auto eachPlayer = [&](int code, const std::function<Frame(int)>& body) {
       flush();
