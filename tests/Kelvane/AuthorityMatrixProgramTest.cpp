@@ -216,14 +216,16 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
 
   // Sends the attacks in groups of at most 30 refusals: after each the
   // host's log shows the group's last refusal (the host has read it) and
-  // 11 s pass, so no 10 s gather more failures than end a peer (64).
+  // 25 s pass, so no 10 s gather more failures than end a peer (64).
   void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d) {
     int failures = 0, last = -1;
     const auto flush = [&] {
       const auto limit = Clock::now() + std::chrono::seconds(90);
       while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos)
         rook.drain(std::chrono::milliseconds(200));
-      rook.drain(std::chrono::seconds(11));
+      // The peer's window runs on the host's game clock, which a loaded
+      // machine slows below the wall clock's pace.
+      rook.drain(std::chrono::seconds(25));
       failures = 0;
     };
     auto send = [&](int code, const Frame& body, int fails = 1) {
@@ -281,9 +283,9 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     for (int id = 0; id <= highest + 8; ++id)
       if (!listed.count(id)) ids.push_back(id);
     const auto eachPlayer = [&](int code, const std::function<Frame(int)>& body) {
-      flush();
-      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), 0);
-      last = code;
+      // Wren's and Kit's objects, and any other one the meadow's listing
+      // lacks, are refused: counted as 6.
+      for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 6 : 0);
     };
     eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
