@@ -216,16 +216,16 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
 
   // Sends the attacks in groups of at most 30 refusals: after each the
   // host's log shows the group's last refusal (the host has read it) and
-  // 25 s pass, so no 10 s gather more failures than end a peer (64).
+  // 12 s pass, so no 10 s gather more failures than end a peer (64).
   void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d) {
     int failures = 0, last = -1;
     const auto flush = [&] {
       const auto limit = Clock::now() + std::chrono::seconds(90);
       while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos)
         rook.drain(std::chrono::milliseconds(200));
-      // The peer's window runs on the host's game clock, which a loaded
-      // machine slows below the wall clock's pace.
-      rook.drain(std::chrono::seconds(25));
+      // A whole pause (a drain ends at the first quiet moment).
+      const auto until = Clock::now() + std::chrono::seconds(12);
+      while (Clock::now() < until) rook.drain(std::chrono::milliseconds(200));
       failures = 0;
     };
     auto send = [&](int code, const Frame& body, int fails = 1) {
