@@ -95,10 +95,10 @@ const std::vector<int> kOwnPlayer = {2,  3,  4,  5,  6,  7,  12, 16, 17, 18,  19
 const std::vector<int> kHostOnly = {0, 15, 26, 46, 56, 65, 108};
 const std::vector<int> kStructureCodes = {43, 44, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63};
 // One code of each object check (another player's object; its use; the
-// area's running; the enemy floats; the rename) aimed at every object id;
-// each id that resolves outside the meadow is refused too, so each code's
-// refusals are paced on their own.
-const std::vector<int> kAtPlayers = {68, 69, 70, 72, 90, 109, 115};
+// area's running; the rename) aimed at every object id the meadow's listing
+// lacks. (An enemy's or a dragon's event, 109-111 and 115, names no player:
+// on one it is invalid and dropped unexecuted, so it gives no line.)
+const std::vector<int> kAtPlayers = {68, 69, 70, 72, 90};
 
 // One thing the host's digest lists: its id, definition and place.
 struct Listed {
