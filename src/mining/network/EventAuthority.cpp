@@ -1,21 +1,40 @@
 #include "mining/network/EventAuthority.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/event/ArrayNetworkEvent.hpp"
+#include "mining/item/Inventory.hpp"
+#include "mining/item/ItemData.hpp"
+#include "mining/network/PeerErrors.hpp"
+#include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/network/event/OItemEvent.hpp"
+#include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
+#include "mining/network/event/PItemEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "mining/network/event/QuestNoticeEvent.hpp"
+#include "mining/network/event/RequestObject.hpp"
+#include "mining/network/event/RequestStructure.hpp"
+#include "mining/network/event/StructureNetworkEvent.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
+#include "mining/enemy/Enemy.hpp"
+#include "mining/npc/NPC.hpp"
+#include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "orvexfl/IXml.hpp"
+#include "platform/Application.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::network {
@@ -32,6 +51,11 @@ std::string className(event::NetworkEvent& e) {
 
 [[noreturn]] void refuse(event::NetworkEvent& e, const rt::String& from, const std::string& why) {
   rt::throwString(className(e) + " from " + from.std() + ": " + why);
+}
+
+// A refusal that names the code too: "<Event> from <user>: code <n>, <why>".
+[[noreturn]] void refuseCode(event::NetworkEvent& e, const rt::String& from, const std::string& why) {
+  refuse(e, from, "code " + std::to_string(e.getCode()) + ", " + why);
 }
 
 // The host's copy of a user's player (its own for the host's name), or null.
@@ -56,22 +80,131 @@ rt::Ref<world::Area> bodyArea(const rt::Ref<Player>& p) {
   return p->getArea();
 }
 
-// A world object event may not move, hurt or remove another game's player:
-// a player changes only through its own game's player events.
-void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
-  auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
-  if (!oe || !oe->object || !oe->object->isPlayer()) return;
-  // One the event itself refuses (a removal naming a player) is dropped as
-  // invalid, not reported.
-  if (!e.isValid()) return;
-  if (ownedBy(oe->object, playerOf(from))) return;
-  refuse(e, from, "another player's object");
+
+
+// A target's place: its area and its bounds in area pixels.
+struct Place {
+  rt::Ref<world::Area> area;
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+Place placeOf(const rt::Ref<structure::Structure>& s) {
+  Place p;
+  p.area = rt::as<world::Area>(s->getArea());
+  // The bounds rectangle is a shared scratch one: read at once.
+  if (rt::Ref<platform::geom::Rectangle> b = s->getBounds()) {
+    p.x = b->x;
+    p.y = b->y;
+    p.w = b->width;
+    p.h = b->height;
+  } else {
+    p.x = s->xPos;
+    p.y = s->yPos;
+  }
+  return p;
 }
 
-// A joined game's batch appends only tiles the host defines.
-void tileBatch(event::NetworkEvent& e, const rt::String&) {
-  if (auto* b = dynamic_cast<event::TileBatchEvent*>(&e)) b->check(true);
+Place placeOf(const rt::Ref<world::Object>& o) {
+  Place p;
+  p.area = o->getArea();
+  p.x = o->xPos;
+  p.y = o->yTop();
+  p.w = std::max(0, o->_width);
+  p.h = std::max(0, o->_height);
+  return p;
 }
+
+// The gap in pixels between a point and the target's bounds, across (the
+// shorter way over a looping area's seam) and up or down.
+std::pair<double, double> gapTo(const Place& t, double px, double py) {
+  const double cx = t.x + t.w / 2, cy = t.y + t.h / 2;
+  double dx = cx - px;
+  if (t.area && std::isfinite(dx) && std::abs(dx) < 1e9) dx = t.area->adjustDx(static_cast<int32_t>(std::lround(dx)));
+  const double gx = std::max(0.0, std::abs(dx) - t.w / 2);
+  const double gy = std::max(0.0, std::abs(cy - py) - t.h / 2);
+  return {gx, gy};
+}
+
+std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::min(v, 1e15))); }
+
+// The target must be in the area where the sender's player, or the vehicle
+// it rides, stands, and within `reach` of it.
+void near(event::NetworkEvent& e, const rt::String& from, const Place& target, EventAuthority::Reach reach,
+          const char* what) {
+  // A target in no area is in nobody's world (and in no save): nothing to
+  // keep from the sender.
+  if (!target.area) return;
+  const rt::Ref<Player> sender = playerOf(from);
+  if (!sender) refuseCode(e, from, "the sender has no player here");
+  std::vector<rt::Ref<world::Object>> bodies{rt::Ref<world::Object>(sender)};
+  if (sender->vehicle) bodies.push_back(rt::Ref<world::Object>(sender->vehicle));
+  bool inArea = false;
+  double bestX = 1e18, bestY = 1e18;
+  for (const rt::Ref<world::Object>& b : bodies) {
+    if (b->getArea() != target.area) continue;
+    inArea = true;
+    const auto [gx, gy] = gapTo(target, b->getCenterX(), b->getCenterY());
+    if (gx <= reach.x && gy <= reach.y) return;
+    if (std::max(gx - reach.x, gy - reach.y) < std::max(bestX - reach.x, bestY - reach.y)) {
+      bestX = gx;
+      bestY = gy;
+    }
+  }
+  if (!inArea) refuseCode(e, from, std::string(what) + " is not in the area of the sender's player");
+  refuseCode(e, from,
+             std::string(what) + " is out of reach (" + pixels(bestX) + " px across, " + pixels(bestY) +
+                 " px up or down; reach " + std::to_string(reach.x) + " by " + std::to_string(reach.y) + ")");
+}
+
+rt::Ref<structure::Structure> structureOf(event::NetworkEvent& e) {
+  auto* se = dynamic_cast<event::StructureNetworkEvent*>(&e);
+  return se ? se->structure : nullptr;
+}
+
+rt::Ref<world::Object> objectOf(event::NetworkEvent& e) {
+  auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
+  return oe ? oe->object : nullptr;
+}
+
+// Whether the object is a player of another game (and not the sender's own
+// player or its vehicle).
+bool anotherPlayer(const rt::Ref<world::Object>& o, const rt::String& from) {
+  return o && o->isPlayer() && !ownedBy(o, playerOf(from));
+}
+
+// The definition's attribute, or null.
+rt::String definitionAttr(const rt::Ref<world::Object>& o, const char* name) {
+  if (!o || !o->info || !o->info->xml) return rt::String();
+  return o->info->xml->get(rt::String(name));
+}
+
+// The count the inventory holds of (item, value, name).
+int32_t heldOf(const rt::Ref<item::Inventory>& inventory, const rt::Ref<item::ItemInfo>& item, int32_t value,
+               const rt::String& name) {
+  if (!inventory || !item) return 0;
+  if (rt::Ref<item::ItemData> stack = inventory->getItem(item))
+    if (rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true)) return values->getValueCount(value);
+  return 0;
+}
+
+enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2 };
+
+// A world object event may not move, hurt or remove another game's player
+// (a player changes only through its own game's player events), nor touch
+// an object outside the area where the sender's player stands.
+void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
+  auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
+  if (!oe || !oe->object) return;
+  if (ownedBy(oe->object, playerOf(from))) return;
+  if (oe->object->isPlayer()) {
+    // One the event itself refuses (a removal naming a player) is dropped
+    // as invalid, not reported.
+    if (!e.isValid()) return;
+    refuseCode(e, from, "another player's object");
+  }
+  near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
+}
+
 
 // Sub-events of an array are checked as the array's code says.
 void eachSub(event::NetworkEvent& e, const rt::String& from) {
@@ -82,11 +215,22 @@ void eachSub(event::NetworkEvent& e, const rt::String& from) {
 }
 
 constexpr const char* kOwn = "the player named is the sender's";
-constexpr const char* kResolved = "what it names resolves in the host's world";
-constexpr const char* kObject = "the object resolves and is not another game's player";
-constexpr const char* kFloats = "the object resolves; its floats are finite and within 1e7";
+constexpr const char* kObject = "the object is not another game's player, in the sender's area";
+constexpr const char* kFloats = "the object as above; its floats are finite and within 1e7";
 constexpr const char* kEquip = "the holder resolves; a player holder is the sender's";
-constexpr const char* kArray = "each sub-event's object resolves and is not another game's player";
+constexpr const char* kUse = "the structure in the sender's area, within the use reach";
+constexpr const char* kStructureArea = "the structure in the sender's area";
+constexpr const char* kRemove = "the structure in the sender's area, within the cursor's reach; a rate bound";
+constexpr const char* kRemoveObject =
+    "not another game's player, no NPC or operated fixture; in the sender's area within the cursor's reach "
+    "(a creature: the strike reach); a rate bound";
+constexpr const char* kGift =
+    "another player's: a gift from the sender, an increase its own inventory paid for, that the receiver can "
+    "carry; else the object within the use reach";
+constexpr const char* kRename = "not another player's items; else the object within the use reach";
+constexpr const char* kObjectUse = "not another game's player; the object in the sender's area, within the use reach";
+constexpr const char* kObjectArea = "not another game's player; the object in the sender's area";
+constexpr const char* kArray = "each sub-event's object is not another game's player, in the sender's area";
 
 }  // namespace
 
@@ -98,7 +242,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {3, Kind::OwnPlayer, kOwn, nullptr},
       {4, Kind::OwnPlayer, kOwn, nullptr},
       {5, Kind::OwnPlayer, kOwn, nullptr},
-      {6, Kind::OwnPlayer, kOwn, nullptr},
+      {6, Kind::OwnPlayer, "the player named is the sender's; what leaves its inventory pays for its gifts", &notePaid},
       {7, Kind::OwnPlayer, kOwn, nullptr},
       {8, Kind::Checked, kEquip, nullptr},
       {9, Kind::Checked, kEquip, nullptr},
@@ -117,7 +261,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {22, Kind::OwnPlayer, kOwn, nullptr},
       {23, Kind::OwnPlayer, kOwn, nullptr},
       {24, Kind::OwnPlayer, kOwn, nullptr},
-      {25, Kind::Checked, "defined tile ids only, at most 255 palette names, values within the palette", &tileBatch},
+      {25, Kind::Checked, "defined tile ids only, at most 255 palette names, values within the palette; every cell within the dig or cursor reach in the sender's area; a rate bound", &checkCells},
       {26, Kind::HostOnly, "only the host renames an area", nullptr},
       {27, Kind::OwnPlayer, kOwn, nullptr},
       {28, Kind::Checked, "a known quest of the shared state", nullptr},
@@ -134,42 +278,42 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {39, Kind::OwnPlayer, kOwn, nullptr},
       {41, Kind::OwnPlayer, kOwn, nullptr},
       {42, Kind::OwnPlayer, kOwn, nullptr},
-      {43, Kind::Checked, kResolved, nullptr},
-      {44, Kind::Checked, kResolved, nullptr},
-      {45, Kind::Checked, "a structure placed where it fits; answered with its id or a refusal", nullptr},
+      {43, Kind::Checked, kUse, &checkStructureUse},
+      {44, Kind::Checked, kUse, &checkStructureUse},
+      {45, Kind::Checked, "a structure placed where it fits, within the cursor's reach in the sender's area; answered with its id or a refusal", &checkPlacement},
       {46, Kind::HostOnly, "ids are the host's", nullptr},
-      {47, Kind::Checked, kResolved, nullptr},
-      {48, Kind::Checked, kResolved, nullptr},
-      {49, Kind::Checked, kResolved, nullptr},
-      {50, Kind::Checked, kResolved, nullptr},
-      {51, Kind::Checked, kResolved, nullptr},
-      {52, Kind::Checked, kResolved, nullptr},
-      {53, Kind::Checked, kResolved, nullptr},
-      {54, Kind::Checked, kResolved, nullptr},
-      {55, Kind::Checked, kResolved, nullptr},
-      {56, Kind::Checked, kResolved, nullptr},
-      {57, Kind::Checked, kResolved, nullptr},
-      {58, Kind::Checked, kResolved, nullptr},
-      {59, Kind::Checked, kResolved, nullptr},
-      {60, Kind::Checked, kResolved, nullptr},
-      {61, Kind::Checked, kResolved, nullptr},
-      {62, Kind::Checked, kResolved, nullptr},
-      {63, Kind::Checked, kResolved, nullptr},
-      {64, Kind::Checked, "an object placed in a live area; answered with its id or a refusal", nullptr},
+      {47, Kind::Checked, kRemove, &checkStructureRemoval},
+      {48, Kind::Checked, kUse, &checkStructureUse},
+      {49, Kind::Checked, kUse, &checkStructureUse},
+      {50, Kind::Checked, kUse, &checkStructureUse},
+      {51, Kind::Checked, kUse, &checkStructureUse},
+      {52, Kind::Checked, kUse, &checkStructureUse},
+      {53, Kind::Checked, kUse, &checkStructureUse},
+      {54, Kind::Checked, kUse, &checkStructureUse},
+      {55, Kind::Checked, kStructureArea, &checkStructureArea},
+      {56, Kind::HostOnly, "a market's restock is the host's", nullptr},
+      {57, Kind::Checked, kUse, &checkStructureUse},
+      {58, Kind::Checked, kUse, &checkStructureUse},
+      {59, Kind::Checked, kUse, &checkStructureUse},
+      {60, Kind::Checked, kUse, &checkStructureUse},
+      {61, Kind::Checked, kUse, &checkStructureUse},
+      {62, Kind::Checked, kUse, &checkStructureUse},
+      {63, Kind::Checked, kUse, &checkStructureUse},
+      {64, Kind::Checked, "an object placed in a live area, within the cursor's reach in the sender's area; answered with its id or a refusal", &checkPlacement},
       {65, Kind::HostOnly, "ids are the host's", nullptr},
-      {66, Kind::Checked, kObject, &notAnotherPlayer},
-      {67, Kind::Checked, "a gift: the holder resolves", nullptr},
-      {68, Kind::Checked, "a gift: the holder resolves", nullptr},
+      {66, Kind::Checked, kRemoveObject, &checkObjectRemoval},
+      {67, Kind::Checked, kGift, &checkGift},
+      {68, Kind::Checked, kRename, &checkRename},
       {69, Kind::Checked, kObject, &notAnotherPlayer},
       {70, Kind::Checked, kObject, &notAnotherPlayer},
       {71, Kind::Checked, kObject, &notAnotherPlayer},
-      {72, Kind::Checked, kResolved, nullptr},
-      {73, Kind::Checked, kResolved, nullptr},
-      {74, Kind::Checked, kResolved, nullptr},
-      {75, Kind::Checked, kResolved, nullptr},
+      {72, Kind::Checked, kObjectUse, &checkObjectUse},
+      {73, Kind::Checked, kObjectUse, &checkObjectUse},
+      {74, Kind::Checked, kObjectUse, &checkObjectUse},
+      {75, Kind::Checked, kObjectUse, &checkObjectUse},
       {76, Kind::OwnPlayer, kOwn, nullptr},
       {77, Kind::Checked, "the area resolves; the projectile's numbers are finite", nullptr},
-      {78, Kind::Checked, kResolved, nullptr},
+      {78, Kind::Checked, kObjectArea, &checkObjectArea},
       {79, Kind::Checked, "a request: answered to the asker alone", nullptr},
       {80, Kind::HostOnly, "interiors are handed out by the host", nullptr},
       {81, Kind::Checked, kObject, &notAnotherPlayer},
@@ -177,21 +321,21 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {83, Kind::Checked, kObject, &notAnotherPlayer},
       {84, Kind::Checked, kObject, &notAnotherPlayer},
       {85, Kind::Checked, kObject, &notAnotherPlayer},
-      {86, Kind::Checked, kResolved, nullptr},
-      {87, Kind::Checked, kResolved, nullptr},
+      {86, Kind::Checked, kStructureArea, &checkStructureArea},
+      {87, Kind::Checked, kObjectArea, &checkObjectArea},
       {88, Kind::Checked, kObject, &notAnotherPlayer},
       {89, Kind::OwnPlayer, kOwn, nullptr},
-      {90, Kind::Checked, kResolved, nullptr},
-      {92, Kind::Checked, kResolved, nullptr},
+      {90, Kind::Checked, kObjectArea, &checkObjectArea},
+      {92, Kind::Checked, kObjectArea, &checkObjectArea},
       {93, Kind::Checked, kArray, &eachSub},
       {94, Kind::Checked, kObject, &notAnotherPlayer},
       {95, Kind::Checked, kObject, &notAnotherPlayer},
       {96, Kind::Checked, kObject, &notAnotherPlayer},
-      {97, Kind::Checked, kResolved, nullptr},
-      {98, Kind::Checked, kResolved, nullptr},
-      {99, Kind::Checked, kResolved, nullptr},
-      {100, Kind::Checked, kResolved, nullptr},
-      {101, Kind::Checked, kResolved, nullptr},
+      {97, Kind::Checked, kObjectArea, &checkObjectArea},
+      {98, Kind::Checked, kObjectArea, &checkObjectArea},
+      {99, Kind::Checked, kObjectUse, &checkObjectUse},
+      {100, Kind::Checked, kObjectArea, &checkObjectArea},
+      {101, Kind::Checked, "the rideable object in the sender's area, within the use reach", &checkVehicle},
       {103, Kind::Checked,
        "an attacker of the sender's (its player with PvP on, or an object in the area it shares with the victim), "
        "within reach, a blow of at most the victim's maximum health",
@@ -264,7 +408,8 @@ rt::String EventAuthority::foreignUser(event::NetworkEvent& e, const rt::String&
 void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::String& from) {
   const Row* row = of(code);
   if (const rt::String other = foreignUser(e, from); !other.isNull())
-    rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std());
+    rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std() + ": code " +
+                    std::to_string(code) + ", the player of another game");
   // A code outside the table is no game event (a test's own): the player
   // check alone.
   if (!row) return;
@@ -299,6 +444,234 @@ void EventAuthority::checkDamage(event::NetworkEvent& ev, const rt::String& from
   const int32_t most = std::max(1, victim->getMaxHealth());
   if (e->damage > most)
     refuse(ev, from, "a blow of " + std::to_string(e->damage) + " (at most " + std::to_string(most) + ")");
+}
+
+
+// ---- reach and area ----
+
+void EventAuthority::checkStructureUse(event::NetworkEvent& e, const rt::String& from) {
+  if (rt::Ref<structure::Structure> s = structureOf(e)) near(e, from, placeOf(s), kUseReach, "the structure");
+}
+
+void EventAuthority::checkStructureArea(event::NetworkEvent& e, const rt::String& from) {
+  if (rt::Ref<structure::Structure> s = structureOf(e))
+    near(e, from, placeOf(s), {INT32_MAX, INT32_MAX}, "the structure");
+}
+
+void EventAuthority::checkStructureRemoval(event::NetworkEvent& e, const rt::String& from) {
+  if (rt::Ref<structure::Structure> s = structureOf(e)) {
+    countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
+    near(e, from, placeOf(s), kBuildReach, "the structure");
+  }
+}
+
+void EventAuthority::checkPlacement(event::NetworkEvent& e, const rt::String& from) {
+  Place p;
+  if (auto* r = dynamic_cast<event::RequestStructure*>(&e)) {
+    if (!r->structure) return;
+    p.x = r->structure->xPos;
+    p.y = r->structure->yPos;
+    p.area = r->area;
+  } else if (auto* o = dynamic_cast<event::RequestObject*>(&e)) {
+    if (!o->object) return;
+    p = placeOf(o->object);
+    p.area = o->area;
+  } else {
+    return;
+  }
+  // The host answers an unknown area itself (a refusal, as for any request
+  // it cannot place).
+  if (!p.area) return;
+  countRate(e, from, kPlacements, 1, kPlacementsPerSecond);
+  near(e, from, p, kBuildReach, "the place");
+}
+
+void EventAuthority::checkObjectUse(event::NetworkEvent& e, const rt::String& from) {
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o) return;
+  if (anotherPlayer(o, from)) refuseCode(e, from, "another player's object");
+  if (ownedBy(o, playerOf(from))) return;
+  near(e, from, placeOf(o), kUseReach, "the object");
+}
+
+void EventAuthority::checkObjectArea(event::NetworkEvent& e, const rt::String& from) {
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o) return;
+  if (anotherPlayer(o, from)) refuseCode(e, from, "another player's object");
+  if (ownedBy(o, playerOf(from))) return;
+  near(e, from, placeOf(o), {INT32_MAX, INT32_MAX}, "the object");
+}
+
+void EventAuthority::checkObjectRemoval(event::NetworkEvent& e, const rt::String& from) {
+  rt::Ref<world::Object> o = objectOf(e);
+  // A removal naming a player is dropped as invalid by the event itself.
+  if (!o || o->isPlayer() || !e.isValid()) return;
+  countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
+  if (rt::as<npc::NPC>(o)) refuseCode(e, from, "an NPC is not removed by a player");
+  if (!definitionAttr(o, "action").isNull() && definitionAttr(o, "mine").isNull())
+    refuseCode(e, from, "a fixture that players operate is not removed by a player");
+  near(e, from, placeOf(o), rt::as<enemy::Enemy>(o) ? kStrikeReach : kBuildReach, "the object");
+}
+
+void EventAuthority::checkCells(event::NetworkEvent& e, const rt::String& from) {
+  auto* b = dynamic_cast<event::TileBatchEvent*>(&e);
+  if (!b) return;
+  b->check(true);
+  if (!b->area || !b->tiles) return;
+  countRate(e, from, kCells, b->tiles->length(), kCellsPerSecond);
+  for (const rt::Ref<TilePos>& t : b->tiles->items()) {
+    if (!t) continue;
+    Place cell;
+    cell.area = b->area;
+    cell.x = static_cast<double>(t->x) * 16;
+    cell.y = static_cast<double>(t->y) * 16;
+    cell.w = 16;
+    cell.h = 16;
+    near(e, from, cell, kCellReach,
+         ("the cell " + std::to_string(t->x) + "," + std::to_string(t->y)).c_str());
+  }
+}
+
+void EventAuthority::checkVehicle(event::NetworkEvent& e, const rt::String& from) {
+  auto* v = dynamic_cast<event::ChangeVehicle*>(&e);
+  if (!v || !v->rideable) return;
+  const rt::Ref<world::Object> o(v->rideable);
+  if (ownedBy(o, playerOf(from))) return;
+  near(e, from, placeOf(o), kUseReach, "the rideable object");
+}
+
+// ---- gifts ----
+
+void EventAuthority::notePaid(event::NetworkEvent& ev, const rt::String& from) {
+  auto* e = dynamic_cast<event::PItemEvent*>(&ev);
+  if (!e || !e->item || e->item->id.isNull()) return;
+  const rt::Ref<Player> sender = playerOf(from);
+  if (!sender || !sender->inventory) return;
+  const int32_t held = heldOf(sender->inventory, e->item, e->value, e->name);
+  if (e->count >= held) return;
+  const PaidKey key{from.std(), e->item->id.std(), e->value, e->name.isNull() ? std::string() : e->name.std(),
+                    e->name.isNull()};
+  std::vector<Paid>& list = paid()[key];
+  const int64_t now = frame();
+  // Only this frame's and the one before's count.
+  list.erase(std::remove_if(list.begin(), list.end(), [now](const Paid& p) { return p.frame < now - 1 || p.left <= 0; }),
+             list.end());
+  list.push_back({now, held - e->count});
+}
+
+bool EventAuthority::takePaid(const rt::String& from, const std::string& item, int32_t value, const rt::String& name,
+                              int32_t n) {
+  auto it = paid().find(PaidKey{from.std(), item, value, name.isNull() ? std::string() : name.std(), name.isNull()});
+  if (it == paid().end()) return false;
+  const int64_t now = frame();
+  int64_t available = 0;
+  for (const Paid& p : it->second)
+    if (p.frame >= now - 1) available += p.left;
+  if (available < n) return false;
+  for (Paid& p : it->second) {
+    if (p.frame < now - 1) continue;
+    const int32_t take = std::min(p.left, n);
+    p.left -= take;
+    n -= take;
+  }
+  return true;
+}
+
+void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) {
+  auto* e = dynamic_cast<event::OItemEvent*>(&ev);
+  if (!e || !e->object || !e->item) return;
+  const rt::Ref<world::Object> o = e->object;
+  if (!anotherPlayer(o, from)) {
+    if (!ownedBy(o, playerOf(from))) near(ev, from, placeOf(o), kUseReach, "the object");
+    return;
+  }
+  const rt::Ref<Player> receiver = rt::as<Player>(o);
+  rt::Ref<item::Inventory> inventory = event::OItemEvent::watchedInventory(o);
+  if (!receiver || !inventory) return;  // invalid: dropped unexecuted
+  if (e->from != from) refuseCode(ev, from, "a change of another player's items that is no gift of the sender's");
+  const int32_t held = heldOf(inventory, e->item, e->value, e->name);
+  const int64_t delta = static_cast<int64_t>(e->count) - held;
+  if (delta <= 0)
+    refuseCode(ev, from, "another player's " + e->item->id.std() + " from " + std::to_string(held) + " to " +
+                             std::to_string(e->count) + ": a gift only adds");
+  near(ev, from, placeOf(o), kUseReach, "the receiver");
+  // What the receiving game could not carry (its step cost grows with every
+  // unit above the capacity) is no gift.
+  if (receiver->capacity && e->item->weight > 0) {
+    const double extra = std::ceil(static_cast<double>(delta) * e->item->weight);
+    if (receiver->getOverweight(static_cast<int32_t>(std::min(extra, 1e9))) > 0)
+      refuseCode(ev, from, std::to_string(delta) + " " + e->item->id.std() + " is more than the receiver can carry");
+  }
+  if (!takePaid(from, e->item->id.std(), e->value, e->name, static_cast<int32_t>(delta)))
+    refuseCode(ev, from, "a gift of " + std::to_string(delta) + " " + e->item->id.std() +
+                             " that did not leave the sender's inventory");
+}
+
+void EventAuthority::checkRename(event::NetworkEvent& e, const rt::String& from) {
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o) return;
+  if (anotherPlayer(o, from)) refuseCode(e, from, "a rename of another player's items");
+  if (ownedBy(o, playerOf(from))) return;
+  near(e, from, placeOf(o), kUseReach, "the object");
+}
+
+// ---- rates and ledgers ----
+
+std::map<EventAuthority::PaidKey, std::vector<EventAuthority::Paid>>& EventAuthority::paid() {
+  static std::map<PaidKey, std::vector<Paid>> m;
+  return m;
+}
+
+std::map<std::pair<std::string, int32_t>, EventAuthority::Window>& EventAuthority::rates() {
+  static std::map<std::pair<std::string, int32_t>, Window> m;
+  return m;
+}
+
+int64_t EventAuthority::frame() {
+  if (frameClock) return frameClock();
+  rt::Ref<platform::Application> app = platform::Application::current();
+  return app ? app->get_frameCount() : 0;
+}
+
+double EventAuthority::seconds() {
+  if (secondsClock) return secondsClock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, int32_t kind, int32_t n,
+                               int32_t limit) {
+  Window& w = rates()[{from.std(), kind}];
+  const double now = seconds();
+  // Two one-second buckets: the share of the last one still inside the
+  // sliding second, and this one.
+  if (now - w.start >= 2) {
+    w.start = now;
+    w.previous = 0;
+    w.count = 0;
+  } else if (now - w.start >= 1) {
+    w.start += 1;
+    w.previous = w.count;
+    w.count = 0;
+  }
+  const double inLastSecond = w.previous * (1 - (now - w.start)) + w.count + n;
+  if (inLastSecond > limit) {
+    static const char* const kKinds[] = {"removals", "placements", "cells"};
+    refuseCode(e, from, std::string("more ") + kKinds[kind] + " than " + std::to_string(limit) + " a second");
+  }
+  w.count += n;
+}
+
+void EventAuthority::reset() {
+  paid().clear();
+  rates().clear();
+}
+
+void EventAuthority::forget(const rt::String& user) {
+  const std::string name = user.std();
+  for (auto it = paid().begin(); it != paid().end();)
+    it = std::get<0>(it->first) == name ? paid().erase(it) : std::next(it);
+  for (auto it = rates().begin(); it != rates().end();)
+    it = it->first.first == name ? rates().erase(it) : std::next(it);
 }
 
 }  // namespace mining::network

@@ -17,8 +17,23 @@
 // `admit` throws the refusal's text; the host's receipt reports it as a
 // message error (folded per peer and code, see PeerErrors), and the event is
 // neither executed nor forwarded.
+//
+// Every world change a joined game sends is checked as that game checks its
+// own player before it acts: the target (a structure, an object, a cell, a
+// placed record) must be in the area where the sender's player or its
+// vehicle stands and within the reach the action has there (`Reach`),
+// measured from the player's (or the vehicle's) centre to the nearest edge
+// of the target, the shorter way across a looping area's seam, with
+// `kStale` added for a position up to a second old. Another player's
+// inventory changes only by a gift the sender paid for (`checkGift`), and
+// removals, placements and cell writes are bounded per second
+// (`kRemovalsPerSecond`, `kPlacementsPerSecond`, `kCellsPerSecond`).
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "runtime/String.hpp"
@@ -67,6 +82,110 @@ class EventAuthority {
   // maximum health.
   static constexpr double kDamageReach = 1024;
   static void checkDamage(event::NetworkEvent& e, const rt::String& from);
+
+  // A reach in pixels, across and up or down.
+  struct Reach {
+    int32_t x, y;
+  };
+  // How far a player may have moved since the position the host holds was
+  // sent (positions come ten times a second; a second of fast travel).
+  static constexpr int32_t kStale = 256;
+  // Using a station, a chest, a slot, a crop, a trap or an object's
+  // inventory: the 8-pixel strip ahead of the player and the storehouses
+  // within 3 tiles around it, rounded up to 4 tiles.
+  static constexpr Reach kUseReach = {64 + kStale, 64 + kStale};
+  // Building and removing: the placement cursor moves up to 256 pixels
+  // across and 144 up or down from where it starts, next to the player
+  // (two tiles more).
+  static constexpr Reach kBuildReach = {256 + 32 + kStale, 144 + 32 + kStale};
+  // Cells: the dig reach (the cell ahead, and a blast or a drill's 12
+  // tiles around), and tiles placed with the cursor: the larger of both.
+  static constexpr Reach kDigReach = {192 + kStale, 192 + kStale};
+  static constexpr Reach kCellReach = {256 + 32 + kStale, 192 + kStale};
+  // Removing or striking a creature: the damage reach.
+  static constexpr Reach kStrikeReach = {static_cast<int32_t>(kDamageReach) + kStale,
+                                         static_cast<int32_t>(kDamageReach) + kStale};
+
+  // The row checks (each throws the refusal's reason; an event whose target
+  // did not resolve is left to its validity).
+  // A structure event: the structure in the sender's area, within `kUseReach`.
+  static void checkStructureUse(event::NetworkEvent& e, const rt::String& from);
+  // A structure event its game sends wherever its player is in the area (an
+  // elevator's call, a character's delivery): the structure in that area.
+  static void checkStructureArea(event::NetworkEvent& e, const rt::String& from);
+  // A removal of a structure: within `kBuildReach`, and the rate bound.
+  static void checkStructureRemoval(event::NetworkEvent& e, const rt::String& from);
+  // A placed structure or object record (45, 64): its place within
+  // `kBuildReach` in the sender's area, and the rate bound.
+  static void checkPlacement(event::NetworkEvent& e, const rt::String& from);
+  // An object's use (fuel, queues, harvest, its inventory, traps): the
+  // object is not another game's player, within `kUseReach`.
+  static void checkObjectUse(event::NetworkEvent& e, const rt::String& from);
+  // An object event of the area's running (notices, a trap's spring, a
+  // vehicle's tool): not another game's player, in the sender's area.
+  static void checkObjectArea(event::NetworkEvent& e, const rt::String& from);
+  // A removal of an object: not another game's player, no NPC (quest givers
+  // among them) and no fixture a player only operates (its definition has
+  // an "action" and is not mined); a creature within `kStrikeReach`, any
+  // other object within `kBuildReach`; and the rate bound.
+  static void checkObjectRemoval(event::NetworkEvent& e, const rt::String& from);
+  // 67: on another player's object only a gift (`from` the sender, an
+  // increase that the sender's own inventory paid for this frame or the one
+  // before, and that the receiver can carry); on any other object a use.
+  static void checkGift(event::NetworkEvent& e, const rt::String& from);
+  // 68: no rename of another player's items; on any other object a use.
+  static void checkRename(event::NetworkEvent& e, const rt::String& from);
+  // 25: every cell within `kCellReach` in the sender's area (besides the
+  // tile ids and the palette), and the rate bound counted in cells.
+  static void checkCells(event::NetworkEvent& e, const rt::String& from);
+  // 101: the rideable object that takes the interior over is in the
+  // sender's area, within `kUseReach`.
+  static void checkVehicle(event::NetworkEvent& e, const rt::String& from);
+
+  // What the sender's own inventory gave up (from its own item events,
+  // 6), which pays for its gifts; `frame` is the host's frame.
+  static void notePaid(event::NetworkEvent& e, const rt::String& from);
+
+  // The rate bound per joined game over the last second (sliding): at most
+  // this many removals (47, 66), placements (45, 64) and cells (25). The
+  // four-player soak's play peaks at 35 cells a second (walking, digging
+  // and building), under 2 placements and no removal; the bounds leave
+  // room for a blast's batch of cells and quick building.
+  static constexpr int32_t kRemovalsPerSecond = 24;
+  static constexpr int32_t kPlacementsPerSecond = 24;
+  static constexpr int32_t kCellsPerSecond = 600;
+
+  // A new session (or a user that left): the ledgers start afresh.
+  static void reset();
+  static void forget(const rt::String& user);
+
+  // The host's frame (the application's frame count); tests set `frameClock`.
+  static inline int64_t (*frameClock)() = nullptr;
+  // Seconds of a steady clock (PeerErrors'); tests set `secondsClock`.
+  static inline double (*secondsClock)() = nullptr;
+
+ private:
+  static int64_t frame();
+  static double seconds();
+  // Counts `n` actions of `kind` by `from`; throws past `limit` a second.
+  static void countRate(event::NetworkEvent& e, const rt::String& from, int32_t kind, int32_t n, int32_t limit);
+  // Takes `n` of what `from` paid in item (id, value, name); false when
+  // less was paid this frame and the one before.
+  static bool takePaid(const rt::String& from, const std::string& item, int32_t value, const rt::String& name,
+                       int32_t n);
+
+  struct Paid {
+    int64_t frame;
+    int32_t left;
+  };
+  using PaidKey = std::tuple<std::string, std::string, int32_t, std::string, bool>;
+  static std::map<PaidKey, std::vector<Paid>>& paid();
+  struct Window {
+    double start = 0;
+    int32_t count = 0;
+    int32_t previous = 0;
+  };
+  static std::map<std::pair<std::string, int32_t>, Window>& rates();
 };
 
 }  // namespace mining::network

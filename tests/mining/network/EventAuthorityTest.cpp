@@ -2,8 +2,10 @@
 // row for every registered code, every code's class answers to its row when
 // cid's game sends it, and the attacks of a hostile joined game (an area
 // removed or renamed, the clock set to NaN, any player killed from anywhere,
-// an area's palette grown without bound) are refused with the host's world
-// unchanged, while the same kinds of change that a game may make apply.
+// an area's palette grown without bound, structures, objects and cells
+// changed beyond its player's reach or in another area, another player's
+// items taken or made up, a flood of removals) are refused with the host's
+// world unchanged, while the same kinds of change that a game may make apply.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,12 @@
 #include "mining/network/Server.hpp"
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
+#include "mining/network/event/OItemEvent.hpp"
+#include "mining/network/event/OItemRename.hpp"
+#include "mining/network/event/PItemEvent.hpp"
+#include "mining/network/event/RemoveObject.hpp"
+#include "mining/network/event/RemoveStructure.hpp"
+#include "mining/network/event/RenameStructure.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "mining/network/event/QuestNoticeEvent.hpp"
 #include "mining/network/event/RemoveArea.hpp"
@@ -31,6 +39,10 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
+#include "mining/world/support/ObjectFakes.hpp"
+#include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
@@ -66,6 +78,10 @@ class EventAuthorityTest : public nettest::RemoteCopyFixture {
     enemy = rt::make<mining::world::Object>();
     enemy->__loadId(77);
     field->addObject(enemy);
+    mining::network::EventAuthority::frameClock = [] { return frameNow; };
+    mining::network::EventAuthority::secondsClock = [] { return secondsNow; };
+    frameNow = 100;
+    secondsNow = 1000;
   }
   void TearDown() override {
     enemy->__recycleId();
@@ -75,6 +91,9 @@ class EventAuthorityTest : public nettest::RemoteCopyFixture {
     Player::PVP = false;
     Server::localName = rt::String();
     mining::network::PeerErrors::reset();
+    mining::network::EventAuthority::frameClock = nullptr;
+    mining::network::EventAuthority::secondsClock = nullptr;
+    mining::network::EventAuthority::reset();
     RemoteCopyFixture::TearDown();
   }
   // The event as cid's game frames it, received by the host through cid's
@@ -96,6 +115,27 @@ class EventAuthorityTest : public nettest::RemoteCopyFixture {
     return cls && cls->info() ? rt::as<ev::NetworkEvent>(cls->info()->createEmpty()) : nullptr;
   }
 
+  // A structure of a 16-pixel definition standing at (x, y) of `where`.
+  static rt::Ref<mining::structure::Structure> post(const rt::Ref<mining::world::Area>& where, int32_t x, int32_t y,
+                                                    int32_t id) {
+    auto s = rt::cast<mining::structure::Structure>(
+        objects_test::structureInfo("<structure id='post' width='16' height='16'/>")->create(x, y));
+    where->__addStructure(s, false);
+    s->__loadId(id);
+    return s;
+  }
+  // Whether the host took the event from cid (else it logged the refusal).
+  bool takes(const rt::Ref<ev::NetworkEvent>& e) {
+    mining::network::PeerErrors::reset();
+    return fromCid(e) != nullptr;
+  }
+
+  static int32_t held(const rt::Ref<Player>& p, const rt::Ref<mining::item::ItemInfo>& kind) {
+    return p->inventory->getItemValueCount(kind, 0, rt::String());
+  }
+
+  static inline int64_t frameNow = 0;
+  static inline double secondsNow = 0;
   rt::Ref<Player> cid;
   rt::Ref<mining::world::Object> enemy;
   nettest::RecordingConnection cidsLine{rt::String("cid")};
@@ -293,6 +333,206 @@ TEST_F(EventAuthorityTest, ATileBatchAddsOnlyDefinedTilesAndNoMoreNamesThanACell
       EXPECT_EQ(field->getTileId(1, 1, 0), c.value);
     }
   }
+}
+
+// What a joined game changes of the world must be where its player stands
+// and within the reach that change has in the player's own game: the
+// structure, the object, the cell or the place, in cid's area and near cid.
+TEST_F(EventAuthorityTest, AWorldChangeNeedsItsTargetInTheSendersAreaWithinItsReach) {
+  areatest::AreaFixture::defineArea(R"(<area id="cave"/>)");
+  auto cave = rt::make<mining::world::Area>(rt::String("cave"));
+  cave->init();
+  tiles::Tile::setTile(rt::String("clay"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='clay'/>")));
+  const int32_t x = cid->xPos, y = cid->yTile;
+  auto boardInfo = rt::make<mining::world::ObjectInfo>(
+      rt::Ref<orvexfl::IXml>(model_test::view("<object id='board' action='read_board'/>")));
+  auto named = [](const rt::Ref<mining::structure::Structure>& st) {
+    return rt::Ref<ev::NetworkEvent>(rt::make<ev::RenameStructure>(st, rt::String("Mine")));
+  };
+  auto cells = [&](int32_t tx, int32_t ty) {
+    auto list = rt::make<rt::Array<rt::Ref<mining::network::TilePos>>>();
+    list->push(rt::make<mining::network::TilePos>(tx, ty, 0, 0));
+    auto e = rt::make<ev::TileBatchEvent>(field, list, 0, 0);
+    e->new_tiles->push(rt::String("clay"));
+    return rt::Ref<ev::NetworkEvent>(e);
+  };
+  const struct {
+    const char* what;
+    std::function<rt::Ref<ev::NetworkEvent>()> event;
+    const char* refused;  // null: it applies
+  } cases[] = {
+      {"a station beside cid", [&] { return named(post(field, x + 16, y, 201)); }, nullptr},
+      {"a station five tiles past the use reach", [&] { return named(post(field, x + 400, y, 202)); },
+       "RenameStructure from cid: code 48, the structure is out of reach"},
+      {"a removal within the cursor's range", [&] { return rt::make<ev::RemoveStructure>(post(field, x - 500, y, 203)); },
+       nullptr},
+      {"a removal 3,000 tiles away", [&] { return rt::make<ev::RemoveStructure>(post(field, x + 48000, y, 204)); },
+       "RemoveStructure from cid: code 47, the structure is out of reach"},
+      {"a removal in another area", [&] { return rt::make<ev::RemoveStructure>(post(cave, x, y, 205)); },
+       "RemoveStructure from cid: code 47, the structure is not in the area of the sender's player"},
+      {"a cell dug beside cid", [&] { return cells(x / 16 + 1, y / 16); }, nullptr},
+      {"a cell 3,000 tiles away", [&] { return cells(x / 16 + 3000, y / 16); },
+       "TileBatchEvent from cid: code 25, the cell"},
+      {"a fixture players operate", [&] {
+         auto board = rt::make<mining::world::Object>(boardInfo, x + 16, y);
+         board->__loadId(301);
+         field->addObject(board);
+         return rt::make<ev::RemoveObject>(board);
+       },
+       "RemoveObject from cid: code 66, a fixture that players operate is not removed by a player"},
+      {"an object far away", [&] {
+         auto far = rt::make<mining::world::Object>(nullptr, x + 5000, y);
+         far->__loadId(302);
+         field->addObject(far);
+         return rt::make<ev::RemoveObject>(far);
+       },
+       "RemoveObject from cid: code 66, the object is out of reach"},
+      {"an object beside cid", [&] {
+         auto near = rt::make<mining::world::Object>(nullptr, x + 32, y);
+         near->__loadId(303);
+         field->addObject(near);
+         return rt::make<ev::RemoveObject>(near);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_test::traces().clear();
+    Server::instance->forwarded = rt::make<rt::DynArray>();
+    const bool took = takes(c.event());
+    EXPECT_EQ(took, c.refused == nullptr);
+    if (c.refused) {
+      EXPECT_TRUE(logged(std::string("Message Error: ") + c.refused));
+      EXPECT_EQ(Server::instance->forwarded->length(), 0) << "never forwarded";
+    }
+    ++secondsNow;  // no rate bound here
+  }
+  // Refused, so still standing; the removal in reach took its structure.
+  EXPECT_TRUE(mining::structure::Structure::getById(204));
+  EXPECT_TRUE(mining::structure::Structure::getById(205));
+  EXPECT_FALSE(mining::structure::Structure::getById(203));
+  EXPECT_EQ(field->getTileId(x / 16 + 3000, y / 16, 0), -1);
+  for (int32_t id : {201, 202, 204, 205})
+    if (auto s = mining::structure::Structure::getById(id)) s->__recycleId();
+  for (int32_t id : {301, 302})
+    if (auto o = mining::world::Object::getById(id)) o->__recycleId();
+}
+
+// Another player's items change only by a gift: cid's own inventory gives
+// up what bob receives, in the same frame or the one before, and bob can
+// carry it; a decrease, a made-up gift, another giver's name or a rename
+// of bob's items is refused, and bob's inventory keeps what it held.
+TEST_F(EventAuthorityTest, AnotherPlayersItemsChangeOnlyByAGiftTheSenderPaidFor) {
+  rt::Ref<mining::item::ItemInfo> ore = def("<item id='ore'/>");
+  rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal' weight='0.5'/>");
+  auto pay = [&](const rt::Ref<mining::item::ItemInfo>& kind, int32_t left) {
+    return takes(rt::make<ev::PItemEvent>(rt::String("cid"), kind, left, 0, rt::String()));
+  };
+  auto gift = [&](const rt::Ref<mining::item::ItemInfo>& kind, int32_t count, const char* giver = "cid") {
+    return rt::make<ev::OItemEvent>(bob, kind, count, 0, rt::String(), rt::String(giver));
+  };
+  const struct {
+    const char* what;
+    int32_t cidHolds, cidKeeps;  // ore before and after cid's own event (-1: no event)
+    int64_t framesLater;
+    int32_t bobGets;             // the count for bob's ore (bob holds 3)
+    const char* giver;
+    const char* refused;
+  } cases[] = {
+      {"two paid for in the same frame", 5, 3, 0, 5, "cid", nullptr},
+      {"two paid for in the frame before", 5, 3, 1, 5, "cid", nullptr},
+      {"paid for two frames before", 5, 3, 2, 5, "cid", "a gift of 2 ore that did not leave the sender's inventory"},
+      {"more than was paid", 5, 4, 0, 5, "cid", "a gift of 2 ore that did not leave the sender's inventory"},
+      {"nothing paid", -1, -1, 0, 4, "cid", "a gift of 1 ore that did not leave the sender's inventory"},
+      {"a decrease", 5, 3, 0, 0, "cid", "another player's ore from 3 to 0: a gift only adds"},
+      {"the same count", 5, 3, 0, 3, "cid", "a gift only adds"},
+      {"named as another's gift", 5, 3, 0, 5, "host", "no gift of the sender's"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventAuthority::reset();
+    model_test::traces().clear();
+    bob->inventory->clear();
+    bob->inventory->addItems(ore, 3);
+    cid->inventory->clear();
+    if (c.cidHolds >= 0) {
+      cid->inventory->addItems(ore, c.cidHolds);
+      ASSERT_TRUE(pay(ore, c.cidKeeps)) << "cid's own event";
+    }
+    frameNow += c.framesLater;
+    const bool took = takes(gift(ore, c.bobGets, c.giver));
+    EXPECT_EQ(took, c.refused == nullptr);
+    if (c.refused) {
+      EXPECT_TRUE(logged("Message Error: OItemEvent from cid: code 67, "));
+      EXPECT_TRUE(logged(c.refused));
+      EXPECT_EQ(held(bob, ore), 3);
+    } else {
+      EXPECT_EQ(held(bob, ore), c.bobGets);
+    }
+    ++frameNow;
+  }
+  // A paid gift is spent once.
+  EventAuthority::reset();
+  bob->inventory->clear();
+  cid->inventory->clear();
+  cid->inventory->addItems(ore, 2);
+  ASSERT_TRUE(pay(ore, 0));
+  EXPECT_TRUE(takes(gift(ore, 2)));
+  EXPECT_FALSE(takes(gift(ore, 4))) << "the second gift of the same two";
+  // What bob cannot carry is no gift, however it was paid for.
+  bob->capacity->set(rt::Dynamic(10));
+  cid->inventory->addItems(coal, 777);
+  ASSERT_TRUE(pay(coal, 0));
+  model_test::traces().clear();
+  EXPECT_FALSE(takes(gift(coal, 777)));
+  EXPECT_TRUE(logged("code 67, 777 coal is more than the receiver can carry"));
+  EXPECT_EQ(held(bob, coal), 0);
+  // No rename of bob's items.
+  bob->inventory->addItems(ore, 1);
+  model_test::traces().clear();
+  EXPECT_FALSE(takes(rt::make<ev::OItemRename>(bob, ore, 0, rt::String(), rt::String("&Mine"))));
+  EXPECT_TRUE(logged("Message Error: OItemRename from cid: code 68, a rename of another player's items"));
+  // cid's own player changes as cid's game says.
+  EXPECT_TRUE(takes(rt::make<ev::OItemEvent>(cid, ore, 9, 0, rt::String(), rt::String())));
+}
+
+// A joined game's removals, placements and cells are bounded per second at
+// what a person's play makes: past the bound they are refused (and folded
+// with the other refusals of the code); a second later they apply again.
+TEST_F(EventAuthorityTest, RemovalsPastThePerSecondBoundAreRefused) {
+  std::vector<rt::Ref<mining::structure::Structure>> posts;
+  for (int32_t i = 0; i <= EventAuthority::kRemovalsPerSecond + 1; ++i)
+    posts.push_back(post(field, cid->xPos + 16 * (i % 8), cid->yTile, 400 + i));
+  int32_t took = 0;
+  for (int32_t i = 0; i <= EventAuthority::kRemovalsPerSecond; ++i)
+    if (takes(rt::make<ev::RemoveStructure>(posts[static_cast<size_t>(i)]))) ++took;
+  EXPECT_EQ(took, EventAuthority::kRemovalsPerSecond);
+  EXPECT_TRUE(logged("RemoveStructure from cid: code 47, more removals than 24 a second"));
+  EXPECT_TRUE(mining::structure::Structure::getById(400 + EventAuthority::kRemovalsPerSecond));
+  secondsNow += 2;
+  EXPECT_TRUE(takes(rt::make<ev::RemoveStructure>(posts.back())));
+  for (auto& s : posts)
+    if (s->__id >= 0) s->__recycleId();
+}
+
+// This game's own player changes on another game only by a gift, and never
+// by more than it can carry: every unit above its capacity makes each step
+// cost more stamina and then health, so a large count would end the game.
+TEST_F(EventAuthorityTest, AReceivedCountNeverTakesFromNorOverloadsThisGamesPlayer) {
+  rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal' weight='0.5'/>");
+  hostPlayer->capacity->set(rt::Dynamic(10));
+  hostPlayer->inventory->clear();
+  hostPlayer->inventory->addItems(coal, 4);  // weight 2
+  const auto fromHost = [&](int32_t count) {
+    return nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, count, 0, rt::String(), rt::String("bob")),
+                              list, nullptr);
+  };
+  fromHost(777);
+  EXPECT_EQ(held(hostPlayer, coal), 20) << "the gift cut to what fits: 16 more";
+  EXPECT_LE(hostPlayer->getOverweight(), 0);
+  fromHost(0);
+  EXPECT_EQ(held(hostPlayer, coal), 20) << "nothing taken";
+  EXPECT_GT(hostPlayer->health, 0);
 }
 
 }  // namespace

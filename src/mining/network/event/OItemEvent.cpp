@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "mining/Main.hpp"
+#include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
@@ -14,6 +16,7 @@
 #include "mining/network/event/WireU16.hpp"
 #include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::network::event {
 
@@ -76,12 +79,33 @@ void OItemEvent::execute(IConnection*) {
     if (rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true)) held = values->getValueCount(value);
   // A count at the body's cap stands for "that many or more".
   if (count >= MAX_COUNT && held > MAX_COUNT) return;
-  const int64_t delta = static_cast<int64_t>(count) - held;
+  int64_t delta = static_cast<int64_t>(count) - held;
   if (delta == 0) return;
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<mining::Player> local = app ? rt::as<mining::Player>(app->player) : nullptr;
+  if (local && local.get() == object.get()) {
+    // This game's own player changes here only by a gift another game made:
+    // another game never takes from it, and never gives more than it can
+    // carry (every unit above the capacity makes each step cost more
+    // stamina and then health, so a large count would end the game).
+    if (delta < 0) {
+      RT_TRACE(rt::Dynamic(rt::String("OItemEvent: another game may not take " + item->id.std() + " from this player")));
+      return;
+    }
+    if (item->weight > 0 && local->capacity) {
+      const int64_t room = local->capacity->get().toInt() - static_cast<int64_t>(inventory->getWeight());
+      const int64_t fits = room <= 0 ? 0 : static_cast<int64_t>(std::floor(static_cast<double>(room) / item->weight));
+      if (fits < delta) {
+        RT_TRACE(rt::Dynamic(rt::String("OItemEvent: a gift of " + std::to_string(delta) + " " + item->id.std() +
+                                        " cut to the " + std::to_string(fits) + " this player can carry")));
+        delta = fits;
+      }
+      if (delta <= 0) return;
+    }
+  }
   inventory->addItems(item, static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), value, name);
   if (from.isNull() || delta <= 0) return;
-  rt::Ref<Main> app = Main::running();
-  if (app && app->player && app->player.get() == object.get()) giftNotice(delta);
+  if (local && local.get() == object.get()) giftNotice(delta);
 }
 
 void OItemEvent::giftNotice(int64_t delta) const {

@@ -12,6 +12,7 @@
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/NetworkChoice.hpp"
+#include "mining/network/EventAuthority.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -105,6 +106,7 @@ std::string Server::takeDisconnectReason() {
 Server::Server(const rt::String& u, int32_t p) : user(u), port(p == -1 ? PORT : p) {
   // A new session's peers start with clean error accounts.
   PeerErrors::reset();
+  EventAuthority::reset();
 }
 
 Server::~Server() {
@@ -117,6 +119,7 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
   resetShared();
   setDisconnectReason("");
   PeerErrors::reset();
+  EventAuthority::reset();
   int done = 0;
   try {
     // The network thread inflates the large kinds' bodies the table names.
@@ -307,6 +310,7 @@ void Server::departed(const std::string& name, const ClientHandler* self, bool r
   h->leave();
   // A later login under the name starts with a clean account.
   PeerErrors::forget(name);
+  EventAuthority::forget(rt::String(name));
   auto it = players_.find(name);
   if (h->prepared() && it != players_.end() && it->second) {
     // The others were told it joined: they learn that it left. A world that

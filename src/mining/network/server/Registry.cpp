@@ -1,6 +1,7 @@
 // The event registry: the code table and its fill at start-up.
 #include <string>
 
+#include "mining/network/EventAuthority.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -63,6 +64,7 @@ void Server::registerAll() {
   // start with clean error accounts.
   events = fill(table());
   PeerErrors::reset();
+  EventAuthority::reset();
 }
 
 rt::Ref<rt::IntMap<rt::Ref<rt::ClassValue>>> Server::fill(const std::vector<TableRow>& rows) {

@@ -39,10 +39,16 @@ class BushHarvestEventTest : public planttest::PlantFixture {
   void SetUp() override {
     PlantFixture::SetUp();
     mining::network::Server::registerAll();
+    // Bob's player on the host, in the field (the host checks the reach).
+    bobsPlayer = remote();
+    bobsPlayer->set_area(field);
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bobsPlayer));
   }
   void TearDown() override {
     orvexfl::TouchAdapter::__is_action_key = false;
     mining::network::Server::instance = nullptr;
+    bobsPlayer = nullptr;
     PlantFixture::TearDown();
   }
   // A ripe bush in the field under the bush id.
@@ -60,6 +66,7 @@ class BushHarvestEventTest : public planttest::PlantFixture {
 
   const ev::Users list = nettest::users({"host", "bob", "cid"});
   nettest::RecordingConnection bobsLine{rt::String("bob")};
+  rt::Ref<mining::Player> bobsPlayer;
 };
 
 TEST_F(BushHarvestEventTest, TheBodyIsTheBushIdAloneOnTheStream) {

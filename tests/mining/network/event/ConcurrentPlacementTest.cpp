@@ -90,6 +90,11 @@ class ConcurrentPlacementHostTest : public nettest::IdSessionFixture {
     defineStructures();
   }
   void place(const std::string& peer, const char* kind, int32_t x) {
+    // The placing player stands by the place (the host checks the reach).
+    if (auto p = app->remotePlayers->get(rt::String(peer == "1:100" ? "bob" : "cid")).as<mining::Player>()) {
+      p->xPos = x;
+      p->yTile = 48;
+    }
     fromPeer(peer, nettest::deflated(ev::RequestStructure::CODE, record(start->__id, kind, x, 48)));
   }
   // The ids of the answers (code 46) among a peer's messages, and the

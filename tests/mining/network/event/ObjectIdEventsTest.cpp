@@ -181,6 +181,8 @@ TEST_F(ObjectIdEventsTest, EveryTruncatedBodyThrowsWhileReading) {
 TEST_F(ObjectIdEventsTest, TheHostGivesTheIdAnswersTheAskerAndAddsTheObjectOnlyAfterTheForward) {
   Server::instance = nettest::recordingServer();
   nettest::RecordingConnection bob(rt::String("bob"), true);
+  standIn("bob", field, 32, 0);
+  standIn("cid", field, 64, 40);
   const int32_t next = WObject::__current_id;
   auto e = rt::as<ev::RequestObject>(receive(requestMessage(requestBody(3, 32)), &bob));
   ASSERT_TRUE(e) << "executed";

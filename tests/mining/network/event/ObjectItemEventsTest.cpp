@@ -62,6 +62,8 @@ class ObjectItemEventsTest : public nettest::ObjectStateFixture {
     gem = item("<item id='gem' name='item.names.shiny'/>");
     placedAs(me, field, kMe);
     bob = placedAs(remote(), field, kBob);
+    // Bob's own player, as the host holds it.
+    app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bob));
     sign = withId<SignObject>("<item id='sign' object='sign'/>", kObjectItemEventsSign);
     added = rt::Subscription(bob->inventory, rt::Atom(Inventory::ITEM_ADDED),
                              rt::fn([this](rt::Ref<rt::Event>) { ++announced; }));
@@ -223,9 +225,12 @@ TEST_F(ObjectItemEventsTest, AGiftToThisGamesPlayerFromAListedPlayerShowsOneNoti
     c.to->inventory->addItems(c.kind, c.before, 0, text(c.name));
     Bytes body = cat({idBytes(c.to == me ? kMe : kBob), str(c.kind->id.std()), {static_cast<uint8_t>(c.count), 0, 0, 0},
                       c.name ? str(c.name) : Bytes{0xFF, 0xFF}, {c.giver}});
-    ASSERT_TRUE(deliverBody(67, body));
+    // As this game receives it from its host, which let the gift through.
+    ASSERT_TRUE(deliverBodyFromHost(67, body));
     EXPECT_FALSE(messageError());
-    EXPECT_EQ(held(c.to, c.kind, 0, c.name), c.count) << "the count stands whoever gave it";
+    // Another game never takes from this game's own player.
+    const int32_t want = c.to == me && c.count < c.before ? c.before : c.count;
+    EXPECT_EQ(held(c.to, c.kind, 0, c.name), want) << "the count stands whoever gave it";
     EXPECT_EQ(notices.texts, c.shown);
     if (!c.shown.empty()) {
       ASSERT_EQ(notices.colors.size(), 1u);
@@ -252,9 +257,9 @@ TEST_F(ObjectItemEventsTest, ReplaysOnThisGamesPlayerSendNothingBack) {
   auto watch = rt::make<mining::network::WatchPlayer>(rt::String("host"), me, log.send());
   me->inventory->addItems(ore, 2);
   log.clear();
-  ASSERT_TRUE(deliver(rt::make<ev::OItemRename>(me, ore, 0, rt::String(), rt::String("&Lode"))));
+  ASSERT_TRUE(deliverFromHost(rt::make<ev::OItemRename>(me, ore, 0, rt::String(), rt::String("&Lode"))));
   EXPECT_EQ(held(me, ore, 0, "&Lode"), 1);
-  ASSERT_TRUE(deliver(rt::make<ev::OItemEvent>(me, ore, 5, 0, rt::String(), rt::String("bob"))));
+  ASSERT_TRUE(deliverFromHost(rt::make<ev::OItemEvent>(me, ore, 5, 0, rt::String(), rt::String("bob"))));
   EXPECT_EQ(held(me, ore, 0), 5);
   EXPECT_TRUE(log.sent.empty());
   // This game's own rename still goes out once.

@@ -420,18 +420,18 @@ TEST_F(ObjectStateEventsTest, TheOwnersGameAnswersAVehiclesNewFuelWithTheSameAmo
   rover->fuel = 10;
   nettest::SentEvents log{list};
   auto watch = rt::make<WatchObject>(rt::Ref<Object>(rover), log.send());
-  ASSERT_TRUE(deliver(rt::make<ev::RefuelObject>(rover, 0)));  // 0 is ignored: the tank is what travels
+  ASSERT_TRUE(deliverFromHost(rt::make<ev::RefuelObject>(rover, 0)));  // 0 is ignored: the tank is what travels
   EXPECT_EQ(rover->fuel, 10);
   EXPECT_TRUE(log.sent.empty());
   rover->fuel = 25;
   auto e = rt::make<ev::RefuelObject>(rover, 0);
   rover->fuel = 10;
-  ASSERT_TRUE(deliver(e));
+  ASSERT_TRUE(deliverFromHost(e));
   EXPECT_EQ(rover->fuel, 25);
   ASSERT_EQ(log.codes(), (std::vector<int32_t>{72}));
   EXPECT_EQ(log.sent[0].body, cat({idBytes(kRover), {25, 0, 0}}));
   EXPECT_EQ(log.sent[0].channel, 72) << "the owner's channel";
-  ASSERT_TRUE(deliverBody(72, log.sent[0].body));
+  ASSERT_TRUE(deliverBodyFromHost(72, log.sent[0].body));
   EXPECT_EQ(log.sent.size(), 1u) << "unchanged: nothing more";
   watch->stop();
   rover->player = nullptr;

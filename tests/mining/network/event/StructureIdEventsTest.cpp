@@ -281,6 +281,7 @@ TEST_F(StructureIdEventsTest, TheHostAnswersEveryRequestAndForwardsOnlyANewStruc
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     nettest::RecordingConnection bob(rt::String("bob"), true);
+    standIn("bob", c.where ? c.where : field, 32, 48);
     Server::instance->forwarded = rt::make<rt::DynArray>();
     const int32_t next = Structure::__current_id;
     const int32_t before = c.where ? count(c.where) : 0;
@@ -315,6 +316,8 @@ TEST_F(StructureIdEventsTest, TheHostAnswersEveryRequestAndForwardsOnlyANewStruc
 TEST_F(StructureIdEventsTest, TwoGamesPlacingOnOneSpotGetOneStructureAtTheHost) {
   Server::instance = nettest::recordingServer();
   nettest::RecordingConnection bob(rt::String("bob"), true), cid(rt::String("cid"), true);
+  standIn("bob", field, 32, 48);
+  standIn("cid", field, 48, 48);
   const Bytes both = requestMessage(request(3, "post", 32, 48, {}));
   auto won = rt::as<ev::RequestStructure>(receive(both, &bob));
   ASSERT_TRUE(won);
@@ -480,6 +483,7 @@ TEST_F(StructureIdEventsTest, TheHostForwardsARemovalUnderTheIdItArrivedWith) {
   Server::instance = nettest::recordingServer();
   auto s = standing(field, 0x010203);
   nettest::RecordingConnection bob(rt::String("bob"), true);
+  standIn("bob", field, 32, 48);
   auto e = receive(message(rt::make<ev::RemoveStructure>(s)), &bob);
   ASSERT_TRUE(e);
   EXPECT_EQ(s->__id, -1);

@@ -193,6 +193,8 @@ TEST_F(StructureInventoryEventsTest, ARenameMovesOneItemOfTheValueAndAnnouncesIt
 }
 
 TEST_F(StructureInventoryEventsTest, ARestockReplacesTheMarketsStockAndCountdownAndClearsItsNotice) {
+  // A market restocks on the host alone; a joined game takes the host's.
+  fromHost = true;
   auto shop = make<Market>(kShop, kIdValue);
   shop->inventory->clear();
   shop->inventory->addItems(ore, 3);
@@ -248,6 +250,7 @@ TEST_F(StructureInventoryEventsTest, UnresolvedStructuresKindsAndInventoriesLeav
     SCOPED_TRACE(c.what);
     announced = 0;
     model_test::traces().clear();
+    fromHost = c.code == 56;  // a restock comes from the host
     EXPECT_FALSE(deliverBody(c.code, c.body, c.receiver, kIdValue, c.code == 56));
     EXPECT_FALSE(messageError()) << "read to its end: dropped, not an error";
     EXPECT_FALSE(logged("No Item found")) << "no report for an unknown kind";

@@ -187,9 +187,9 @@ TEST_F(VehicleEventsTest, ABlockRidesItsRidersChannel) {
     EXPECT_TRUE(e->shouldForward());
     EXPECT_FALSE(e->forwardSelf());
     EXPECT_TRUE(e->sendTo(rt::String("cid")));
-    // Received on that channel, it replays.
+    // Received from the host, it replays.
     rover->blocking = false;
-    ASSERT_TRUE(deliver(e));
+    ASSERT_TRUE(deliverFromHost(e));
     EXPECT_TRUE(rover->blocking);
   }
   rover->player = nullptr;
@@ -243,14 +243,14 @@ TEST_F(VehicleEventsTest, AReceivedChangeMovesTheInteriorToTheNewVehicle) {
   int changes = 0;
   auto counting = rt::fn([&changes](rt::Ref<rt::Event>) { ++changes; });
   skiff->addEventListener(rt::Atom("change_vehicle"), counting);
-  ASSERT_TRUE(deliverBody(101, cat({u16(kInside), idBytes(kSkiff)})));
+  ASSERT_TRUE(deliverBodyFromHost(101, cat({u16(kInside), idBytes(kSkiff)})));
   EXPECT_EQ(inside->vehicle.get(), skiff.get());
   EXPECT_EQ(skiff->interior.get(), static_cast<rt::Object*>(inside.get()));
   EXPECT_FALSE(rover->interior);
   EXPECT_EQ(skiff->getArea(), field);
   EXPECT_FALSE(field->objects->contains(rover.get()));
   EXPECT_EQ(changes, 1);
-  ASSERT_TRUE(deliverBody(101, cat({u16(kInside), idBytes(kSkiff)})));
+  ASSERT_TRUE(deliverBodyFromHost(101, cat({u16(kInside), idBytes(kSkiff)})));
   EXPECT_EQ(changes, 1) << "already its vehicle";
   skiff->removeEventListener(rt::Atom("change_vehicle"), counting);
   EXPECT_FALSE(logged("Message Error"));
@@ -288,7 +288,7 @@ TEST_F(VehicleEventsTest, TheWatcherSendsTheLocalRidersBlockAndThisGamesChange) 
   // The replay of a block raises no "blocking" and sends nothing.
   log.clear();
   rover->player = me;
-  ASSERT_TRUE(deliver(rt::make<ev::VBlocking>(rover, false)));
+  ASSERT_TRUE(deliverFromHost(rt::make<ev::VBlocking>(rover, false)));
   EXPECT_TRUE(log.sent.empty());
   rover->player = nullptr;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/WatchPlayer.hpp"
@@ -18,6 +20,7 @@
 #include "mining/world/Area.hpp"
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "orvex/common/Dequeue.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/io/Zlib.hpp"
 
 namespace nettest {
@@ -78,6 +81,23 @@ class IdEventsFixture : public areatest::LocalGameFixture {
     watch->sendEvent = log.send();
     Client::instance->watch = watch;
     return watch;
+  }
+  // The host's copy of `user`'s player, standing at (x, y) of `where` (the
+  // host checks the area and the reach of what a joined game places).
+  void standIn(const char* user, const rt::Ref<mining::world::Area>& where, int32_t x, int32_t y) {
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    auto p = app->remotePlayers->get(rt::String(user)).as<mining::Player>();
+    if (!p) {
+      p = rt::make<mining::Player>(
+          nullptr,
+          rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+              rt::Xml::parseElement(rt::String("<player id='hero' health='20'/>")), rt::String("data/core/"))),
+          rt::Dynamic(0), rt::Dynamic(0));
+      app->remotePlayers->set(rt::String(user), rt::Dynamic(p));
+    }
+    p->set_area(where);
+    p->xPos = x;
+    p->yTile = y;
   }
   // The ids of the `Answer` events the connection was sent, in order.
   template <class Answer>

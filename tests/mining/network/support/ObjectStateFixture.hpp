@@ -27,11 +27,18 @@ class ObjectStateFixture : public fueltest::FuelObjectFixture {
     FuelObjectFixture::SetUp();
     me = local();
     mining::network::Server::registerAll();
+    // Bob's player on the host, in the field by the objects its game acts on
+    // (the host checks the area and the reach); not in the field's layer.
+    bobsPlayer = remote();
+    bobsPlayer->set_area(field);
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    if (!app->remotePlayers->exists(rt::String("bob"))) app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bobsPlayer));
   }
   void TearDown() override {
     mining::network::Server::instance = nullptr;
     orvexfl::TouchAdapter::__is_action_key = false;
     me = nullptr;
+    bobsPlayer = nullptr;
     FuelObjectFixture::TearDown();
   }
 
@@ -61,6 +68,18 @@ class ObjectStateFixture : public fueltest::FuelObjectFixture {
     return mining::network::Server::handleEvent(message.data(), message.size(), &bobsLine, list,
                                                 channel > 0 ? channel : -1);
   }
+  // The event as a joined game receives it from its host (which checked it).
+  rt::Ref<mining::network::event::NetworkEvent> deliverFromHost(const rt::Ref<mining::network::event::NetworkEvent>& e) {
+    const int32_t channel = e->getChannel(rt::String("host"), list);
+    std::vector<uint8_t> message;
+    EXPECT_TRUE(mining::network::Server::frame(e, list, channel, message));
+    return mining::network::Server::handleEvent(message.data(), message.size(), nullptr, list,
+                                                channel > 0 ? channel : -1);
+  }
+  rt::Ref<mining::network::event::NetworkEvent> deliverBodyFromHost(int32_t code, const Bytes& body) {
+    Bytes message = cat({{static_cast<uint8_t>(code)}, body});
+    return mining::network::Server::handleEvent(message.data(), message.size(), nullptr, list, -1);
+  }
   // A raw body of the code received from bob on the stream.
   rt::Ref<mining::network::event::NetworkEvent> deliverBody(int32_t code, const Bytes& body) {
     Bytes message = cat({{static_cast<uint8_t>(code)}, body});
@@ -77,6 +96,8 @@ class ObjectStateFixture : public fueltest::FuelObjectFixture {
   }
 
   rt::Ref<mining::Player> me;
+  // Bob's player as the host holds it.
+  rt::Ref<mining::Player> bobsPlayer;
   const mining::network::event::Users list = users({"host", "bob", "cid"});
   RecordingConnection bobsLine{rt::String("bob")};
   bool passedOn = false;

@@ -41,6 +41,14 @@ class ShownEnemyFixture : public playertest::LocalPlayerFixture {
                                          rt::Xml::parseElement(rt::String("<animation count='2' length='4'/>")));
     local();
     mining::network::Server::registerAll();
+    // The joined players' copies on the host stand in the field, where
+    // their games run its enemies (the host checks the area).
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    for (const char* name : {"bob", "cid"}) {
+      rt::Ref<mining::Player> p = remote();
+      p->set_area(field);
+      app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
+    }
   }
   void TearDown() override {
     for (const auto& r : shown)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "mining/Player.hpp"
+#include "mining/PlayerInfo.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/network/Server.hpp"
@@ -24,6 +26,7 @@
 #include "mining/world/support/LocalGameFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "orvexfl/XmlPath.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/io/Zlib.hpp"
 
@@ -36,6 +39,14 @@ class StructureEventFixture : public areatest::LocalGameFixture {
     mining::structure::Structure::resetIds();
     mining::item::ItemInfo::reset();
     mining::network::Server::registerAll();
+    // Bob's player on the host, where bob's game acts (see `receive`).
+    bobsPlayer = rt::make<mining::Player>(
+        nullptr,
+        rt::make<mining::PlayerInfo>(rt::make<orvexfl::XmlPath>(
+            rt::Xml::parseElement(rt::String("<player id='hero' health='20'/>")), rt::String("data/core/"))),
+        rt::Dynamic(0), rt::Dynamic(0));
+    if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
+    app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bobsPlayer));
     model_test::traces().clear();
     oldTrace_ = rt::Trace::setFunction(&model_test::captureTrace);
   }
@@ -43,6 +54,8 @@ class StructureEventFixture : public areatest::LocalGameFixture {
     rt::Trace::setFunction(oldTrace_);
     orvexfl::TouchAdapter::__is_action_key = false;
     mining::network::Server::instance = nullptr;
+    if (app->remotePlayers) app->remotePlayers->set(rt::String("bob"), rt::Dynamic());
+    bobsPlayer = nullptr;
     mining::item::ItemInfo::reset();
     mining::structure::Structure::resetIds();
     LocalGameFixture::TearDown();
@@ -83,7 +96,14 @@ class StructureEventFixture : public areatest::LocalGameFixture {
                                                          int32_t id) {
     mining::structure::Structure::resetIds();
     if (copy) copy->__loadId(id);
-    return mining::network::Server::handleEvent(m.data(), m.size(), &bobsLine, list, -1);
+    // Bob's player stands at the structure its game acts on, as a player
+    // does (the host checks the reach).
+    if (copy && copy->getArea()) {
+      bobsPlayer->set_area(copy->getArea());
+      bobsPlayer->xPos = copy->xPos;
+      bobsPlayer->yTile = copy->yPos;
+    }
+    return mining::network::Server::handleEvent(m.data(), m.size(), fromHost ? nullptr : &bobsLine, list, -1);
   }
   // Sent by bob's game about its structure, run here on `copy`.
   rt::Ref<mining::network::event::NetworkEvent> deliver(const rt::Ref<mining::network::event::NetworkEvent>& e,
@@ -114,6 +134,11 @@ class StructureEventFixture : public areatest::LocalGameFixture {
 
   const mining::network::event::Users list = users({"host", "bob", "cid"});
   RecordingConnection bobsLine{rt::String("bob")};
+  // Received as a joined game takes its host's events (unchecked), not as
+  // the host takes bob's.
+  bool fromHost = false;
+  // Bob's player as the host holds it (in no area until bob's game acts).
+  rt::Ref<mining::Player> bobsPlayer;
 
  private:
   rt::TraceFn oldTrace_ = nullptr;
