@@ -297,6 +297,10 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
 };
 
 TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayerLeavesTheHostsWorldAsItWas) {
+  // Two whole sessions of three games each, paced by the host's clock and bounded in wall time: ten minutes in a
+  // plain build, past its bounds under the sanitizers. The checks it makes are the host's own code paths, which the
+  // sanitizers already cover through the unit tests of the authority checks.
+  if (kSanitized) GTEST_SKIP() << "two whole sessions: run in the plain builds";
   std::string controlLog, attackLog;
   HostDigest controlDigest, attackDigest;
   const std::string control = session(false, &controlLog, &controlDigest);
