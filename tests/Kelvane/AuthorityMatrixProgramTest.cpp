@@ -40,8 +40,10 @@ namespace {
 
 using namespace multiplayer_programs;
 using testsupport::Frame;
+using testsupport::u16;
+using testsupport::str;
+using testsupport::cat;
 
-Frame u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)}; }
 Frame u24(int v) {
   return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF)};
 }
@@ -49,16 +51,6 @@ Frame i32(int v) {
   const auto u = static_cast<uint32_t>(v);
   return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
           static_cast<uint8_t>(u >> 24)};
-}
-Frame str(const std::string& s) {
-  Frame f = u16(static_cast<int>(s.size()));
-  f.insert(f.end(), s.begin(), s.end());
-  return f;
-}
-Frame cat(std::initializer_list<Frame> parts) {
-  Frame all;
-  for (const Frame& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
 }
 // Zero bytes after a header: every field the reader takes next is 0, an
 // empty string or an empty list, so the body reads whole and the host's

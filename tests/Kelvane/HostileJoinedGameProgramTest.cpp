@@ -34,20 +34,10 @@ namespace {
 
 using namespace multiplayer_programs;
 using testsupport::Frame;
+using testsupport::u16;
+using testsupport::str;
+using testsupport::cat;
 
-Frame u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)}; }
-Frame str(const std::string& s) {
-  Frame f(2 + s.size());
-  f[0] = static_cast<uint8_t>(s.size() & 0xFF);
-  f[1] = static_cast<uint8_t>(s.size() >> 8);
-  std::copy(s.begin(), s.end(), f.begin() + 2);
-  return f;
-}
-Frame cat(std::initializer_list<Frame> parts) {
-  Frame all;
-  for (const Frame& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 Frame f32(float v) {
   uint32_t bits = 0;
   std::memcpy(&bits, &v, 4);

@@ -25,19 +25,9 @@ namespace {
 
 using namespace multiplayer_programs;
 using testsupport::Frame;
+using testsupport::str;
+using testsupport::cat;
 
-Frame str(const std::string& s) {
-  Frame f(2 + s.size());
-  f[0] = static_cast<uint8_t>(s.size() & 0xFF);
-  f[1] = static_cast<uint8_t>(s.size() >> 8);
-  std::copy(s.begin(), s.end(), f.begin() + 2);
-  return f;
-}
-Frame cat(std::initializer_list<Frame> parts) {
-  Frame all;
-  for (const Frame& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 // A stream message of `code` whose deflated body inflates to `size` zeros.
 Frame bomb(uint8_t code, size_t size) {

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,22 @@
 namespace testsupport {
 
 using Frame = std::vector<uint8_t>;
+
+// The pieces of a message body as the session writes them: a little-endian
+// u16, a string behind its u16 length, and frames put end to end.
+inline Frame u16(int v) { return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF)}; }
+inline Frame str(const std::string& s) {
+  Frame f(2 + s.size());
+  f[0] = static_cast<uint8_t>(s.size() & 0xFF);
+  f[1] = static_cast<uint8_t>(s.size() >> 8);
+  std::copy(s.begin(), s.end(), f.begin() + 2);
+  return f;
+}
+inline Frame cat(std::initializer_list<Frame> parts) {
+  Frame all;
+  for (const Frame& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
 
 // A message as the session's stream carries it.
 inline Frame streamFrame(const Frame& m) {

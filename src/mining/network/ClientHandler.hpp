@@ -253,6 +253,8 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // host's clock (in line, or since its prompt showed) the wait ends with
   // "timeout" and the next stranger's turn comes.
   void tickAnswer();
+  // Closes the open accept prompt, if any (main thread).
+  void closePrompt();
   // Under the session mutex: leaves the strangers' pool once.
   void endStranger();
   // Whether a name the session does not know yet is refused: PlayerName

@@ -101,19 +101,23 @@ void ClientHandler::mainFail(Server& server, const std::string& key) {
 
 rt::Ref<ui::Prompt> ClientHandler::prompt() const { return rt::as<ui::Prompt>(prompt_); }
 
+void ClientHandler::closePrompt() {
+  rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_);
+  if (!p) return;
+  prompt_ = nullptr;
+  try {
+    p->close();
+  } catch (...) {
+    loginLogError();
+  }
+}
+
 void ClientHandler::leave() {
   gone_ = true;
   // What the wait held goes here, on the main thread.
   answerTick_ = rt::Subscription();
   onYes_ = nullptr;
-  if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
-    prompt_ = nullptr;
-    try {
-      p->close();
-    } catch (...) {
-      loginLogError();
-    }
-  }
+  closePrompt();
   // The next stranger's turn (the joiner left, or its minute ran out).
   showNextPrompt(thread_.server);
 }
@@ -162,14 +166,7 @@ void ClientHandler::tickAnswer() {
   RT_TRACE(rt::Dynamic(rt::String("Login timeout: " + peerAddress + ": no host's answer within " +
                                   std::to_string(static_cast<int>(ServerThread::kAnswerWait)) + " s")));
   onYes_ = nullptr;
-  if (rt::Ref<ui::Prompt> p = rt::as<ui::Prompt>(prompt_)) {
-    prompt_ = nullptr;
-    try {
-      p->close();
-    } catch (...) {
-      loginLogError();
-    }
-  }
+  closePrompt();
   {
     std::lock_guard<std::mutex> lock(server.mutex);
     endStranger();
