@@ -94,7 +94,7 @@ class PlacementCheck {
 
   _Action::AbstractBuild& rule_;
   world::Area& area_;
-  int32_t px_, py_, width_, height_;
+  int32_t px_, py_, width_;
   bool show_;
   int32_t baseRow_;
   bool interior_ = false;
