@@ -91,12 +91,6 @@ std::string kitsPlay(int b) {
   return s;
 }
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class HostileJoinedGameProgramTest : public MultiplayerProgramFixture {};
 
 // The raw peer "Rook" connects as soon as the host (Wren) listens and is

@@ -38,12 +38,6 @@ Frame bomb(uint8_t code, size_t size) {
   return m;
 }
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // A figure of the frame-times report ("max_us 1234"), -1 without it.
 double figure(const std::string& report, const std::string& name) {
   std::istringstream in(report);

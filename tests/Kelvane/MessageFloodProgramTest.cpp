@@ -21,12 +21,6 @@ namespace {
 using namespace multiplayer_programs;
 using testsupport::Frame;
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class MessageFloodProgramTest : public MultiplayerProgramFixture {};
 
 // The raw peer "Rook" connects as soon as the host listens and is let in at

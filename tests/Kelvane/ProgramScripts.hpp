@@ -41,6 +41,13 @@ inline constexpr bool kSanitized = false;
 #endif
 inline constexpr int kSlowdown = kSanitized ? 4 : 1;
 
+// How many times `what` stands in `text` (overlapping finds count).
+inline size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 // The host's answer to a newcomer's question at frame t: "Yes" (left of the
 // focused "No") and confirmed in the next frame, so that a question opening
 // between the two keys is all but impossible. With no question open it only

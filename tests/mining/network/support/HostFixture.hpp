@@ -7,6 +7,7 @@
 // then waits at the accept prompt); `login` brings a returning player
 // through the whole handshake, its world sent.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,8 +99,9 @@ class HostFixture : public areatest::LocalGameFixture {
   // (it differs at every login).
   static std::vector<std::vector<uint8_t>> sent(const RecordingSocket& s) {
     auto m = s.messages();
-    if (!m.empty() && !mining::network::LoginSecret::nonceOf(m[0]).empty())
-      m[0].resize(m[0].size() - mining::network::LoginSecret::kNonceBytes);
+    if (!m.empty() && m[0].size() >= mining::network::LoginSecret::kNonceBytes &&
+        !mining::network::LoginSecret::nonceOf(m[0]).empty())
+      m[0].erase(m[0].end() - static_cast<std::ptrdiff_t>(mining::network::LoginSecret::kNonceBytes), m[0].end());
     return m;
   }
   // Accepts a connection under `key` and logs in as `name` with the proof
