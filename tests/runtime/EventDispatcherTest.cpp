@@ -575,8 +575,6 @@ std::string longListRun(int filler) {
   return log.take();
 }
 
-}  // namespace
-
 TEST_F(EventDispatcherTest, LongListsKeepTheRulesOfShortOnes) {
   const std::string expected = "b a c | c count 5 4 hits 2 2 c again 1 left 4";
   for (int filler : {0, 40, 200}) EXPECT_EQ(longListRun(filler), expected) << filler << " listeners in front";
@@ -602,3 +600,5 @@ TEST_F(EventDispatcherTest, RemovedListenersOfALongListAreReleasedAtOnce) {
   d->dispatchEvent(make<Event>("x"));
   for (const auto& o : objects) EXPECT_EQ(o->hits, 1);
 }
+
+}  // namespace
