@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -336,13 +337,19 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
   // to others in real time).
   const bool paced = config_.frameRateGiven;
   int32_t done = 0;
+  // Frame k of the run reads the clock at start + k x ms, multiplied rather
+  // than summed: at 1000 / 30 ms a sum drifts below the whole milliseconds
+  // (frame 12 would read 399 instead of 400), and the game's steps, which
+  // count whole milliseconds, would change their pattern from frame to frame.
+  const double startMs = Lib::manualTime();
+  clockCycle_ = clockCycle(msPerFrame);
   // The input file's waits move the end on with its later entries.
   const int32_t delayBefore = scriptDelay_;
   while (done < frames + (scriptDelay_ - delayBefore) && !exiting_) {
     const uint64_t start = nowNs();
     step();
-    Lib::advanceTime(msPerFrame);
     ++done;
+    Lib::useManualTime(startMs + static_cast<double>(done) * msPerFrame);
     if (paced && !exiting_) {
       const uint64_t end = start + static_cast<uint64_t>(1e9 / config_.frameRate());
       const uint64_t now = nowNs();
@@ -350,7 +357,18 @@ int32_t Application::runFrames(int32_t frames, double msPerFrame) {
     }
   }
   if (vsync) window_->setVsync(true);
+  clockCycle_ = 1;
   return done;
+}
+
+int32_t Application::clockCycle(double msPerFrame) {
+  // The clock's readings are whole milliseconds: frames of 1000 / 30 ms step
+  // 33, 33 and 34 ms, a pattern three frames long.
+  for (int32_t n = 1; n <= kMaxClockCycle; ++n) {
+    const double total = n * msPerFrame;
+    if (std::fabs(total - std::round(total)) < 1e-6) return n;
+  }
+  return 1;
 }
 
 int32_t Application::exec(const app::RunOptions& options) {
@@ -555,6 +573,13 @@ void Application::injectInput() {
           return;
         }
         std::fprintf(stderr, "Input file: stopped waiting for %s at frame %d\n", ev.text.c_str(), frameCount_);
+      } else if (waitFrames_ % clockCycle_ != 0) {
+        // A wait on a fixed clock holds whole cycles of its millisecond
+        // steps: the later entries meet the clock as they would have
+        // without the wait, and the game's steps after them are the same.
+        ++waitFrames_;
+        ++scriptDelay_;
+        return;
       }
       waitFrames_ = 0;
       ++scriptNext_;

@@ -51,9 +51,10 @@
 // drawing nothing (hasGL() false). `runFrames(n, ms)` steps n frames on a
 // fixed clock: `fixClock` (run by its first use, or earlier by the program
 // entry so that start-up sees the same clock) switches Lib's clock to a
-// manual one standing at 0, so frame k of the run reads getTimer() = k * ms;
-// the clock moves on by ms after each frame, and timers are looked at once
-// a frame. `exec` runs "--frames" at 20 ms a frame, or, when "-fps F" was
+// manual one standing at 0, so frame k of the run reads getTimer() = k * ms
+// (a product, never a sum that drifts); the clock moves on by ms after each
+// frame, and timers are looked at once a frame; a wait of the input file
+// holds whole `clockCycle`s on it. `exec` runs "--frames" at 20 ms a frame, or, when "-fps F" was
 // given, at 1000 / F ms a frame with each frame paced to 1 / F of a second
 // (the same game time per frame as a real-time run at F, whatever the load).
 // `screenshot(path)` draws the stage again and writes it to a PNG
@@ -127,6 +128,11 @@ class Application : public rt::EventDispatcher {
   // Steps up to `frames` frames on the fixed clock (fewer when exit comes
   // first); returns the number stepped. Does not finish.
   int32_t runFrames(int32_t frames, double msPerFrame = app::RunOptions::kFrameMilliseconds);
+  // How many frames of `msPerFrame` make a whole number of milliseconds,
+  // after which the clock's whole-millisecond steps repeat (3 at 1000 / 30
+  // ms; 1 when no count up to kMaxClockCycle does).
+  static int32_t clockCycle(double msPerFrame);
+  static constexpr int32_t kMaxClockCycle = 1000;
   // One frame, without pacing.
   void step();
   // Lib's clock becomes a manual one at 0 (once; running timers keep their
@@ -236,6 +242,7 @@ class Application : public rt::EventDispatcher {
   size_t scriptNext_ = 0;  // the first entry not yet pushed
   int32_t scriptDelay_ = 0;  // frames the script's waits have moved its later entries (and a --frames run's end)
   int32_t waitFrames_ = 0;   // frames the current wait has held
+  int32_t clockCycle_ = 1;   // frames after which a fixed clock's millisecond steps repeat (1 on the real clock)
   uint16_t scriptMods_ = 0;  // SDL modifier bits of the keys the script holds
 };
 

@@ -71,6 +71,8 @@ void Lib::useManualTime(double ms) {
 
 void Lib::advanceTime(double ms) { slots().manualTime += ms; }
 
+double Lib::manualTime() { return slots().manualTime; }
+
 }  // namespace platform
 
 RT_REGISTER(platform::Lib, "platform.Lib", rt::Object)

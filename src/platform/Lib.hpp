@@ -41,6 +41,8 @@ class Lib : public rt::Object {
   // A manual clock standing at `ms`, moved only by advanceTime.
   static void useManualTime(double ms = 0);
   static void advanceTime(double ms);
+  // The manual clock's reading in milliseconds, fraction included.
+  static double manualTime();
   static void useSystemTime() { setTimeSource(nullptr); }
 };
 

@@ -115,6 +115,8 @@ void LevelUpPopup::enter_frame(double) {
   if (orvexfl::adv::sound::SoundManager::exists(kSound)) orvexfl::adv::sound::SoundManager::playSFX(kSound);
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   if (app && app->container) app->container->addDisplay(self, LAYER);
+  RT_TRACE(rt::Dynamic(rt::String("Level up: " + std::to_string(static_cast<int64_t>(oldLevel) + 1) + " -> " +
+                                  std::to_string(static_cast<int64_t>(newLevel) + 1))));
 }
 
 void LevelUpPopup::init(const rt::Ref<rt::Event>& event) {

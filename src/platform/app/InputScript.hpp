@@ -61,7 +61,10 @@
 // another program (a host's question to answer, a joined game let in). Each
 // frame from FRAME on that finds no such file moves every later entry one
 // frame on, and the end of a --frames run as well, so the frames after the
-// wait do what they would have done without it. A wait ends by itself after
+// wait do what they would have done without it. On a fixed clock whose
+// frames are not whole milliseconds (at 30 frames a second: 33, 33, 34 ms),
+// a wait holds a whole number of the clock's cycles (3 frames there), so the
+// later entries meet the same steps of the clock. A wait ends by itself after
 // `kMaxWaitFrames` frames (ten minutes at 30 frames a second), saying so on
 // standard error; the entries then go on.
 //

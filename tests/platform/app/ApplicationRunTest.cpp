@@ -451,6 +451,37 @@ TEST_F(ApplicationRunTest, AWaitInTheInputFileHoldsTheLaterEntriesAndTheEndUntil
   EXPECT_EQ(app->finish(), 0);
 }
 
+// At 1000 / 30 ms a frame the clock reads whole milliseconds, floor(k x
+// 100 / 3) in frame k (33, 33 and 34 ms steps), never a sum's drift below a
+// whole one. A wait there holds whole cycles of three frames: the file made
+// in frame 5 (frames 1 to 5 waited) lets the entries go on in frame 7, and
+// the key meant for frame 2 arrives in frame 8, at the same step of the
+// clock as without the wait.
+TEST_F(ApplicationRunTest, OnAClockOfThirdsOfMillisecondsAWaitHoldsWholeCyclesOfItsSteps) {
+  EXPECT_EQ(Application::clockCycle(1000.0 / 30), 3);
+  EXPECT_EQ(Application::clockCycle(20), 1);
+  EXPECT_EQ(Application::clockCycle(1000.0 / 7), 7);
+  const std::filesystem::path signal = home_ / "signal";
+  auto app = makeApp();
+  std::vector<std::string> heard;
+  app->get_stage()->addEventListener(events::KeyboardEvent::KEY_DOWN, rt::fn([&](Ref<events::KeyboardEvent> e) {
+                                       heard.push_back(std::to_string(app->get_frameCount()) + " " +
+                                                       std::to_string(e->keyCode));
+                                     }));
+  std::vector<int32_t> readings;
+  onFrame(*app->get_stage(), [&] {
+    readings.push_back(Lib::getTimer());
+    if (app->get_frameCount() == 5) std::ofstream(signal) << "";
+  });
+  app->replay(std::make_shared<const app::InputScript>(
+      app::InputScript::parse("1 wait " + signal.string() + "\n2 key down Down\n", "cycle.txt")));
+  EXPECT_EQ(app->runFrames(40, 1000.0 / 30), 46);
+  EXPECT_EQ(heard, (std::vector<std::string>{"8 40"}));
+  ASSERT_EQ(readings.size(), 46u);
+  for (int32_t k = 0; k < 46; ++k) EXPECT_EQ(readings[static_cast<size_t>(k)], k * 100 / 3) << "frame " << k;
+  EXPECT_EQ(app->finish(), 0);
+}
+
 TEST_F(ApplicationRunTest, AnUncaughtValueIsReportedAsAnErrorWithCodeMinusOne) {
   System::setHeadless(true);
   ::testing::internal::CaptureStderr();
