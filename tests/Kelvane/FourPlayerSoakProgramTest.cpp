@@ -123,12 +123,12 @@ std::string storeInAshsChest(int b) {
 // window closed; the developer console lets a field beetle out two tiles
 // east of the host's player (the meadow's own roam far from the start), and
 // the host turns east and holds the attack key, an arrow at each draw, until
-// the beetle lies dead.
-std::string hunt(int b) {
+// the beetle lies dead (`untilDown`, a wait from b + 265), and lets go.
+std::string hunt(int b, const std::string& untilDown) {
   return hold(b, "E", 3) + hold(b + 30, "S", 3) + hold(b + 60, "Return", 3) + hold(b + 90, "S", 3) +
          hold(b + 120, "Return", 3) + hold(b + 150, "Escape", 3) +
          consoleLine(b + 180, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 245, "Right", 2) +
-         hold(b + 255, "C", 250);
+         std::to_string(b + 255) + " key down C\n" + untilDown + std::to_string(b + 270) + " key up C\n";
 }
 
 int envInt(const char* name, int fallback, int lo, int hi) {
@@ -241,7 +241,7 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // 300 or so, and the host answers "Yes" at its frames 1000 to 1480, one
 // answer each 60 frames, so every question is answered whenever it came.
 // The host hunts from 1750 (long after the last question), its arrows
-// flying until 2505. The joiners confirm their appearance at their frame
+// flying until the beetle is down (by 2020 or so). The joiners confirm their appearance at their frame
 // 1550 and play from 1700: Kit to 1790 (plus the extra frames), Ash to 2990;
 // Moss chats, crafts until 2045 and leaves at 2100. The returning Moss
 // starts as soon as Moss has ended, is let in without a question by its
@@ -254,9 +254,12 @@ class FourPlayerSoakProgramTest : public MultiplayerProgramFixture {
 // another, it waits rather than trusting these times: the host's answers for
 // all three questions (from 990), each joiner's look for being let in (from
 // 1400) and its play for the host's world (from 1690), the returning Moss's
-// chest for the world (from 510), the host's digest for the joined games'
-// (from 4190), each joined game's end for the host's digest, and the host's
-// last frames for the joined games' end (from 4700).
+// chest for the world (from 510), the host's attack key for the beetle's
+// end (from 2015), every joined game's digest for the host's hunt to be over
+// (from 300 frames before it) and Kit's and Ash's for the returning Moss's
+// digest (from 3390), the host's digest for the joined games' (from 4190),
+// each joined game's end for the host's digest, and the host's last frames
+// for the joined games' end (from 4700).
 TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndTheHostSavesEachThingOnce) {
   const int extra = envInt("CRAGMERE_SOAK_FRAMES", 0, 0, 200000);
   const double loss = envDouble("CRAGMERE_SOAK_LOSS", 0.05, 0, 0.5);
@@ -272,7 +275,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   std::string hostInput = kHostTheNewGameByKeys;
   for (int n = 1; n <= 3; ++n) hostInput += onceAsked(930 + 60 * n, n) + answerYes(940 + 60 * n);
   for (int t = 1180; t <= 1480; t += 60) hostInput += answerYes(t);
-  hostInput += hunt(1750);
+  hostInput += hunt(1750, untilDefeated(2015, "program.log", "Wren"));
   const std::string digestMark = "Digest at frame ";
   for (const char* name : {"Kit", "Ash"})
     hostInput += onceLogSays(hostDigest - 10, std::string(name) + ".log", digestMark + std::to_string(joinerDigest) + ":");
@@ -282,6 +285,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   const auto afterHostsDigest = [&](int t) {
     return onceLogSays(t, "program.log", digestMark + std::to_string(hostDigest) + ":");
   };
+  // A joined game's wait, from frame t on, until the host's hunt is over:
+  // the beetle down and the host's attack key let go just after (the host
+  // may run behind a joined game on a loaded machine).
+  const auto afterTheHostsHunt = [&](int t) { return untilDefeated(t, "program.log", "Wren"); };
   // A joiner's wait to be let in and then for the world, before it plays.
   const auto letInAndInTheWorld = [&](const char* name) {
     const std::string log = std::string(name) + ".log";
@@ -309,6 +316,13 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   for (uint64_t seed : {21u, 22u, 23u})
     relays.push_back(std::make_unique<testsupport::LossyRelay>(port, conditions, seed, relayLife));
 
+  // Kit's and Ash's digests come once the host's hunt is over (their wait
+  // from 300 frames before) and the returning Moss has written its own (from
+  // 10 frames before): every change of the others has reached them.
+  const auto beforeJoinersDigest = [&] {
+    return afterTheHostsHunt(joinerDigest - 300) +
+           onceLogSays(joinerDigest - 10, "Moss_again.log", digestMark + std::to_string(kBackDigest) + ":");
+  };
   std::string kitPlay = "1700 key down Right\n1712 key down Down\n1716 key up Right\n1790 key up Down\n";
   for (int t = 1850; t + 40 < 1850 + extra; t += 80)
     kitPlay += hold(t, (t / 80) % 2 ? "Left" : "Right", 10);
@@ -319,10 +333,11 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     size_t relay;
   };
   const std::vector<Part> parts = {
-      {"Kit", joinAs("Kit") + letInAndInTheWorld("Kit") + kitPlay + afterHostsDigest(joinerEnd - 10), joinerEnd,
-       joinerDigest, 0},
+      {"Kit", joinAs("Kit") + letInAndInTheWorld("Kit") + kitPlay + beforeJoinersDigest() +
+                  afterHostsDigest(joinerEnd - 10),
+       joinerEnd, joinerDigest, 0},
       {"Ash", joinAs("Ash") + letInAndInTheWorld("Ash") + buildAndFill(kPlay) + placeBlocks(kPlay + 460) +
-           ride(kPlay + 620) + afterHostsDigest(joinerEnd - 10),
+           ride(kPlay + 620) + beforeJoinersDigest() + afterHostsDigest(joinerEnd - 10),
        joinerEnd,
        joinerDigest, 1},
       {"Moss", joinAs("Moss") + letInAndInTheWorld("Moss") + chatLine(kPlay, "hello from Moss") + craftPlanks(kPlay + 80),
@@ -361,7 +376,8 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
   back->upBefore = relays[2]->counts(testsupport::LossyRelay::kToHost).forwarded;
   back->program = &startAgain("soak4_moss_again", dir_ / "Moss_home",
                               joinAs("Moss") + onceInTheWorld(510, "Moss_again.log") + storeInAshsChest(520) +
-                                  chatLine(650, "back again") + afterHostsDigest(kBackEnd - 10),
+                                  chatLine(650, "back again") + afterTheHostsHunt(kBackDigest - 300) +
+                                  afterHostsDigest(kBackEnd - 10),
                               kBackEnd, back->log,
                               30, relays[2]->port(),
                               {"--digest-at", std::to_string(kBackDigest), "--digest-file", back->digest.string()});

@@ -75,14 +75,14 @@ Frame paletteGrowth(int area, int batch) {
 // Kit's play in the shared world from its frame b on: a hunt first, from
 // the start (the hunting bow taken from the equipment window, a field beetle
 // let out two tiles east of the start, the attack key held at it, an arrow
-// at each draw); then a step east and a shaft dug down into the grass, a
-// furnace built by the developer console's "structure" command, and a chat
-// line.
-std::string kitsPlay(int b) {
+// at each draw, until the beetle is down: `untilDown`, a wait from b + 520);
+// then a step east and a shaft dug down into the grass, a furnace built by
+// the developer console's "structure" command, and a chat line.
+std::string kitsPlay(int b, const std::string& untilDown) {
   std::string s = hold(b, "Left", 8) + hold(b + 25, "E", 3) + hold(b + 55, "S", 3) + hold(b + 85, "Return", 3) +
                   hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) +
                   consoleLine(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
-                  hold(b + 280, "C", 250);
+                  std::to_string(b + 280) + " key down C\n" + untilDown + std::to_string(b + 530) + " key up C\n";
   const int d = b + 560;
   s += std::to_string(d) + " key down Right\n" + std::to_string(d + 12) + " key down Down\n" +
        std::to_string(d + 16) + " key up Right\n" + std::to_string(d + 90) + " key up Down\n";
@@ -98,7 +98,8 @@ class HostileJoinedGameProgramTest : public MultiplayerProgramFixture {};
 // start, at 1600. Kit's game starts once Rook is in and asks, and the host,
 // once Kit's question has opened (its wait from 1990), says yes at every 60th
 // frame from 2000 to 2900. Kit confirms its look at its frame 1400 (once let
-// in), plays from 1500 (kitsPlay, once in the host's world) and ends at 2500;
+// in), plays from 1500 (kitsPlay, once in the host's world; its attack key
+// held until the beetle is down) and ends at 2500;
 // its digest at 1480 says it is in. Then Rook sends the attacks (the
 // session's list is Wren, Rook, Kit); once Kit has gone, raw logins try
 // Kit's name without its secret and with another, and names with a
@@ -122,7 +123,7 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   const std::string kitDigest = dir_ / "kit.digest";
   Started& kit = start("hostile_joined_kit", dir_ / "joiner_home",
                        joinAs("Kit") + onceLetIn(1250, "joiner.log") + lookConfirmed(1400) +
-                           onceInTheWorld(1480, "joiner.log") + kitsPlay(1500),
+                           onceInTheWorld(1480, "joiner.log") + kitsPlay(1500, untilDefeated(2020, "joiner.log", "Kit")),
                        2500, dir_ / "joiner.log", 30, port, {"--digest-at", "1480", "--digest-file", kitDigest});
   ASSERT_GT(kit.pid, 0);
   const auto inLimit = Clock::now() + std::chrono::minutes(3);

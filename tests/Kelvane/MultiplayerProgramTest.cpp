@@ -181,11 +181,13 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const std::string joinInput = joinKit + onceLetIn(1100, "joiner.log") + lookConfirmed(1250) +
                                 onceInTheWorld(1480, "joiner.log") +
                                 // In the shared world: a step right, then a shaft dug down through
-                                // the grass. The first level-up's notice (by 1915) pauses the player
-                                // until a key opens the skill window, and Escape closes that again;
-                                // then on down into the stone. The last fall (by 2325) costs health;
-                                // the loose stone at the bottom is picked up, and the player leaves.
-                                "1500 key down Right\n1515 key down Down\n1520 key up Right\n1915 key up Down\n" +
+                                // the grass. The first level-up's notice (by 1915: its wait from 1910)
+                                // pauses the player until a key opens the skill window, and Escape
+                                // closes that again; then on down into the stone. The last fall (by
+                                // 2325) costs health; the loose stone at the bottom is picked up, and
+                                // the player leaves.
+                                "1500 key down Right\n1515 key down Down\n1520 key up Right\n" +
+                                onceLogSays(1910, "joiner.log", "Level up: 1 -> 2") + "1915 key up Down\n" +
                                 press(1925, "Escape") + press(1965, "Escape") + "1995 key down Down\n2300 key up Down\n" +
                                 press(2400, "z");
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30, port);
@@ -335,12 +337,14 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
 // host's player, two tiles east of the start (the hunt needs a beetle within
 // the bow's reach, and the meadow's own roam far from the start); the
 // player turns east and holds the attack key, an arrow at each draw, until
-// its quiver is nearly empty.
-std::string hunt(int b) {
+// its quiver is nearly empty and the beetle is down (`untilDown`, a wait
+// from b + 520).
+std::string hunt(int b, const std::string& untilDown) {
   return hold(b, "Left", 8) + hold(b + 25, "E", 3) + hold(b + 55, "S", 3) + hold(b + 85, "Return", 3) +
          hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) +
          consoleLine(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
-         hold(b + 280, "C", 250);
+         std::to_string(b + 280) + " key down C\n" + untilDown +
+         std::to_string(b + 530) + " key up C\n";
 }
 
 // The joined player hunts in the host's world. The beetle is the joined
@@ -363,7 +367,7 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   Started& host = *hosting;
   Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
                           joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
-                              onceInTheWorld(1780, "joiner.log") + hunt(1800),
+                              onceInTheWorld(1780, "joiner.log") + hunt(1800, untilDefeated(2320, "joiner.log", "Kit")),
                           2500, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);

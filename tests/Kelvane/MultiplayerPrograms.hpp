@@ -187,6 +187,12 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     return onceLogSays(t, log, "Multiplayer: in the host's world", count);
   }
 
+  // A wait from frame t on until the game whose log is `log` saw `killer`'s
+  // blow defeat a field beetle (a hunt's attack key is let go after it).
+  std::string untilDefeated(int t, const std::string& log, const std::string& killer) {
+    return onceLogSays(t, log, "Defeated: field_beetle by " + killer);
+  }
+
   // Waits until the log `log` (in the test's folder) holds `text`, while the
   // program `p` runs: false when it ended first or `limit` passed.
   bool waitForLog(Started& p, const std::string& log, const std::string& text, std::chrono::seconds limit) {

@@ -19,9 +19,11 @@
 #include "orvex/common/IteratorCalls.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvex/common/Utils.hpp"
+#include "orvex/common/mutable/Mutable.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "runtime/RunBudget.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::enemy {
 
@@ -78,6 +80,8 @@ void Enemy::defeatedBy(const rt::Dynamic& by) {
   rt::Ref<Player> killer = by.as<Player>();
   if (!killer) return;
   const rt::String id = infoId();
+  const rt::Ref<orvex::common::mutables::Mutable> who = killer->getUsername();
+  RT_TRACE(rt::Dynamic(rt::String("Defeated: " + id.std() + " by " + (who ? who->get().toString().std() : "a player"))));
   auto values = rt::make<rt::Anon>();
   values->set("id", rt::Dynamic(id));
   values->set("count", rt::Dynamic(1));
