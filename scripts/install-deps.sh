@@ -39,7 +39,7 @@ PACKAGES=(
   lua5.4 luajit libbox2d-dev libenet-dev
   # sanitizer and fuzzer runtimes for clang
   clang-14 libclang-rt-14-dev
-  # scripts/check-headers (CI compiles every header alone with it)
+  # scripts/check-headers (CI compiles every header and source alone with it)
   python3
 )
 

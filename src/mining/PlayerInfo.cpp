@@ -6,6 +6,7 @@
 #include "mining/StatIterator.hpp"
 #include "orvexfl/Application.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace mining {
 

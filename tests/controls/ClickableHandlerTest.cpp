@@ -12,6 +12,7 @@
 #include "controls/ClickableHandler.hpp"
 #include "controls/ClickableWindow.hpp"
 #include "platform/events/KeyboardEvent.hpp"
+#include "runtime/Reflect.hpp"
 
 using controls::ArrayClickableColumns;
 using controls::ClickableHandler;

@@ -11,6 +11,7 @@
 #include "orvexfl/WindowCount.hpp"
 #include "orvexfl/events/ControllerButtonEvent.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 
 using controls::Controller;
 using inputtest::Log;

@@ -4,6 +4,7 @@
 #include "mining/Player.hpp"
 #include "mining/StatIterator.hpp"
 #include "runtime/ClassBuilder.hpp"
+#include "runtime/Reflect.hpp"
 #include "mining/support/ModelFixture.hpp"
 
 using namespace model_test;

@@ -5,7 +5,8 @@
 // ("threadsafe" style) starts the program again by the name it was given ("./runtime_tests") from the folder in
 // place when the first test registered, which must still be the folder it was started from.
 //
-// This file is also the one place where the checkout's folders are compiled in (see Paths.hpp).
+// This file is also the one place where the checkout's folders and the built programs' paths are compiled in (see
+// Paths.hpp).
 #include "support/Paths.hpp"
 
 #include <unistd.h>
@@ -17,6 +18,14 @@ namespace cragmere_test {
 
 const char* sourceDir() { return CRAGMERE_SOURCE_DIR_PATH; }
 const char* soundFixtures() { return CRAGMERE_SOUND_FIXTURES_PATH; }
+const char* kelvaneBinary() { return CRAGMERE_KELVANE_BINARY_PATH; }
+const char* emptySdlBinary() {
+#ifdef CRAGMERE_EMPTY_SDL_BINARY_PATH
+  return CRAGMERE_EMPTY_SDL_BINARY_PATH;
+#else
+  return "";
+#endif
+}
 
 void enterSourceFolder() {
   if (chdir(CRAGMERE_SOURCE_DIR_PATH) != 0) {

@@ -16,6 +16,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 
 using ascii_area::AsciiArea;
 using mining::enemy::Enemy;

@@ -33,6 +33,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/Math.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/Trace.hpp"

@@ -12,6 +12,7 @@
 #include "orvexfl/XmlPath.hpp"
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/Reflect.hpp"
 
 using combattest::CombatFixture;
 using mining::Player;

@@ -13,6 +13,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvexfl/TouchAdapter.hpp"
+#include "runtime/Reflect.hpp"
 
 using combattest::CombatFixture;
 using mining::Player;

@@ -9,6 +9,7 @@
 #include "mining/renderer/support/LootSteps.hpp"
 #include "mining/support/CombatFixture.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "runtime/Reflect.hpp"
 
 using combattest::CombatFixture;
 using mining::item::Equipment;

@@ -29,6 +29,7 @@
 #include "platform/Lib.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Xml.hpp"
 
 namespace {

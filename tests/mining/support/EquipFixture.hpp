@@ -26,6 +26,7 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "orvexfl/ui/Popup.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 

@@ -31,6 +31,7 @@
 #include "platform/display/Sprite.hpp"
 #include "orvexfl/DeveloperConsole.hpp"
 #include "runtime/CycleCollector.hpp"
+#include "runtime/Reflect.hpp"
 #include "support/LiveCensus.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"

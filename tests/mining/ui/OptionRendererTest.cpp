@@ -31,6 +31,7 @@
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/events/FullScreenEvent.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 #include "support/LiveCensus.hpp"
 

@@ -12,6 +12,7 @@
 #include "orvex/common/MutableString.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/Throw.hpp"
 
 using namespace model_test;

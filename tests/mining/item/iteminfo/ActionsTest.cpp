@@ -17,6 +17,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "tiles/EmptyTile.hpp"
 #include "tiles/Tile.hpp"
 

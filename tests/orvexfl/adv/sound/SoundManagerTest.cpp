@@ -6,6 +6,7 @@
 
 #include "orvexfl/adv/sound/SoundManagerTestSupport.hpp"
 #include "platform/Lib.hpp"
+#include "runtime/Reflect.hpp"
 
 namespace orvexfl::adv::sound::test {
 namespace {
