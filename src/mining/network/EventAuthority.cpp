@@ -618,7 +618,7 @@ void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) 
   // not reach the receiver goes back to the sender (`giveBack`), so
   // nothing is lost.
   const auto back = [&](int64_t n) {
-    pending().push_back({from, e->item, e->value, e->name, static_cast<int32_t>(n)});
+    pending().push_back({from, receiver, e->item, e->value, e->name, static_cast<int32_t>(n)});
   };
   try {
     near(ev, from, placeOf(o), kUseReach, "the receiver");
@@ -658,7 +658,16 @@ void EventAuthority::giveBack() {
                                             g.value, g.name, rt::String());
     try {
       back->run(nullptr);
-      if (rt::Ref<Server> host = Server::instance) host->sendEvent(back);
+      rt::Ref<Server> host = Server::instance;
+      if (host) host->sendEvent(back);
+      // The giver's game added the whole gift to its copy of the receiver:
+      // it alone hears what the receiver holds now (the others heard the
+      // gift as applied, or nothing).
+      if (rt::Ref<item::Inventory> theirs = event::OItemEvent::watchedInventory(g.receiver); theirs && host)
+        host->sendTo(g.user, rt::Dynamic(rt::make<event::OItemEvent>(
+                                 rt::Ref<world::Object>(g.receiver), g.item,
+                                 std::min<int32_t>(heldOf(theirs, g.item, g.value, g.name), event::OItemEvent::MAX_COUNT),
+                                 g.value, g.name, rt::String())));
       RT_TRACE(rt::Dynamic(rt::String("Gift: " + std::to_string(total - held) + " " + g.item->id.std() +
                                       " given back to " + g.user.std() + " (the receiver could not take them)")));
     } catch (...) {

@@ -40,6 +40,10 @@
 #include "runtime/Ref.hpp"
 #include "runtime/String.hpp"
 
+namespace mining {
+class Player;
+}
+
 namespace mining::network {
 
 namespace event {
@@ -155,7 +159,9 @@ class EventAuthority {
 
   // Gives back what gifts could not hand over (`checkGift`): for each, an
   // `OItemEvent` raising the giver's count by the units, applied to the
-  // host's copy of the giver and sent to every game. The host's receipt
+  // host's copy of the giver and sent to every game, and one to the giver's
+  // game alone with the count the receiver holds (that game's copy of the
+  // receiver took the whole gift). The host's receipt
   // calls it after each joined game's event, outside its handling (whose
   // replay blocks sends).
   static void giveBack();
@@ -200,6 +206,7 @@ class EventAuthority {
   static std::map<PaidKey, std::vector<Paid>>& paid();
   struct GiveBack {
     rt::String user;
+    rt::Ref<Player> receiver;
     rt::Ref<item::ItemInfo> item;
     int32_t value;
     rt::String name;

@@ -535,6 +535,8 @@ TEST_F(EventAuthorityTest, WhatAPaidGiftCannotHandOverGoesBackToTheGiver) {
     // cid's game took the coal out already; the host copy holds what is left.
     ASSERT_EQ(held(cid, coal), 40 - c.given);
     Server::instance->forwarded = rt::make<rt::DynArray>();
+    Server::instance->sentTo = rt::make<rt::DynArray>();
+    Server::instance->sentToPeer = rt::make<rt::Array<rt::String>>();
     const rt::Ref<ev::NetworkEvent> e =
         fromCid(rt::make<ev::OItemEvent>(bob, coal, c.bobHolds + c.given, 0, rt::String(), rt::String("cid")));
     EXPECT_EQ(held(bob, coal), c.bobHolds + c.bobGets);
@@ -554,8 +556,16 @@ TEST_F(EventAuthorityTest, WhatAPaidGiftCannotHandOverGoesBackToTheGiver) {
       EXPECT_EQ(sent->count, c.cidKeeps);
       EXPECT_TRUE(sent->from.isNull());
       EXPECT_TRUE(logged("Gift: " + std::to_string(back) + " coal given back to cid"));
+      // cid's game, whose copy of bob took the whole gift, alone hears what bob holds.
+      ASSERT_EQ(Server::instance->sentTo->length(), 1);
+      EXPECT_EQ(Server::instance->sentToPeer->get(0), rt::String("cid"));
+      auto told = Server::instance->sentTo->get(0).as<ev::OItemEvent>();
+      ASSERT_TRUE(told);
+      EXPECT_EQ(told->object.get(), bob.get());
+      EXPECT_EQ(told->count, held(bob, coal));
     } else {
       EXPECT_FALSE(sent);
+      EXPECT_EQ(Server::instance->sentTo->length(), 0);
     }
     // A cut gift goes on with the count bob holds now.
     if (c.bobGets > 0 && back > 0) {
