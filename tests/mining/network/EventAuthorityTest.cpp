@@ -20,6 +20,7 @@
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/TilePos.hpp"
+#include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/OItemEvent.hpp"
@@ -40,6 +41,7 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/RideableObject.hpp"
 #include "mining/world/StorehouseObject.hpp"
 #include "mining/npc/NPC.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -643,6 +645,34 @@ TEST_F(EventAuthorityTest, EnemyEventsAndRemovalsAimedAtAnotherPlayerAreRefusedW
     rt::Ref<ev::NetworkEvent> e = c.event();
     EXPECT_FALSE(takes(e));
     EXPECT_TRUE(logged(std::string("Message Error: ") + c.line));
+  }
+}
+
+// An interior handed to a rideable object (a ship's inside moved to the
+// ship that took its place) needs the ship in cid's area within use reach.
+TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUseReach) {
+  const struct {
+    const char* what;
+    double away;
+    const char* refused;
+  } cases[] = {
+      {"beside cid", 32, nullptr},
+      {"past the use reach", 2000, "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+  };
+  int32_t id = 320;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ship = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.away), cid->yTile);
+    ship->__loadId(id++);
+    field->addObject(ship);
+    auto e = rt::make<ev::ChangeVehicle>(field, ship);
+    const std::string why = refusal(*e, ev::ChangeVehicle::CODE, "cid");
+    if (c.refused) {
+      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(why, "");
+    }
+    ship->__recycleId();
   }
 }
 
