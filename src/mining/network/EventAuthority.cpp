@@ -12,6 +12,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/network/PeerErrors.hpp"
+#include "mining/network/Server.hpp"
 #include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -33,9 +34,11 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/RideableObject.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/IXml.hpp"
 #include "platform/Application.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::network {
 
@@ -196,12 +199,9 @@ void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
   auto* oe = dynamic_cast<event::ObjectNetworkEvent*>(&e);
   if (!oe || !oe->object) return;
   if (ownedBy(oe->object, playerOf(from))) return;
-  if (oe->object->isPlayer()) {
-    // One the event itself refuses (a removal naming a player) is dropped
-    // as invalid, not reported.
-    if (!e.isValid()) return;
-    refuseCode(e, from, "another player's object");
-  }
+  // Also one that holds for another kind of object only (an enemy's or a
+  // dragon's move aimed at a player): a joined game's own never names one.
+  if (oe->object->isPlayer()) refuseCode(e, from, "another player's object");
   near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
 }
 
@@ -225,8 +225,9 @@ constexpr const char* kRemoveObject =
     "not another game's player, no NPC or operated fixture; in the sender's area within the cursor's reach "
     "(a creature: the strike reach); a rate bound";
 constexpr const char* kGift =
-    "another player's: a gift from the sender, an increase its own inventory paid for, that the receiver can "
-    "carry; else the object within the use reach";
+    "another player's: a gift from the sender, an increase its own inventory paid for, within the use reach; what "
+    "the receiver cannot carry, or all of a paid gift refused, goes back to the sender; any other object's within the "
+    "use reach: a decrease, or an increase the sender's inventory paid for (an NPC's own find of one)";
 constexpr const char* kRename = "not another player's items; else the object within the use reach";
 constexpr const char* kObjectUse = "not another game's player; the object in the sender's area, within the use reach";
 constexpr const char* kObjectArea = "not another game's player; the object in the sender's area";
@@ -504,8 +505,10 @@ void EventAuthority::checkObjectArea(event::NetworkEvent& e, const rt::String& f
 
 void EventAuthority::checkObjectRemoval(event::NetworkEvent& e, const rt::String& from) {
   rt::Ref<world::Object> o = objectOf(e);
-  // A removal naming a player is dropped as invalid by the event itself.
-  if (!o || o->isPlayer() || !e.isValid()) return;
+  if (!o) return;
+  if (anotherPlayer(o, from)) refuseCode(e, from, "another player's object");
+  // A removal naming its own player is dropped as invalid by the event.
+  if (o->isPlayer() || !e.isValid()) return;
   countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
   if (rt::as<npc::NPC>(o)) refuseCode(e, from, "an NPC is not removed by a player");
   if (!definitionAttr(o, "action").isNull() && definitionAttr(o, "mine").isNull())
@@ -581,30 +584,96 @@ void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) 
   auto* e = dynamic_cast<event::OItemEvent*>(&ev);
   if (!e || !e->object || !e->item) return;
   const rt::Ref<world::Object> o = e->object;
+  rt::Ref<item::Inventory> inventory = event::OItemEvent::watchedInventory(o);
+  if (!inventory) return;  // invalid: dropped unexecuted
+  if (ownedBy(o, playerOf(from))) return;
+  const int32_t held = heldOf(inventory, e->item, e->value, e->name);
+  const int64_t delta = static_cast<int64_t>(e->count) - held;
   if (!anotherPlayer(o, from)) {
-    if (!ownedBy(o, playerOf(from))) near(ev, from, placeOf(o), kUseReach, "the object");
+    // An NPC's, a storehouse's or a vehicle's inventory: what the sender's
+    // game does there is a move between it and the sender's own inventory.
+    near(ev, from, placeOf(o), kUseReach, "the object");
+    // Taking out (into the sender's inventory, which its own events
+    // report) is what a player may do with a store in reach.
+    if (delta <= 0) return;
+    // An NPC's own find (a miner picking up one ore while it holds
+    // nothing) is the simulation of the game that runs its area.
+    if (rt::as<npc::NPC>(o) && held == 0 && e->count == 1 && !inventory->hasItem()) return;
+    // Putting in: only what left the sender's own inventory.
+    if (!takePaid(from, e->item->id.std(), e->value, e->name, static_cast<int32_t>(delta)))
+      refuseCode(ev, from, "an increase of the object's " + e->item->id.std() + " by " + std::to_string(delta) +
+                               " that did not leave the sender's inventory");
     return;
   }
   const rt::Ref<Player> receiver = rt::as<Player>(o);
-  rt::Ref<item::Inventory> inventory = event::OItemEvent::watchedInventory(o);
-  if (!receiver || !inventory) return;  // invalid: dropped unexecuted
+  if (!receiver) return;
   if (e->from != from) refuseCode(ev, from, "a change of another player's items that is no gift of the sender's");
-  const int32_t held = heldOf(inventory, e->item, e->value, e->name);
-  const int64_t delta = static_cast<int64_t>(e->count) - held;
   if (delta <= 0)
     refuseCode(ev, from, "another player's " + e->item->id.std() + " from " + std::to_string(held) + " to " +
                              std::to_string(e->count) + ": a gift only adds");
-  near(ev, from, placeOf(o), kUseReach, "the receiver");
-  // What the receiving game could not carry (its step cost grows with every
-  // unit above the capacity) is no gift.
-  if (receiver->capacity && e->item->weight > 0) {
-    const double extra = std::ceil(static_cast<double>(delta) * e->item->weight);
-    if (receiver->getOverweight(static_cast<int32_t>(std::min(extra, 1e9))) > 0)
-      refuseCode(ev, from, std::to_string(delta) + " " + e->item->id.std() + " is more than the receiver can carry");
-  }
   if (!takePaid(from, e->item->id.std(), e->value, e->name, static_cast<int32_t>(delta)))
     refuseCode(ev, from, "a gift of " + std::to_string(delta) + " " + e->item->id.std() +
                              " that did not leave the sender's inventory");
+  // From here on the sender's game has given the units up: whatever does
+  // not reach the receiver goes back to the sender (`giveBack`), so
+  // nothing is lost.
+  const auto back = [&](int64_t n) {
+    pending().push_back({from, receiver, e->item, e->value, e->name, static_cast<int32_t>(n)});
+  };
+  try {
+    near(ev, from, placeOf(o), kUseReach, "the receiver");
+  } catch (...) {
+    back(delta);
+    throw;
+  }
+  // What the receiving game could not carry (its step cost grows with every
+  // unit above the capacity) is no gift: the part that fits goes on, the
+  // rest goes back.
+  const int64_t fits = event::OItemEvent::carriable(receiver, e->item);
+  if (fits >= delta) return;
+  back(delta - fits);
+  if (fits <= 0)
+    refuseCode(ev, from, std::to_string(delta) + " " + e->item->id.std() + " is more than the receiver can carry");
+  e->count = static_cast<int32_t>(held + fits);
+  if (PeerErrors::fold(from.std(), e->getCode()))
+    RT_TRACE(rt::Dynamic(rt::String("Message Error: OItemEvent from " + from.std() + ": code " +
+                                    std::to_string(e->getCode()) + ", a gift of " + std::to_string(delta) + " " +
+                                    e->item->id.std() + " cut to the " + std::to_string(fits) +
+                                    " the receiver can carry")));
+}
+
+void EventAuthority::giveBack() {
+  std::vector<GiveBack> due;
+  due.swap(pending());
+  for (const GiveBack& g : due) {
+    const rt::Ref<Player> giver = playerOf(g.user);
+    rt::Ref<item::Inventory> inventory = giver ? event::OItemEvent::watchedInventory(giver) : nullptr;
+    if (!inventory || !g.item || g.count <= 0) continue;
+    const int64_t held = heldOf(inventory, g.item, g.value, g.name);
+    const int64_t total = std::min<int64_t>(held + g.count, event::OItemEvent::MAX_COUNT);
+    // An absolute count, as every item event: applied here (the host's copy
+    // of the giver) and sent to every game, the giver's own among them,
+    // whose player takes it as the increase it is.
+    auto back = rt::make<event::OItemEvent>(rt::Ref<world::Object>(giver), g.item, static_cast<int32_t>(total),
+                                            g.value, g.name, rt::String());
+    try {
+      back->run(nullptr);
+      rt::Ref<Server> host = Server::instance;
+      if (host) host->sendEvent(back);
+      // The giver's game added the whole gift to its copy of the receiver:
+      // it alone hears what the receiver holds now (the others heard the
+      // gift as applied, or nothing).
+      if (rt::Ref<item::Inventory> theirs = event::OItemEvent::watchedInventory(g.receiver); theirs && host)
+        host->sendTo(g.user, rt::Dynamic(rt::make<event::OItemEvent>(
+                                 rt::Ref<world::Object>(g.receiver), g.item,
+                                 std::min<int32_t>(heldOf(theirs, g.item, g.value, g.name), event::OItemEvent::MAX_COUNT),
+                                 g.value, g.name, rt::String())));
+      RT_TRACE(rt::Dynamic(rt::String("Gift: " + std::to_string(total - held) + " " + g.item->id.std() +
+                                      " given back to " + g.user.std() + " (the receiver could not take them)")));
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Gift: giving back to " + g.user.std() + " failed")));
+    }
+  }
 }
 
 void EventAuthority::checkRename(event::NetworkEvent& e, const rt::String& from) {
@@ -620,6 +689,11 @@ void EventAuthority::checkRename(event::NetworkEvent& e, const rt::String& from)
 std::map<EventAuthority::PaidKey, std::vector<EventAuthority::Paid>>& EventAuthority::paid() {
   static std::map<PaidKey, std::vector<Paid>> m;
   return m;
+}
+
+std::vector<EventAuthority::GiveBack>& EventAuthority::pending() {
+  static std::vector<GiveBack> due;
+  return due;
 }
 
 std::map<std::pair<std::string, int32_t>, EventAuthority::Window>& EventAuthority::rates() {
@@ -663,6 +737,7 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
 
 void EventAuthority::reset() {
   paid().clear();
+  pending().clear();
   rates().clear();
 }
 

@@ -36,7 +36,13 @@
 #include <utility>
 #include <vector>
 
+#include "mining/item/ItemInfo.hpp"
+#include "runtime/Ref.hpp"
 #include "runtime/String.hpp"
+
+namespace mining {
+class Player;
+}
 
 namespace mining::network {
 
@@ -133,6 +139,15 @@ class EventAuthority {
   // increase that the sender's own inventory paid for this frame or the one
   // before, and that the receiver can carry); on any other object a use.
   static void checkGift(event::NetworkEvent& e, const rt::String& from);
+  // Another game's player: a gift the receiver cannot take whole has its
+  // part that fits applied (the event's count is cut) and the rest, or all
+  // of one refused after the sender paid for it (out of reach), is given
+  // back to the sender by `giveBack`. Any other object's inventory (an
+  // NPC's, a storehouse's, a vehicle's not the sender's) within use reach:
+  // a decrease is the sender taking out; an increase only what left the
+  // sender's own inventory (or an NPC's own find of one unit while it
+  // holds nothing).
+  //
   // 68: no rename of another player's items; on any other object a use.
   static void checkRename(event::NetworkEvent& e, const rt::String& from);
   // 25: every cell within `kCellReach` in the sender's area (besides the
@@ -141,6 +156,15 @@ class EventAuthority {
   // 101: the rideable object that takes the interior over is in the
   // sender's area, within `kUseReach`.
   static void checkVehicle(event::NetworkEvent& e, const rt::String& from);
+
+  // Gives back what gifts could not hand over (`checkGift`): for each, an
+  // `OItemEvent` raising the giver's count by the units, applied to the
+  // host's copy of the giver and sent to every game, and one to the giver's
+  // game alone with the count the receiver holds (that game's copy of the
+  // receiver took the whole gift). The host's receipt
+  // calls it after each joined game's event, outside its handling (whose
+  // replay blocks sends).
+  static void giveBack();
 
   // What the sender's own inventory gave up (from its own item events,
   // 6), which pays for its gifts; `frame` is the host's frame.
@@ -180,6 +204,15 @@ class EventAuthority {
   };
   using PaidKey = std::tuple<std::string, std::string, int32_t, std::string, bool>;
   static std::map<PaidKey, std::vector<Paid>>& paid();
+  struct GiveBack {
+    rt::String user;
+    rt::Ref<Player> receiver;
+    rt::Ref<item::ItemInfo> item;
+    int32_t value;
+    rt::String name;
+    int32_t count;
+  };
+  static std::vector<GiveBack>& pending();
   struct Window {
     double start = 0;
     int32_t count = 0;

@@ -44,6 +44,18 @@ PeerErrors::Verdict PeerErrors::report(const std::string& peer, int32_t code) {
   return v;
 }
 
+bool PeerErrors::fold(const std::string& peer, int32_t code) {
+  const int64_t n = ++accounts()[peer].refusedByCode[code];
+  if (n >= 10) {
+    int64_t p = 10;
+    while (p < n) p *= 10;
+    if (p == n)
+      RT_TRACE(rt::Dynamic(rt::String("Message Error: " + std::to_string(n) + " messages with code " +
+                                      std::to_string(code) + " from " + peer + " refused (folded)")));
+  }
+  return n == 1;
+}
+
 bool PeerErrors::ended(const std::string& peer) {
   auto it = accounts().find(peer);
   return it != accounts().end() && it->second.ended;

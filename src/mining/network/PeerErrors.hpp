@@ -37,6 +37,12 @@ class PeerErrors {
 
   // One failed message of `peer` with `code` (-1: none read).
   static Verdict report(const std::string& peer, int32_t code);
+  // One change of a peer's event that this game refused in whole or in
+  // part while the event itself was taken (a gift cut to what the player
+  // can carry): counted per peer and code apart from the failures, with
+  // the same tenfold count lines ("... refused (folded)"), never ending the
+  // peer. True for the first, which the caller logs whole.
+  static bool fold(const std::string& peer, int32_t code);
   // Whether the peer was ended for its failures.
   static bool ended(const std::string& peer);
   // The peer left: its account starts afresh.
@@ -52,6 +58,7 @@ class PeerErrors {
  private:
   struct Account {
     std::map<int32_t, int64_t> byCode;
+    std::map<int32_t, int64_t> refusedByCode;
     double windowStart = 0;
     int32_t inWindow = 0;
     bool ended = false;

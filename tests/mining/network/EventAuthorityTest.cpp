@@ -20,7 +20,9 @@
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/TilePos.hpp"
+#include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
+#include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/OItemEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/PItemEvent.hpp"
@@ -39,6 +41,9 @@
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/RideableObject.hpp"
+#include "mining/world/StorehouseObject.hpp"
+#include "mining/npc/NPC.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
 #include "mining/structure/Structure.hpp"
@@ -480,13 +485,14 @@ TEST_F(EventAuthorityTest, AnotherPlayersItemsChangeOnlyByAGiftTheSenderPaidFor)
   EXPECT_TRUE(takes(gift(ore, 2)));
   EXPECT_FALSE(takes(gift(ore, 4))) << "the second gift of the same two";
   // What bob cannot carry is no gift, however it was paid for.
-  bob->capacity->set(rt::Dynamic(10));
+  bob->capacity->set(rt::Dynamic(0));
   cid->inventory->addItems(coal, 777);
   ASSERT_TRUE(pay(coal, 0));
   model_test::traces().clear();
   EXPECT_FALSE(takes(gift(coal, 777)));
   EXPECT_TRUE(logged("code 67, 777 coal is more than the receiver can carry"));
   EXPECT_EQ(held(bob, coal), 0);
+  EXPECT_EQ(held(cid, coal), 777) << "given back";
   // No rename of bob's items.
   bob->inventory->addItems(ore, 1);
   model_test::traces().clear();
@@ -494,6 +500,180 @@ TEST_F(EventAuthorityTest, AnotherPlayersItemsChangeOnlyByAGiftTheSenderPaidFor)
   EXPECT_TRUE(logged("Message Error: OItemRename from cid: code 68, a rename of another player's items"));
   // cid's own player changes as cid's game says.
   EXPECT_TRUE(takes(rt::make<ev::OItemEvent>(cid, ore, 9, 0, rt::String(), rt::String())));
+}
+
+// A gift the receiver cannot carry whole, or one refused after cid's game
+// paid for it, loses nothing: the part that fits reaches bob (the event's
+// count cut, forwarded so), the rest goes back to cid by an item event of
+// cid's own player that the host applies and sends to every game.
+TEST_F(EventAuthorityTest, WhatAPaidGiftCannotHandOverGoesBackToTheGiver) {
+  rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal' weight='0.5'/>");
+  const struct {
+    const char* what;
+    int32_t bobCapacity, bobHolds;  // bob's capacity and the coal it holds (weight 0.5 each)
+    int32_t given;                  // cid holds 40 coal and gives this many
+    double bobAway;                 // bob's distance from cid in pixels
+    int32_t bobGets, cidKeeps;      // afterwards
+    const char* line;               // the refusal's or the cut's line (null: none)
+  } cases[] = {
+      {"a gift that fits", 100, 0, 30, 0, 30, 10, nullptr},
+      {"a gift that fits in part", 10, 4, 30, 0, 16, 24, "code 67, a gift of 30 coal cut to the 16 the receiver can carry"},
+      {"a gift to a receiver at its capacity", 10, 20, 30, 0, 0, 40, "code 67, 30 coal is more than the receiver can carry"},
+      {"a gift beyond reach", 100, 0, 30, 2000, 0, 40, "code 67, the receiver is out of reach"},
+  };
+  const double home = bob->xPos;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventAuthority::reset();
+    model_test::traces().clear();
+    Server::instance->forwarded = rt::make<rt::DynArray>();
+    bob->inventory->clear();
+    bob->capacity->set(rt::Dynamic(c.bobCapacity));
+    if (c.bobHolds > 0) bob->inventory->addItems(coal, c.bobHolds);
+    bob->xPos = home + c.bobAway;
+    cid->inventory->clear();
+    cid->inventory->addItems(coal, 40);
+    ASSERT_TRUE(takes(rt::make<ev::PItemEvent>(rt::String("cid"), coal, 40 - c.given, 0, rt::String())));
+    // cid's game took the coal out already; the host copy holds what is left.
+    ASSERT_EQ(held(cid, coal), 40 - c.given);
+    Server::instance->forwarded = rt::make<rt::DynArray>();
+    Server::instance->sentTo = rt::make<rt::DynArray>();
+    Server::instance->sentToPeer = rt::make<rt::Array<rt::String>>();
+    const rt::Ref<ev::NetworkEvent> e =
+        fromCid(rt::make<ev::OItemEvent>(bob, coal, c.bobHolds + c.given, 0, rt::String(), rt::String("cid")));
+    EXPECT_EQ(held(bob, coal), c.bobHolds + c.bobGets);
+    EXPECT_EQ(held(cid, coal), c.cidKeeps) << "nothing lost, nothing made";
+    if (c.line) {
+      EXPECT_TRUE(logged(std::string("Message Error: OItemEvent from cid: ") + c.line));
+    }
+    const int32_t back = c.given - c.bobGets;
+    // The give-back is sent: cid's own player to its new count, no giver.
+    rt::Ref<ev::OItemEvent> sent;
+    for (int32_t i = 0; i < Server::instance->forwarded->length(); ++i) {
+      auto o = Server::instance->forwarded->get(i).as<ev::OItemEvent>();
+      if (o && o->object.get() == cid.get()) sent = o;
+    }
+    if (back > 0) {
+      ASSERT_TRUE(sent) << "the give-back is sent";
+      EXPECT_EQ(sent->count, c.cidKeeps);
+      EXPECT_TRUE(sent->from.isNull());
+      EXPECT_TRUE(logged("Gift: " + std::to_string(back) + " coal given back to cid"));
+      // cid's game, whose copy of bob took the whole gift, alone hears what bob holds.
+      ASSERT_EQ(Server::instance->sentTo->length(), 1);
+      EXPECT_EQ(Server::instance->sentToPeer->get(0), rt::String("cid"));
+      auto told = Server::instance->sentTo->get(0).as<ev::OItemEvent>();
+      ASSERT_TRUE(told);
+      EXPECT_EQ(told->object.get(), bob.get());
+      EXPECT_EQ(told->count, held(bob, coal));
+    } else {
+      EXPECT_FALSE(sent);
+      EXPECT_EQ(Server::instance->sentTo->length(), 0);
+    }
+    // A cut gift goes on with the count bob holds now.
+    if (c.bobGets > 0 && back > 0) {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(rt::as<ev::OItemEvent>(e)->count, c.bobHolds + c.bobGets);
+    }
+  }
+  bob->xPos = home;
+}
+
+// An NPC's, a storehouse's or a vehicle's inventory within use reach takes
+// what the sender's game can do there: taking out, putting in what left
+// its own inventory, an NPC's own find of one unit; not a count made up.
+TEST_F(EventAuthorityTest, AStoreOrNPCInventoryChangesOnlyByWhatTheSenderTakesOrPays) {
+  rt::Ref<mining::item::ItemInfo> ore = def("<item id='ore'/>");
+  auto crate = rt::make<mining::world::StorehouseObject>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<object id='crate'/>"))),
+      cid->xPos + 16, cid->yTile);
+  crate->__loadId(310);
+  field->addObject(crate);
+  auto miner = rt::make<mining::npc::NPC>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<npc id='miner'/>"))),
+      cid->xPos + 16, cid->yTile);
+  miner->__loadId(311);
+  field->addObject(miner);
+  const auto to = [&](const rt::Ref<mining::world::Object>& o, int32_t count) {
+    return rt::make<ev::OItemEvent>(o, ore, count, 0, rt::String(), rt::String());
+  };
+  const auto count = [&](const rt::Ref<mining::world::Object>& o) {
+    return ev::OItemEvent::watchedInventory(o)->getItemValueCount(ore, 0, rt::String());
+  };
+  // Made up: refused, the crate keeps nothing.
+  EXPECT_FALSE(takes(to(crate, 500)));
+  EXPECT_TRUE(logged("Message Error: OItemEvent from cid: code 67, an increase of the object's ore by 500 that did "
+                     "not leave the sender's inventory"));
+  EXPECT_EQ(count(crate), 0);
+  // Put in what cid's inventory gave up.
+  cid->inventory->clear();
+  cid->inventory->addItems(ore, 5);
+  ASSERT_TRUE(takes(rt::make<ev::PItemEvent>(rt::String("cid"), ore, 2, 0, rt::String())));
+  EXPECT_TRUE(takes(to(crate, 3)));
+  EXPECT_EQ(count(crate), 3);
+  EXPECT_FALSE(takes(to(crate, 6))) << "the same units pay once";
+  // Taken out: cid may empty a store in reach.
+  EXPECT_TRUE(takes(to(crate, 0)));
+  EXPECT_EQ(count(crate), 0);
+  // An NPC's own find of one while it holds nothing; not two, not more.
+  EXPECT_TRUE(takes(to(miner, 1)));
+  EXPECT_FALSE(takes(to(miner, 2)));
+  EXPECT_EQ(count(miner), 1);
+  // Beyond the use reach nothing.
+  crate->xPos = cid->xPos + 2000;
+  EXPECT_FALSE(takes(to(crate, 0)));
+  crate->__recycleId();
+  miner->__recycleId();
+}
+
+// An event that holds for another kind of object only (an enemy's move) or
+// a removal aimed at another game's player is refused with its line, not
+// dropped unseen.
+TEST_F(EventAuthorityTest, EnemyEventsAndRemovalsAimedAtAnotherPlayerAreRefusedWithTheirLine) {
+  const struct {
+    const char* what;
+    std::function<rt::Ref<ev::NetworkEvent>()> event;
+    const char* line;
+  } cases[] = {
+      {"an enemy's position", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::SetEnemyPos>(bob, 1, 2, 1.0)); },
+       "SetEnemyPos from cid: code 110, another player's object"},
+      {"a removal", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::RemoveObject>(bob)); },
+       "RemoveObject from cid: code 66, another player's object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_test::traces().clear();
+    rt::Ref<ev::NetworkEvent> e = c.event();
+    EXPECT_FALSE(takes(e));
+    EXPECT_TRUE(logged(std::string("Message Error: ") + c.line));
+  }
+}
+
+// An interior handed to a rideable object (a ship's inside moved to the
+// ship that took its place) needs the ship in cid's area within use reach.
+TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUseReach) {
+  const struct {
+    const char* what;
+    double away;
+    const char* refused;
+  } cases[] = {
+      {"beside cid", 32, nullptr},
+      {"past the use reach", 2000, "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+  };
+  int32_t id = 320;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ship = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.away), cid->yTile);
+    ship->__loadId(id++);
+    field->addObject(ship);
+    auto e = rt::make<ev::ChangeVehicle>(field, ship);
+    const std::string why = refusal(*e, ev::ChangeVehicle::CODE, "cid");
+    if (c.refused) {
+      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(why, "");
+    }
+    ship->__recycleId();
+  }
 }
 
 // A joined game's removals, placements and cells are bounded per second at
@@ -530,9 +710,20 @@ TEST_F(EventAuthorityTest, AReceivedCountNeverTakesFromNorOverloadsThisGamesPlay
   fromHost(777);
   EXPECT_EQ(held(hostPlayer, coal), 20) << "the gift cut to what fits: 16 more";
   EXPECT_LE(hostPlayer->getOverweight(), 0);
+  EXPECT_TRUE(logged("Message Error: OItemEvent from host: code 67, a gift of 773 coal cut to the 16 this player can carry"));
   fromHost(0);
   EXPECT_EQ(held(hostPlayer, coal), 20) << "nothing taken";
+  // (Its line is folded with the cut's: one whole line per peer and code.)
+  EXPECT_FALSE(logged("may not take coal"));
   EXPECT_GT(hostPlayer->health, 0);
+  // Folded as the host's refusals: the first whole, then a line at each tenfold count.
+  model_test::traces().clear();
+  for (int i = 0; i < 12; ++i) fromHost(1);
+  int whole = 0;
+  for (const std::string& l : model_test::traces())
+    if (l.find("may not take coal") != std::string::npos) ++whole;
+  EXPECT_EQ(whole, 0) << "code 67 from the host was logged whole before";
+  EXPECT_TRUE(logged("Message Error: 10 messages with code 67 from host refused (folded)"));
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/network/IConnection.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/event/PItemEvent.hpp"
 #include "mining/network/event/SItemEvent.hpp"
 #include "mining/network/event/WireU16.hpp"
 #include "mining/seam/NoticeSink.hpp"
 #include "orvex/common/Lang.hpp"
+#include "runtime/LogText.hpp"
 #include "runtime/Trace.hpp"
 
 namespace mining::network::event {
@@ -71,7 +74,26 @@ void OItemEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
   from = giver >= 1 ? userAt(users, giver - 1) : rt::String();
 }
 
-void OItemEvent::execute(IConnection*) {
+int64_t OItemEvent::carriable(const rt::Ref<mining::Player>& player, const rt::Ref<item::ItemInfo>& kind) {
+  if (!player || !kind || !(kind->weight > 0) || !player->capacity) return INT64_MAX;
+  rt::Ref<item::Inventory> inventory = watchedInventory(rt::Ref<world::Object>(player));
+  const double carried = inventory ? static_cast<double>(inventory->getWeight()) : 0.0;
+  const double room = static_cast<double>(player->capacity->get().toInt()) - carried;
+  if (!(room > 0)) return 0;
+  return static_cast<int64_t>(std::min(std::floor(room / kind->weight), 1e15));
+}
+
+void OItemEvent::refused(IConnection* connection, const std::string& why) const {
+  const rt::String user = connection ? connection->fromUser() : rt::String();
+  const std::string peer = user.isNull() ? std::string("host") : user.std();
+  if (!PeerErrors::fold(peer, CODE)) return;
+  RT_TRACE(rt::Dynamic(rt::String("Message Error: " +
+                                  rt::LogText::escape("OItemEvent from " + peer + ": code " + std::to_string(CODE) +
+                                                          ", " + why,
+                                                      1024))));
+}
+
+void OItemEvent::execute(IConnection* connection) {
   rt::Ref<item::Inventory> inventory = watchedInventory(object);
   if (!inventory || !item) return;
   int32_t held = 0;
@@ -84,24 +106,23 @@ void OItemEvent::execute(IConnection*) {
   rt::Ref<Main> app = Main::running();
   rt::Ref<mining::Player> local = app ? rt::as<mining::Player>(app->player) : nullptr;
   if (local && local.get() == object.get()) {
-    // This game's own player changes here only by a gift another game made:
-    // another game never takes from it, and never gives more than it can
-    // carry (every unit above the capacity makes each step cost more
-    // stamina and then health, so a large count would end the game).
+    // This game's own player changes here only by a gift another game made
+    // (or the host giving back what a gift could not hand over): another
+    // game never takes from it, and never gives more than it can carry
+    // (every unit above the capacity makes each step cost more stamina and
+    // then health, so a large count would end the game).
     if (delta < 0) {
-      RT_TRACE(rt::Dynamic(rt::String("OItemEvent: another game may not take " + item->id.std() + " from this player")));
+      refused(connection, "another game may not take " + item->id.std() + " from this player (" +
+                              std::to_string(held) + " to " + std::to_string(count) + ")");
       return;
     }
-    if (item->weight > 0 && local->capacity) {
-      const int64_t room = local->capacity->get().toInt() - static_cast<int64_t>(inventory->getWeight());
-      const int64_t fits = room <= 0 ? 0 : static_cast<int64_t>(std::floor(static_cast<double>(room) / item->weight));
-      if (fits < delta) {
-        RT_TRACE(rt::Dynamic(rt::String("OItemEvent: a gift of " + std::to_string(delta) + " " + item->id.std() +
-                                        " cut to the " + std::to_string(fits) + " this player can carry")));
-        delta = fits;
-      }
-      if (delta <= 0) return;
+    const int64_t fits = carriable(local, item);
+    if (fits < delta) {
+      refused(connection, "a gift of " + std::to_string(delta) + " " + item->id.std() + " cut to the " +
+                              std::to_string(fits) + " this player can carry");
+      delta = fits;
     }
+    if (delta <= 0) return;
   }
   inventory->addItems(item, static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), value, name);
   if (from.isNull() || delta <= 0) return;

@@ -6,7 +6,10 @@
 // watcher for a gift this game made to another player (`from` = this game's
 // user). The receiving game brings its copy of the object to the same count;
 // the count is absolute, so replaying an event twice leaves what replaying
-// it once does. When the object is that game's own player, another player
+// it once does. This game's own player changes so only by a gift: a lower
+// count is refused and a gift above what it can carry is cut to what it
+// can (`carriable`), each with a folded "Message Error" line. When the
+// object is that game's own player, another player
 // gave the items (`from`) and the count grew, it shows the gift notice
 // (language text "give" of "multiplayer" with "{user}", "{item}" and
 // "{count}").
@@ -24,9 +27,15 @@
 // has a watched inventory. Its replay blocks this game's sends, so the
 // inventory's own announcement is not sent back.
 
+#include <cstdint>
+#include <string>
+
 #include "mining/item/ItemInfo.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 
+namespace mining {
+class Player;
+}
 namespace mining::item {
 class Inventory;
 }
@@ -71,10 +80,20 @@ class OItemEvent : public ObjectNetworkEvent {
 
   // The object's watched inventory, or null.
   static rt::Ref<item::Inventory> watchedInventory(const rt::Ref<world::Object>& object);
+  // How many more units of `item` the player can carry: what fits in its
+  // capacity above the weight it carries now (none when it carries its
+  // capacity or more); unbounded (INT64_MAX) for a weightless item or a
+  // player without a capacity. The host's gift check and the receiving
+  // game's cut use the same count, so both keep the same inventory.
+  static int64_t carriable(const rt::Ref<mining::Player>& player, const rt::Ref<item::ItemInfo>& item);
 
  private:
   // The gift notice for `delta` items.
   void giftNotice(int64_t delta) const;
+  // A change this game refuses (in whole or in part), as the host's
+  // refusals read: "Message Error: OItemEvent from <peer>: code 67, <why>",
+  // folded per peer (PeerErrors::fold).
+  void refused(IConnection* connection, const std::string& why) const;
 };
 
 }  // namespace mining::network::event

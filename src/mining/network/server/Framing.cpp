@@ -126,6 +126,19 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   const rt::String from = connection ? connection->fromUser() : rt::String();
   const std::string peer = !connection ? std::string() : from.isNull() ? std::string("host") : from.std();
   if (!peer.empty() && PeerErrors::ended(peer)) return nullptr;
+  // What a joined game's gift could not hand over goes back to it once
+  // this event's handling (whose replay may block sends) is over.
+  struct GiveBackAfter {
+    bool on;
+    ~GiveBackAfter() {
+      if (!on) return;
+      try {
+        EventAuthority::giveBack();
+      } catch (...) {
+        messageError();
+      }
+    }
+  } giveBackAfter{!from.isNull()};
   rt::Ref<event::NetworkEvent> e;
   bool executing = false;
   // A refusal by the code alone: nothing of the body ran, so its stack says
