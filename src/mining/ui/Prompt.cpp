@@ -13,6 +13,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/DrawableFactory.hpp"
+#include "orvexfl/InnerText.hpp"
 #include "orvexfl/SolidDrawableFactory.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Reflect.hpp"
@@ -63,8 +64,10 @@ double Prompt::heightOf(const rt::Ref<MyFormattedText>& text) {
   // A picture of the markup (an item's icon) may stand taller than the
   // line it sits in: the text reaches as low as its lowest part.
   double h = text->textHeight();
-  if (rt::Ref<platform::geom::Rectangle> b = text->getBounds(rt::Ref<platform::display::DisplayObject>(text)))
-    h = std::max(h, b->y + b->height);
+  const rt::Ref<platform::display::DisplayObject> space(text);
+  for (const auto& part : text->__children())
+    if (part && !rt::as<orvexfl::InnerText>(part))
+      if (rt::Ref<platform::geom::Rectangle> b = part->getBounds(space)) h = std::max(h, b->y + b->height);
   return h * text->get_scaleY();
 }
 
