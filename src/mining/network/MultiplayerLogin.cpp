@@ -68,6 +68,9 @@ rt::Ref<rt::Object> multiplayerLoginFrameFor() {
   return ui::Prompt::frame(MultiplayerLogin::WIDTH, r.height);
 }
 
+// The name box's height, which the name field fills.
+constexpr int32_t kNameBoxHeight = 12;
+
 rt::String storedString(const rt::Atom& key) {
   if (rt::Ref<rt::Anon> settings = orvexfl::adv::ModInfo::settingsRecord()) {
     const rt::Dynamic stored = settings->get(key);
@@ -98,11 +101,14 @@ MultiplayerLogin::MultiplayerLogin(const rt::Ref<rt::Object>& container)
   nameLabel->set_x(51 - labelWidth);
   nameLabel->set_y(rows.y0);
   addChild(nameLabel);
-  if (auto box = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, 122, 12)->create(54, rows.y0)) addChild(box);
+  if (auto box = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, 122, kNameBoxHeight)->create(54, rows.y0)) addChild(box);
+  // The field as high as its box and at its top: the text's baseline lies
+  // at 10 pixels, and a name's descenders (a "g", a "y") need the box's
+  // last two rows, which a field of the default 10 cut off.
   text = rt::make<orvexfl::ui::TextField>(rt::Dynamic(container), 120, getDefaultName(), 0, 1, 0, 0xFFFFFF, nullptr,
-                                          MAX_NAME);
+                                          MAX_NAME, kNameBoxHeight);
   text->set_x(55);
-  text->set_y(rows.y0 + 1);
+  text->set_y(rows.y0);
   addChild(text);
   text->addEventListener(orvexfl::ui::TextField::ACTION, rt::self(this, &MultiplayerLogin::_enter));
 

@@ -1,7 +1,7 @@
 #pragma once
 // The row factory of the farm window's product list: one row per
 // CompositeFarmItem (a group of growing products that yield one item), and
-// a harvest-all row for null. Every row is 90 by 13 pixels, whatever the
+// a harvest-all row for null. Every row is 90 by 16 pixels, whatever the
 // item; rows follow their group themselves, so `update` does nothing. The
 // handler (the farm window, an ItemHandler) is held weakly, as are the rows'
 // links to it: the window owns its list and its rows.
@@ -20,7 +20,9 @@ class CompositeFarmItemRenderer : public rt::Object, public controls::ListItemRe
   CompositeFarmItemRenderer() = default;
 
   static constexpr double WIDTH = 90;
-  static constexpr double HEIGHT = 13;
+  // A tile high: a product's icon fills the row (13 let it reach 3 pixels
+  // into the next row, over that row's progress bar).
+  static constexpr double HEIGHT = 16;
 
   rt::Ref<rt::Object> get_handler() const { return handler_.lock(); }
   void set_handler(const rt::Ref<rt::Object>& h) { handler_ = h; }

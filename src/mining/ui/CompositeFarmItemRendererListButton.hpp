@@ -1,5 +1,5 @@
 #pragma once
-// One row of the farm window's product list, 90 by 13 pixels.
+// One row of the farm window's product list, 90 by 16 pixels.
 //
 // The harvest-all row (no group) shows only the centred "harvest_all" text
 // and follows nothing. A product row shows, in its content sprite `text`,

@@ -10,8 +10,11 @@ namespace {
 
 constexpr double FULL_WIDTH = 92;
 constexpr double FULL_HEIGHT = 32;
-constexpr double LABEL_WIDTH = 64;
-constexpr double KEY_X = 78;
+// The action's name ends where the key cap begins (60 = 76 - 16).
+constexpr double LABEL_WIDTH = 60;
+// The key cap's centre: its 32-pixel cap ends at the row's right edge (at
+// 78 it stood 2 pixels past the 92-pixel row and over the name's end).
+constexpr double KEY_X = 76;
 constexpr double KEY_Y = 16;
 
 }  // namespace

@@ -84,7 +84,10 @@ void CropSlotList::construct(const rt::Dynamic& who, const rt::Dynamic& holder, 
                              const rt::Dynamic& layer, const rt::Ref<rt::Function>& hook) {
   auto renderer = rt::make<CropSlotRenderer>(rt::Ref<rt::Object>(this));
   const double rowH = renderer->getHeight(rt::Dynamic());
-  const int32_t rows = rowH > 0 ? static_cast<int32_t>(std::floor(100 / rowH + 0.5)) : 0;
+  // As many whole rows as 100 pixels hold: rounded up, rows a tile and a
+  // line high (28) would make a list of 112, past the panel the farm
+  // window draws for it.
+  const int32_t rows = rowH > 0 ? static_cast<int32_t>(std::floor(100 / rowH)) : 0;
   _onSelect = hook;
   controls::ScrollList::construct(layer, renderer, rows, 1);
   farm = holder;

@@ -20,7 +20,7 @@ void CropSlotRenderer::update(const rt::Ref<platform::display::DisplayObject>&, 
 
 double CropSlotRenderer::getWidth() { return WIDTH; }
 
-double CropSlotRenderer::getHeight(const rt::Dynamic&) { return 2 * lineHeight(); }
+double CropSlotRenderer::getHeight(const rt::Dynamic&) { return _CropSlotRenderer::ListButton::rowHeight(); }
 
 double CropSlotRenderer::lineHeight() { return ItemRenderer::lineHeight(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The row factory of the crop slot list: an AnimalButton for an animal slot,
 // a crop slot row (_CropSlotRenderer.ListButton) for any other slot. Every
-// row is 104 pixels wide and two default-font lines high (the line height
-// rounded), whatever the slot; rows follow their slot themselves, so
+// row is 104 pixels wide and a tile plus a default-font line high (its
+// products line under the slot's icon), whatever the slot; rows follow their slot themselves, so
 // `update` does nothing. The handler (the slot list, an ItemHandler) is held
 // weakly, as are the rows' links to it.
 

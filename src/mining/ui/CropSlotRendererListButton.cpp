@@ -1,5 +1,6 @@
 #include "mining/ui/CropSlotRendererListButton.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,11 +29,15 @@ const rt::Atom kUpdateCrop{"update_crop"}, kUpdatePercent{"update_percent"};
 
 double ListButton::lineHeight() { return ItemRenderer::lineHeight(); }
 
+double ListButton::productTop() { return std::max(lineHeight(), static_cast<double>(tiles::Tile::SIZE)); }
+
+double ListButton::rowHeight() { return productTop() + lineHeight(); }
+
 void ListButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<item::CropSlot>& slot, double x,
                            double y) {
   const double h = lineHeight();
-  controls::Button::construct(x, y, LabelFactory::skin().createBG(WIDTH, 2 * h),
-                              LabelFactory::skin().createHover(WIDTH, 2 * h));
+  const double rh = rowHeight();
+  controls::Button::construct(x, y, LabelFactory::skin().createBG(WIDTH, rh), LabelFactory::skin().createHover(WIDTH, rh));
   handler_ = handler;
   text = rt::make<platform::display::Sprite>();
   crop = slot;
@@ -42,7 +47,7 @@ void ListButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<ite
   const double r = ratio();
   progress = rt::make<controls::ProgressBar>(static_cast<int32_t>(WIDTH), 2, BAR_COLOR, r, false, true);
   if (r == 0) progress->set_visible(false);
-  progress->set_y(2 * h - 2);
+  progress->set_y(rh - 2);
   addChild(progress);
   addEventListener(rt::Event::ADDED_TO_STAGE, rt::self(this, &ListButton::init));
   addEventListener(rt::Event::REMOVED_FROM_STAGE, rt::self(this, &ListButton::destroy));
@@ -102,15 +107,23 @@ void ListButton::updateAlpha() {
 void ListButton::drawInfo(const rt::Ref<platform::display::DisplayObjectContainer>& sprite,
                           const rt::Ref<item::CropInfo>& info) {
   if (!sprite || !info || !info->farmables) return;
+  // Each product's icon at half size, centred in its tile-wide slot and on
+  // the line (a whole tile reached into the next row), its range after it.
   const double h = lineHeight();
+  const double top = productTop();
+  constexpr double kScale = 0.5;
+  const double inset = std::floor(tiles::Tile::SIZE * (1 - kScale) * 0.5);
+  const double drop = std::max(0.0, std::floor((h - tiles::Tile::SIZE * kScale) * 0.5));
   double x = 6;
   for (const rt::Ref<item::FarmInfo>& product : info->farmables->items()) {
     if (!product) continue;
     rt::Ref<item::ItemInfo> def = item::ItemInfo::get(product->item);
     if (!def) continue;
     if (rt::Ref<platform::display::DisplayObject> itemIcon = def->createIcon()) {
-      itemIcon->set_x(x);
-      itemIcon->set_y(h);
+      itemIcon->set_scaleX(kScale);
+      itemIcon->set_scaleY(kScale);
+      itemIcon->set_x(x + inset);
+      itemIcon->set_y(top + drop);
       sprite->addChild(itemIcon);
     }
     const std::string shown = product->min == product->max
@@ -120,7 +133,7 @@ void ListButton::drawInfo(const rt::Ref<platform::display::DisplayObjectContaine
         rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(shown))),
         rt::make<orvex::text::CharacterPlacer>(16, kCentre), 0, 1.0, nullptr);
     count->set_x(x + tiles::Tile::SIZE);
-    count->set_y(h);
+    count->set_y(top);
     sprite->addChild(count);
     x += 16 + tiles::Tile::SIZE;
   }

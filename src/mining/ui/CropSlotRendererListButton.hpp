@@ -78,6 +78,11 @@ class ListButton : public controls::Button {
   double ratio() const;
   // The default font's line height, rounded.
   static double lineHeight();
+  // The top of the products line: under the slot's icon (a tile high, on
+  // the animal rows), which a line height alone would not clear; and the
+  // row's height, the products line one line high under it.
+  static double productTop();
+  static double rowHeight();
 
  protected:
   void updateAlpha();

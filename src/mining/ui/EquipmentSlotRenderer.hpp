@@ -37,7 +37,9 @@ class EquipmentSlotRenderer : public rt::Object, public controls::ListItemRender
   double getHeight(const rt::Dynamic& slot) override;
 
   static constexpr double WIDTH = 80;
-  static constexpr double HEIGHT = 15;
+  // The caption's line (5) and the item's icon under it (a tile): at 15 the
+  // icon reached 6 pixels into the next row.
+  static constexpr double HEIGHT = 21;
 
  private:
   rt::WeakRef<rt::Object> handler_;

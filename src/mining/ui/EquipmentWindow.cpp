@@ -1,5 +1,7 @@
 #include "mining/ui/EquipmentWindow.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "controls/CEvent.hpp"
@@ -33,6 +35,9 @@ namespace {
 const rt::Atom kNameUpdated{"updated"};
 
 constexpr double kYAlign = 0.55;
+// How far the title tab reaches above the window's top edge (16 high, one
+// pixel over the edge).
+constexpr double kTitleTabRise = 15;
 
 rt::Ref<orvex::common::mutables::Mutable> noneTextOf(const rt::Ref<rt::Object>& equippable) {
   rt::Ref<orvexfl::IXml> xml;
@@ -110,7 +115,10 @@ void EquipmentWindow::refit() {
     ch = c->getHeight();
   }
   set_x(std::floor((cw - orvexfl::Drawable::widthOf(drawable)) * 0.5 + 0.5));
-  const double targetY = std::floor((ch - orvexfl::Drawable::heightOf(drawable)) * kYAlign + 0.5);
+  // Never so high that the title tab, standing on the top edge, leaves the
+  // screen (a 118-high window at 0.55 of the free height put it 1 over).
+  const double targetY =
+      std::max(kTitleTabRise, std::floor((ch - orvexfl::Drawable::heightOf(drawable)) * kYAlign + 0.5));
   lerp(rt::make<lerps::YKeyframe>(targetY), 10, rt::self(this, &orvexfl::Window::onOpened));
 }
 

@@ -58,7 +58,7 @@ double listWidth(double rowWidth) { return rowWidth + controls::scroll::Scrollba
 
 FarmWindow::FarmWindow(const rt::Dynamic& who, const rt::Dynamic& holder, const rt::Dynamic& on, double x, double y)
     : controls::ClickableWindow(nullptr), layer_(on.as<rt::Object>()) {
-  // 1. The farm list's rows: 8 of 13 pixels.
+  // 1. The farm list's rows: 6 of 16 pixels.
   partial = 0;
   renderer = rt::make<CompositeFarmItemRenderer>(rt::Ref<rt::Object>(this));
   const int32_t rows = static_cast<int32_t>(std::floor(100 / renderer->getHeight(rt::Dynamic()) + 0.5));
@@ -101,8 +101,9 @@ FarmWindow::FarmWindow(const rt::Dynamic& who, const rt::Dynamic& holder, const 
   bool withCost = false;
   if (auto p = who.as<mining::Player>())
     if (rt::Ref<item::Storage> coins = p->getStorage(rt::String("coins"))) withCost = coins->cached_max_value > 0;
-  // 11. The set-first hint under the panels.
-  auto hint = rt::make<KeyTooltip>(false, kQuest, W / 2, FH + 12, Lang::getText(kCommon, rt::String("set_first")),
+  // 11. The set-first hint under the panels: its 16-pixel glyph box stands
+  // just below their frames (at FH + 12 it reached 2 pixels onto them).
+  auto hint = rt::make<KeyTooltip>(false, kQuest, W / 2, FH + 14, Lang::getText(kCommon, rt::String("set_first")),
                                    0xFFFFFF, KeyTooltip::DEFAULT_BG, true, rt::self(this, &FarmWindow::selectFirst));
   hint->set_scaleX(0.5);
   hint->set_scaleY(0.5);

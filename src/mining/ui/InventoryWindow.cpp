@@ -35,6 +35,7 @@
 #include "orvexfl/adv/sound/Sound.hpp"
 #include "orvexfl/adv/sound/SoundManager.hpp"
 #include "orvexfl/ui/Tooltip.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/ByName.hpp"
 #include "runtime/Throw.hpp"
 
@@ -53,6 +54,17 @@ constexpr double kColumnWidth = 114;
 constexpr double kVerticalPlacement = 0.375;
 // The details pane's top: just under the character bars' panel.
 constexpr double kPaneTop = 47;
+// The hotkey panel: two rows of four buttons. A button's item icon hangs
+// 3 pixels below its 16-pixel key cap, so the rows stand 20 apart (16 let
+// the upper row's icons cover the lower row's caps).
+constexpr double kHotkeyTop = 60;
+constexpr double kHotkeyPitch = 20;
+// The sticky hint: its box's left edge 1 pixel right of the equipment
+// button (which takes the column's left 60 pixels on the line under the
+// hotkey panel), its glyph's centre at y kStickyY.
+constexpr double kStickyLeft = 61;
+constexpr double kStickyX = 80;
+constexpr double kStickyY = 108;
 
 rt::Ref<Mutable> text(const char* section, const char* id) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(id));
@@ -123,18 +135,22 @@ InventoryWindow::InventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt
       });
       auto h = rt::make<Hotkey>(rt::Ref<rt::Object>(player), i, click, false);
       h->set_x(X + 22 * (i % 4));
-      h->set_y(60 + 16 * (i / 4));
+      h->set_y(kHotkeyTop + kHotkeyPitch * (i / 4));
       addChild(h);
       hotkeys->push(rt::Dynamic(h));
     }
     auto sticky = rt::fn([weak]() {
       if (rt::Ref<InventoryWindow> w = weak.lock()) w->selectSticky();
     });
-    auto hint = rt::make<KeyTooltip>(false, rt::String("quest"), X + 44, 98, text("common", "set_sticky"), 0xFFFFFF,
-                                     static_cast<int32_t>(0xFF000000u), false, sticky);
+    auto hint = rt::make<KeyTooltip>(false, rt::String("quest"), X + kStickyX, kStickyY, text("common", "set_sticky"),
+                                     0xFFFFFF, static_cast<int32_t>(0xFF000000u), false, sticky);
     hint->set_scaleX(0.5);
     hint->set_scaleY(0.5);
     addChild(hint);
+    // The box is centred on its text, whose width the language decides:
+    // its left edge goes beside the equipment button whatever the text.
+    if (rt::Ref<platform::geom::Rectangle> b = hint->getBounds(rt::Ref<platform::display::DisplayObject>(this)))
+      hint->set_x(hint->get_x() + X + kStickyLeft - b->x);
   }
 
   rt::Ref<rt::Function> equip = showEquipFn;

@@ -1,11 +1,18 @@
 #include "mining/ui/ItemCountPrompt.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
+
+namespace {
+// The item line's top.
+constexpr double kItemTop = 4;
+}  // namespace
 
 rt::Ref<rt::Array<rt::Ref<ItemCountPrompt>>> ItemCountPrompt::opened;
 
@@ -14,9 +21,13 @@ void ItemCountPrompt::construct(const rt::Ref<rt::Object>& container, const rt::
                                 const rt::Ref<rt::Function>& callback) {
   item = entry;
   max = most;
-  const int32_t h = static_cast<int32_t>(Prompt::lineHeight()) + 2;
+  // The label under the item's line: the item is drawn at y 4 with its
+  // tile-high icon, which a font line alone (the label at a line + 2) let
+  // reach over the label's first line.
+  const int32_t h =
+      static_cast<int32_t>(kItemTop + std::max(Prompt::lineHeight(), static_cast<double>(tiles::Tile::SIZE))) + 2;
   CountPrompt::construct(container, labelText, callback, 0, most, value, h, 0);
-  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, 4);
+  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, kItemTop);
   if (opened) opened->push(rt::Ref<ItemCountPrompt>(this));
 }
 

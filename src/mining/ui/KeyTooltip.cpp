@@ -11,6 +11,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/Window.hpp"
+#include "orvexfl/WindowCount.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
 #include "orvexfl/controls/AbstractKey.hpp"
 #include "orvexfl/ui/FormattedTooltip.hpp"
@@ -73,8 +74,18 @@ void KeyButton::mouse_move(const rt::Ref<orvexfl::events::TEvent>& e) {
   if (e) set_alpha(inBounds(e) ? 1.0 : REST_ALPHA);
 }
 
-void KeyButton::addWindow(const rt::Ref<rt::Event>&) {
+void KeyButton::addWindow(const rt::Ref<rt::Event>& event) {
   if (pressed && onRelease) rt::Ref<rt::Function>(onRelease)->call(rt::Args());
+  followWindows(event);
+}
+
+void KeyButton::followWindows(const rt::Ref<rt::Event>&) {
+  // A hint behind the windows (a station's or an object's) names a control
+  // of the world, which an open window takes over: it would only peek out
+  // beside the window, under its close button, so it waits out of sight.
+  if (!behind) return;
+  if (rt::Ref<platform::display::DisplayObjectContainer> tip = get_parent())
+    tip->set_visible(orvexfl::WindowCount::window_ct <= 0);
 }
 
 void KeyButton::init(const rt::Ref<rt::Event>& event) {
@@ -82,8 +93,11 @@ void KeyButton::init(const rt::Ref<rt::Event>& event) {
   if (rt::Ref<orvexfl::TouchAdapter> ta = orvexfl::TouchAdapter::instance)
     hooks_.emplace_back(ta, orvexfl::TouchAdapter::TOUCH_MOVE, rt::self(this, &KeyButton::mouse_move), false,
                         getWindowCt() + 1);
-  if (rt::Ref<rt::EventDispatcher> d = orvexfl::Window::dispatcher)
+  if (rt::Ref<rt::EventDispatcher> d = orvexfl::Window::dispatcher) {
     hooks_.emplace_back(d, orvexfl::Window::ADD_WINDOW, rt::self(this, &KeyButton::addWindow));
+    if (behind) hooks_.emplace_back(d, orvexfl::Window::REM_WINDOW, rt::self(this, &KeyButton::followWindows));
+  }
+  followWindows(nullptr);
 }
 
 void KeyButton::destroy(const rt::Ref<rt::Event>& event) {

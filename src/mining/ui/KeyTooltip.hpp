@@ -18,6 +18,9 @@
 // Subclasses whose stage hooks must run while the box joins its layer are
 // made in two steps: rt::create<Sub>() (the blank tooltip) and construct.
 //
+// A behind tooltip is hidden while a modal window is open: a window takes
+// over the controls it names, and it would only peek out beside the window.
+//
 // `use` runs what touching the glyph would start (the action, or the press
 // of the control), for callers and tests that answer the hint directly.
 
@@ -63,6 +66,9 @@ class KeyButton : public orvexfl::Button {
   void _press(const rt::String& key, int32_t code);
   void _release(const rt::String& key, int32_t code);
   void addWindow(const rt::Ref<rt::Event>& event);
+  // A behind hint is shown only while no modal window is open (its
+  // tooltip's visibility follows "add_window" and "rem_window").
+  void followWindows(const rt::Ref<rt::Event>& event);
   void mouse_move(const rt::Ref<orvexfl::events::TEvent>& e);
 
  private:

@@ -29,6 +29,10 @@ namespace {
 
 constexpr double kButtonShift = 109;
 constexpr double kButtonWidth = 106;
+// The buttons under the window overlap its bottom frame by a pixel: with
+// the title tab on the screen's top row, a button at the window's height
+// ended a pixel past the screen's bottom.
+constexpr double kBelowY = PlayerEquipment::HEIGHT - 1;
 
 rt::Ref<orvexfl::ContainerSprite> appContainer() {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
@@ -89,13 +93,13 @@ void PlayerEquipment::addInfo(double x) {
     if (statY + TextButton::getHeight() <= panel->bottom_rows_y)
       place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
     else
-      place(HEIGHT, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats),
+      place(kBelowY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats),
             2 * kButtonShift);
   }
   if (player->levelFromExperience(player->experience) != 0 && player->info && player->info->skills_ordered &&
       player->info->skills_ordered->length() > 0) {
     rt::WeakRef<Player> weak{player};
-    place(HEIGHT, orvex::common::Lang::getText("skill", "allocate"), rt::fn([weak]() {
+    place(kBelowY, orvex::common::Lang::getText("skill", "allocate"), rt::fn([weak]() {
             if (rt::Ref<Player> p = weak.lock()) allocateSkill(p);
           }));
   }

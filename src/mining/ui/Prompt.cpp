@@ -1,5 +1,7 @@
 #include "mining/ui/Prompt.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 
@@ -11,7 +13,9 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/DrawableFactory.hpp"
+#include "orvexfl/InnerText.hpp"
 #include "orvexfl/SolidDrawableFactory.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace mining::ui {
@@ -56,7 +60,15 @@ double Prompt::lineHeight() {
 }
 
 double Prompt::heightOf(const rt::Ref<MyFormattedText>& text) {
-  return text ? text->textHeight() * text->get_scaleY() : 0;
+  if (!text) return 0;
+  // A picture of the markup (an item's icon) may stand taller than the
+  // line it sits in: the text reaches as low as its lowest part.
+  double h = text->textHeight();
+  const rt::Ref<platform::display::DisplayObject> space(text);
+  for (const auto& part : text->__children())
+    if (part && !rt::as<orvexfl::InnerText>(part))
+      if (rt::Ref<platform::geom::Rectangle> b = part->getBounds(space)) h = std::max(h, b->y + b->height);
+  return h * text->get_scaleY();
 }
 
 rt::Ref<TextButton> Prompt::addButton(controls::ClickableWindow& window, double x, double y, const char* section,

@@ -71,7 +71,8 @@ class Prompt : public controls::ClickableWindow {
   static double buttonHeight();
   // floor(lineHeight + 0.5) of the default font (10 without one).
   static double lineHeight();
-  // The laid-out height of a markup text times its vertical scale.
+  // The laid-out height of a markup text (down to its lowest picture, which
+  // may stand taller than its line) times its vertical scale.
   static double heightOf(const rt::Ref<MyFormattedText>& text);
   // A text button labelled with `key` of `section`, added to `window` and
   // registered with its selection grid.

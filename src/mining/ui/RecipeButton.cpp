@@ -1,6 +1,7 @@
 #include "mining/ui/RecipeButton.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mining/ui/RecipeRenderer.hpp"
 #include "orvex/common/mutable/Static.hpp"
@@ -13,13 +14,21 @@ void RecipeButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<i
                              const rt::Ref<item::Recipe>& r, int32_t width, double x, double y) {
   const double lh = RecipeRenderer::lineHeight();
   const bool twoLines = RecipeRenderer::isTwoLines(rt::Dynamic(r));
-  _RecipeRenderer::ListButton::construct(handler, inv, r, width, static_cast<int32_t>(twoLines ? 2 * lh : lh), x, y);
+  _RecipeRenderer::ListButton::construct(handler, inv, r, width,
+                                         static_cast<int32_t>(twoLines ? RecipeRenderer::twoLineHeight() : lh), x, y);
   updateEnabled();
 }
 
 void RecipeButton::drawContent() {
   _RecipeRenderer::ListButton::drawContent();
+  // The ingredient line under the recipe's icon: each ingredient's icon at
+  // half size, centred in its tile-wide slot and on the line, its count
+  // after the slot.
   const double lh = RecipeRenderer::lineHeight();
+  const double top = RecipeRenderer::ingredientTop();
+  const double scale = RecipeRenderer::INGREDIENT_ICON_SCALE;
+  const double inset = std::floor(tiles::Tile::SIZE * (1 - scale) * 0.5);
+  const double drop = std::max(0.0, std::floor((lh - tiles::Tile::SIZE * scale) * 0.5));
   double cx = 6;
   if (recipe && recipe->requires_) {
     for (const rt::Ref<npc::Requirement>& req : recipe->requires_->items()) {
@@ -28,8 +37,10 @@ void RecipeButton::drawContent() {
         continue;
       }
       if (rt::Ref<platform::display::DisplayObject> icon = req->createIcon().as<platform::display::DisplayObject>()) {
-        icon->set_x(cx);
-        icon->set_y(lh);
+        icon->set_scaleX(scale);
+        icon->set_scaleY(scale);
+        icon->set_x(cx + inset);
+        icon->set_y(top + drop);
         text->addChild(icon);
       }
       if (req->count >= 1) {
@@ -37,7 +48,7 @@ void RecipeButton::drawContent() {
             rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String::fromInt(req->count))),
             rt::make<orvex::text::CharacterPlacer>(8, 1), 0xff0000, 1, nullptr);
         count->set_x(cx + tiles::Tile::SIZE);
-        count->set_y(lh);
+        count->set_y(top);
         text->addChild(count);
         reqs->push(count);
       } else {

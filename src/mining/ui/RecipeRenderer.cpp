@@ -1,5 +1,6 @@
 #include "mining/ui/RecipeRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mining/item/Recipe.hpp"
@@ -8,6 +9,7 @@
 #include "mining/ui/RecipeRendererNullRecipe.hpp"
 #include "orvex/text/Font.hpp"
 #include "orvex/text/FontManager.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
@@ -51,7 +53,11 @@ bool RecipeRenderer::isTwoLines(const rt::Dynamic& item) {
   return recipe && !isFuelOnly(recipe) && recipe->requires_ && recipe->requires_->length() > 0;
 }
 
-double RecipeRenderer::getHeight(const rt::Dynamic& item) { return isTwoLines(item) ? 2 * lineHeight() : lineHeight(); }
+double RecipeRenderer::getHeight(const rt::Dynamic& item) { return isTwoLines(item) ? twoLineHeight() : lineHeight(); }
+
+double RecipeRenderer::ingredientTop() { return std::max(lineHeight(), static_cast<double>(tiles::Tile::SIZE)); }
+
+double RecipeRenderer::twoLineHeight() { return ingredientTop() + lineHeight(); }
 
 double RecipeRenderer::lineHeight() {
   rt::Ref<orvex::common::mutables::Mutable> m = orvex::text::FontManager::defaultFont;

@@ -66,6 +66,15 @@ class RecipeRenderer : public rt::Object, public controls::ListItemRenderer {
   static bool isTwoLines(const rt::Dynamic& item);
   // The default font's line height, rounded (0 while no font is set).
   static double lineHeight();
+  // The top of a row's ingredient line: below the recipe's own icon
+  // (a tile high), which a line height of the font alone would not clear.
+  static double ingredientTop();
+  // The height of a row with an ingredient line: the ingredient line
+  // (one line high) under the recipe's icon and name.
+  static double twoLineHeight();
+  // An ingredient's icon is drawn at this scale, so that it fits its line
+  // (a whole tile would reach into the next row).
+  static constexpr double INGREDIENT_ICON_SCALE = 0.5;
 
  private:
   rt::WeakRef<rt::Object> handler_;

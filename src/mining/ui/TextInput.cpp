@@ -13,6 +13,8 @@ rt::Ref<rt::Array<rt::Ref<TextInput>>> TextInput::opened;
 namespace {
 
 double pendingFieldY = 0;
+// The white strip under the text field, which the field fills.
+constexpr int32_t kStripHeight = 12;
 
 rt::Ref<rt::Object> frameFor(const rt::Ref<orvex::common::mutables::Mutable>& label, int32_t width) {
   if (!label) rt::throwNullReference();
@@ -34,12 +36,15 @@ TextInput::TextInput(const rt::Ref<rt::Object>& container, const rt::Ref<orvex::
   label->set_x(4);
   label->set_y(4);
   addChild(label);
-  auto strip = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, width - 8, 12);
+  auto strip = rt::make<orvexfl::SolidDrawable>(0xFFFFFF, width - 8, kStripHeight);
   if (auto shown = strip->create(4, fieldY)) addChild(shown);
+  // The field fills the strip's height from its top: the text's baseline
+  // lies at 10 pixels, and descenders need the strip's last two rows, which
+  // a field of the default 10 cut off.
   text = rt::make<orvexfl::ui::TextField>(rt::Dynamic(container), width - 10, initial.isNull() ? rt::String("") : initial,
-                                          0, 1, 0, 0xFFFFFF, nullptr, maxLength);
+                                          0, 1, 0, 0xFFFFFF, nullptr, maxLength, kStripHeight);
   text->set_x(5);
-  text->set_y(fieldY + 1);
+  text->set_y(fieldY);
   addChild(text);
   text->addEventListener(orvexfl::ui::TextField::ACTION, rt::self(this, &TextInput::_confirm));
   clickables->allowLoop = false;

@@ -123,15 +123,19 @@ TEST_F(MultiplayerLoginTest, TheDefaultNameTakesTheFirstSourceThatHasOne) {
   EXPECT_EQ(open()->name().std(), "Wren");
 }
 
-// Rows below the title: the name box, the check box, the buttons; the
+// Rows below the title: the name box (its field as high), the check box,
+// the buttons; the
 // check box and the buttons are the grid, without wrap-around. The dialog
 // opens typing into the name field; Enter there hands the focus to the check
 // box. The field takes 24 characters.
 TEST_F(MultiplayerLoginTest, TheLayoutTheGridAndTheNameField) {
   begin();
   auto w = open();
-  const double y0 = w->text->get_y() - 1;
+  // The field fills its 12-high box from the box's top (a name's
+  // descenders need the box's last rows).
+  const double y0 = w->text->get_y();
   EXPECT_EQ(w->text->get_x(), 55);
+  EXPECT_EQ(w->text->_height, 12);
   EXPECT_EQ(w->_public->get_x(), 4);
   EXPECT_EQ(w->_public->get_y(), y0 + 16);
   EXPECT_TRUE(w->_public->isChecked());

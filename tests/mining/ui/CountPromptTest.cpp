@@ -3,6 +3,8 @@
 // number, the item prompt's layout and its limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "orvexfl/TextSprite.hpp"
 
 #include "mining/support/StageKeys.hpp"
@@ -13,6 +15,7 @@
 #include "mining/ui/PromptFixture.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
+#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -106,7 +109,8 @@ TEST_F(CountPromptTest, TheItemPromptShowsTheItemAboveTheLabelAndCountsFromZero)
   auto name = rt::as<orvexfl::TextSprite>(p->getChildAt(p->get_numChildren() - 1));
   ASSERT_TRUE(name);
   EXPECT_EQ(name->get_y(), 4);
-  EXPECT_EQ(p->label->get_y(), mining::ui::Prompt::lineHeight() + 2);
+  // The label under the item's tile-high icon.
+  EXPECT_EQ(p->label->get_y(), 4 + std::max(mining::ui::Prompt::lineHeight(), static_cast<double>(tiles::Tile::SIZE)) + 2);
   EXPECT_EQ(p->spinner->min, 0);
   EXPECT_EQ(p->spinner->max, 5);
   EXPECT_EQ(p->spinner->value, 2);

@@ -214,7 +214,7 @@ TEST_F(CraftingListTest, RefillingKeepsTheScrollPositionAndTheSelection) {
   show(l);
   l->addItems(rt::Dynamic(list(many)), nullptr, rt::Dynamic(), nullptr, nullptr);
   auto handlerOfClicks = rt::make<controls::ClickableHandler>(nullptr, l->list->clickables);
-  const double rowH = 2 * mining::ui::RecipeRenderer::lineHeight();
+  const double rowH = mining::ui::RecipeRenderer::twoLineHeight();
   l->updateScroll(4 * rowH);
   ASSERT_EQ(l->scrollPosition(), 4 * rowH);
   handlerOfClicks->setSelected(l->list->getChildAt(5), 0, 5);
@@ -285,7 +285,7 @@ TEST_F(CraftingListTest, RowsBelowTheViewportDrawTheirContentWhenFirstShown) {
   EXPECT_TRUE(last->contentPending());
   EXPECT_EQ(last->text->get_numChildren(), 0);
   // Its place and size are there at once, for the keyboard and the scroll bar.
-  const double rowH = 2 * mining::ui::RecipeRenderer::lineHeight();
+  const double rowH = mining::ui::RecipeRenderer::twoLineHeight();
   EXPECT_EQ(last->get_y(), 11 * rowH);
   EXPECT_EQ(l->list->clickables->get(0)->length(), 12);
   EXPECT_FALSE(last->bg);

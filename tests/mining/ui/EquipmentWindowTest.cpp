@@ -242,7 +242,7 @@ TEST_F(EquipmentWindowTest, SlotRowsDrawWhatTheSlotHolds) {
     auto renderer = rt::make<EquipmentSlotRenderer>(rt::Ref<rt::Object>(other), player->equipment,
                                                     c.customNone ? custom : nullptr, c.compact);
     EXPECT_EQ(renderer->getWidth(), c.compact ? 16 : 80);
-    EXPECT_EQ(renderer->getHeight(rt::Dynamic()), 15);
+    EXPECT_EQ(renderer->getHeight(rt::Dynamic()), 21);  // the caption's line and a tile-high icon
     auto row = rt::as<Row>(renderer->create(rt::Dynamic(rt::String(c.slot)), 0, 0));
     ASSERT_TRUE(row);
     mining::Main::getContainer()->addChild(row);

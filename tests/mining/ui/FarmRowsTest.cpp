@@ -4,6 +4,7 @@
 // with their icon and name), each following its model once however often it
 // joins the stage, and reporting clicks and hovers to its handler.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ class FarmRowsTest : public farmtest::FarmFixture {
 TEST_F(FarmRowsTest, TheHarvestAllRowShowsItsTextAndFollowsNothing) {
   mining::ui::CompositeFarmItemRenderer renderer(handler);
   EXPECT_EQ(renderer.getWidth(), 90);
-  EXPECT_EQ(renderer.getHeight(rt::Dynamic()), 13);
+  EXPECT_EQ(renderer.getHeight(rt::Dynamic()), 16);  // a product's icon is a tile high
   auto row = stage(rt::as<pr::ListButton>(renderer.create(rt::Dynamic(), 0, 0)));
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->progress);
@@ -110,7 +111,7 @@ TEST_F(FarmRowsTest, AProductRowShowsTheYieldAndRipenessOfItsGroup) {
   EXPECT_EQ(row->text->get_alpha(), 0.5);
   EXPECT_EQ(row->progress->get_parent().get(), row.get());
   EXPECT_EQ(row->progress->get_alpha(), 1);
-  EXPECT_EQ(row->progress->get_y(), 11);
+  EXPECT_EQ(row->progress->get_y(), 14);
   EXPECT_TRUE(row->progress->get_visible());
   // Half grown: half a bar; all ripe: no bar and full opacity.
   for (int32_t k = 0; k < 2; ++k) p->own[0]->items->get(k)->growth = 100;
@@ -162,14 +163,16 @@ TEST_F(FarmRowsTest, ACropRowLaysOutItsLabelProductsAndLevelBar) {
   const double h = mining::ui::CropSlotRenderer::lineHeight();
   ASSERT_GT(h, 0);
   EXPECT_EQ(renderer.getWidth(), 104);
-  EXPECT_EQ(renderer.getHeight(rt::Dynamic()), 2 * h);
+  // The products line under the slot's (an animal's) tile-high icon.
+  const double top = std::max(h, static_cast<double>(tiles::Tile::SIZE));
+  EXPECT_EQ(renderer.getHeight(rt::Dynamic()), top + h);
   auto row = stage(rt::as<sr::ListButton>(renderer.create(rt::Dynamic(p->own[0]), 0, 0)));
   ASSERT_TRUE(row);
   EXPECT_FALSE(rt::as<mining::ui::AnimalButton>(row));
   EXPECT_FALSE(row->icon);
   EXPECT_EQ(row->_text->get_x(), 2);
   EXPECT_EQ(row->_text->get_y(), std::floor(h * 0.25 + 0.5));
-  EXPECT_EQ(row->progress->get_y(), 2 * h - 2);
+  EXPECT_EQ(row->progress->get_y(), top + h - 2);
   // Products: wheat's icon at 6 with "2" after it, berry's at 38 with "1-3".
   std::vector<std::string> counts;
   std::vector<double> xs;
@@ -177,12 +180,12 @@ TEST_F(FarmRowsTest, ACropRowLaysOutItsLabelProductsAndLevelBar) {
     if (t != row->_text) {
       counts.push_back(shown(t));
       xs.push_back(t->get_x());
-      EXPECT_EQ(t->get_y(), h);
+      EXPECT_EQ(t->get_y(), top);
     }
   EXPECT_EQ(counts, (std::vector<std::string>{"2", "1-3"}));
   EXPECT_EQ(xs, (std::vector<double>{6.0 + tiles::Tile::SIZE, 38.0 + tiles::Tile::SIZE}));
   // A product naming no item takes no room.
-  auto lost = stage(rt::as<sr::ListButton>(renderer.create(rt::Dynamic(p->own[1]), 0, 2 * h)));
+  auto lost = stage(rt::as<sr::ListButton>(renderer.create(rt::Dynamic(p->own[1]), 0, top + h)));
   std::vector<double> lostXs;
   for (const auto& t : textsIn(lost->text))
     if (t != lost->_text) lostXs.push_back(t->get_x());

@@ -124,13 +124,13 @@ TEST_F(FarmWindowTest, TwoPanelsOfTheFarmListsHeightWithTheHintBelow) {
   p->grow(cropInfo("wheat"));
   rt::Ref<FarmWindow> w = open(p);
   const double FW = w->farmWidth(), SW = w->slotWidth();
-  EXPECT_EQ(w->farmList->viewportHeight, 104);
-  EXPECT_EQ(w->listHeight(), 104);
+  EXPECT_EQ(w->farmList->viewportHeight, 96);  // six rows of 16
+  EXPECT_EQ(w->listHeight(), 96);
   EXPECT_EQ(w->farmList->get_x(), 4);
   EXPECT_EQ(w->slotList->get_x(), FW + 12);
   auto bg = rt::as<orvexfl::CompoundDrawable>(w->bg);
   ASSERT_TRUE(bg);
-  EXPECT_EQ(bg->height, 112);
+  EXPECT_EQ(bg->height, 104);
   EXPECT_EQ(bg->width, FW + SW + 16);
   EXPECT_EQ(bg->points->get(1)->x, FW + 7);
   rt::Ref<mining::ui::KeyTooltip> hint;

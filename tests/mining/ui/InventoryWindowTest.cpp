@@ -245,11 +245,12 @@ TEST_F(InventoryWindowTest, AssignmentModePutsTheNextChosenRowOnTheSlotOrStarsIt
   auto rock = held(def(R"(<item id="rock" type="tools" weight="2"/>)"), 2);
   auto w = open();
   ASSERT_EQ(w->hotkeys->length(), 8);
-  // The panel's buttons: slots 0 to 3 on top, 22 apart; a click enters the mode.
+  // The panel's buttons: slots 0 to 3 on top, 22 apart, the rows 20 apart;
+  // a click enters the mode.
   auto slot3 = w->hotkeys->get(3).as<mining::ui::Hotkey>();
   ASSERT_TRUE(slot3);
   EXPECT_EQ(slot3->get_x(), w->getWidth() + 3 + 66);
-  EXPECT_EQ(w->hotkeys->get(4).as<mining::ui::Hotkey>()->get_y(), 76);
+  EXPECT_EQ(w->hotkeys->get(4).as<mining::ui::Hotkey>()->get_y(), 80);  // room for the upper row's icons
   slot3->action();
   ASSERT_TRUE(w->select && w->select->get_visible());
   w->onSelect(rt::Dynamic(rock));

@@ -1,6 +1,7 @@
 // Key hints: the glyph's place beside the text, pressing and releasing the
 // control by touch (released once by a window opening or by leaving the
-// stage), a custom action, behind hints, the hover look; the chat hint only
+// stage), a custom action, behind hints (out of sight while a window is
+// open), the hover look; the chat hint only
 // where "chat" is bound on the current device, its count and its early
 // hide; the movement hint's wait (not while a window is open) and its end.
 #include <gtest/gtest.h>
@@ -144,7 +145,18 @@ TEST_F(KeyTooltipTest, BehindHintsAndTheHoverLook) {
   app->container->addDisplay(window, 2);
   EXPECT_EQ(back->button->getWindowCt(), 0);
   EXPECT_EQ(front->button->getWindowCt(), orvexfl::WindowCount::window_ct);
+  // A hint of the world waits out of sight while a window is open (it
+  // would peek out beside the window), one made meanwhile too; a window's
+  // own hint stays.
+  EXPECT_FALSE(back->get_visible());
+  EXPECT_TRUE(front->get_visible());
+  auto later = rt::make<KeyTooltip>(true, rt::String("up"), 128.0, 16.0, text("C"));
+  EXPECT_FALSE(later->get_visible());
   window->doClose();
+  frame();
+  EXPECT_TRUE(back->get_visible());
+  EXPECT_TRUE(later->get_visible());
+  orvexfl::OrvexFL::remove(later);
 
   frame();
   auto b = front->button;

@@ -5,6 +5,8 @@
 // outlive their handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -66,8 +68,11 @@ TEST_F(RecipeRendererTest, RowKindAndHeightAgreeForEveryEntry) {
     ASSERT_TRUE(row);
     const std::string kind = rt::as<rows::FuelButton>(row) ? "fuel" : rt::as<rows::NullRecipe>(row) ? "null" : "recipe";
     EXPECT_EQ(kind, c.kind);
-    EXPECT_EQ(r->getHeight(c.entry), c.lines * lh);
-    EXPECT_EQ(row->getPos()->height, c.lines * lh);
+    // A row with an ingredient line is a tile (the recipe's icon) and a
+    // line high.
+    const double h = c.lines == 2 ? RecipeRenderer::ingredientTop() + lh : lh;
+    EXPECT_EQ(r->getHeight(c.entry), h);
+    EXPECT_EQ(row->getPos()->height, h);
     EXPECT_EQ(row->getPos()->width, 124);
     EXPECT_EQ(row->get_y(), 10);
   }
@@ -87,16 +92,25 @@ TEST_F(RecipeRendererTest, IngredientLineLaysOutIconsAndNeededCounts) {
   const int32_t size = tiles::Tile::SIZE;
   EXPECT_EQ(row->reqs->get(0)->get_x(), 6 + size);
   EXPECT_EQ(row->reqs->get(1)->get_x(), 6 + size + 7 + size);
-  EXPECT_EQ(row->reqs->get(0)->get_y(), lh);
+  // The ingredient line stands under the recipe's icon.
+  const double top = RecipeRenderer::ingredientTop();
+  EXPECT_EQ(top, std::max(lh, static_cast<double>(size)));
+  EXPECT_EQ(row->reqs->get(0)->get_y(), top);
   EXPECT_EQ(row->reqs->get(0)->text->get().toString().std(), "1");
   EXPECT_EQ(row->reqs->get(1)->text->get().toString().std(), "3");
   EXPECT_EQ(row->reqs->get(1)->placer->width, 8);
   EXPECT_EQ(row->reqs->get(1)->placer->alignment, 1);
-  // The third icon sits 23 + 29 pixels after the first: x 58.
+  // The slots of the icons begin 23 and 29 pixels apart (x 6, 29, 58); each
+  // icon is drawn at half size in the middle of its tile-wide slot and of
+  // the line, so it stays within the row.
   std::vector<double> iconXs;
   for (int32_t i = 0; i < row->text->get_numChildren(); ++i) {
     auto c = row->text->getChildAt(i);
-    if (c->get_y() == lh && !rt::as<orvexfl::TextSprite>(c)) iconXs.push_back(c->get_x());
+    if (c->get_y() >= top && !rt::as<orvexfl::TextSprite>(c)) {
+      iconXs.push_back(c->get_x() - size / 4);
+      EXPECT_EQ(c->get_scaleX(), RecipeRenderer::INGREDIENT_ICON_SCALE);
+      EXPECT_LE(c->get_y() + size * c->get_scaleY(), RecipeRenderer::twoLineHeight());
+    }
   }
   EXPECT_EQ(iconXs, (std::vector<double>{6.0, 6.0 + size + 7, 6.0 + size + 7 + size + 13}));
   // The number made, right-aligned on the first line.
@@ -111,7 +125,7 @@ TEST_F(RecipeRendererTest, TwoLineRowsHoldTheirCountsWithinTheirHeight) {
   auto row = rt::as<RecipeButton>(r->create(rt::Dynamic(cut), 0, 0));
   ASSERT_TRUE(row);
   const double height = r->getHeight(rt::Dynamic(cut));
-  EXPECT_EQ(height, 2 * RecipeRenderer::lineHeight());
+  EXPECT_EQ(height, RecipeRenderer::twoLineHeight());
   int32_t counts = 0;
   for (int32_t i = 0; i < row->text->get_numChildren(); ++i)
     if (auto t = rt::as<orvexfl::TextSprite>(row->text->getChildAt(i))) {

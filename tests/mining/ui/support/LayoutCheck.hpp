@@ -9,14 +9,19 @@
 //   plate is the smallest visible non-text object drawn before the text in
 //   its parent (or in an ancestor, the closest level that has one) whose
 //   bounds hold the text's centre: the panel of a title tab, the skin of a
-//   button, the frame of a cell;
+//   button, the frame of a cell; a text field's own backdrop lies on the
+//   strip its window draws for it, and that strip is the plate;
 // - a visible object drawn past the screen's edges;
 // - a text running over a picture beside it in the same container (an icon
-//   that is not its plate);
+//   that is not its plate; a formatted text's own inline pictures are part
+//   of its lines);
 // - a drawn part of a button or list row (its icon, its label, its count)
 //   reaching past the button's skin, or for a list row without a frame past
-//   its hover skin: an icon taller than its row, a label that wraps (option
-//   rows, whose value stands beside the label, are no cells);
+//   its hover skin (every row of a list grid is such a cell): an icon
+//   taller than its row, a label that wraps (option rows, whose value
+//   stands beside the label, are no cells);
+// - a text cut by the clip of the scissor sprite it is drawn in (a text
+//   field's name whose descenders fall below the field);
 // - a bitmap without pixels where a picture is shown;
 // - two parts of a window (its direct children) whose boxes cross, unless
 //   one lies wholly inside the other (a part on the window's panel), and,
@@ -32,13 +37,16 @@
 #include <vector>
 
 #include "controls/Button.hpp"
+#include "controls/ListGrid.hpp"
 #include "mining/ui/ChoiceOption.hpp"
 #include "mining/ui/ListButton.hpp"
+#include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/StringButton.hpp"
 #include "orvexfl/InnerText.hpp"
 #include "orvexfl/ScissorSprite.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "orvexfl/ui/TextField.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObject.hpp"
@@ -190,12 +198,31 @@ class LayoutCheck {
     const Box g = glyphs(t);
     if (g.empty()) return;
     const double cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+    // The clip of the closest scissor sprite it is drawn in.
+    for (DO* p = t->parentRaw(); p && p != root_->parentRaw(); p = p->parentRaw())
+      if (auto* sc = dynamic_cast<orvexfl::ui::TextField*>(p)) {
+        const Box c = clipBox(*sc);
+        const double cut[2] = {c.top - g.top, g.bottom - c.bottom};
+        static const char* edge[2] = {"top", "bottom"};
+        std::string what;
+        for (int i = 0; i < 2; ++i)
+          if (cut[i] > 0.05) what += std::string(what.empty() ? "" : ", ") + edge[i] + " " + px(cut[i]);
+        if (!what.empty())
+          add(window_, "text \"" + s + "\" (" + px(g.width()) + " x " + px(g.height()) + ") cut by its field (" +
+                           px(c.width()) + " x " + px(c.height()) + ") at the " + what);
+        break;
+      }
     // The plate: the closest level with a backdrop under the text's centre.
     DO* child = t.get();
     DOC* parent = child->parentRaw();
     Box plate;
     bool found = false;
     while (parent && !found) {
+      if (dynamic_cast<orvexfl::ui::TextField*>(parent)) {
+        child = parent;
+        parent = parent->parentRaw();
+        continue;
+      }
       double best = 0;
       for (const auto& k : parent->__children()) {
         if (k.get() == child) break;
@@ -221,6 +248,8 @@ class LayoutCheck {
     int level = 0;
     for (DOC* own = t->parentRaw(); own && mine != root_; mine = own, own = own->parentRaw(), ++level) {
       if (level >= 2) break;
+      // A formatted text lays the pictures of its markup into its own lines.
+      if (dynamic_cast<const mining::ui::MyFormattedText*>(own)) continue;
       for (const auto& k : own->__children()) {
         if (k.get() == mine || !shown(*k) || isText(k.get())) continue;
         if (auto* c = dynamic_cast<DOC*>(k.get()); c && hasText(*c)) continue;
@@ -301,8 +330,11 @@ class LayoutCheck {
     // cells: only buttons with a shown skin and list rows are.
     Box cell;
     const bool framed = b->bg && shown(*b->bg);
+    // A row of a list grid is a cell too, whatever its kind: its hover skin
+    // has the row's size.
+    const bool listRow = dynamic_cast<const controls::ListGrid*>(b->parentRaw()) != nullptr;
     if (framed) cell = box(b->bg);
-    else if ((rt::as<mining::ui::ListButton>(b) || rt::as<mining::ui::StringButton>(b)) && b->hover &&
+    else if ((listRow || rt::as<mining::ui::ListButton>(b) || rt::as<mining::ui::StringButton>(b)) && b->hover &&
              !rt::as<mining::ui::ChoiceOption>(b) && !rt::as<mining::ui::_OptionRenderer::SliderOption>(b))
       cell = box(b->hover);
     if (cell.empty()) return;
