@@ -209,10 +209,20 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   f.active[s] = 1;
 }
 
+// Whether the object's class is exactly T, told by the address of its type
+// record: a load fewer than comparing the records, which compares their
+// names. Where a class's record is made twice (a class shared between
+// libraries) the test answers no and the caller takes its general path,
+// which gives the same result.
+template <class T>
+[[gnu::always_inline]] inline bool isExactly(const rt::Object& o) noexcept {
+  return &typeid(o) == &typeid(T);
+}
+
 // The value's script array (rt::DynArray itself, not a typed array), or null.
 [[gnu::always_inline]] inline rt::DynArray* scriptArray(const Dynamic& v) noexcept {
   rt::Object* o = v.object();
-  return o && typeid(*o) == typeid(rt::DynArray) ? static_cast<rt::DynArray*>(o) : nullptr;
+  return o && isExactly<rt::DynArray>(*o) ? static_cast<rt::DynArray*>(o) : nullptr;
 }
 
 // A name read from the variables (a captured name without a cell): at the
@@ -1065,7 +1075,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
         R[ip->a] = Dynamic();
         VM_NEXT;
       }
-      if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
+      if (rt::Object* o = fv.object(); o && isExactly<ScriptFunction>(*o)) {
         auto* sf = static_cast<ScriptFunction*>(o);
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {
