@@ -10,7 +10,6 @@
 // Main thread only.
 
 #include <cstdint>
-#include <optional>
 
 #include "orvexfl/FrameListener.hpp"
 #include "runtime/Array.hpp"
