@@ -27,7 +27,7 @@ OrvexFLListeners& OrvexFLListeners::operator=(rt::Ref<rt::Array<FrameListener>> 
 
 void OrvexFLListeners::reindex(bool force) const {
   const rt::Array<FrameListener>* now = list_.get();
-  if (now != indexed_) counted_ = dynamic_cast<const FrameListenerArray*>(now);
+  if (force || now != indexed_) counted_ = dynamic_cast<const FrameListenerArray*>(now);
   if (!force && now == indexed_ && (!now || now->items().size() == seq_.size()) &&
       (!counted_ || counted_->edits() == indexedEdits_))
     return;
