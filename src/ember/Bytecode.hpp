@@ -19,6 +19,7 @@
 namespace ember {
 
 struct Node;
+enum class Op : uint8_t;  // ember/Expr.hpp
 
 enum class VmOp : uint8_t {
   Move,      // R[a] = V(b)
@@ -73,7 +74,7 @@ enum class VmOp : uint8_t {
   JumpCmpEq, // two Ints: jump to a when V(b) == V(c); else as JumpLt
   JumpCmpNe, // two Ints: jump to a when V(b) != V(c); else as JumpLt
   AddTo,     // slot a = V(b) + V(c) by the "+=" rule (Compound for n's "+=")
-  CallName,  // R[a] = call of the value of name n->a (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
+  CallName,  // R[a] = call of the value of name n (captured cell d as Captured reads it; d < 0: as GetName) with R[b..b+c-1]; R[b+c] may hold it
   AddMod,    // R[a] = (V(b) + V(c)) % K[~d] ("%" node n whose left side is a "+"), the sum never stored
   // JumpLt ... JumpCmpNe, Add and Sub whose b is a register and whose
   // right operand is the Int c itself (no constant table entry): the same
@@ -111,9 +112,14 @@ struct Instr {
   // deciding the jump) and the run goes on after it. One dispatch fewer
   // for an operator whose operands need no code of their own.
   bool guarded = false;
+  // n's operator (n->code), kept beside the operands (in the instruction's
+  // padding): the cases that pick their rule by it read it without a load
+  // through n.
+  Op code{};
   int32_t a = 0, b = 0, c = 0, d = 0;
   const Node* n = nullptr;
 };
+static_assert(sizeof(Instr) == 32, "the operator code lives in the padding");
 
 struct Bytecode {
   static constexpr int32_t kNone = INT32_MIN;

@@ -185,6 +185,7 @@ class Builder {
     i.c = c;
     i.d = d;
     i.n = n;
+    if (n) i.code = n->code;
     bc_.code.push_back(i);
     return static_cast<int32_t>(bc_.code.size() - 1);
   }
@@ -625,9 +626,10 @@ class Builder {
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, callee->local, n);
         } else if (callee->op == NodeOp::Name && !hasStop(callee)) {
           // d: the captured cell the name is read from (as Captured reads
-          // it), or -1 for a name read as GetName reads it.
+          // it), or -1 for a name read as GetName reads it; n: the name
+          // itself, a load nearer than the call's node.
           const bool captured = callee->name.slot < 0 && callee->name.cap >= 0;
-          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count, captured ? callee->name.cap : -1, n);
+          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count, captured ? callee->name.cap : -1, callee);
         } else {
           value(callee, base + count);
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, base + count, n);

@@ -107,6 +107,18 @@ template <class T>
 
 // Whole Floats inside this range (2^62) convert to 64-bit integers exactly.
 constexpr double kWholeRange = 4611686018427387904.0;
+// A whole Float inside this range (2^52) plus an Int has an exact sum as a
+// Float too: the integer sum is the one the float rule stores.
+constexpr double kExactSumRange = 4503599627370496.0;
+
+// a % m for a divisor m > 0: a 32-bit division where a fits in 32 bits (a
+// shorter wait than the 64-bit one on the loop that carries a), the same
+// remainder.
+[[gnu::always_inline]] inline int64_t remainderBy(int64_t a, int32_t m) noexcept {
+  if (a == static_cast<int32_t>(a)) [[likely]]
+    return static_cast<int32_t>(a) % m;
+  return a % m;
+}
 
 // out = x + y: Ints and Floats in place, else the general rule.
 [[gnu::always_inline]] inline void addInto(Dynamic& out, Interp* in, const Dynamic& x, const Dynamic& y) {
@@ -209,10 +221,20 @@ inline void bindPass(Frame& f, int32_t s, Dynamic v) {
   f.active[s] = 1;
 }
 
+// Whether the object's class is exactly T, told by the address of its type
+// record: a load fewer than comparing the records, which compares their
+// names. Where a class's record is made twice (a class shared between
+// libraries) the test answers no and the caller takes its general path,
+// which gives the same result.
+template <class T>
+[[gnu::always_inline]] inline bool isExactly(const rt::Object& o) noexcept {
+  return &typeid(o) == &typeid(T);
+}
+
 // The value's script array (rt::DynArray itself, not a typed array), or null.
 [[gnu::always_inline]] inline rt::DynArray* scriptArray(const Dynamic& v) noexcept {
   rt::Object* o = v.object();
-  return o && typeid(*o) == typeid(rt::DynArray) ? static_cast<rt::DynArray*>(o) : nullptr;
+  return o && isExactly<rt::DynArray>(*o) ? static_cast<rt::DynArray*>(o) : nullptr;
 }
 
 // A name read from the variables (a captured name without a cell): at the
@@ -645,15 +667,28 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     const Dynamic& z = K[~ip->d];
     if (z.isInt() && z.rawInt() > 0) {
       if (x.isInt() && y.isInt()) {
-        putIntegral(R[ip->a], (static_cast<int64_t>(x.rawInt()) + y.rawInt()) % z.rawInt());
+        putIntegral(R[ip->a], remainderBy(static_cast<int64_t>(x.rawInt()) + y.rawInt(), z.rawInt()));
         VM_NEXT;
+      }
+      // A whole Float (a sum the storage rule made a Float) plus an Int,
+      // as a loop's running total is: the sum in integers, with no Float
+      // addition and round trip on the way to the division.
+      if (x.isFloat() && y.isInt()) {
+        const double u = x.rawFloat();
+        if (u > -kExactSumRange && u < kExactSumRange) {
+          const auto ui = static_cast<int64_t>(u);
+          if (static_cast<double>(ui) == u) [[likely]] {
+            putIntegral(R[ip->a], remainderBy(ui + y.rawInt(), z.rawInt()));
+            VM_NEXT;
+          }
+        }
       }
       if (double u, w; floatOf(x, u) && floatOf(y, w)) {
         const double t = u + w;
         if (t > -kWholeRange && t < kWholeRange) {
           const auto ti = static_cast<int64_t>(t);
           if (static_cast<double>(ti) == t) {
-            putIntegral(R[ip->a], ti % z.rawInt());
+            putIntegral(R[ip->a], remainderBy(ti, z.rawInt()));
             VM_NEXT;
           }
         }
@@ -665,7 +700,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     VM_NEXT_HELD;
   }
   VM_CASE(Binary) {
-    R[ip->a] = Exec::binary(ip->n->code, in, V(ip->b), V(ip->c));
+    R[ip->a] = Exec::binary(ip->code, in, V(ip->b), V(ip->c));
     VM_NEXT;
   }
   VM_CASE(GetIndex) {
@@ -705,7 +740,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(Compare) {
     VM_FUSED_GUARD;
-    put(R[ip->a], Exec::compare(ip->n->code, V(ip->b), V(ip->c)));
+    put(R[ip->a], Exec::compare(ip->code, V(ip->b), V(ip->c)));
     VM_NEXT;
   }
   // A comparison that decides a jump, one instruction per relation: two
@@ -758,7 +793,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       VM_JUMP_INT(x.rawInt(), rel, y.rawInt());                                 \
     double u, w;                                                                \
     if (floatOf(x, u) && floatOf(y, w)) VM_JUMP_FLOAT(u, rel, orel, w);         \
-    VM_JUMP_WHEN(compareSlow(ip->n->code, x, y));                               \
+    VM_JUMP_WHEN(compareSlow(ip->code, x, y));                               \
   }
   VM_JUMP_CMP(JumpLt, <, >=)
   VM_JUMP_CMP(JumpLe, <=, >)
@@ -775,7 +810,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     if (x.isInt()) [[likely]]                                                   \
       VM_JUMP_INT(x.rawInt(), rel, ip->c);                                      \
     if (x.isFloat()) VM_JUMP_FLOAT(x.rawFloat(), rel, orel, static_cast<double>(ip->c)); \
-    VM_JUMP_WHEN(compareIntSlow(ip->n->code, x, ip->c));                        \
+    VM_JUMP_WHEN(compareIntSlow(ip->code, x, ip->c));                        \
   }
   VM_JUMP_CMP_K(JumpLtK, <, >=)
   VM_JUMP_CMP_K(JumpLeK, <=, >)
@@ -948,7 +983,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   VM_CASE(Compound) {
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
-    const Op c = ip->n->code;
+    const Op c = ip->code;
     double u, w;
     if ((c == Op::AssignAdd || c == Op::AssignSub || c == Op::AssignMul || c == Op::AssignDiv) &&
         floatOf(x, u) && floatOf(y, w)) {
@@ -998,7 +1033,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     const Dynamic& x =
         ip->b == Bytecode::kCellValue || ip->b == Bytecode::kCellValueCapturedRight ? s : V(ip->b);
     const Dynamic& y = right ? right->r : V(ip->c);
-    const Op c = ip->n->code;
+    const Op c = ip->code;
     double u, w;
     if (c == Op::AssignAdd && x.isInt() && y.isInt()) {
       putIntegral(s, static_cast<int64_t>(x.rawInt()) + y.rawInt());
@@ -1025,7 +1060,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(CallName) {
     {
-      const Node* name = ip->n->a;
+      const Node* name = ip->n;
       const Dynamic* at;
       if (ip->d < 0)
         at = &Exec::name(name, *f);
@@ -1065,7 +1100,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
         R[ip->a] = Dynamic();
         VM_NEXT;
       }
-      if (rt::Object* o = fv.object(); o && typeid(*o) == typeid(ScriptFunction)) {
+      if (rt::Object* o = fv.object(); o && isExactly<ScriptFunction>(*o)) {
         auto* sf = static_cast<ScriptFunction*>(o);
         if (sf->interp_.get() == in) {
           if (sf->vmArity_ == ip->c && in->useBytecode) {

@@ -1,6 +1,8 @@
 #include "orvexfl/OrvexFLListeners.hpp"
 
 #include <algorithm>
+
+#include "orvexfl/FrameListenerArray.hpp"
 #include <utility>
 
 namespace orvexfl {
@@ -25,13 +27,17 @@ OrvexFLListeners& OrvexFLListeners::operator=(rt::Ref<rt::Array<FrameListener>> 
 
 void OrvexFLListeners::reindex(bool force) const {
   const rt::Array<FrameListener>* now = list_.get();
-  if (!force && now == indexed_ && (!now || now->items().size() == seq_.size())) return;
+  if (force || now != indexed_) counted_ = dynamic_cast<const FrameListenerArray*>(now);
+  if (!force && now == indexed_ && (!now || now->items().size() == seq_.size()) &&
+      (!counted_ || counted_->edits() == indexedEdits_))
+    return;
   at_.clear();
   seq_.clear();
   empty_ = 0;
   nextBack_ = 0;
   nextFront_ = -1;
   indexed_ = now;
+  indexedEdits_ = counted_ ? counted_->edits() : 0;
   if (!now) return;
   const auto& v = now->items();
   at_.reserve(v.size());
@@ -74,7 +80,7 @@ void OrvexFLListeners::flush() const {
 }
 
 void OrvexFLListeners::add(const FrameListener& l, bool first) {
-  if (!list_) list_ = rt::make<rt::Array<FrameListener>>();
+  if (!list_) list_ = rt::make<FrameListenerArray>();
   reindex();
   const int64_t n = first ? nextFront_-- : nextBack_++;
   if (first) {
@@ -104,6 +110,10 @@ void OrvexFLListeners::remove(const FrameListener& l) {
       }
       if (best == at_.end() || it->second < best->second) best = it;
     }
+    // An array the list did not make counts no edits: one that names the
+    // object where the index has none was edited in place by name.
+    if (!stale && attempt == 0 && best == at_.end() && !counted_)
+      stale = std::any_of(v.begin(), v.end(), [o](const FrameListener& e) { return e.object.get() == o; });
     if (stale && attempt == 0) {
       reindex(true);
       continue;

@@ -14,7 +14,13 @@
 // So whoever reads the list sees it exactly as if each removal had been
 // applied when it was made. The index follows the array through this class;
 // an array replaced (by name or by assignment) is indexed afresh, and so is
-// one whose length changed behind the list's back (edited by name).
+// one edited behind the list's back (by name). The array the list makes
+// itself (FrameListenerArray) counts the edits scripts make to it, so any
+// edit is noticed. Of an array a script handed in, the list notices a
+// changed length, an element other than the indexed one at an indexed
+// place, and, when asked to remove an object the index has no place for, a
+// registration of it in the array (that check walks the array, so only
+// such removals, from a handed-in array, pay for it).
 //
 // Main thread only.
 
@@ -29,6 +35,8 @@
 #include "runtime/Ref.hpp"
 
 namespace orvexfl {
+
+class FrameListenerArray;
 
 class OrvexFLListeners {
  public:
@@ -55,7 +63,8 @@ class OrvexFLListeners {
   // Takes out the empty places in one pass.
   void flush() const;
   // Indexes the array afresh when it is not the one indexed (replaced, or
-  // its length changed by an edit by name), or when `force`.
+  // edited by name: its length or its count of edits changed), or when
+  // `force`.
   void reindex(bool force = false) const;
   // The place of the registration numbered `seq` (binary search).
   size_t placeOf(int64_t seq) const;
@@ -71,6 +80,10 @@ class OrvexFLListeners {
   mutable int32_t empty_ = 0;  // empty places left by removals
   // The array the index is of (its length is seq_'s).
   mutable const rt::Array<FrameListener>* indexed_ = nullptr;
+  // That array when the list made it (it counts its edits), and the count
+  // the index was built at.
+  mutable const FrameListenerArray* counted_ = nullptr;
+  mutable uint64_t indexedEdits_ = 0;
 };
 
 }  // namespace orvexfl

@@ -323,6 +323,12 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
       {"var m = 300; m -= 44; m", "Float:256"},
       {"var b = 2.5; b *= 2; b", "Int:5"},
       {"var a = 250; var s = 0.0; for (i in 0...3) s = (s + a) % 7; s", "Int:1"},
+      // A whole Float plus an Int, "%" a positive Int: sums past 32 bits,
+      // negative ones, and past 2^52, where the Float sum rounds.
+      {"var n = -3000; var w = 5000000000; var big = 4503599627370495.0; var huge = 9007199254740993.0; "
+       "var h = 2147483647.0; var m = -3000000000.0; "
+       "[(n * 1.0 + 7) % 1000, (w + 1) % 7, (big + 1) % 1000, (huge + 3) % 1000, (h + 1) % 10, (m + 1) % 7].join(',')",
+       "String:-993,3,496,996,8,-3"},
   });
 }
 

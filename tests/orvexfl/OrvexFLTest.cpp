@@ -9,7 +9,9 @@
 
 #include "FrameTestSupport.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/FrameListener.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/Array.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
 #include "runtime/Reflect.hpp"
@@ -316,6 +318,59 @@ TEST_F(OrvexFLTest, StaticsAndListenersByName) {
   ASSERT_EQ(p->deltas.size(), 1u);
   rt::Reflect::callField(hub, "removeEnterFrame", {rt::Dynamic(rec)});
   EXPECT_EQ(names(), (std::vector<std::string>{"p"}));
+}
+
+// A script that edits the list by name without changing its length (an
+// element replaced, a pop and a push) leaves registrations the hub's index
+// must still find: the newcomer is removed by its own registration, the one
+// it replaced is no longer there to remove. The same holds for an array a
+// script handed in.
+TEST_F(OrvexFLTest, InPlaceEditsByNameKeepRemovalsExact) {
+  rt::Dynamic hub(rt::ClassInfo::byName("com.tamsinvoll.orvexfl.OrvexFL")->value());
+  struct EditCase {
+    const char* label;
+    bool handedIn;  // the script assigns its own array first
+    bool popPush;   // the last element popped and the newcomer pushed; else element 1 replaced
+  };
+  const EditCase cases[] = {
+      {"element replaced", false, false},
+      {"pop and push", false, true},
+      {"element replaced in a handed-in array", true, false},
+      {"pop and push in a handed-in array", true, true},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    OrvexFL::listeners = nullptr;
+    std::vector<Ref<Probe>> ps;
+    for (const char* n : {"a", "b", "c", "d", "e"}) ps.push_back(rt::make<Probe>(n, nullptr));
+    if (c.handedIn) rt::Reflect::setField(hub, "listeners", rt::Dynamic(rt::make<rt::Array<FrameListener>>()));
+    for (size_t i = 0; i < 3; ++i) OrvexFL::addEnterFrame(ps[i].get());
+    OrvexFL::removeEnterFrame(ps[4].get());  // indexes the list before the edit
+    auto* list = dynamic_cast<rt::ArrayBase*>(rt::Reflect::field(hub, "listeners").object());
+    ASSERT_NE(list, nullptr);
+    const Ref<Probe>& gone = c.popPush ? ps[2] : ps[1];
+    if (c.popPush) {
+      list->popDyn();
+      list->pushDyn(rt::Dynamic(ps[3].get()));
+    } else {
+      list->setDyn(1, rt::Dynamic(ps[3].get()));
+    }
+    const std::vector<std::string> edited =
+        c.popPush ? std::vector<std::string>{"a", "b", "d"} : std::vector<std::string>{"a", "d", "c"};
+    EXPECT_EQ(names(), edited);
+    OrvexFL::removeEnterFrame(ps[3].get());
+    const std::vector<std::string> left =
+        c.popPush ? std::vector<std::string>{"a", "b"} : std::vector<std::string>{"a", "c"};
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(ps[3]->refCount(), 1) << "let go on its removal";
+    OrvexFL::removeEnterFrame(gone.get());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(gone->refCount(), 1) << "held by the list after the edit";
+    OrvexFL::addEnterFrame(ps[4].get(), true);
+    OrvexFL::removeEnterFrame(ps[0].get());
+    const std::vector<std::string> last{"e", left[1]};
+    EXPECT_EQ(names(), last);
+  }
 }
 
 TEST_F(OrvexFLTest, TheHubRunsFirstInTheStageFrameAndLaterListenersReadFrameTime) {
