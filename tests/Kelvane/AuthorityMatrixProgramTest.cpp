@@ -4,14 +4,16 @@
 // naming Kit's player; for each host-only code a body of its own; for each
 // structure code one aimed at a crop bed 1,000 pixels away; for the object
 // codes bodies aimed at every player's object (another player's inventory
-// raised to 777 coal, renamed, its health and moves), at the warden (an NPC),
-// the notice board (a fixture players operate) and a tree beyond reach; a
-// tile batch 3,000 tiles away, a furnace placed 48,000 pixels away and a
-// blow without an attacker. A control run is the same session without the
-// attacks. The host's save of both (its structures, objects and cells of the
-// meadow, Wren's and Kit's inventory, health and position, the shared state)
-// is the same listing, and each refusal has its "Message Error" line naming
-// Rook and the code's event.
+// raised to 777 coal, renamed, its health and moves, an enemy's moves, its
+// removal), at the warden (an NPC), the notice board (a fixture players
+// operate) and a tree beyond reach; a tile batch 3,000 tiles away, a furnace
+// and a notice board placed 48,000 pixels away and a blow without an
+// attacker. A control run is the same session without the attacks, played
+// at the same time on its own port pair and data homes. The host's save of
+// both (its structures, objects and cells of the meadow, Wren's and Kit's
+// inventory, health and position, the shared state) is the same listing,
+// and each refusal has its "Message Error" line naming Rook and the code's
+// event.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +25,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kelvane/LoggedInPeer.hpp"
@@ -87,10 +91,10 @@ const std::vector<int> kOwnPlayer = {2,  3,  4,  5,  6,  7,  12, 16, 17, 18,  19
 const std::vector<int> kHostOnly = {0, 15, 26, 46, 56, 65, 108};
 const std::vector<int> kStructureCodes = {43, 44, 47, 48, 49, 50, 51, 52, 53, 54, 57, 58, 59, 60, 61, 62, 63};
 // One code of each object check (another player's object; its use; the
-// area's running; the rename) aimed at every object id the meadow's listing
-// lacks. (An enemy's or a dragon's event, 109-111 and 115, names no player:
-// on one it is invalid and dropped unexecuted, so it gives no line.)
-const std::vector<int> kAtPlayers = {68, 69, 70, 72, 90};
+// area's running; the rename; a removal) aimed at every object id the
+// meadow's listing lacks, and the enemy's and dragon's events (109-111, 115),
+// which hold for those kinds alone and are refused at a player all the same.
+const std::vector<int> kAtPlayers = {66, 68, 69, 70, 72, 90, 109, 110, 111, 115};
 
 // One thing the host's digest lists: its id, definition and place.
 struct Listed {
@@ -144,61 +148,143 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
   static constexpr int kDigestFrame = 3300, kHostFrames = 8700;
 
   // One session: the host Wren, Rook (raw) let in at its frame 1500, Kit
-  // joining and standing still; with `attack`, Rook's attacks once the
-  // host's digest at kDigestFrame is written. The listing of the host's
-  // save (Wren and Kit, the meadow, the shared state).
-  std::string session(bool attack, std::string* hostLog, HostDigest* digest) {
-    const int port = freePortPair();
-    EXPECT_GT(port, 0) << "no free port pair";
-    std::string hostInput;
-    for (int t = 2000; t <= 2900; t += 60) hostInput += answerYes(t);
-    const std::string hostDigest = (dir_ / "host.digest").string();
-    // Each run's own logs and digest.
-    std::filesystem::remove(hostDigest);
-    std::filesystem::remove(dir_ / "program.log");
-    std::filesystem::remove(dir_ / "joiner.log");
-    Started* hosting = startHost(attack ? "matrix_host" : "matrix_control_host", hostInput, kHostFrames, port,
-                                 {"--digest-at", std::to_string(kDigestFrame), "--digest-file", hostDigest});
-    if (!hosting) return "";
-    Started& host = *hosting;
-    LoggedInPeer rook(port);
-    if (!rook.logIn("Rook", std::chrono::seconds(150))) {
-      ADD_FAILURE() << "the raw peer logs in\n" << tail(log());
-      return "";
+  // joining and standing still; the attack session's Rook attacks once the
+  // host's digest at kDigestFrame is written. Each session has its own port
+  // pair, data homes, logs and digest file in the test's folder.
+  struct Session {
+    bool attack = false;
+    std::string name;                // the programs' names start with it
+    std::filesystem::path home, joinerHome;
+    std::string hostLog, joinerLog;  // in the test's folder
+    std::filesystem::path digestFile;
+    int port = -1;
+    Started* host = nullptr;
+    Started* kit = nullptr;
+    std::unique_ptr<LoggedInPeer> rook;
+    int meadow = -1;
+    HostDigest digest;
+  };
+
+  Session made(bool attack) {
+    Session s;
+    s.attack = attack;
+    s.name = attack ? "matrix" : "matrix_control";
+    // The attack session's host keeps the fixture's home (and "program.log").
+    s.home = attack ? home_ : dir_ / "control_home";
+    s.joinerHome = dir_ / (s.name + "_joiner_home");
+    s.hostLog = attack ? "program.log" : "control.log";
+    s.joinerLog = s.name + "_joiner.log";
+    s.digestFile = dir_ / (s.name + ".digest");
+    return s;
+  }
+
+  // Starts the session's host (hosting a new game, the first newcomer let
+  // in at its frame 1500 once asked, each later one answered): false, with
+  // a failure, when it does not listen on its own port pair.
+  bool startHosting(Session& s) {
+    s.port = freePortPair();
+    if (s.port <= 0) {
+      ADD_FAILURE() << "no free port pair";
+      return false;
     }
-    const int meadow = rook.areaNumber("meadow");
-    EXPECT_GE(meadow, 0);
-    Started& kit = start(attack ? "matrix_kit" : "matrix_control_kit", dir_ / "joiner_home",
-                         joinAs("Kit") + lookConfirmed(1400), 9000, dir_ / "joiner.log", 30, port);
-    // The host's digest once Kit is in: what the attacks aim at.
-    const auto digestLimit = Clock::now() + std::chrono::minutes(4);
-    while (Clock::now() < digestLimit && running(host) &&
-           log().find("Digest at frame " + std::to_string(kDigestFrame)) == std::string::npos)
-      rook.drain(std::chrono::milliseconds(200));
+    std::string input = kHostTheNewGameByKeys + onceLogSays(1490, s.hostLog, " asks to come in") +
+                        press(1500, "Left") + press(1510, "Return");
+    for (int t = 2000; t <= 2900; t += 60) input += answerYes(t);
+    s.host = &start(s.name + "_host", s.home, input, kHostFrames, dir_ / s.hostLog, 30, s.port,
+                    {"--digest-at", std::to_string(kDigestFrame), "--digest-file", s.digestFile.string()});
+    if (s.host->pid <= 0 || !waitForHosting(*s.host, s.port, std::chrono::minutes(2) * kSlowdown)) {
+      ADD_FAILURE() << s.name << ": the host never listened on " << s.port;
+      return false;
+    }
+    EXPECT_FALSE(reachableBeyondLoopbackOne(s.port)) << "the host on " << s.port << " listens beyond 127.0.0.1";
+    return true;
+  }
+
+  // Kit joins once Rook is in; the meadow's number as Rook's world said.
+  void startKit(Session& s) {
+    s.meadow = s.rook->areaNumber("meadow");
+    EXPECT_GE(s.meadow, 0) << s.name;
+    s.kit = &start(s.name + "_kit", s.joinerHome, joinAs("Kit") + lookConfirmed(1400), 9000, dir_ / s.joinerLog, 30,
+                   s.port);
+  }
+
+  bool digestWritten(const Session& s) const {
+    return logOf(s.hostLog.c_str()).find("Digest at frame " + std::to_string(kDigestFrame)) != std::string::npos;
+  }
+
+  // The host's digest once Kit is in: what the attacks aim at.
+  void readDigest(Session& s) {
     // The listing is in the file before the line is logged.
-    std::ifstream in(hostDigest);
+    std::ifstream in(s.digestFile);
     const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(listing.find("player Kit "), std::string::npos) << "Kit is in by the digest\n" << tail(log());
-    *digest = parse(listing);
-    if (attack) attacks(rook, meadow, *digest);
-    EXPECT_TRUE(rook.open()) << "the refusals are paced below what ends a peer";
-    const auto endLimit = Clock::now() + std::chrono::minutes(5);
-    while (Clock::now() < endLimit && running(host)) rook.drain(std::chrono::milliseconds(200));
-    EXPECT_EQ(finish(host, std::chrono::seconds(30)), 0);
-    finish(kit, std::chrono::seconds(0));
-    *hostLog = log();
-    const std::string joined = logOf("joiner.log");
-    EXPECT_EQ(joined.find("GAME OVER"), std::string::npos) << tail(joined);
+    EXPECT_NE(listing.find("player Kit "), std::string::npos)
+        << s.name << ": Kit is in by the digest\n" << tail(logOf(s.hostLog.c_str()));
+    s.digest = parse(listing);
+  }
+
+  // The listing of the session's save (Wren and Kit, the meadow, the
+  // shared state), once its programs have ended.
+  std::string listing(Session& s) {
+    const std::string joined = logOf(s.joinerLog.c_str());
+    EXPECT_EQ(joined.find("GAME OVER"), std::string::npos) << s.name << "\n" << tail(joined);
+    const std::filesystem::path fixtureHome = home_;
+    home_ = s.home;
     testsupport::SavedGame game = readLastSave();
+    home_ = fixtureHome;
     if (!game.area || !game.player) return "";
     auto areas = rt::make<mining::world::Areas>();
     areas->set(game.area->id, game.area);
     std::vector<mining::StateDigest::NamedPlayer> players = {{rt::String("Wren"), game.player}};
     if (auto k = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>()) players.push_back({rt::String("Kit"), k});
-    EXPECT_EQ(players.size(), 2u) << "Kit's record is in the host's save";
-    EXPECT_TRUE(game.remotePlayers->exists(rt::String("Rook")));
+    EXPECT_EQ(players.size(), 2u) << s.name << ": Kit's record is in the host's save";
+    EXPECT_TRUE(game.remotePlayers->exists(rt::String("Rook"))) << s.name;
     return mining::StateDigest::settledPart(
         mining::StateDigest::list(areas, players, rt::as<mining::State>(game.player->state)));
+  }
+
+  // Both sessions at once: started one after the other (each host listens
+  // before the next port pair is chosen), both Rooks logged in together,
+  // the attacks sent while the control session plays on (its Rook read
+  // meanwhile, as the attacker's is), both run to their end. The listing
+  // of each save, or empty ones after a failure.
+  std::pair<std::string, std::string> bothSessions(Session& control, Session& attacked) {
+    if (!startHosting(control) || !startHosting(attacked)) return {};
+    // Each peer connects as its login starts (a login has a deadline).
+    control.rook = std::make_unique<LoggedInPeer>(control.port);
+    attacked.rook = std::make_unique<LoggedInPeer>(attacked.port);
+    bool controlIn = false;
+    std::thread other([&] { controlIn = control.rook->logIn("Rook", std::chrono::seconds(150)); });
+    const bool attackIn = attacked.rook->logIn("Rook", std::chrono::seconds(150));
+    other.join();
+    if (!controlIn || !attackIn) {
+      ADD_FAILURE() << "the raw peer logs in to both hosts\n" << tail(logOf("control.log")) << "\n" << tail(log());
+      return {};
+    }
+    startKit(control);
+    startKit(attacked);
+    const auto both = [&](std::chrono::milliseconds each) {
+      control.rook->drain(each);
+      attacked.rook->drain(each);
+    };
+    const auto digestLimit = Clock::now() + std::chrono::minutes(4) * kSlowdown;
+    while (Clock::now() < digestLimit && running(*control.host) && running(*attacked.host) &&
+           !(digestWritten(control) && digestWritten(attacked)))
+      both(std::chrono::milliseconds(100));
+    readDigest(control);
+    readDigest(attacked);
+    attacks(*attacked.rook, attacked.meadow, attacked.digest,
+            [&] { control.rook->drain(std::chrono::milliseconds(50)); });
+    EXPECT_TRUE(attacked.rook->open()) << "the refusals are paced below what ends a peer";
+    const auto endLimit = Clock::now() + std::chrono::minutes(5) * kSlowdown;
+    while (Clock::now() < endLimit && (running(*control.host) || running(*attacked.host)))
+      both(std::chrono::milliseconds(100));
+    EXPECT_EQ(finish(*control.host, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(finish(*attacked.host, std::chrono::seconds(30)), 0);
+    finish(*control.kit, std::chrono::seconds(0));
+    finish(*attacked.kit, std::chrono::seconds(0));
+    const std::string a = listing(control);
+    const std::string b = listing(attacked);
+    return {a, b};
   }
 
   // The line the host logs for the first refusal of `code` from Rook.
@@ -209,15 +295,21 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
   // Sends the attacks in groups of at most 30 refusals: after each the
   // host's log shows the group's last refusal (the host has read it) and
   // 12 s pass, so no 10 s gather more failures than end a peer (64).
-  void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d) {
+  // `meanwhile` runs between the waits' reads (the other session's peer).
+  void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d, const std::function<void()>& meanwhile) {
     int failures = 0, last = -1;
     const auto flush = [&] {
-      const auto limit = Clock::now() + std::chrono::seconds(90);
-      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos)
-        rook.drain(std::chrono::milliseconds(200));
+      const auto limit = Clock::now() + std::chrono::seconds(90) * kSlowdown;
+      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos) {
+        rook.drain(std::chrono::milliseconds(150));
+        meanwhile();
+      }
       // A whole pause (a drain ends at the first quiet moment).
       const auto until = Clock::now() + std::chrono::seconds(12);
-      while (Clock::now() < until) rook.drain(std::chrono::milliseconds(200));
+      while (Clock::now() < until) {
+        rook.drain(std::chrono::milliseconds(150));
+        meanwhile();
+      }
       failures = 0;
     };
     auto send = [&](int code, const Frame& body, int fails = 1) {
@@ -247,6 +339,10 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     // A structure placed 48,000 pixels away.
     Frame record = cat({u16(meadow), str("furnace"), i32(d.rookX + 48000), i32(d.rookY), u16(0)});
     send(45, record);
+    // A notice board placed as far (its record: the definition, the place,
+    // the payload of its health, and no id yet).
+    send(64, cat({u16(meadow), str("notice_board"), i32(d.rookX + 48000), i32(d.rookY), u16(5), u16(30),
+                  u24(0xFFFFFF)}));
     // A tile batch 3,000 tiles away.
     send(25, cat({u16(meadow), u16(0xFFFF), {1}, u16(d.rookX / 16 + 3000), u16(1), {0}, {0}}));
     // Removals: the warden, the notice board, a tree beyond reach.
@@ -289,17 +385,15 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
 };
 
 TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayerLeavesTheHostsWorldAsItWas) {
-  // Two whole sessions of three games each, paced by the host's clock and bounded in wall time: ten minutes in a
-  // plain build, past its bounds under the sanitizers. The checks it makes are the host's own code paths, which the
-  // sanitizers already cover through the unit tests of the authority checks.
+  // Two sessions of three games each at once, paced by the hosts' clocks and bounded in wall time: five minutes
+  // in a plain build, past its bounds under the sanitizers. The checks it makes are the host's own code paths,
+  // which the sanitizers already cover through the unit tests of the authority checks.
   if (kSanitized) GTEST_SKIP() << "two whole sessions: run in the plain builds";
-  std::string controlLog, attackLog;
-  HostDigest controlDigest, attackDigest;
-  const std::string control = session(false, &controlLog, &controlDigest);
-  ASSERT_FALSE(control.empty());
-  ASSERT_FALSE(HasFailure()) << tail(controlLog, 6000);
-  const std::string attacked = session(true, &attackLog, &attackDigest);
-  ASSERT_FALSE(attacked.empty());
+  Session controlRun = made(false), attackRun = made(true);
+  const auto [control, attacked] = bothSessions(controlRun, attackRun);
+  const std::string controlLog = logOf("control.log"), attackLog = log();
+  ASSERT_FALSE(control.empty()) << tail(controlLog, 6000);
+  ASSERT_FALSE(attacked.empty()) << tail(attackLog, 6000);
   // Line by line, so a difference shows where it is.
   std::istringstream a(control), b(attacked);
   std::string la, lb;
@@ -324,7 +418,9 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
       "TileBatchEvent from Rook: code 25, the cell",
       "RequestStructure from Rook: code 45, the place is out of reach",
       "RemoveObject from Rook: code 66, an NPC is not removed by a player",
-      "OItemEvent from Rook: code 67, 777 coal is more than the receiver can carry",
+      "OItemEvent from Rook: code 67, a gift of 777 coal that did not leave the sender's inventory",
+      "RequestObject from Rook: code 64, the place is out of reach",
+      "SetEnemyPos from Rook: code 110, another player's object",
       "OItemRename from Rook: code 68, a rename of another player's items",
       "DamagePlayerEvent from Rook: a blow without an attacker",
       "RemoveStructure from Rook: code 47, the structure is out of reach",

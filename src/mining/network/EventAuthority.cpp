@@ -190,6 +190,13 @@ int32_t heldOf(const rt::Ref<item::Inventory>& inventory, const rt::Ref<item::It
   return 0;
 }
 
+// Whether `n` is 10, 100, 1000, ...
+bool tenfold(int64_t n) {
+  if (n < 10) return false;
+  while (n % 10 == 0) n /= 10;
+  return n == 1;
+}
+
 enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2 };
 
 // A world object event may not move, hurt or remove another game's player
@@ -668,8 +675,15 @@ void EventAuthority::giveBack() {
                                  rt::Ref<world::Object>(g.receiver), g.item,
                                  std::min<int32_t>(heldOf(theirs, g.item, g.value, g.name), event::OItemEvent::MAX_COUNT),
                                  g.value, g.name, rt::String())));
-      RT_TRACE(rt::Dynamic(rt::String("Gift: " + std::to_string(total - held) + " " + g.item->id.std() +
-                                      " given back to " + g.user.std() + " (the receiver could not take them)")));
+      // One line per giver, then one at each tenfold count: a giver may
+      // send a gift that cannot be taken as often as it likes.
+      const int64_t n = ++givenBack()[g.user.std()];
+      if (n == 1)
+        RT_TRACE(rt::Dynamic(rt::String("Gift: " + std::to_string(total - held) + " " + g.item->id.std() +
+                                        " given back to " + g.user.std() + " (the receiver could not take them)")));
+      else if (tenfold(n))
+        RT_TRACE(rt::Dynamic(rt::String("Gift: " + std::to_string(n) + " gifts given back to " + g.user.std() +
+                                        " (folded)")));
     } catch (...) {
       orvex::common::Utils::printExceptionTrace(rt::Dynamic(rt::String("Gift: giving back to " + g.user.std() + " failed")));
     }
@@ -688,6 +702,11 @@ void EventAuthority::checkRename(event::NetworkEvent& e, const rt::String& from)
 
 std::map<EventAuthority::PaidKey, std::vector<EventAuthority::Paid>>& EventAuthority::paid() {
   static std::map<PaidKey, std::vector<Paid>> m;
+  return m;
+}
+
+std::map<std::string, int64_t>& EventAuthority::givenBack() {
+  static std::map<std::string, int64_t> m;
   return m;
 }
 
@@ -738,6 +757,7 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
 void EventAuthority::reset() {
   paid().clear();
   pending().clear();
+  givenBack().clear();
   rates().clear();
 }
 
@@ -745,6 +765,7 @@ void EventAuthority::forget(const rt::String& user) {
   const std::string name = user.std();
   for (auto it = paid().begin(); it != paid().end();)
     it = std::get<0>(it->first) == name ? paid().erase(it) : std::next(it);
+  givenBack().erase(name);
   for (auto it = rates().begin(); it != rates().end();)
     it = it->first.first == name ? rates().erase(it) : std::next(it);
 }

@@ -213,6 +213,8 @@ class EventAuthority {
     int32_t count;
   };
   static std::vector<GiveBack>& pending();
+  // Gifts given back per giver (for folding their lines).
+  static std::map<std::string, int64_t>& givenBack();
   struct Window {
     double start = 0;
     int32_t count = 0;

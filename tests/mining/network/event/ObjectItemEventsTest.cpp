@@ -11,6 +11,7 @@
 
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/network/PeerErrors.hpp"
 #include "mining/network/WatchObject.hpp"
 #include "mining/network/WatchPlayer.hpp"
 #include "mining/network/event/OHealthEvent.hpp"
@@ -226,10 +227,17 @@ TEST_F(ObjectItemEventsTest, AGiftToThisGamesPlayerFromAListedPlayerShowsOneNoti
     Bytes body = cat({idBytes(c.to == me ? kMe : kBob), str(c.kind->id.std()), {static_cast<uint8_t>(c.count), 0, 0, 0},
                       c.name ? str(c.name) : Bytes{0xFF, 0xFF}, {c.giver}});
     // As this game receives it from its host, which let the gift through.
+    fueltest::lines().clear();
+    mining::network::PeerErrors::reset();
     ASSERT_TRUE(deliverBodyFromHost(67, body));
-    EXPECT_FALSE(messageError());
-    // Another game never takes from this game's own player.
-    const int32_t want = c.to == me && c.count < c.before ? c.before : c.count;
+    // Another game never takes from this game's own player: refused with
+    // the host's kind of line.
+    const bool taking = c.to == me && c.count < c.before;
+    EXPECT_EQ(messageError(), taking);
+    if (taking) {
+      EXPECT_TRUE(logged("Message Error: OItemEvent from host: code 67, another game may not take ore"));
+    }
+    const int32_t want = taking ? c.before : c.count;
     EXPECT_EQ(held(c.to, c.kind, 0, c.name), want) << "the count stands whoever gave it";
     EXPECT_EQ(notices.texts, c.shown);
     if (!c.shown.empty()) {

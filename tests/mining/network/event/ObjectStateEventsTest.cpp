@@ -198,13 +198,14 @@ TEST_F(ObjectStateEventsTest, AnIdOfNothingOrOfTheWrongKindLeavesThemInvalid) {
     }
   }
   // A player leaves only through the session's disconnection: a removal
-  // naming one (the host's own, here) removes nothing.
+  // naming one (the host's own, here) removes nothing, and the host says
+  // whose removal it refused.
   field->addObject(me);
   me->__loadId(0x20);
   EXPECT_FALSE(deliverBody(66, idBytes(0x20)));
   EXPECT_EQ(me->__id, 0x20);
   EXPECT_TRUE(inField(me));
-  EXPECT_FALSE(logged("Message Error")) << "not an error: dropped";
+  EXPECT_TRUE(logged("Message Error: RemoveObject from bob: code 66, another player's object"));
 }
 
 TEST_F(ObjectStateEventsTest, EachTakesItsChannelAndTheHostPassesThemOnToTheOthers) {
