@@ -310,15 +310,13 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     if (auto p = rt::as<mining::ui::PlayerGUI>(hud)) check.check("HUD", p->bars);
     for (const std::string& f : check.findings) findings.push_back(lang.std() + " " + f);
   }
-  // Two panes lie over their window's other parts by the window's own
-  // rule: each is drawn above everything while a row has the focus, to
-  // describe that row. The inventory's details pane stands over the side
-  // column's hotkey panel (which shows whole while no row is highlighted,
-  // and the HUD's hotkey bar shows the same items); the player equipment's
-  // pane is laid over the slot list away from the focused row, so that the
-  // character panel stays readable.
+  // A pane may lie over its window's other parts by the window's own rule:
+  // it is drawn above everything while a row has the focus, to describe
+  // that row. The player equipment's pane is laid over the slot list away
+  // from the focused row, so that the character panel stays readable. (The
+  // inventory's pane covers the upper hotkey row whole, which the check
+  // accepts as a part on another.)
   const std::vector<std::string> overlays{
-      "inventory: ItemDetails over Hotkey by 16 x 17",
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
   };
   // What the HUD at the full screen still shows past its edges and plates
