@@ -2,7 +2,8 @@
 // the running game's stage, shows its windows in each language the core
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
-// homestead's station, farm and pen windows, the camp bench's crafting
+// homestead's station, farm and pen windows, the camp brazier's fuel
+// window, the camp bench's crafting
 // window, the pedlar's shop, a transfer to a chest, the drop count prompt
 // and the drop question, a choice, a text input, the new-item banner, the
 // multiplayer dialog with its check box, the title screen, the new game's
@@ -52,6 +53,8 @@
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/support/LayoutCheck.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/FuelableObject.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -264,6 +267,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     opened(check, "station", [&] { operate("power_plant"); });
     opened(check, "farm", [&] { operate("farmstead"); });
     opened(check, "pen", [&] { operate("marsh_pen"); });
+    // The camp brazier's fuel window, its rows with their fuels' icons.
+    opened(check, "fuel", [&] {
+      for (const char* id : {"coal", "peat"}) player->addItems(mining::item::ItemInfo::_get(rt::String(id)), 3);
+      rt::Ref<mining::item::ItemInfo> brazier = mining::item::ItemInfo::_get(rt::String("camp_brazier"));
+      ASSERT_TRUE(brazier);
+      auto o = rt::create<mining::world::FuelableObject>(
+          rt::make<mining::world::ItemObjectInfo>(brazier, rt::String(), rt::String()), 32, 48);
+      o->health = 40;
+      o->doOperate(player);
+    });
     // The camp bench's crafting window, the pedlar's shop and a transfer
     // between the miner's pack and a chest.
     opened(check, "crafting", [&] { use("camp_bench", "craft"); });
