@@ -52,8 +52,10 @@ constexpr double kColumnWidth = 114;
 // which puts its top at y 15, so its 16-pixel title tab (standing on the
 // top edge, one pixel over it) begins at the screen's top.
 constexpr double kVerticalPlacement = 0.375;
-// The details pane's top: just under the character bars' panel.
-constexpr double kPaneTop = 47;
+// The details pane's top: under the character bars' panel, level with the
+// hotkey panel's title tab, so that a pane of a few lines covers the upper
+// hotkey row with its icons whole rather than leaving their feet below it.
+constexpr double kPaneTop = 49;
 // The hotkey panel: two rows of four buttons. A button's item icon hangs
 // 3 pixels below its 16-pixel key cap, so the rows stand 20 apart (16 let
 // the upper row's icons cover the lower row's caps).

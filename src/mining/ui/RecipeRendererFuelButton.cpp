@@ -1,7 +1,12 @@
 #include "mining/ui/RecipeRendererFuelButton.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "mining/ui/RecipeRenderer.hpp"
 #include "orvex/common/Lang.hpp"
+#include "platform/display/Sprite.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui::_RecipeRenderer {
 
@@ -22,8 +27,20 @@ void FuelButton::updateEnabled() {
 rt::Dynamic FuelButton::createIcon() {
   rt::Ref<npc::Requirement> first = recipe && recipe->requires_ ? recipe->requires_->get(0) : nullptr;
   if (first) {
-    rt::Dynamic icon = first->createIcon();
-    if (!icon.isNull()) return icon;
+    // A fuel row is one line high: the ingredient's icon is drawn at half
+    // size in the middle of a tile-wide slot and of the line (a whole tile
+    // reached into the next row), so the label keeps its place after it.
+    if (auto icon = first->createIcon().as<platform::display::DisplayObject>()) {
+      const double scale = RecipeRenderer::INGREDIENT_ICON_SCALE;
+      const double lh = RecipeRenderer::lineHeight();
+      icon->set_scaleX(scale);
+      icon->set_scaleY(scale);
+      icon->set_x(std::floor(tiles::Tile::SIZE * (1 - scale) * 0.5));
+      icon->set_y(std::max(0.0, std::floor((lh - tiles::Tile::SIZE * scale) * 0.5)));
+      auto slot = rt::make<platform::display::Sprite>();
+      slot->addChild(icon);
+      return rt::Dynamic(slot);
+    }
   }
   return rt::Dynamic(rt::make<platform::display::Sprite>());
 }

@@ -225,13 +225,21 @@ rt::Ref<controls::ClickableColumns> TransferInventory::createClickables() {
 
 // ---- the centre column ----
 
+namespace {
+// How far a list's scroll bar reaches past the list's width.
+constexpr double kScrollbarReach = 2;
+}  // namespace
+
 void TransferInventory::addCenterColumn() {
   auto* factory = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get());
   const double leftX = 4;
   // Dark like every other text on the light panel it stands on.
   auto label = rt::make<orvexfl::TextSprite>(Lang::getText("common", "move_all"),
                                              rt::make<orvex::text::WrapCharacterPlacer>(centerCol), 0, 0.5, nullptr);
-  label->set_x(leftX + listW_ + 4);
+  // Two pixels further right than the list's width says: the left list's
+  // scroll bar, shown once it scrolls, reaches that far past it, and the
+  // column's panel starts after it.
+  label->set_x(leftX + listW_ + 4 + kScrollbarReach);
   label->set_y(4);
   label->draw();
   const double h = label->get_height();

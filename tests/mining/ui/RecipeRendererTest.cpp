@@ -19,6 +19,7 @@
 #include "orvex/common/Lang.hpp"
 #include "runtime/WeakRef.hpp"
 #include "tiles/Tile.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
 
 namespace {
 
@@ -176,6 +177,15 @@ TEST_F(RecipeRendererTest, FuelAndNoneRowsShowTheirLabels) {
             lang("common", "add_coal_power"));
   EXPECT_EQ(fuel->getCount().std(), "25");
   EXPECT_TRUE(fuel->createIcon().as<platform::display::DisplayObject>());
+  // The ingredient's icon stays within the one-line row (half size).
+  {
+    auto slot = fuel->createIcon().as<platform::display::DisplayObjectContainer>();
+    ASSERT_TRUE(slot && slot->get_numChildren() == 1);
+    auto icon = slot->getChildAt(0);
+    EXPECT_EQ(icon->get_scaleY(), RecipeRenderer::INGREDIENT_ICON_SCALE);
+    EXPECT_GE(icon->get_y(), 0);
+    EXPECT_LE(icon->get_y() + tiles::Tile::SIZE * icon->get_scaleY(), RecipeRenderer::lineHeight());
+  }
   EXPECT_EQ(fuel->text->get_alpha(), 0.5);  // no coal held: the handler is not even asked
   EXPECT_TRUE(handler->calls.empty());
   player->inventory->addItems(coal, 1, 0, rt::String());

@@ -2,7 +2,8 @@
 // the running game's stage, shows its windows in each language the core
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
-// homestead's station, farm and pen windows, the camp bench's crafting
+// homestead's station, farm and pen windows, the camp brazier's fuel
+// window, the camp bench's crafting
 // window, the pedlar's shop, a transfer to a chest, the drop count prompt
 // and the drop question, a choice, a text input, the new-item banner, the
 // multiplayer dialog with its check box, the title screen, the new game's
@@ -52,6 +53,8 @@
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/support/LayoutCheck.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/FuelableObject.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "orvex/common/Lang.hpp"
@@ -264,6 +267,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     opened(check, "station", [&] { operate("power_plant"); });
     opened(check, "farm", [&] { operate("farmstead"); });
     opened(check, "pen", [&] { operate("marsh_pen"); });
+    // The camp brazier's fuel window, its rows with their fuels' icons.
+    opened(check, "fuel", [&] {
+      for (const char* id : {"coal", "peat"}) player->addItems(mining::item::ItemInfo::_get(rt::String(id)), 3);
+      rt::Ref<mining::item::ItemInfo> brazier = mining::item::ItemInfo::_get(rt::String("camp_brazier"));
+      ASSERT_TRUE(brazier);
+      auto o = rt::create<mining::world::FuelableObject>(
+          rt::make<mining::world::ItemObjectInfo>(brazier, rt::String(), rt::String()), 32, 48);
+      o->health = 40;
+      o->doOperate(player);
+    });
     // The camp bench's crafting window, the pedlar's shop and a transfer
     // between the miner's pack and a chest.
     opened(check, "crafting", [&] { use("camp_bench", "craft"); });
@@ -310,15 +323,13 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     if (auto p = rt::as<mining::ui::PlayerGUI>(hud)) check.check("HUD", p->bars);
     for (const std::string& f : check.findings) findings.push_back(lang.std() + " " + f);
   }
-  // Two panes lie over their window's other parts by the window's own
-  // rule: each is drawn above everything while a row has the focus, to
-  // describe that row. The inventory's details pane stands over the side
-  // column's hotkey panel (which shows whole while no row is highlighted,
-  // and the HUD's hotkey bar shows the same items); the player equipment's
-  // pane is laid over the slot list away from the focused row, so that the
-  // character panel stays readable.
+  // A pane may lie over its window's other parts by the window's own rule:
+  // it is drawn above everything while a row has the focus, to describe
+  // that row. The player equipment's pane is laid over the slot list away
+  // from the focused row, so that the character panel stays readable. (The
+  // inventory's pane covers the upper hotkey row whole, which the check
+  // accepts as a part on another.)
   const std::vector<std::string> overlays{
-      "inventory: ItemDetails over Hotkey by 16 x 17",
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
   };
   // What the HUD at the full screen still shows past its edges and plates
