@@ -14,8 +14,9 @@ InitSprite* hooked(const rt::Ref<rt::Event>& e) {
 }
 
 // The two hooks are one function each, shared by every sprite: they run the
-// override of the sprite the event is being delivered to. A sprite of many
-// (every object of an area has several) then costs no binding of its own.
+// override of the sprite the event is being delivered to (its current
+// target). A sprite of many (every object of an area has several) then costs
+// no binding of its own.
 const rt::Ref<rt::Function>& initHook() {
   static const rt::Ref<rt::Function> fn = rt::nativeFunction(
       [](rt::Args a) -> rt::Dynamic {

@@ -5,9 +5,7 @@
 //
 // The constructor registers the sprite's own "addedToStage" -> init and
 // "removedFromStage" -> destroy listeners (not capturing, priority 0); they
-// call the overrides of the actual class of the event's current target. The
-// two listener functions are shared by all sprites, so a sprite allocates no
-// binding of its own for them. The platform tells each object of
+// call the overrides of the actual class. The platform tells each object of
 // a subtree when the subtree joins or leaves the stage, so init runs whenever
 // the sprite becomes part of the stage (directly or through an ancestor) and
 // destroy whenever it stops being part of it. A sprite added to the stage
