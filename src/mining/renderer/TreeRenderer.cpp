@@ -1,5 +1,7 @@
 #include "mining/renderer/TreeRenderer.hpp"
 
+#include <algorithm>
+
 #include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/CollectLoot.hpp"
@@ -51,7 +53,9 @@ TreeRenderer::TreeRenderer(const rt::Ref<world::Tree>& t) : TileAnimationRendere
   tree_ = t;
   if (info) {
     refreshNames();
-    setAnimation(hitName_);
+    // The hit animation is built when the tree is first hit, not here: most
+    // trees of an area are never hit while it is shown.
+    hitDeferred_ = !hitName_.isNull();
     if (idleRegistered_) setAnimation(idleName_);
     setAnimation(growName_);
     updateAnim();
@@ -102,6 +106,28 @@ void TreeRenderer::destroy(const rt::Ref<rt::Event>& event) {
 }
 
 void TreeRenderer::setAnimation(const rt::String& name, double, double) {
+  if (!hitDeferred_ || name != hitName_ || name == animation) {
+    TileAnimationRenderer::setAnimation(name, -0.5, -1);
+    return;
+  }
+  hitDeferred_ = false;
+  if (startAnimIndex != 0 || !anim_cache || anim_cache->exists(name)) {
+    TileAnimationRenderer::setAnimation(name, -0.5, -1);
+    return;
+  }
+  // Built late, the hit animation takes the place it has when built with the
+  // others: above the grow and idle animations (each of which was added
+  // below the one built before it), under the health bar.
+  int32_t above = 0;
+  for (const rt::String& key : anim_cache->keys()) {
+    rt::Ref<lerps::LerpSpriteFL> c = anim_cache->get(key);
+    if (c && c->parentRaw() == this) above = std::max(above, getChildIndex(c) + 1);
+  }
+  startAnimIndex = above;
+  struct PutBack {
+    int32_t& index;
+    ~PutBack() { index = 0; }
+  } putBack{startAnimIndex};
   TileAnimationRenderer::setAnimation(name, -0.5, -1);
 }
 
@@ -167,6 +193,7 @@ bool TreeRenderer::setHit(bool on) {
     if (!target) return false;
   }
   if (target.get() == info.get()) return false;
+  hitDeferred_ = false;
   refreshNames();
   clear(hitName_);
   clear(growName_);

@@ -85,6 +85,9 @@ class TreeRenderer : public tiles::render::TileAnimationRenderer {
   bool namesRegistry_ = false;
   rt::String hitName_, growName_, idleName_;
   bool idleRegistered_ = false;
+  // The hit animation of the tree's own definition is not built yet: it is
+  // built, in its place among the animations, when first shown.
+  bool hitDeferred_ = false;
 };
 
 }  // namespace mining::renderer

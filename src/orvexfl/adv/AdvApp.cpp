@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -146,6 +148,54 @@ std::string anchorOf(const std::string& root, const std::vector<std::string_view
   return root;
 }
 
+// What the resource checks learned of the file system, kept from one check
+// to the next while the mods stay as loaded: the folders found to be no
+// link, the real form of folders, the real form of the data directory. A
+// load of the mods (a new `ModHandler::modInfo`), another working folder or
+// another data directory drops it all, so the checks after a change to the
+// mods see the folders as they are then. A file's own name is asked of the
+// file system by every check. Bounded: past kMaxFolders entries it starts
+// over.
+struct FolderFacts {
+  static constexpr size_t kMaxFolders = 4096;
+  rt::WeakRef<rt::StringMap<rt::Ref<ModInfo>>> mods;
+  bool learned = false;
+  std::string cwd;
+  std::unordered_set<std::string> plainFolders;
+  std::unordered_map<std::string, std::optional<std::filesystem::path>> realFolders;
+  std::string dataDir;
+  std::optional<std::filesystem::path> dataReal;
+  bool dataKnown = false;
+
+  void forget() {
+    plainFolders.clear();
+    realFolders.clear();
+    dataKnown = false;
+    dataReal.reset();
+  }
+};
+
+// The facts, first dropped when the mods, the working folder (`cwd`, empty
+// when unknown: nothing is kept then) or their number say so.
+FolderFacts& folderFacts(const std::string& cwd) {
+  static FolderFacts facts;
+  const rt::Ref<rt::StringMap<rt::Ref<ModInfo>>> seen = facts.mods.lock();
+  if (!facts.learned || seen.get() != ModHandler::modInfo.get() || facts.cwd != cwd || cwd.empty() ||
+      facts.plainFolders.size() + facts.realFolders.size() > FolderFacts::kMaxFolders) {
+    facts.forget();
+    facts.mods = ModHandler::modInfo;
+    facts.cwd = cwd;
+    facts.learned = true;
+  }
+  return facts;
+}
+
+std::string workingFolder() {
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  return ec ? std::string() : cwd;
+}
+
 // Paths with their symbolic links resolved (relative ones against the
 // working folder), each resolved once for as long as the resolver lives: a
 // check of one path against several folders walks the file system for each
@@ -176,11 +226,21 @@ class Resolved {
   // Spellings found to be no link during this check (asked once each: the
   // path is held against its anchor and then against a game folder).
   bool knownPlain(const std::string& p) const {
-    return std::find(plain_.begin(), plain_.end(), p) != plain_.end();
+    return std::find(plain_.begin(), plain_.end(), p) != plain_.end() || facts().plainFolders.count(p) > 0;
   }
-  void notePlain(const std::string& p) { plain_.push_back(p); }
+  // `folder`: the name is a folder, which later checks may take as known
+  // (see FolderFacts).
+  void notePlain(const std::string& p, bool folder) {
+    plain_.push_back(p);
+    if (folder) facts().plainFolders.insert(p);
+  }
 
  private:
+  FolderFacts& facts() const {
+    if (!facts_) facts_ = &folderFacts(workingFolder());
+    return *facts_;
+  }
+  mutable FolderFacts* facts_ = nullptr;
   std::vector<std::string> plain_;
   std::deque<std::pair<std::string, std::optional<std::filesystem::path>>> known_;
 };
@@ -239,7 +299,7 @@ std::optional<bool> insideByNames(const std::string& path, std::string_view fold
       return true;
     }
     if (S_ISLNK(st.st_mode)) return std::nullopt;
-    resolved.notePlain(prefix);
+    resolved.notePlain(prefix, S_ISDIR(st.st_mode));
     prefix.push_back('/');
     at = j + 1;
   }
@@ -446,15 +506,51 @@ namespace {
 // keep sealed, the saves) and the key that seals them lie directly in a
 // folder of the data directory: no resource path reaches them, however it
 // is spelt (links followed). The folders below it (downloaded mods) stay.
+//
+// The data directory and the folder of the path are resolved once while the
+// mods stay as loaded (FolderFacts); the file's own name is asked every time
+// (one lstat), and resolved in full when it is a link.
 bool userStoreFile(const rt::String& resolved) {
   namespace fs = std::filesystem;
   if (resolved.isNull()) return false;
+  const std::string cwd = workingFolder();
+  if (cwd.empty()) return false;
+  FolderFacts& facts = folderFacts(cwd);
+  const std::string dataDir = platform::System::dataDirectory();
   std::error_code ec;
-  const fs::path data = fs::weakly_canonical(fs::path(platform::System::dataDirectory()), ec);
-  if (ec || data.empty()) return false;
-  const fs::path real = fs::weakly_canonical(fs::absolute(fs::path(resolved.std()), ec), ec);
-  if (ec || real.parent_path().parent_path() != data) return false;
-  return !fs::is_directory(real, ec);
+  if (!facts.dataKnown || facts.dataDir != dataDir) {
+    fs::path data = fs::weakly_canonical(fs::path(dataDir), ec);
+    facts.dataDir = dataDir;
+    facts.dataKnown = true;
+    facts.dataReal.reset();
+    if (!ec && !data.empty()) facts.dataReal = std::move(data);
+  }
+  if (!facts.dataReal) return false;
+  const fs::path& data = *facts.dataReal;
+  const fs::path given(resolved.std());
+  const fs::path whole = given.is_absolute() ? given : fs::path(cwd) / given;
+  const fs::path leaf = whole.filename();
+  std::optional<fs::path> real;
+  if (!leaf.empty() && leaf != "." && leaf != "..") {
+    const std::string folder = whole.parent_path().string();
+    auto known = facts.realFolders.find(folder);
+    if (known == facts.realFolders.end()) {
+      fs::path r = fs::weakly_canonical(fs::path(folder), ec);
+      known = facts.realFolders.emplace(folder, ec ? std::nullopt : std::optional<fs::path>(std::move(r))).first;
+    }
+    if (!known->second) return false;
+    struct stat st;
+    if (::lstat(whole.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : (errno == ENOENT || errno == ENOTDIR))
+      real = *known->second / leaf;
+  }
+  if (!real) {
+    // Any other spelling, or a name that is a link: resolved in full.
+    fs::path r = fs::weakly_canonical(whole, ec);
+    if (ec) return false;
+    real = std::move(r);
+  }
+  if (real->parent_path().parent_path() != data) return false;
+  return !fs::is_directory(*real, ec);
 }
 
 rt::String notAStore(const rt::String& resolved, const rt::String& path) {

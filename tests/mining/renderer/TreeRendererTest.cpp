@@ -497,6 +497,35 @@ TEST_F(TreeAttackTest, BehindPutsTheAttackSpriteUnderTheTree) {
   }
 }
 
+// The hit animation is built at the first hit, not with the sprite, and
+// stands where it stands when built with the others: above the grow and
+// idle animations, under the health bar, above an attack sprite behind the tree.
+TEST_F(TreeAttackTest, TheHitAnimationIsBuiltAtTheFirstHitInItsPlace) {
+  for (bool behind : {true, false}) {
+    SCOPED_TRACE(behind ? "attack behind" : "attack in front");
+    rt::Ref<Tree> t = planted(treeInfo("", behind ? "<attacks behind='true'/>" : "<attacks/>"));
+    auto r = sprite(t);
+    ASSERT_TRUE(r->anim_cache);
+    EXPECT_FALSE(r->anim_cache->exists(rt::String("test_oak.hit")));
+    rt::Ref<lerps::LerpSpriteFL> grow = r->anim_cache->get(rt::String("test_oak.grow"));
+    rt::Ref<lerps::LerpSpriteFL> idle = r->anim_cache->get(rt::String("test_oak.idle"));
+    ASSERT_TRUE(grow && idle);
+    t->setHealth(t->health - 5, true, rt::Dynamic(player));
+    ASSERT_EQ(r->animation.std(), "test_oak.hit");
+    rt::Ref<lerps::LerpSpriteFL> hit = r->anim_cache->get(rt::String("test_oak.hit"));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->get_visible());
+    EXPECT_FALSE(idle->get_visible());
+    const int32_t at = r->getChildIndex(hit);
+    EXPECT_EQ(at, r->getChildIndex(idle) + 1);
+    EXPECT_GT(r->getChildIndex(idle), r->getChildIndex(grow));
+    EXPECT_EQ(r->getChildIndex(r->attack) < at, behind);
+    rt::Ref<platform::display::DisplayObject> above = r->getChildAt(at + 1);
+    EXPECT_TRUE(rt::as<TreeHealthBar>(above)) << "the health bar stays above the animations";
+    field->objects->destroyObject(t, nullptr, nullptr);
+  }
+}
+
 TEST_F(TreeAttackTest, AMissingTileIsReportedAndLeavesTheSpriteBare) {
   auto a = attackOf("<attacks tile='test_no_such_tile' damage='1'/>");
   ASSERT_TRUE(a);

@@ -184,6 +184,35 @@ TEST_F(ResourceTest, RootsOutsideTheGameFoldersResolveNothing) {
   fs::remove_all(outside, ec);
 }
 
+// What the checks learn of folders is kept while the mods stay as loaded, a
+// file's own name never: a file turned into a link to a store is refused by
+// the next check, a folder turned into one after the next load of the mods.
+TEST_F(ResourceTest, LinksMadeLaterAreSeenByTheNextCheckOrAfterTheNextLoad) {
+  namespace fs = std::filesystem;
+  const std::string storage = platform::System::dataDirectory() + "/cragmere/";
+  fs::create_directories(storage + "shots/deep");
+  std::ofstream(storage + "settings.store") << "sealed";
+  std::ofstream(storage + "shots/a.png") << "png";
+  std::ofstream(storage + "shots/deep/b.png") << "png";
+  const rt::String root(storage);
+  EXPECT_EQ(AdvApp::getResource(root, "shots/a.png").std(), storage + "shots/a.png");
+  EXPECT_EQ(AdvApp::getResource(root, "shots/deep/b.png").std(), storage + "shots/deep/b.png");
+  lines.clear();
+  fs::remove(storage + "shots/a.png");
+  fs::create_symlink(storage + "settings.store", storage + "shots/a.png");
+  EXPECT_TRUE(AdvApp::getResource(root, "shots/a.png").isNull());
+  EXPECT_EQ(lines.size(), 1u);
+  // The folder "deep" becomes a link to the storage folder itself.
+  fs::remove_all(storage + "shots/deep");
+  fs::create_directory_symlink(storage, storage + "shots/deep");
+  ModHandler::modInfo = rt::make<rt::StringMap<rt::Ref<ModInfo>>>();  // as a load of the mods makes
+  lines.clear();
+  EXPECT_TRUE(AdvApp::getResource(root, "shots/deep/settings.store").isNull());
+  EXPECT_EQ(lines.size(), 1u);
+  std::error_code ec;
+  fs::remove_all(storage + "shots", ec);
+}
+
 TEST_F(ResourceTest, ModPathsFindTheLoadedModsOfTheLoader) {
   AdvApp::modLookup = nullptr;  // the loader's own lookup
   EXPECT_TRUE(AdvApp::getResource("", "{mod:Big Pack}/a.png").isNull());  // nothing loaded yet
