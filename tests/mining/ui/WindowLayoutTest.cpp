@@ -203,10 +203,17 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     opened(check, "equipment", [&] { mining::ui::GUI::showEquipment(player); });
     opened(check, "quest log", [&] { mining::ui::GUI::instance->showQuestlog(); });
     opened(check, "pause menu", [&] { player->showOptions(); });
-    // The HUD: its buttons and displays, and the status bars.
+    // The HUD: its buttons and displays, and the status bars, with the
+    // quest button's count of new quests shown.
     auto hud = mining::ui::GUI::instance;
-    ASSERT_TRUE(hud && hud->elements);
-    for (const auto& e : hud->elements->items()) check.check("HUD", e);
+    ASSERT_TRUE(hud && hud->elements && hud->questlog);
+    hud->questlog->setQuests(3);
+    frame(30);
+    ASSERT_TRUE(hud->questlog->indicator->get_visible());
+    for (const auto& e : hud->elements->items()) {
+      check.check("HUD", e);
+      if (getenv("LAYOUT_DUMP")) dump(e, 0);
+    }
     if (auto p = rt::as<mining::ui::PlayerGUI>(hud)) check.check("HUD", p->bars);
     for (const std::string& f : check.findings) findings.push_back(lang.std() + " " + f);
   }
@@ -215,12 +222,9 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // pane covers hotkeys 1-4 while a row has the focus, and the item icons of
   // the upper hotkey row and the sticky hint reach onto the lower row); the
   // equipment window with its title tab and statistics button is as high as
-  // the screen, and its details pane is put over the slot list; the quest
-  // button's key letter and picture share its corner; the equipment buttons
-// on the HUD's bottom row are not lifted as the hotkeys are, so their item
-// icon ends 3 pixels past the screen's bottom; a key cap of the
-  // controls page is a pixel wider than its cell; a two-digit hotkey count
-  // is half a pixel from its plate's edge. Any other finding fails.
+  // the screen, and its details pane is put over the slot list; a key cap of
+  // the controls page is a pixel wider than its cell. Any other finding
+  // fails.
   const std::vector<std::string> open{
       "inventory: Hotkey over Hotkey by 16 x 3",
       "inventory: ItemDetails over Hotkey by 16 x 17",
@@ -229,9 +233,6 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       "controls: KeyRenderer in ListSprite (16 x 16) leaves its KeyButton in ListSprite (46 x 16) by right 1",
       "equipment (PlayerEquipment): TileLayer in Sprite past the screen's edge by top 1",
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
-      "HUD: text \"Q\" runs over TileLayer in QuestButton (8 x 8) by 2 x 1.5",
-      "HUD: text \"20\" (5.5 x 3.5) leaves its plate (7.5 x 5) by right 0.5",
-      "HUD: TileLayer in EquipmentButton past the screen's edge by bottom 3",
   };
   std::string all;
   int failing = 0;
