@@ -8,6 +8,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/ControllerAction.hpp"
 #include "mining/ui/EquipmentWindow.hpp"
+#include "mining/ui/Hotkey.hpp"
 #include "mining/ui/Equippable.hpp"
 #include "mining/world/vehicle/Ability.hpp"
 #include "runtime/BoundMethod.hpp"
@@ -40,11 +41,11 @@ void EquipmentButton::placeSlot() {
   if (n_ >= 4) {
     set_x(240);
     set_y(148 - 16 * n_);
-  } else if (Main::TOUCHSCREEN) {
-    set_x(240 - 22 * n_ - tiles::Tile::SIZE);
-  } else {
-    set_x(240 - 22 * (n_ + 4));
+    return;
   }
+  // The lower numbers stand on the hotkeys' lower row, lifted as it is, so that the item icon ends inside the screen.
+  set_x(Main::TOUCHSCREEN ? 240 - 22 * n_ - tiles::Tile::SIZE : 240 - 22 * (n_ + 4));
+  set_y(Hotkey::slotY(0, get_y()));
 }
 
 void EquipmentButton::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Object>& owner) {

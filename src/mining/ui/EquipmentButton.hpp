@@ -2,7 +2,9 @@
 // The button of one equipment slot (of the player, or of `owner` such as a
 // ridden vehicle), bound to a controller action (may be null) and placed by
 // its number n: n >= 4 at x 240, y 148 - 16 n; otherwise x 240 - 22 (n + 4),
-// on touch screens 240 - 22 n - Tile.SIZE. It has no count.
+// on touch screens 240 - 22 n - Tile.SIZE, on the hotkeys' lower row (lifted
+// as it is, Hotkey::slotY, so the item icon ends inside the screen). It has
+// no count.
 //
 // While on the stage it follows the slot's equipped and used cells
 // ("updated"): it shows what the slot holds and is visible exactly when that

@@ -1,5 +1,7 @@
 #include "mining/ui/ItemButton.hpp"
 
+#include <algorithm>
+
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
@@ -11,6 +13,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/Window.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/BoundMethod.hpp"
 
 namespace mining::ui {
@@ -50,19 +53,34 @@ ItemButton::ItemButton(const rt::Ref<rt::Object>& who, const rt::String& key, co
   if (!withCount) return;
   count = rt::make<orvex::common::mutables::Mutable>();
   count->set(rt::Dynamic(rt::String("")));
-  auto text = rt::make<orvexfl::TextSprite>(count, rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1, nullptr);
-  text->set_x(34);
-  text->set_y(22);
-  addChild(text);
+  countSprite_ =
+      rt::make<orvexfl::TextSprite>(count, rt::make<orvex::text::CharacterPlacer>(0), 0xFFFFFF, 1, nullptr);
+  countSprite_->set_x(34);
+  countSprite_->set_y(22);
+  addChild(countSprite_);
   darken = rt::make<platform::display::Sprite>();
-  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
-  g->beginFill(0x000000, 0.7);
-  g->drawRect(16, 0, 15, 10);
-  g->endFill();
   darken->set_x(16);
   darken->set_y(22);
+  fitPlate();
   addChildAt(darken, 0);
   set_visible(false);
+}
+
+void ItemButton::fitPlate() {
+  // The plate's left edge, in the button's units.
+  constexpr double left = 32, least = 15;
+  double width = least;
+  countSprite_->draw();
+  if (rt::Ref<platform::geom::Rectangle> b = countSprite_->getBounds(rt::Ref<platform::display::DisplayObject>(this));
+      b && b->width > 0) {
+    const double room = b->x - left;
+    width = std::max(least, b->x + b->width + room - left);
+  }
+  rt::Ref<platform::display::Graphics> g = darken->get_graphics();
+  g->clear();
+  g->beginFill(0x000000, 0.7);
+  g->drawRect(left - darken->get_x(), 0, width, 10);
+  g->endFill();
 }
 
 bool ItemButton::rebindable() const { return !get_stage() && !tracks; }
@@ -84,6 +102,7 @@ void ItemButton::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Functi
     return;
   }
   count->set(rt::Dynamic(rt::String("")));
+  fitPlate();
   darken->set_visible(true);
   set_visible(false);
 }
@@ -100,6 +119,7 @@ void ItemButton::refreshCount() {
   if (!p || !p->inventory) return;
   const int32_t n = p->inventory->getItemNameCount(item->info, item->getCustomName());
   count->set(rt::Dynamic(orvex::common::Utils::largeNumberFormat(n)));
+  fitPlate();
 }
 
 void ItemButton::setItem(const rt::Ref<item::Item>& it, bool force) {

@@ -10,8 +10,10 @@
 // when the action has a key, touching it presses the action first, so the
 // button works like the bound key. The icon holder sits at (16, 22). With a
 // count there is a white count text at (34, 22) on a dark plate (black, alpha
-// 0.7, 15 x 10) behind it, and the button stays hidden until it is given an
-// item; without a count it has neither.
+// 0.7, 10 high, from x 32) behind it, and the button stays hidden until it is
+// given an item; without a count it has neither. The plate is 15 wide, or as
+// wide as the count needs to stand on it with as much room at its right as
+// at its left (two digits and more).
 //
 // `setItem(item, force)` shows an item (a counted button hides without one);
 // `setIcon(tile, anim)` shows a tile, or its looping animation, instead. The
@@ -31,6 +33,7 @@
 #include <cstdint>
 
 #include "mining/ui/PlayerButton.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvex/common/mutable/Mutable.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Subscription.hpp"
@@ -97,6 +100,10 @@ class ItemButton : public PlayerButton {
   void refreshCount();
 
  private:
+  // Draws the plate under the count text now shown.
+  void fitPlate();
+
+  rt::Ref<orvexfl::TextSprite> countSprite_;
   rt::Subscription added_;
   rt::Subscription window_;
 };

@@ -30,7 +30,7 @@ PlayerButton::PlayerButton(const rt::String& tile, const rt::Ref<rt::Function>& 
   _width = 32;
   _height = 32;
   if (!key.isNull()) {
-    keyButton = rt::make<controls::KeyRenderer>(key, 16, 16, nullptr);
+    keyButton = rt::make<controls::KeyRenderer>(key, 16, pos == 0 ? 16 + TOP_KEY_DROP : 16, nullptr);
     addChildAt(keyButton, 0);
   }
   set_alpha(REST_ALPHA);

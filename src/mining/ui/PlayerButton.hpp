@@ -10,8 +10,11 @@
 // container's size, scaled by `scale`; the picture moves to (15, 1) when pos
 // is exactly 0, else to (15, 15); the hit size is 32 x 32 in the button's own
 // units; with a key a KeyRenderer of that action at (16, 16) becomes child 0,
-// behind the picture. It rests at alpha 0.75 and rises to 1 while a touch
-// or the mouse moves over it.
+// behind the picture. A button at the top edge (pos exactly 0) has its
+// picture in the key's upper right corner, over the key's letter: there the
+// key stands TOP_KEY_DROP lower, at (16, 20), so the letter shows below the
+// picture. It rests at alpha 0.75 and rises to 1 while a touch or the mouse
+// moves over it.
 //
 // On the stage it also hears "touch_move" on the touch adapter (priority: the
 // open-window count + 1). A release counts only for the touch that pressed
@@ -34,6 +37,8 @@ class PlayerButton : public orvexfl::Button {
 
   // Rest and hover opacity.
   static constexpr double REST_ALPHA = 0.75;
+  // How much lower the key of a top-edge button stands, in the button's units.
+  static constexpr double TOP_KEY_DROP = 4;
 
   rt::Ref<controls::KeyRenderer> keyButton;
 

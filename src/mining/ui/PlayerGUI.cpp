@@ -198,9 +198,9 @@ rt::Ref<DisplayObject> PlayerGUI::makeHotkey(int32_t i) {
   rt::Ref<rt::Object> who = player.lock();
   if (rt::Ref<world::vehicle::Ability> a = abilityAt(who, i)) {
     auto b = rt::make<IconButton>(who, rt::String("hotkey" + std::to_string(i + 1)), a->icon, a->animation);
-    b->set_x(152 + 22 * (i % 4));
-    if (i >= 4) b->set_y(b->get_y() - 16);
-    if (Main::TOUCHSCREEN) b->set_x(b->get_x() - (tiles::Tile::SIZE + 66));
+    // On the item hotkeys' grid, rows lifted as theirs are.
+    b->set_x(Hotkey::slotX(i));
+    b->set_y(Hotkey::slotY(i, b->get_y()));
     return b;
   }
   if (i >= 0 && i < HOTKEYS && keptFor(who))

@@ -12,6 +12,7 @@
 #include "mining/ui/DualO2Bar.hpp"
 #include "mining/ui/FuelBar.hpp"
 #include "mining/ui/HealthBar.hpp"
+#include "mining/ui/Hotkey.hpp"
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/O2HealthBar.hpp"
 #include "mining/ui/OxygenBar.hpp"
@@ -169,10 +170,9 @@ rt::Ref<DisplayObject> VehicleGUI::makeHotkey(int32_t i) {
   if (!ability) return GUI::makeHotkey(i);
   auto b = rt::make<IconButton>(player.lock(), rt::String("hotkey" + std::to_string(i + 1)), ability->icon,
                                 ability->animation, nullptr);
-  double x = (i % 4) * 22 + 152;
-  if (Main::TOUCHSCREEN) x -= tiles::Tile::SIZE + 66;
-  b->set_x(x);
-  if (i >= 4) b->set_y(b->get_y() - 16);
+  // On the item hotkeys' grid, rows lifted as theirs are, so ability and item buttons line up.
+  b->set_x(Hotkey::slotX(i));
+  b->set_y(Hotkey::slotY(i, b->get_y()));
   return b;
 }
 

@@ -18,6 +18,8 @@
 #include "runtime/Xml.hpp"
 #include "mining/ui/EquipmentWindow.hpp"
 #include "mining/ui/ItemList.hpp"
+#include "orvexfl/Application.hpp"
+#include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/ItemButton.hpp"
@@ -28,6 +30,7 @@
 #include "mining/ui/support/HudGear.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/events/IntEvent.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "support/LiveCensus.hpp"
 #include "tiles/Tile.hpp"
 
@@ -202,9 +205,37 @@ TEST_F(HotkeyTest, PlacesOfHotkeysAndEquipmentButtons) {
   EXPECT_EQ(at(five), std::make_pair(240.0, 68.0));
   auto one = rt::make<EquipmentButton>(rt::Ref<rt::Object>(player), rt::String("weapon"), rt::String(), 1);
   EXPECT_EQ(one->get_x(), 130);
+  // The lower numbers stand on the hotkeys' lower row, lifted as it is.
+  EXPECT_EQ(one->get_y(), two->get_y());
+  EXPECT_LE(one->get_y() + (22 + 16) * 0.5, orvexfl::Application::instance->container->getHeight());
   mining::Main::TOUCHSCREEN = true;
   auto touch = rt::make<EquipmentButton>(rt::Ref<rt::Object>(player), rt::String("weapon"), rt::String(), 1);
   EXPECT_EQ(touch->get_x(), 202);
+  EXPECT_EQ(touch->get_y(), two->get_y());
+}
+
+// The dark plate under a count holds it with room at both ends: 15 wide for
+// one digit, as wide as it needs with as much room at its right as at its
+// left for more, and back to 15 for one again.
+TEST_F(HotkeyTest, TheCountPlateHoldsTheCount) {
+  rt::Ref<Hotkey> b = hotkey(0);
+  player->setHotkey(0, def("field_arrow")->asItem());
+  auto plate = [&] { return b->darken->getBounds(rt::Ref<platform::display::DisplayObject>(b)); };
+  for (int32_t carried : {1, 25, 400, 1}) {
+    give("field_arrow", carried - player->inventory->getItemCount(def("field_arrow")));
+    rt::Ref<platform::geom::Rectangle> p = plate(), t = b->getChildAt(b->get_numChildren() - 1)->getBounds(rt::Ref<platform::display::DisplayObject>(b));
+    SCOPED_TRACE(b->countText().std());
+    EXPECT_EQ(p->x, 32);
+    EXPECT_GE(p->width, 15);
+    const double left = t->x - p->x, right = p->x + p->width - (t->x + t->width);
+    EXPECT_GT(left, 0);
+    if (carried == 1) {
+      EXPECT_EQ(p->width, 15);
+      EXPECT_GE(right, left);
+    } else {
+      EXPECT_DOUBLE_EQ(right, left);
+    }
+  }
 }
 
 TEST_F(HotkeyTest, EquipmentButtonsShowTheirSlotAndAShieldWithoutUseSelectsEquipment) {

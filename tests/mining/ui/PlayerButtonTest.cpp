@@ -13,6 +13,7 @@
 #include "mining/Main.hpp"
 #include "mining/MyController.hpp"
 #include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/ui/Hotkey.hpp"
 #include "mining/ui/IconButton.hpp"
 #include "mining/ui/PlayerButton.hpp"
 #include "mining/ui/PlayerGUI.hpp"
@@ -54,11 +55,14 @@ class PlayerButtonTest : public playertest::LocalPlayerFixture {
 };
 
 TEST_F(PlayerButtonTest, PlaceAndPictureFollowTheVerticalPlace) {
+  // At the top edge the picture stands in the key's upper right corner, and
+  // the key a little lower, so that its letter shows below the picture.
   struct Case {
     double pos;
     double pictureY;
+    double keyY;
   };
-  for (Case c : {Case{0, 1}, Case{0.5, 15}, Case{1, 15}}) {
+  for (Case c : {Case{0, 1, 16 + PlayerButton::TOP_KEY_DROP}, Case{0.5, 15, 16}, Case{1, 15, 16}}) {
     auto b = rt::make<PlayerButton>(rt::String("equip"), nullptr, rt::String("inventory"), c.pos, 0.5);
     EXPECT_EQ(b->get_x(), width() - 16) << c.pos;
     EXPECT_EQ(b->get_y(), std::floor((height() - 16) * c.pos + 0.5)) << c.pos;
@@ -68,6 +72,8 @@ TEST_F(PlayerButtonTest, PlaceAndPictureFollowTheVerticalPlace) {
     EXPECT_EQ(b->getChildAt(0).get(), b->keyButton.get());  // the key hint behind the picture
     EXPECT_EQ(b->getChildAt(1)->get_x(), 15);
     EXPECT_EQ(b->getChildAt(1)->get_y(), c.pictureY) << c.pos;
+    EXPECT_EQ(b->keyButton->tx, 16) << c.pos;
+    EXPECT_EQ(b->keyButton->ty, c.keyY) << c.pos;
     EXPECT_EQ(b->get_alpha(), PlayerButton::REST_ALPHA);
   }
   // No tile and no key: nothing inside; a missing tile leaves no picture either.
@@ -121,7 +127,9 @@ TEST_F(PlayerButtonTest, AnAbilitySlotGetsAnIconButtonOnTheGrid) {
   auto b = rt::as<IconButton>(hud->hotkey->get(5));
   ASSERT_TRUE(b);
   EXPECT_EQ(b->get_x(), 92);  // 152 + 22, 82 further left on a touch screen
-  EXPECT_EQ(b->get_y(), height() - 32);
+  // The upper row of the item hotkeys, lifted as they are.
+  EXPECT_EQ(b->get_y(), height() - 32 - mining::ui::Hotkey::LIFT);
+  EXPECT_EQ(b->get_y(), rt::as<mining::ui::Hotkey>(hud->hotkey->get(4))->get_y());
   hud->useHotkey(5);
   EXPECT_EQ(ability->runs, 1);
   EXPECT_FALSE(rt::as<IconButton>(hud->hotkey->get(4)));  // the others stay item hotkeys

@@ -316,10 +316,17 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     }
     shown(check, "title screen", rt::make<mining::ui::TitleScreen>());
     shown(check, "new game", mining::ui::BaseSaveList::make<mining::ui::NewGameList>(rt::Ref<rt::Object>(container())));
-    // The HUD: its buttons and displays, and the status bars.
+    // The HUD: its buttons and displays, and the status bars, with the
+    // quest button's count of new quests shown.
     auto hud = mining::ui::GUI::instance;
-    ASSERT_TRUE(hud && hud->elements);
-    for (const auto& e : hud->elements->items()) check.check("HUD", e);
+    ASSERT_TRUE(hud && hud->elements && hud->questlog);
+    hud->questlog->setQuests(3);
+    frame(30);
+    ASSERT_TRUE(hud->questlog->indicator->get_visible());
+    for (const auto& e : hud->elements->items()) {
+      check.check("HUD", e);
+      if (getenv("LAYOUT_DUMP")) dump(e, 0);
+    }
     if (auto p = rt::as<mining::ui::PlayerGUI>(hud)) check.check("HUD", p->bars);
     for (const std::string& f : check.findings) findings.push_back(lang.std() + " " + f);
   }
@@ -332,27 +339,17 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   const std::vector<std::string> overlays{
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
   };
-  // What the HUD at the full screen still shows past its edges and plates
-  // (the quest button's key letter over its picture, a two-digit hotkey
-  // count half a pixel from its plate's edge, the equipment buttons' item
-  // icon 3 pixels past the screen's bottom) is mended with the HUD's own
-  // layout. Any other finding fails.
-  const std::vector<std::string> open{
-      "HUD: text \"Q\" runs over TileLayer in QuestButton (8 x 8) by 2 x 1.5",
-      "HUD: text \"20\" (5.5 x 3.5) leaves its plate (7.5 x 5) by right 0.5",
-      "HUD: TileLayer in EquipmentButton past the screen's edge by bottom 3",
-  };
+  // Every other finding fails.
   std::string all;
   int failing = 0;
   for (const std::string& f : findings) {
     const std::string what = f.substr(f.find(' ') + 1);
     const bool overlay = std::find(overlays.begin(), overlays.end(), what) != overlays.end();
-    const bool known = overlay || std::find(open.begin(), open.end(), what) != open.end();
-    all += (overlay ? "  (overlay) " : known ? "  (open) " : "  ") + f + "\n";
-    failing += known ? 0 : 1;
+    all += (overlay ? "  (overlay) " : "  ") + f + "\n";
+    failing += overlay ? 0 : 1;
   }
   EXPECT_EQ(failing, 0) << failing << " findings:\n" << all;
-  if (failing == 0 && !findings.empty()) std::printf("Open layout findings:\n%s", all.c_str());
+  if (failing == 0 && !findings.empty()) std::printf("Layout findings by the windows' own rules:\n%s", all.c_str());
 }
 
 }  // namespace
