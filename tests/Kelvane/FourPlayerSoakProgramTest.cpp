@@ -411,7 +411,7 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     EXPECT_EQ(hash, hostHash) << "only on " << w->name << ":\n"
                               << missingLines(listing, hostListing) << "only on the host:\n"
                               << missingLines(hostListing, listing) << "the host sent "
-                              << count(readFile(hostTrace), " send 8\n") << " equipment changes (code 8)";
+                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8)";
   }
   expectNoErrors({hostLog});
   for (const char* name : {"Kit", "Ash", "Moss"})
