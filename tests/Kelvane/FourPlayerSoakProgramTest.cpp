@@ -406,9 +406,12 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     EXPECT_EQ(text.find("Disconnect: "), std::string::npos) << "stayed until it left by itself\n" << tail(text);
     const std::string hash = digestIn(text, w->digestFrame), listing = readFile(w->digest);
     ASSERT_FALSE(hash.empty()) << tail(text);
+    // The host's trace says whether it sent its own player's equipment
+    // changes (code 8) at all, for a difference in what the host wears.
     EXPECT_EQ(hash, hostHash) << "only on " << w->name << ":\n"
                               << missingLines(listing, hostListing) << "only on the host:\n"
-                              << missingLines(hostListing, listing);
+                              << missingLines(hostListing, listing) << "the host sent "
+                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8)";
   }
   expectNoErrors({hostLog});
   for (const char* name : {"Kit", "Ash", "Moss"})

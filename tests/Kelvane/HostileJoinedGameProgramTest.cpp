@@ -75,7 +75,8 @@ Frame paletteGrowth(int area, int batch) {
 // Kit's play in the shared world from its frame b on: a hunt first, from
 // the start (the hunting bow taken from the equipment window, a field beetle
 // let out two tiles east of the start, the attack key held at it, an arrow
-// at each draw, until the beetle is down: `untilDown`, a wait from b + 520);
+// at each draw, until the beetle is down or a minute has passed: `untilDown`,
+// a wait from b + 520);
 // then a step east and a shaft dug down into the grass, a furnace built by
 // the developer console's "structure" command, and a chat line.
 std::string kitsPlay(int b, const std::string& untilDown) {
@@ -99,7 +100,7 @@ class HostileJoinedGameProgramTest : public MultiplayerProgramFixture {};
 // once Kit's question has opened (its wait from 1990), says yes at every 60th
 // frame from 2000 to 2900. Kit confirms its look at its frame 1400 (once let
 // in), plays from 1500 (kitsPlay, once in the host's world; its attack key
-// held until the beetle is down) and ends at 2500;
+// held until the beetle is down, or for a minute at most) and ends at 2500;
 // its digest at 1480 says it is in. Then Rook sends the attacks (the
 // session's list is Wren, Rook, Kit); once Kit has gone, raw logins try
 // Kit's name without its secret and with another, and names with a
@@ -123,13 +124,14 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   const std::string kitDigest = dir_ / "kit.digest";
   Started& kit = start("hostile_joined_kit", dir_ / "joiner_home",
                        joinAs("Kit") + onceLetIn(1250, "joiner.log") + lookConfirmed(1400) +
-                           onceInTheWorld(1480, "joiner.log") + kitsPlay(1500, untilDefeated(2020, "joiner.log", "Kit")),
+                           onceInTheWorld(1480, "joiner.log") + kitsPlay(1500, waitFor(2020, "kit_hunt_over")),
                        2500, dir_ / "joiner.log", 30, port, {"--digest-at", "1480", "--digest-file", kitDigest});
   ASSERT_GT(kit.pid, 0);
   const auto inLimit = Clock::now() + std::chrono::minutes(3);
   while (Clock::now() < inLimit && running(kit) && logOf("joiner.log").find("Digest at frame 1480") == std::string::npos)
     rook.drain(std::chrono::milliseconds(200));
   ASSERT_NE(readFile(kitDigest).find("player Kit "), std::string::npos) << "Kit is in\n" << tail(logOf("joiner.log"));
+  const auto kitIn = Clock::now();
 
   // The attacks, while Kit plays: fewer failures than end a peer.
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -146,9 +148,20 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   rook.drain(std::chrono::seconds(3));
   EXPECT_TRUE(rook.open()) << "a few refusals do not end the peer";
 
-  // Kit plays on and leaves; Rook hears what it did.
+  // Kit plays on and leaves; Rook hears what it did. Kit's attack key is let
+  // go once its beetle is down, or a minute after Kit came in: a beetle that
+  // outlives every arrow (the host runs it, and a loaded host answers late)
+  // must not hold Kit's play for good.
   const auto playLimit = Clock::now() + std::chrono::minutes(3);
-  while (Clock::now() < playLimit && running(kit)) rook.drain(std::chrono::milliseconds(200));
+  bool huntOver = false;
+  while (Clock::now() < playLimit && running(kit)) {
+    if (!huntOver && (logOf("joiner.log").find("Defeated: field_beetle by Kit") != std::string::npos ||
+                      Clock::now() > kitIn + std::chrono::minutes(1))) {
+      signal("kit_hunt_over");
+      huntOver = true;
+    }
+    rook.drain(std::chrono::milliseconds(200));
+  }
   EXPECT_EQ(finish(kit, std::chrono::seconds(10)), 0);
   rook.drain(std::chrono::seconds(2));
   EXPECT_TRUE(rook.heard("hello")) << "Kit's chat reached the third game";

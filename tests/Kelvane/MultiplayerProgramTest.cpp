@@ -159,6 +159,7 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // builds) and saves. What each needs of the other is waited for, not timed:
 // the host's answer waits for the question (from 1490), the joiner's look for
 // the host's answer (from 1100), its play for the host's world (from 1480),
+// the key that closes its level-up notice for the notice (from 1910),
 // the returning player's last frames for the world (from 700) and the host's
 // last 800 frames for the returning player's end (from 5000): its game holds the joined player, where it walked,
 // with its health and what it dug and picked up. Each program's last frame
@@ -167,10 +168,6 @@ TEST_F(MultiplayerProgramTest, HostingOnAPortInUseSaysSoAndTheGameGoesOn) {
 // and items, and the same shaft: the stones that fell in it on the joined
 // game fell on the host's as well), the host's with the shaft in its world.
 TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
-  // Its pictures are taken at frames of the joiner's own play (the shaft it digs, the notices that stop it), which
-  // a slowed program does not reach in step with the host: under the sanitizers the session runs, the pictures do
-  // not hold. The plain builds run it whole.
-  if (kSanitized) GTEST_SKIP() << "its pictures need the plain builds' pace";
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
   Started* hosting = startHost("multiplayer_host_of_joiner", waitFor(5000, "rejoiner_gone"), 5800, port);
@@ -192,7 +189,7 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
                                 press(2400, "z");
   Started& joiner = start("multiplayer_joined", dir_ / "joiner_home", joinInput, 2700, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
-  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(joiner, std::chrono::minutes(3) * kSlowdown), 0);
   // The torch in a joined player's hand flickers from the frame the host's
   // world arrived, which comes with the host's answer and so with the load
   // of the machine: up to 1,000 of the flame's pixels may differ.
@@ -203,13 +200,13 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   Started& rejoiner = startAgain("multiplayer_rejoined", dir_ / "joiner_home",
                                  joinKit + onceInTheWorld(700, "rejoiner.log"), 900, dir_ / "rejoiner.log", 30, port);
   ASSERT_GT(rejoiner.pid, 0);
-  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2)), 0);
+  EXPECT_EQ(finish(rejoiner, std::chrono::minutes(2) * kSlowdown), 0);
   signal("rejoiner_gone");
   // Besides the flame, the bar at the right edge fills from the frame the
   // host's record of the returning player arrived, which comes with the
   // load of the machine too: its 10-pixel column adds up to 2,000 pixels.
   expectLooksAs(rejoiner.shot, "multiplayer_rejoined", kFlamePixels + 2000);
-  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  EXPECT_EQ(finish(host, std::chrono::minutes(3) * kSlowdown), 0);
   // The host's quest marker pulses with its real-time frames: up to 5,000
   // pixels of it may differ from run to run.
   expectLooksAs(host.shot, "multiplayer_host_of_joiner", 5000);
