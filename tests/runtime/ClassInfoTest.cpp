@@ -160,10 +160,23 @@ TEST(ClassInfoTest, EveryClassBuildsAndItsBlankInstanceLeavesNothingBehind) {
   // transition layer.
   const std::vector<std::string> skipped = {"com.tamsinvoll.DocumentClass", "com.tamsinvoll.mining.Main", "platform.Application",
                                             "com.tamsinvoll.orvexfl.transition.Block"};
+  const auto measured = [&](const ClassInfo* c) {
+    return c->canCreateEmpty() && std::find(skipped.begin(), skipped.end(), c->name().std()) == skipped.end();
+  };
+  // A class's first instance may make what all its instances share for the
+  // rest of the process (a sprite's stage hooks are one function for every
+  // sprite): one blank instance of each is made and dropped first, so that
+  // what is counted below is what an instance itself leaves.
+  for (const ClassInfo* c : classes) {
+    if (!measured(c)) continue;
+    try {
+      c->createEmpty();
+    } catch (...) {
+    }
+  }
   const int64_t live = Object::liveCount();
   for (const ClassInfo* c : classes) {
-    if (!c->canCreateEmpty()) continue;
-    if (std::find(skipped.begin(), skipped.end(), c->name().std()) != skipped.end()) continue;
+    if (!measured(c)) continue;
     SCOPED_TRACE(c->name().std());
     const int64_t before = Object::liveCount();
     try {
