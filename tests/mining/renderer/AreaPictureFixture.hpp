@@ -9,6 +9,7 @@
 #include <string>
 
 #include "LightTestSupport.hpp"
+#include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/DarkLight.hpp"
 #include "mining/renderer/Parallax.hpp"
