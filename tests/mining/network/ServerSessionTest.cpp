@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "mining/network/support/HostFixture.hpp"
+#include "mining/support/LocalPlayerFixture.hpp"
+#include "mining/world/Object.hpp"
 #include "orvex/network/TransportLoopback.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Function.hpp"
@@ -75,6 +77,42 @@ TEST_F(ServerSessionTest, ASecondStartDoesNothingMoreAndAnotherSessionBlocksOne)
   EXPECT_EQ(host->users()->length(), 0);
   // Announced once each: the second start and stop change nothing.
   EXPECT_EQ(told, (std::vector<std::string>{"start", "stop"}));
+}
+
+// The host's own player is named by its object id on the wire, as a joined
+// player is: the session gives it one as it starts, unless it has one.
+class ServerSessionHostPlayerTest : public playertest::LocalPlayerFixture {
+ protected:
+  void SetUp() override {
+    LocalPlayerFixture::SetUp();
+    ServerThread::autoRun = false;
+  }
+  void TearDown() override {
+    if (Server::instance) Server::instance->stop();
+    Server::instance = nullptr;
+    ServerThread::autoRun = true;
+    LocalPlayerFixture::TearDown();
+  }
+};
+
+TEST_F(ServerSessionHostPlayerTest, StartingGivesTheHostsPlayerAnIdThatResolvesAndKeepsOneItHas) {
+  rt::Ref<mining::Player> me = local();
+  ASSERT_LT(me->__id, 0) << "a game played alone gives its player no id";
+  auto host = rt::make<Server>(rt::String("ann"), 0);
+  ASSERT_TRUE(host->start(me));
+  ASSERT_GE(me->__id, 0);
+  EXPECT_EQ(mining::world::Object::getById(me->__id).get(), me.get());
+  const int32_t id = me->__id;
+  EXPECT_TRUE(host->stop());
+
+  rt::Ref<mining::Player> other = remote();
+  other->__assignId();
+  EXPECT_NE(other->__id, id) << "a later object takes another id";
+  const int32_t kept = other->__id;
+  auto again = rt::make<Server>(rt::String("ann"), 0);
+  ASSERT_TRUE(again->start(other));
+  EXPECT_EQ(other->__id, kept) << "an id the player holds stays";
+  EXPECT_TRUE(again->stop());
 }
 
 TEST_F(ServerSessionTest, APortInUseEndsTheSession) {

@@ -126,6 +126,11 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     InflateAhead::publish();
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
     player_ = player;
+    // The host's player is named by its object id like every joined game's
+    // (which gets one as it connects): its record carries the id to the
+    // joined games, whose watchers of it, gifts to it and blows at it need
+    // one; without it a gift made there never left the giving game.
+    if (player && player->__id < 0) player->__assignId();
     done = 1;
     if (afterStartStep) afterStartStep(done);
     rt::Ref<Main> app = Main::running();
