@@ -352,8 +352,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     w->digest = dir_ / (std::string(p.name) + ".digest");
     w->digestFrame = p.digestFrame;
     w->relay = relays[p.relay].get();
-    std::vector<std::string> more;
-    if (p.digestFrame > 0) more = {"--digest-at", std::to_string(p.digestFrame), "--digest-file", w->digest.string()};
+    // Each joined game's trace shows what it applied and what it could not.
+    std::vector<std::string> more = {"--net-trace", (dir_ / (std::string(p.name) + ".trace")).string()};
+    if (p.digestFrame > 0)
+      more.insert(more.end(), {"--digest-at", std::to_string(p.digestFrame), "--digest-file", w->digest.string()});
     w->program = &start(std::string("soak4_") + p.name, dir_ / (std::string(p.name) + "_home"), p.input, p.frames,
                         w->log, 30, relays[p.relay]->port(), more);
     ASSERT_GT(w->program->pid, 0) << p.name << " did not start";

@@ -126,6 +126,11 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     InflateAhead::publish();
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
     player_ = player;
+    // The host's own player needs an id like every other player: the joined
+    // games resolve its events (equipment, vitals, attacks) by it, and the
+    // world hand-over names it with it. Without one its changes reach no
+    // game that was already in the world when they happened.
+    if (player) player->__assignId();
     done = 1;
     if (afterStartStep) afterStartStep(done);
     rt::Ref<Main> app = Main::running();
@@ -280,6 +285,7 @@ void Server::setPlayer(const rt::Ref<Player>& p) {
       p->__loadId(player_->__id);
       retire(player_);
     }
+    p->__assignId();
     player_ = p;
     Player* raw = p.get();
     toThread([raw](ServerThread& t) { t.player.store(raw); });
