@@ -409,11 +409,15 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     const std::string hash = digestIn(text, w->digestFrame), listing = readFile(w->digest);
     ASSERT_FALSE(hash.empty()) << tail(text);
     // The host's trace says whether it sent its own player's equipment
-    // changes (code 8) at all, for a difference in what the host wears.
+    // changes (code 8) at all, the joined game's whether it applied them or
+    // skipped them as about an object it does not know.
+    const std::string joinedTrace = readFile(dir_ / (w->name + ".trace"));
     EXPECT_EQ(hash, hostHash) << "only on " << w->name << ":\n"
                               << missingLines(listing, hostListing) << "only on the host:\n"
                               << missingLines(hostListing, listing) << "the host sent "
-                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8)";
+                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8); "
+                              << w->name << " applied " << count(joinedTrace, " apply 8 object ") << " and skipped "
+                              << count(joinedTrace, " skip ") << " events";
   }
   expectNoErrors({hostLog});
   for (const char* name : {"Kit", "Ash", "Moss"})
