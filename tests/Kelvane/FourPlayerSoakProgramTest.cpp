@@ -352,8 +352,10 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     w->digest = dir_ / (std::string(p.name) + ".digest");
     w->digestFrame = p.digestFrame;
     w->relay = relays[p.relay].get();
-    std::vector<std::string> more;
-    if (p.digestFrame > 0) more = {"--digest-at", std::to_string(p.digestFrame), "--digest-file", w->digest.string()};
+    // Each joined game's trace shows what it applied and what it could not.
+    std::vector<std::string> more = {"--net-trace", (dir_ / (std::string(p.name) + ".trace")).string()};
+    if (p.digestFrame > 0)
+      more.insert(more.end(), {"--digest-at", std::to_string(p.digestFrame), "--digest-file", w->digest.string()});
     w->program = &start(std::string("soak4_") + p.name, dir_ / (std::string(p.name) + "_home"), p.input, p.frames,
                         w->log, 30, relays[p.relay]->port(), more);
     ASSERT_GT(w->program->pid, 0) << p.name << " did not start";
@@ -407,11 +409,15 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     const std::string hash = digestIn(text, w->digestFrame), listing = readFile(w->digest);
     ASSERT_FALSE(hash.empty()) << tail(text);
     // The host's trace says whether it sent its own player's equipment
-    // changes (code 8) at all, for a difference in what the host wears.
+    // changes (code 8) at all, the joined game's whether it applied them or
+    // skipped them as about an object it does not know.
+    const std::string joinedTrace = readFile(dir_ / (w->name + ".trace"));
     EXPECT_EQ(hash, hostHash) << "only on " << w->name << ":\n"
                               << missingLines(listing, hostListing) << "only on the host:\n"
                               << missingLines(hostListing, listing) << "the host sent "
-                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8)";
+                              << count(readFile(hostTrace), " send 8 object ") << " equipment changes (code 8); "
+                              << w->name << " applied " << count(joinedTrace, " apply 8 object ") << " and skipped "
+                              << count(joinedTrace, " skip ") << " events";
   }
   expectNoErrors({hostLog});
   for (const char* name : {"Kit", "Ash", "Moss"})

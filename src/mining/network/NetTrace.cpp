@@ -76,6 +76,10 @@ void NetTrace::applied(const event::NetworkEvent& e) {
   if (on_) record("apply", e);
 }
 
+void NetTrace::skipped(const event::NetworkEvent& e) {
+  if (on_) record("skip", e);
+}
+
 void NetTrace::record(const char* kind, const event::NetworkEvent& e) {
   const long long now = static_cast<long long>(nowMicros());
   const int code = e.getCode();

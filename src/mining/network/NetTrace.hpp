@@ -12,7 +12,9 @@
 //   <us> send <code> ...   an event this game handed to its network thread
 //                          (a joined game's send to the host; the host's own
 //                          events and its forwards to the others);
-//   <us> apply <code> ...  an event received from the session and executed.
+//   <us> apply <code> ...  an event received from the session and executed;
+//   <us> skip <code> ...   one received and read but not valid here (its
+//                          object or structure unknown), so not executed.
 // A tile batch (code 25) gives one line per cell ("tile <area> <x> <y> <layer>
 // <value>", the value a palette index of the writing game); a structure or an
 // object event names its id ("structure <id>", "object <id>"), an area event
@@ -48,6 +50,7 @@ class NetTrace {
 
   static void sent(const event::NetworkEvent& e);
   static void applied(const event::NetworkEvent& e);
+  static void skipped(const event::NetworkEvent& e);
   static void changed(int32_t area, int32_t x, int32_t y, int32_t layer, int32_t value);
 
   // The lines gathered so far (for tests).

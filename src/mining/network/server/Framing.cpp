@@ -193,7 +193,10 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     // The host takes from a joined game only what its own player may do
     // (EventAuthority): a refusal is a message error, before anything runs.
     if (!from.isNull()) EventAuthority::admit(*e, c, from);
-    if (!e->isValid()) return nullptr;
+    if (!e->isValid()) {
+      if (NetTrace::on()) NetTrace::skipped(*e);
+      return nullptr;
+    }
     executing = true;
     e->execute(connection);
     if (NetTrace::on()) NetTrace::applied(*e);

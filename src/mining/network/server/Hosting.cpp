@@ -126,10 +126,12 @@ bool Server::start(const rt::Ref<Player>& player, bool isPublic) {
     InflateAhead::publish();
     thread_ = std::make_unique<ServerThread>(*this, player.get(), user.std(), port);
     player_ = player;
-    // The host's player is named by its object id like every joined game's
-    // (which gets one as it connects): its record carries the id to the
-    // joined games, whose watchers of it, gifts to it and blows at it need
-    // one; without it a gift made there never left the giving game.
+    // The host's own player is named by its object id like every joined
+    // game's (which gets one as it connects): the joined games resolve its
+    // events (equipment, vitals, blows, gifts) by it, and the world hand-over
+    // names it with it. Without one its changes reached no game that was
+    // already in the world, and a gift made to it there never left the
+    // giving game. An id it already holds is kept.
     if (player && player->__id < 0) player->__assignId();
     done = 1;
     if (afterStartStep) afterStartStep(done);
@@ -285,6 +287,7 @@ void Server::setPlayer(const rt::Ref<Player>& p) {
       p->__loadId(player_->__id);
       retire(player_);
     }
+    p->__assignId();
     player_ = p;
     Player* raw = p.get();
     toThread([raw](ServerThread& t) { t.player.store(raw); });
