@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,13 @@
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
+#include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/Controls.hpp"
+#include "mining/ui/GameplayOptions.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemFound.hpp"
@@ -51,20 +55,25 @@
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
+#include "mining/ui/UIOptions.hpp"
 #include "mining/ui/support/LayoutCheck.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/ENode.hpp"
+#include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Trace.hpp"
+#include "runtime/Xml.hpp"
 
 namespace {
 
@@ -180,6 +189,15 @@ class WindowLayoutTest : public minetest::MainFixture {
       }
     ADD_FAILURE() << id << " offers no " << action;
   }
+  // Runs an event script over the player, as an object's operate script
+  // runs it: its windows open as the script's window elements make them.
+  void script(const std::string& xml) {
+    rt::Ref<rt::Xml> root = rt::Xml::parseElement(rt::String("<s>" + xml + "</s>"));
+    auto h = rt::make<mining::npc::NPCEventHandler>(
+        rt::Dynamic(rt::make<orvexfl::ENode>(root->elements(), rt::String("data/"))), rt::Ref<rt::Object>(player),
+        rt::Dynamic(), nullptr, orvexfl::events::EventHandler::createVariables(), rt::Dynamic());
+    mining::npc::NPCEventHandler::runAll(h);
+  }
   // Operates the world object of that definition in the player's area.
   void operateObject(const char* id) {
     rt::Ref<mining::world::Area> area = player->getArea();
@@ -290,6 +308,49 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
           rt::Ref<rt::Object>(container()), nullptr, nullptr);
       container()->addDisplay(w, 2);
     });
+    // The stations west of the start: the crafting table, the joiner's
+    // bench, the enchanting altar, the rune bench, the modify station, the
+    // uncraft bench, the repair anvil and the outfitter; the homestead's
+    // furnace and stove and the herb rack's drying smelter.
+    for (const char* id : {"crafting_table", "joiners_bench", "enchanting_altar", "rune_bench", "modify_station",
+                           "uncraft_bench", "repair_anvil", "change_station", "furnace", "stove", "herb_rack"})
+      opened(check, id, [&] { operate(id); });
+    // The windows event scripts open (the wayfinder stone's panels, the
+    // notice board's prompts, the waygate's portal list, the navigation
+    // chart), each as its script element makes it.
+    const std::pair<const char*, const char*> scripts[] = {
+        {"portal", "<window type='portal' structure='waygate' fuelCost='5' title='portals.title'/>"},
+        {"skills", "<window type='skill'/>"},
+        {"stats", "<window type='stats'/>"},
+        {"looks", "<window type='character'/>"},
+        {"contacts", "<window type='contacts'/>"},
+        {"options", "<window type='options'/>"},
+        {"prompt", "<window type='prompt' message='board.ask'/>"},
+        {"count", "<window type='count' title='board.how_many' min='1' max='5' value='1'/>"},
+        {"input", "<window type='input' message='board.sign' initial='Traveller' maxLength='16'/>"},
+        {"items", "<window type='items' title='board.show' incNone='true'/>"},
+        {"build", "<window type='build' structure='workbench' recipe='board_workbench'/>"},
+        {"craft", "<window type='craft' title='board.craft'><recipe id='board_workbench'/></window>"},
+        {"nav", "<window type='nav' system=\"SolarSystem.get('nav_home')\"/>"},
+    };
+    for (const auto& [name, xml] : scripts) opened(check, name, [&] { script(xml); });
+    // The mine cart's equipment window, the achievements, the options
+    // pages and the chat window.
+    opened(check, "vehicle", [&] {
+      auto cart = rt::as<mining::world::vehicle::Vehicle>(
+          mining::world::ObjectInfo::_get(rt::String("mine_cart"))->create(rt::Dynamic(32), rt::Dynamic(48)));
+      ASSERT_TRUE(cart);
+      cart->manageEquipment(player);
+    });
+    // The achievements, every other one won (a won one shows its picture).
+    {
+      auto won = std::make_shared<int>(0);
+      shown(check, "achievements",
+            rt::make<mining::ui::AchievementWindow>(rt::Ref<rt::Object>(container()),
+                                                    rt::fn([won](rt::String) { return (*won)++ % 2 == 0; })));
+    }
+    shown(check, "gameplay options", rt::make<mining::ui::GameplayOptions>(rt::Ref<rt::Object>(container())));
+    shown(check, "interface options", rt::make<mining::ui::UIOptions>(rt::Ref<rt::Object>(container())));
     // The prompts: an item's choice of actions, a typed name (one with
     // descenders, which the field must not cut).
     opened(check, "choice", [&] {
