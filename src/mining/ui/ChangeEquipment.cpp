@@ -1,5 +1,6 @@
 #include "mining/ui/ChangeEquipment.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -43,8 +44,10 @@ rt::Ref<rt::Array<rt::Ref<ChangeEquipment>>> ChangeEquipment::opened;
 
 namespace {
 
-// Compact slot rows: one tile wide, 15 high.
-constexpr double kRowHeight = 15;
+// Compact slot rows: one tile wide, as high as the slot renderer draws them
+// (a caption over a tile). The viewport holds as many as fit in about 100
+// pixels, so that the window stays on the 144-pixel screen.
+constexpr double kRowHeight = EquipmentSlotRenderer::HEIGHT;
 constexpr int32_t kLabelWidth = 100;
 
 double tileSize() { return tiles::Tile::SIZE; }
@@ -198,7 +201,17 @@ ChangeEquipment::ChangeEquipment(const rt::Dynamic& player, const rt::Dynamic& c
   const rt::Ref<platform::display::DisplayObjectContainer> self(this);
   if (recipeList)
     if (auto t = craftTitle.as<Mutable>()) InventoryWindow::addLabel(self, t, p.R, recipeList->get_x(), kLabelWidth);
-  if (auto t = title.as<Mutable>()) InventoryWindow::addLabel(self, t, p.S - r + T + 4, slots->get_x(), kLabelWidth);
+  // The station's title heads the slot column, which is narrower than a
+  // title tab: the tab is as wide as the column (wider only as far as its
+  // text needs) and starts no further left than the window, which stands at
+  // the screen's left edge beside a recipe list, so that it neither leaves
+  // the screen nor runs into the recipe list's tab.
+  if (auto t = title.as<Mutable>()) {
+    const double span = p.S - r + T + 4;
+    auto tab = InventoryWindow::addLabel(self, t, span, slots->get_x(),
+                                         std::min(kLabelWidth, static_cast<int32_t>(std::floor(span))));
+    if (tab && tab->get_x() < 0) tab->set_x(0);
+  }
   details->set_x(D + 3);
   addChild(details);
   auto close = rt::make<controls::CloseButton>(rt::Dynamic(rt::Ref<rt::Object>(this)), D, 0);

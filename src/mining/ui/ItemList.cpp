@@ -49,7 +49,7 @@ ItemList::ItemList(const rt::Ref<rt::Object>& parent, const rt::Ref<item::BaseIn
                    bool damagedOnly, const rt::Ref<rt::Function>& valueFilter, const rt::Ref<rt::Function>& enabled,
                    const rt::Ref<rt::Object>& noneItem)
     : controls::scroll::ScrollWindow(parent, Main::window_factory, makeRenderer(noneText, noneItem),
-                                     itemListVisibleRows(ItemRenderer::lineHeight()), 1, 0.3),
+                                     itemListVisibleRows(ItemRenderer::rowHeight()), 1, 0.3),
       _onSelect(select),
       additional(additional),
       enabled(enabled),

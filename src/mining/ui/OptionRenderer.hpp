@@ -25,7 +25,8 @@
 //
 // Slider steps are 1/16, clamped to [0, 1]; point steps are one, clamped
 // into [start, max]. The value's icon (getIcon) lies under the label at
-// x 0 (addIcon).
+// x 0 (addIcon); a point row halves an icon taller than the row until it
+// fits and centres it on the row.
 //
 // The handler (an ItemHandler, usually the window listing the rows) is held
 // weakly: the window owns its renderer and, through the list, the rows.

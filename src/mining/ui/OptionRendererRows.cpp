@@ -6,6 +6,7 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "controls/SliderUI.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "platform/display/DisplayObject.hpp"
 
 namespace mining::ui::_OptionRenderer {
 
@@ -26,6 +27,18 @@ rt::String idOf(const rt::Ref<V>& value) {
 }
 
 double checkSize(double h) { return h - 3; }
+
+// A row's icon (a tile, 16 high) is halved until it fits the row's height
+// (the rows are a text line high) and then centred on the row, so that it
+// does not reach into the row below and lie under that row's icon.
+void fitIcon(const rt::Ref<platform::display::DisplayObject>& icon, double h) {
+  if (!icon || !(h > 0)) return;
+  for (int i = 0; i < 3 && icon->get_height() > h; ++i) {
+    icon->set_scaleX(icon->get_scaleX() * 0.5);
+    icon->set_scaleY(icon->get_scaleY() * 0.5);
+  }
+  icon->set_y(std::floor((h - icon->get_height()) * 0.5));
+}
 
 }  // namespace
 
@@ -91,7 +104,9 @@ PointOption::PointOption(const rt::Ref<rt::Object>& handler, const rt::Ref<IntVa
     : StringButton(handler, labelOf(value), idOf(value), x, y, OptionRenderer::LABEL_WIDTH,
                    OptionRenderer::heightOr(h), 2, OptionRenderer::LABEL_WIDTH),
       value(value) {
-  OptionRenderer::addIcon(rt::Ref<StringButton>(this), value ? value->getIcon() : nullptr);
+  rt::Ref<platform::display::DisplayObject> icon = value ? value->getIcon() : nullptr;
+  OptionRenderer::addIcon(rt::Ref<StringButton>(this), icon);
+  fitIcon(icon, OptionRenderer::heightOr(h));
   points = rt::make<Points>(value ? value->start : 0, value ? value->max : 0, value ? value->getValue() : 0,
                             rt::self(this, &PointOption::_setValue));
   points->set_x(OptionRenderer::CONTROL_X);

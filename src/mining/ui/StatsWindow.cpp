@@ -37,6 +37,13 @@ double lineUnit() {
   return f ? std::floor(f->lineHeight + 0.5) : 0;
 }
 
+// A row's height: a text line, at least the stat's icon (a tile) so that the
+// icon stays within its row instead of reaching into the one below.
+double rowUnit() {
+  const double lh = lineUnit();
+  return lh > 0 ? std::max(lh, static_cast<double>(tiles::Tile::SIZE)) : 0;
+}
+
 rt::Ref<rt::Object> statsWindowBackground(double w, double h, bool hover) {
   if (auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get()))
     return hover ? f->createHover(w, h) : f->createBG(w, h);
@@ -50,7 +57,7 @@ rt::Ref<rt::Object> pendingRenderer(const rt::Ref<Player>& player) {
 }
 
 int32_t viewportRows() {
-  const double lh = lineUnit();
+  const double lh = rowUnit();
   return lh > 0 ? std::max(1, static_cast<int32_t>(std::floor(90 / lh))) : 1;
 }
 
@@ -142,7 +149,7 @@ rt::Ref<platform::display::DisplayObject> StatRenderer::create(const rt::Dynamic
   return rt::make<StatButton>(player.lock(), handler.lock(), data.toString(), x, y, 60, getHeight());
 }
 
-double StatRenderer::getHeight(const rt::Dynamic&) { return lineUnit(); }
+double StatRenderer::getHeight(const rt::Dynamic&) { return rowUnit(); }
 
 }  // namespace _StatsWindow
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -73,7 +75,8 @@ class StatsWindowTest : public paneltest::PanelFixture {
 TEST_F(StatsWindowTest, ListsTheVisibleStatsOfTheTypeInOrderInTwoColumns) {
   auto w = open();
   EXPECT_EQ(ids(w), "health,stamina,weight,defense,mine");
-  const int32_t L = lh();
+  // A row is a text line high, at least as high as a stat's icon.
+  const int32_t L = std::max(lh(), static_cast<int32_t>(tiles::Tile::SIZE));
   EXPECT_EQ(w->list->list->contentHeight(), 3 * L);
   EXPECT_EQ(w->list->viewportHeight, std::floor(90.0 / L) * L);
   auto r = rows(w);

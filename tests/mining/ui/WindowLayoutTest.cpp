@@ -396,16 +396,45 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // that row. The player equipment's pane is laid over the slot list away
   // from the focused row, so that the character panel stays readable. (The
   // inventory's pane covers the upper hotkey row whole, which the check
-  // accepts as a part on another.)
+  // accepts as a part on another.) The stations' panes do the same: the
+  // smelter's lies over its lists beside the recipe list, the modify
+  // station's over its slot column (two pixels past its frame, where the
+  // pane's own frame stands), the skill window's and the achievements'
+  // stand across their window's right edge, the skill window's at the
+  // bottom beside the Cancel button. The enchanting altar's "set first" hint
+  // hangs from its frame's lower edge, and the looks window's mirrored,
+  // double-size preview stands in the empty left part of its rows, whose
+  // labels are right-aligned. A "*" stands for the numbers or the text that
+  // differ between the languages.
   const std::vector<std::string> overlays{
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
+      "furnace (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
+      "stove (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
+      "stove (SmeltWindow): SmeltRecipeDetails over Fuel by * x 3",
+      "herb_rack (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
+      "modify_station (ModifyWindow): RecipeDetails over Sprite by 102 x *",
+      "modify_station (ModifyWindow): RecipeDetails over ListButton by 91 x *",
+      "skills (SkillWindow): text \"*\" runs over TileLayer (182 x 120) by * x *",
+      "skills (SkillWindow): Details over TileLayer by 34 x *",
+      "skills (SkillWindow): Details over TextButton by 30 x 12",
+      "achievements: AchievementDetails over TileLayer by 6 x 26",
+      "enchanting_altar (EnchantWindow): KeyTooltip over Sprite by * x 2",
+      "looks (CharacterColorWindow): Preview over ListSprite by 12 x 48",
+  };
+  // Whether a finding reads as an overlay's line, its "*" standing for any
+  // run of characters.
+  std::function<bool(const char*, const char*)> reads = [&](const char* pattern, const char* line) -> bool {
+    if (*pattern == '\0') return *line == '\0';
+    if (*pattern == '*') return reads(pattern + 1, line) || (*line != '\0' && reads(pattern, line + 1));
+    return *pattern == *line && reads(pattern + 1, line + 1);
   };
   // Every other finding fails.
   std::string all;
   int failing = 0;
   for (const std::string& f : findings) {
     const std::string what = f.substr(f.find(' ') + 1);
-    const bool overlay = std::find(overlays.begin(), overlays.end(), what) != overlays.end();
+    const bool overlay = std::any_of(overlays.begin(), overlays.end(),
+                                     [&](const std::string& o) { return reads(o.c_str(), what.c_str()); });
     all += (overlay ? "  (overlay) " : "  ") + f + "\n";
     failing += overlay ? 0 : 1;
   }

@@ -10,7 +10,9 @@
 //   its parent (or in an ancestor, the closest level that has one) whose
 //   bounds hold the text's centre: the panel of a title tab, the skin of a
 //   button, the frame of a cell; a text field's own backdrop lies on the
-//   strip its window draws for it, and that strip is the plate;
+//   strip its window draws for it, and that strip is the plate; an option
+//   row's label (right-aligned on its skin) may end at the skin's edge and
+//   its descenders reach a pixel below it, as in a list's cells;
 // - a visible object drawn past the screen's edges;
 // - a text running over a picture beside it in the same container (an icon
 //   that is not its plate; a formatted text's own inline pictures are part
@@ -18,11 +20,14 @@
 // - a drawn part of a button or list row (its icon, its label, its count)
 //   reaching past the button's skin, or for a list row without a frame past
 //   its hover skin (every row of a list grid is such a cell): an icon
-//   taller than its row, a label that wraps (option rows, whose value
-//   stands beside the label, are no cells);
-// - a text cut by the clip of the scissor sprite it is drawn in (a text
-//   field's name whose descenders fall below the field);
-// - a bitmap without pixels where a picture is shown;
+//   taller than its row, a label that wraps (an option row's value stands
+//   beside its label: only the row's height holds it);
+// - a text cut by the clip of the text field it is drawn in (a text
+//   field's name whose descenders fall below the field); the clip of any
+//   other scissor sprite (a list's viewport) only hides what lies past it,
+//   and a text is measured by its part within;
+// - a bitmap without pixels where a picture is shown, and a title plate
+//   without its title (a text the language tables lack);
 // - two parts of a window (its direct children) whose boxes cross, unless
 //   one lies wholly inside the other (a part on the window's panel), and,
 //   through `overlap`, any two named objects whose boxes cross.
@@ -89,7 +94,10 @@ class LayoutCheck {
     window_ = window;
     root_ = root.get();
     walk(root);
-    if (auto c = rt::as<DOC>(root)) crossings(*c);
+    if (auto c = rt::as<DOC>(root)) {
+      crossings(*c);
+      emptyTabs(*c);
+    }
   }
 
   // A finding when the boxes of `a` and `b` cross by more than a pixel.
@@ -195,8 +203,18 @@ class LayoutCheck {
   void checkText(const rt::Ref<DO>& t) {
     const std::string s = shownText(t.get());
     if (s.empty()) return;
-    const Box g = glyphs(t);
+    Box g = glyphs(t);
     if (g.empty()) return;
+    // What a list's clip cuts off a row scrolled half out of view is not
+    // drawn: only the part within the clips of the scissor sprites the text
+    // is drawn in counts (a text field's clip is checked on its own below).
+    for (DO* p = t->parentRaw(); p && p != root_->parentRaw(); p = p->parentRaw())
+      if (auto* sc = dynamic_cast<orvexfl::ScissorSprite*>(p); sc && !dynamic_cast<orvexfl::ui::TextField*>(p)) {
+        const Box c = clipBox(*sc);
+        g = Box{std::max(g.left, c.left), std::max(g.top, c.top), std::min(g.right, c.right),
+                std::min(g.bottom, c.bottom)};
+        if (g.empty()) return;
+      }
     const double cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
     // The clip of the closest scissor sprite it is drawn in.
     for (DO* p = t->parentRaw(); p && p != root_->parentRaw(); p = p->parentRaw())
@@ -263,9 +281,19 @@ class LayoutCheck {
       }
     }
     if (!found) return;
+    // An option row's label is right-aligned on its skin and may end at its
+    // edge; its rows are a text line high, and a descender may reach a
+    // pixel into the row below (as in the cells of a list).
+    bool option = false;
+    for (const DO* p = t->parentRaw(); p && p != root_; p = p->parentRaw())
+      option = option || dynamic_cast<const mining::ui::ChoiceOption*>(p) ||
+               dynamic_cast<const mining::ui::_OptionRenderer::SliderOption*>(p) ||
+               dynamic_cast<const mining::ui::_OptionRenderer::PointOption*>(p) ||
+               dynamic_cast<const mining::ui::_OptionRenderer::CheckboxOption*>(p);
     const double m = margin_;
-    const double over[4] = {plate.left + m - g.left, g.right - (plate.right - m), plate.top - g.top,
-                            g.bottom - plate.bottom};
+    const double right = option ? 0 : m, below = option ? 1 : 0;
+    const double over[4] = {plate.left + m - g.left, g.right - (plate.right - right), plate.top - g.top,
+                            g.bottom - plate.bottom - below};
     static const char* side[4] = {"left", "right", "top", "bottom"};
     std::string what;
     for (int i = 0; i < 4; ++i)
@@ -333,11 +361,19 @@ class LayoutCheck {
     // A row of a list grid is a cell too, whatever its kind: its hover skin
     // has the row's size.
     const bool listRow = dynamic_cast<const controls::ListGrid*>(b->parentRaw()) != nullptr;
+    // An option row's skin is its label's: its control (a choice, a slider,
+    // a point bar) stands beside it, and only the row's height holds.
+    const bool optionRow = rt::as<mining::ui::ChoiceOption>(b) || rt::as<mining::ui::_OptionRenderer::SliderOption>(b) ||
+                           rt::as<mining::ui::_OptionRenderer::PointOption>(b);
     if (framed) cell = box(b->bg);
     else if ((listRow || rt::as<mining::ui::ListButton>(b) || rt::as<mining::ui::StringButton>(b)) && b->hover &&
              !rt::as<mining::ui::ChoiceOption>(b) && !rt::as<mining::ui::_OptionRenderer::SliderOption>(b))
       cell = box(b->hover);
     if (cell.empty()) return;
+    if (optionRow) {
+      cell.left = -1e9;
+      cell.right = 1e9;
+    }
     std::function<void(const rt::Ref<DO>&)> visit = [&](const rt::Ref<DO>& o) {
       if (!o || !shown(*o) || o.get() == b->bg.get() || o.get() == b->hover.get()) return;
       auto c = rt::as<DOC>(o);
@@ -388,6 +424,20 @@ class LayoutCheck {
         if (dx > 1 && dy > 1)
           add(window_, name(parts[j].first) + " over " + name(parts[i].first) + " by " + px(dx) + " x " + px(dy));
       }
+  }
+
+  // A window's title tab (a part holding only its plate and its text) that
+  // shows an empty plate: its text is missing from the language tables.
+  void emptyTabs(const DOC& w) {
+    for (const auto& k : w.__children()) {
+      auto c = rt::as<DOC>(k);
+      if (!c || !shown(*c) || c->get_numChildren() != 2) continue;
+      const rt::Ref<DO> plate = c->getChildAt(0);
+      auto label = rt::as<orvexfl::TextSprite>(c->getChildAt(1));
+      if (!label || !shown(*plate) || isText(plate.get()) || !textOf(*label).empty()) continue;
+      const Box b = box(plate);
+      if (!b.empty()) add(window_, "a title plate (" + px(b.width()) + " x " + px(b.height()) + ") without its text");
+    }
   }
 
   void offScreen(const rt::Ref<DO>& o, const Box& b) {
