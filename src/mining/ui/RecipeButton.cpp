@@ -6,6 +6,9 @@
 #include "mining/ui/RecipeRenderer.hpp"
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "tiles/Tile.hpp"
 
 namespace mining::ui {
@@ -21,6 +24,17 @@ void RecipeButton::construct(const rt::Ref<rt::Object>& handler, const rt::Ref<i
 
 void RecipeButton::drawContent() {
   _RecipeRenderer::ListButton::drawContent();
+  // A recipe that builds an object shows the object's tile on the 10-pixel
+  // baseline of a text line, above the row for a tile taller than that:
+  // the row's icon is moved down to the row's top, into the tile-high room
+  // above the ingredient line, instead of lying over the row above.
+  if (text && text->get_numChildren() > 0) {
+    rt::Ref<platform::display::DisplayObject> icon = text->getChildAt(0);
+    if (icon && !rt::as<orvexfl::TextSprite>(icon)) {
+      const double top = icon->getBounds(text)->y;
+      if (top < 0) icon->set_y(icon->get_y() - top);
+    }
+  }
   // The ingredient line under the recipe's icon: each ingredient's icon at
   // half size, centred in its tile-wide slot and on the line, its count
   // after the slot.

@@ -21,6 +21,8 @@
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
@@ -37,13 +39,6 @@ double lineUnit() {
   return f ? std::floor(f->lineHeight + 0.5) : 0;
 }
 
-// A row's height: a text line, at least the stat's icon (a tile) so that the
-// icon stays within its row instead of reaching into the one below.
-double rowUnit() {
-  const double lh = lineUnit();
-  return lh > 0 ? std::max(lh, static_cast<double>(tiles::Tile::SIZE)) : 0;
-}
-
 rt::Ref<rt::Object> statsWindowBackground(double w, double h, bool hover) {
   if (auto* f = dynamic_cast<orvexfl::ButtonFactory*>(orvexfl::Application::button_factory.get()))
     return hover ? f->createHover(w, h) : f->createBG(w, h);
@@ -57,7 +52,7 @@ rt::Ref<rt::Object> pendingRenderer(const rt::Ref<Player>& player) {
 }
 
 int32_t viewportRows() {
-  const double lh = rowUnit();
+  const double lh = lineUnit();
   return lh > 0 ? std::max(1, static_cast<int32_t>(std::floor(90 / lh))) : 1;
 }
 
@@ -75,7 +70,20 @@ StatButton::StatButton(const rt::Ref<Player>& p, const rt::Ref<rt::Object>& h, c
       stat(s) {
   value = rt::make<Mutable>();
   value->set(rt::Dynamic(rt::String("")));
+  const int32_t first = get_numChildren();
   ItemRenderer::addItem(rt::Ref<platform::display::DisplayObjectContainer>(this), rt::Dynamic(rt::Ref<rt::Object>(this)));
+  // The stat's icon is a tile, taller than the row (a text line, the height
+  // of the skinned buttons): it is drawn at half size, centred in its
+  // tile-wide place before the name, so that it stays within its row.
+  if (first < get_numChildren()) {
+    rt::Ref<platform::display::DisplayObject> icon = getChildAt(first);
+    if (icon && !rt::as<orvexfl::TextSprite>(icon) && icon->get_height() > height) {
+      icon->set_scaleX(0.5);
+      icon->set_scaleY(0.5);
+      icon->set_x(icon->get_x() + std::floor(tiles::Tile::SIZE * 0.25));
+      icon->set_y(icon->get_y() + std::floor((height - icon->get_height()) * 0.5));
+    }
+  }
   added_ = rt::Subscription(rt::Ref<rt::EventDispatcher>(this), rt::Event::ADDED_TO_STAGE,
                             rt::self(this, &StatButton::init));
   removed_ = rt::Subscription(rt::Ref<rt::EventDispatcher>(this), rt::Event::REMOVED_FROM_STAGE,
@@ -149,7 +157,7 @@ rt::Ref<platform::display::DisplayObject> StatRenderer::create(const rt::Dynamic
   return rt::make<StatButton>(player.lock(), handler.lock(), data.toString(), x, y, 60, getHeight());
 }
 
-double StatRenderer::getHeight(const rt::Dynamic&) { return rowUnit(); }
+double StatRenderer::getHeight(const rt::Dynamic&) { return lineUnit(); }
 
 }  // namespace _StatsWindow
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "support/LiveCensus.hpp"
-#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -75,8 +73,7 @@ class StatsWindowTest : public paneltest::PanelFixture {
 TEST_F(StatsWindowTest, ListsTheVisibleStatsOfTheTypeInOrderInTwoColumns) {
   auto w = open();
   EXPECT_EQ(ids(w), "health,stamina,weight,defense,mine");
-  // A row is a text line high, at least as high as a stat's icon.
-  const int32_t L = std::max(lh(), static_cast<int32_t>(tiles::Tile::SIZE));
+  const int32_t L = lh();
   EXPECT_EQ(w->list->list->contentHeight(), 3 * L);
   EXPECT_EQ(w->list->viewportHeight, std::floor(90.0 / L) * L);
   auto r = rows(w);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/Controller.hpp"
@@ -104,10 +105,41 @@ class WindowLayoutTest : public minetest::MainFixture {
   static rt::Ref<orvex::common::mutables::Mutable> text(const char* section, const char* id) {
     return Lang::getText(rt::String(section), rt::String(id));
   }
+  // While a window is made and shown, the pictures it asks the tile
+  // registry for and does not find (a row or label whose icon names no
+  // tile draws an empty square): each is a finding of that window.
+  class MissingPictures {
+   public:
+    MissingPictures(layoutcheck::LayoutCheck& check, std::string name)
+        : check_(check), name_(std::move(name)), old_(rt::Trace::setFunction(&capture)) {
+      traced() = &lines_;
+    }
+    ~MissingPictures() {
+      rt::Trace::setFunction(old_);
+      traced() = nullptr;
+      static const std::string kMissing = "No Tile found: ";
+      for (const std::string& l : lines_)
+        if (const size_t at = l.find(kMissing); at != std::string::npos) {
+          const std::string line = name_ + ": a picture that names no tile (" + l.substr(at + kMissing.size()) + ")";
+          if (std::find(check_.findings.begin(), check_.findings.end(), line) == check_.findings.end())
+            check_.findings.push_back(line);
+        }
+    }
+    MissingPictures(const MissingPictures&) = delete;
+    MissingPictures& operator=(const MissingPictures&) = delete;
+
+   private:
+    layoutcheck::LayoutCheck& check_;
+    std::string name_;
+    rt::TraceFn old_;
+    std::vector<std::string> lines_;
+  };
+
   // Shows a window on layer 2 as the game opens it, lets it slide in,
   // checks it and takes it away again.
   void shown(layoutcheck::LayoutCheck& check, const std::string& name, const rt::Ref<DO>& window) {
     ASSERT_TRUE(window) << name;
+    MissingPictures missing(check, name);
     container()->addDisplay(window, 2);
     frame(30);
     check.check(name, window);
@@ -138,6 +170,7 @@ class WindowLayoutTest : public minetest::MainFixture {
   // window it added and takes them away again.
   void opened(layoutcheck::LayoutCheck& check, const std::string& name, const std::function<void()>& open) {
     const std::vector<rt::Ref<DO>> before = windows();
+    MissingPictures missing(check, name);
     open();
     frame(30);
     int n = 0;
