@@ -38,18 +38,25 @@
 #include "mining/item/ItemParent.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
+#include "mining/network/ChatWindow.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/Choice.hpp"
+#include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Controls.hpp"
+#include "mining/ui/Credits.hpp"
+#include "mining/ui/ExportList.hpp"
+#include "mining/ui/GameOver.hpp"
 #include "mining/ui/GameplayOptions.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemFound.hpp"
+#include "mining/ui/LevelUpPopup.hpp"
 #include "mining/ui/MapWindow.hpp"
+#include "mining/ui/Mods.hpp"
 #include "mining/ui/NewGameList.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -367,6 +374,14 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
         {"nav", "<window type='nav' system=\"SolarSystem.get('nav_home')\"/>"},
     };
     for (const auto& [name, xml] : scripts) opened(check, name, [&] { script(xml); });
+    // What the NPCs and the posts around the start say and ask: a line of
+    // dialogue, a quest offered, the wayfinder stone's menu.
+    const std::pair<const char*, const char*> talks[] = {
+        {"dialogue", "<dialogue id='hello' section='meadow_guide' speaker='player'/>"},
+        {"quest offer", "<quest id='warden_copper'/>"},
+    };
+    for (const auto& [name, xml] : talks) opened(check, name, [&] { script(xml); });
+    opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
     // The mine cart's equipment window, the achievements, the options
     // pages and the chat window.
     opened(check, "vehicle", [&] {
@@ -384,6 +399,14 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     }
     shown(check, "gameplay options", rt::make<mining::ui::GameplayOptions>(rt::Ref<rt::Object>(container())));
     shown(check, "interface options", rt::make<mining::ui::UIOptions>(rt::Ref<rt::Object>(container())));
+    shown(check, "export", rt::make<mining::ui::ExportList>(rt::Ref<rt::Object>(container())));
+    shown(check, "continue", mining::ui::BaseSaveList::make<mining::ui::ContinueList>(rt::Ref<rt::Object>(container()),
+                                                                                     nullptr, nullptr));
+    opened(check, "mods", [&] { container()->addDisplay(mining::ui::Mods::create(player, container()), 2); });
+    shown(check, "level up", rt::make<mining::ui::LevelUpPopup>(rt::Ref<rt::Object>(player), 1, 2, 4));
+    shown(check, "credits", rt::make<mining::ui::Credits>(rt::Ref<rt::Object>(container()), rt::Dynamic()));
+    shown(check, "game over", rt::make<mining::ui::GameOver>(rt::Ref<rt::Object>(player)));
+    shown(check, "chat", rt::make<mining::network::ChatWindow>(rt::Ref<rt::Object>(container())));
     // The prompts: an item's choice of actions, a typed name (one with
     // descenders, which the field must not cut).
     opened(check, "choice", [&] {
@@ -437,8 +460,10 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // bottom beside the Cancel button. The enchanting altar's "set first" hint
   // hangs from its frame's lower edge, and the looks window's mirrored,
   // double-size preview stands in the empty left part of its rows, whose
-  // labels are right-aligned. A "*" stands for the numbers or the text that
-  // differ between the languages.
+  // labels are right-aligned. The credits' backdrop is the gradient picture
+  // at its own height, 16 pixels taller than the screen (the band the text
+  // scrolls in is the screen's height). A "*" stands for the numbers or the
+  // text that differ between the languages.
   const std::vector<std::string> overlays{
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
       "furnace (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
@@ -453,6 +478,7 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       "achievements: AchievementDetails over TileLayer by 6 x 26",
       "enchanting_altar (EnchantWindow): KeyTooltip over Sprite by * x 2",
       "looks (CharacterColorWindow): Preview over ListSprite by 12 x 48",
+      "credits: Bitmap past the screen's edge by bottom 16",
   };
   // Whether a finding reads as an overlay's line, its "*" standing for any
   // run of characters.
