@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/MyBar.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -35,8 +36,9 @@ void BuyPrompt::construct(const rt::Ref<rt::Object>& layer, int32_t coins, const
   rt::Ref<orvex::common::mutables::Mutable> title = text;
   if (!title) title = orvex::common::Lang::getText(rt::String("common"), rt::String("buy_item"));
   max = limit(coins, count, perItem);
-  CountPrompt::construct(layer, title, callback, 0, max, 1, 12, static_cast<int32_t>(Prompt::lineHeight()) + 4);
-  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, 4);
+  // The title under the item's line (its icon is a tile high).
+  CountPrompt::construct(layer, title, callback, 0, max, 1, ItemCountPrompt::labelOffset(), static_cast<int32_t>(Prompt::lineHeight()) + 4);
+  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, ItemCountPrompt::ITEM_TOP);
   spinner->addEventListener(controls::Spinner::CHANGE_VALUE, rt::self(this, &BuyPrompt::updateCost));
   updateCost(nullptr);
   if (opened) opened->push(rt::Ref<BuyPrompt>(this));

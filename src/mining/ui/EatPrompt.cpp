@@ -9,6 +9,7 @@
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/ui/BarDef.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/MyBar.hpp"
@@ -90,8 +91,9 @@ void EatPrompt::construct(const rt::Ref<rt::Object>& parent, const rt::Ref<minin
   if (xml && !xml->get(rt::String("eat")).isNull())
     title = orvex::common::Lang::getTextFromTitle(xml->get(rt::String("eat")));
   if (!title) title = orvex::common::Lang::getText(rt::String("common"), rt::String("eat_item"));
-  CountPrompt::construct(parent, title, callback, 0, most, 1, 12, static_cast<int32_t>(Prompt::lineHeight()) + 4);
-  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, 4);
+  // The title under the item's line (its icon is a tile high).
+  CountPrompt::construct(parent, title, callback, 0, most, 1, ItemCountPrompt::labelOffset(), static_cast<int32_t>(Prompt::lineHeight()) + 4);
+  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, ItemCountPrompt::ITEM_TOP);
   spinner->addEventListener(controls::Spinner::CHANGE_VALUE, rt::self(this, &EatPrompt::updateCount));
   updateCount(nullptr);
   if (opened) opened->push(rt::Ref<EatPrompt>(this));

@@ -11,8 +11,12 @@ namespace mining::ui {
 
 namespace {
 // The item line's top.
-constexpr double kItemTop = 4;
+constexpr double kItemTop = ItemCountPrompt::ITEM_TOP;
 }  // namespace
+
+int32_t ItemCountPrompt::labelOffset() {
+  return static_cast<int32_t>(kItemTop + std::max(Prompt::lineHeight(), static_cast<double>(tiles::Tile::SIZE))) + 2;
+}
 
 rt::Ref<rt::Array<rt::Ref<ItemCountPrompt>>> ItemCountPrompt::opened;
 
@@ -24,9 +28,7 @@ void ItemCountPrompt::construct(const rt::Ref<rt::Object>& container, const rt::
   // The label under the item's line: the item is drawn at y 4 with its
   // tile-high icon, which a font line alone (the label at a line + 2) let
   // reach over the label's first line.
-  const int32_t h =
-      static_cast<int32_t>(kItemTop + std::max(Prompt::lineHeight(), static_cast<double>(tiles::Tile::SIZE))) + 2;
-  CountPrompt::construct(container, labelText, callback, 0, most, value, h, 0);
+  CountPrompt::construct(container, labelText, callback, 0, most, value, labelOffset(), 0);
   ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, kItemTop);
   if (opened) opened->push(rt::Ref<ItemCountPrompt>(this));
 }

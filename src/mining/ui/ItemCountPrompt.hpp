@@ -31,6 +31,13 @@ class ItemCountPrompt : public CountPrompt {
   void choose(int32_t count);
 
   static rt::Ref<rt::Array<rt::Ref<ItemCountPrompt>>> opened;
+
+  // How far below a count prompt's top its label starts when an item stands
+  // above it (at y ITEM_TOP, a tile-high icon beside its name): under the
+  // item's line, which the label would otherwise reach into. The buy, sell
+  // and eat prompts place their titles so too.
+  static constexpr int32_t ITEM_TOP = 4;
+  static int32_t labelOffset();
 };
 
 }  // namespace mining::ui

@@ -7,6 +7,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/ui/ItemCountPrompt.hpp"
 #include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "orvex/common/Lang.hpp"
@@ -51,9 +52,11 @@ void SellPrompt::construct(const rt::Ref<mining::Player>& player, const rt::Ref<
   rt::Ref<item::ItemInfo> info = infoOf(entry);
   costPerItem = unitPrice(player, info ? info->cost : 0);
   max = limit(coins, maxCoins, count, costPerItem);
+  // The title under the item's line (its icon is a tile high).
   CountPrompt::construct(layer, orvex::common::Lang::getText(rt::String("common"), rt::String("sell_item")), callback,
-                         0, max, 1, 12, static_cast<int32_t>(Prompt::lineHeight()) + 4);
-  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50, 4);
+                         0, max, 1, ItemCountPrompt::labelOffset(), static_cast<int32_t>(Prompt::lineHeight()) + 4);
+  ItemRenderer::addItemCentered(rt::Ref<platform::display::DisplayObjectContainer>(this), entry, 50,
+                                ItemCountPrompt::ITEM_TOP);
   spinner->addEventListener(controls::Spinner::CHANGE_VALUE, rt::self(this, &SellPrompt::updateCost));
   updateCost(nullptr);
   if (opened) opened->push(rt::Ref<SellPrompt>(this));

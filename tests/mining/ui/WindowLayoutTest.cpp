@@ -44,10 +44,12 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
+#include "mining/ui/BuyPrompt.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Controls.hpp"
 #include "mining/ui/Credits.hpp"
+#include "mining/ui/EatPrompt.hpp"
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameOver.hpp"
 #include "mining/ui/GameplayOptions.hpp"
@@ -59,6 +61,7 @@
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/NewGameList.hpp"
 #include "mining/ui/PlayerGUI.hpp"
+#include "mining/ui/SellPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TitleScreen.hpp"
@@ -399,6 +402,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     }
     shown(check, "gameplay options", rt::make<mining::ui::GameplayOptions>(rt::Ref<rt::Object>(container())));
     shown(check, "interface options", rt::make<mining::ui::UIOptions>(rt::Ref<rt::Object>(container())));
+    // The pedlar's buy and sell prompts, and the prompt of a meal.
+    shown(check, "buy prompt",
+          rt::create<mining::ui::BuyPrompt>(rt::Ref<rt::Object>(container()), 120, rt::Dynamic(row("pumpkin")), 9999,
+                                            rt::fn([](int32_t) {}), 12));
+    shown(check, "sell prompt",
+          rt::create<mining::ui::SellPrompt>(player, rt::Ref<rt::Object>(container()), 20, 999,
+                                             rt::Dynamic(row("pumpkin")), 3, rt::fn([](int32_t) {})));
+    shown(check, "eat prompt",
+          rt::create<mining::ui::EatPrompt>(rt::Ref<rt::Object>(container()), player, rt::Dynamic(row("pumpkin")), 3,
+                                            rt::fn([](int32_t) {})));
     shown(check, "export", rt::make<mining::ui::ExportList>(rt::Ref<rt::Object>(container())));
     shown(check, "continue", mining::ui::BaseSaveList::make<mining::ui::ContinueList>(rt::Ref<rt::Object>(container()),
                                                                                      nullptr, nullptr));
