@@ -45,6 +45,7 @@
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/BuyPrompt.hpp"
+#include "mining/ui/ChangeEquipment.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Controls.hpp"
@@ -63,6 +64,7 @@
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/SellPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/StarSystemNav.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
@@ -73,6 +75,7 @@
 #include "mining/world/ItemObjectInfo.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "mining/world/SolarSystem.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
@@ -358,6 +361,13 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     for (const char* id : {"crafting_table", "joiners_bench", "enchanting_altar", "rune_bench", "modify_station",
                            "uncraft_bench", "repair_anvil", "change_station", "furnace", "stove", "herb_rack"})
       opened(check, id, [&] { operate(id); });
+    // The outfitter's list of what a slot may take, opened from its weapon
+    // slot over the outfitter's window.
+    opened(check, "outfitter's choice", [&] {
+      operate("change_station");
+      for (const rt::Ref<DO>& w : windows())
+        if (auto eq = rt::as<mining::ui::ChangeEquipment>(w)) eq->onSelect(rt::Dynamic(rt::String("weapon")));
+    });
     // The windows event scripts open (the wayfinder stone's panels, the
     // notice board's prompts, the waygate's portal list, the navigation
     // chart), each as its script element makes it.
@@ -385,6 +395,11 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     };
     for (const auto& [name, xml] : talks) opened(check, name, [&] { script(xml); });
     opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
+    // The star chart the navigation chart's star button opens.
+    shown(check, "stars",
+          rt::make<mining::ui::StarSystemNav>(rt::Ref<rt::Object>(container()),
+                                              mining::world::SolarSystem::get(rt::String("nav_home")),
+                                              rt::fn([](rt::Dynamic) {})));
     // The mine cart's equipment window, the achievements, the options
     // pages and the chat window.
     opened(check, "vehicle", [&] {
