@@ -3,16 +3,26 @@
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
 // homestead's station, farm and pen windows, the camp brazier's fuel
-// window, the camp bench's crafting
-// window, the pedlar's shop, a transfer to a chest, the drop count prompt
-// and the drop question, a choice, a text input, the new-item banner, the
-// multiplayer dialog with its check box, the title screen, the new game's
-// slot list, and the HUD), and the check (support/LayoutCheck.hpp) finds no
-// text leaving its plate, button, cell or text field, no part of a row or
-// button past its skin, no two parts of a window over each other, nothing
-// drawn past the 256 x 144 screen (1280 x 720 at the program's scale of 5)
-// and no bitmap without pixels. A failure lists every finding: the language,
-// the window, the text or object and the overflow in pixels of the game's
+// window, the camp bench's crafting window, the pedlar's shop, a transfer
+// to a chest, the drop count prompt and the drop question; the stations
+// west of the start (crafting table, joiner's bench, enchanting altar, rune
+// bench, modify station, uncraft bench, repair anvil, outfitter and its slot
+// choice) and the smelters; the windows event scripts open (portal, skills,
+// statistics, looks, contacts, options, prompt, count, text input, item
+// picker, build prompt, crafting, navigation chart), a line of dialogue, a
+// quest offer and the wayfinder's menu; the star chart, the mine cart's
+// equipment, the achievements, the gameplay and interface options, the buy,
+// sell and eat prompts, the export and continue lists, the mods window, the
+// level-up popup, the credits, the game-over screen and the chat window; a
+// choice, a text input, the new-item banner, the multiplayer dialog with its
+// check box, the title screen, the new game's slot list, and the HUD), and
+// the check (support/LayoutCheck.hpp) finds no text leaving its plate,
+// button, cell or text field, no part of a row or button past its skin, no
+// two parts of a window over each other, nothing drawn past the 256 x 144
+// screen (1280 x 720 at the program's scale of 5), no bitmap without
+// pixels, no title plate without its title and no picture that names a tile
+// the core data lacks. A failure lists every finding: the language, the
+// window, the text or object and the overflow in pixels of the game's
 // screen (one is 5 pixels of a 1280 x 720 window). The core data's start
 // warns of no item defined twice, and the items a new player meets first
 // have a picture.
