@@ -333,6 +333,12 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
                                           player->getArea(),
                                           text("wayfinder", "map_title")));
     shown(check, "controls", rt::make<mining::ui::Controls>(rt::Ref<rt::Object>(container())));
+    // The controls' gamepad page.
+    opened(check, "gamepad controls", [&] {
+      auto pad = rt::make<mining::ui::Controls>(rt::Ref<rt::Object>(container()));
+      container()->addDisplay(pad, 2);
+      pad->nextDevice();
+    });
     opened(check, "equipment", [&] { mining::ui::GUI::showEquipment(player); });
     opened(check, "quest log", [&] { mining::ui::GUI::instance->showQuestlog(); });
     opened(check, "pause menu", [&] { player->showOptions(); });
