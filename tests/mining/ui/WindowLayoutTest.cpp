@@ -9,9 +9,10 @@
 // bench, modify station, uncraft bench, repair anvil, outfitter and its slot
 // choice) and the smelters; the windows event scripts open (portal, skills,
 // statistics, looks, contacts, options, prompt, count, text input, item
-// picker, build prompt, crafting, navigation chart), a line of dialogue, a
-// quest offer and the wayfinder's menu; the star chart, the mine cart's
-// equipment, the achievements, the gameplay and interface options, the buy,
+// picker, build prompt, crafting, navigation chart, store, storehouse), a
+// line of dialogue, a quest offer and the wayfinder's menu; the star chart,
+// the mine cart's equipment and cargo, the controls' gamepad page, the
+// achievements, the gameplay and interface options, the buy,
 // sell and eat prompts, the export and continue lists, the mods window, the
 // level-up popup, the credits, the game-over screen and the chat window; a
 // choice, a text input, the new-item banner, the multiplayer dialog with its
@@ -401,6 +402,9 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
         {"build", "<window type='build' structure='workbench' recipe='board_workbench'/>"},
         {"craft", "<window type='craft' title='board.craft'><recipe id='board_workbench'/></window>"},
         {"nav", "<window type='nav' system=\"SolarSystem.get('nav_home')\"/>"},
+        {"store", "<window type='store' inventory='player.inventory' price='1'><buy type='food'/></window>"},
+        {"storehouse", "<window type='storehouse' inventory='player.inventory' max_weight='40'/>"},
+        {"storehouse toggle", "<window type='storehouse' inventory='player.inventory' includeStorehouse='true'/>"},
     };
     for (const auto& [name, xml] : scripts) opened(check, name, [&] { script(xml); });
     // What the NPCs and the posts around the start say and ask: a line of
@@ -423,6 +427,12 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
           mining::world::ObjectInfo::_get(rt::String("mine_cart"))->create(rt::Dynamic(32), rt::Dynamic(48)));
       ASSERT_TRUE(cart);
       cart->manageEquipment(player);
+    });
+    opened(check, "cart cargo", [&] {
+      auto cart = rt::as<mining::world::vehicle::Vehicle>(
+          mining::world::ObjectInfo::_get(rt::String("mine_cart"))->create(rt::Dynamic(32), rt::Dynamic(48)));
+      ASSERT_TRUE(cart);
+      cart->manageInventory(player);
     });
     // The achievements, every other one won (a won one shows its picture).
     {
