@@ -406,14 +406,20 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
         {"storehouse", "<window type='storehouse' inventory='player.inventory' max_weight='40'/>"},
         {"storehouse toggle", "<window type='storehouse' inventory='player.inventory' includeStorehouse='true'/>"},
     };
-    for (const auto& [name, xml] : scripts) opened(check, name, [&] { script(xml); });
+    for (const auto& entry : scripts) {
+      const char* xml = entry.second;
+      opened(check, entry.first, [&] { script(xml); });
+    }
     // What the NPCs and the posts around the start say and ask: a line of
     // dialogue, a quest offered, the wayfinder stone's menu.
     const std::pair<const char*, const char*> talks[] = {
         {"dialogue", "<dialogue id='hello' section='meadow_guide' speaker='player'/>"},
         {"quest offer", "<quest id='warden_copper'/>"},
     };
-    for (const auto& [name, xml] : talks) opened(check, name, [&] { script(xml); });
+    for (const auto& entry : talks) {
+      const char* xml = entry.second;
+      opened(check, entry.first, [&] { script(xml); });
+    }
     opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
     // The star chart the navigation chart's star button opens.
     shown(check, "stars",
