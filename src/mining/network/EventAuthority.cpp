@@ -17,7 +17,9 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/OItemEvent.hpp"
+#include "mining/network/event/OHealthEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
+#include "mining/network/event/ObjectMove.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 #include "mining/network/event/PItemEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
@@ -218,12 +220,14 @@ void eachSub(event::NetworkEvent& e, const rt::String& from) {
   auto* a = dynamic_cast<event::ArrayNetworkEvent*>(&e);
   if (!a || !a->events) return;
   for (int32_t i = 0; i < a->events->length(); ++i)
-    if (rt::Ref<event::NetworkEvent> sub = a->events->get(i)) notAnotherPlayer(*sub, from);
+    if (rt::Ref<event::NetworkEvent> sub = a->events->get(i)) EventAuthority::checkRunning(*sub, from);
 }
 
 constexpr const char* kOwn = "the player named is the sender's";
 constexpr const char* kObject = "the object is not another game's player, in the sender's area";
-constexpr const char* kFloats = "the object as above; its floats are finite and within 1e7";
+constexpr const char* kFloats =
+    "the object is not another game's player, in the sender's area, a creature's only from the game that runs its "
+    "area; its floats are finite and within 1e7";
 constexpr const char* kEquip = "the holder resolves; a player holder is the sender's";
 constexpr const char* kUse = "the structure in the sender's area, within the use reach";
 constexpr const char* kStructureArea = "the structure in the sender's area";
@@ -238,7 +242,15 @@ constexpr const char* kGift =
 constexpr const char* kRename = "not another player's items; else the object within the use reach";
 constexpr const char* kObjectUse = "not another game's player; the object in the sender's area, within the use reach";
 constexpr const char* kObjectArea = "not another game's player; the object in the sender's area";
-constexpr const char* kArray = "each sub-event's object is not another game's player, in the sender's area";
+constexpr const char* kArray =
+    "each sub-event's object is not another game's player, in the sender's area; a creature's only from the game "
+    "that runs its area";
+constexpr const char* kRunning =
+    "the object is not another game's player, in the sender's area; a creature's only from the game that runs its "
+    "area";
+constexpr const char* kTouch =
+    "the object is not another game's player, in the sender's area; a creature of an area another game runs: "
+    "within the strike reach, its health not raised, moved at most a knock-back";
 
 }  // namespace
 
@@ -312,8 +324,8 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {66, Kind::Checked, kRemoveObject, &checkObjectRemoval},
       {67, Kind::Checked, kGift, &checkGift},
       {68, Kind::Checked, kRename, &checkRename},
-      {69, Kind::Checked, kObject, &notAnotherPlayer},
-      {70, Kind::Checked, kObject, &notAnotherPlayer},
+      {69, Kind::Checked, kTouch, &checkCreatureTouch},
+      {70, Kind::Checked, kTouch, &checkCreatureTouch},
       {71, Kind::Checked, kObject, &notAnotherPlayer},
       {72, Kind::Checked, kObjectUse, &checkObjectUse},
       {73, Kind::Checked, kObjectUse, &checkObjectUse},
@@ -336,9 +348,9 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {90, Kind::Checked, kObjectArea, &checkObjectArea},
       {92, Kind::Checked, kObjectArea, &checkObjectArea},
       {93, Kind::Checked, kArray, &eachSub},
-      {94, Kind::Checked, kObject, &notAnotherPlayer},
+      {94, Kind::Checked, kRunning, &checkRunning},
       {95, Kind::Checked, kObject, &notAnotherPlayer},
-      {96, Kind::Checked, kObject, &notAnotherPlayer},
+      {96, Kind::Checked, kRunning, &checkRunning},
       {97, Kind::Checked, kObjectArea, &checkObjectArea},
       {98, Kind::Checked, kObjectArea, &checkObjectArea},
       {99, Kind::Checked, kObjectUse, &checkObjectUse},
@@ -353,20 +365,20 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {106, Kind::Checked, "a request: the host saves its own world", nullptr},
       {107, Kind::Checked, "a pick the host settles itself", nullptr},
       {108, Kind::HostOnly, "the host settles shared choices", nullptr},
-      {109, Kind::Checked, kFloats, &notAnotherPlayer},
-      {110, Kind::Checked, kFloats, &notAnotherPlayer},
-      {111, Kind::Checked, kFloats, &notAnotherPlayer},
+      {109, Kind::Checked, kFloats, &checkRunning},
+      {110, Kind::Checked, kFloats, &checkRunning},
+      {111, Kind::Checked, kFloats, &checkRunning},
       {112, Kind::Checked, kArray, &eachSub},
       {113, Kind::Checked, kArray, &eachSub},
       {114, Kind::OwnPlayer, kOwn, nullptr},
-      {115, Kind::Checked, kObject, &notAnotherPlayer},
-      {116, Kind::Checked, kObject, &notAnotherPlayer},
-      {117, Kind::Checked, kObject, &notAnotherPlayer},
+      {115, Kind::Checked, kRunning, &checkRunning},
+      {116, Kind::Checked, kRunning, &checkRunning},
+      {117, Kind::Checked, kRunning, &checkRunning},
       {118, Kind::Checked, kObject, &notAnotherPlayer},
-      {119, Kind::Checked, kObject, &notAnotherPlayer},
-      {121, Kind::Checked, kObject, &notAnotherPlayer},
-      {122, Kind::Checked, kObject, &notAnotherPlayer},
-      {123, Kind::Checked, kObject, &notAnotherPlayer},
+      {119, Kind::Checked, kRunning, &checkRunning},
+      {121, Kind::Checked, kRunning, &checkRunning},
+      {122, Kind::Checked, kRunning, &checkRunning},
+      {123, Kind::Checked, kRunning, &checkRunning},
       {124, Kind::Checked, kArray, &eachSub},
       {125, Kind::Checked, kObject, &notAnotherPlayer},
       {126, Kind::OwnPlayer, kOwn, nullptr},
@@ -539,6 +551,62 @@ void EventAuthority::checkCells(event::NetworkEvent& e, const rt::String& from) 
     cell.h = 16;
     near(e, from, cell, kCellReach,
          ("the cell " + std::to_string(t->x) + "," + std::to_string(t->y)).c_str());
+  }
+}
+
+// ---- the area's running ----
+
+bool EventAuthority::runsArea(const rt::Ref<world::Area>& area, const rt::String& from) {
+  if (!area) return true;
+  const std::pair<std::string, std::string> key{from.std(), area->id.isNull() ? std::string() : area->id.std()};
+  // The session's order (the host first); the host's own name leads a list
+  // that has not been filled yet.
+  std::vector<rt::String> order;
+  if (Server::playerNames)
+    for (const rt::String& n : Server::playerNames->items()) order.push_back(n);
+  if (order.empty()) order.push_back(Main::getLocalName());
+  // The first there runs it; with nobody there as the host sees it (a
+  // player's arrival not heard yet) the sender's game may.
+  bool anyone = false;
+  for (const rt::String& name : order) {
+    if (name.isNull()) continue;
+    const rt::Ref<Player> p = playerOf(name);
+    if (!p || bodyArea(p) != area) continue;
+    anyone = true;
+    if (name != from) break;
+    ran()[key] = seconds();
+    return true;
+  }
+  if (!anyone) return true;
+  auto it = ran().find(key);
+  return it != ran().end() && seconds() - it->second <= kRunGrace;
+}
+
+void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from) {
+  notAnotherPlayer(e, from);
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o)) return;
+  if (!runsArea(o->getArea(), from)) refuseCode(e, from, "a creature of an area the sender's game does not run");
+}
+
+void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String& from) {
+  notAnotherPlayer(e, from);
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o) || runsArea(o->getArea(), from)) return;
+  // What the sender's own player did to it: a blow, and its knock-back.
+  near(e, from, placeOf(o), kStrikeReach, "the creature");
+  if (auto* h = dynamic_cast<event::OHealthEvent*>(&e); h && h->health > o->health)
+    refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
+                            std::to_string(h->health) + " by a game that does not run its area");
+  if (auto* m = dynamic_cast<event::ObjectMove*>(&e)) {
+    const int64_t dx = static_cast<int64_t>(m->x) - o->xPos, dy = static_cast<int64_t>(m->y) - o->yTile;
+    const int64_t across = std::abs(o->getArea() ? o->getArea()->adjustDx(static_cast<int32_t>(
+                                                                    std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)))
+                                                 : dx);
+    if (across > kKnockBack || std::abs(dy) > kKnockBack)
+      refuseCode(e, from, "a creature moved " + std::to_string(across) + " px across and " + std::to_string(std::abs(dy)) +
+                              " px up or down by a game that does not run its area (at most " +
+                              std::to_string(kKnockBack) + ")");
   }
 }
 
@@ -720,6 +788,11 @@ std::map<std::pair<std::string, int32_t>, EventAuthority::Window>& EventAuthorit
   return m;
 }
 
+std::map<std::pair<std::string, std::string>, double>& EventAuthority::ran() {
+  static std::map<std::pair<std::string, std::string>, double> m;
+  return m;
+}
+
 int64_t EventAuthority::frame() {
   if (frameClock) return frameClock();
   rt::Ref<platform::Application> app = platform::Application::current();
@@ -759,6 +832,7 @@ void EventAuthority::reset() {
   pending().clear();
   givenBack().clear();
   rates().clear();
+  ran().clear();
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -768,6 +842,8 @@ void EventAuthority::forget(const rt::String& user) {
   givenBack().erase(name);
   for (auto it = rates().begin(); it != rates().end();)
     it = it->first.first == name ? rates().erase(it) : std::next(it);
+  for (auto it = ran().begin(); it != ran().end();)
+    it = it->first.first == name ? ran().erase(it) : std::next(it);
 }
 
 }  // namespace mining::network

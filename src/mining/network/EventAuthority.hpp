@@ -44,6 +44,10 @@ namespace mining {
 class Player;
 }
 
+namespace mining::world {
+class Area;
+}
+
 namespace mining::network {
 
 namespace event {
@@ -153,6 +157,23 @@ class EventAuthority {
   // 25: every cell within `kCellReach` in the sender's area (besides the
   // tile ids and the palette), and the rate bound counted in cells.
   static void checkCells(event::NetworkEvent& e, const rt::String& from);
+  // The creatures of an area are run by one game, the area's running one:
+  // the first of the session's players, in the session's order, whose
+  // player (or vehicle) stands in the area (the host's whenever its player
+  // is there). Their moves, steps, digs, attacks and states come from that
+  // game alone: one naming a creature of an area another game runs is
+  // refused ("a creature of an area the sender's game does not run"). A
+  // game that ran the area within the last `kRunGrace` seconds is still
+  // taken while it hears that another runs it now.
+  static constexpr double kRunGrace = 2;
+  static void checkRunning(event::NetworkEvent& e, const rt::String& from);
+  // 69, 70 on a creature from a game that does not run its area: that
+  // game's player struck it (its health, the knock-back of the blow): the
+  // creature within `kStrikeReach`, its health never raised, and a move of
+  // at most `kKnockBack` pixels each way from where the host has it.
+  static constexpr int32_t kKnockBack = 128;
+  static void checkCreatureTouch(event::NetworkEvent& e, const rt::String& from);
+
   // 101: the rideable object that takes the interior over is in the
   // sender's area, within `kUseReach`.
   static void checkVehicle(event::NetworkEvent& e, const rt::String& from);
@@ -221,6 +242,10 @@ class EventAuthority {
     int32_t previous = 0;
   };
   static std::map<std::pair<std::string, int32_t>, Window>& rates();
+  // Whether `from`'s game runs `area` (or did within `kRunGrace`).
+  static bool runsArea(const rt::Ref<world::Area>& area, const rt::String& from);
+  // When each (user, area id) was last seen running the area.
+  static std::map<std::pair<std::string, std::string>, double>& ran();
 };
 
 }  // namespace mining::network

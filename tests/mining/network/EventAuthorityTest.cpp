@@ -23,6 +23,9 @@
 #include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/OHealthEvent.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/network/event/OItemEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/PItemEvent.hpp"
@@ -646,6 +649,69 @@ TEST_F(EventAuthorityTest, EnemyEventsAndRemovalsAimedAtAnotherPlayerAreRefusedW
     EXPECT_FALSE(takes(e));
     EXPECT_TRUE(logged(std::string("Message Error: ") + c.line));
   }
+}
+
+// The host runs the creatures of an area its player stands in (the first
+// of the session's order there): another game's moves and steps of them are
+// refused, and what its player may do to one (a blow and its knock-back)
+// only within the strike reach. Once cid runs the area its events are
+// taken, and for a moment after the host took it back.
+TEST_F(EventAuthorityTest, ACreatureMovesOnlyByTheGameThatRunsItsArea) {
+  const auto order = [](std::initializer_list<const char*> names) {
+    auto list = rt::make<rt::Array<rt::String>>();
+    for (const char* n : names) list->push(rt::String(n));
+    Server::playerNames = list;
+  };
+  order({"host", "bob", "cid"});
+  auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+  beetle->__loadId(88);
+  field->addObject(beetle);
+  beetle->xPos = cid->xPos + 400;
+  beetle->yTile = cid->yTile;
+  beetle->health = 14;
+  const struct {
+    const char* what;
+    std::function<rt::Ref<ev::NetworkEvent>()> event;
+    const char* refused;  // null: taken
+  } cases[] = {
+      {"a step to the players", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0)); },
+       "SetEnemyPos from cid: code 110, a creature of an area the sender's game does not run"},
+      {"a move to the players", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::ObjectMove>(beetle, cid->xPos, cid->yTile)); },
+       "ObjectMove from cid: code 70, a creature moved 400 px across and 0 px up or down by a game that does not run its area"},
+      {"a knock-back", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::ObjectMove>(beetle, beetle->xPos + 24, beetle->yTile)); },
+       nullptr},
+      {"its health raised", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::OHealthEvent>(beetle, 20, false)); },
+       "OHealthEvent from cid: code 69, a creature's health raised from 14 to 20"},
+      {"a blow", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::OHealthEvent>(beetle, 6, true)); }, nullptr},
+  };
+  const auto check = [&](const rt::Ref<ev::NetworkEvent>& e, const char* refused) {
+    const std::string why = refusal(*e, e->getCode(), "cid");
+    if (refused) {
+      EXPECT_NE(why.find(refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(why, "");
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c.event(), c.refused);
+  }
+  // A blow from beyond the strike reach.
+  beetle->xPos = cid->xPos + 3000;
+  check(rt::make<ev::OHealthEvent>(beetle, 6, true), "OHealthEvent from cid: code 69, the creature is out of reach");
+  // cid's game runs the area when it comes first of those there.
+  order({"cid", "host", "bob"});
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0), nullptr);
+  check(rt::make<ev::ObjectMove>(beetle, cid->xPos, cid->yTile), nullptr);
+  // The host takes it back: cid's game hears that a moment later.
+  order({"host", "bob", "cid"});
+  secondsNow += EventAuthority::kRunGrace / 2;
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0), nullptr);
+  secondsNow += EventAuthority::kRunGrace;
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0),
+        "SetEnemyPos from cid: code 110, a creature of an area the sender's game does not run");
+  Server::playerNames = nullptr;
+  beetle->__recycleId();
 }
 
 // An interior handed to a rideable object (a ship's inside moved to the
