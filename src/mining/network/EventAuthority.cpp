@@ -26,11 +26,18 @@
 #include "mining/network/event/QuestNoticeEvent.hpp"
 #include "mining/network/event/RequestObject.hpp"
 #include "mining/network/event/RequestStructure.hpp"
+#include "mining/network/event/SItemEvent.hpp"
+#include "mining/network/event/SmelterQueueChange.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/structure/Smelter.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltItem.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -298,14 +305,14 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {39, Kind::OwnPlayer, kOwn, nullptr},
       {41, Kind::OwnPlayer, kOwn, nullptr},
       {42, Kind::OwnPlayer, kOwn, nullptr},
-      {43, Kind::Checked, kUse, &checkStructureUse},
+      {43, Kind::Checked, "the structure in the sender's area, within the use reach; an increase also from the game that runs the area (an NPC's delivery, a job's gift)", &checkStructureItems},
       {44, Kind::Checked, kUse, &checkStructureUse},
       {45, Kind::Checked, "a structure placed where it fits, within the cursor's reach in the sender's area; answered with its id or a refusal", &checkPlacement},
       {46, Kind::HostOnly, "ids are the host's", nullptr},
       {47, Kind::Checked, kRemove, &checkStructureRemoval},
       {48, Kind::Checked, kUse, &checkStructureUse},
       {49, Kind::Checked, kUse, &checkStructureUse},
-      {50, Kind::Checked, kUse, &checkStructureUse},
+      {50, Kind::Checked, "the structure in the sender's area, within the use reach; a removal gives back what the host's queue holds of it, which pays for the sender's putting it into a store", &checkQueueChange},
       {51, Kind::Checked, kUse, &checkStructureUse},
       {52, Kind::Checked, kUse, &checkStructureUse},
       {53, Kind::Checked, kUse, &checkStructureUse},
@@ -355,7 +362,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {98, Kind::Checked, kObjectArea, &checkObjectArea},
       {99, Kind::Checked, kObjectUse, &checkObjectUse},
       {100, Kind::Checked, kObjectArea, &checkObjectArea},
-      {101, Kind::Checked, "the rideable object in the sender's area, within the use reach", &checkVehicle},
+      {101, Kind::Checked, "an interior's move: the rideable object it belongs to and the one taking it over in the sender's area, within the use reach", &checkVehicle},
       {103, Kind::Checked,
        "an attacker of the sender's (its player with PvP on, or an object in the area it shares with the victim), "
        "within reach, a blow of at most the victim's maximum health",
@@ -612,10 +619,61 @@ void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String
 
 void EventAuthority::checkVehicle(event::NetworkEvent& e, const rt::String& from) {
   auto* v = dynamic_cast<event::ChangeVehicle*>(&e);
-  if (!v || !v->rideable) return;
+  if (!v || !v->rideable || !v->area) return;
+  // Only an interior moves to another object: the one it belongs to now,
+  // which its replay takes out of the world, stands where the sender's
+  // player replaces it, as does the object that takes it over.
+  const rt::Ref<world::Object> old(v->area->vehicle);
+  if (!old) refuseCode(e, from, "the area is no interior of a rideable object");
+  const rt::Ref<Player> sender = playerOf(from);
+  if (old != rt::Ref<world::Object>(v->rideable) && !ownedBy(old, sender))
+    near(e, from, placeOf(old), kUseReach, "the interior's rideable object");
   const rt::Ref<world::Object> o(v->rideable);
-  if (ownedBy(o, playerOf(from))) return;
+  if (ownedBy(o, sender)) return;
   near(e, from, placeOf(o), kUseReach, "the rideable object");
+}
+
+void EventAuthority::checkStructureItems(event::NetworkEvent& ev, const rt::String& from) {
+  auto* e = dynamic_cast<event::SItemEvent*>(&ev);
+  rt::Ref<structure::Structure> s = structureOf(ev);
+  if (!s) return;
+  // What the area's NPCs bring (a delivery at the storehouse, a repairer's
+  // gift) comes from the game that runs the area, wherever its player is.
+  if (e && e->item && s->inventory) {
+    const int32_t held = heldOf(s->inventory, e->item, e->value, e->name);
+    if (e->count > held && runsArea(rt::as<world::Area>(s->getArea()), from)) return;
+  }
+  near(ev, from, placeOf(s), kUseReach, "the structure");
+}
+
+void EventAuthority::checkQueueChange(event::NetworkEvent& ev, const rt::String& from) {
+  checkStructureUse(ev, from);
+  auto* e = dynamic_cast<event::SmelterQueueChange*>(&ev);
+  rt::Ref<structure::Smelter> smelter = rt::as<structure::Smelter>(structureOf(ev));
+  if (!e || !e->recipe || !smelter || !smelter->queue || e->type == 0 || e->count <= 0) return;
+  // A removal hands the units back to the player who took them out of the
+  // window: the waiting ones' ingredients (a reverse station's: their
+  // results), the finished ones' results, the current one's ingredients.
+  // Its game puts them into its inventory, a store in reach among them:
+  // what the host's queue holds of the recipe pays for that.
+  const rt::Ref<item::SmeltQueue>& q = smelter->queue;
+  const int64_t waiting = q->getCount(e->recipe, !q->craft);
+  const int64_t finished = q->getCount(e->recipe, q->craft);
+  const int64_t current = q->current && q->current->recipe == e->recipe ? 1 : 0;
+  const int64_t units = std::min<int64_t>(e->count, waiting + finished + current);
+  if (units <= 0) return;
+  const auto credit = [&](const rt::Ref<item::ItemInfo>& item, int32_t value, const rt::String& name, int64_t n) {
+    if (!item || item->id.isNull() || n <= 0) return;
+    const PaidKey key{from.std(), item->id.std(), value, name.isNull() ? std::string() : name.std(), name.isNull()};
+    paid()[key].push_back({frame(), static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX))});
+  };
+  // Either side may come back (the type names which list it is taken from
+  // first), so both are paid for, unit for unit.
+  if (e->recipe->requires_)
+    for (const rt::Ref<npc::Requirement>& r : e->recipe->requires_->items())
+      if (r && r->type == rt::String("item")) credit(item::ItemInfo::get(r->id), 0, rt::String(), r->count * units);
+  if (const rt::Ref<item::ItemValueCt>& made = e->recipe->creates)
+    credit(made->item, made->value, made->name, static_cast<int64_t>(made->count) * units);
 }
 
 // ---- gifts ----
@@ -665,6 +723,10 @@ void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) 
   const int32_t held = heldOf(inventory, e->item, e->value, e->name);
   const int64_t delta = static_cast<int64_t>(e->count) - held;
   if (!anotherPlayer(o, from)) {
+    // An NPC's jobs (gathering, hunting, mining, fishing, the drop-off at
+    // the storehouse) run on the game that runs its area, wherever that
+    // game's player stands.
+    if (rt::as<npc::NPC>(o) && runsArea(o->getArea(), from)) return;
     // An NPC's, a storehouse's or a vehicle's inventory: what the sender's
     // game does there is a move between it and the sender's own inventory.
     near(ev, from, placeOf(o), kUseReach, "the object");

@@ -123,6 +123,13 @@ class EventAuthority {
   // A structure event its game sends wherever its player is in the area (an
   // elevator's call, a character's delivery): the structure in that area.
   static void checkStructureArea(event::NetworkEvent& e, const rt::String& from);
+  // 43: as a use; an increase (an NPC's delivery at the storehouse, a
+  // repairer's gift) also from the game that runs the area.
+  static void checkStructureItems(event::NetworkEvent& e, const rt::String& from);
+  // 50: as a use; a removal (a cancel in the station's window) pays, up to
+  // what the host's queue holds of the recipe, for the ingredients and
+  // results the sender's game puts back into its inventory or a store.
+  static void checkQueueChange(event::NetworkEvent& e, const rt::String& from);
   // A removal of a structure: within `kBuildReach`, and the rate bound.
   static void checkStructureRemoval(event::NetworkEvent& e, const rt::String& from);
   // A placed structure or object record (45, 64): its place within
@@ -174,8 +181,9 @@ class EventAuthority {
   static constexpr int32_t kKnockBack = 128;
   static void checkCreatureTouch(event::NetworkEvent& e, const rt::String& from);
 
-  // 101: the rideable object that takes the interior over is in the
-  // sender's area, within `kUseReach`.
+  // 101: the area is an interior, and both the rideable object it belongs
+  // to (which the move takes out of the world) and the one that takes it
+  // over are in the sender's area, within `kUseReach`.
   static void checkVehicle(event::NetworkEvent& e, const rt::String& from);
 
   // Gives back what gifts could not hand over (`checkGift`): for each, an

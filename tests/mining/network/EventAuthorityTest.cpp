@@ -23,6 +23,10 @@
 #include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SmelterQueueChange.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/structure/Smelter.hpp"
 #include "mining/network/event/OHealthEvent.hpp"
 #include "mining/network/event/ObjectMove.hpp"
 #include "mining/enemy/Enemy.hpp"
@@ -628,6 +632,69 @@ TEST_F(EventAuthorityTest, AStoreOrNPCInventoryChangesOnlyByWhatTheSenderTakesOr
   miner->__recycleId();
 }
 
+// What the game's own rules put into a store or an NPC is taken: an NPC's
+// jobs (a hunter's loot, a gatherer's finds, the drop-off at the
+// storehouse) from the game that runs its area, wherever its player is, and
+// a cancel in a station's window, whose ingredients go back into the store
+// they came from, up to what the host's queue holds of the recipe.
+TEST_F(EventAuthorityTest, WhatAnNPCsJobOrACancelPutsIntoAStoreIsTaken) {
+  rt::Ref<mining::item::ItemInfo> ore = def("<item id='ore'/>");
+  rt::Ref<mining::item::ItemInfo> hide = def("<item id='hide'/>");
+  auto recipe = rt::make<mining::item::Recipe>(
+      rt::Ref<orvexfl::IXml>(model_test::view("<recipe id='smelt_ore'><item id='ore' count='2'/></recipe>")));
+  mining::item::Recipe::addRecipe(recipe);
+  auto crate = rt::make<mining::world::StorehouseObject>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<object id='crate'/>"))),
+      cid->xPos + 16, cid->yTile);
+  crate->__loadId(312);
+  field->addObject(crate);
+  auto hunter = rt::make<mining::npc::NPC>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<npc id='hunter'/>"))),
+      cid->xPos + 2000, cid->yTile);
+  hunter->__loadId(313);
+  field->addObject(hunter);
+  const auto to = [](const rt::Ref<mining::world::Object>& o, const rt::Ref<mining::item::ItemInfo>& kind,
+                     int32_t count) { return rt::make<ev::OItemEvent>(o, kind, count, 0, rt::String(), rt::String()); };
+  const auto order = [](std::initializer_list<const char*> names) {
+    auto list = rt::make<rt::Array<rt::String>>();
+    for (const char* n : names) list->push(rt::String(n));
+    Server::playerNames = list;
+  };
+  // The host runs the field: a far hunter's loot from cid's game is made up.
+  order({"host", "bob", "cid"});
+  EXPECT_FALSE(takes(to(hunter, hide, 3)));
+  // cid's game runs it: three hides of a kill, then the drop-off.
+  order({"cid", "host", "bob"});
+  EXPECT_TRUE(takes(to(hunter, hide, 3)));
+  EXPECT_TRUE(takes(to(hunter, ore, 2)));
+  EXPECT_TRUE(takes(to(hunter, hide, 0)));
+  order({"host", "bob", "cid"});
+  secondsNow += 10;
+
+  // A furnace beside cid holding 3 waiting units of the recipe.
+  auto furnace = rt::cast<mining::structure::Smelter>(
+      objects_test::structureInfo("<structure id='furnace' type='smelter' width='32' height='32'/>")
+          ->create(cid->xPos + 16, cid->yTile));
+  field->__addStructure(furnace, false);
+  furnace->__loadId(314);
+  furnace->queue->queue->set(recipe, 3);
+  // Cancelling 2 gives back 4 ore, which cid's game puts into the crate.
+  ASSERT_TRUE(takes(rt::make<ev::SmelterQueueChange>(furnace, recipe, 2, ev::SmelterQueueChange::REM)));
+  EXPECT_TRUE(takes(to(crate, ore, 4)));
+  EXPECT_FALSE(takes(to(crate, ore, 5))) << "a cancel pays for its own units once";
+  // A cancel of more than the queue holds pays for what it holds: the one
+  // unit left, 2 ore.
+  frameNow += 5;
+  ASSERT_TRUE(takes(rt::make<ev::SmelterQueueChange>(furnace, recipe, 60000, ev::SmelterQueueChange::REM)));
+  EXPECT_FALSE(takes(to(crate, ore, 4 + 3)));
+  EXPECT_TRUE(takes(to(crate, ore, 4 + 2)));
+  Server::playerNames = nullptr;
+  mining::item::Recipe::reset();
+  furnace->__recycleId();
+  crate->__recycleId();
+  hunter->__recycleId();
+}
+
 // An event that holds for another kind of object only (an enemy's move) or
 // a removal aimed at another game's player is refused with its line, not
 // dropped unseen.
@@ -715,15 +782,23 @@ TEST_F(EventAuthorityTest, ACreatureMovesOnlyByTheGameThatRunsItsArea) {
 }
 
 // An interior handed to a rideable object (a ship's inside moved to the
-// ship that took its place) needs the ship in cid's area within use reach.
+// ship that took its place) needs the area to be an interior, and both its
+// ship (which the move takes out of the world) and the new one in cid's
+// area within use reach.
 TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUseReach) {
   const struct {
     const char* what;
+    double oldAway;  // < 0: the area is no interior
     double away;
     const char* refused;
   } cases[] = {
-      {"beside cid", 32, nullptr},
-      {"past the use reach", 2000, "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+      {"both beside cid", 16, 32, nullptr},
+      {"the new one past the use reach", 16, 2000,
+       "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+      {"the old one past the use reach", 2000, 32,
+       "ChangeVehicle from cid: code 101, the interior's rideable object is out of reach"},
+      {"an area that is no interior", -1, 32,
+       "ChangeVehicle from cid: code 101, the area is no interior of a rideable object"},
   };
   int32_t id = 320;
   for (const auto& c : cases) {
@@ -731,6 +806,13 @@ TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUs
     auto ship = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.away), cid->yTile);
     ship->__loadId(id++);
     field->addObject(ship);
+    rt::Ref<mining::world::RideableObject> old;
+    if (c.oldAway >= 0) {
+      old = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.oldAway), cid->yTile);
+      old->__loadId(id++);
+      field->addObject(old);
+    }
+    field->vehicle = old;
     auto e = rt::make<ev::ChangeVehicle>(field, ship);
     const std::string why = refusal(*e, ev::ChangeVehicle::CODE, "cid");
     if (c.refused) {
@@ -738,7 +820,9 @@ TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUs
     } else {
       EXPECT_EQ(why, "");
     }
+    field->vehicle = nullptr;
     ship->__recycleId();
+    if (old) old->__recycleId();
   }
 }
 
