@@ -17,6 +17,7 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/EventAuthority.hpp"
+#include "mining/network/Client.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/TilePos.hpp"
@@ -848,6 +849,44 @@ TEST_F(EventAuthorityTest, RemovalsPastThePerSecondBoundAreRefused) {
 // This game's own player changes on another game only by a gift, and never
 // by more than it can carry: every unit above its capacity makes each step
 // cost more stamina and then health, so a large count would end the game.
+// On the giving game: the host's give-back is its copy of the giver (what
+// the giver held when it gave) plus the units; the giver may have mined or
+// used the item meanwhile, so the units go on top of what it holds now, and
+// with its sends open its watcher reports the count it comes to.
+TEST_F(EventAuthorityTest, AGiveBackAddsItsUnitsToWhatTheGiverHoldsNow) {
+  rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal'/>");
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  ev::OItemEvent::secondsClock = [] { return secondsNow; };
+  ev::OItemEvent::sentGifts().clear();
+  hostPlayer->inventory->clear();
+  hostPlayer->inventory->addItems(coal, 2);  // 8 of 10 given
+  bob->inventory->clear();
+  // The gift as this game sends it (its copy of bob holds the 8).
+  std::vector<uint8_t> body;
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 8, 0, rt::String(), Server::localName), list, 0, body));
+  hostPlayer->inventory->addItems(coal, 3);  // mined meanwhile: 5
+  bool open = false;
+  rt::Subscription heard(hostPlayer->inventory, rt::Atom("item_added"),
+                         rt::fn([&](rt::Ref<rt::Event>) { open = !ev::NetworkEvent::sendsBlocked(); }));
+  // Bob could take 2: the host gives 6 back, on its copy (2) of this player.
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 2 + 6, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 5 + 6) << "not set to the host's 8";
+  EXPECT_TRUE(open) << "the count it comes to is reported";
+  // The gift is given back once; a later count without a gift of this game
+  // is an ordinary one.
+  EXPECT_TRUE(ev::OItemEvent::sentGifts().empty());
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 12, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 12);
+  // A gift older than the memory is not matched.
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 9, 0, rt::String(), Server::localName), list, 0, body));
+  secondsNow += ev::OItemEvent::kGiftMemory + 1;
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 14, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 14);
+  mining::network::Client::instance = nullptr;
+  ev::OItemEvent::secondsClock = nullptr;
+  ev::OItemEvent::sentGifts().clear();
+}
+
 TEST_F(EventAuthorityTest, AReceivedCountNeverTakesFromNorOverloadsThisGamesPlayer) {
   rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal' weight='0.5'/>");
   hostPlayer->capacity->set(rt::Dynamic(10));
