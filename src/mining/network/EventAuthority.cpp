@@ -261,8 +261,8 @@ constexpr const char* kRunning =
     "the object is not another game's player, in the sender's area; a creature's only from the game that runs its "
     "area";
 constexpr const char* kTouch =
-    "the object is not another game's player, in the sender's area; a creature of an area another game runs: "
-    "within the strike reach, its health not raised, moved at most a knock-back";
+    "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
+    "a blow does to it (its health, never raised, its turn, a knock-back), within the strike reach";
 
 }  // namespace
 
@@ -362,7 +362,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {93, Kind::Checked, kArray, &eachSub},
       {94, Kind::Checked, kRunning, &checkRunning},
       {95, Kind::Checked, kObject, &notAnotherPlayer},
-      {96, Kind::Checked, kRunning, &checkRunning},
+      {96, Kind::Checked, kTouch, &checkCreatureTouch},
       {97, Kind::Checked, kObjectArea, &checkObjectArea},
       {98, Kind::Checked, kObjectArea, &checkObjectArea},
       {99, Kind::Checked, kObjectUse, &checkObjectUse},

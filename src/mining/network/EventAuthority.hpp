@@ -174,10 +174,11 @@ class EventAuthority {
   // taken while it hears that another runs it now.
   static constexpr double kRunGrace = 2;
   static void checkRunning(event::NetworkEvent& e, const rt::String& from);
-  // 69, 70 on a creature from a game that does not run its area: that
-  // game's player struck it (its health, the knock-back of the blow): the
-  // creature within `kStrikeReach`, its health never raised, and a move of
-  // at most `kKnockBack` pixels each way from where the host has it.
+  // 69, 70, 96 on a creature from a game that does not run its area: that
+  // game's player struck it (its health, the knock-back of the blow, the
+  // turn it makes): the creature within `kStrikeReach`, its health never
+  // raised, and a move of at most `kKnockBack` pixels each way from where
+  // the host has it.
   static constexpr int32_t kKnockBack = 128;
   static void checkCreatureTouch(event::NetworkEvent& e, const rt::String& from);
 

@@ -859,18 +859,22 @@ TEST_F(EventAuthorityTest, AGiveBackAddsItsUnitsToWhatTheGiverHoldsNow) {
   ev::OItemEvent::secondsClock = [] { return secondsNow; };
   ev::OItemEvent::sentGifts().clear();
   hostPlayer->inventory->clear();
-  hostPlayer->inventory->addItems(coal, 2);  // 8 of 10 given
   bob->inventory->clear();
-  // The gift as this game sends it (its copy of bob holds the 8).
   std::vector<uint8_t> body;
-  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 8, 0, rt::String(), Server::localName), list, 0, body));
+  // An earlier gift that bob took whole (1 left of 2): its note stays.
+  hostPlayer->inventory->addItems(coal, 1);
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 1, 0, rt::String(), Server::localName), list, 0, body));
+  secondsNow += 1;
+  hostPlayer->inventory->addItems(coal, 1);  // 8 of 10 given: 2 left
+  // The gift as this game sends it (its copy of bob holds the 9).
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 9, 0, rt::String(), Server::localName), list, 0, body));
   hostPlayer->inventory->addItems(coal, 3);  // mined meanwhile: 5
   bool open = false;
   rt::Subscription heard(hostPlayer->inventory, rt::Atom("item_added"),
                          rt::fn([&](rt::Ref<rt::Event>) { open = !ev::NetworkEvent::sendsBlocked(); }));
   // Bob could take 2: the host gives 6 back, on its copy (2) of this player.
   nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 2 + 6, 0, rt::String(), rt::String()), list, nullptr);
-  EXPECT_EQ(held(hostPlayer, coal), 5 + 6) << "not set to the host's 8";
+  EXPECT_EQ(held(hostPlayer, coal), 5 + 6) << "not set to the host's 8, nor measured from the earlier gift";
   EXPECT_TRUE(open) << "the count it comes to is reported";
   // The gift is given back once; a later count without a gift of this game
   // is an ordinary one.

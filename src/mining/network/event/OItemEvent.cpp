@@ -100,7 +100,11 @@ int64_t OItemEvent::takeGiftBase() {
   const double now = seconds();
   while (!sent.empty() && now - sent.front().at > kGiftMemory) sent.pop_front();
   const std::string key = giftKey();
-  for (size_t i = 0; i < sent.size(); ++i) {
+  // A give-back comes within a round trip of its gift, so the newest gift
+  // of the key it can give back is its own (two gifts of one item within a
+  // round trip are rare); gifts taken whole leave their notes behind, and
+  // an older one may have had fewer units left than its give-back brings.
+  for (size_t i = sent.size(); i-- > 0;) {
     if (sent[i].key != key || sent[i].base >= count) continue;
     const int64_t base = sent[i].base;
     // Give-backs come in the order of their gifts: the older gifts of the

@@ -31,7 +31,7 @@
 // (it may have gained or used the item within the round trip), with its
 // sends open, so its player watcher reports the count it comes to and the
 // host's copy and the other games follow. A give-back that matches no gift
-// of the last half minute is taken as any other count.
+// of the last ten seconds is taken as any other count.
 //
 // Valid when the object and the definition resolve (an id this game does not
 // register leaves the definition empty, without a report) and the object
@@ -108,7 +108,7 @@ class OItemEvent : public ObjectNetworkEvent {
     int64_t base;
     double at;
   };
-  static constexpr double kGiftMemory = 30;
+  static constexpr double kGiftMemory = 10;
   static constexpr size_t kGiftsKept = 64;
   static std::deque<SentGift>& sentGifts();
   static inline double (*secondsClock)() = nullptr;
@@ -123,7 +123,7 @@ class OItemEvent : public ObjectNetworkEvent {
   // The key of (item, value, name) in `sentGifts`.
   std::string giftKey() const;
   static double seconds();
-  // The count this game had when it sent the oldest recent gift of the key
+  // The count this game had when it sent the newest recent gift of the key
   // that `count` can give back (below `count`); that gift and the older
   // ones of the key are dropped. -1 when none.
   int64_t takeGiftBase();
