@@ -25,6 +25,7 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SmelterQueueChange.hpp"
+#include "mining/network/event/SItemEvent.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/structure/Smelter.hpp"
@@ -669,8 +670,21 @@ TEST_F(EventAuthorityTest, WhatAnNPCsJobOrACancelPutsIntoAStoreIsTaken) {
   EXPECT_TRUE(takes(to(hunter, hide, 3)));
   EXPECT_TRUE(takes(to(hunter, ore, 2)));
   EXPECT_TRUE(takes(to(hunter, hide, 0)));
+  // Its delivery into a storehouse far from cid's player: an increase from
+  // the game that runs the area; taking out stays within the use reach.
+  auto store = rt::cast<mining::structure::Structure>(
+      objects_test::structureInfo("<structure id='store' width='16' height='16' includeInventory='true'/>")
+          ->create(cid->xPos + 2000, cid->yTile));
+  field->__addStructure(store, false);
+  store->__loadId(315);
+  ASSERT_TRUE(store->inventory);
+  EXPECT_TRUE(takes(rt::make<ev::SItemEvent>(store, hide, 3, 0, rt::String())));
+  EXPECT_FALSE(takes(rt::make<ev::SItemEvent>(store, hide, 1, 0, rt::String())));
   order({"host", "bob", "cid"});
   secondsNow += 10;
+  EXPECT_FALSE(takes(rt::make<ev::SItemEvent>(store, hide, 5, 0, rt::String())))
+      << "the host runs the area again: a far store is out of reach";
+  store->__recycleId();
 
   // A furnace beside cid holding 3 waiting units of the recipe.
   auto furnace = rt::cast<mining::structure::Smelter>(
