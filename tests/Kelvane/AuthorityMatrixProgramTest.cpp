@@ -6,7 +6,8 @@
 // codes bodies aimed at every player's object (another player's inventory
 // raised to 777 coal, renamed, its health and moves, an enemy's moves, its
 // removal), at the warden (an NPC), the notice board (a fixture players
-// operate) and a tree beyond reach; a tile batch 3,000 tiles away, a furnace
+// operate) and a tree beyond reach, the meadow's creatures (which the host's
+// game runs) pulled to the players' stand; a tile batch 3,000 tiles away, a furnace
 // and a notice board placed 48,000 pixels away and a blow without an
 // attacker. A control run is the same session without the attacks, played
 // at the same time on its own port pair and data homes. The host's save of
@@ -354,6 +355,19 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       ASSERT_TRUE(o) << kind;
       send(66, u24(o->id));
     }
+    // The meadow's creatures, which the host's game runs: each pulled to
+    // the players' stand (a move and a step), as a hostile game would bring
+    // them to strike the others; and each named as the rideable object that
+    // takes the meadow over as its interior (the meadow is no interior).
+    // These come before the codes' other bodies: a code's first refusal
+    // from a peer has its own line, the later ones are folded.
+    for (const Listed& c : d.creatures) {
+      if (c.kind == "warden") continue;
+      send(70, cat({u24(c.id), i32(d.rookX), i32(d.rookY)}));
+      send(109, cat({u24(c.id), i32(d.rookX), i32(d.rookY), u16((d.rookX / 16) & 0xFFFF), u16((d.rookY / 16) & 0xFFFF),
+                     {0, 0, 0x80, 0x3F}}));
+      send(101, cat({u16(meadow), u24(c.id)}));
+    }
     // A blow without an attacker at Kit.
     send(103, cat({{kKitIndex}, u16(65535), {0}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF}, {0x80}}));
     // Every object id the digest does not list is a player's (Wren's,
@@ -391,12 +405,6 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
   // in a plain build, past its bounds under the sanitizers. The checks it makes are the host's own code paths,
   // which the sanitizers already cover through the unit tests of the authority checks.
   if (kSanitized) GTEST_SKIP() << "two whole sessions: run in the plain builds";
-  // Open fault, not yet explained: since the fixed clock reads frame k as k times its step, the attacked session's
-  // save shows both players 8 health lower and 10-20 px west of where the control session's save has them (as if
-  // each took one blow), with every attack refused by its line and nothing else in the save changed. Until that
-  // is found the comparison is not run: CRAGMERE_AUTHORITY_MATRIX=1 runs it.
-  if (!std::getenv("CRAGMERE_AUTHORITY_MATRIX"))
-    GTEST_SKIP() << "open: the attacked session's players each lose 8 health (cause not found)";
   Session controlRun = made(false), attackRun = made(true);
   const auto [control, attacked] = bothSessions(controlRun, attackRun);
   const std::string controlLog = logOf("control.log"), attackLog = log();
@@ -437,8 +445,14 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
       "RemoveArea from Rook: code 15 is sent by the host alone",
       "Restock from Rook: code 56 is sent by the host alone",
       "PItemEvent for Kit from Rook: code 6, the player of another game",
+      "SetEnemyTile from Rook: code 109, a creature of an area the sender's game does not run",
+      "ChangeVehicle from Rook: code 101, the area is no interior of a rideable object",
   };
   for (const std::string& l : lines) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
+  // A creature pulled to the stand: beyond the strike reach, or past a knock-back.
+  EXPECT_TRUE(attackLog.find("ObjectMove from Rook: code 70, the creature is out of reach") != std::string::npos ||
+              attackLog.find("ObjectMove from Rook: code 70, a creature moved") != std::string::npos)
+      << tail(attackLog, 4000);
   // Every code sent was refused by name.
   std::vector<int> silent;
   for (int code : sent_) {

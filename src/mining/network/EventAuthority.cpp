@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -17,18 +22,27 @@
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/OItemEvent.hpp"
+#include "mining/network/event/OHealthEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
+#include "mining/network/event/ObjectMove.hpp"
 #include "mining/network/event/ObjectNetworkEvent.hpp"
 #include "mining/network/event/PItemEvent.hpp"
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 #include "mining/network/event/QuestNoticeEvent.hpp"
 #include "mining/network/event/RequestObject.hpp"
 #include "mining/network/event/RequestStructure.hpp"
+#include "mining/network/event/SItemEvent.hpp"
+#include "mining/network/event/SmelterQueueChange.hpp"
 #include "mining/network/event/StructureNetworkEvent.hpp"
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/enemy/Enemy.hpp"
 #include "mining/npc/NPC.hpp"
+#include "mining/structure/Smelter.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltItem.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
@@ -218,12 +232,14 @@ void eachSub(event::NetworkEvent& e, const rt::String& from) {
   auto* a = dynamic_cast<event::ArrayNetworkEvent*>(&e);
   if (!a || !a->events) return;
   for (int32_t i = 0; i < a->events->length(); ++i)
-    if (rt::Ref<event::NetworkEvent> sub = a->events->get(i)) notAnotherPlayer(*sub, from);
+    if (rt::Ref<event::NetworkEvent> sub = a->events->get(i)) EventAuthority::checkRunning(*sub, from);
 }
 
 constexpr const char* kOwn = "the player named is the sender's";
 constexpr const char* kObject = "the object is not another game's player, in the sender's area";
-constexpr const char* kFloats = "the object as above; its floats are finite and within 1e7";
+constexpr const char* kFloats =
+    "the object is not another game's player, in the sender's area, a creature's only from the game that runs its "
+    "area; its floats are finite and within 1e7";
 constexpr const char* kEquip = "the holder resolves; a player holder is the sender's";
 constexpr const char* kUse = "the structure in the sender's area, within the use reach";
 constexpr const char* kStructureArea = "the structure in the sender's area";
@@ -238,7 +254,15 @@ constexpr const char* kGift =
 constexpr const char* kRename = "not another player's items; else the object within the use reach";
 constexpr const char* kObjectUse = "not another game's player; the object in the sender's area, within the use reach";
 constexpr const char* kObjectArea = "not another game's player; the object in the sender's area";
-constexpr const char* kArray = "each sub-event's object is not another game's player, in the sender's area";
+constexpr const char* kArray =
+    "each sub-event's object is not another game's player, in the sender's area; a creature's only from the game "
+    "that runs its area";
+constexpr const char* kRunning =
+    "the object is not another game's player, in the sender's area; a creature's only from the game that runs its "
+    "area";
+constexpr const char* kTouch =
+    "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
+    "a blow does to it (its health, never raised, its turn, a knock-back), within the strike reach";
 
 }  // namespace
 
@@ -286,14 +310,14 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {39, Kind::OwnPlayer, kOwn, nullptr},
       {41, Kind::OwnPlayer, kOwn, nullptr},
       {42, Kind::OwnPlayer, kOwn, nullptr},
-      {43, Kind::Checked, kUse, &checkStructureUse},
+      {43, Kind::Checked, "the structure in the sender's area, within the use reach; an increase also from the game that runs the area (an NPC's delivery, a job's gift)", &checkStructureItems},
       {44, Kind::Checked, kUse, &checkStructureUse},
       {45, Kind::Checked, "a structure placed where it fits, within the cursor's reach in the sender's area; answered with its id or a refusal", &checkPlacement},
       {46, Kind::HostOnly, "ids are the host's", nullptr},
       {47, Kind::Checked, kRemove, &checkStructureRemoval},
       {48, Kind::Checked, kUse, &checkStructureUse},
       {49, Kind::Checked, kUse, &checkStructureUse},
-      {50, Kind::Checked, kUse, &checkStructureUse},
+      {50, Kind::Checked, "the structure in the sender's area, within the use reach; a removal gives back what the host's queue holds of it, which pays for the sender's putting it into a store", &checkQueueChange},
       {51, Kind::Checked, kUse, &checkStructureUse},
       {52, Kind::Checked, kUse, &checkStructureUse},
       {53, Kind::Checked, kUse, &checkStructureUse},
@@ -312,8 +336,8 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {66, Kind::Checked, kRemoveObject, &checkObjectRemoval},
       {67, Kind::Checked, kGift, &checkGift},
       {68, Kind::Checked, kRename, &checkRename},
-      {69, Kind::Checked, kObject, &notAnotherPlayer},
-      {70, Kind::Checked, kObject, &notAnotherPlayer},
+      {69, Kind::Checked, kTouch, &checkCreatureTouch},
+      {70, Kind::Checked, kTouch, &checkCreatureTouch},
       {71, Kind::Checked, kObject, &notAnotherPlayer},
       {72, Kind::Checked, kObjectUse, &checkObjectUse},
       {73, Kind::Checked, kObjectUse, &checkObjectUse},
@@ -336,14 +360,14 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {90, Kind::Checked, kObjectArea, &checkObjectArea},
       {92, Kind::Checked, kObjectArea, &checkObjectArea},
       {93, Kind::Checked, kArray, &eachSub},
-      {94, Kind::Checked, kObject, &notAnotherPlayer},
+      {94, Kind::Checked, kRunning, &checkRunning},
       {95, Kind::Checked, kObject, &notAnotherPlayer},
-      {96, Kind::Checked, kObject, &notAnotherPlayer},
+      {96, Kind::Checked, kTouch, &checkCreatureTouch},
       {97, Kind::Checked, kObjectArea, &checkObjectArea},
       {98, Kind::Checked, kObjectArea, &checkObjectArea},
       {99, Kind::Checked, kObjectUse, &checkObjectUse},
       {100, Kind::Checked, kObjectArea, &checkObjectArea},
-      {101, Kind::Checked, "the rideable object in the sender's area, within the use reach", &checkVehicle},
+      {101, Kind::Checked, "an interior's move: the rideable object it belongs to and the one taking it over in the sender's area, within the use reach", &checkVehicle},
       {103, Kind::Checked,
        "an attacker of the sender's (its player with PvP on, or an object in the area it shares with the victim), "
        "within reach, a blow of at most the victim's maximum health",
@@ -353,20 +377,20 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {106, Kind::Checked, "a request: the host saves its own world", nullptr},
       {107, Kind::Checked, "a pick the host settles itself", nullptr},
       {108, Kind::HostOnly, "the host settles shared choices", nullptr},
-      {109, Kind::Checked, kFloats, &notAnotherPlayer},
-      {110, Kind::Checked, kFloats, &notAnotherPlayer},
-      {111, Kind::Checked, kFloats, &notAnotherPlayer},
+      {109, Kind::Checked, kFloats, &checkRunning},
+      {110, Kind::Checked, kFloats, &checkRunning},
+      {111, Kind::Checked, kFloats, &checkRunning},
       {112, Kind::Checked, kArray, &eachSub},
       {113, Kind::Checked, kArray, &eachSub},
       {114, Kind::OwnPlayer, kOwn, nullptr},
-      {115, Kind::Checked, kObject, &notAnotherPlayer},
-      {116, Kind::Checked, kObject, &notAnotherPlayer},
-      {117, Kind::Checked, kObject, &notAnotherPlayer},
+      {115, Kind::Checked, kRunning, &checkRunning},
+      {116, Kind::Checked, kRunning, &checkRunning},
+      {117, Kind::Checked, kRunning, &checkRunning},
       {118, Kind::Checked, kObject, &notAnotherPlayer},
-      {119, Kind::Checked, kObject, &notAnotherPlayer},
-      {121, Kind::Checked, kObject, &notAnotherPlayer},
-      {122, Kind::Checked, kObject, &notAnotherPlayer},
-      {123, Kind::Checked, kObject, &notAnotherPlayer},
+      {119, Kind::Checked, kRunning, &checkRunning},
+      {121, Kind::Checked, kRunning, &checkRunning},
+      {122, Kind::Checked, kRunning, &checkRunning},
+      {123, Kind::Checked, kRunning, &checkRunning},
       {124, Kind::Checked, kArray, &eachSub},
       {125, Kind::Checked, kObject, &notAnotherPlayer},
       {126, Kind::OwnPlayer, kOwn, nullptr},
@@ -542,12 +566,119 @@ void EventAuthority::checkCells(event::NetworkEvent& e, const rt::String& from) 
   }
 }
 
+// ---- the area's running ----
+
+bool EventAuthority::runsArea(const rt::Ref<world::Area>& area, const rt::String& from) {
+  if (!area) return true;
+  const std::pair<std::string, std::string> key{from.std(), area->id.isNull() ? std::string() : area->id.std()};
+  // The session's order (the host first); the host's own name leads a list
+  // that has not been filled yet.
+  std::vector<rt::String> order;
+  if (Server::playerNames)
+    for (const rt::String& n : Server::playerNames->items()) order.push_back(n);
+  if (order.empty()) order.push_back(Main::getLocalName());
+  // The first there runs it; with nobody there as the host sees it (a
+  // player's arrival not heard yet) the sender's game may.
+  bool anyone = false;
+  for (const rt::String& name : order) {
+    if (name.isNull()) continue;
+    const rt::Ref<Player> p = playerOf(name);
+    if (!p || bodyArea(p) != area) continue;
+    anyone = true;
+    if (name != from) break;
+    ran()[key] = seconds();
+    return true;
+  }
+  if (!anyone) return true;
+  auto it = ran().find(key);
+  return it != ran().end() && seconds() - it->second <= kRunGrace;
+}
+
+void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from) {
+  notAnotherPlayer(e, from);
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o)) return;
+  if (!runsArea(o->getArea(), from)) refuseCode(e, from, "a creature of an area the sender's game does not run");
+}
+
+void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String& from) {
+  notAnotherPlayer(e, from);
+  rt::Ref<world::Object> o = objectOf(e);
+  if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o) || runsArea(o->getArea(), from)) return;
+  // What the sender's own player did to it: a blow, and its knock-back.
+  near(e, from, placeOf(o), kStrikeReach, "the creature");
+  if (auto* h = dynamic_cast<event::OHealthEvent*>(&e); h && h->health > o->health)
+    refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
+                            std::to_string(h->health) + " by a game that does not run its area");
+  if (auto* m = dynamic_cast<event::ObjectMove*>(&e)) {
+    const int64_t dx = static_cast<int64_t>(m->x) - o->xPos, dy = static_cast<int64_t>(m->y) - o->yTile;
+    const int64_t across = std::abs(o->getArea() ? o->getArea()->adjustDx(static_cast<int32_t>(
+                                                                    std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX)))
+                                                 : dx);
+    if (across > kKnockBack || std::abs(dy) > kKnockBack)
+      refuseCode(e, from, "a creature moved " + std::to_string(across) + " px across and " + std::to_string(std::abs(dy)) +
+                              " px up or down by a game that does not run its area (at most " +
+                              std::to_string(kKnockBack) + ")");
+  }
+}
+
 void EventAuthority::checkVehicle(event::NetworkEvent& e, const rt::String& from) {
   auto* v = dynamic_cast<event::ChangeVehicle*>(&e);
-  if (!v || !v->rideable) return;
+  if (!v || !v->rideable || !v->area) return;
+  // Only an interior moves to another object: the one it belongs to now,
+  // which its replay takes out of the world, stands where the sender's
+  // player replaces it, as does the object that takes it over.
+  const rt::Ref<world::Object> old(v->area->vehicle);
+  if (!old) refuseCode(e, from, "the area is no interior of a rideable object");
+  const rt::Ref<Player> sender = playerOf(from);
+  if (old != rt::Ref<world::Object>(v->rideable) && !ownedBy(old, sender))
+    near(e, from, placeOf(old), kUseReach, "the interior's rideable object");
   const rt::Ref<world::Object> o(v->rideable);
-  if (ownedBy(o, playerOf(from))) return;
+  if (ownedBy(o, sender)) return;
   near(e, from, placeOf(o), kUseReach, "the rideable object");
+}
+
+void EventAuthority::checkStructureItems(event::NetworkEvent& ev, const rt::String& from) {
+  auto* e = dynamic_cast<event::SItemEvent*>(&ev);
+  rt::Ref<structure::Structure> s = structureOf(ev);
+  if (!s) return;
+  // What the area's NPCs bring (a delivery at the storehouse, a repairer's
+  // gift) comes from the game that runs the area, wherever its player is.
+  if (e && e->item && s->inventory) {
+    const int32_t held = heldOf(s->inventory, e->item, e->value, e->name);
+    if (e->count > held && runsArea(rt::as<world::Area>(s->getArea()), from)) return;
+  }
+  near(ev, from, placeOf(s), kUseReach, "the structure");
+}
+
+void EventAuthority::checkQueueChange(event::NetworkEvent& ev, const rt::String& from) {
+  checkStructureUse(ev, from);
+  auto* e = dynamic_cast<event::SmelterQueueChange*>(&ev);
+  rt::Ref<structure::Smelter> smelter = rt::as<structure::Smelter>(structureOf(ev));
+  if (!e || !e->recipe || !smelter || !smelter->queue || e->type == 0 || e->count <= 0) return;
+  // A removal hands the units back to the player who took them out of the
+  // window: the waiting ones' ingredients (a reverse station's: their
+  // results), the finished ones' results, the current one's ingredients.
+  // Its game puts them into its inventory, a store in reach among them:
+  // what the host's queue holds of the recipe pays for that.
+  const rt::Ref<item::SmeltQueue>& q = smelter->queue;
+  const int64_t waiting = q->getCount(e->recipe, !q->craft);
+  const int64_t finished = q->getCount(e->recipe, q->craft);
+  const int64_t current = q->current && q->current->recipe == e->recipe ? 1 : 0;
+  const int64_t units = std::min<int64_t>(e->count, waiting + finished + current);
+  if (units <= 0) return;
+  const auto credit = [&](const rt::Ref<item::ItemInfo>& item, int32_t value, const rt::String& name, int64_t n) {
+    if (!item || item->id.isNull() || n <= 0) return;
+    const PaidKey key{from.std(), item->id.std(), value, name.isNull() ? std::string() : name.std(), name.isNull()};
+    paid()[key].push_back({frame(), static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX))});
+  };
+  // Either side may come back (the type names which list it is taken from
+  // first), so both are paid for, unit for unit.
+  if (e->recipe->requires_)
+    for (const rt::Ref<npc::Requirement>& r : e->recipe->requires_->items())
+      if (r && r->type == rt::String("item")) credit(item::ItemInfo::get(r->id), 0, rt::String(), r->count * units);
+  if (const rt::Ref<item::ItemValueCt>& made = e->recipe->creates)
+    credit(made->item, made->value, made->name, static_cast<int64_t>(made->count) * units);
 }
 
 // ---- gifts ----
@@ -597,6 +728,10 @@ void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) 
   const int32_t held = heldOf(inventory, e->item, e->value, e->name);
   const int64_t delta = static_cast<int64_t>(e->count) - held;
   if (!anotherPlayer(o, from)) {
+    // An NPC's jobs (gathering, hunting, mining, fishing, the drop-off at
+    // the storehouse) run on the game that runs its area, wherever that
+    // game's player stands.
+    if (rt::as<npc::NPC>(o) && runsArea(o->getArea(), from)) return;
     // An NPC's, a storehouse's or a vehicle's inventory: what the sender's
     // game does there is a move between it and the sender's own inventory.
     near(ev, from, placeOf(o), kUseReach, "the object");
@@ -720,6 +855,11 @@ std::map<std::pair<std::string, int32_t>, EventAuthority::Window>& EventAuthorit
   return m;
 }
 
+std::map<std::pair<std::string, std::string>, double>& EventAuthority::ran() {
+  static std::map<std::pair<std::string, std::string>, double> m;
+  return m;
+}
+
 int64_t EventAuthority::frame() {
   if (frameClock) return frameClock();
   rt::Ref<platform::Application> app = platform::Application::current();
@@ -759,6 +899,7 @@ void EventAuthority::reset() {
   pending().clear();
   givenBack().clear();
   rates().clear();
+  ran().clear();
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -768,6 +909,8 @@ void EventAuthority::forget(const rt::String& user) {
   givenBack().erase(name);
   for (auto it = rates().begin(); it != rates().end();)
     it = it->first.first == name ? rates().erase(it) : std::next(it);
+  for (auto it = ran().begin(); it != ran().end();)
+    it = it->first.first == name ? ran().erase(it) : std::next(it);
 }
 
 }  // namespace mining::network

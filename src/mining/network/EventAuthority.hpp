@@ -44,6 +44,10 @@ namespace mining {
 class Player;
 }
 
+namespace mining::world {
+class Area;
+}
+
 namespace mining::network {
 
 namespace event {
@@ -119,6 +123,13 @@ class EventAuthority {
   // A structure event its game sends wherever its player is in the area (an
   // elevator's call, a character's delivery): the structure in that area.
   static void checkStructureArea(event::NetworkEvent& e, const rt::String& from);
+  // 43: as a use; an increase (an NPC's delivery at the storehouse, a
+  // repairer's gift) also from the game that runs the area.
+  static void checkStructureItems(event::NetworkEvent& e, const rt::String& from);
+  // 50: as a use; a removal (a cancel in the station's window) pays, up to
+  // what the host's queue holds of the recipe, for the ingredients and
+  // results the sender's game puts back into its inventory or a store.
+  static void checkQueueChange(event::NetworkEvent& e, const rt::String& from);
   // A removal of a structure: within `kBuildReach`, and the rate bound.
   static void checkStructureRemoval(event::NetworkEvent& e, const rt::String& from);
   // A placed structure or object record (45, 64): its place within
@@ -153,8 +164,27 @@ class EventAuthority {
   // 25: every cell within `kCellReach` in the sender's area (besides the
   // tile ids and the palette), and the rate bound counted in cells.
   static void checkCells(event::NetworkEvent& e, const rt::String& from);
-  // 101: the rideable object that takes the interior over is in the
-  // sender's area, within `kUseReach`.
+  // The creatures of an area are run by one game, the area's running one:
+  // the first of the session's players, in the session's order, whose
+  // player (or vehicle) stands in the area (the host's whenever its player
+  // is there). Their moves, steps, digs, attacks and states come from that
+  // game alone: one naming a creature of an area another game runs is
+  // refused ("a creature of an area the sender's game does not run"). A
+  // game that ran the area within the last `kRunGrace` seconds is still
+  // taken while it hears that another runs it now.
+  static constexpr double kRunGrace = 2;
+  static void checkRunning(event::NetworkEvent& e, const rt::String& from);
+  // 69, 70, 96 on a creature from a game that does not run its area: that
+  // game's player struck it (its health, the knock-back of the blow, the
+  // turn it makes): the creature within `kStrikeReach`, its health never
+  // raised, and a move of at most `kKnockBack` pixels each way from where
+  // the host has it.
+  static constexpr int32_t kKnockBack = 128;
+  static void checkCreatureTouch(event::NetworkEvent& e, const rt::String& from);
+
+  // 101: the area is an interior, and both the rideable object it belongs
+  // to (which the move takes out of the world) and the one that takes it
+  // over are in the sender's area, within `kUseReach`.
   static void checkVehicle(event::NetworkEvent& e, const rt::String& from);
 
   // Gives back what gifts could not hand over (`checkGift`): for each, an
@@ -221,6 +251,10 @@ class EventAuthority {
     int32_t previous = 0;
   };
   static std::map<std::pair<std::string, int32_t>, Window>& rates();
+  // Whether `from`'s game runs `area` (or did within `kRunGrace`).
+  static bool runsArea(const rt::Ref<world::Area>& area, const rt::String& from);
+  // When each (user, area id) was last seen running the area.
+  static std::map<std::pair<std::string, std::string>, double>& ran();
 };
 
 }  // namespace mining::network

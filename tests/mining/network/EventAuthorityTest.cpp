@@ -17,12 +17,21 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/EventAuthority.hpp"
+#include "mining/network/Client.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/SetEnemyPos.hpp"
+#include "mining/network/event/SmelterQueueChange.hpp"
+#include "mining/network/event/SItemEvent.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/item/SmeltQueue.hpp"
+#include "mining/structure/Smelter.hpp"
+#include "mining/network/event/OHealthEvent.hpp"
+#include "mining/network/event/ObjectMove.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/network/event/OItemEvent.hpp"
 #include "mining/network/event/OItemRename.hpp"
 #include "mining/network/event/PItemEvent.hpp"
@@ -625,6 +634,82 @@ TEST_F(EventAuthorityTest, AStoreOrNPCInventoryChangesOnlyByWhatTheSenderTakesOr
   miner->__recycleId();
 }
 
+// What the game's own rules put into a store or an NPC is taken: an NPC's
+// jobs (a hunter's loot, a gatherer's finds, the drop-off at the
+// storehouse) from the game that runs its area, wherever its player is, and
+// a cancel in a station's window, whose ingredients go back into the store
+// they came from, up to what the host's queue holds of the recipe.
+TEST_F(EventAuthorityTest, WhatAnNPCsJobOrACancelPutsIntoAStoreIsTaken) {
+  rt::Ref<mining::item::ItemInfo> ore = def("<item id='ore'/>");
+  rt::Ref<mining::item::ItemInfo> hide = def("<item id='hide'/>");
+  auto recipe = rt::make<mining::item::Recipe>(
+      rt::Ref<orvexfl::IXml>(model_test::view("<recipe id='smelt_ore'><item id='ore' count='2'/></recipe>")));
+  mining::item::Recipe::addRecipe(recipe);
+  auto crate = rt::make<mining::world::StorehouseObject>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<object id='crate'/>"))),
+      cid->xPos + 16, cid->yTile);
+  crate->__loadId(312);
+  field->addObject(crate);
+  auto hunter = rt::make<mining::npc::NPC>(
+      rt::make<mining::world::ObjectInfo>(rt::Ref<orvexfl::IXml>(model_test::view("<npc id='hunter'/>"))),
+      cid->xPos + 2000, cid->yTile);
+  hunter->__loadId(313);
+  field->addObject(hunter);
+  const auto to = [](const rt::Ref<mining::world::Object>& o, const rt::Ref<mining::item::ItemInfo>& kind,
+                     int32_t count) { return rt::make<ev::OItemEvent>(o, kind, count, 0, rt::String(), rt::String()); };
+  const auto order = [](std::initializer_list<const char*> names) {
+    auto list = rt::make<rt::Array<rt::String>>();
+    for (const char* n : names) list->push(rt::String(n));
+    Server::playerNames = list;
+  };
+  // The host runs the field: a far hunter's loot from cid's game is made up.
+  order({"host", "bob", "cid"});
+  EXPECT_FALSE(takes(to(hunter, hide, 3)));
+  // cid's game runs it: three hides of a kill, then the drop-off.
+  order({"cid", "host", "bob"});
+  EXPECT_TRUE(takes(to(hunter, hide, 3)));
+  EXPECT_TRUE(takes(to(hunter, ore, 2)));
+  EXPECT_TRUE(takes(to(hunter, hide, 0)));
+  // Its delivery into a storehouse far from cid's player: an increase from
+  // the game that runs the area; taking out stays within the use reach.
+  auto store = rt::cast<mining::structure::Structure>(
+      objects_test::structureInfo("<structure id='store' width='16' height='16' includeInventory='true'/>")
+          ->create(cid->xPos + 2000, cid->yTile));
+  field->__addStructure(store, false);
+  store->__loadId(315);
+  ASSERT_TRUE(store->inventory);
+  EXPECT_TRUE(takes(rt::make<ev::SItemEvent>(store, hide, 3, 0, rt::String())));
+  EXPECT_FALSE(takes(rt::make<ev::SItemEvent>(store, hide, 1, 0, rt::String())));
+  order({"host", "bob", "cid"});
+  secondsNow += 10;
+  EXPECT_FALSE(takes(rt::make<ev::SItemEvent>(store, hide, 5, 0, rt::String())))
+      << "the host runs the area again: a far store is out of reach";
+  store->__recycleId();
+
+  // A furnace beside cid holding 3 waiting units of the recipe.
+  auto furnace = rt::cast<mining::structure::Smelter>(
+      objects_test::structureInfo("<structure id='furnace' type='smelter' width='32' height='32'/>")
+          ->create(cid->xPos + 16, cid->yTile));
+  field->__addStructure(furnace, false);
+  furnace->__loadId(314);
+  furnace->queue->queue->set(recipe, 3);
+  // Cancelling 2 gives back 4 ore, which cid's game puts into the crate.
+  ASSERT_TRUE(takes(rt::make<ev::SmelterQueueChange>(furnace, recipe, 2, ev::SmelterQueueChange::REM)));
+  EXPECT_TRUE(takes(to(crate, ore, 4)));
+  EXPECT_FALSE(takes(to(crate, ore, 5))) << "a cancel pays for its own units once";
+  // A cancel of more than the queue holds pays for what it holds: the one
+  // unit left, 2 ore.
+  frameNow += 5;
+  ASSERT_TRUE(takes(rt::make<ev::SmelterQueueChange>(furnace, recipe, 60000, ev::SmelterQueueChange::REM)));
+  EXPECT_FALSE(takes(to(crate, ore, 4 + 3)));
+  EXPECT_TRUE(takes(to(crate, ore, 4 + 2)));
+  Server::playerNames = nullptr;
+  mining::item::Recipe::reset();
+  furnace->__recycleId();
+  crate->__recycleId();
+  hunter->__recycleId();
+}
+
 // An event that holds for another kind of object only (an enemy's move) or
 // a removal aimed at another game's player is refused with its line, not
 // dropped unseen.
@@ -648,16 +733,87 @@ TEST_F(EventAuthorityTest, EnemyEventsAndRemovalsAimedAtAnotherPlayerAreRefusedW
   }
 }
 
+// The host runs the creatures of an area its player stands in (the first
+// of the session's order there): another game's moves and steps of them are
+// refused, and what its player may do to one (a blow and its knock-back)
+// only within the strike reach. Once cid runs the area its events are
+// taken, and for a moment after the host took it back.
+TEST_F(EventAuthorityTest, ACreatureMovesOnlyByTheGameThatRunsItsArea) {
+  const auto order = [](std::initializer_list<const char*> names) {
+    auto list = rt::make<rt::Array<rt::String>>();
+    for (const char* n : names) list->push(rt::String(n));
+    Server::playerNames = list;
+  };
+  order({"host", "bob", "cid"});
+  auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+  beetle->__loadId(88);
+  field->addObject(beetle);
+  beetle->xPos = cid->xPos + 400;
+  beetle->yTile = cid->yTile;
+  beetle->health = 14;
+  const struct {
+    const char* what;
+    std::function<rt::Ref<ev::NetworkEvent>()> event;
+    const char* refused;  // null: taken
+  } cases[] = {
+      {"a step to the players", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0)); },
+       "SetEnemyPos from cid: code 110, a creature of an area the sender's game does not run"},
+      {"a move to the players", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::ObjectMove>(beetle, cid->xPos, cid->yTile)); },
+       "ObjectMove from cid: code 70, a creature moved 400 px across and 0 px up or down by a game that does not run its area"},
+      {"a knock-back", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::ObjectMove>(beetle, beetle->xPos + 24, beetle->yTile)); },
+       nullptr},
+      {"its health raised", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::OHealthEvent>(beetle, 20, false)); },
+       "OHealthEvent from cid: code 69, a creature's health raised from 14 to 20"},
+      {"a blow", [&] { return rt::Ref<ev::NetworkEvent>(rt::make<ev::OHealthEvent>(beetle, 6, true)); }, nullptr},
+  };
+  const auto check = [&](const rt::Ref<ev::NetworkEvent>& e, const char* refused) {
+    const std::string why = refusal(*e, e->getCode(), "cid");
+    if (refused) {
+      EXPECT_NE(why.find(refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(why, "");
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c.event(), c.refused);
+  }
+  // A blow from beyond the strike reach.
+  beetle->xPos = cid->xPos + 3000;
+  check(rt::make<ev::OHealthEvent>(beetle, 6, true), "OHealthEvent from cid: code 69, the creature is out of reach");
+  // cid's game runs the area when it comes first of those there.
+  order({"cid", "host", "bob"});
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0), nullptr);
+  check(rt::make<ev::ObjectMove>(beetle, cid->xPos, cid->yTile), nullptr);
+  // The host takes it back: cid's game hears that a moment later.
+  order({"host", "bob", "cid"});
+  secondsNow += EventAuthority::kRunGrace / 2;
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0), nullptr);
+  secondsNow += EventAuthority::kRunGrace;
+  check(rt::make<ev::SetEnemyPos>(beetle, cid->xPos, cid->yTile, 1.0),
+        "SetEnemyPos from cid: code 110, a creature of an area the sender's game does not run");
+  Server::playerNames = nullptr;
+  beetle->__recycleId();
+}
+
 // An interior handed to a rideable object (a ship's inside moved to the
-// ship that took its place) needs the ship in cid's area within use reach.
+// ship that took its place) needs the area to be an interior, and both its
+// ship (which the move takes out of the world) and the new one in cid's
+// area within use reach.
 TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUseReach) {
   const struct {
     const char* what;
+    double oldAway;  // < 0: the area is no interior
     double away;
     const char* refused;
   } cases[] = {
-      {"beside cid", 32, nullptr},
-      {"past the use reach", 2000, "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+      {"both beside cid", 16, 32, nullptr},
+      {"the new one past the use reach", 16, 2000,
+       "ChangeVehicle from cid: code 101, the rideable object is out of reach"},
+      {"the old one past the use reach", 2000, 32,
+       "ChangeVehicle from cid: code 101, the interior's rideable object is out of reach"},
+      {"an area that is no interior", -1, 32,
+       "ChangeVehicle from cid: code 101, the area is no interior of a rideable object"},
   };
   int32_t id = 320;
   for (const auto& c : cases) {
@@ -665,6 +821,13 @@ TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUs
     auto ship = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.away), cid->yTile);
     ship->__loadId(id++);
     field->addObject(ship);
+    rt::Ref<mining::world::RideableObject> old;
+    if (c.oldAway >= 0) {
+      old = rt::make<mining::world::RideableObject>(nullptr, static_cast<int32_t>(cid->xPos + c.oldAway), cid->yTile);
+      old->__loadId(id++);
+      field->addObject(old);
+    }
+    field->vehicle = old;
     auto e = rt::make<ev::ChangeVehicle>(field, ship);
     const std::string why = refusal(*e, ev::ChangeVehicle::CODE, "cid");
     if (c.refused) {
@@ -672,7 +835,9 @@ TEST_F(EventAuthorityTest, AnInteriorGoesOnlyToARideableObjectWithinTheSendersUs
     } else {
       EXPECT_EQ(why, "");
     }
+    field->vehicle = nullptr;
     ship->__recycleId();
+    if (old) old->__recycleId();
   }
 }
 
@@ -698,6 +863,48 @@ TEST_F(EventAuthorityTest, RemovalsPastThePerSecondBoundAreRefused) {
 // This game's own player changes on another game only by a gift, and never
 // by more than it can carry: every unit above its capacity makes each step
 // cost more stamina and then health, so a large count would end the game.
+// On the giving game: the host's give-back is its copy of the giver (what
+// the giver held when it gave) plus the units; the giver may have mined or
+// used the item meanwhile, so the units go on top of what it holds now, and
+// with its sends open its watcher reports the count it comes to.
+TEST_F(EventAuthorityTest, AGiveBackAddsItsUnitsToWhatTheGiverHoldsNow) {
+  rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal'/>");
+  mining::network::Client::instance = rt::make<mining::network::Client>();
+  ev::OItemEvent::secondsClock = [] { return secondsNow; };
+  ev::OItemEvent::sentGifts().clear();
+  hostPlayer->inventory->clear();
+  bob->inventory->clear();
+  std::vector<uint8_t> body;
+  // An earlier gift that bob took whole (1 left of 2): its note stays.
+  hostPlayer->inventory->addItems(coal, 1);
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 1, 0, rt::String(), Server::localName), list, 0, body));
+  secondsNow += 1;
+  hostPlayer->inventory->addItems(coal, 1);  // 8 of 10 given: 2 left
+  // The gift as this game sends it (its copy of bob holds the 9).
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 9, 0, rt::String(), Server::localName), list, 0, body));
+  hostPlayer->inventory->addItems(coal, 3);  // mined meanwhile: 5
+  bool open = false;
+  rt::Subscription heard(hostPlayer->inventory, rt::Atom("item_added"),
+                         rt::fn([&](rt::Ref<rt::Event>) { open = !ev::NetworkEvent::sendsBlocked(); }));
+  // Bob could take 2: the host gives 6 back, on its copy (2) of this player.
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 2 + 6, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 5 + 6) << "not set to the host's 8, nor measured from the earlier gift";
+  EXPECT_TRUE(open) << "the count it comes to is reported";
+  // The gift is given back once; a later count without a gift of this game
+  // is an ordinary one.
+  EXPECT_TRUE(ev::OItemEvent::sentGifts().empty());
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 12, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 12);
+  // A gift older than the memory is not matched.
+  ASSERT_TRUE(Server::frame(rt::make<ev::OItemEvent>(bob, coal, 9, 0, rt::String(), Server::localName), list, 0, body));
+  secondsNow += ev::OItemEvent::kGiftMemory + 1;
+  nettest::delivered(rt::make<ev::OItemEvent>(hostPlayer, coal, 14, 0, rt::String(), rt::String()), list, nullptr);
+  EXPECT_EQ(held(hostPlayer, coal), 14);
+  mining::network::Client::instance = nullptr;
+  ev::OItemEvent::secondsClock = nullptr;
+  ev::OItemEvent::sentGifts().clear();
+}
+
 TEST_F(EventAuthorityTest, AReceivedCountNeverTakesFromNorOverloadsThisGamesPlayer) {
   rt::Ref<mining::item::ItemInfo> coal = def("<item id='coal' weight='0.5'/>");
   hostPlayer->capacity->set(rt::Dynamic(10));

@@ -1,6 +1,7 @@
 #include "mining/network/event/OItemEvent.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemMutable.hpp"
+#include "mining/network/Client.hpp"
 #include "mining/network/IConnection.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/event/PItemEvent.hpp"
@@ -62,6 +64,58 @@ void OItemEvent::write(const rt::Ref<rt::io::Output>& out, const Users& users) {
         break;
       }
   out->writeByte(giver);
+  // A gift this joined game makes: what its own player holds of the item
+  // now (its item event before the gift told the host as much) is the base
+  // of a give-back.
+  if (from.isNull() || !item || !object || !Client::instance) return;
+  rt::Ref<Main> app = Main::running();
+  rt::Ref<mining::Player> local = app ? rt::as<mining::Player>(app->player) : nullptr;
+  if (!local || local.get() == object.get() || from != Main::getLocalName()) return;
+  int32_t own = 0;
+  if (rt::Ref<item::Inventory> mine = watchedInventory(rt::Ref<world::Object>(local)))
+    if (rt::Ref<item::ItemData> stack = mine->getItem(item))
+      if (rt::Ref<item::_ItemData::Values> values = stack->getValues(name, true)) own = values->getValueCount(value);
+  std::deque<SentGift>& sent = sentGifts();
+  sent.push_back({giftKey(), own, seconds()});
+  while (sent.size() > kGiftsKept) sent.pop_front();
+}
+
+std::deque<OItemEvent::SentGift>& OItemEvent::sentGifts() {
+  static std::deque<SentGift> sent;
+  return sent;
+}
+
+double OItemEvent::seconds() {
+  if (secondsClock) return secondsClock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string OItemEvent::giftKey() const {
+  return (item && !item->id.isNull() ? item->id.std() : std::string()) + '\n' + std::to_string(value) + '\n' +
+         (name.isNull() ? std::string("\x01") : name.std());
+}
+
+int64_t OItemEvent::takeGiftBase() {
+  std::deque<SentGift>& sent = sentGifts();
+  const double now = seconds();
+  while (!sent.empty() && now - sent.front().at > kGiftMemory) sent.pop_front();
+  const std::string key = giftKey();
+  // A give-back comes within a round trip of its gift, so the newest gift
+  // of the key it can give back is its own (two gifts of one item within a
+  // round trip are rare); gifts taken whole leave their notes behind, and
+  // an older one may have had fewer units left than its give-back brings.
+  for (size_t i = sent.size(); i-- > 0;) {
+    if (sent[i].key != key || sent[i].base >= count) continue;
+    const int64_t base = sent[i].base;
+    // Give-backs come in the order of their gifts: the older gifts of the
+    // key were taken whole.
+    std::deque<SentGift> kept;
+    for (size_t j = 0; j < sent.size(); ++j)
+      if (j > i || sent[j].key != key) kept.push_back(std::move(sent[j]));
+    sent.swap(kept);
+    return base;
+  }
+  return -1;
 }
 
 void OItemEvent::read(const rt::Ref<rt::io::Input>& in, const Users& users) {
@@ -111,6 +165,18 @@ void OItemEvent::execute(IConnection* connection) {
     // game never takes from it, and never gives more than it can carry
     // (every unit above the capacity makes each step cost more stamina and
     // then health, so a large count would end the game).
+    // The host giving back part of a gift this game made: the units on top
+    // of what this game holds now, reported again (sends open) so that the
+    // host's copy, which this game's later item events may have set
+    // meanwhile, and the other games take the count it comes to.
+    bool giveBack = false;
+    if (from.isNull() && Client::instance) {
+      const int64_t base = takeGiftBase();
+      if (base >= 0) {
+        delta = static_cast<int64_t>(count) - base;
+        giveBack = true;
+      }
+    }
     if (delta < 0) {
       refused(connection, "another game may not take " + item->id.std() + " from this player (" +
                               std::to_string(held) + " to " + std::to_string(count) + ")");
@@ -123,6 +189,11 @@ void OItemEvent::execute(IConnection* connection) {
       delta = fits;
     }
     if (delta <= 0) return;
+    if (giveBack) {
+      Handling open(nullptr);
+      inventory->addItems(item, static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), value, name);
+      return;
+    }
   }
   inventory->addItems(item, static_cast<int32_t>(std::clamp<int64_t>(delta, INT32_MIN, INT32_MAX)), value, name);
   if (from.isNull() || delta <= 0) return;

@@ -22,12 +22,25 @@
 // the kind keeps what it holds, since the true count is at least as large. A
 // value outside 0..65535 is sent clamped, with a warning.
 //
+// Giving back: the host gives what a gift could not hand over back to the
+// giver as an event on the giver's player without a giver, whose count is
+// the host's copy of the giver (the count the giver's game had when it
+// gave, which its own item event before the gift reported) plus the units.
+// The giving game notes that count for each gift it sends (`write`) and
+// takes the give-back as the difference to it, added to what it holds now
+// (it may have gained or used the item within the round trip), with its
+// sends open, so its player watcher reports the count it comes to and the
+// host's copy and the other games follow. A give-back that matches no gift
+// of the last ten seconds is taken as any other count.
+//
 // Valid when the object and the definition resolve (an id this game does not
 // register leaves the definition empty, without a report) and the object
 // has a watched inventory. Its replay blocks this game's sends, so the
 // inventory's own announcement is not sent back.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "mining/item/ItemInfo.hpp"
@@ -87,6 +100,19 @@ class OItemEvent : public ObjectNetworkEvent {
   // game's cut use the same count, so both keep the same inventory.
   static int64_t carriable(const rt::Ref<mining::Player>& player, const rt::Ref<item::ItemInfo>& item);
 
+  // The gifts this joined game sent in the last `kGiftMemory` seconds, at
+  // most `kGiftsKept`: (item, value, name) and this game's own count of it
+  // when it gave. Tests set `secondsClock`.
+  struct SentGift {
+    std::string key;
+    int64_t base;
+    double at;
+  };
+  static constexpr double kGiftMemory = 10;
+  static constexpr size_t kGiftsKept = 64;
+  static std::deque<SentGift>& sentGifts();
+  static inline double (*secondsClock)() = nullptr;
+
  private:
   // The gift notice for `delta` items.
   void giftNotice(int64_t delta) const;
@@ -94,6 +120,13 @@ class OItemEvent : public ObjectNetworkEvent {
   // refusals read: "Message Error: OItemEvent from <peer>: code 67, <why>",
   // folded per peer (PeerErrors::fold).
   void refused(IConnection* connection, const std::string& why) const;
+  // The key of (item, value, name) in `sentGifts`.
+  std::string giftKey() const;
+  static double seconds();
+  // The count this game had when it sent the newest recent gift of the key
+  // that `count` can give back (below `count`); that gift and the older
+  // ones of the key are dropped. -1 when none.
+  int64_t takeGiftBase();
 };
 
 }  // namespace mining::network::event
