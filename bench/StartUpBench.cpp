@@ -10,6 +10,8 @@
 //   StartUpVsEmptySdl  the same run as `ratio` to an SDL program that does
 //                    nothing but start SDL as the headless game does and end
 //                    (tools/EmptySdlProgram.cpp);
+//   StartUpAgainVsEmptySdl  the same on a storage folder the program has
+//                    started on before (a player's next start);
 //   NewGameToWorld   the processor time that choosing "New game" adds up to
 //                    the first frame of the world (the run with the choice
 //                    less the same run without it), as `ratio` to the same.
@@ -145,6 +147,38 @@ void StartUpVsEmptySdl(benchmark::State& state) {
   state.counters["ratio"] = empty > 0 ? program / empty : 0;
 }
 BENCHMARK(StartUpVsEmptySdl)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A player's next start: the same run on a storage folder the program has
+// already started on once (its stores written), against the empty SDL
+// program, the two in turns.
+void StartUpAgainVsEmptySdl(benchmark::State& state) {
+  if (!warmUp()) {
+    state.SkipWithError("a program did not start and end cleanly");
+    return;
+  }
+  const fs::path home = freshHome("again"), b = freshHome("empty-again");
+  double program = 0, empty = 0;
+  const bool started = programSeconds({"--frames", "1"}, home) >= 0;
+  if (!started) state.SkipWithError("the program did not start and end cleanly");
+  for (auto _ : state) {
+    if (!started) break;
+    const double p = programSeconds({"--frames", "1"}, home);
+    const double e = emptySdlSeconds(b);
+    if (p < 0 || e < 0) {
+      state.SkipWithError("a program did not start and end cleanly");
+      break;
+    }
+    program += p;
+    empty += e;
+  }
+  fs::remove_all(home);
+  fs::remove_all(b);
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["program_ms"] = 1000 * program / n;
+  state.counters["empty_sdl_ms"] = 1000 * empty / n;
+  state.counters["ratio"] = empty > 0 ? program / empty : 0;
+}
+BENCHMARK(StartUpAgainVsEmptySdl)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void NewGameToWorld(benchmark::State& state) {
   // The splash holds input for its 120 frames; "New game" is the first entry

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +23,37 @@
 namespace platform {
 
 namespace {
+
+// Whether `path` is a regular file of mode 0600 holding exactly the bytes
+// of `pieces` (read to compare, never followed as a link).
+bool holdsExactly(const std::string& path, const std::vector<File::Piece>& pieces) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600) return false;
+  size_t total = 0;
+  for (const File::Piece& p : pieces) total += p.size;
+  if (static_cast<uint64_t>(st.st_size) != total) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool same = true;
+  uint8_t buf[16384];
+  for (const File::Piece& p : pieces) {
+    for (size_t at = 0; same && at < p.size;) {
+      const ssize_t got = ::read(fd, buf, std::min(sizeof buf, p.size - at));
+      if (got < 0 && errno == EINTR) continue;
+      same = got > 0 && std::memcmp(buf, p.data + at, static_cast<size_t>(got)) == 0;
+      if (same) at += static_cast<size_t>(got);
+    }
+    if (!same) break;
+  }
+  if (same) {
+    ssize_t more;
+    do more = ::read(fd, buf, 1);
+    while (more < 0 && errno == EINTR);
+    same = more == 0;
+  }
+  ::close(fd);
+  return same;
+}
 
 struct Cache {
   std::mutex mutex;
@@ -214,6 +246,9 @@ rt::String SharedObject::flush() {
   if (!blocked_.empty()) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + blocked_));
   store::Encoded file;
   store::encode(data, file);
+  // A file that already holds these very bytes (a start that changed
+  // nothing) is left as it is: no temporary file, no two syncs.
+  if (holdsExactly(file_, file.pieces)) return rt::String("flushed");
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) rt::throwString(rt::String("Cannot write local store " + quoted(name_.view()) + ": " + ec.message()));

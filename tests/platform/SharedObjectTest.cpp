@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -107,6 +108,31 @@ std::string sharedObjectThrownText(F&& f) {
     return t.value().toString().std();
   }
   return "(nothing thrown)";
+}
+
+// A flush that would write the bytes the file already holds leaves the file
+// as it is; changed entries, or a file of another mode, are written anew.
+TEST_F(SharedObjectTest, AFlushOfUnchangedEntriesLeavesTheFileAlone) {
+  auto so = SharedObject::getLocal("settings", "cragmere");
+  so->data->set("bgm_vol", 0.5);
+  so->flush();
+  struct stat before {};
+  ASSERT_EQ(::stat(storeFile().c_str(), &before), 0);
+  auto same = reopen();
+  EXPECT_EQ(same->flush(), "flushed");
+  struct stat after {};
+  ASSERT_EQ(::stat(storeFile().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  same->data->set("bgm_vol", 0.25);
+  same->flush();
+  ASSERT_EQ(::stat(storeFile().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(reopen()->data->get("bgm_vol"), Dynamic(0.25));
+  ASSERT_EQ(::chmod(storeFile().c_str(), 0644), 0);
+  reopen()->flush();
+  ASSERT_EQ(::stat(storeFile().c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 0777, 0600u);
+  EXPECT_EQ(namesIn(home_ / "cragmere"), (std::vector<std::string>{"settings.store"}));
 }
 
 TEST_F(SharedObjectTest, EveryValueKindRoundTripsInOrder) {

@@ -158,6 +158,13 @@ std::string anchorOf(const std::string& root, const std::vector<std::string_view
 // over.
 struct FolderFacts {
   static constexpr size_t kMaxFolders = 4096;
+  static constexpr size_t kMaxAnswers = 8192;
+  // An accepted answer of getResource, kept with the kind of file its result
+  // named when every name of it was found plain (see AdvApp::getResource).
+  struct Answer {
+    rt::String result;
+    mode_t type = 0;
+  };
   rt::WeakRef<rt::StringMap<rt::Ref<ModInfo>>> mods;
   bool learned = false;
   std::string cwd;
@@ -166,12 +173,18 @@ struct FolderFacts {
   std::string dataDir;
   std::optional<std::filesystem::path> dataReal;
   bool dataKnown = false;
+  // Answers by root, path and dot test, while `answersFor` (the data
+  // directory and the game's folders the checks compare with) holds.
+  std::string answersFor;
+  std::unordered_map<std::string, Answer> answers;
 
   void forget() {
     plainFolders.clear();
     realFolders.clear();
     dataKnown = false;
     dataReal.reset();
+    answersFor.clear();
+    answers.clear();
   }
 };
 
@@ -181,7 +194,8 @@ FolderFacts& folderFacts(const std::string& cwd) {
   static FolderFacts facts;
   const rt::Ref<rt::StringMap<rt::Ref<ModInfo>>> seen = facts.mods.lock();
   if (!facts.learned || seen.get() != ModHandler::modInfo.get() || facts.cwd != cwd || cwd.empty() ||
-      facts.plainFolders.size() + facts.realFolders.size() > FolderFacts::kMaxFolders) {
+      facts.plainFolders.size() + facts.realFolders.size() > FolderFacts::kMaxFolders ||
+      facts.answers.size() > FolderFacts::kMaxAnswers) {
     facts.forget();
     facts.mods = ModHandler::modInfo;
     facts.cwd = cwd;
@@ -200,9 +214,14 @@ std::string workingFolder() {
 // working folder), each resolved once for as long as the resolver lives: a
 // check of one path against several folders walks the file system for each
 // spelling once, not once per comparison. It lives for one check only, so it
-// never answers from links that have changed since.
+// never answers from links that have changed since. The working folder is
+// asked once per check, and each name once (the kind lstat found is kept).
 class Resolved {
  public:
+  // `cwd`: the working folder, empty when it cannot be told.
+  explicit Resolved(std::string cwd) : cwd_(std::move(cwd)) {}
+  const std::string& cwd() const { return cwd_; }
+
   // The resolved form of `p`; null when it cannot be resolved.
   const std::filesystem::path* of(const std::string& p) {
     for (const auto& [spelt, out] : known_)
@@ -220,28 +239,44 @@ class Resolved {
       }
     }
     known_.emplace_back(p, std::move(out));
+    byNamesOnly_ = false;
     return known_.back().second ? &*known_.back().second : nullptr;
   }
 
   // Spellings found to be no link during this check (asked once each: the
   // path is held against its anchor and then against a game folder).
   bool knownPlain(const std::string& p) const {
-    return std::find(plain_.begin(), plain_.end(), p) != plain_.end() || facts().plainFolders.count(p) > 0;
+    return plainKind(p) != 0 || facts().plainFolders.count(p) > 0;
   }
-  // `folder`: the name is a folder, which later checks may take as known
-  // (see FolderFacts).
-  void notePlain(const std::string& p, bool folder) {
-    plain_.push_back(p);
-    if (folder) facts().plainFolders.insert(p);
+  // `mode`: what lstat found, no link; a folder later checks may take as
+  // known (see FolderFacts).
+  void notePlain(const std::string& p, mode_t mode) {
+    plain_.emplace_back(p, mode & S_IFMT);
+    if (S_ISDIR(mode)) facts().plainFolders.insert(p);
   }
+  // The kind of file (S_IFMT bits) lstat found for the spelling `p` in this
+  // check, no link; 0 when it was not asked or is a link.
+  mode_t plainKind(const std::string& p) const {
+    for (const auto& [spelt, kind] : plain_)
+      if (spelt == p) return kind;
+    return 0;
+  }
+  // A name found missing: what lies below it may later appear as a link.
+  void noteMissing() { byNamesOnly_ = false; }
+  // True while every answer of this check came from names found present and
+  // plain, none from a path resolved in full or a missing name.
+  bool byNamesOnly() const { return byNamesOnly_; }
+  FolderFacts* factsOrNull() const { return cwd_.empty() ? nullptr : &facts(); }
 
  private:
   FolderFacts& facts() const {
-    if (!facts_) facts_ = &folderFacts(workingFolder());
+    if (!facts_) facts_ = &folderFacts(cwd_);
     return *facts_;
   }
+  std::string cwd_;
   mutable FolderFacts* facts_ = nullptr;
-  std::vector<std::string> plain_;
+  bool byNamesOnly_ = true;
+  std::vector<std::pair<std::string, mode_t>> plain_;
   std::deque<std::pair<std::string, std::optional<std::filesystem::path>>> known_;
 };
 
@@ -288,6 +323,7 @@ std::optional<bool> insideByNames(const std::string& path, std::string_view fold
     }
     if (::lstat(prefix.c_str(), &st) != 0) {
       if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+      resolved.noteMissing();
       // Missing: the rest must still be plain names.
       for (size_t k = j + 1; k < path.size();) {
         size_t e = path.find('/', k);
@@ -299,7 +335,7 @@ std::optional<bool> insideByNames(const std::string& path, std::string_view fold
       return true;
     }
     if (S_ISLNK(st.st_mode)) return std::nullopt;
-    resolved.notePlain(prefix, S_ISDIR(st.st_mode));
+    resolved.notePlain(prefix, st.st_mode);
     prefix.push_back('/');
     at = j + 1;
   }
@@ -321,7 +357,7 @@ bool realInside(const std::string& path, const std::string& folder, Resolved& re
 }
 
 bool realInside(const std::string& path, const std::string& folder) {
-  Resolved resolved;
+  Resolved resolved(workingFolder());
   return realInside(path, folder, resolved);
 }
 
@@ -349,10 +385,10 @@ std::vector<std::string> gameRoots() {
 // resolves links against one folder only.
 bool inGameFolder(const std::string& path, Resolved& resolved) {
   namespace fs = std::filesystem;
-  // Absolute (against the working folder, asked once) and normalised,
-  // without a closing "/".
-  std::error_code cwdError;
-  const fs::path cwd = fs::current_path(cwdError);
+  // Absolute (against the working folder, asked once per check) and
+  // normalised, without a closing "/".
+  const bool cwdError = resolved.cwd().empty();
+  const fs::path cwd(resolved.cwd());
   auto plainForm = [&](const std::string& p, std::string& out) {
     if (cwdError) return false;
     const fs::path given = p.empty() ? fs::path(".") : fs::path(p);
@@ -371,7 +407,7 @@ bool inGameFolder(const std::string& path, Resolved& resolved) {
   return false;
 }
 
-rt::String plain(const rt::String& root, const rt::String& path) {
+rt::String plain(const rt::String& root, const rt::String& path, Resolved& resolved) {
   const std::string_view p = path.view();
   if (!p.empty() && p.front() == '/') {
     warn("it is absolute", path);
@@ -391,7 +427,6 @@ rt::String plain(const rt::String& root, const rt::String& path) {
   }
   const std::string anchor = anchorOf(rootNorm, rootSegs);
   // Textually inside, and still inside once links are followed.
-  Resolved resolved;
   if (!within(full, anchor) || !realInside(full, anchor, resolved)) {
     warn("it climbs out of its folder " + (anchor.empty() ? std::string("(the working folder)") : anchor), path);
     return rt::String();
@@ -409,7 +444,7 @@ rt::String plain(const rt::String& root, const rt::String& path) {
 // folder + rest, kept inside the folder (see the header); the result must
 // also stay inside `linkFolder` once links are followed.
 rt::String prefixed(const std::string& folder, std::string_view rest, bool glued, const rt::String& path,
-                    const std::string& linkFolder) {
+                    const std::string& linkFolder, Resolved& resolved) {
   std::string folderNorm;
   if (!normalise(folder, folderNorm)) {
     warn("its folder climbs out of the data root", path);
@@ -432,7 +467,7 @@ rt::String prefixed(const std::string& folder, std::string_view rest, bool glued
     out = folderNorm;
     for (std::string_view s : segs) (out += '/') += s;
   }
-  if (!realInside(out, linkFolder.empty() ? folderNorm : linkFolder)) {
+  if (!realInside(out, linkFolder.empty() ? folderNorm : linkFolder, resolved)) {
     warn("it leaves the folder " + folderNorm, path);
     return rt::String();
   }
@@ -510,12 +545,12 @@ namespace {
 // The data directory and the folder of the path are resolved once while the
 // mods stay as loaded (FolderFacts); the file's own name is asked every time
 // (one lstat), and resolved in full when it is a link.
-bool userStoreFile(const rt::String& resolved) {
+bool userStoreFile(const rt::String& resolved, Resolved& check) {
   namespace fs = std::filesystem;
   if (resolved.isNull()) return false;
-  const std::string cwd = workingFolder();
+  const std::string& cwd = check.cwd();
   if (cwd.empty()) return false;
-  FolderFacts& facts = folderFacts(cwd);
+  FolderFacts& facts = *check.factsOrNull();
   const std::string dataDir = platform::System::dataDirectory();
   std::error_code ec;
   if (!facts.dataKnown || facts.dataDir != dataDir) {
@@ -535,16 +570,34 @@ bool userStoreFile(const rt::String& resolved) {
     const std::string folder = whole.parent_path().string();
     auto known = facts.realFolders.find(folder);
     if (known == facts.realFolders.end()) {
-      fs::path r = fs::weakly_canonical(fs::path(folder), ec);
-      known = facts.realFolders.emplace(folder, ec ? std::nullopt : std::optional<fs::path>(std::move(r))).first;
+      // Only a folder that exists is kept: one made later (perhaps as a
+      // link) is resolved again by the next check.
+      fs::path r = fs::canonical(fs::path(folder), ec);
+      if (!ec) known = facts.realFolders.emplace(folder, std::move(r)).first;
+      else if (ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        known = facts.realFolders.emplace(folder, std::nullopt).first;
     }
-    if (!known->second) return false;
+    if (known != facts.realFolders.end() && !known->second) return false;
+    // The name as this check already found it (no link), else asked now.
+    const std::string& spelt = resolved.std();
     struct stat st;
-    if (::lstat(whole.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : (errno == ENOENT || errno == ENOTDIR))
+    if (known == facts.realFolders.end()) {
+      // The folder is missing, so is the name: resolved in full below.
+    } else if (check.plainKind(spelt) != 0) {
       real = *known->second / leaf;
+    } else if (::lstat(whole.c_str(), &st) == 0) {
+      if (!S_ISLNK(st.st_mode)) {
+        check.notePlain(spelt, st.st_mode);
+        real = *known->second / leaf;
+      }
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+      check.noteMissing();
+      real = *known->second / leaf;
+    }
   }
   if (!real) {
     // Any other spelling, or a name that is a link: resolved in full.
+    check.noteMissing();
     fs::path r = fs::weakly_canonical(whole, ec);
     if (ec) return false;
     real = std::move(r);
@@ -553,19 +606,20 @@ bool userStoreFile(const rt::String& resolved) {
   return !fs::is_directory(*real, ec);
 }
 
-rt::String notAStore(const rt::String& resolved, const rt::String& path) {
-  if (!userStoreFile(resolved)) return resolved;
+rt::String notAStore(const rt::String& resolved, const rt::String& path, Resolved& check) {
+  if (!userStoreFile(resolved, check)) return resolved;
   warn("it names one of the user's stores", path);
   return rt::String();
 }
 
 // The path a resource reference names (see getResource), before the stores
 // are kept out.
-rt::String resolveResource(const rt::String& root, const rt::String& path, bool dotTest) {
+rt::String resolveResource(const rt::String& root, const rt::String& path, bool dotTest, Resolved& resolved) {
   const std::string_view p = path.view();
   if (dotTest && p.find('.') == std::string_view::npos) return path;
   static constexpr std::string_view core = "{core}", mod = "{mod:";
-  if (p.substr(0, core.size()) == core) return prefixed(AdvApp::CORE_FOLDER, p.substr(core.size()), true, path, AdvApp::DATA_FOLDER);
+  if (p.substr(0, core.size()) == core)
+    return prefixed(AdvApp::CORE_FOLDER, p.substr(core.size()), true, path, AdvApp::DATA_FOLDER, resolved);
   if (p.substr(0, mod.size()) == mod) {
     const size_t close = p.find('}', mod.size());
     if (close == std::string_view::npos) {
@@ -584,7 +638,7 @@ rt::String resolveResource(const rt::String& root, const rt::String& path, bool 
         modPath = info->path;
       }
     } catch (const rt::Throw&) {
-      return plain(root, path);
+      return plain(root, path, resolved);
     }
     if (modPath.isNull() || modPath.view().empty()) {
       RT_TRACE(rt::Dynamic(rt::String("Warning: resource path names no loaded mod: ") + path));
@@ -592,15 +646,52 @@ rt::String resolveResource(const rt::String& root, const rt::String& path, bool 
     }
     const std::string_view mp = modPath.view();
     const std::string folder(mp.substr(0, mp.size() - 1));
-    return prefixed(folder, p.substr(close + 1), false, path, folder);
+    return prefixed(folder, p.substr(close + 1), false, path, folder, resolved);
   }
-  return plain(root, path);
+  return plain(root, path, resolved);
+}
+
+// What the answers kept in FolderFacts depend on besides the file system:
+// the data directory and the game's own folders.
+std::string answersStamp() {
+  std::string out = platform::System::dataDirectory();
+  for (const std::string& root : gameRoots()) (out += '\n') += root;
+  return out;
 }
 }  // namespace
 
+// An accepted answer is kept (FolderFacts) when every name of its result was
+// found present and no link, and then given again while its result is still
+// the same kind of file and no link (one lstat): the folders above it are
+// taken as known while the mods stay as loaded, as every check takes them,
+// and the file's own name is asked each time. Refusals are not kept (each
+// traces its warning), nor "{mod:" paths, which ask the mod lookup.
 rt::String AdvApp::getResource(const rt::String& root, const rt::String& path, bool dotTest) {
   if (path.isNull()) return path;
-  return notAStore(resolveResource(root, path, dotTest), path);
+  Resolved resolved(workingFolder());
+  FolderFacts* facts = path.view().rfind("{mod:", 0) == 0 ? nullptr : resolved.factsOrNull();
+  std::string key;
+  if (facts) {
+    if (std::string stamp = answersStamp(); stamp != facts->answersFor) {
+      facts->answers.clear();
+      facts->answersFor = std::move(stamp);
+    }
+    key.reserve((root.isNull() ? 0 : root.view().size()) + path.view().size() + 3);
+    (key += root.isNull() ? '\1' : '\2') += root.isNull() ? std::string_view() : root.view();
+    ((key += '\0') += path.view()) += dotTest ? '\1' : '\0';
+    if (auto hit = facts->answers.find(key); hit != facts->answers.end()) {
+      struct stat st;
+      if (::lstat(hit->second.result.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == hit->second.type)
+        return hit->second.result;
+      facts->answers.erase(hit);
+    }
+  }
+  rt::String out = notAStore(resolveResource(root, path, dotTest, resolved), path, resolved);
+  if (facts && !out.isNull() && resolved.byNamesOnly()) {
+    if (const mode_t kind = resolved.plainKind(out.std()); kind != 0 && kind != S_IFLNK)
+      facts->answers[std::move(key)] = FolderFacts::Answer{out, kind};
+  }
+  return out;
 }
 
 rt::String AdvApp::_getResource(const rt::String& root, const rt::String& path) { return getResource(root, path); }

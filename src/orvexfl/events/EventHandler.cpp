@@ -1,6 +1,7 @@
 #include "orvexfl/events/EventHandler.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "orvexfl/LogItem.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/XmlDual.hpp"
+#include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "orvexfl/events/FailureFold.hpp"
@@ -935,7 +937,43 @@ struct StandardVars {
   rt::WeakRef<rt::Function> hook;
   rt::WeakRef<rt::DynStringMap> modVars;
   adv::ModHandler::VarsStamp stamp;
+  // Built while a load ran: the load's variables as they were then, name by
+  // name (see sameLoadVars), and the store the hook read.
+  bool duringLoad = false;
+  std::vector<std::pair<String, Dynamic>> loadVars;
+  const void* loadStore = nullptr;
 };
+
+// The same value for a script: the same kind and bits, the same object, or
+// strings of the same text.
+bool sameValue(const Dynamic& a, const Dynamic& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case rt::Kind::Null: return true;
+    case rt::Kind::Bool: return a.rawBool() == b.rawBool();
+    case rt::Kind::Int: return a.rawInt() == b.rawInt();
+    case rt::Kind::Float: {
+      const double x = a.rawFloat(), y = b.rawFloat();
+      return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case rt::Kind::Int64: return a.rawInt64() == b.rawInt64();
+    case rt::Kind::String: return a.rawString() == b.rawString();
+    case rt::Kind::Object: return a.object() == b.object();
+  }
+  return false;
+}
+
+// Whether the load's variables hold exactly the names and values, in order,
+// they held when the standard entries were built.
+bool sameLoadVars(const rt::DynStringMap& vars, const std::vector<std::pair<String, Dynamic>>& seen) {
+  if (static_cast<size_t>(vars.size()) != seen.size()) return false;
+  size_t i = 0;
+  for (const auto& entry : vars) {
+    if (!(entry.key == seen[i].first) || !sameValue(entry.value, seen[i].second)) return false;
+    ++i;
+  }
+  return true;
+}
 
 StandardVars& standardState() {
   static StandardVars s;
@@ -949,15 +987,25 @@ rt::Ref<rt::DynStringMap> buildVariables();
 rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
   StandardVars& s = standardState();
   rt::Ref<rt::DynStringMap>& standardVars = StandardVarsHolder::map;
+  const bool sharedHook = additionalVars && additionalVars == sharedAdditionalVars;
   std::optional<adv::ModHandler::VarsStamp> stamp;
-  if (additionalVars && additionalVars == sharedAdditionalVars) stamp = adv::ModHandler::varsStamp();
-  if (!stamp) {
+  if (sharedHook) stamp = adv::ModHandler::varsStamp();
+  // While a load runs its variables change as its mods run: the standard
+  // entries are shared then only while those variables hold the very names
+  // and values they held when the entries were built (a load's first map,
+  // made before it has variables, is built on its own).
+  const rt::Ref<rt::DynStringMap> loadVars = sharedHook && !stamp ? adv::ModHandler::vars : nullptr;
+  const void* store = achievement::Achievements::instance.get();
+  if (!stamp && !loadVars) {
     s = StandardVars();
     standardVars = nullptr;
     return buildVariables();
   }
-  if (!standardVars || s.map != standardVars.get() || s.hook.lock() != additionalVars || !(s.stamp == *stamp) ||
-      s.modVars.lock().get() != adv::ModHandler::vars.get()) {
+  const bool stale =
+      !standardVars || s.map != standardVars.get() || s.hook.lock() != additionalVars ||
+      s.modVars.lock().get() != adv::ModHandler::vars.get() || s.duringLoad != !stamp ||
+      (stamp ? !(s.stamp == *stamp) : s.loadStore != store || !sameLoadVars(*loadVars, s.loadVars));
+  if (stale) {
     s = StandardVars();
     standardVars = nullptr;
     rt::Ref<rt::DynStringMap> built = buildVariables();
@@ -968,7 +1016,14 @@ rt::Ref<rt::DynStringMap> EventHandler::createVariables() {
     s.map = built.get();
     s.hook = rt::WeakRef<rt::Function>(additionalVars);
     s.modVars = rt::WeakRef<rt::DynStringMap>(adv::ModHandler::vars);
-    s.stamp = *stamp;
+    if (stamp) {
+      s.stamp = *stamp;
+    } else {
+      s.duringLoad = true;
+      s.loadStore = store;
+      s.loadVars.reserve(static_cast<size_t>(loadVars->size()));
+      for (const auto& entry : *loadVars) s.loadVars.emplace_back(entry.key, entry.value);
+    }
   }
   // Each map reads the standard entries from the one shared map and holds
   // only what is set in it: its own tied functions first, then whatever its

@@ -1,5 +1,7 @@
 #include "runtime/io/FileInput.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +40,14 @@ size_t FileInput::readData(uint8_t* dst, size_t n) {
     if (got == 0) throwString(String("Read error: ") + std::strerror(e));
   }
   return got;
+}
+
+int64_t FileInput::sizeHint() const {
+  if (!f_) return -1;
+  struct stat st;
+  if (::fstat(::fileno(f_), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const off_t at = ::ftello(f_);
+  return at < 0 || st.st_size < at ? -1 : static_cast<int64_t>(st.st_size - at);
 }
 
 bool FileInput::unread(size_t n) {

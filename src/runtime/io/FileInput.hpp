@@ -23,6 +23,9 @@ class FileInput : public Input {
 
   size_t readData(uint8_t* dst, size_t n) override;
   bool unread(size_t n) override;
+  // A regular file's size past the position (it may still grow or shrink);
+  // -1 for other files (a pipe).
+  int64_t sizeHint() const;
   // A read error throws "Read error: <reason>"; a closed input throws "Stream closed".
   void close() override;
   void seek(int64_t pos, SeekMode mode = SeekMode::Begin);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/io/Bytes.hpp"
+#include "runtime/io/FileInput.hpp"
 #include "runtime/io/Utf8.hpp"
 #include "runtime/io/Output.hpp"
 
@@ -87,6 +89,30 @@ void Input::readFullBytes(const Ref<Bytes>& buf, int32_t pos, int32_t len) {
 
 Ref<Bytes> Input::readAll() {
   std::vector<uint8_t> out;
+  // A source that can tell its size (a regular file, a byte block) is read
+  // into a buffer of that size: a small file then costs one read of its
+  // bytes, not a zeroed chunk of 16 KiB and another of 32 KiB. The size is
+  // only a hint, trusted up to a bound: the read still goes on to the end.
+  constexpr int64_t kMaxHint = int64_t{1} << 30;
+  const auto* file = dynamic_cast<const FileInput*>(this);
+  if (const int64_t hint = file ? file->sizeHint() : knownLeft(); hint > 0 && hint <= kMaxHint) {
+    out.resize(static_cast<size_t>(hint));
+    size_t have = 0;
+    while (have < out.size()) {
+      const size_t got = readData(out.data() + have, out.size() - have);
+      if (got == 0) break;
+      have += got;
+    }
+    if (have < out.size()) {
+      out.resize(have);
+      return Bytes::ofData(std::move(out));
+    }
+    // At the hinted end: one small read tells whether the source grew.
+    uint8_t probe[512];
+    const size_t got = readData(probe, sizeof probe);
+    if (got == 0) return Bytes::ofData(std::move(out));
+    out.insert(out.end(), probe, probe + got);
+  }
   size_t chunk = 16384;
   for (;;) {
     size_t have = out.size();

@@ -213,6 +213,31 @@ TEST_F(ResourceTest, LinksMadeLaterAreSeenByTheNextCheckOrAfterTheNextLoad) {
   fs::remove_all(storage + "shots", ec);
 }
 
+// An answer is given again while its file stays what it was; a name that
+// was missing, and everything below it, is asked again by the next check: a
+// folder made later as a link to the storage folder leads no path to a store.
+TEST_F(ResourceTest, AnswersGivenAgainStillSeeFoldersMadeLater) {
+  namespace fs = std::filesystem;
+  const std::string storage = platform::System::dataDirectory() + "/cragmere/";
+  fs::create_directories(storage + "shots");
+  std::ofstream(storage + "settings.store") << "sealed";
+  std::ofstream(storage + "shots/a.png") << "png";
+  const rt::String root(storage);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(AdvApp::getResource(root, "shots/a.png").std(), storage + "shots/a.png");
+  EXPECT_EQ(AdvApp::getResource(root, "shots/later/settings.store").std(), storage + "shots/later/settings.store");
+  EXPECT_TRUE(lines.empty());
+  fs::create_directory_symlink(storage, storage + "shots/later");
+  EXPECT_TRUE(AdvApp::getResource(root, "shots/later/settings.store").isNull());
+  EXPECT_EQ(lines.size(), 1u);
+  // A file turned into a folder is no longer the answer's file: checked again.
+  fs::remove(storage + "shots/a.png");
+  fs::create_directory(storage + "shots/a.png");
+  EXPECT_EQ(AdvApp::getResource(root, "shots/a.png").std(), storage + "shots/a.png");
+  std::error_code ec;
+  fs::remove_all(storage + "shots", ec);
+}
+
 TEST_F(ResourceTest, ModPathsFindTheLoadedModsOfTheLoader) {
   AdvApp::modLookup = nullptr;  // the loader's own lookup
   EXPECT_TRUE(AdvApp::getResource("", "{mod:Big Pack}/a.png").isNull());  // nothing loaded yet

@@ -232,6 +232,35 @@ TEST_F(InputTest, ValuesAreTheSameFromMemoryAndFromAStream) {
   EXPECT_EQ(outer->readByte(), 7);
 }
 
+// A file is read whole whatever its size against the buffer readAll
+// starts with, from where its position stands, and a pipe (no size) too.
+TEST_F(InputTest, ReadAllReadsFilesAndPipesToTheEnd) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{511}, size_t{512}, size_t{16384}, size_t{70001}}) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 7 + 3);
+    writeFile(data);
+    for (const size_t skip : {size_t{0}, size_t{1}}) {
+      if (skip > size) continue;
+      Ref<FileInput> in = FileInput::open(String(file()));
+      if (skip) in->readByte();
+      EXPECT_EQ(in->sizeHint(), static_cast<int64_t>(size - skip)) << size;
+      Ref<Bytes> all = in->readAll();
+      ASSERT_EQ(static_cast<size_t>(all->size()), size - skip) << size;
+      EXPECT_TRUE(std::equal(data.begin() + static_cast<std::ptrdiff_t>(skip), data.end(), all->ptr())) << size;
+      EXPECT_TRUE(in->eof());
+    }
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string text(3000, 'p');
+  ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fds[1]);
+  Ref<FileInput> pipe = make<FileInput>(::fdopen(fds[0], "rb"));
+  EXPECT_EQ(pipe->sizeHint(), -1);
+  Ref<Bytes> all = pipe->readAll();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(all->ptr()), static_cast<size_t>(all->size())), text);
+}
+
 }  // namespace
 
 RT_REGISTER(TrickleInput, "test.io.TrickleInput", Input)

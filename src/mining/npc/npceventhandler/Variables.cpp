@@ -2,9 +2,12 @@
 // helpers the rest of the game uses.
 #include "mining/npc/NPCEventHandler.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <optional>
 #include <typeinfo>
 #include <utility>
@@ -325,11 +328,34 @@ int32_t NPCEventHandler::evalInt(const rt::String& text, const rt::Ref<rt::DynSt
   return wholeOf(variablesEvaluated(text, vars)).value_or(0);
 }
 
+namespace {
+
+// Whether `text` is one name of the script language and no keyword: as a
+// script it reads that name from the variables and does nothing else.
+bool onlyAScriptName(std::string_view text) {
+  if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) return false;
+  for (const char c : text)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  static constexpr std::string_view kKeywords[] = {"break", "case",   "catch", "continue", "default", "do",
+                                                   "else",  "for",    "function", "if",    "in",      "inline",
+                                                   "new",   "return", "switch", "throw",   "try",     "var",
+                                                   "while"};
+  return std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords);
+}
+
+}  // namespace
+
 rt::String NPCEventHandler::evalString(const rt::String& text, const rt::Ref<rt::DynStringMap>& vars,
                                        const rt::String& prefix, bool noneForNoValue) {
   if (!vars) return text;
   if (text.isNull()) return rt::String();
   const rt::String fallback = prefix.isNull() ? text : rt::String(prefix.std() + text.std());
+  // A text that is one name the map does not hold (a definition's plain
+  // tile or image id) names nothing: its evaluation could only fail on the
+  // unknown name, so the fallback is given without running it (no error
+  // thrown with its stack). Not once a script was stopped this session,
+  // where a stopped place answers null instead.
+  if (!ember::PlayBudget::tracking() && onlyAScriptName(text.view()) && !vars->exists(text)) return fallback;
   try {
     const rt::Dynamic v = _execute(text, vars);
     if (v.isString()) return v.toStringOrNull();

@@ -50,6 +50,15 @@ TEST_F(NPCEventHandlerEvalTest, TextsFromExpressions) {
   EXPECT_EQ(s("null", vars, "p_", false).std(), "p_null");  // no value
   EXPECT_TRUE(s("null", vars, "p_", true).isNull());
   EXPECT_EQ(s("n +", vars, "", false).std(), "n +");          // failing, silently
+  // A plain name the map does not hold gives the fallback, as its failing
+  // evaluation did, with or without "none for no value"; keywords and
+  // names the map holds are evaluated.
+  EXPECT_EQ(s("stone_wall", vars, "p_", false).std(), "p_stone_wall");
+  EXPECT_EQ(s("stone_wall", vars, "", true).std(), "stone_wall");
+  EXPECT_EQ(s("_x2", vars, "", false).std(), "_x2");
+  EXPECT_EQ(s("return", vars, "p_", false).std(), "p_return");
+  vars->set(rt::String("stone_wall"), rt::Dynamic(rt::String("granite")));
+  EXPECT_EQ(s("stone_wall", vars, "p_", false).std(), "granite");
   EXPECT_FALSE(loggedPrefix("Script Error: "));
 
   rt::Ref<ember::Expr> e = rt::make<ember::Parser>()->parseString(rt::String("n + 1"));
