@@ -91,6 +91,7 @@ enum class VmOp : uint8_t {
   TickJump,  // one step of the run budget, then jump to a (a while loop's way back, past its Tick)
   CapLoad,   // R[a] = the value in captured cell b; no cell: R[c] = tree value of n (c < 0: dropped), jump to d
   CapCompound,  // captured cell d = V(b) (b == kCellValue: the cell's value; kCellValueCapturedRight: also c is a captured cell) <n->code>= V(c), R[a] = the result (a < 0: dropped); no cell: as the tree runs n
+  ReturnCap, // R[a] = the value in captured cell d (no cell: as Captured reads name n), then Return a b c
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

@@ -159,7 +159,7 @@ class Builder {
     for (size_t k = 0; linear && k < code.size(); ++k) linear = !backJump(code[k], static_cast<int32_t>(k));
     int32_t high = code_.nslots;
     for (Instr& i : code) {
-      if (i.op == VmOp::Return) {
+      if (i.op == VmOp::Return || i.op == VmOp::ReturnCap) {
         i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
         i.c = code_.nslots;  // the names the frame's end undeclares
       }
@@ -542,13 +542,20 @@ class Builder {
           // a constant or a name may run code that writes the cell (another
           // closure over it): the old value is read first, as the tree reads
           // it, and without a cell the whole node runs on the tree.
+          // Where nothing is computed before the update, the update carries
+          // the table check itself (one dispatch fewer a call of a closure
+          // that counts in its cell).
           Label skip;
+          const size_t guardAt = bc_.code.size();
           guard(n, dst, skip);
           const Node* rhs = n->a;
           if (rhs->op == NodeOp::Name && rhs->local < 0 && rhs->name.slot < 0 && rhs->name.cap >= 0) {
             // Another captured name (a closure's own parameter of its maker,
             // say): read in place from its cell too.
-            emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            const bool fuse = fuseGuard(guardAt, skip);
+            const int32_t at =
+                emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            bc_.code[static_cast<size_t>(at)].guarded = fuse;
             place(skip);
             break;
           }
@@ -558,7 +565,8 @@ class Builder {
             use(skip, emit(VmOp::CapLoad, old, n->name.cap, dst, 0, n), 3, false);
           }
           const int32_t y = operand(rhs);
-          emit(VmOp::CapCompound, dst, old, y, n->name.cap, n);
+          const bool fuse = fuseGuard(guardAt, skip);
+          bc_.code[static_cast<size_t>(emit(VmOp::CapCompound, dst, old, y, n->name.cap, n))].guarded = fuse;
           place(skip);
           break;
         }
@@ -868,17 +876,24 @@ class Builder {
   // continues or returns as the tree's block would; anything else goes on.
   // The break and continue leave the scopes inside the loop first, in code
   // of their own that the test jumps over.
-  void stopTest(int32_t r) {
+  // `after`: where anything else goes on (null: right after the test's own code).
+  void stopTest(int32_t r, Label* after = nullptr) {
     const int32_t at = emit(VmOp::StopTest, r, -1, -1);
+    auto onward = [&] {
+      if (after)
+        use(*after, at, 3);
+      else
+        *field(at, 3) = at + 1;
+    };
     if (loops_.empty()) {
-      *field(at, 3) = at + 1;
+      onward();
       return;
     }
     const Loop& l = loops_.back();
     if (scopes_.size() == l.scopes) {
       use(*l.brk, at, 1, false);
       use(*l.cont, at, 2, false);
-      *field(at, 3) = at + 1;
+      onward();
       return;
     }
     Label brk, cont, next;
@@ -891,6 +906,10 @@ class Builder {
     guardOk_ = ok;
     use(brk, at, 1);
     use(cont, at, 2);
+    if (after) {
+      use(*after, at, 3);
+      return;
+    }
     use(next, at, 3);
     place(next);
   }
@@ -1080,6 +1099,12 @@ class Builder {
         }
         // The frame's end leaves the try bodies the return is in (their
         // inTry) and puts back what they saved.
+        if (n->a && n->a->op == NodeOp::Name && n->a->local < 0 && n->a->name.slot < 0 && n->a->name.cap >= 0) {
+          // A captured name's value, read as Captured reads it, by the
+          // return itself.
+          emit(VmOp::ReturnCap, temp(), 0, 0, n->a->name.cap, n->a);
+          break;
+        }
         emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
         break;
       case NodeOp::Switch: {
@@ -1111,6 +1136,24 @@ class Builder {
       default:
         if (hasStop(n)) {
           treeStmt(n, dst);
+        } else if (mayHoldStop(n) && n->op == NodeOp::Assign && dst < 0 && localTarget(n)) {
+          // "x = f()" as a statement: the value is tested where the
+          // assignment leaves it, in the slot, with no copy. A replaced
+          // operator table runs the assignment on the tree into a
+          // temporary of its own, tested by a second test.
+          Label skip, after;
+          const int32_t t = guardOk_ ? -1 : temp();
+          guard(n, t, skip);
+          const int32_t s = n->name.slot;
+          value(n->a, s);
+          if (t < 0) {
+            stopTest(s);
+            break;
+          }
+          stopTest(s, &after);
+          place(skip);
+          stopTest(t);
+          place(after);
         } else if (mayHoldStop(n)) {
           int32_t r = dst;
           if (n->op == NodeOp::Name && n->local >= 0 && dst < 0) {

@@ -499,9 +499,9 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound,
+          &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound, &&L_ReturnCap,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::CapCompound) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::ReturnCap) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -1017,11 +1017,14 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(CapCompound) {
     // The running closure holds its cells (and the running call holds the
-    // closure): the cell is updated where it is, with no count taken.
+    // closure): the cell is updated where it is, with no count taken. A
+    // replaced operator table (the check carried here) or a missing cell
+    // runs the node on the tree.
     Cell* cell = f->caps[ip->d].get();
     Cell* right = nullptr;
     if (ip->b == Bytecode::kCellValueCapturedRight) right = f->caps[ip->c].get();
-    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight)) [[unlikely]] {
+    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight) ||
+        (ip->guarded && !in->builtinOpsFast())) [[unlikely]] {
       const Node* n = ip->n;
       if (ip->a >= 0)
         R[ip->a] = n->run(n, *f);
@@ -1121,7 +1124,16 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     }
     VM_NEXT;
   }
+  VM_CASE(ReturnCap) {
+    // The captured value into the Return's register, then the Return.
+    if (Cell* c = f->caps[ip->d].get())
+      R[ip->a] = c->r;
+    else
+      R[ip->a] = variable(ip->n, in, *f);
+    goto vm_return;
+  }
   VM_CASE(Return) {
+  vm_return:
     if (ip->a >= 0) {
       // A stop value as the function's value (held in a name, say) ends it
       // as on the tree: the value the last "return" handed over, or the

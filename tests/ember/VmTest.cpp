@@ -111,6 +111,12 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
       {"function f() { for (i in 0...3) { if (i == 1) { var k = return return i * 10; k; } } return -1; } f()", "Int:10"},
       {"var x = break; var n = 0; while (n < 5) { n++; x; } n", "Int:1"},
       {"var x = continue; var s = 0; for (i in 0...4) { s += 1; x; s += 10; } s", "Int:4"},
+      // ... and where an assignment's value is the statement's.
+      {"var x = break; var y = 0; var n = 0; while (n < 5) { n++; y = x; } n", "Int:1"},
+      {"var x = continue; var y = 0; var s = 0; for (i in 0...4) { s += 1; y = x; s += 10; } s", "Int:4"},
+      {"var x = continue; var y = 0; var s = 0; for (i in 0...4) { var k = i; s += k; y = x; s += 10; } s",
+       "Int:6"},
+      {"var x = return 9; function f() { var y = 0; for (i in 0...4) { y = x; } return 1; } f()", "Int:9"},
       {"return return 7", "Int:7"},
       {"var n = 1; return (return n + 1)", "Int:2"},
       {"function f() { return (return 5) + 1; } f()", "String:{__STOP: return}1"},
@@ -220,6 +226,12 @@ TEST(EmberVm, CompoundAssignmentsToCapturedNames) {
       {"var c = {}; var f = function() { c -= 1; return c; }; f()", "Float:NaN"},
       {"var n = 0; var f = function() { var m = 0; var g = function() { n += 1; m += 2; return m; }; g(); return g() + n; }; f()",
        "Int:6"},
+      // A captured name returned as it is now, a cell's or the variables'.
+      {"var c = 3; var f = function() { return c; }; var g = function() { c = 4; return f(); }; f() * 10 + g()",
+       "Int:34"},
+      {"var f = function() { return qq; }; qq = 8; f()", "Int:8"},
+      {"var s = 'a'; var f = function() { return s; }; var t = f(); s += 'b'; t + f()", "String:aab"},
+      {"var c = break; var f = function() { return c; }; try f() catch (e: Dynamic) e", "String:Invalid break"},
   });
 }
 
@@ -589,6 +601,11 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
       {"-=", "var c = 5; var f = function() { swap(); return c -= 1; }; f()", "Int:42"},
       {"+=", "var c = 5; var f = function(n) { swap(); return c += n; }; f(1)", "Int:42"},
+      {"+=", "var c = 5; var n = 1; var f = function() { swap(); return c += n; }; f()", "Int:42"},
+      {"+=", "var c = 5; var f = function() { swap(); c += 2; return c; }; f()", "Int:5"},
+      // "x = f()" as a statement after the call that replaced "=": the
+      // table's value is the statement's, and x keeps its own.
+      {"=", "var x = 7; for (i in 0...2) { x = swap(); } x", "null"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {
