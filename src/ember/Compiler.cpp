@@ -854,6 +854,16 @@ class Builder {
     use(cont, at, 2);
   }
 
+  // A loop run on the tree where its check on the way in finds the
+  // operator table replaced. Only a replaced table reaches it, which no pass
+  // of an enclosing loop whose way in was checked and whose code runs no
+  // other code can make: it does not count as such code for that loop.
+  void loopFallback(const Node* n, int32_t dst) {
+    const int64_t counted = foreign_;
+    treeStmt(n, dst);
+    foreign_ = counted;
+  }
+
   // Whether a statement's value may be a stop value held in a name, a
   // field, an element, or given by a game function: the tree's block stops
   // at it as at a break, continue or return written there. (A script
@@ -974,25 +984,72 @@ class Builder {
       }
       case NodeOp::While:
       case NodeOp::DoWhile: {
+        // As for a range loop: a condition and body that run no other code
+        // cannot change the operator table, so a check made on the way in
+        // holds on every pass, and the loop is made again without the
+        // checks a pass would repeat (whether it runs other code is
+        // remembered per loop, as there). Where the way in is not checked,
+        // one check comes first; a replaced table runs the whole loop on the
+        // tree.
         Label top, cont, brk;
-        const int32_t m = openScope(saves(n->b));
-        placeBack(top);
-        emit(VmOp::Tick);
-        if (n->op == NodeOp::While) {
-          cond(n->a, false, brk);
-          loopBody(n->b, brk, top);
-          // The way back takes the pass's step itself and goes on at the
-          // condition: one dispatch fewer a pass (continue still comes
-          // back through the Tick).
-          emit(VmOp::TickJump, top.at + 1);
-        } else {
-          loopBody(n->b, brk, cont);
-          place(cont);
-          cond(n->a, true, top);
+        auto loop = [&](bool checked) {
+          const int32_t m = openScope(saves(n->b));
+          if (checked) {
+            guardOk_ = true;
+            place(top);
+          } else {
+            placeBack(top);
+          }
+          emit(VmOp::Tick);
+          if (n->op == NodeOp::While) {
+            cond(n->a, false, brk);
+            loopBody(n->b, brk, top);
+            // The way back takes the pass's step itself and goes on at the
+            // condition: one dispatch fewer a pass (continue still comes
+            // back through the Tick).
+            emit(VmOp::TickJump, top.at + 1);
+          } else {
+            loopBody(n->b, brk, cont);
+            place(cont);
+            cond(n->a, true, top);
+          }
+          place(brk);
+          closeScope(n, m);
+          if (dst >= 0) emit(VmOp::LoadNull, dst);
+        };
+        auto checkedLoop = [&] {
+          const bool entryOk = guardOk_;
+          Label fallback, end;
+          if (!entryOk) use(fallback, emit(VmOp::Guard, -1, 0, 0, 0, n), 1, false);
+          loop(true);
+          if (entryOk) return;
+          jump(end);
+          place(fallback);
+          loopFallback(n, dst);
+          place(end);
+        };
+        if (auto known = pureMemo_.find(n); known != pureMemo_.end()) {
+          if (known->second)
+            checkedLoop();
+          else
+            loop(false);
+          break;
         }
-        place(brk);
-        closeScope(n, m);
-        if (dst >= 0) emit(VmOp::LoadNull, dst);
+        const size_t head = bc_.code.size();
+        const size_t handlers = bc_.handlers.size();
+        const int64_t before = foreign_;
+        const bool entryOk = guardOk_;
+        loop(false);
+        const bool pure = foreign_ == before && bc_.handlers.size() == handlers;
+        pureMemo_[n] = pure;
+        if (pure) {
+          bc_.code.resize(head);
+          top = Label();
+          cont = Label();
+          brk = Label();
+          guardOk_ = entryOk;
+          checkedLoop();
+        }
         break;
       }
       case NodeOp::For: {
@@ -1081,7 +1138,7 @@ class Builder {
         if (dst >= 0) emit(VmOp::LoadNull, dst);
         jump(end);
         place(fallback);
-        treeStmt(n, dst);
+        loopFallback(n, dst);
         place(end);
         break;
       }

@@ -580,6 +580,28 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) { s = s + 1; if (i == 0) for (j in 0...1) swap(); } s"), "Int:42")
         << path;
     EXPECT_EQ(calls, 11) << path;
+    // While loops: one that calls out asks the new table from the next
+    // statement on; one that does not, entered with the table replaced,
+    // asks it on every pass.
+    in->initOps();
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 4) { if (k == 2) swap(); s = s + 1; k++; } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 13) << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 3) { s = s + 1; k++; } s"), "Int:42") << path;
+    EXPECT_EQ(calls, 16) << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; do { s = s + 1; k++; } while (k < 2); s"), "Int:42") << path;
+    EXPECT_EQ(calls, 18) << path;
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) { var k = 0; while (k < 2) { s = s + 1; k++; } } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 22) << path;
+    in->initOps();
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 3) { var j = 0; while (j < 2) { s = s + 1; j++; } k++; } s"),
+              "Int:6")
+        << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (true) { k++; if (k > 5) break; if (k % 2 == 0) continue; s = s + k; } s"),
+              "Int:9")
+        << path;
+    EXPECT_EQ(calls, 22) << path;
     in->variables->clear();
   }
 }
