@@ -1,6 +1,7 @@
 #include "ember/Compiler.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 #include "ember/Code.hpp"
@@ -92,6 +93,7 @@ class Builder {
       case VmOp::TestNode: return back(i.c);
       case VmOp::Guard: return back(i.b);
       case VmOp::GuardTest: return back(i.c) || back(i.d);
+      case VmOp::Call: return i.guarded && back(i.e);
       case VmOp::JumpLt:
       case VmOp::JumpLe:
       case VmOp::JumpGt:
@@ -1200,6 +1202,7 @@ class Builder {
           // temporary of its own, tested by a second test.
           Label skip, after;
           const int32_t t = guardOk_ ? -1 : temp();
+          const size_t guardAt = bc_.code.size();
           guard(n, t, skip);
           const int32_t s = n->name.slot;
           value(n->a, s);
@@ -1207,7 +1210,25 @@ class Builder {
             stopTest(s);
             break;
           }
+          // A call that is the only instruction of the value (no arguments,
+          // a local callee) carries the check itself; the Guard moves past
+          // the slot's test, where only a failed check goes.
+          Instr out;
+          const bool fuse = bc_.code.size() == guardAt + 2 && bc_.code[guardAt].op == VmOp::Guard &&
+                            bc_.code[guardAt + 1].op == VmOp::Call;
+          if (fuse) {
+            out = bc_.code[guardAt];
+            const auto g = static_cast<int32_t>(guardAt);
+            std::erase_if(skip.fix, [g](const std::pair<int32_t, int>& u) { return u.first == g; });
+            bc_.code.erase(bc_.code.begin() + static_cast<std::ptrdiff_t>(guardAt));
+            bc_.code[guardAt].guarded = true;
+          }
           stopTest(s, &after);
+          if (fuse) {
+            bc_.code[guardAt].e = static_cast<int32_t>(bc_.code.size());
+            bc_.code.push_back(out);
+            use(skip, static_cast<int32_t>(bc_.code.size() - 1), 1, false);
+          }
           place(skip);
           stopTest(t);
           place(after);

@@ -1093,6 +1093,12 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     goto vm_call;
   }
   VM_CASE(Call) {
+    // The check of the assignment this call is the value of: its Guard,
+    // out of the line, runs the assignment on the tree.
+    if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {
+      ip = VM_AT(ip->e);
+      VM_DISPATCH;
+    }
   vm_call:
     if (!stackOk) [[unlikely]]
       in->overflow();

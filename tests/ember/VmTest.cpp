@@ -628,6 +628,9 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       // "x = f()" as a statement after the call that replaced "=": the
       // table's value is the statement's, and x keeps its own.
       {"=", "var x = 7; for (i in 0...2) { x = swap(); } x", "null"},
+      {"=", "var g = swap; var x = 7; for (i in 0...2) { x = g(); } x", "null"},
+      {"=", "function f() { var g = swap; var x = 7; var n = 0; while (n < 2) { n++; x = g(); } return x; } f()",
+       "null"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {
