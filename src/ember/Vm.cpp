@@ -1054,12 +1054,14 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       Operators::appendTo(s, y);
       in->chargeText(s);
     } else {
+      // The new value lives in this block only: the case leaves holding
+      // nothing, by its own jump.
       Dynamic v = c == Op::AssignAdd ? Exec::add(x, y) : compound(c, x, y);
       in->chargeText(v);
       s = std::move(v);
     }
     if (ip->a >= 0) R[ip->a] = s;
-    VM_NEXT_HELD;
+    VM_NEXT;
   }
   VM_CASE(CallName) {
     {
