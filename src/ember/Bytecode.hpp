@@ -92,6 +92,7 @@ enum class VmOp : uint8_t {
   CapLoad,   // R[a] = the value in captured cell b; no cell: R[c] = tree value of n (c < 0: dropped), jump to d
   CapCompound,  // captured cell d = V(b) (b == kCellValue: the cell's value; kCellValueCapturedRight: also c is a captured cell) <n->code>= V(c), R[a] = the result (a < 0: dropped); no cell: as the tree runs n
   ReturnCap, // R[a] = the value in captured cell d (no cell: as Captured reads name n), then Return a b c
+  FieldCompound,  // field n->escaped of V(b) = that field <n->code>= V(c), R[a] = the result (a < 0: dropped)
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)

@@ -572,6 +572,22 @@ class Builder {
           place(skip);
           break;
         }
+        if (n->targetKind == K::EField && n->b &&
+            (n->a->op == NodeOp::Const || (n->a->op == NodeOp::Name && n->a->local >= 0))) {
+          // A field of an object, with a constant or a local on the right:
+          // the object, then the field's value, then the right side, read in
+          // place, as the tree takes them, in one instruction.
+          Label skip;
+          const size_t guardAt = bc_.code.size();
+          guard(n, dst, skip);
+          const int32_t o = operand(n->b);
+          const int32_t y = operand(n->a);
+          const bool fuse = fuseGuard(guardAt, skip);
+          bc_.code[static_cast<size_t>(emit(VmOp::FieldCompound, dst, o, y, 0, n))].guarded = fuse;
+          foreign();  // the field's getter and setter may run other code
+          place(skip);
+          break;
+        }
         if (!localTarget(n)) return eval(n, dst);
         Label skip;
         guard(n, dst, skip);

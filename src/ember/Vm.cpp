@@ -6,6 +6,7 @@
 
 #include "ember/Cell.hpp"
 #include "ember/Code.hpp"
+#include "ember/Error.hpp"
 #include "ember/Exec.hpp"
 #include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
@@ -500,8 +501,9 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
           &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound, &&L_ReturnCap,
+          &&L_FieldCompound,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::ReturnCap) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::FieldCompound) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -1061,6 +1063,30 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       s = std::move(v);
     }
     if (ip->a >= 0) R[ip->a] = s;
+    VM_NEXT;
+  }
+  VM_CASE(FieldCompound) {
+    // As the tree updates a field: the object held through the update, its
+    // field read, the right side read after it, the rule of the compound
+    // operator, the field written, a text result charged.
+    if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {
+      const Node* n = ip->n;
+      if (ip->a >= 0)
+        R[ip->a] = n->run(n, *f);
+      else
+        n->run(n, *f);
+      VM_NEXT;
+    }
+    {
+      const Node* n = ip->n;
+      const Dynamic o = V(ip->b);
+      if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
+      const Dynamic cur = rt::Reflect::getProperty(o, n->escaped);
+      Dynamic v = compound(ip->code, cur, V(ip->c));
+      rt::Reflect::setProperty(o, n->escaped, v);
+      in->chargeText(v);
+      if (ip->a >= 0) R[ip->a] = std::move(v);
+    }
     VM_NEXT;
   }
   VM_CASE(CallName) {

@@ -226,6 +226,15 @@ TEST(EmberVm, CompoundAssignmentsToCapturedNames) {
       {"var c = {}; var f = function() { c -= 1; return c; }; f()", "Float:NaN"},
       {"var n = 0; var f = function() { var m = 0; var g = function() { n += 1; m += 2; return m; }; g(); return g() + n; }; f()",
        "Int:6"},
+      // Fields of objects, with a constant or a local on the right.
+      {"var o = {x: 1, s: 'a'}; o.x += 2; o.x *= 5; o.x -= 1; o.x %= 8; o.s += 'b'; o.s += o.x; [o.x, o.s].join(',')",
+       "String:6,ab6"},
+      {"var o = {x: 7.5}; var k = 2; var y = (o.x /= k); [y, o.x].join(',')", "String:3.75,3.75"},
+      {"function f(p) { p.n += 1; return p.n; } var q = {n: 4}; f(q) * 10 + f(q)", "Int:56"},
+      {"var o = {n: 1}; var k = 3; o.n <<= k; o.n |= 1; o.n", "Int:9"},
+      {"var o = {}; o.m += 'x'; o.m", "String:nullx"},
+      {"var o = null; try { o.n += 1; } catch (e: Dynamic) e", "EnumValue:EInvalidAccess(n)"},
+      {"var a = [{n: 1}, {n: 2}]; for (p in a) p.n += 10; a[0].n + a[1].n", "Int:23"},
       // A captured name returned as it is now, a cell's or the variables'.
       {"var c = 3; var f = function() { return c; }; var g = function() { c = 4; return f(); }; f() * 10 + g()",
        "Int:34"},
@@ -625,6 +634,8 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"+=", "var c = 5; var f = function(n) { swap(); return c += n; }; f(1)", "Int:42"},
       {"+=", "var c = 5; var n = 1; var f = function() { swap(); return c += n; }; f()", "Int:42"},
       {"+=", "var c = 5; var f = function() { swap(); c += 2; return c; }; f()", "Int:5"},
+      {"+=", "function f(p) { swap(); return p.x += 1; } f({x: 5})", "Int:42"},
+      {"+=", "var o = {x: 5}; function f() { swap(); return o.x += 1; } f()", "Int:42"},
       // "x = f()" as a statement after the call that replaced "=": the
       // table's value is the statement's, and x keeps its own.
       {"=", "var x = 7; for (i in 0...2) { x = swap(); } x", "null"},
