@@ -55,7 +55,7 @@ enum class VmOp : uint8_t {
   ForLoop,   // ++R[a]; when R[a] < R[a+1]: tick, slot b (n's, declared since ForPrep) = R[a], jump to d
   Incr,      // slot b (b < 0: captured cell ~b) += c (a number or text rule of "++"/"--"); R[a] = new value when d, else old (a < 0: dropped)
   Compound,  // slot a = V(b) <n->code>= V(c), R[a] is the result
-  Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]
+  Call,      // R[a] = call of R[d] (R[b+c] or the callee's own slot) with the c values R[b..b+c-1]; guarded: the table not the built-in one, jump to e
   Return,    // return V(a) (a == kNone: null); a call frame's end looks at its first b registers and undeclares c names
   BadStop,   // fail "Invalid break" (a == 0) or "Invalid continue"
   GetField,  // R[a] = field n->escaped of V(b) (the node's member cache)
@@ -91,6 +91,8 @@ enum class VmOp : uint8_t {
   TickJump,  // one step of the run budget, then jump to a (a while loop's way back, past its Tick)
   CapLoad,   // R[a] = the value in captured cell b; no cell: R[c] = tree value of n (c < 0: dropped), jump to d
   CapCompound,  // captured cell d = V(b) (b == kCellValue: the cell's value; kCellValueCapturedRight: also c is a captured cell) <n->code>= V(c), R[a] = the result (a < 0: dropped); no cell: as the tree runs n
+  ReturnCap, // R[a] = the value in captured cell d (no cell: as Captured reads name n), then Return a b c
+  FieldCompound,  // field n->escaped of V(b) = that field <n->code>= V(c), R[a] = the result (a < 0: dropped)
 };
 
 // A try body's handler range: a failure (other than an exhausted budget)
@@ -117,6 +119,11 @@ struct Instr {
   // through n.
   Op code{};
   int32_t a = 0, b = 0, c = 0, d = 0;
+  // A guarded Call (one that carries the check of the assignment it is the
+  // value of): where the table is not the built-in one, the run goes on at
+  // instruction e instead, that assignment's Guard, out of the line (in the
+  // padding before n).
+  int32_t e = 0;
   const Node* n = nullptr;
 };
 static_assert(sizeof(Instr) == 32, "the operator code lives in the padding");

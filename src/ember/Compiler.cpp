@@ -1,6 +1,7 @@
 #include "ember/Compiler.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 #include "ember/Code.hpp"
@@ -92,6 +93,7 @@ class Builder {
       case VmOp::TestNode: return back(i.c);
       case VmOp::Guard: return back(i.b);
       case VmOp::GuardTest: return back(i.c) || back(i.d);
+      case VmOp::Call: return i.guarded && back(i.e);
       case VmOp::JumpLt:
       case VmOp::JumpLe:
       case VmOp::JumpGt:
@@ -159,7 +161,7 @@ class Builder {
     for (size_t k = 0; linear && k < code.size(); ++k) linear = !backJump(code[k], static_cast<int32_t>(k));
     int32_t high = code_.nslots;
     for (Instr& i : code) {
-      if (i.op == VmOp::Return) {
+      if (i.op == VmOp::Return || i.op == VmOp::ReturnCap) {
         i.b = linear ? std::min(high, bc_.nregs) : bc_.nregs;
         i.c = code_.nslots;  // the names the frame's end undeclares
       }
@@ -542,13 +544,20 @@ class Builder {
           // a constant or a name may run code that writes the cell (another
           // closure over it): the old value is read first, as the tree reads
           // it, and without a cell the whole node runs on the tree.
+          // Where nothing is computed before the update, the update carries
+          // the table check itself (one dispatch fewer a call of a closure
+          // that counts in its cell).
           Label skip;
+          const size_t guardAt = bc_.code.size();
           guard(n, dst, skip);
           const Node* rhs = n->a;
           if (rhs->op == NodeOp::Name && rhs->local < 0 && rhs->name.slot < 0 && rhs->name.cap >= 0) {
             // Another captured name (a closure's own parameter of its maker,
             // say): read in place from its cell too.
-            emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            const bool fuse = fuseGuard(guardAt, skip);
+            const int32_t at =
+                emit(VmOp::CapCompound, dst, Bytecode::kCellValueCapturedRight, rhs->name.cap, n->name.cap, n);
+            bc_.code[static_cast<size_t>(at)].guarded = fuse;
             place(skip);
             break;
           }
@@ -558,7 +567,24 @@ class Builder {
             use(skip, emit(VmOp::CapLoad, old, n->name.cap, dst, 0, n), 3, false);
           }
           const int32_t y = operand(rhs);
-          emit(VmOp::CapCompound, dst, old, y, n->name.cap, n);
+          const bool fuse = fuseGuard(guardAt, skip);
+          bc_.code[static_cast<size_t>(emit(VmOp::CapCompound, dst, old, y, n->name.cap, n))].guarded = fuse;
+          place(skip);
+          break;
+        }
+        if (n->targetKind == K::EField && n->b &&
+            (n->a->op == NodeOp::Const || (n->a->op == NodeOp::Name && n->a->local >= 0))) {
+          // A field of an object, with a constant or a local on the right:
+          // the object, then the field's value, then the right side, read in
+          // place, as the tree takes them, in one instruction.
+          Label skip;
+          const size_t guardAt = bc_.code.size();
+          guard(n, dst, skip);
+          const int32_t o = operand(n->b);
+          const int32_t y = operand(n->a);
+          const bool fuse = fuseGuard(guardAt, skip);
+          bc_.code[static_cast<size_t>(emit(VmOp::FieldCompound, dst, o, y, 0, n))].guarded = fuse;
+          foreign();  // the field's getter and setter may run other code
           place(skip);
           break;
         }
@@ -846,6 +872,16 @@ class Builder {
     use(cont, at, 2);
   }
 
+  // A loop run on the tree where its check on the way in finds the
+  // operator table replaced. Only a replaced table reaches it, which no pass
+  // of an enclosing loop whose way in was checked and whose code runs no
+  // other code can make: it does not count as such code for that loop.
+  void loopFallback(const Node* n, int32_t dst) {
+    const int64_t counted = foreign_;
+    treeStmt(n, dst);
+    foreign_ = counted;
+  }
+
   // Whether a statement's value may be a stop value held in a name, a
   // field, an element, or given by a game function: the tree's block stops
   // at it as at a break, continue or return written there. (A script
@@ -868,17 +904,24 @@ class Builder {
   // continues or returns as the tree's block would; anything else goes on.
   // The break and continue leave the scopes inside the loop first, in code
   // of their own that the test jumps over.
-  void stopTest(int32_t r) {
+  // `after`: where anything else goes on (null: right after the test's own code).
+  void stopTest(int32_t r, Label* after = nullptr) {
     const int32_t at = emit(VmOp::StopTest, r, -1, -1);
+    auto onward = [&] {
+      if (after)
+        use(*after, at, 3);
+      else
+        *field(at, 3) = at + 1;
+    };
     if (loops_.empty()) {
-      *field(at, 3) = at + 1;
+      onward();
       return;
     }
     const Loop& l = loops_.back();
     if (scopes_.size() == l.scopes) {
       use(*l.brk, at, 1, false);
       use(*l.cont, at, 2, false);
-      *field(at, 3) = at + 1;
+      onward();
       return;
     }
     Label brk, cont, next;
@@ -891,6 +934,10 @@ class Builder {
     guardOk_ = ok;
     use(brk, at, 1);
     use(cont, at, 2);
+    if (after) {
+      use(*after, at, 3);
+      return;
+    }
     use(next, at, 3);
     place(next);
   }
@@ -955,25 +1002,72 @@ class Builder {
       }
       case NodeOp::While:
       case NodeOp::DoWhile: {
+        // As for a range loop: a condition and body that run no other code
+        // cannot change the operator table, so a check made on the way in
+        // holds on every pass, and the loop is made again without the
+        // checks a pass would repeat (whether it runs other code is
+        // remembered per loop, as there). Where the way in is not checked,
+        // one check comes first; a replaced table runs the whole loop on the
+        // tree.
         Label top, cont, brk;
-        const int32_t m = openScope(saves(n->b));
-        placeBack(top);
-        emit(VmOp::Tick);
-        if (n->op == NodeOp::While) {
-          cond(n->a, false, brk);
-          loopBody(n->b, brk, top);
-          // The way back takes the pass's step itself and goes on at the
-          // condition: one dispatch fewer a pass (continue still comes
-          // back through the Tick).
-          emit(VmOp::TickJump, top.at + 1);
-        } else {
-          loopBody(n->b, brk, cont);
-          place(cont);
-          cond(n->a, true, top);
+        auto loop = [&](bool checked) {
+          const int32_t m = openScope(saves(n->b));
+          if (checked) {
+            guardOk_ = true;
+            place(top);
+          } else {
+            placeBack(top);
+          }
+          emit(VmOp::Tick);
+          if (n->op == NodeOp::While) {
+            cond(n->a, false, brk);
+            loopBody(n->b, brk, top);
+            // The way back takes the pass's step itself and goes on at the
+            // condition: one dispatch fewer a pass (continue still comes
+            // back through the Tick).
+            emit(VmOp::TickJump, top.at + 1);
+          } else {
+            loopBody(n->b, brk, cont);
+            place(cont);
+            cond(n->a, true, top);
+          }
+          place(brk);
+          closeScope(n, m);
+          if (dst >= 0) emit(VmOp::LoadNull, dst);
+        };
+        auto checkedLoop = [&] {
+          const bool entryOk = guardOk_;
+          Label fallback, end;
+          if (!entryOk) use(fallback, emit(VmOp::Guard, -1, 0, 0, 0, n), 1, false);
+          loop(true);
+          if (entryOk) return;
+          jump(end);
+          place(fallback);
+          loopFallback(n, dst);
+          place(end);
+        };
+        if (auto known = pureMemo_.find(n); known != pureMemo_.end()) {
+          if (known->second)
+            checkedLoop();
+          else
+            loop(false);
+          break;
         }
-        place(brk);
-        closeScope(n, m);
-        if (dst >= 0) emit(VmOp::LoadNull, dst);
+        const size_t head = bc_.code.size();
+        const size_t handlers = bc_.handlers.size();
+        const int64_t before = foreign_;
+        const bool entryOk = guardOk_;
+        loop(false);
+        const bool pure = foreign_ == before && bc_.handlers.size() == handlers;
+        pureMemo_[n] = pure;
+        if (pure) {
+          bc_.code.resize(head);
+          top = Label();
+          cont = Label();
+          brk = Label();
+          guardOk_ = entryOk;
+          checkedLoop();
+        }
         break;
       }
       case NodeOp::For: {
@@ -1062,7 +1156,7 @@ class Builder {
         if (dst >= 0) emit(VmOp::LoadNull, dst);
         jump(end);
         place(fallback);
-        treeStmt(n, dst);
+        loopFallback(n, dst);
         place(end);
         break;
       }
@@ -1080,6 +1174,12 @@ class Builder {
         }
         // The frame's end leaves the try bodies the return is in (their
         // inTry) and puts back what they saved.
+        if (n->a && n->a->op == NodeOp::Name && n->a->local < 0 && n->a->name.slot < 0 && n->a->name.cap >= 0) {
+          // A captured name's value, read as Captured reads it, by the
+          // return itself.
+          emit(VmOp::ReturnCap, temp(), 0, 0, n->a->name.cap, n->a);
+          break;
+        }
         emit(VmOp::Return, n->a ? operand(n->a) : Bytecode::kNone);
         break;
       case NodeOp::Switch: {
@@ -1111,6 +1211,43 @@ class Builder {
       default:
         if (hasStop(n)) {
           treeStmt(n, dst);
+        } else if (mayHoldStop(n) && n->op == NodeOp::Assign && dst < 0 && localTarget(n)) {
+          // "x = f()" as a statement: the value is tested where the
+          // assignment leaves it, in the slot, with no copy. A replaced
+          // operator table runs the assignment on the tree into a
+          // temporary of its own, tested by a second test.
+          Label skip, after;
+          const int32_t t = guardOk_ ? -1 : temp();
+          const size_t guardAt = bc_.code.size();
+          guard(n, t, skip);
+          const int32_t s = n->name.slot;
+          value(n->a, s);
+          if (t < 0) {
+            stopTest(s);
+            break;
+          }
+          // A call that is the only instruction of the value (no arguments,
+          // a local callee) carries the check itself; the Guard moves past
+          // the slot's test, where only a failed check goes.
+          Instr out;
+          const bool fuse = bc_.code.size() == guardAt + 2 && bc_.code[guardAt].op == VmOp::Guard &&
+                            bc_.code[guardAt + 1].op == VmOp::Call;
+          if (fuse) {
+            out = bc_.code[guardAt];
+            const auto g = static_cast<int32_t>(guardAt);
+            std::erase_if(skip.fix, [g](const std::pair<int32_t, int>& u) { return u.first == g; });
+            bc_.code.erase(bc_.code.begin() + static_cast<std::ptrdiff_t>(guardAt));
+            bc_.code[guardAt].guarded = true;
+          }
+          stopTest(s, &after);
+          if (fuse) {
+            bc_.code[guardAt].e = static_cast<int32_t>(bc_.code.size());
+            bc_.code.push_back(out);
+            use(skip, static_cast<int32_t>(bc_.code.size() - 1), 1, false);
+          }
+          place(skip);
+          stopTest(t);
+          place(after);
         } else if (mayHoldStop(n)) {
           int32_t r = dst;
           if (n->op == NodeOp::Name && n->local >= 0 && dst < 0) {

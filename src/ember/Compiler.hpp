@@ -5,8 +5,9 @@
 //
 // The frame's slots are the first registers; temporaries follow. Constants,
 // locals that certainly hold their value, arithmetic, comparisons, "&&",
-// "||", "!", assignments, "+=" and the like, "++"/"--" on such locals,
-// blocks, "if", "while", "do", "for" over a written range, "break",
+// "||", "!", assignments, "+=" and the like, "++"/"--" on such locals and
+// on captured names ("+=" and the like also on a field, with a constant or
+// a local on the right), blocks, "if", "while", "do", "for" over a written range, "break",
 // "continue", "return", "var" and calls get instructions of their own; a
 // loop is a straight run with a backward jump and a condition is a
 // conditional jump. Every other node (and every node whose value may be a

@@ -6,6 +6,7 @@
 
 #include "ember/Cell.hpp"
 #include "ember/Code.hpp"
+#include "ember/Error.hpp"
 #include "ember/Exec.hpp"
 #include "ember/IntIterator.hpp"
 #include "ember/Interp.hpp"
@@ -499,9 +500,10 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
           &&L_Throw,    &&L_IterPrep, &&L_IterNext, &&L_GetName, &&L_JumpLe,   &&L_JumpGt,     &&L_JumpGe,
           &&L_JumpCmpEq, &&L_JumpCmpNe, &&L_AddTo, &&L_CallName, &&L_AddMod,
           &&L_JumpLtK,  &&L_JumpLeK,  &&L_JumpGtK,  &&L_JumpGeK, &&L_JumpCmpEqK, &&L_JumpCmpNeK, &&L_AddK,
-          &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound,
+          &&L_SubK, &&L_StopTest, &&L_TickJump, &&L_CapLoad, &&L_CapCompound, &&L_ReturnCap,
+          &&L_FieldCompound,
       };
-      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::CapCompound) + 1);
+      static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == static_cast<size_t>(VmOp::FieldCompound) + 1);
     vm_dispatch:
       goto* kLabels[static_cast<int>(ip->op)];
 #else
@@ -1017,11 +1019,14 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(CapCompound) {
     // The running closure holds its cells (and the running call holds the
-    // closure): the cell is updated where it is, with no count taken.
+    // closure): the cell is updated where it is, with no count taken. A
+    // replaced operator table (the check carried here) or a missing cell
+    // runs the node on the tree.
     Cell* cell = f->caps[ip->d].get();
     Cell* right = nullptr;
     if (ip->b == Bytecode::kCellValueCapturedRight) right = f->caps[ip->c].get();
-    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight)) [[unlikely]] {
+    if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight) ||
+        (ip->guarded && !in->builtinOpsFast())) [[unlikely]] {
       const Node* n = ip->n;
       if (ip->a >= 0)
         R[ip->a] = n->run(n, *f);
@@ -1051,12 +1056,38 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       Operators::appendTo(s, y);
       in->chargeText(s);
     } else {
+      // The new value lives in this block only: the case leaves holding
+      // nothing, by its own jump.
       Dynamic v = c == Op::AssignAdd ? Exec::add(x, y) : compound(c, x, y);
       in->chargeText(v);
       s = std::move(v);
     }
     if (ip->a >= 0) R[ip->a] = s;
-    VM_NEXT_HELD;
+    VM_NEXT;
+  }
+  VM_CASE(FieldCompound) {
+    // As the tree updates a field: the object held through the update, its
+    // field read, the right side read after it, the rule of the compound
+    // operator, the field written, a text result charged.
+    if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {
+      const Node* n = ip->n;
+      if (ip->a >= 0)
+        R[ip->a] = n->run(n, *f);
+      else
+        n->run(n, *f);
+      VM_NEXT;
+    }
+    {
+      const Node* n = ip->n;
+      const Dynamic o = V(ip->b);
+      if (o.isNull()) Error::raise(Error::Kind::EInvalidAccess, n->text);
+      const Dynamic cur = rt::Reflect::getProperty(o, n->escaped);
+      Dynamic v = compound(ip->code, cur, V(ip->c));
+      rt::Reflect::setProperty(o, n->escaped, v);
+      in->chargeText(v);
+      if (ip->a >= 0) R[ip->a] = std::move(v);
+    }
+    VM_NEXT;
   }
   VM_CASE(CallName) {
     {
@@ -1090,6 +1121,12 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     goto vm_call;
   }
   VM_CASE(Call) {
+    // The check of the assignment this call is the value of: its Guard,
+    // out of the line, runs the assignment on the tree.
+    if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {
+      ip = VM_AT(ip->e);
+      VM_DISPATCH;
+    }
   vm_call:
     if (!stackOk) [[unlikely]]
       in->overflow();
@@ -1121,7 +1158,16 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     }
     VM_NEXT;
   }
+  VM_CASE(ReturnCap) {
+    // The captured value into the Return's register, then the Return.
+    if (Cell* c = f->caps[ip->d].get())
+      R[ip->a] = c->r;
+    else
+      R[ip->a] = variable(ip->n, in, *f);
+    goto vm_return;
+  }
   VM_CASE(Return) {
+  vm_return:
     if (ip->a >= 0) {
       // A stop value as the function's value (held in a name, say) ends it
       // as on the tree: the value the last "return" handed over, or the

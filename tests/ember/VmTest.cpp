@@ -111,6 +111,12 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
       {"function f() { for (i in 0...3) { if (i == 1) { var k = return return i * 10; k; } } return -1; } f()", "Int:10"},
       {"var x = break; var n = 0; while (n < 5) { n++; x; } n", "Int:1"},
       {"var x = continue; var s = 0; for (i in 0...4) { s += 1; x; s += 10; } s", "Int:4"},
+      // ... and where an assignment's value is the statement's.
+      {"var x = break; var y = 0; var n = 0; while (n < 5) { n++; y = x; } n", "Int:1"},
+      {"var x = continue; var y = 0; var s = 0; for (i in 0...4) { s += 1; y = x; s += 10; } s", "Int:4"},
+      {"var x = continue; var y = 0; var s = 0; for (i in 0...4) { var k = i; s += k; y = x; s += 10; } s",
+       "Int:6"},
+      {"var x = return 9; function f() { var y = 0; for (i in 0...4) { y = x; } return 1; } f()", "Int:9"},
       {"return return 7", "Int:7"},
       {"var n = 1; return (return n + 1)", "Int:2"},
       {"function f() { return (return 5) + 1; } f()", "String:{__STOP: return}1"},
@@ -220,6 +226,21 @@ TEST(EmberVm, CompoundAssignmentsToCapturedNames) {
       {"var c = {}; var f = function() { c -= 1; return c; }; f()", "Float:NaN"},
       {"var n = 0; var f = function() { var m = 0; var g = function() { n += 1; m += 2; return m; }; g(); return g() + n; }; f()",
        "Int:6"},
+      // Fields of objects, with a constant or a local on the right.
+      {"var o = {x: 1, s: 'a'}; o.x += 2; o.x *= 5; o.x -= 1; o.x %= 8; o.s += 'b'; o.s += o.x; [o.x, o.s].join(',')",
+       "String:6,ab6"},
+      {"var o = {x: 7.5}; var k = 2; var y = (o.x /= k); [y, o.x].join(',')", "String:3.75,3.75"},
+      {"function f(p) { p.n += 1; return p.n; } var q = {n: 4}; f(q) * 10 + f(q)", "Int:56"},
+      {"var o = {n: 1}; var k = 3; o.n <<= k; o.n |= 1; o.n", "Int:9"},
+      {"var o = {}; o.m += 'x'; o.m", "String:nullx"},
+      {"var o = null; try { o.n += 1; } catch (e: Dynamic) e", "EnumValue:EInvalidAccess(n)"},
+      {"var a = [{n: 1}, {n: 2}]; for (p in a) p.n += 10; a[0].n + a[1].n", "Int:23"},
+      // A captured name returned as it is now, a cell's or the variables'.
+      {"var c = 3; var f = function() { return c; }; var g = function() { c = 4; return f(); }; f() * 10 + g()",
+       "Int:34"},
+      {"var f = function() { return qq; }; qq = 8; f()", "Int:8"},
+      {"var s = 'a'; var f = function() { return s; }; var t = f(); s += 'b'; t + f()", "String:aab"},
+      {"var c = break; var f = function() { return c; }; try f() catch (e: Dynamic) e", "String:Invalid break"},
   });
 }
 
@@ -568,6 +589,28 @@ TEST(EmberVm, ReplacedOperatorsAreAsked) {
     EXPECT_EQ(run(*in, "var s = 0; for (i in 0...3) { s = s + 1; if (i == 0) for (j in 0...1) swap(); } s"), "Int:42")
         << path;
     EXPECT_EQ(calls, 11) << path;
+    // While loops: one that calls out asks the new table from the next
+    // statement on; one that does not, entered with the table replaced,
+    // asks it on every pass.
+    in->initOps();
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 4) { if (k == 2) swap(); s = s + 1; k++; } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 13) << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 3) { s = s + 1; k++; } s"), "Int:42") << path;
+    EXPECT_EQ(calls, 16) << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; do { s = s + 1; k++; } while (k < 2); s"), "Int:42") << path;
+    EXPECT_EQ(calls, 18) << path;
+    EXPECT_EQ(run(*in, "var s = 0; for (i in 0...2) { var k = 0; while (k < 2) { s = s + 1; k++; } } s"), "Int:42")
+        << path;
+    EXPECT_EQ(calls, 22) << path;
+    in->initOps();
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (k < 3) { var j = 0; while (j < 2) { s = s + 1; j++; } k++; } s"),
+              "Int:6")
+        << path;
+    EXPECT_EQ(run(*in, "var s = 0; var k = 0; while (true) { k++; if (k > 5) break; if (k % 2 == 0) continue; s = s + k; } s"),
+              "Int:9")
+        << path;
+    EXPECT_EQ(calls, 22) << path;
     in->variables->clear();
   }
 }
@@ -589,6 +632,16 @@ TEST(EmberVm, ReplacedOperatorsAreAskedRightAfterACall) {
       {"-", "function f(n) { return n - 1; } f(5)", "Int:4"},
       {"-=", "var c = 5; var f = function() { swap(); return c -= 1; }; f()", "Int:42"},
       {"+=", "var c = 5; var f = function(n) { swap(); return c += n; }; f(1)", "Int:42"},
+      {"+=", "var c = 5; var n = 1; var f = function() { swap(); return c += n; }; f()", "Int:42"},
+      {"+=", "var c = 5; var f = function() { swap(); c += 2; return c; }; f()", "Int:5"},
+      {"+=", "function f(p) { swap(); return p.x += 1; } f({x: 5})", "Int:42"},
+      {"+=", "var o = {x: 5}; function f() { swap(); return o.x += 1; } f()", "Int:42"},
+      // "x = f()" as a statement after the call that replaced "=": the
+      // table's value is the statement's, and x keeps its own.
+      {"=", "var x = 7; for (i in 0...2) { x = swap(); } x", "null"},
+      {"=", "var g = swap; var x = 7; for (i in 0...2) { x = g(); } x", "null"},
+      {"=", "function f() { var g = swap; var x = 7; var n = 0; while (n < 2) { n++; x = g(); } return x; } f()",
+       "null"},
   };
   for (const auto& c : cases) {
     for (int path = 0; path < 2; ++path) {
