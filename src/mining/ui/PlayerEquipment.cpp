@@ -33,8 +33,7 @@ constexpr double kButtonWidth = 106;
 // the title tab on the screen's top row, a button at the window's height
 // ended a pixel past the screen's bottom.
 constexpr double kBelowY = PlayerEquipment::HEIGHT - 1;
-// The top row's buttons: 2 pixels from the title tab and from the window's
-// sides.
+// The top row's button: 2 pixels from the title tab.
 constexpr double kTopGap = 2;
 // The title tab's height (InventoryWindow::addLabel's default).
 constexpr double kTabHeight = 16;
@@ -91,44 +90,37 @@ void PlayerEquipment::addInfo(double x) {
     button->set_x(button->get_x() - shift);
     if (button->_bounds) button->_bounds->x -= shift;
   };
-  // A button on the window's top row, beside the title tab (left of it, or
-  // right of it), as wide as the room there allows: nothing of the HUD lies
-  // there, while below the window the status bars and the hotkeys do.
-  auto beside = [&](bool left, const rt::Ref<orvex::common::mutables::Mutable>& label,
-                    const rt::Ref<rt::Function>& onClick) {
-    const double tabLeft = title ? title->get_x() : 0;
-    const double tabRight = title ? title->get_x() + title->get_width() : width;
-    const double from = left ? kTopGap : tabRight + kTopGap;
-    const double to = left ? tabLeft - kTopGap : width - kTopGap;
-    const double w = std::min(kButtonWidth, std::floor(to - from));
-    auto button = rt::make<TextButton>(left ? to - w : from, 0, label, onClick, w);
+  // The statistics button on the window's top row, left of the title tab,
+  // as wide as the room there allows: nothing of the HUD lies there, while
+  // below the window the status bars and the hotkeys do, and the equipment
+  // buttons that show once something is worn. Its x is the one it had below
+  // the window, so the window's controller navigation keeps its columns.
+  auto besideTitle = [&](const rt::Ref<orvex::common::mutables::Mutable>& label,
+                         const rt::Ref<rt::Function>& onClick) {
+    const double x = width - 2 * kButtonShift;
+    const double tabLeft = title ? title->get_x() : width;
+    const double w = std::min(kButtonWidth, std::floor(tabLeft - kTopGap - x));
+    auto button = rt::make<TextButton>(x, 0, label, onClick, w);
     // Level with the title tab (16 high), which stands above the window's frame.
     if (title && button->_bounds)
       button->moveBy(0, std::floor(title->get_y() + (kTabHeight - button->_bounds->height) / 2 + 0.5));
     addChild(button);
     clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
   };
-  // The skill button leaves the window's bottom too when the statistics
-  // button goes to the top: both are on the top row then.
-  const bool top = statY + TextButton::getHeight() > panel->bottom_rows_y;
   if (player->info && player->info->stats && rt::make<StatIterator>(player->info->stats, player)->hasNext()) {
     // Below the last stat line, unless the font's lines leave no room there
     // above the experience row: then on the top row, left of the title.
-    if (!top)
+    if (statY + TextButton::getHeight() <= panel->bottom_rows_y)
       place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
     else
-      beside(true, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
+      besideTitle(orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
   }
   if (player->levelFromExperience(player->experience) != 0 && player->info && player->info->skills_ordered &&
       player->info->skills_ordered->length() > 0) {
     rt::WeakRef<Player> weak{player};
-    auto allocate = rt::fn([weak]() {
-      if (rt::Ref<Player> p = weak.lock()) allocateSkill(p);
-    });
-    if (top)
-      beside(false, orvex::common::Lang::getText("skill", "allocate"), allocate);
-    else
-      place(kBelowY, orvex::common::Lang::getText("skill", "allocate"), allocate);
+    place(kBelowY, orvex::common::Lang::getText("skill", "allocate"), rt::fn([weak]() {
+            if (rt::Ref<Player> p = weak.lock()) allocateSkill(p);
+          }));
   }
 }
 

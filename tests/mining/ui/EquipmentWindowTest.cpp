@@ -6,7 +6,6 @@
 // across the rows by the controller, and what closing leaves alive.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -571,10 +570,9 @@ TEST_F(EquipmentWindowTest, VanityRowsEquipIntoTheVanitySlots) {
 }
 
 TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
-  // The buttons' labels. The statistics button stands below the last stat line when it fits above the
-  // experience row, and the skill button right-aligned 3 pixels inside the window, below it; else both stand on
-  // the title tab's row above the window's frame (centred on the tab's height), 2 pixels from the tab (statistics left of it, skills right of it), where they
-  // cover neither a row of the panel nor the HUD's bars and hotkeys below the window.
+  // The buttons' labels. The skill button stands right-aligned 3 pixels inside the window, below it; the
+  // statistics button below the last stat line when it fits above the experience row, else below the window
+  // on the title tab's row, left of the tab: it never covers a row of the panel nor the HUD.
   auto buttons = [&](const rt::Ref<PlayerEquipment>& w) {
     std::vector<std::string> out;
     rt::Ref<mining::ui::CharacterPanel> panel;
@@ -586,24 +584,20 @@ TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
         const bool stats = out.size() == 1;  // the statistics button comes first; every case with buttons has it
         const bool fits =
             panel && panel->stat_button_y + mining::ui::TextButton::getHeight() <= panel->bottom_rows_y;
-        const double tabLeft = w->title->get_x(), tabRight = tabLeft + w->title->get_width();
-        const double right = b->get_x() + b->get_width();
-        if (fits) {
-          EXPECT_EQ(b->get_x(), w->getWidth() - 109) << out.back();
-          EXPECT_EQ(b->getPos()->x, w->getWidth() - 109) << out.back();
-          if (stats) { EXPECT_EQ(b->get_y(), panel->stat_button_y); }
-        } else {
+        if (stats && !fits) {
+          // On the title tab's row above the window's frame, at the x it had below the window (the navigation's
+          // columns stay), ending 2 pixels before the tab.
+          EXPECT_EQ(b->get_x(), w->getWidth() - 218) << out.back();
+          EXPECT_EQ(b->getPos()->x, b->get_x()) << out.back();
           EXPECT_EQ(b->get_y(), std::floor(w->title->get_y() + (16 - b->getPos()->height) / 2 + 0.5)) << out.back();
           EXPECT_EQ(b->getPos()->y, b->get_y()) << out.back();
-          EXPECT_EQ(b->getPos()->x, b->get_x()) << out.back();
-          if (stats) {
-            EXPECT_EQ(right, tabLeft - 2) << out.back();
-            EXPECT_GE(b->get_x(), 2) << out.back();
-          } else {
-            EXPECT_EQ(b->get_x(), tabRight + 2) << out.back();
-            EXPECT_LE(right, w->getWidth() - 2) << out.back();
-          }
+          EXPECT_LE(b->get_x() + b->getPos()->width, w->title->get_x() - 2) << out.back();
+          continue;
         }
+        const double x = w->getWidth() - 109;
+        EXPECT_EQ(b->get_x(), x) << out.back();
+        EXPECT_EQ(b->getPos()->x, x) << out.back();
+        if (stats && fits) { EXPECT_EQ(b->get_y(), panel->stat_button_y); }
       }
     return out;
   };
