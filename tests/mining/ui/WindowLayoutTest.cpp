@@ -39,6 +39,8 @@
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
@@ -54,7 +56,9 @@
 #include "mining/ui/NewGameList.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/RecipeRenderer.hpp"
 #include "mining/ui/TextButton.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
@@ -371,7 +375,8 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
 // their skins, one above the other; every key cap of the keyboard layout
 // holds its text; the HUD's hotkey counts (three digits too) stay in their
 // slots; the equipment window's buttons keep off the HUD's bars and
-// hotkeys.
+// hotkeys; a recipe's details pane keeps its requirements' icons in their
+// lines and inside its frame.
 TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
   using layoutcheck::Box;
   using layoutcheck::px;
@@ -547,6 +552,45 @@ TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
       EXPECT_GT(buttons, 0) << "the equipment window shows no button";
       for (const rt::Ref<DO>& w : windows())
         if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
+      frame(1);
+    }
+    // A recipe's details pane (the rig's fuel rows, the benches): each
+    // requirement's icon no taller than its line and inside the pane's
+    // frame.
+    {
+      rt::Ref<mining::item::Recipe> recipe;
+      for (int32_t i = 0; !recipe && mining::item::Recipe::recipe_order && i < mining::item::Recipe::recipe_order->length(); ++i)
+        if (rt::Ref<mining::item::Recipe> r = mining::item::Recipe::recipe_order->get(i); r && r->requires_)
+          for (const auto& q : r->requires_->items())
+            if (q && q->type == rt::String("item") && q->id == rt::String("dirt") && !q->hidden) recipe = r;
+      ASSERT_TRUE(recipe) << "no recipe asks for dirt";
+      auto pane = rt::make<mining::ui::details::RecipeDetails>(false);
+      pane->setRecipe(recipe, rt::Ref<mining::item::BaseInventory>(player->inventory));
+      container()->addDisplay(pane, 2);
+      frame(2);
+      ASSERT_GT(pane->get_numChildren(), 0);
+      const Box frameBox = check.box(pane->getChildAt(0));
+      const double lh = mining::ui::RecipeRenderer::lineHeight();
+      int32_t icons = 0;
+      // The pictures the cost lines added: the pane's own children below
+      // its "Requires" line that are no texts.
+      double costTop = frameBox.bottom;
+      for (int32_t i = 0; i < pane->get_numChildren(); ++i)
+        if (auto t = rt::as<orvexfl::TextSprite>(pane->getChildAt(i)); t && t->text && t->text.get() == pane->divider.get())
+          costTop = check.box(t).bottom;
+      for (int32_t i = 0; i < pane->get_numChildren(); ++i) {
+        const rt::Ref<DO> o = pane->getChildAt(i);
+        const Box b = check.box(o);
+        if (b.empty() || b.top < costTop - 0.05 || rt::as<orvexfl::TextSprite>(o)) continue;
+        ++icons;
+        if (b.height() > lh + 0.05)
+          note("recipe details: a requirement's icon (" + px(b.width()) + " x " + px(b.height()) +
+               ") is taller than its line (" + px(lh) + ")");
+        const double over = std::max({frameBox.left - b.left, b.right - frameBox.right, b.bottom - frameBox.bottom});
+        if (over > 0.05) note("recipe details: a requirement's icon reaches " + px(over) + " past the pane's frame");
+      }
+      EXPECT_GT(icons, 0) << "the recipe details show no requirement's icon";
+      orvexfl::OrvexFL::remove(pane);
       frame(1);
     }
     for (const std::string& f : check.findings) note(f);
