@@ -1,6 +1,8 @@
 #include "controls/Spinner.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "orvexfl/Window.hpp"
 #include "orvexfl/WindowCount.hpp"
@@ -21,21 +24,48 @@ namespace controls {
 namespace {
 using orvex::common::mutables::Mutable;
 
+constexpr double kArrowWidth = 12, kArrowHeight = 7;
+
 rt::Ref<rt::Object> look(const char* op) {
   return rt::Reflect::callField(rt::Dynamic(orvexfl::Application::button_factory), op,
-                                {rt::Dynamic(12.0), rt::Dynamic(7.0)})
+                                {rt::Dynamic(kArrowWidth), rt::Dynamic(kArrowHeight)})
       .as<rt::Object>();
 }
 
 rt::String decimal(int32_t v) { return rt::String(std::to_string(v)); }
 
-// Turns and places a button's label (its last child).
-void placeLabel(StaticButton& b, double rotation, double x, double y) {
+// Turns a button's label (its last child) and centres the glyphs it draws
+// on the button's skin, on whole pixels of the button: where a glyph sits in
+// its line is the font's, so the arrow's place is measured, not assumed
+// (fixed offsets put the two arrows apart sideways and their tips on the
+// skins' outlines).
+void placeLabel(StaticButton& b, double rotation, double width, double height) {
   if (b.get_numChildren() == 0) return;
   rt::Ref<platform::display::DisplayObject> label = b.getChildAt(b.get_numChildren() - 1);
+  auto text = rt::as<orvexfl::TextSprite>(label);
   label->set_rotation(rotation);
-  label->set_x(x);
-  label->set_y(y);
+  label->set_x(0);
+  label->set_y(0);
+  if (!text || !text->bounds) return;
+  text->draw();
+  const double gx = text->bounds->x.toFloat(), gy = text->bounds->y.toFloat();
+  const double gw = text->bounds->width.toFloat(), gh = text->bounds->height.toFloat();
+  if (!(gw > 0 && gh > 0)) return;
+  // The glyph box's corners turned by the label's rotation (about its origin).
+  const double r = rotation * std::numbers::pi / 180, c = std::round(std::cos(r)), s = std::round(std::sin(r));
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool first = true;
+  for (double px : {gx, gx + gw})
+    for (double py : {gy, gy + gh}) {
+      const double x = px * c - py * s, y = px * s + py * c;
+      left = first ? x : std::min(left, x);
+      right = first ? x : std::max(right, x);
+      top = first ? y : std::min(top, y);
+      bottom = first ? y : std::max(bottom, y);
+      first = false;
+    }
+  label->set_x(std::floor((width - (right - left)) / 2 + 0.5) - left);
+  label->set_y(std::floor((height - (bottom - top)) / 2 + 0.5) - top);
 }
 }  // namespace
 
@@ -60,8 +90,8 @@ Spinner::Spinner(const rt::Dynamic& container, int32_t mn, int32_t mx, int32_t v
   down = rt::make<StaticButton>(31, c * 0.5 - 0.5, normal, hover, arrow);
   down->onClickFunc = rt::self(this, &Spinner::spinDown);
   addChild(down);
-  placeLabel(*up, -90, 2, 9);
-  placeLabel(*down, 90, 11, -2);
+  placeLabel(*up, -90, kArrowWidth, kArrowHeight);
+  placeLabel(*down, 90, kArrowWidth, kArrowHeight);
 }
 
 void Spinner::init(const rt::Ref<rt::Event>&) {

@@ -2,6 +2,7 @@
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
+#include "controls/KeyRenderer.hpp"
 #include "mining/item/Item.hpp"
 #include "orvexfl/events/IntEvent.hpp"
 #include "runtime/BoundMethod.hpp"
@@ -10,7 +11,7 @@
 namespace mining::ui {
 
 double Hotkey::slotX(int32_t i) {
-  double x = 152 + 22 * (i % 4);
+  double x = 152 + SLOT_STEP * (i % 4);
   if (Main::TOUCHSCREEN) x -= tiles::Tile::SIZE + 66;
   return x;
 }
@@ -36,6 +37,14 @@ Hotkey::Hotkey(const rt::Ref<rt::Object>& player, int32_t i, const rt::Ref<rt::F
       hotkey(i) {
   set_x(slotX(i));
   set_y(slotY(i, get_y()));
+}
+
+double Hotkey::countRight() {
+  // The next slot's key hint stands where this one's does, one step to the
+  // right, centred on the renderer's drawing point: the count's plate ends
+  // where the narrowest cap there begins.
+  if (!keyButton || get_scaleX() <= 0) return 0;
+  return SLOT_STEP / get_scaleX() + keyButton->get_x() + keyButton->tx - SMALL_CAP / 2;
 }
 
 void Hotkey::rebind(const rt::Ref<rt::Object>& who, const rt::Ref<rt::Function>& onClick) {

@@ -10,7 +10,8 @@
 // several items (an outfit) show a stack of their icons without count or
 // plate: the first four rise in a column at x 12 (y 0, -6, -12, -18), each
 // behind the one before, the rest run leftwards at y 0 (x 0, -12, ...), each
-// on top.
+// on top. A count too wide to end before the next slot's key hint (three
+// digits) moves left over its icon's corner, so it never crowds that hint.
 
 #include <cstdint>
 
@@ -37,10 +38,18 @@ class Hotkey : public ItemButton {
 
   // How far both hotkey rows stand above the bottom-anchored button position.
   static constexpr double LIFT = 4;
+  // The distance from one slot to the next, in the HUD's pixels.
+  static constexpr double SLOT_STEP = 22;
+  // The width of the key sheet's smallest cap, drawn.
+  static constexpr double SMALL_CAP = 20;
 
   // Where slot i stands on the hotkey grid.
   static double slotX(int32_t i);
   static double slotY(int32_t i, double baseY);
+
+ protected:
+  // Where the next slot's key hint begins: the count's plate ends there.
+  double countRight() override;
 
  private:
   rt::Subscription changed_;

@@ -68,20 +68,27 @@ ItemButton::ItemButton(const rt::Ref<rt::Object>& who, const rt::String& key, co
 
 void ItemButton::fitPlate() {
   // The plate's left edge, in the button's units.
-  constexpr double left = 32, least = 15;
+  constexpr double left = 32, least = 15, textX = 34;
   double width = least;
+  countSprite_->set_x(textX);
   countSprite_->draw();
   if (rt::Ref<platform::geom::Rectangle> b = countSprite_->getBounds(rt::Ref<platform::display::DisplayObject>(this));
       b && b->width > 0) {
     const double room = b->x - left;
     width = std::max(least, b->x + b->width + room - left);
   }
+  // A count too wide for the room before countRight() moves left, over the
+  // icon's corner, with its plate.
+  const double right = countRight();
+  const double shift = right > 0 ? std::max(0.0, left + width - right) : 0;
+  countSprite_->set_x(textX - shift);
   rt::Ref<platform::display::Graphics> g = darken->get_graphics();
   g->clear();
   g->beginFill(0x000000, 0.7);
-  g->drawRect(left - darken->get_x(), 0, width, 10);
+  g->drawRect(left - shift - darken->get_x(), 0, width, 10);
   g->endFill();
 }
+
 
 bool ItemButton::rebindable() const { return !get_stage() && !tracks; }
 

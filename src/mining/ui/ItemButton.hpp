@@ -13,7 +13,9 @@
 // 0.7, 10 high, from x 32) behind it, and the button stays hidden until it is
 // given an item; without a count it has neither. The plate is 15 wide, or as
 // wide as the count needs to stand on it with as much room at its right as
-// at its left (two digits and more).
+// at its left (two digits and more). Where a subclass gives the plate a
+// right edge (`countRight`, in the button's units) a count whose plate would
+// pass it moves left with its plate, over the icon's corner, to end there.
 //
 // `setItem(item, force)` shows an item (a counted button hides without one);
 // `setIcon(tile, anim)` shows a tile, or its looping animation, instead. The
@@ -98,6 +100,8 @@ class ItemButton : public PlayerButton {
   void rebind(const rt::Ref<rt::Object>& player, const rt::Ref<rt::Function>& onClick);
   // Recomputes the count text of the shown item.
   void refreshCount();
+  // Where the count's plate must end, in the button's units (0: anywhere).
+  virtual double countRight() { return 0; }
 
  private:
   // Draws the plate under the count text now shown.

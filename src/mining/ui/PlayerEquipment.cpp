@@ -33,6 +33,10 @@ constexpr double kButtonWidth = 106;
 // the title tab on the screen's top row, a button at the window's height
 // ended a pixel past the screen's bottom.
 constexpr double kBelowY = PlayerEquipment::HEIGHT - 1;
+// The top row's button: 2 pixels from the title tab.
+constexpr double kTopGap = 2;
+// The title tab's height (InventoryWindow::addLabel's default).
+constexpr double kTabHeight = 16;
 
 rt::Ref<orvexfl::ContainerSprite> appContainer() {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
@@ -86,15 +90,30 @@ void PlayerEquipment::addInfo(double x) {
     button->set_x(button->get_x() - shift);
     if (button->_bounds) button->_bounds->x -= shift;
   };
+  // The statistics button on the window's top row, left of the title tab,
+  // as wide as the room there allows: nothing of the HUD lies there, while
+  // below the window the status bars and the hotkeys do, and the equipment
+  // buttons that show once something is worn. Its x is the one it had below
+  // the window, so the window's controller navigation keeps its columns.
+  auto besideTitle = [&](const rt::Ref<orvex::common::mutables::Mutable>& label,
+                         const rt::Ref<rt::Function>& onClick) {
+    const double x = width - 2 * kButtonShift;
+    const double tabLeft = title ? title->get_x() : width;
+    const double w = std::min(kButtonWidth, std::floor(tabLeft - kTopGap - x));
+    auto button = rt::make<TextButton>(x, 0, label, onClick, w);
+    // Level with the title tab (16 high), which stands above the window's frame.
+    if (title && button->_bounds)
+      button->moveBy(0, std::floor(title->get_y() + (kTabHeight - button->_bounds->height) / 2 + 0.5));
+    addChild(button);
+    clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);
+  };
   if (player->info && player->info->stats && rt::make<StatIterator>(player->info->stats, player)->hasNext()) {
     // Below the last stat line, unless the font's lines leave no room there
-    // above the experience row: then below the window, left of the skill
-    // button's place, so that it covers no number of the panel.
+    // above the experience row: then on the top row, left of the title.
     if (statY + TextButton::getHeight() <= panel->bottom_rows_y)
       place(statY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
     else
-      place(kBelowY, orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats),
-            2 * kButtonShift);
+      besideTitle(orvex::common::Lang::getText("stats", "view"), rt::self(this, &PlayerEquipment::viewStats));
   }
   if (player->levelFromExperience(player->experience) != 0 && player->info && player->info->skills_ordered &&
       player->info->skills_ordered->length() > 0) {

@@ -3,6 +3,12 @@
 // slots whose list shows, right of every slot row, a compact row for the
 // vanity slot of the same id, and whose information panel is the character
 // panel with the "view" (statistics) and "allocate" (skill points) buttons.
+// The statistics button stands below the panel's last stat line and the
+// skill button below the window; when the font's lines leave no room for the
+// first above the experience rows, it stands on the window's top row
+// instead, left of the title tab, where no part of the HUD lies (below the
+// window the status bars and the hotkeys do), at the x it would have had
+// below the window, so that the controller's navigation is the same.
 // The window is 118 high whatever the number of slots; the list keeps its 7
 // visible rows and scrolls.
 //

@@ -1,11 +1,15 @@
 #include "orvexfl/controls/KeyboardKey.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "orvex/common/Lang.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "runtime/WeakRef.hpp"
 #include "runtime/Throw.hpp"
 
 namespace orvexfl::bindings {
@@ -50,6 +54,39 @@ const char* fixedName(int32_t code) {
     case 222: return "QUOTE";
     default: return nullptr;
   }
+}
+
+// The rim of a key cap on each side (its outline and its bevel): a text
+// drawn on it runs into the cap's edge.
+constexpr int32_t kCapRim = 2;
+// Pixels kept free between a key's text and its cap's rim on each side.
+constexpr double kCapMargin = 1;
+// The largest cap of the key sheet (column 3 of row 0).
+constexpr int32_t kLargestCap = 3;
+
+// The face of the cap in column `column` of the key sheet's first row: its
+// width drawn on the cell's middle row less the rim on both sides. Measured
+// from the sheet, once per sheet.
+double capFace(int32_t column) {
+  static rt::WeakRef<platform::display::BitmapData> measured;
+  static double faces[kLargestCap + 1] = {};
+  const rt::Ref<AutoTileBitmap>& sheet = AbstractKey::key_bitmap;
+  if (!sheet || !sheet->bitmap || column < 1 || column > kLargestCap) return 0;
+  const rt::Ref<platform::display::BitmapData>& image = sheet->bitmap;
+  if (measured.lock().get() != image.get()) {
+    const int32_t y = sheet->tileHeight / 2;
+    for (int32_t c = 1; c <= kLargestCap; ++c) {
+      int32_t first = -1, last = -1;
+      for (int32_t x = c * sheet->tileWidth; x < (c + 1) * sheet->tileWidth && x < image->get_width(); ++x)
+        if ((static_cast<uint32_t>(image->getPixel32(x, y)) >> 24) != 0) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      faces[c] = first < 0 ? 0 : std::max(0, last - first + 1 - 2 * kCapRim);
+    }
+    measured = image;
+  }
+  return faces[column];
 }
 
 }  // namespace
@@ -99,9 +136,17 @@ void KeyboardKey::draw(const rt::Ref<TileLayer>& layer, double x, double y) {
   if (!mutable_) return;
   rt::Ref<orvex::common::Key> k = currentKey();
   if (!k) return;
-  if (k->type >= 0) AbstractKey::draw(layer, x, y);
   if (!mutable_->text) mutable_->text = rt::make<orvex::common::MutableKeyText>(mutable_);
-  drawText(layer, mutable_->text, x, y);
+  rt::Ref<platform::display::DisplayObject> text = drawText(layer, mutable_->text, x, y);
+  if (k->type >= 0) {
+    // The cap of the key's size, or a wider one when its text (in this
+    // language's layout) is wider than that cap's face.
+    int32_t column = getKeyX();
+    auto sprite = rt::as<TextSprite>(text);
+    const double inked = sprite && sprite->bounds ? sprite->bounds->width.toFloat() * sprite->get_scaleX() : 0;
+    while (column < kLargestCap && inked + 2 * kCapMargin > capFace(column)) ++column;
+    drawKey(layer, x, y, column, getKeyY());
+  }
   if (k->icon.isNull()) return;
   const std::string_view icon = k->icon.view();
   constexpr double pi = std::numbers::pi;

@@ -10,7 +10,11 @@
 // the code as a signed 16-bit number; load reads one and runs setKey (a
 // stored -1 is a key named "?").
 //
-// The cap is cell (type + 1, 0) of the key sheet, the text is drawn by
+// The cap is cell (type + 1, 0) of the key sheet (getKeyX), or the next
+// wider cap of that row when the key's text, with a pixel free on each
+// side, is wider than that cap's face (the cap less its two-pixel rim,
+// measured from the sheet): a layout's long text ("Shift" on a medium cap)
+// stays on its cap in every language. The text is drawn by
 // drawText as a text sprite child of the layer, and an "up_arrow",
 // "down_arrow", "left_arrow" or "right_arrow" icon adds the arrow of cell
 // (3, 4) turned by 0, pi, pi/2 or -pi/2.

@@ -572,7 +572,7 @@ TEST_F(EquipmentWindowTest, VanityRowsEquipIntoTheVanitySlots) {
 TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
   // The buttons' labels. The skill button stands right-aligned 3 pixels inside the window, below it; the
   // statistics button below the last stat line when it fits above the experience row, else below the window
-  // left of the skill button: it never covers a row of the panel.
+  // on the title tab's row, left of the tab: it never covers a row of the panel nor the HUD.
   auto buttons = [&](const rt::Ref<PlayerEquipment>& w) {
     std::vector<std::string> out;
     rt::Ref<mining::ui::CharacterPanel> panel;
@@ -584,7 +584,17 @@ TEST_F(EquipmentWindowTest, TheStatisticsAndSkillButtonsNeedSomethingToShow) {
         const bool stats = out.size() == 1;  // the statistics button comes first; every case with buttons has it
         const bool fits =
             panel && panel->stat_button_y + mining::ui::TextButton::getHeight() <= panel->bottom_rows_y;
-        const double x = w->getWidth() - (stats && !fits ? 218 : 109);
+        if (stats && !fits) {
+          // On the title tab's row above the window's frame, at the x it had below the window (the navigation's
+          // columns stay), ending 2 pixels before the tab.
+          EXPECT_EQ(b->get_x(), w->getWidth() - 218) << out.back();
+          EXPECT_EQ(b->getPos()->x, b->get_x()) << out.back();
+          EXPECT_EQ(b->get_y(), std::floor(w->title->get_y() + (16 - b->getPos()->height) / 2 + 0.5)) << out.back();
+          EXPECT_EQ(b->getPos()->y, b->get_y()) << out.back();
+          EXPECT_LE(b->get_x() + b->getPos()->width, w->title->get_x() - 2) << out.back();
+          continue;
+        }
+        const double x = w->getWidth() - 109;
         EXPECT_EQ(b->get_x(), x) << out.back();
         EXPECT_EQ(b->getPos()->x, x) << out.back();
         if (stats && fits) { EXPECT_EQ(b->get_y(), panel->stat_button_y); }

@@ -10,6 +10,7 @@
 
 #include "controls/CEvent.hpp"
 #include "controls/Controller.hpp"
+#include "controls/KeyRenderer.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/ui/EquipmentButton.hpp"
@@ -225,7 +226,17 @@ TEST_F(HotkeyTest, TheCountPlateHoldsTheCount) {
     give("field_arrow", carried - player->inventory->getItemCount(def("field_arrow")));
     rt::Ref<platform::geom::Rectangle> p = plate(), t = b->getChildAt(b->get_numChildren() - 1)->getBounds(rt::Ref<platform::display::DisplayObject>(b));
     SCOPED_TRACE(b->countText().std());
-    EXPECT_EQ(p->x, 32);
+    // The plate ends by where the next slot's key cap begins (one step, in
+    // the half-size button's units): a three-digit count moves left, over
+    // the icon's corner, to end there.
+    const double end = Hotkey::SLOT_STEP * 2 + b->keyButton->get_x() + b->keyButton->tx - Hotkey::SMALL_CAP / 2;
+    if (carried < 100) {
+      EXPECT_EQ(p->x, 32);
+      EXPECT_LE(p->x + p->width, end);
+    } else {
+      EXPECT_LT(p->x, 32);
+      EXPECT_DOUBLE_EQ(p->x + p->width, end);
+    }
     EXPECT_GE(p->width, 15);
     const double left = t->x - p->x, right = p->x + p->width - (t->x + t->width);
     EXPECT_GT(left, 0);

@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,14 +41,19 @@
 #include <vector>
 
 #include "controls/Controller.hpp"
+#include "controls/Spinner.hpp"
+#include "controls/StaticButton.hpp"
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
+#include "mining/item/Recipe.hpp"
+#include "mining/npc/Requirement.hpp"
 #include "mining/support/ModelFixture.hpp"
 #include "mining/support/WindowSteps.hpp"
 #include "mining/network/ChatWindow.hpp"
@@ -66,6 +73,7 @@
 #include "mining/ui/GameOver.hpp"
 #include "mining/ui/GameplayOptions.hpp"
 #include "mining/ui/GUI.hpp"
+#include "mining/ui/Hotkey.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
@@ -75,7 +83,10 @@
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/SellPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
+#include "mining/ui/RecipeRenderer.hpp"
 #include "mining/ui/StarSystemNav.hpp"
+#include "mining/ui/TextButton.hpp"
+#include "mining/ui/details/RecipeDetails.hpp"
 #include "mining/ui/TextInput.hpp"
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
@@ -94,6 +105,13 @@
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/OrvexFL.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "orvexfl/TileLayer.hpp"
+#include "orvexfl/controls/AbstractKey.hpp"
+#include "orvexfl/controls/KeyboardKey.hpp"
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Tilesheet.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/Array.hpp"
@@ -559,6 +577,236 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   }
   EXPECT_EQ(failing, 0) << failing << " findings:\n" << all;
   if (failing == 0 && !findings.empty()) std::printf("Layout findings by the windows' own rules:\n%s", all.c_str());
+}
+
+// What the wider layout check passes by, each measured where the player sees
+// it, in every language: the count prompt's two arrows stand centred on
+// their skins, one above the other; every key cap of the keyboard layout
+// holds its text; the HUD's hotkey counts (three digits too) stay in their
+// slots; the equipment window's buttons keep off the HUD's bars and
+// hotkeys; a recipe's details pane keeps its requirements' icons in their
+// lines and inside its frame.
+TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
+  using layoutcheck::Box;
+  using layoutcheck::px;
+  std::vector<std::string> findings;
+  auto find = [](const rt::Ref<DO>& root, const auto& match) {
+    std::vector<rt::Ref<DO>> out;
+    std::function<void(const rt::Ref<DO>&)> walk = [&](const rt::Ref<DO>& o) {
+      if (!o) return;
+      if (match(o)) out.push_back(o);
+      if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+        for (const auto& k : c->__children()) walk(k);
+    };
+    walk(root);
+    return out;
+  };
+  for (int32_t l = 0; l < Lang::languageCount(); ++l) {
+    const rt::String lang = Lang::getLanguage(l);
+    Lang::setLang(lang);
+    frame(2);
+    layoutcheck::LayoutCheck check(container(), 256, 144);
+    auto note = [&](const std::string& what) { findings.push_back(lang.std() + " " + what); };
+
+    // The count prompt's arrows: each arrow's glyphs centred on its skin
+    // (within half a pixel), so the two stand one above the other.
+    {
+      const std::vector<rt::Ref<DO>> before = windows();
+      mining::ui::InventoryWindow::_drop(row("dirt"));
+      frame(30);
+      std::vector<rt::Ref<DO>> spinners;
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(before.begin(), before.end(), w) == before.end())
+          for (const rt::Ref<DO>& s : find(w, [](const rt::Ref<DO>& o) { return bool(rt::as<controls::Spinner>(o)); }))
+            spinners.push_back(s);
+      EXPECT_EQ(spinners.size(), 1u) << "the count prompt shows no spinner";
+      for (const rt::Ref<DO>& o : spinners) {
+        auto sp = rt::as<controls::Spinner>(o);
+        double centres[2] = {0, 0};
+        int i = 0;
+        for (const rt::Ref<controls::StaticButton>& b : {sp->up, sp->down}) {
+          const char* which = i == 0 ? "up" : "down";
+          auto label = rt::as<orvexfl::TextSprite>(b->getChildAt(b->get_numChildren() - 1));
+          ASSERT_TRUE(label && b->bg);
+          const Box g = check.drawn(label), skin = check.box(b->bg);
+          const double dx = (g.left + g.right - skin.left - skin.right) / 2;
+          const double dy = (g.top + g.bottom - skin.top - skin.bottom) / 2;
+          if (std::abs(dx) > 0.5 || std::abs(dy) > 0.5)
+            note(std::string("count prompt: the ") + which + " arrow (" + px(g.width()) + " x " + px(g.height()) +
+                 ") lies " + px(dx) + ", " + px(dy) + " off the centre of its skin");
+          centres[i++] = (g.left + g.right) / 2;
+        }
+        if (std::abs(centres[0] - centres[1]) > 0.05)
+          note("count prompt: the arrows stand " + px(centres[1] - centres[0]) + " apart sideways");
+      }
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
+      frame(1);
+    }
+
+    // Every key cap of the language's keyboard layout holds its text: the
+    // text's glyphs on the cap's face (the drawn cap less its two-pixel rim
+    // of outline and bevel); a text too wide for the widest cap's face may
+    // reach onto its bevel, never onto its outline.
+    {
+      auto sheet = orvexfl::bindings::AbstractKey::key_bitmap;
+      ASSERT_TRUE(sheet && sheet->bitmap);
+      auto face = [&](int32_t column, int32_t rim) {
+        int32_t first = -1, last = -1;
+        const int32_t y = sheet->tileHeight / 2;
+        for (int32_t x = column * sheet->tileWidth; x < (column + 1) * sheet->tileWidth; ++x)
+          if (static_cast<uint32_t>(sheet->bitmap->getPixel32(x, y)) >> 24) {
+            if (first < 0) first = x - column * sheet->tileWidth;
+            last = x - column * sheet->tileWidth;
+          }
+        return std::pair<double, double>(first + rim, last + 1 - rim);
+      };
+      int32_t keys = 0;
+      for (int32_t code = 1; code < 256; ++code) {
+        if (orvexfl::bindings::KeyboardKey::getKeyName(code) == rt::String("?")) continue;
+        auto key = rt::make<orvexfl::bindings::KeyboardKey>(code);
+        auto layer = rt::make<orvexfl::TileLayer>();
+        layer->beginDraw(platform::display::Tilesheet::TILE_TRANS_2x2, false);
+        key->draw(layer, sheet->tileWidth / 2.0, sheet->tileHeight / 2.0);
+        layer->endDraw();
+        // The cap drawn: the first tile's cell, when it is one of the caps.
+        int32_t column = -1;
+        for (const auto& c : layer->get_graphics()->__commands())
+          if (c.op == platform::display::Graphics::Op::DrawTiles && c.tiles.size() >= 3 && column < 0) {
+            const auto index = static_cast<int32_t>(c.tiles[2]);
+            if (index / sheet->tiles_width == 0) column = index % sheet->tiles_width;
+          }
+        if (column < 1 || column > 3) continue;
+        for (int32_t k = 0; k < layer->get_numChildren(); ++k) {
+          auto t = rt::as<orvexfl::TextSprite>(layer->getChildAt(k));
+          if (!t || !t->bounds || !(t->bounds->width.toFloat() > 0)) continue;
+          ++keys;
+          const double left = t->get_x() + t->bounds->x.toFloat();
+          const double right = left + t->bounds->width.toFloat();
+          const auto [faceLeft, faceRight] = face(column, column == 3 && right - left > face(3, 2).second - face(3, 2).first ? 1 : 2);
+          if (left < faceLeft || right > faceRight)
+            note("key cap " + orvexfl::bindings::KeyboardKey::getKeyName(code).std() + ": text \"" +
+                 layoutcheck::textOf(*t) + "\" (" + px(right - left) + " wide) leaves its cap's face (" +
+                 px(faceRight - faceLeft) + " wide) by " + px(std::max(faceLeft - left, right - faceRight)));
+        }
+      }
+      EXPECT_GT(keys, 40) << "the keyboard layout drew few key texts";
+    }
+
+    // The hotkeys with three-digit counts: each count and its plate end
+    // before the next slot's key hint and icon.
+    {
+      auto hud = mining::ui::GUI::instance;
+      ASSERT_TRUE(hud && hud->elements);
+      player->addItems(mining::item::ItemInfo::_get(rt::String("dirt")), 200);
+      std::vector<rt::Ref<mining::ui::Hotkey>> slots;
+      for (const auto& e : hud->elements->items())
+        for (const rt::Ref<DO>& o : find(e, [](const rt::Ref<DO>& d) { return bool(rt::as<mining::ui::Hotkey>(d)); }))
+          slots.push_back(rt::as<mining::ui::Hotkey>(o));
+      ASSERT_GE(slots.size(), 4u);
+      auto dirt = rt::make<mining::item::Item>(mining::item::ItemInfo::_get(rt::String("dirt")), 0, rt::String());
+      for (const auto& h : slots) player->setHotkey(h->hotkey, dirt);
+      frame(5);
+      for (const auto& h : slots) {
+        ASSERT_EQ(h->countText().std().size(), 3u) << "hotkey " << h->hotkey + 1 << " shows " << h->countText().std();
+        for (const auto& n : slots) {
+          if (n->hotkey != h->hotkey + 1 || n->hotkey % 4 == 0) continue;
+          const std::string slot = "hotkey " + std::to_string(h->hotkey + 1);
+          const std::string next = "hotkey " + std::to_string(n->hotkey + 1);
+          check.overlap("HUD", slot + "'s count plate", h->darken, next + "'s icon", n->icon);
+          // The next slot's key cap: its renderer draws one cell of the key
+          // sheet, and a digit's (small) cap leaves 6 of its 32 pixels free
+          // at each side.
+          Box cap = check.box(n->keyButton);
+          const double inset = cap.width() * 6 / 32;
+          cap.left += inset;
+          cap.right -= inset;
+          std::vector<std::pair<std::string, Box>> parts{{"count plate", check.box(h->darken)}};
+          for (const rt::Ref<DO>& t :
+               find(h, [](const rt::Ref<DO>& d) { return bool(rt::as<orvexfl::TextSprite>(d)); }))
+            if (t->parentRaw() == h.get()) parts.emplace_back("count \"" + h->countText().std() + "\"", check.drawn(t));
+          for (const auto& [what, g] : parts)
+            if (g.right > cap.left + 0.05 && g.bottom > cap.top && g.top < cap.bottom)
+              note("HUD: " + slot + "'s " + what + " reaches " + px(g.right - cap.left) + " into " + next +
+                   "'s key cap");
+        }
+      }
+      for (const auto& h : slots) player->setHotkey(h->hotkey, nullptr);
+      player->addItems(mining::item::ItemInfo::_get(rt::String("dirt")), -200);
+      frame(2);
+    }
+
+    // The equipment window's buttons (its statistics button) keep off the
+    // HUD's status bars and hotkeys.
+    {
+      const std::vector<rt::Ref<DO>> before = windows();
+      mining::ui::GUI::showEquipment(player);
+      frame(30);
+      auto hud = mining::ui::GUI::instance;
+      std::vector<std::pair<std::string, rt::Ref<DO>>> huds;
+      if (auto p = rt::as<mining::ui::PlayerGUI>(hud); p && p->bars) huds.emplace_back("the status bars", p->bars);
+      for (const auto& e : hud->elements->items())
+        for (const rt::Ref<DO>& o : find(e, [](const rt::Ref<DO>& d) { return bool(rt::as<mining::ui::Hotkey>(d)); }))
+          if (o->get_visible())
+            huds.emplace_back("hotkey " + std::to_string(rt::as<mining::ui::Hotkey>(o)->hotkey + 1), o);
+      int buttons = 0;
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(before.begin(), before.end(), w) == before.end())
+          if (auto c = rt::as<platform::display::DisplayObjectContainer>(w))
+            for (const auto& k : c->__children())
+              if (auto b = rt::as<mining::ui::TextButton>(k)) {
+                ++buttons;
+                for (const auto& [what, o] : huds) check.overlap("equipment", "button \"" + (b->text ? layoutcheck::textOf(*b->text) : std::string()) + "\"", b, what, o);
+              }
+      EXPECT_GT(buttons, 0) << "the equipment window shows no button";
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
+      frame(1);
+    }
+    // A recipe's details pane (the rig's fuel rows, the benches): each
+    // requirement's icon no taller than its line and inside the pane's
+    // frame.
+    {
+      rt::Ref<mining::item::Recipe> recipe;
+      for (int32_t i = 0; !recipe && mining::item::Recipe::recipe_order && i < mining::item::Recipe::recipe_order->length(); ++i)
+        if (rt::Ref<mining::item::Recipe> r = mining::item::Recipe::recipe_order->get(i); r && r->requires_)
+          for (const auto& q : r->requires_->items())
+            if (q && q->type == rt::String("item") && q->id == rt::String("dirt") && !q->hidden) recipe = r;
+      ASSERT_TRUE(recipe) << "no recipe asks for dirt";
+      auto pane = rt::make<mining::ui::details::RecipeDetails>(false);
+      pane->setRecipe(recipe, rt::Ref<mining::item::BaseInventory>(player->inventory));
+      container()->addDisplay(pane, 2);
+      frame(2);
+      ASSERT_GT(pane->get_numChildren(), 0);
+      const Box frameBox = check.box(pane->getChildAt(0));
+      const double lh = mining::ui::RecipeRenderer::lineHeight();
+      int32_t icons = 0;
+      // The pictures the cost lines added: the pane's own children below
+      // its "Requires" line that are no texts.
+      double costTop = frameBox.bottom;
+      for (int32_t i = 0; i < pane->get_numChildren(); ++i)
+        if (auto t = rt::as<orvexfl::TextSprite>(pane->getChildAt(i)); t && t->text && t->text.get() == pane->divider.get())
+          costTop = check.box(t).bottom;
+      for (int32_t i = 0; i < pane->get_numChildren(); ++i) {
+        const rt::Ref<DO> o = pane->getChildAt(i);
+        const Box b = check.box(o);
+        if (b.empty() || b.top < costTop - 0.05 || rt::as<orvexfl::TextSprite>(o)) continue;
+        ++icons;
+        if (b.height() > lh + 0.05)
+          note("recipe details: a requirement's icon (" + px(b.width()) + " x " + px(b.height()) +
+               ") is taller than its line (" + px(lh) + ")");
+        const double over = std::max({frameBox.left - b.left, b.right - frameBox.right, b.bottom - frameBox.bottom});
+        if (over > 0.05) note("recipe details: a requirement's icon reaches " + px(over) + " past the pane's frame");
+      }
+      EXPECT_GT(icons, 0) << "the recipe details show no requirement's icon";
+      orvexfl::OrvexFL::remove(pane);
+      frame(1);
+    }
+    for (const std::string& f : check.findings) note(f);
+  }
+  std::string all;
+  for (const std::string& f : findings) all += "  " + f + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all;
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 // 16-bit stored code.
 #include <numbers>
 
+#include "orvex/common/Keyboard.hpp"
+#include "orvex/common/Lang.hpp"
+#include "orvex/common/MutableKey.hpp"
+#include "orvex/common/mutable/Static.hpp"
+#include "orvex/text/Font.hpp"
+#include "orvex/text/FontManager.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/controls/ControllerKey.hpp"
 #include "orvexfl/controls/KeyboardKey.hpp"
@@ -67,6 +73,31 @@ TEST_F(KeyboardKeyTest, DrawsTheCapOfItsSizeTheTextAndTheIcon) {
   auto f5 = rt::make<KeyboardKey>(116);
   drawn(*f5, &layer);
   EXPECT_EQ(rt::cast<orvexfl::TextSprite>(layer->getChildAt(0))->text->get().toString().std(), "?F5");
+}
+
+// A text wider than its cap's face (the cap less its two-pixel rim), with a
+// pixel to spare at each side, takes the next wider cap; the widest cap is
+// the last resort. The key still reports its own size.
+TEST_F(KeyboardKeyTest, ATextWiderThanItsCapTakesAWiderCap) {
+  rt::Ref<orvex::text::Font> font = orvex::common::Lang::getFontCached(rt::String("data/fonts/font.fnt"));
+  ASSERT_TRUE(font);
+  orvex::text::FontManager::defaultFont = rt::make<orvex::common::mutables::Static>(rt::Dynamic(font));
+  orvex::common::Lang::lang->keyboard = orvex::common::Keyboard::parse(
+      "<keyboard><key name=\"KEY_A\">A</key><key name=\"LSHIFT\" type=\"medium\">Shift</key>"
+      "<key name=\"KEY_B\">Backspace key</key><key name=\"KEY_C\" type=\"medium\">Tab</key></keyboard>");
+  orvex::common::Lang::key_cache = rt::make<rt::StringMap<rt::Ref<orvex::common::MutableKey>>>();
+  const std::pair<int32_t, int32_t> cases[] = {{65, 1}, {16, 3}, {66, 3}, {67, 2}};
+  for (const auto& [code, column] : cases) {
+    auto k = rt::make<KeyboardKey>(code);
+    rt::Ref<orvexfl::TileLayer> layer;
+    const auto g = drawn(*k, &layer);
+    ASSERT_EQ(layer->get_numChildren(), 1) << code;
+    ASSERT_GT(rt::cast<orvexfl::TextSprite>(layer->getChildAt(0))->getRectangle()->width.toFloat(), 0) << code;
+    ASSERT_FALSE(g.empty()) << code;
+    EXPECT_EQ(g[0].col, column) << code;
+    EXPECT_EQ(g[0].row, 0) << code;
+  }
+  EXPECT_EQ(rt::make<KeyboardKey>(16)->getKeyX(), 2);
 }
 
 TEST_F(KeyboardKeyTest, StoresTheCodeAsSigned16Bits) {

@@ -158,6 +158,9 @@ class LayoutCheck {
     return Box{r->x, r->y, r->x + r->width, r->y + r->height};
   }
 
+  // The box of what an object draws: a text's glyph box, else its bounds.
+  Box drawn(const rt::Ref<DO>& o) const { return isText(o.get()) ? glyphs(o) : box(o); }
+
   std::vector<std::string> findings;
 
  private:
