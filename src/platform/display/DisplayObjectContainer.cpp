@@ -260,11 +260,15 @@ void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
 void DisplayObjectContainer::removeWithEvents(const rt::Ref<DisplayObject>& child) {
   rt::Ref<DisplayObject> keep = child;
   const bool told = stage_ != nullptr;
+  const uint64_t version = structureVersion;
   if (told) announceRemoval(*keep);
+  // Whether the listeners changed the list while the subtree was told (else
+  // every object of it has heard its removal, and no walk is needed after).
+  const bool changed = structureVersion != version;
   if (keep->parent_ == this) detach(indexOf(keep.get()));
   // Objects that joined the leaving subtree while it was being told heard
   // "addedToStage" then; they hear "removedFromStage" now.
-  if (told) __syncStage(*keep);
+  if (told && changed) __syncStage(*keep);
 }
 
 // --- public operations ---------------------------------------------------------------
