@@ -23,7 +23,10 @@ void expectSame(const ChildList& list, const std::vector<Ref<DisplayObject>>& mo
   EXPECT_EQ(list.empty(), model.empty());
   for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(list[i].get(), model[i].get()) << "at " << i;
   size_t n = 0;
-  for (const auto& c : list) EXPECT_TRUE(c) << "a listed slot is empty", ++n;
+  for (const auto& c : list) {
+    EXPECT_TRUE(c) << "a listed slot is empty";
+    ++n;
+  }
   EXPECT_EQ(n, model.size());
 }
 
