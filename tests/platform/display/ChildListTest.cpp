@@ -18,7 +18,7 @@ using rt::Ref;
 
 namespace {
 
-void expectSame(const ChildList& list, const std::vector<Ref<DisplayObject>>& model) {
+void expectListedAsModel(const ChildList& list, const std::vector<Ref<DisplayObject>>& model) {
   ASSERT_EQ(list.size(), model.size());
   EXPECT_EQ(list.empty(), model.empty());
   for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(list[i].get(), model[i].get()) << "at " << i;
@@ -31,7 +31,7 @@ void expectSame(const ChildList& list, const std::vector<Ref<DisplayObject>>& mo
 }
 
 // Each object is held by the model and, once, by the list.
-void expectHeldOnce(const std::vector<Ref<DisplayObject>>& model) {
+void expectEachHeldByListOnce(const std::vector<Ref<DisplayObject>>& model) {
   for (const auto& o : model) EXPECT_EQ(o->refCount(), 2);
 }
 
@@ -68,9 +68,9 @@ TEST(ChildListTest, EndsAndMiddleKeepTheOrderOfAVector) {
         EXPECT_EQ(taken.get(), model[at].get());
         model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
       }
-      expectSame(list, model);
+      expectListedAsModel(list, model);
     }
-    expectHeldOnce(model);
+    expectEachHeldByListOnce(model);
   }
 }
 
@@ -91,10 +91,10 @@ TEST(ChildListTest, RandomEditsMatchAVector) {
       EXPECT_EQ(list.take(at).get(), model[at].get());
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    if (i % 97 == 0) expectSame(list, model);
+    if (i % 97 == 0) expectListedAsModel(list, model);
   }
-  expectSame(list, model);
-  expectHeldOnce(model);
+  expectListedAsModel(list, model);
+  expectEachHeldByListOnce(model);
   // Taking everything out leaves nothing held.
   while (!list.empty()) list.take(list.size() / 2);
   for (const auto& o : model) EXPECT_EQ(o->refCount(), 1);
