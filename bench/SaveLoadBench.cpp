@@ -11,6 +11,7 @@
 // as a reload, with the time per object (BM_LoadPlayedBaseVsInflate).
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.hpp"
 #include "GameSession.hpp"
 #include "Require.hpp"
 #include "ThreadClock.hpp"
@@ -26,6 +27,7 @@
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Areas.hpp"
+#include "mining/world/Bush.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/ItemObject.hpp"
 #include "mining/npc/NPC.hpp"
@@ -114,7 +116,7 @@ void BM_SaveAndLoadVsRecords(benchmark::State& state) {
 BENCHMARK(BM_SaveAndLoadVsRecords)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 struct Contents {
-  double structures = 0, items = 0, npcs = 0;
+  double structures = 0, items = 0, npcs = 0, plants = 0;
 };
 
 Contents contentsOf(const rt::Ref<mining::world::Area>& area) {
@@ -127,6 +129,7 @@ Contents contentsOf(const rt::Ref<mining::world::Area>& area) {
     const rt::Ref<orvex::pack::Boundable>& o = list->get(i);
     if (rt::as<mining::world::ItemObject>(o)) c.items += 1;
     if (rt::as<mining::npc::NPC>(o)) c.npcs += 1;
+    if (rt::as<mining::world::Bush>(o)) c.plants += 1;  // trees are bushes too
   }
   return c;
 }
@@ -267,12 +270,15 @@ BENCHMARK(BM_LoadPlayedGameThenFirstFrame)->Unit(benchmark::kMillisecond)->Itera
 // and trees planted, made through the game's own calls until the area holds
 // `objects` objects (whatever place a structure refuses is skipped). The
 // objects the area then holds.
+// The objects and structures an area holds.
+int32_t objectsIn(const rt::Ref<mining::world::Area>& area) {
+  int32_t n = area->objects ? area->objects->objectList->length() : 0;
+  if (area->structures) n += area->structures->objectList->length();
+  return n;
+}
+
 int32_t buildBase(const rt::Ref<mining::Player>& player, const rt::Ref<mining::world::Area>& area, int32_t objects) {
-  auto count = [&] {
-    int32_t n = area->objects ? area->objects->objectList->length() : 0;
-    if (area->structures) n += area->structures->objectList->length();
-    return n;
-  };
+  auto count = [&] { return objectsIn(area); };
   const int32_t px = player->xPos / 16, py = player->yTile / 16;
   const char* structures[] = {"signpost", "crafting_table", "herb_rack"};
   const char* items[] = {"copper_ore", "iron_ore", "coal", "peat", "iron_bar", "copper_bar"};
@@ -307,10 +313,14 @@ int32_t buildBase(const rt::Ref<mining::Player>& player, const rt::Ref<mining::w
 // again and again: as a first load (state.range(1) == 0: from the title
 // screen, no area shown, as "continue" loads a slot) or as a reload of the
 // area shown. Counters: objects (the area's objects and structures), load_ms
-// (mean), us_per_object (load_ms over objects) and ratio (the load over
-// inflating the save). The goal: a time per object that does not grow with
-// the base (the 10,000-object one within 1.5 times the 100-object one) and
-// at most 5 us an object on a first load.
+// (mean), us_per_object (load_ms over objects), ratio (the load over
+// inflating the save), and what each object the base adds to the new game
+// it grew from costs: us_per_added (the load's time over the new game's
+// save's, loaded the same way, per added object) and allocs_per_added (heap
+// allocations likewise); structures, item_objects and plants count the
+// loaded area's contents. The goal: a time per object that does not grow
+// with the base (the 10,000-object one within 1.5 times the 100-object one)
+// and at most 5 us an object on a first load.
 void BM_LoadPlayedBaseVsInflate(benchmark::State& state) {
   const int32_t want = static_cast<int32_t>(state.range(0));
   const bool first = state.range(1) == 0;
@@ -325,6 +335,9 @@ void BM_LoadPlayedBaseVsInflate(benchmark::State& state) {
   rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
   for (int i = 0; i < 30; ++i) stage->broadcastEnterFrame();
   auto here = [] { return rt::as<mining::renderer::AreaRenderer>(mining::Main::currentAreaRenderer)->area; };
+  // The new game's own save: its load is the floor each object adds to.
+  const int32_t before = objectsIn(here());
+  rt::Ref<rt::io::Bytes> empty = mining::Main::makeSave(rt::Dynamic(player), nullptr, here());
   const int32_t objects = buildBase(player, here(), want);
   for (int i = 0; i < 50; ++i) {
     platform::Lib::advanceTime(20);
@@ -332,28 +345,61 @@ void BM_LoadPlayedBaseVsInflate(benchmark::State& state) {
   }
   rt::Ref<rt::io::Bytes> save = mining::Main::makeSave(rt::Dynamic(player), nullptr, here());
   rt::Ref<rt::io::Bytes> stored = rt::io::Zlib::compress(save);
-  double load = 0, inflate = 0;
+  // One load of `bytes` (from the title screen on a first load), its
+  // processor time and allocations added to the sums.
+  struct Sums {
+    double seconds = 0;
+    int64_t allocations = 0;
+  };
   bool loaded = true;
-  for (auto _ : state) {
+  auto loadOnce = [&](const rt::Ref<rt::io::Bytes>& bytes, Sums& sums) {
     if (first) {  // untimed: the timed parts are measured on their own
       player = nullptr;
       mining::Main::titleScreen();
       rt::CycleCollector::maybeCollect();
     }
-    inflate += bench::threadSecondsOf([&] { benchmark::DoNotOptimize(rt::io::Zlib::uncompress(stored).get()); });
-    load += bench::threadSecondsOf([&] {
-      player = session.app->loadData(save, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
+    const int64_t allocationsBefore = bench::allocationCount();
+    sums.seconds += bench::threadSecondsOf([&] {
+      player = session.app->loadData(bytes, rt::Dynamic(), rt::Dynamic(), rt::Dynamic()).as<mining::Player>();
     });
+    sums.allocations += bench::allocationCount() - allocationsBefore;
     loaded = loaded && player != nullptr;
     rt::CycleCollector::maybeCollect();
+  };
+  // The floor: the new game's save, loaded as many times the same way
+  // before the timed rounds, after one load that warms what a process's
+  // first load makes once (then, for a reload, the base once, untimed, so
+  // that each timed load shows the area it shows already).
+  const int64_t rounds = static_cast<int64_t>(state.max_iterations);
+  Sums floor, sums, warm;
+  loadOnce(empty, warm);
+  for (int64_t i = 0; i < rounds; ++i) loadOnce(empty, floor);
+  if (!first) loadOnce(save, warm);
+  double inflate = 0;
+  for (auto _ : state) {
+    inflate += bench::threadSecondsOf([&] { benchmark::DoNotOptimize(rt::io::Zlib::uncompress(stored).get()); });
+    loadOnce(save, sums);
   }
   bench::require(state, loaded && objects >= want * 9 / 10, "the base was not built or the save did not load");
-  const double ms = load * 1000 / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  const double ms = sums.seconds * 1000 / n;
+  const double floorMs = floor.seconds * 1000 / static_cast<double>(rounds);
+  const int32_t added = objects - before;
   state.counters["objects"] = objects;
   state.counters["load_ms"] = ms;
   state.counters["us_per_object"] = objects > 0 ? ms * 1000 / objects : 0;
-  state.counters["ratio"] = inflate > 0 ? load / inflate : 0;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["us_per_added"] = added > 0 ? (ms - floorMs) * 1000 / added : 0;
+  state.counters["ratio"] = inflate > 0 ? sums.seconds / inflate : 0;
   state.counters["save_kib"] = static_cast<double>(save->length()) / 1024.0;
+  state.counters["allocs_per_added"] =
+      added > 0 ? (static_cast<double>(sums.allocations) / n -
+                   static_cast<double>(floor.allocations) / static_cast<double>(rounds)) / added
+                : 0;
+  const Contents c = contentsOf(here());
+  state.counters["structures"] = c.structures;
+  state.counters["item_objects"] = c.items;
+  state.counters["plants"] = c.plants;
   player = nullptr;
   session.end();
 }

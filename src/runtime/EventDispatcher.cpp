@@ -33,28 +33,55 @@ constexpr size_t kIndexFrom = 16;
 constexpr int32_t kCompactFrom = 16;
 }  // namespace
 
-// The entries of one phase, sorted by priority (higher first), then seq.
+// The entries of one phase in call order: by priority (higher first), then
+// seq. An add whose priority would place it before entries already there
+// (a sprite's frame hook above thousands of lower ones) is appended to an
+// unsorted tail instead of moving them all; the tail is merged into place
+// in one pass before the list is next walked (or compacted), so a run of
+// such adds costs one merge, not a move of the list each. The tail is in seq
+// order and newer than every sorted entry.
 // `index` maps listener keys to the slots of the entries that carry them; it
 // may still name tombstones (they are skipped) until the next compaction
 // rebuilds it.
 struct EventDispatcher::PhaseList {
-  // Where an entry of the given priority and seq sits: entries are ordered
-  // by priority (higher first), then seq, so the pair finds it by binary
-  // search.
+  // Where an entry of the given priority and seq sits: the sorted entries
+  // are ordered by priority (higher first), then seq, and the tail by seq,
+  // so the pair finds it by binary search.
   struct Slot {
     uint64_t seq;
     int32_t priority;
   };
   std::vector<Entry> v;
   std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
-  int32_t live = 0;  // entries not marked removed
-  int32_t dead = 0;  // tombstones
+  size_t sorted = 0;  // v[0, sorted) is in call order; the rest is the tail
+  int32_t live = 0;   // entries not marked removed
+  int32_t dead = 0;   // tombstones
 
+  static bool before(const Entry& a, const Entry& b) {
+    return a.priority > b.priority || (a.priority == b.priority && a.seq < b.seq);
+  }
   Entry& at(const Slot& s) {
-    auto it = std::lower_bound(v.begin(), v.end(), s, [](const Entry& e, const Slot& k) {
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(sorted);
+    auto it = std::lower_bound(v.begin(), mid, s, [](const Entry& e, const Slot& k) {
       return e.priority > k.priority || (e.priority == k.priority && e.seq < k.seq);
     });
-    return *it;
+    if (it != mid && it->seq == s.seq) return *it;
+    return *std::lower_bound(mid, v.end(), s.seq, [](const Entry& e, uint64_t k) { return e.seq < k; });
+  }
+  // Appends an entry newer than every other one.
+  void append(Entry en) {
+    const bool inOrder = sorted == v.size() && (v.empty() || v.back().priority >= en.priority);
+    v.push_back(std::move(en));
+    if (inOrder) sorted = v.size();
+  }
+  // Merges the tail into place; true when entries moved.
+  bool order() {
+    if (sorted == v.size()) return false;
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(sorted);
+    std::stable_sort(mid, v.end(), before);
+    std::inplace_merge(v.begin(), mid, v.end(), before);
+    sorted = v.size();
+    return true;
   }
   void rebuildIndex() {
     if (v.size() < kIndexFrom) {
@@ -81,7 +108,8 @@ struct EventDispatcher::PhaseList {
 
 // The listeners of one event type: [0] plain, [1] capture. While `depth` > 0
 // entries are never erased, only marked, so a walk's indices move only by
-// insertions (counted by `inserts`), and the walk finds its place again by seq.
+// merges of a phase's tail (counted by `inserts`), and the walk finds its place
+// again by seq.
 struct EventDispatcher::TypeList {
   explicit TypeList(Atom t) : type(t) {}
   Atom type;
@@ -162,7 +190,12 @@ EventDispatcher::TypeList* EventDispatcher::find(Atom type) const {
 
 EventDispatcher::TypeList& EventDispatcher::findOrAdd(Atom type) {
   if (TypeList* l = find(type)) return *l;
-  if (!table_) table_ = std::make_unique<Table>();
+  if (!table_) {
+    table_ = std::make_unique<Table>();
+    // Most dispatchers that hear anything hear two types (a sprite's stage
+    // hooks): room for both at once.
+    table_->lists.reserve(2);
+  }
   table_->lists.push_back(std::make_unique<TypeList>(type));
   return *table_->lists.back();
 }
@@ -187,6 +220,7 @@ void EventDispatcher::sweep(TypeList& l) {
   std::vector<Ref<Function>> doomed;
   for (PhaseList& ph : l.phase) {
     if (ph.dead == 0) continue;
+    ph.order();  // no walk runs: nothing to tell of the moves
     auto& v = ph.v;
     size_t w = 0;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -199,6 +233,7 @@ void EventDispatcher::sweep(TypeList& l) {
       }
     }
     v.resize(w);
+    ph.sorted = w;
     ph.dead = 0;
     ph.rebuildIndex();
   }
@@ -257,15 +292,12 @@ void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener,
     for (Entry& en : ph.v)
       if (consider(en)) return;
   }
-  auto& v = ph.v;
-  auto pos = std::partition_point(v.begin(), v.end(), [&](const Entry& x) { return x.priority >= priority; });
   const uint64_t seq = l.nextSeq++;
-  v.insert(pos, Entry{listener, key, seq, priority, false});
-  ++l.inserts;
+  ph.append(Entry{listener, key, seq, priority, false});
   ++ph.live;
   if (ph.index)
     ph.index->emplace(key, PhaseList::Slot{seq, priority});
-  else if (v.size() >= kIndexFrom)
+  else if (ph.v.size() >= kIndexFrom)
     ph.rebuildIndex();
 }
 
@@ -276,24 +308,36 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
   const int p = useCapture ? 1 : 0;
   PhaseList& ph = l->phase[p];
   const void* key = listener->listenerKey();
-  std::vector<Ref<Function>> doomed;  // released once the lists are consistent
+  // Released once the lists are consistent: the removed listener, and any
+  // expired equal ones met on the way (rare: kept apart, so that the usual
+  // removal allocates nothing).
+  Ref<Function> doomed;
+  std::vector<Ref<Function>> doomedMore;
   // Expired entries equal to the listener are taken out on the way (they
   // stand for a dead object); the live equal one, if any, is the one removed.
   auto consider = [&](Entry& en) {
     if (en.removed || !sameListener(en.fn, listener)) return false;
-    doomed.emplace_back();
+    Ref<Function>* into = &doomed;
+    if (doomed) into = &doomedMore.emplace_back();
     const bool dead = en.fn->expired();
     ph.forgetIndexed(en);
-    takeOut(*l, p, en, doomed.back());
+    takeOut(*l, p, en, *into);
     return !dead;
   };
   if (ph.index) {
-    // Collected first: taking out edits the index being searched.
-    std::vector<PhaseList::Slot> slots;
+    // Collected first: taking out edits the index being searched. A key
+    // names one registration or a few (kept on the stack then).
+    constexpr size_t kFew = 4;
+    PhaseList::Slot few[kFew];
+    std::vector<PhaseList::Slot> many;
+    size_t n = 0;
     auto range = ph.index->equal_range(key);
-    for (auto it = range.first; it != range.second; ++it) slots.push_back(it->second);
-    for (const PhaseList::Slot& s : slots)
-      if (consider(ph.at(s))) break;
+    for (auto it = range.first; it != range.second; ++it, ++n) {
+      if (n < kFew) few[n] = it->second;
+      else many.push_back(it->second);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (consider(ph.at(i < kFew ? few[i] : many[i - kFew]))) break;
   } else {
     for (Entry& en : ph.v)
       if (consider(en)) break;
@@ -377,6 +421,8 @@ void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg)
   CycleCollector::Busy busy;  // no collection while listeners run
   Walk running(*this, l);
   PhaseList& ph = l.phase[phase];
+  // A walk of this list running further out finds its place again by seq.
+  if (ph.order()) ++l.inserts;
   auto& v = ph.v;
   const uint64_t limit = l.nextSeq;  // entries from here on were added during this walk
   const Args args(&arg, 1);

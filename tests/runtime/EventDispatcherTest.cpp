@@ -4,8 +4,10 @@
 // critical-error hook, reflection, and that listeners do not leak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/ClassInfo.hpp"
@@ -578,6 +580,54 @@ std::string longListRun(int filler) {
 TEST_F(EventDispatcherTest, LongListsKeepTheRulesOfShortOnes) {
   const std::string expected = "b a c | c count 5 4 hits 2 2 c again 1 left 4";
   for (int filler : {0, 40, 200}) EXPECT_EQ(longListRun(filler), expected) << filler << " listeners in front";
+}
+
+// Listeners of a higher priority added after many lower ones (as sprites
+// join the stage's frame listeners above its priority-0 ones) are called
+// first, each priority in registration order; those removed before the next
+// dispatch (found again by the index wherever they wait) are not called,
+// and one removed and added again goes last among its priority.
+TEST_F(EventDispatcherTest, HigherPrioritiesAddedLateKeepTheOrder) {
+  auto d = make<EventDispatcher>();
+  std::vector<int> calls;
+  std::vector<Ref<Function>> fns;
+  auto add = [&](int id, int priority) {
+    fns.push_back(fn([&calls, id](Ref<Event>) { calls.push_back(id); }));
+    d->addEventListener("x", fns.back(), false, priority);
+  };
+  // ids: 0..99 priority 0, then 100..299 alternating priority 1 and 0, then priority 2.
+  for (int i = 0; i < 100; ++i) add(i, 0);
+  for (int i = 100; i < 300; ++i) add(i, i % 2);
+  d->removeEventListener("x", fns[151]);  // priority 1, added late
+  d->removeEventListener("x", fns[150]);  // priority 0, added late
+  d->removeEventListener("x", fns[101]);
+  d->addEventListener("x", fns[101], false, 1);  // again: last of priority 1
+  for (int i = 300; i < 310; ++i) add(i, 2);
+  std::vector<int> expected;
+  for (int i = 300; i < 310; ++i) expected.push_back(i);
+  for (int i = 103; i < 300; i += 2)
+    if (i != 151) expected.push_back(i);
+  expected.push_back(101);
+  for (int i = 0; i < 100; ++i) expected.push_back(i);
+  for (int i = 100; i < 300; i += 2)
+    if (i != 150) expected.push_back(i);
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(calls, expected);
+  // Added during a dispatch at the top priority: heard from the next one, first.
+  calls.clear();
+  bool added = false;
+  d->addEventListener("x", fn([&](Ref<Event>) {
+                        if (!std::exchange(added, true)) add(400, 3);
+                        calls.push_back(-1);
+                      }),
+                      false, 2);
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), 400), 0);
+  calls.clear();
+  d->dispatchEvent(make<Event>("x"));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), 400);
+  EXPECT_EQ(calls.size(), expected.size() + 2);
 }
 
 // Removing listeners one by one, in the order they came, and adding them

@@ -58,6 +58,8 @@ class RenderSession;
 
 namespace platform::display {
 
+class ChildList;
+
 class DisplayObjectContainer;
 class Graphics;
 class Stage;
@@ -214,7 +216,7 @@ class DisplayObject : public rt::EventDispatcher {
 
   DisplayObjectContainer* parent_ = nullptr;  // weak: the parent clears it when it goes
   Stage* stage_ = nullptr;                    // kept for the whole subtree by the container
-  std::vector<rt::Ref<DisplayObject>>* kids_ = nullptr;  // the children, for containers
+  ChildList* kids_ = nullptr;  // the children, for containers
 
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, cos_ = 1, sin_ = 0;
   double alpha_ = 1;

@@ -44,6 +44,30 @@ void tell(DisplayObject& o, rt::Atom type, rt::Ref<rt::Event>& spare) {
   spare = std::move(e);
 }
 
+// A telling pass's spare event of one type: the one the stage the pass
+// works on keeps between passes (see Stage::__spareStageEvent), given back
+// when the pass ends if no listener kept it. Nested passes each take their
+// own (the stage's is taken by the first). Without a stage the pass starts
+// without one and lets it go.
+class SpareEvent {
+ public:
+  SpareEvent(Stage* stage, bool added) : stage_(stage), added_(added) {
+    if (stage_) e = std::move(stage_->__spareStageEvent(added_));
+  }
+  ~SpareEvent() {
+    if (stage_ && e && e->refCount() == 1 && !stage_->__spareStageEvent(added_))
+      stage_->__spareStageEvent(added_) = std::move(e);
+  }
+  SpareEvent(const SpareEvent&) = delete;
+  SpareEvent& operator=(const SpareEvent&) = delete;
+
+  rt::Ref<rt::Event> e;
+
+ private:
+  rt::Ref<Stage> stage_;  // held: a listener may let the last other reference go
+  bool added_;
+};
+
 }  // namespace
 
 DisplayObjectContainer::DisplayObjectContainer() { kids_ = &children_; }
@@ -65,7 +89,7 @@ namespace {
 
 // One step of a pre-order walk: a child list and the next index in it.
 struct WalkFrame {
-  const std::vector<rt::Ref<DisplayObject>>* kids;
+  const ChildList* kids;
   size_t next;
 };
 
@@ -152,7 +176,7 @@ void DisplayObjectContainer::setStage(DisplayObject& root, Stage* stage) {
 }
 
 void DisplayObjectContainer::attach(const rt::Ref<DisplayObject>& child, size_t index) {
-  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+  children_.insert(index, child);
   child->parent_ = this;
   child->__invalidateTransform();
   child->__invalidateAppearance();
@@ -161,8 +185,7 @@ void DisplayObjectContainer::attach(const rt::Ref<DisplayObject>& child, size_t 
 }
 
 void DisplayObjectContainer::detach(size_t index) {
-  rt::Ref<DisplayObject> child = std::move(children_[index]);
-  children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+  rt::Ref<DisplayObject> child = children_.take(index);
   if (stage_) stage_->__dropFocusWithin(*child);
   child->parent_ = nullptr;
   child->__invalidateTransform();
@@ -172,9 +195,16 @@ void DisplayObjectContainer::detach(size_t index) {
 }
 
 size_t DisplayObjectContainer::indexOf(const DisplayObject* child) const {
-  for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i].get() == child) return i;
-  return children_.size();
+  // From both ends at once: the children most often looked for (the one
+  // just added on top, the bottom one a teardown takes first) are found at
+  // once in a container of thousands.
+  const size_t n = children_.size();
+  for (size_t lo = 0, hi = n; lo < hi;) {
+    if (children_[lo].get() == child) return lo;
+    if (children_[--hi].get() == child) return hi;
+    ++lo;
+  }
+  return n;
 }
 
 void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
@@ -193,21 +223,22 @@ void DisplayObjectContainer::__syncStage(DisplayObject& root) {
     if (on == root.announcedOnStage_) return;
     rt::Ref<DisplayObject> hold(&root);
     root.announcedOnStage_ = on;
-    rt::Ref<rt::Event> spare;
-    tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE, spare);
+    SpareEvent spare(root.stage_, on);
+    tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE, spare.e);
     return;
   }
   HeldList held;
-  rt::Ref<rt::Event> added, removed;  // let go before the objects
+  // Let go (or given back) before the objects.
+  SpareEvent added(root.stage_, true), removed(root.stage_, false);
   subtree(root, held.get());
   for (auto& o : held.get()) {
     const bool on = o->stage_ != nullptr;
     if (on == o->announcedOnStage_) continue;
     o->announcedOnStage_ = on;
     if (on)
-      tell(*o, rt::Event::ADDED_TO_STAGE, added);
+      tell(*o, rt::Event::ADDED_TO_STAGE, added.e);
     else
-      tell(*o, rt::Event::REMOVED_FROM_STAGE, removed);
+      tell(*o, rt::Event::REMOVED_FROM_STAGE, removed.e);
   }
 }
 
@@ -215,25 +246,29 @@ void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
   DisplayObjectContainer* from = child.parent_;
   const uint64_t version = structureVersion;
   HeldList held;
-  rt::Ref<rt::Event> spare;  // let go before the objects
+  SpareEvent spare(child.stage_, false);  // let go (or given back) before the objects
   subtree(child, held.get());
   for (auto& o : held.get()) {
     if (child.parent_ != from) return;  // a listener moved the whole subtree: it is not leaving
     if (!o->announcedOnStage_ || !o->stage_) continue;
     if (structureVersion != version && !isInside(o.get(), &child)) continue;  // moved out of it meanwhile
     o->announcedOnStage_ = false;
-    tell(*o, rt::Event::REMOVED_FROM_STAGE, spare);
+    tell(*o, rt::Event::REMOVED_FROM_STAGE, spare.e);
   }
 }
 
 void DisplayObjectContainer::removeWithEvents(const rt::Ref<DisplayObject>& child) {
   rt::Ref<DisplayObject> keep = child;
   const bool told = stage_ != nullptr;
+  const uint64_t version = structureVersion;
   if (told) announceRemoval(*keep);
+  // Whether the listeners changed the list while the subtree was told (else
+  // every object of it has heard its removal, and no walk is needed after).
+  const bool changed = structureVersion != version;
   if (keep->parent_ == this) detach(indexOf(keep.get()));
   // Objects that joined the leaving subtree while it was being told heard
   // "addedToStage" then; they hear "removedFromStage" now.
-  if (told) __syncStage(*keep);
+  if (told && changed) __syncStage(*keep);
 }
 
 // --- public operations ---------------------------------------------------------------
@@ -265,7 +300,7 @@ rt::Ref<DisplayObject> DisplayObjectContainer::addChildAt(const rt::Ref<DisplayO
     if (from->stage_ && from->stage_ != stage_) from->stage_->__dropFocusWithin(c);
     // Moving between two parents on one stage keeps the subtree's stage (and
     // focus) throughout; `keep` holds the child meanwhile.
-    from->children_.erase(from->children_.begin() + static_cast<std::ptrdiff_t>(from->indexOf(&c)));
+    rt::Ref<DisplayObject> moved = from->children_.take(from->indexOf(&c));
     c.parent_ = nullptr;
     ++structureVersion;
   }

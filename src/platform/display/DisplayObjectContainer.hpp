@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display/ChildList.hpp"
 #include "platform/display/InteractiveObject.hpp"
 
 namespace platform::display {
@@ -85,7 +86,7 @@ class DisplayObjectContainer : public InteractiveObject {
   bool mouseChildren = true;
 
   // The children, for the renderer and the list's own walks.
-  const std::vector<rt::Ref<DisplayObject>>& __children() const noexcept { return children_; }
+  const ChildList& __children() const noexcept { return children_; }
 
   // Draws the own content, then the visible children in order.
   void __renderGL(render::RenderSession& rs) override;
@@ -116,7 +117,7 @@ class DisplayObjectContainer : public InteractiveObject {
   static void setStage(DisplayObject& root, Stage* stage);
   void checkAddable(const DisplayObject& child) const;
 
-  std::vector<rt::Ref<DisplayObject>> children_;
+  ChildList children_;
 };
 
 }  // namespace platform::display

@@ -91,6 +91,12 @@ class Stage : public DisplayObjectContainer {
   static void __unregisterEnterFrame(DisplayObject& o);
   // Drops the focus, without events, when it lies in the subtree of `root`.
   void __dropFocusWithin(DisplayObject& root);
+  // The "addedToStage" (`added`) or "removedFromStage" event the last
+  // telling pass on this stage left unused: no listener kept it, and it
+  // stands as a fresh one but for having been dispatched. A pass takes it
+  // and gives back what it leaves unused, so that adding objects one by one
+  // does not allocate an event for each.
+  rt::Ref<rt::Event>& __spareStageEvent(bool added) { return spareStageEvents_[added ? 0 : 1]; }
 
  private:
   int32_t width_;
@@ -100,6 +106,7 @@ class Stage : public DisplayObjectContainer {
   double frameRate_ = 60;
   double pointerX_ = 0;
   double pointerY_ = 0;
+  rt::Ref<rt::Event> spareStageEvents_[2];
 };
 
 }  // namespace platform::display

@@ -243,6 +243,13 @@ TEST_F(ParticlesTest, RunsWhileTheHubPausesAndStopsWithTheTimeScale) {
 TEST_F(ParticlesTest, StageHooksComeInPairsAndLeaveNothingBehind) {
   auto stage = platform::Lib::stage();
   frames(1);  // the stage keeps one frame event for all its frames from the first on
+  {
+    // It keeps one "addedToStage" and one "removedFromStage" event for its
+    // telling passes likewise, from the first of each on.
+    auto warm = rt::make<DotEffect>(nullptr, nullptr, 2, 10);
+    platform::Lib::current()->addChild(warm);
+    platform::Lib::current()->removeChild(warm);
+  }
   const int32_t hooks = stage->listenerCount("enterFrame");
   const int64_t live = rt::Object::liveCount();
   {

@@ -266,7 +266,12 @@ TEST_F(FloorRendererTest, NothingIsTakenOverWithoutTheSameKeyAndKind) {
     before->keepKey = rt::String("area/0");
     platform::Lib::current()->addChild(before);
     std::set<ChunkRenderer*> old;
-    for (const auto& e : *before->chunks) old.insert(e.value.get());
+    // Held, so that a new renderer cannot take the address of one let go.
+    std::vector<rt::Ref<ChunkRenderer>> held;
+    for (const auto& e : *before->chunks) {
+      old.insert(e.value.get());
+      held.push_back(e.value);
+    }
     FloorRenderer::keeping = c.keeping;
     platform::Lib::current()->removeChild(before);
     FloorRenderer::keeping = false;
