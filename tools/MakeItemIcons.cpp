@@ -673,6 +673,23 @@ void critter(const Pen& p, uint32_t col, bool winged) {
   }
 }
 
+// The lantern: an iron frame round a flame; its second frame glows
+// brighter, as the placed lantern's does.
+void lantern(const Pen& p, int frame) {
+  const uint32_t flame = frame == 0 ? kSpark : argb(255, 255, 246, 170);
+  if (frame == 1) p.disc(8, 9, 6, argb(90, 255, 220, 120));
+  p.rect(7, 1, 8, 2, kIron);
+  p.rect(4, 3, 11, 4, kDark);
+  p.rect(4, 13, 11, 14, kDark);
+  p.rect(5, 5, 10, 12, argb(255, 250, 200, 90));
+  p.rect(4, 5, 4, 12, kDark);
+  p.rect(11, 5, 11, 12, kDark);
+  p.ellipse(7.5, 9.5, 1.6, 2.6, flame);
+  p.put(7, 10, kWhite);
+}
+
+// An icon with an empty id is a further animation frame of the icon before
+// it (the cell to its right); it names no tile of its own.
 struct Icon {
   const char* id;
   std::function<void(const Pen&)> draw;
@@ -841,6 +858,9 @@ std::vector<Icon> table() {
       {"spirit_totem", [](const Pen& p) { totem(p); }},
       {"burrower", [](const Pen& p) { critter(p, argb(255, 150, 110, 80), false); }},
       {"ember_drake", [](const Pen& p) { critter(p, kEmber, true); }},
+      // The lantern's two frames: its icon plays the placed lantern's glow.
+      {"lantern", [](const Pen& p) { lantern(p, 0); }},
+      {"", [](const Pen& p) { lantern(p, 1); }},
   };
 }
 
@@ -871,6 +891,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < icons.size(); ++i) {
     const int cx = static_cast<int>(i) % kColumns, cy = static_cast<int>(i) / kColumns;
     icons[i].draw(Pen{sheet, cx, cy});
+    if (*icons[i].id == '\0') continue;
     xml += "  <tile id=\"" + std::string(icons[i].id) + ".ico\" sheet=\"item_icons.png\" x=\"" + std::to_string(cx) +
            "\" y=\"" + std::to_string(cy) + "\"/>\n";
   }
@@ -882,7 +903,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", xmlOut);
     return 1;
   }
-  std::printf("%s: %zu tiles\n", xmlOut, icons.size());
+  std::printf("%s: %zu cells\n", xmlOut, icons.size());
   if (argc > 3) return writePngFile(preview(*sheet.bmp, 6), argv[3]);
   return 0;
 }

@@ -10,7 +10,9 @@
 #include "orvex/common/mutable/Static.hpp"
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/WeakRef.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui::details {
 
@@ -88,10 +90,21 @@ double RecipeDetails::_showCost(const rt::Ref<item::Recipe>& recipe, const rt::R
     if (!r) continue;
     const int32_t have = r->getCount(player, inventory);
     const bool seenItem = r->type == "item" && local && local->hasSeenItem(r->id);
-    if (r->hidden && have == 0 && !seenItem)
+    if (r->hidden && have == 0 && !seenItem) {
       addText(sprite, orvex::common::Lang::getText("quests", "unknown_reqs"), 0, 0, 0x000000, x, y);
-    else
+    } else {
+      const int32_t first = sprite->get_numChildren();
       ItemRenderer::addItem(sprite, rt::Dynamic(r), x, y);
+      // An ingredient's line is one line high: its icon (the first thing
+      // addItem adds) is shown at half size on it, clear of the next line.
+      if (sprite->get_numChildren() > first && lh < tiles::Tile::SIZE)
+        if (rt::Ref<platform::display::DisplayObject> icon = sprite->getChildAt(first);
+            !rt::as<orvexfl::TextSprite>(icon)) {
+          icon->set_y(icon->get_y() - y);
+          ItemRenderer::halveIcon(*icon, lh);
+          icon->set_y(icon->get_y() + y);
+        }
+    }
     if (r->count > 0) {
       if (inventory)
         addText(sprite,
