@@ -88,6 +88,8 @@ const uint32_t kWood = argb(255, 150, 100, 56), kDarkWood = argb(255, 104, 68, 3
                kGrey = argb(255, 210, 210, 210), kBread = argb(255, 214, 160, 84), kBerry = argb(255, 150, 40, 120),
                kPurple = argb(255, 150, 90, 200), kSea = argb(255, 60, 170, 170), kCoal = argb(255, 56, 54, 56),
                kPeat = argb(255, 92, 66, 44);
+// Items that tint their own icon are drawn in this light grey.
+const uint32_t kTint = kGrey;
 
 // ---- tools and weapons ------------------------------------------------------
 void pick(const Pen& p, uint32_t head, uint32_t handle) {
@@ -697,7 +699,6 @@ struct Icon {
 
 // The drawn items, in their sheet order.
 std::vector<Icon> table() {
-  const uint32_t tint = kGrey;  // for items that tint their own icon
   return {
       // Tools: picks by the metal of their head, hammers, the kits of the trades.
       {"pickaxe", [](const Pen& p) { pick(p, kIron, kWood); }},
@@ -821,15 +822,15 @@ std::vector<Icon> table() {
       {"workshop_kit", [](const Pen& p) { crate(p, kDarkWood, kCopper); }},
       {"pry_bar", [](const Pen& p) { pryBar(p); }},
       {"drill_bit", [](const Pen& p) { drillBit(p); }},
-      {"hull_patch", [tint](const Pen& p) { plate(p, tint); }},
-      {"brace_plate", [tint](const Pen& p) { squareTool(p, tint); }},
+      {"hull_patch", [](const Pen& p) { plate(p, kTint); }},
+      {"brace_plate", [](const Pen& p) { squareTool(p, kTint); }},
       {"battery", [](const Pen& p) { battery(p, kDark, kSpark); }},
       {"fuel_can", [](const Pen& p) { can(p, kRed); }},
       // Cloth, herbs, paper and bags.
       {"twine", [](const Pen& p) { coil(p, argb(255, 196, 170, 120)); }},
       {"wild_herbs", [](const Pen& p) { herbs(p, kGreen, kLeather); }},
-      {"damp_herbs", [tint](const Pen& p) { herbs(p, tint, kWhite); }},
-      {"dried_herbs", [tint](const Pen& p) { herbs(p, tint, kWhite); }},
+      {"damp_herbs", [](const Pen& p) { herbs(p, kTint, kWhite); }},
+      {"dried_herbs", [](const Pen& p) { herbs(p, kTint, kWhite); }},
       {"flour", [](const Pen& p) { sack(p, kPaper, kBread); }},
       {"seed_pouch", [](const Pen& p) { sack(p, kLeather, kGold); }},
       {"field_note", [](const Pen& p) { paper(p, kPaper, kInk, false); }},
