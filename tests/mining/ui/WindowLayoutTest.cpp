@@ -25,8 +25,8 @@
 // the core data lacks. A failure lists every finding: the language, the
 // window, the text or object and the overflow in pixels of the game's
 // screen (one is 5 pixels of a 1280 x 720 window). The core data's start
-// warns of no item defined twice, and the items a new player meets first
-// have a picture.
+// warns of no item defined twice, the items a new player meets first have
+// a picture, and so has every item and alias the core data defines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
