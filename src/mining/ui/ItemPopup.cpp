@@ -1,5 +1,6 @@
 #include "mining/ui/ItemPopup.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mining/item/Iconable.hpp"
@@ -11,6 +12,7 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
+#include "platform/geom/Rectangle.hpp"
 #include "runtime/ByName.hpp"
 #include "tiles/Tile.hpp"
 
@@ -73,6 +75,10 @@ ItemPopup::ItemPopup(const rt::Dynamic& what, int32_t n, double x) : item(what),
     start = std::floor(t->placer->alignment * 0.5 * (t->placer->width - t->placer->lineWidth()) + 0.5);
   icon->set_y(-1);
   icon->set_x(textSprite->get_x() + start * textSprite->get_scaleX() - (size + 4));
+  // The icon stands 4 pixels before the line as drawn: where the placer has
+  // not measured its line yet, the drawn glyphs give where it begins.
+  if (rt::Ref<platform::geom::Rectangle> drawn = textSprite->getBounds(popup); drawn && drawn->width > 0)
+    icon->set_x(std::min(icon->get_x(), drawn->x - (size + 4)));
   popup->addChild(icon);
 }
 

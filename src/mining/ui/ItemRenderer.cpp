@@ -102,6 +102,14 @@ double ItemRenderer::addItem(const rt::Ref<DisplayObjectContainer>& target, cons
   return std::max(bottom, text->get_y() + lineHeight() * scale);
 }
 
+void ItemRenderer::halveIcon(DisplayObject& icon, double rowHeight) {
+  const double size = tiles::Tile::SIZE;
+  icon.set_scaleX(icon.get_scaleX() * 0.5);
+  icon.set_scaleY(icon.get_scaleY() * 0.5);
+  icon.set_x(icon.get_x() + std::floor(size * 0.25));
+  icon.set_y(icon.get_y() * 0.5 + std::max(0.0, std::floor((rowHeight - size * 0.5) * 0.5)));
+}
+
 double ItemRenderer::addItemCentered(const rt::Ref<DisplayObjectContainer>& target, const rt::Dynamic& item,
                                      double x, double y, double width) {
   if (!target || item.isNull()) return y;

@@ -80,6 +80,9 @@ class ItemRenderer : public rt::Object, public controls::ListItemRenderer {
   static void addElement(const rt::Ref<platform::display::DisplayObjectContainer>& target,
                          const rt::Ref<orvexfl::TextSprite>& text, const rt::Dynamic& element, double scale);
   static rt::Ref<orvex::common::mutables::Mutable> fixName(const rt::Ref<orvex::common::mutables::Mutable>& text);
+  // An icon that addItem put at the top of a row lower than the icon: shown
+  // at half size, centred in its Tile.SIZE wide place and on the row's height.
+  static void halveIcon(platform::display::DisplayObject& icon, double rowHeight);
 
  private:
   rt::WeakRef<rt::Object> handler_;

@@ -15,7 +15,9 @@
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/TextSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "runtime/Throw.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
@@ -56,6 +58,11 @@ ListButton::ListButton(const rt::Ref<ItemRenderer>& renderer, const rt::Dynamic&
   } else if (none) {
     text->addChild(rt::make<orvexfl::TextSprite>(none, rt::make<orvex::text::CharacterPlacer>(w, 1), 0, 1, nullptr));
   }
+  // A row lower than an icon (one line high) shows the icon at half size,
+  // centred in its place, so that it does not spill onto the next row.
+  if (const double h = renderer->getHeight(data); h < tiles::Tile::SIZE && text->get_numChildren() > 0)
+    if (rt::Ref<platform::display::DisplayObject> icon = text->getChildAt(0); !rt::as<orvexfl::TextSprite>(icon))
+      ItemRenderer::halveIcon(*icon, h);
   // A row higher than a line (one as high as an icon) centres the line of
   // name and count on it; the icon keeps the row's top.
   const double lift = std::floor((renderer->getHeight(data) - ItemRenderer::lineHeight()) * 0.5);

@@ -116,6 +116,10 @@ ShopItemButton::ShopItemButton(const rt::Ref<ShopItemRenderer>& renderer, const 
   text = rt::make<platform::display::Sprite>();
   item = row;
   ItemRenderer::addItem(text, rt::Dynamic(rt::make<item::Item>(row->item, row->value, row->name)), 1, 0);
+  // The row is one line high: the item's icon is shown at half size on it.
+  if (text->get_numChildren() > 0 && h < tiles::Tile::SIZE)
+    if (rt::Ref<platform::display::DisplayObject> icon = text->getChildAt(0); !rt::as<orvexfl::TextSprite>(icon))
+      ItemRenderer::halveIcon(*icon, h);
   rt::Ref<ShopWindow> shop = handler.lock();
   rt::Ref<platform::display::DisplayObject> icon = ShopWindow::currencyIcon(shop ? shop->icon : kCoins);
   if (rt::Ref<tiles::Tile> tile = tiles::Tile::_get(shop ? shop->icon : kCoins);

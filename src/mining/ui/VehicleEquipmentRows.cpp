@@ -19,9 +19,12 @@
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
+#include "orvexfl/TextSprite.hpp"
+#include "platform/display/DisplayObject.hpp"
 #include "platform/display/Sprite.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui {
 
@@ -49,6 +52,10 @@ ListButton::ListButton(const rt::Ref<VehicleEquipment>& handler, double x, doubl
       handler_(handler) {
   auto content = rt::make<platform::display::Sprite>();
   ItemRenderer::addItem(content, rt::Dynamic(rt::Ref<ListButton>(this)), 2, 0);
+  // The row is one line high: the battery's icon is shown at half size on it.
+  if (content->get_numChildren() > 0 && height < tiles::Tile::SIZE)
+    if (rt::Ref<platform::display::DisplayObject> icon = content->getChildAt(0); !rt::as<orvexfl::TextSprite>(icon))
+      ItemRenderer::halveIcon(*icon, height);
   addChild(content);
 }
 

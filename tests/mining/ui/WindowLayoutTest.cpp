@@ -25,8 +25,8 @@
 // the core data lacks. A failure lists every finding: the language, the
 // window, the text or object and the overflow in pixels of the game's
 // screen (one is 5 pixels of a 1280 x 720 window). The core data's start
-// warns of no item defined twice, and the items a new player meets first
-// have a picture.
+// warns of no item defined twice, the items a new player meets first have
+// a picture, and so has every item and alias the core data defines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +101,7 @@
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "orvex/common/Lang.hpp"
 #include "orvexfl/Application.hpp"
+#include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/ContainerSprite.hpp"
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/events/EventHandler.hpp"
@@ -117,6 +118,8 @@
 #include "runtime/Array.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
+#include "tiles/Tile.hpp"
+#include "tiles/TileData.hpp"
 
 namespace {
 
@@ -322,6 +325,45 @@ TEST_F(WindowLayoutTest, TheItemsANewPlayerMeetsHaveAPicture) {
     EXPECT_TRUE(b->width > 0 && b->height > 0) << id << " has no picture";
     container()->removeChild(icon);
   }
+}
+
+// Whether a tile draws anything as an icon: it has a base piece on a sheet,
+// the piece's cell lies on the sheet's bitmap and holds a pixel that is not
+// fully transparent.
+bool tileDrawsAPicture(const rt::Ref<tiles::Tile>& tile) {
+  if (!tile || !tile->base || !tile->base->sheet || !tile->base->sheet->bitmap) return false;
+  const orvexfl::AutoTileBitmap& sheet = *tile->base->sheet;
+  const int32_t w = sheet.tileWidth, h = sheet.tileHeight > 0 ? sheet.tileHeight : sheet.tileWidth;
+  const int32_t x0 = tile->base->x * w, y0 = tile->base->y * h;
+  const platform::display::BitmapData& bmp = *sheet.bitmap;
+  if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > bmp.get_width() || y0 + h > bmp.get_height()) return false;
+  for (int32_t y = y0; y < y0 + h; ++y)
+    for (int32_t x = x0; x < x0 + w; ++x)
+      if ((static_cast<uint32_t>(bmp.getPixel32(x, y)) >> 24) != 0) return true;
+  return false;
+}
+
+TEST_F(WindowLayoutTest, EveryItemOfTheCoreDataHasAPicture) {
+  // Every definition the core data registers, and every alias by its own
+  // text (an alias may name its own tile through its parameters).
+  std::vector<std::pair<std::string, rt::Ref<mining::item::ItemInfo>>> defs;
+  ASSERT_TRUE(mining::item::ItemInfo::items);
+  for (const auto& entry : *mining::item::ItemInfo::items)
+    if (entry.value && !entry.value->id.isNull()) defs.emplace_back(entry.value->id.std(), entry.value);
+  ASSERT_GT(defs.size(), 100u) << "the core data defines hardly any item";
+  std::vector<std::string> missing;
+  for (const auto& [id, d] : defs)
+    if (!tileDrawsAPicture(rt::as<tiles::Tile>(d->getIcon(rt::String())))) missing.push_back(id);
+  ASSERT_TRUE(mining::item::ItemInfo::aliases);
+  for (const rt::String& alias : mining::item::ItemInfo::aliases->keys()) {
+    rt::Ref<mining::item::Item> item = mining::item::ItemInfo::getAlias(alias);
+    if (!item || !item->info || !tileDrawsAPicture(rt::as<tiles::Tile>(item->info->getIcon(item->getNameStr()))))
+      missing.push_back(alias.std() + " (alias)");
+  }
+  std::sort(missing.begin(), missing.end());
+  std::string list;
+  for (const std::string& id : missing) list += "\n  " + id;
+  EXPECT_TRUE(missing.empty()) << missing.size() << " items show an empty square:" << list;
 }
 
 TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {

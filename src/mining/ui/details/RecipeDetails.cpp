@@ -1,8 +1,5 @@
 #include "mining/ui/details/RecipeDetails.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/ItemType.hpp"
@@ -14,8 +11,8 @@
 #include "orvex/text/CharacterPlacer.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "tiles/Tile.hpp"
 #include "runtime/WeakRef.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui::details {
 
@@ -93,24 +90,19 @@ double RecipeDetails::_showCost(const rt::Ref<item::Recipe>& recipe, const rt::R
     if (!r) continue;
     const int32_t have = r->getCount(player, inventory);
     const bool seenItem = r->type == "item" && local && local->hasSeenItem(r->id);
-    if (r->hidden && have == 0 && !seenItem)
+    if (r->hidden && have == 0 && !seenItem) {
       addText(sprite, orvex::common::Lang::getText("quests", "unknown_reqs"), 0, 0, 0x000000, x, y);
-    else {
-      const int32_t before = sprite->get_numChildren();
+    } else {
+      const int32_t first = sprite->get_numChildren();
       ItemRenderer::addItem(sprite, rt::Dynamic(r), x, y);
-      // A requirement's row is one line high: its icon (the first thing the
-      // row added, when it is a picture) is drawn at half size in the middle
-      // of a tile-wide slot and of the line, as the fuel rows draw theirs (a
-      // whole tile reached below the row and past the pane's frame); the
-      // name keeps its place after the slot.
-      if (sprite->get_numChildren() > before)
-        if (rt::Ref<platform::display::DisplayObject> icon = sprite->getChildAt(before);
-            icon && !rt::as<orvexfl::TextSprite>(icon)) {
-          const double scale = RecipeRenderer::INGREDIENT_ICON_SCALE;
-          icon->set_scaleX(icon->get_scaleX() * scale);
-          icon->set_scaleY(icon->get_scaleY() * scale);
-          icon->set_x(x + std::floor(tiles::Tile::SIZE * (1 - scale) * 0.5));
-          icon->set_y(y + std::max(0.0, std::floor((lh - tiles::Tile::SIZE * scale) * 0.5)));
+      // An ingredient's line is one line high: its icon (the first thing
+      // addItem adds) is shown at half size on it, clear of the next line.
+      if (sprite->get_numChildren() > first && lh < tiles::Tile::SIZE)
+        if (rt::Ref<platform::display::DisplayObject> icon = sprite->getChildAt(first);
+            !rt::as<orvexfl::TextSprite>(icon)) {
+          icon->set_y(icon->get_y() - y);
+          ItemRenderer::halveIcon(*icon, lh);
+          icon->set_y(icon->get_y() + y);
         }
     }
     if (r->count > 0) {
