@@ -75,8 +75,7 @@ Frame paletteGrowth(int area, int batch) {
 // Kit's play in the shared world from its frame b on: a hunt first, from
 // the start (the hunting bow taken from the equipment window, a field beetle
 // let out two tiles east of the start, the attack key held at it, an arrow
-// at each draw, until the beetle is down or a minute has passed: `untilDown`,
-// a wait from b + 520);
+// at each draw, until the beetle is down: `untilDown`, a wait from b + 520);
 // then a step east and a shaft dug down into the grass, a furnace built by
 // the developer console's "structure" command, and a chat line.
 std::string kitsPlay(int b, const std::string& untilDown) {
@@ -100,7 +99,7 @@ class HostileJoinedGameProgramTest : public MultiplayerProgramFixture {};
 // once Kit's question has opened (its wait from 1990), says yes at every 60th
 // frame from 2000 to 2900. Kit confirms its look at its frame 1400 (once let
 // in), plays from 1500 (kitsPlay, once in the host's world; its attack key
-// held until the beetle is down, or for a minute at most) and ends at 2500;
+// held until the beetle is down) and ends at 2500;
 // its digest at 1480 says it is in. Then Rook sends the attacks (the
 // session's list is Wren, Rook, Kit); once Kit has gone, raw logins try
 // Kit's name without its secret and with another, and names with a
@@ -149,19 +148,21 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   EXPECT_TRUE(rook.open()) << "a few refusals do not end the peer";
 
   // Kit plays on and leaves; Rook hears what it did. Kit's attack key is let
-  // go once its beetle is down, or a minute after Kit came in: a beetle that
-  // outlives every arrow (the host runs it, and a loaded host answers late)
-  // must not hold Kit's play for good.
+  // go once its beetle is down (the beetle stands within the bow's reach,
+  // so the arrows of a quiver bring it down however the host's frames fall
+  // behind or ahead of Kit's); Kit's play is held for at most three minutes.
   const auto playLimit = Clock::now() + std::chrono::minutes(3);
   bool huntOver = false;
   while (Clock::now() < playLimit && running(kit)) {
-    if (!huntOver && (logOf("joiner.log").find("Defeated: field_beetle by Kit") != std::string::npos ||
-                      Clock::now() > kitIn + std::chrono::minutes(1))) {
+    if (!huntOver && logOf("joiner.log").find("Defeated: field_beetle by Kit") != std::string::npos) {
       signal("kit_hunt_over");
       huntOver = true;
     }
     rook.drain(std::chrono::milliseconds(200));
   }
+  EXPECT_TRUE(huntOver) << "Kit's arrows brought the beetle down; "
+                        << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - kitIn).count()
+                        << " s since Kit came in";
   EXPECT_EQ(finish(kit, std::chrono::seconds(10)), 0);
   rook.drain(std::chrono::seconds(2));
   EXPECT_TRUE(rook.heard("hello")) << "Kit's chat reached the third game";

@@ -367,9 +367,9 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
                               onceInTheWorld(1780, "joiner.log") + hunt(1800, untilDefeated(2320, "joiner.log", "Kit")),
                           2500, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
-  EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
+  ASSERT_EQ(finish(joiner, std::chrono::minutes(3)), 0) << "joiner log:\n" << tail(logOf("joiner.log"), 6000);
   signal("joiner_gone");
-  EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
+  ASSERT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The clouds over the joined game drift from the frame the host's world
   // arrived (see above), and where the beetle dies depends on where the
   // host had moved it when each arrow landed: the shell may lie a few pixels

@@ -3,12 +3,16 @@
 // tests and the session benchmark share: the `--input` lines that open the
 // multiplayer dialog from the title screen and host a new game or join one
 // at 127.0.0.1, keys, typed text and developer-console lines, the host's
-// answer to a newcomer, a free port pair on this machine and whether a host
+// answer to a newcomer, a port pair of the test's own on this machine
+// (below the system's ephemeral range, reserved across test processes) and whether a host
 // listens there, and readers of the programs' logs and world digests.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace multiplayer_programs {
@@ -165,8 +170,26 @@ inline const std::string kHostTheNewGameByKeys =
 // A joining player named `name`: the dialog, "join", the host's address.
 inline std::string joinAs(const std::string& name) { return dialogWithName(name) + addressThenJoinByKeys("127.0.0.1"); }
 
-// A TCP port whose next port is free for TCP and UDP as well, on 127.0.0.1:
-// the system's pick of a free port, tried until the next one is free too.
+// The first port of the range the tests' port pairs come from, and the
+// first the system may hand out by itself (the start of its ephemeral range,
+// from /proc/sys/net/ipv4/ip_local_port_range; 32768 when unreadable).
+inline constexpr int kFirstTestPort = 20000;
+inline int firstEphemeralPort() {
+  std::ifstream in("/proc/sys/net/ipv4/ip_local_port_range");
+  int low = 0;
+  return in >> low && low > 0 ? low : 32768;
+}
+
+// A port pair on 127.0.0.1 for one test's host: TCP port N and the datagram
+// port N + 1, both free for TCP and UDP, and N returned (-1 when none is
+// left). The pairs lie below the system's ephemeral range, so no connection
+// or datagram socket of any program is given one of them by the system in
+// the seconds before the host binds it; and each pair is reserved for the
+// test process that took it by a lock (flock) on a file of its own under
+// the temporary folder ("cragmere-test-ports/N"), held until the process
+// ends, so test processes side by side (of this checkout or another) never
+// take the same pair. The search walks the range once from a place of the
+// process's own.
 inline int freePortPair() {
   auto bindable = [](int type, int port) {
     const int fd = ::socket(AF_INET, type, 0);
@@ -179,20 +202,32 @@ inline int freePortPair() {
     ::close(fd);
     return ok;
   };
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-      port = ntohs(a.sin_port);
-    if (fd >= 0) ::close(fd);
-    if (port > 0 && port < 65534 && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
-        bindable(SOCK_DGRAM, port + 1))
-      return port;
+  const int end = std::min(firstEphemeralPort(), 65535) - 1;  // N + 1 stays below the ephemeral range
+  if (end <= kFirstTestPort + 1) return -1;
+  const int pairs = (end - kFirstTestPort) / 2;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec) / "cragmere-test-ports";
+  std::filesystem::create_directories(folder, ec);
+  // Shared by every user's tests on this machine.
+  ::chmod(folder.c_str(), 01777);
+  static int taken = 0;  // pairs this process holds
+  const int from = static_cast<int>((static_cast<unsigned>(::getpid()) * 7919u + static_cast<unsigned>(taken) * 31u) %
+                                    static_cast<unsigned>(pairs));
+  for (int i = 0; i < pairs; ++i) {
+    const int port = kFirstTestPort + 2 * ((from + i) % pairs);
+    const std::string lock = (folder / std::to_string(port)).string();
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    if (bindable(SOCK_STREAM, port) && bindable(SOCK_DGRAM, port) && bindable(SOCK_STREAM, port + 1) &&
+        bindable(SOCK_DGRAM, port + 1)) {
+      ++taken;
+      return port;  // the lock's descriptor stays open: the pair is this process's until it ends
+    }
+    ::close(fd);
   }
   return -1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/Main.hpp"
@@ -347,10 +348,30 @@ void ProjectileRenderer::__advanceFrame(double delta) {
     return i;
   };
   const int32_t ix = carry(mx, partialX), iy = carry(my, partialY);
-  pr.xPos += ix;
-  set_x(get_x() + ix);
-  pr.yPos += iy;
-  set_y(get_y() + iy);
+  // A move longer than kLongestUntestedMove is tested for objects at even
+  // places along its way (the place it ends is tested as the next step
+  // starts, as every place is): a creature standing between two places a
+  // frame apart is hit, not passed over. The shot stops where it hit.
+  const int32_t x0 = pr.xPos, y0 = pr.yPos;
+  const int32_t parts = (std::max(std::abs(ix), std::abs(iy)) + kLongestUntestedMove - 1) / kLongestUntestedMove;
+  for (int32_t k = 1; k < parts; ++k) {
+    rt::Ref<Area> pa = pr.getArea();
+    if (!pa) break;
+    const int32_t sx = x0 + static_cast<int32_t>(std::lround(static_cast<double>(ix) * k / parts));
+    const int32_t sy = y0 + static_cast<int32_t>(std::lround(static_cast<double>(iy) * k / parts));
+    set_x(get_x() + (sx - pr.xPos));
+    set_y(get_y() + (sy - pr.yPos));
+    pr.xPos = sx;
+    pr.yPos = sy;
+    if (testObjects(pa)) {
+      stopped = true;
+      return;
+    }
+  }
+  set_x(get_x() + (x0 + ix - pr.xPos));
+  set_y(get_y() + (y0 + iy - pr.yPos));
+  pr.xPos = x0 + ix;
+  pr.yPos = y0 + iy;
 
   rt::Ref<Area> a = area.lock();
   renderer::AreaRenderer::updateLoop(rt::Ref<platform::display::DisplayObject>(this), a);

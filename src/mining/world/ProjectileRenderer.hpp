@@ -145,6 +145,13 @@ class ProjectileRenderer : public lerps::LerpSpriteFL {
  private:
   // The tile and object tests of one step; true when the shot ended.
   bool testStep(const rt::Ref<Area>& a);
+  // The object test alone, at the shot's place now; true when the shot ended.
+  bool testObjects(const rt::Ref<Area>& a);
+  // The longest move between two object tests: a step longer than this (a
+  // fast shot, the four frames a shot moves as it is fired, a long frame)
+  // is tested along its way, so it cannot pass over a creature narrower
+  // than the step.
+  static constexpr int32_t kLongestUntestedMove = 8;
   // The front tile of the shot's cell, water or nothing.
   int32_t tileAt(const rt::Ref<Area>& a, int32_t tx, int32_t ty);
   // The shot stops on tile index h of cell (tx, ty).

@@ -73,6 +73,10 @@ bool ProjectileRenderer::testStep(const rt::Ref<Area>& a) {
       return true;
     }
   }
+  return testObjects(a);
+}
+
+bool ProjectileRenderer::testObjects(const rt::Ref<Area>& a) {
   rt::Ref<world::Object> target = a->getActionObject(getRectangle(), nullptr, &filterEnemy, this, overlap);
   return target && hit(target);
 }

@@ -275,6 +275,42 @@ TEST_F(ProjectileImpactTest, APiercingShotHitsEachTargetOnceAndFliesOn) {
   EXPECT_EQ(p->range, 0);
 }
 
+// A step longer than a creature is wide (a fast shot, the four frames a
+// shot moves as it is fired, a long frame) is tested along its way: a target
+// standing wholly between the places two frames apart is hit, and the shot
+// stops there, not beyond it; a piercing shot hits each target on its way
+// once.
+TEST_F(ProjectileImpactTest, ALongStepHitsWhatStandsBetweenItsTwoPlaces) {
+  struct Case {
+    double dx;
+    double frames;  // the step's length in frames
+    int32_t targetX;
+  };
+  for (const Case& c : {Case{32, 1, 16}, Case{8, 4, 16}, Case{-32, 1, 48}, Case{48, 1, 24}, Case{2, 1, 0}}) {
+    auto t = target(c.targetX, 32);
+    auto p = shot("", c.dx, 0, 1000, c.dx > 0 ? 0 : 64, 32);
+    p->__is_action_key = true;
+    auto r = headless(p);
+    r->advanceFrame(c.frames);
+    ASSERT_EQ(t->hits.size(), 1u) << c.dx << " x " << c.frames << " at " << c.targetX;
+    EXPECT_TRUE(r->stopped);
+    EXPECT_FALSE(inArea(p));
+    if (c.dx > 0) {
+      EXPECT_LE(p->xPos, c.targetX + 16) << "it stopped where it hit, not past the target";
+    } else {
+      EXPECT_GE(p->xPos, c.targetX - 16) << "it stopped where it hit, not past the target";
+    }
+    drop(t);
+  }
+  std::vector<rt::Ref<Target>> targets{target(16, 32), target(48, 32)};
+  auto p = shot("pierce='true'", 80, 0, 1000, 0, 32);
+  p->__is_action_key = true;
+  auto r = headless(p);
+  r->advanceFrame(1);
+  for (const auto& t : targets) EXPECT_EQ(t->hits.size(), 1u) << "each target on the way, once";
+  EXPECT_FALSE(r->stopped);
+}
+
 TEST_F(ProjectileImpactTest, WhatTheShotMayNotHurtItFliesThrough) {
   auto spawner = target(0, 32);
   auto immune = target(64, 32);
