@@ -256,7 +256,7 @@ constexpr const char* kStructureArea = "the structure in the sender's area";
 constexpr const char* kRemove = "the structure in the sender's area, within the cursor's reach; a rate bound";
 constexpr const char* kRemoveObject =
     "not another game's player, no NPC or operated fixture; in the sender's area within the cursor's reach "
-    "(a creature: the strike reach); a rate bound";
+    "(a creature: the strike reach); a rate bound; a creature of an area another game runs only dead";
 constexpr const char* kGift =
     "another player's: a gift from the sender, an increase its own inventory paid for, within the use reach; what "
     "the receiver cannot carry, or all of a paid gift refused, goes back to the sender; any other object's within the "
@@ -272,7 +272,8 @@ constexpr const char* kRunning =
     "area";
 constexpr const char* kTouch =
     "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
-    "a blow does to it (its health, never raised, its turn, a knock-back), within the strike reach";
+    "a blow does to it (its health, never raised, lowered by at most one blow of the sender's player, 30 blows a "
+    "second; its turn, a knock-back), within the strike reach";
 
 }  // namespace
 
