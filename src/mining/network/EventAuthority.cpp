@@ -628,15 +628,17 @@ void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String
   // What the sender's own player did to it: a blow, and its knock-back.
   near(e, from, placeOf(o), kStrikeReach, "the creature");
   if (auto* h = dynamic_cast<event::OHealthEvent*>(&e)) {
-    if (h->health > o->health)
-      refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
-                              std::to_string(h->health) + " by a game that does not run its area");
     const int64_t drop = static_cast<int64_t>(o->health) - std::max(0, h->health);
-    if (drop <= 0) return;
-    // A refused blow leaves the sender's copy below the host's: its game is
-    // told the host's health, so that its next blow is measured from there.
+    if (drop == 0) return;
+    // A refused change leaves the sender's copy off the host's (a blow the
+    // host took from another game meanwhile, or one refused here): its game
+    // is told the host's health, so that its next blow is measured from
+    // there.
     const auto resync = [&] { resyncs().push_back({from, o}); };
     try {
+      if (drop < 0)
+        refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
+                                std::to_string(h->health) + " by a game that does not run its area");
       countRate(e, from, kBlows, 1, kBlowsPerSecond);
       const int64_t most = blowBound(playerOf(from), o);
       if (drop > most)
@@ -646,7 +648,12 @@ void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String
       resync();
       throw;
     }
-    if (h->health <= 0) lethal()[{from.std(), o->__id}] = frame();
+    if (h->health <= 0) {
+      // Only this frame's and the one before's count.
+      const int64_t now = frame();
+      if (lethal().size() > 256) std::erase_if(lethal(), [now](const auto& k) { return k.second < now - 1; });
+      lethal()[{from.std(), o->__id}] = now;
+    }
   }
   if (auto* m = dynamic_cast<event::ObjectMove*>(&e)) {
     const int64_t dx = static_cast<int64_t>(m->x) - o->xPos, dy = static_cast<int64_t>(m->y) - o->yTile;

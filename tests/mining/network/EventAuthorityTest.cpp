@@ -832,6 +832,8 @@ TEST_F(EventAuthorityTest, ABlowAtACreatureTakesAtMostWhatTheSendersWeaponCan) {
        "OHealthEvent from cid: code 69, a blow of 287 at a creature (at most 286 from the sender's player)"},
       {"a sword against a cap of 5 a hit", true, 5, 39,
        "OHealthEvent from cid: code 69, a blow of 39 at a creature (at most 38 from the sender's player)"},
+      {"a raise (the host's copy took another game's blow)", false, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, -10,
+       "OHealthEvent from cid: code 69, a creature's health raised from 500 to 510"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
