@@ -14,7 +14,10 @@
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/network/event/ArrayNetworkEvent.hpp"
+#include "mining/item/Equipment.hpp"
+#include "mining/item/EquipmentSlots.hpp"
 #include "mining/item/Inventory.hpp"
+#include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
@@ -195,6 +198,13 @@ rt::String definitionAttr(const rt::Ref<world::Object>& o, const char* name) {
   return o->info->xml->get(rt::String(name));
 }
 
+// An integer attribute of a definition or modifier: 0 when absent or no
+// number.
+int64_t xmlInt(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
+  if (!xml || !xml->exists(rt::String(name))) return 0;
+  return rt::parseInt(xml->get(rt::String(name)).view()).value_or(0);
+}
+
 // The count the inventory holds of (item, value, name).
 int32_t heldOf(const rt::Ref<item::Inventory>& inventory, const rt::Ref<item::ItemInfo>& item, int32_t value,
                const rt::String& name) {
@@ -211,7 +221,7 @@ bool tenfold(int64_t n) {
   return n == 1;
 }
 
-enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2 };
+enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2, kBlows = 3 };
 
 // A world object event may not move, hurt or remove another game's player
 // (a player changes only through its own game's player events), nor touch
@@ -246,7 +256,7 @@ constexpr const char* kStructureArea = "the structure in the sender's area";
 constexpr const char* kRemove = "the structure in the sender's area, within the cursor's reach; a rate bound";
 constexpr const char* kRemoveObject =
     "not another game's player, no NPC or operated fixture; in the sender's area within the cursor's reach "
-    "(a creature: the strike reach); a rate bound";
+    "(a creature: the strike reach); a rate bound; a creature of an area another game runs only dead";
 constexpr const char* kGift =
     "another player's: a gift from the sender, an increase its own inventory paid for, within the use reach; what "
     "the receiver cannot carry, or all of a paid gift refused, goes back to the sender; any other object's within the "
@@ -262,7 +272,8 @@ constexpr const char* kRunning =
     "area";
 constexpr const char* kTouch =
     "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
-    "a blow does to it (its health, never raised, its turn, a knock-back), within the strike reach";
+    "a blow does to it (its health, never raised, lowered by at most one blow of the sender's player, 30 blows a "
+    "second; its turn, a knock-back), within the strike reach";
 
 }  // namespace
 
@@ -545,6 +556,15 @@ void EventAuthority::checkObjectRemoval(event::NetworkEvent& e, const rt::String
   if (!definitionAttr(o, "action").isNull() && definitionAttr(o, "mine").isNull())
     refuseCode(e, from, "a fixture that players operate is not removed by a player");
   near(e, from, placeOf(o), rt::as<enemy::Enemy>(o) ? kStrikeReach : kBuildReach, "the object");
+  // A creature leaves the world of an area another game runs only by its
+  // death: a blow that took its last health, which the sender's game sent
+  // (and the host took) before the removal.
+  if (rt::as<enemy::Enemy>(o) && !runsArea(o->getArea(), from) && o->health > 0) {
+    auto it = lethal().find({from.std(), o->__id});
+    if (it == lethal().end() || it->second < frame() - 1)
+      refuseCode(e, from, "a living creature (health " + std::to_string(o->health) +
+                              ") of an area the sender's game does not run");
+  }
 }
 
 void EventAuthority::checkCells(event::NetworkEvent& e, const rt::String& from) {
@@ -607,9 +627,34 @@ void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String
   if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o) || runsArea(o->getArea(), from)) return;
   // What the sender's own player did to it: a blow, and its knock-back.
   near(e, from, placeOf(o), kStrikeReach, "the creature");
-  if (auto* h = dynamic_cast<event::OHealthEvent*>(&e); h && h->health > o->health)
-    refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
-                            std::to_string(h->health) + " by a game that does not run its area");
+  if (auto* h = dynamic_cast<event::OHealthEvent*>(&e)) {
+    const int64_t drop = static_cast<int64_t>(o->health) - std::max(0, h->health);
+    if (drop == 0) return;
+    // A refused change leaves the sender's copy off the host's (a blow the
+    // host took from another game meanwhile, or one refused here): its game
+    // is told the host's health, so that its next blow is measured from
+    // there.
+    const auto resync = [&] { resyncs().push_back({from, o}); };
+    try {
+      if (drop < 0)
+        refuseCode(e, from, "a creature's health raised from " + std::to_string(o->health) + " to " +
+                                std::to_string(h->health) + " by a game that does not run its area");
+      countRate(e, from, kBlows, 1, kBlowsPerSecond);
+      const int64_t most = blowBound(playerOf(from), o);
+      if (drop > most)
+        refuseCode(e, from, "a blow of " + std::to_string(drop) + " at a creature (at most " + std::to_string(most) +
+                                " from the sender's player)");
+    } catch (...) {
+      resync();
+      throw;
+    }
+    if (h->health <= 0) {
+      // Only this frame's and the one before's count.
+      const int64_t now = frame();
+      if (lethal().size() > 256) std::erase_if(lethal(), [now](const auto& k) { return k.second < now - 1; });
+      lethal()[{from.std(), o->__id}] = now;
+    }
+  }
   if (auto* m = dynamic_cast<event::ObjectMove*>(&e)) {
     const int64_t dx = static_cast<int64_t>(m->x) - o->xPos, dy = static_cast<int64_t>(m->y) - o->yTile;
     const int64_t across = std::abs(o->getArea() ? o->getArea()->adjustDx(static_cast<int32_t>(
@@ -784,7 +829,62 @@ void EventAuthority::checkGift(event::NetworkEvent& ev, const rt::String& from) 
                                     " the receiver can carry")));
 }
 
+int64_t EventAuthority::blowBound(const rt::Ref<Player>& sender, const rt::Ref<world::Object>& target) {
+  if (!sender) return 0;
+  // The strongest kind of damage a definition deals with a custom name's
+  // modifier (a modifier may lower it; never below 0).
+  int64_t weapon = 0;
+  const auto consider = [&](const rt::Ref<item::ItemInfo>& info, const rt::String& name) {
+    rt::Ref<item::Equipment> eq = rt::as<item::Equipment>(info);
+    if (!eq) return;
+    const rt::Ref<orvexfl::IXml> mod = item::ItemInfo::getMod(name);
+    const auto kind = [&](int32_t base, const char* attr) {
+      return static_cast<int64_t>(base) + xmlInt(mod, attr);
+    };
+    weapon = std::max({weapon, kind(eq->attack, "attack"), kind(eq->cut, "cut"), kind(eq->spirit, "spirit"),
+                       xmlInt(eq->xml, "reflect")});
+  };
+  if (sender->inventory && sender->inventory->items)
+    for (const rt::String& key : sender->inventory->items->keys()) {
+      const rt::Ref<item::ItemData> stack = sender->inventory->items->get(key);
+      if (!stack || !stack->item) continue;
+      consider(stack->item, rt::String());
+      if (stack->nameMap)
+        for (const rt::String& name : stack->nameMap->keys()) consider(stack->item, name);
+    }
+  if (sender->equipment && sender->equipment->slot_ids)
+    for (const rt::String& slot : sender->equipment->slot_ids->items())
+      if (const rt::Ref<item::Item> piece = sender->equipment->getItem(slot); piece && piece->info)
+        consider(piece->info, piece->getCustomName());
+  // A ranged weapon adds its ammunition's power to its own; the stat
+  // counts once (a swing's).
+  int64_t stat = 0;
+  for (const char* name : {"attack", "cut", "spirit"})
+    stat = std::max<int64_t>(stat, sender->statOrZero(rt::String(name)));
+  int64_t power = 2 * weapon + stat;
+  if (sender->vehicle) power = std::max<int64_t>(power, sender->vehicle->hitDamage);
+  if (const rt::Ref<enemy::Enemy> foe = rt::as<enemy::Enemy>(target))
+    power = std::min<int64_t>(power, std::max(0, foe->max_damage));
+  // A critical hit on a weak element: three times (a blocked critical one
+  // still takes 2).
+  const int64_t most = 3 * std::max<int64_t>(power, 1);
+  return most + most * kBlowMargin / 100 + kBlowSlack;
+}
+
 void EventAuthority::giveBack() {
+  std::vector<Resync> told;
+  told.swap(resyncs());
+  for (const Resync& r : told) {
+    rt::Ref<Server> host = Server::instance;
+    if (!host || !r.creature || r.creature->__id < 0) continue;
+    try {
+      host->sendTo(r.user, rt::Dynamic(rt::make<event::OHealthEvent>(
+                               r.creature, std::clamp(r.creature->health, 0, 0xFFFF), false)));
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(
+          rt::Dynamic(rt::String("Blow: telling " + r.user.std() + " a creature's health failed")));
+    }
+  }
   std::vector<GiveBack> due;
   due.swap(pending());
   for (const GiveBack& g : due) {
@@ -840,6 +940,16 @@ std::map<EventAuthority::PaidKey, std::vector<EventAuthority::Paid>>& EventAutho
   return m;
 }
 
+std::vector<EventAuthority::Resync>& EventAuthority::resyncs() {
+  static std::vector<Resync> due;
+  return due;
+}
+
+std::map<std::pair<std::string, int32_t>, int64_t>& EventAuthority::lethal() {
+  static std::map<std::pair<std::string, int32_t>, int64_t> m;
+  return m;
+}
+
 std::map<std::string, int64_t>& EventAuthority::givenBack() {
   static std::map<std::string, int64_t> m;
   return m;
@@ -888,7 +998,7 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
   }
   const double inLastSecond = w.previous * (1 - (now - w.start)) + w.count + n;
   if (inLastSecond > limit) {
-    static const char* const kKinds[] = {"removals", "placements", "cells"};
+    static const char* const kKinds[] = {"removals", "placements", "cells", "blows"};
     refuseCode(e, from, std::string("more ") + kKinds[kind] + " than " + std::to_string(limit) + " a second");
   }
   w.count += n;
@@ -900,6 +1010,8 @@ void EventAuthority::reset() {
   givenBack().clear();
   rates().clear();
   ran().clear();
+  resyncs().clear();
+  lethal().clear();
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -911,6 +1023,9 @@ void EventAuthority::forget(const rt::String& user) {
     it = it->first.first == name ? rates().erase(it) : std::next(it);
   for (auto it = ran().begin(); it != ran().end();)
     it = it->first.first == name ? ran().erase(it) : std::next(it);
+  for (auto it = lethal().begin(); it != lethal().end();)
+    it = it->first.first == name ? lethal().erase(it) : std::next(it);
+  std::erase_if(resyncs(), [&](const Resync& r) { return r.user == user; });
 }
 
 }  // namespace mining::network

@@ -46,6 +46,7 @@ class Player;
 
 namespace mining::world {
 class Area;
+class Object;
 }
 
 namespace mining::network {
@@ -144,7 +145,10 @@ class EventAuthority {
   // A removal of an object: not another game's player, no NPC (quest givers
   // among them) and no fixture a player only operates (its definition has
   // an "action" and is not mined); a creature within `kStrikeReach`, any
-  // other object within `kBuildReach`; and the rate bound.
+  // other object within `kBuildReach`; and the rate bound. A creature of an
+  // area the sender's game does not run leaves only dead: the host's copy
+  // has no health left, or the sender's lethal blow at it was taken this
+  // frame or the one before.
   static void checkObjectRemoval(event::NetworkEvent& e, const rt::String& from);
   // 67: on another player's object only a gift (`from` the sender, an
   // increase that the sender's own inventory paid for this frame or the one
@@ -180,7 +184,27 @@ class EventAuthority {
   // raised, and a move of at most `kKnockBack` pixels each way from where
   // the host has it.
   static constexpr int32_t kKnockBack = 128;
+  // A blow's drop of a creature's health (69) from such a game is at most
+  // `blowBound` of the sender's player, and at most `kBlowsPerSecond` of
+  // them come a second; a larger drop, or one past the rate, is refused and
+  // the sender's game is told the creature's health the host holds (its
+  // copy took the blow), so its next blows are measured from there.
+  static constexpr int32_t kBlowsPerSecond = 30;
   static void checkCreatureTouch(event::NetworkEvent& e, const rt::String& from);
+
+  // The most health one blow of `sender`'s player can take from `target`,
+  // as the sender's own game computes a blow: the strongest weapon or tool
+  // it holds or wears (attack, cut or spirit with its modifier, a shield's
+  // reflection), once more for the ammunition a ranged weapon adds (the
+  // strongest it holds), plus the player's best attack stat (level and
+  // buffs); the vehicle it rides strikes with its own hit damage. The
+  // creature's cap on one hit ("max_damage") applies, then the most a hit
+  // is multiplied by (a critical hit twice, an element's weakness once
+  // more: three times), and a margin for stats the host sees a moment late
+  // (`kBlowMargin` per cent and `kBlowSlack`).
+  static constexpr int32_t kBlowMargin = 50;
+  static constexpr int32_t kBlowSlack = 16;
+  static int64_t blowBound(const rt::Ref<Player>& sender, const rt::Ref<world::Object>& target);
 
   // 101: the area is an interior, and both the rideable object it belongs
   // to (which the move takes out of the world) and the one that takes it
@@ -194,6 +218,8 @@ class EventAuthority {
   // receiver took the whole gift). The host's receipt
   // calls it after each joined game's event, outside its handling (whose
   // replay blocks sends).
+  // It also tells each game whose blow at a creature was refused the
+  // health the host holds of it.
   static void giveBack();
 
   // What the sender's own inventory gave up (from its own item events,
@@ -251,6 +277,15 @@ class EventAuthority {
     int32_t previous = 0;
   };
   static std::map<std::pair<std::string, int32_t>, Window>& rates();
+  // A refused blow's sender and creature, told the host's health after the
+  // receipt (`giveBack`).
+  struct Resync {
+    rt::String user;
+    rt::Ref<world::Object> creature;
+  };
+  static std::vector<Resync>& resyncs();
+  // The host's frame of each (user, creature id) lethal blow taken.
+  static std::map<std::pair<std::string, int32_t>, int64_t>& lethal();
   // Whether `from`'s game runs `area` (or did within `kRunGrace`).
   static bool runsArea(const rt::Ref<world::Area>& area, const rt::String& from);
   // When each (user, area id) was last seen running the area.

@@ -26,6 +26,7 @@
 #include "mining/network/event/SetEnemyPos.hpp"
 #include "mining/network/event/SmelterQueueChange.hpp"
 #include "mining/network/event/SItemEvent.hpp"
+#include "mining/item/Equipment.hpp"
 #include "mining/item/Recipe.hpp"
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/structure/Smelter.hpp"
@@ -794,6 +795,143 @@ TEST_F(EventAuthorityTest, ACreatureMovesOnlyByTheGameThatRunsItsArea) {
         "SetEnemyPos from cid: code 110, a creature of an area the sender's game does not run");
   Server::playerNames = nullptr;
   beetle->__recycleId();
+}
+
+// A blow at a creature of an area another game runs takes at most what one
+// blow of the sender's player can: its strongest weapon (once more for the
+// ammunition a ranged one adds) and its best stat, within the creature's
+// cap on one hit, three times for a critical hit on a weak element, with a
+// margin (half again, and 16). A larger drop (a boss killed at one blow) is
+// refused, never applied, and cid's game is told the host's health.
+TEST_F(EventAuthorityTest, ABlowAtACreatureTakesAtMostWhatTheSendersWeaponCan) {
+  auto list = rt::make<rt::Array<rt::String>>();
+  for (const char* n : {"host", "bob", "cid"}) list->push(rt::String(n));
+  Server::playerNames = list;
+  rt::Ref<mining::item::ItemInfo> sword =
+      def("<item id='auth_sword' type='weapon' slot='weapon' attack='30' durability='100'/>");
+  ASSERT_TRUE(rt::as<mining::item::Equipment>(sword));
+  auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+  beetle->__loadId(89);
+  field->addObject(beetle);
+  beetle->xPos = cid->xPos + 100;
+  beetle->yTile = cid->yTile;
+  const struct {
+    const char* what;
+    bool holdsSword;
+    int32_t maxDamage;  // the creature's cap on one hit
+    int32_t drop;       // from 500 health
+    const char* refused;  // null: taken
+  } cases[] = {
+      {"bare hands: the most a blow can take", false, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, 20, nullptr},
+      {"bare hands: one more", false, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, 21,
+       "OHealthEvent from cid: code 69, a blow of 21 at a creature (at most 20 from the sender's player)"},
+      {"a boss at one blow", false, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, 500,
+       "OHealthEvent from cid: code 69, a blow of 500 at a creature (at most 20 from the sender's player)"},
+      {"a sword of 30: a critical hit on a weak element", true, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, 286, nullptr},
+      {"a sword of 30: one more", true, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, 287,
+       "OHealthEvent from cid: code 69, a blow of 287 at a creature (at most 286 from the sender's player)"},
+      {"a sword against a cap of 5 a hit", true, 5, 39,
+       "OHealthEvent from cid: code 69, a blow of 39 at a creature (at most 38 from the sender's player)"},
+      {"a raise (the host's copy took another game's blow)", false, mining::enemy::Enemy::DEFAULT_MAX_DAMAGE, -10,
+       "OHealthEvent from cid: code 69, a creature's health raised from 500 to 510"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventAuthority::reset();
+    model_test::traces().clear();
+    cid->inventory->clear();
+    if (c.holdsSword) cid->inventory->addItems(sword, 1);
+    beetle->max_damage = c.maxDamage;
+    beetle->health = 500;
+    Server::instance->sentTo = rt::make<rt::DynArray>();
+    Server::instance->sentToPeer = rt::make<rt::Array<rt::String>>();
+    const bool took = takes(rt::make<ev::OHealthEvent>(beetle, 500 - c.drop, true));
+    EventAuthority::giveBack();
+    if (!c.refused) {
+      EXPECT_TRUE(took);
+      EXPECT_EQ(beetle->health, 500 - c.drop);
+      EXPECT_EQ(Server::instance->sentTo->length(), 0);
+      continue;
+    }
+    EXPECT_FALSE(took);
+    EXPECT_EQ(beetle->health, 500) << "never applied";
+    EXPECT_TRUE(logged(std::string("Message Error: ") + c.refused));
+    // cid's game, whose copy took the blow, hears the host's health.
+    ASSERT_EQ(Server::instance->sentTo->length(), 1);
+    EXPECT_EQ(Server::instance->sentToPeer->get(0), rt::String("cid"));
+    auto told = Server::instance->sentTo->get(0).as<ev::OHealthEvent>();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->object.get(), static_cast<mining::world::Object*>(beetle.get()));
+    EXPECT_EQ(told->health, 500);
+  }
+  // Blows come at most as fast as a weapon swings (with a margin).
+  EventAuthority::reset();
+  beetle->health = 500;
+  int32_t took = 0;
+  for (int32_t i = 0; i <= EventAuthority::kBlowsPerSecond; ++i)
+    if (takes(rt::make<ev::OHealthEvent>(beetle, beetle->health - 1, false))) ++took;
+  EXPECT_EQ(took, EventAuthority::kBlowsPerSecond);
+  EXPECT_TRUE(logged("OHealthEvent from cid: code 69, more blows than 30 a second"));
+  secondsNow += 2;
+  EXPECT_TRUE(takes(rt::make<ev::OHealthEvent>(beetle, beetle->health - 1, false)));
+  // The game that runs the area runs its creatures' health too.
+  list->set(0, rt::String("cid"));
+  list->set(2, rt::String("host"));
+  EXPECT_TRUE(takes(rt::make<ev::OHealthEvent>(beetle, 0, true)));
+  Server::playerNames = nullptr;
+  cid->inventory->clear();
+  beetle->__recycleId();
+}
+
+// A creature of an area another game runs leaves the host's world by that
+// game's removal only once it is dead: its health 0 on the host, or the
+// sender's lethal blow taken this frame or the one before.
+TEST_F(EventAuthorityTest, ACreatureIsRemovedByAGameThatDoesNotRunItsAreaOnlyOnceDead) {
+  auto list = rt::make<rt::Array<rt::String>>();
+  for (const char* n : {"host", "bob", "cid"}) list->push(rt::String(n));
+  Server::playerNames = list;
+  const struct {
+    const char* what;
+    int32_t health;     // the host's copy
+    int32_t lethalFrom; // health the sender's lethal blow took it from first (0: none)
+    int64_t later;      // frames between the blow and the removal
+    bool cidRuns;
+    const char* refused;  // null: taken
+  } cases[] = {
+      {"a living creature", 14, 0, 0, false,
+       "RemoveObject from cid: code 66, a living creature (health 14) of an area the sender's game does not run"},
+      {"a creature the host has dead", 0, 0, 0, false, nullptr},
+      {"after the sender's lethal blow", 14, 14, 1, false, nullptr},
+      {"the sender's area", 14, 0, 0, true, nullptr},
+  };
+  int32_t id = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventAuthority::reset();
+    model_test::traces().clear();
+    list->set(0, rt::String(c.cidRuns ? "cid" : "host"));
+    list->set(2, rt::String(c.cidRuns ? "host" : "cid"));
+    auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+    beetle->__loadId(id++);
+    field->addObject(beetle);
+    beetle->xPos = cid->xPos + 100;
+    beetle->yTile = cid->yTile;
+    beetle->health = c.health;
+    if (c.lethalFrom > 0) {
+      ASSERT_TRUE(takes(rt::make<ev::OHealthEvent>(beetle, 0, true)));
+    }
+    frameNow += c.later;
+    const bool took = takes(rt::make<ev::RemoveObject>(beetle));
+    if (c.refused) {
+      EXPECT_FALSE(took);
+      EXPECT_TRUE(logged(std::string("Message Error: ") + c.refused));
+      EXPECT_TRUE(field->objects->contains(beetle.get()));
+    } else {
+      EXPECT_TRUE(took);
+    }
+    if (beetle->__id >= 0) beetle->__recycleId();
+  }
+  Server::playerNames = nullptr;
 }
 
 // An interior handed to a rideable object (a ship's inside moved to the
