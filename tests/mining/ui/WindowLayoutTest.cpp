@@ -46,6 +46,7 @@
 #include "mining/Main.hpp"
 #include "mining/MainFixture.hpp"
 #include "mining/Player.hpp"
+#include "mining/item/Animal.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/Item.hpp"
@@ -59,6 +60,7 @@
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
+#include "mining/structure/FarmBaseInterface.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
@@ -67,6 +69,7 @@
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/ContinueList.hpp"
 #include "mining/ui/Controls.hpp"
+#include "mining/ui/CropSlotList.hpp"
 #include "mining/ui/Credits.hpp"
 #include "mining/ui/EatPrompt.hpp"
 #include "mining/ui/ExportList.hpp"
@@ -223,7 +226,10 @@ class WindowLayoutTest : public minetest::MainFixture {
       if (std::find(before.begin(), before.end(), w) == before.end()) {
         std::string cls = w->__class()->name().std();
         check.check(name + " (" + cls.substr(cls.rfind('.') + 1) + ")", w);
-        if (getenv("LAYOUT_DUMP")) dump(w, 0);
+        if (getenv("LAYOUT_DUMP")) {
+          std::printf("== %s\n", name.c_str());
+          dump(w, 0);
+        }
         ++n;
       }
     EXPECT_GT(n, 0) << name << " showed nothing";
@@ -408,6 +414,35 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     opened(check, "station", [&] { operate("power_plant"); });
     opened(check, "farm", [&] { operate("farmstead"); });
     opened(check, "pen", [&] { operate("marsh_pen"); });
+    // The list of animals to put in a slot, as selecting an animal slot of
+    // the farmstead's or the pen's window opens it, with a duck the player
+    // carries; only the windows the selection opens are checked.
+    player->addItems(mining::item::ItemInfo::_get(rt::String("marsh_duck")), 2);
+    for (const char* station : {"farmstead", "marsh_pen"}) {
+      const std::vector<rt::Ref<DO>> host = windows();
+      operate(station);
+      frame(30);
+      rt::Ref<mining::ui::CropSlotList> list;
+      std::function<void(const rt::Ref<DO>&)> walk = [&](const rt::Ref<DO>& o) {
+        if (!o || list) return;
+        if ((list = rt::as<mining::ui::CropSlotList>(o))) return;
+        if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+          for (const auto& k : c->__children()) walk(k);
+      };
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(host.begin(), host.end(), w) == host.end()) walk(w);
+      EXPECT_TRUE(list) << station << "'s window has no slot list";
+      mining::structure::FarmBaseInterface* face =
+          list ? mining::structure::FarmBaseInterface::of(list->farm.as<rt::Object>()) : nullptr;
+      rt::Ref<mining::item::Animal> animal;
+      for (int32_t i = 0; face && !animal && face->getSlot(i); ++i) animal = rt::as<mining::item::Animal>(face->getSlot(i));
+      EXPECT_TRUE(animal) << station << "'s window lists no animal slot";
+      if (animal)
+        opened(check, std::string("animal list of ") + station, [&] { list->onSelect(rt::Dynamic(animal)); });
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(host.begin(), host.end(), w) == host.end()) orvexfl::OrvexFL::remove(w);
+      frame(1);
+    }
     // The camp brazier's fuel window, its rows with their fuels' icons.
     opened(check, "fuel", [&] {
       for (const char* id : {"coal", "peat"}) player->addItems(mining::item::ItemInfo::_get(rt::String(id)), 3);
