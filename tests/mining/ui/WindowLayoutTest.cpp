@@ -495,6 +495,7 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
         {"input", "<window type='input' message='board.sign' initial='Traveller' maxLength='16'/>"},
         {"items", "<window type='items' title='board.show' incNone='true'/>"},
         {"build", "<window type='build' structure='workbench' recipe='board_workbench'/>"},
+        {"dismantle", "<window type='dismantle' structure='workbench' recipe='board_workbench'/>"},
         {"craft", "<window type='craft' title='board.craft'><recipe id='board_workbench'/></window>"},
         {"nav", "<window type='nav' system=\"SolarSystem.get('nav_home')\"/>"},
         {"store", "<window type='store' inventory='player.inventory' price='1'><buy type='food'/></window>"},
