@@ -75,6 +75,7 @@
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameOver.hpp"
 #include "mining/ui/GameplayOptions.hpp"
+#include "mining/ui/GiveInventory.hpp"
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/InventoryWindow.hpp"
@@ -463,6 +464,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       auto w = rt::create<mining::ui::TransferInventory>(
           rt::Ref<rt::Object>(player), rt::Ref<mining::item::BaseInventory>(player->inventory),
           rt::Ref<mining::item::BaseInventory>(chest), text("common", "inventory"), text("common", "inventory"),
+          rt::Ref<rt::Object>(container()), nullptr, nullptr);
+      container()->addDisplay(w, 2);
+    });
+    // A gift to another miner: the giver's pack beside the receiver's.
+    opened(check, "give", [&] {
+      auto other = rt::make<mining::item::Inventory>();
+      other->addItems(mining::item::ItemInfo::_get(rt::String("dirt")), 5);
+      auto w = rt::create<mining::ui::GiveInventory>(
+          rt::Ref<rt::Object>(player), rt::Ref<mining::item::BaseInventory>(player->inventory),
+          rt::Ref<mining::item::BaseInventory>(other), text("common", "inventory"), text("common", "inventory"),
           rt::Ref<rt::Object>(container()), nullptr, nullptr);
       container()->addDisplay(w, 2);
     });
