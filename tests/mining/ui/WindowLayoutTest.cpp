@@ -518,10 +518,11 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       opened(check, entry.first, [&] { script(xml); });
     }
     // What the NPCs and the posts around the start say and ask: a line of
-    // dialogue, a quest offered, the wayfinder stone's menu.
+    // dialogue, a quest offered, the keeper's call, the wayfinder stone's menu.
     const std::pair<const char*, const char*> talks[] = {
         {"dialogue", "<dialogue id='hello' section='meadow_guide' speaker='player'/>"},
         {"quest offer", "<quest id='warden_copper'/>"},
+        {"caller box", "<call id='keeper_box' npc='keeper' incoming='true'><caller id='keeper_voice' npc='keeper'/></call>"},
     };
     for (const auto& entry : talks) {
       const char* xml = entry.second;
