@@ -1,5 +1,7 @@
 #include "mining/ui/CallerBox.hpp"
 
+#include <algorithm>
+
 #include "lerp/AlphaKeyframe.hpp"
 #include "mining/npc/NPCInfo.hpp"
 #include "mining/ui/Caller.hpp"
@@ -51,7 +53,10 @@ CallerBox::CallerBox(const rt::String& npc, const rt::Ref<rt::DynArray>& given, 
   current = callers.front();
   current->set_visible(true);
 
-  set_x(tiles::Tile::SIZE + PAD);
+  // Mirrored, the box reaches left from its x: it stands far enough in that
+  // the whole bubble (the core data's is 32 wide, not one tile) keeps PAD
+  // pixels off the screen's left edge.
+  set_x(std::max(static_cast<double>(tiles::Tile::SIZE), bubble->get_width()) + PAD);
   set_y(PAD);
   set_scaleX(-1);
   set_alpha(0);

@@ -118,7 +118,10 @@ TEST_F(CallerBoxTest, AnIncomingCallRingsThreeTimesThenTheBoxFadesIn) {
   frame(1);
   EXPECT_FALSE(notice->get_parent()) << "180 frames in all";
   ASSERT_TRUE(onLayer4(box));
-  EXPECT_EQ(box->get_x(), 20);
+  // Mirrored, the box reaches left from its x: the 32-wide bubble keeps 4
+  // pixels off the screen's left edge.
+  EXPECT_EQ(box->get_x(), 36);
+  EXPECT_EQ(box->getBounds(box->get_parent())->x, 4);
   EXPECT_EQ(box->get_y(), 4);
   EXPECT_EQ(box->get_scaleX(), -1);
   EXPECT_EQ(shown, 0);

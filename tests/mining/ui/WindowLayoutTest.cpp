@@ -65,6 +65,7 @@
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/BuyPrompt.hpp"
+#include "mining/ui/CallerBox.hpp"
 #include "mining/ui/ChangeEquipment.hpp"
 #include "mining/ui/Choice.hpp"
 #include "mining/ui/ContinueList.hpp"
@@ -522,13 +523,31 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     const std::pair<const char*, const char*> talks[] = {
         {"dialogue", "<dialogue id='hello' section='meadow_guide' speaker='player'/>"},
         {"quest offer", "<quest id='warden_copper'/>"},
-        {"caller box", "<call id='keeper_box' npc='keeper' incoming='true'><caller id='keeper_voice' npc='keeper'/></call>"},
+        {"call notice", "<call id='keeper_box' npc='keeper' incoming='true'><caller id='keeper_voice' npc='keeper'/></call>"},
     };
     for (const auto& entry : talks) {
       const char* xml = entry.second;
       opened(check, entry.first, [&] { script(xml); });
     }
     opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
+    // The caller box of the call above, once its notice has blinked its
+    // rings (at most 1,200 frames).
+    {
+      rt::Ref<mining::ui::CallerBox> box;
+      for (int i = 0; i < 1200 && !box; ++i) {
+        frame(1);
+        for (const rt::Ref<DO>& w : windows())
+          if (!box) box = rt::as<mining::ui::CallerBox>(w);
+      }
+      EXPECT_TRUE(box) << "the call's box never showed";
+      if (box) {
+        frame(30);
+        check.check("caller box", box);
+        if (getenv("LAYOUT_DUMP")) dump(box, 0);
+        orvexfl::OrvexFL::remove(box);
+        frame(1);
+      }
+    }
     // The star chart the navigation chart's star button opens.
     shown(check, "stars",
           rt::make<mining::ui::StarSystemNav>(rt::Ref<rt::Object>(container()),
@@ -630,8 +649,9 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // double-size preview stands in the empty left part of its rows, whose
   // labels are right-aligned. The credits' backdrop is the gradient picture
   // at its own height, 16 pixels taller than the screen (the band the text
-  // scrolls in is the screen's height). A "*" stands for the numbers or the
-  // text that differ between the languages.
+  // scrolls in is the screen's height). The caller box's portrait stands in
+  // its speech bubble. A "*" stands for the numbers or the text that differ
+  // between the languages.
   const std::vector<std::string> overlays{
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
       "furnace (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
@@ -647,6 +667,7 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       "enchanting_altar (EnchantWindow): KeyTooltip over Sprite by * x 2",
       "looks (CharacterColorWindow): Preview over ListSprite by 12 x 48",
       "credits: Bitmap past the screen's edge by bottom 16",
+      "caller box: Caller over TileLayer by 16 x *",
   };
   // Whether a finding reads as an overlay's line, its "*" standing for any
   // run of characters.
