@@ -50,6 +50,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/InventoryItemIterator.hpp"
 #include "mining/item/Item.hpp"
+#include "mining/item/ItemCt.hpp"
 #include "mining/item/ItemData.hpp"
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemParent.hpp"
@@ -81,9 +82,11 @@
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/InventoryWindow.hpp"
 #include "mining/ui/ItemFound.hpp"
+#include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
 #include "mining/ui/MapWindow.hpp"
 #include "mining/ui/Mods.hpp"
+#include "mining/ui/MultiItemPopup.hpp"
 #include "mining/ui/NewGameList.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/SellPrompt.hpp"
@@ -609,6 +612,17 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       container()->addDisplay(rt::make<mining::ui::TextInput>(rt::Ref<rt::Object>(container()),
                                                               text("cloud", "username"), rt::fn([] {}),
                                                               rt::String("Peggy")), 2);
+    });
+    // The pop-ups of items picked up: one with a long name, and a group of
+    // three (a harvest's or a chest's), each a tile above the one before.
+    opened(check, "pick-up", [&] {
+      rt::make<mining::ui::ItemPopup>(rt::Dynamic(mining::item::ItemInfo::_get(rt::String("camp_brazier"))), 12);
+    });
+    opened(check, "pick-ups", [&] {
+      auto stacks = rt::make<rt::DynArray>();
+      for (const char* id : {"dirt", "letter", "marsh_duck"})
+        stacks->push(rt::Dynamic(rt::make<mining::item::ItemCt>(mining::item::ItemInfo::_get(rt::String(id)), 3)));
+      mining::ui::MultiItemPopup::show(rt::Dynamic(stacks), stacks->length());
     });
     // The banner of a new item, the multiplayer dialog (with its check box),
     // the title screen and the new game's slot list.
