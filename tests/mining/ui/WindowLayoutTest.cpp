@@ -2,20 +2,21 @@
 // the running game's stage, shows its windows in each language the core
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
-// homestead's station, farm and pen windows, the camp brazier's fuel
-// window, the camp bench's crafting window, the pedlar's shop, a transfer
-// to a chest, the drop count prompt and the drop question; the stations
+// homestead's station, farm and pen windows and the list of animals their
+// animal slots open, the camp brazier's fuel window, the camp bench's crafting window, the pedlar's shop, a transfer
+// to a chest, a gift to another miner, the drop count prompt and the drop question; the stations
 // west of the start (crafting table, joiner's bench, enchanting altar, rune
 // bench, modify station, uncraft bench, repair anvil, outfitter and its slot
 // choice) and the smelters; the windows event scripts open (portal, skills,
 // statistics, looks, contacts, options, prompt, count, text input, item
-// picker, build prompt, crafting, navigation chart, store, storehouse), a
-// line of dialogue, a quest offer and the wayfinder's menu; the star chart,
+// picker, build and dismantle prompts, crafting, navigation chart, store, storehouse), a
+// line of dialogue, a quest offer, the keeper's call with its notice and
+// its caller box and the wayfinder's menu; the star chart,
 // the mine cart's equipment and cargo, the controls' gamepad page, the
 // achievements, the gameplay and interface options, the buy,
 // sell and eat prompts, the export and continue lists, the mods window, the
 // level-up popup, the credits, the game-over screen and the chat window; a
-// choice, a text input, the new-item banner, the multiplayer dialog with its
+// choice, a text input, the pop-ups of items picked up, the new-item banner, the multiplayer dialog with its
 // check box, the title screen, the new game's slot list, and the HUD), and
 // the check (support/LayoutCheck.hpp) finds no text leaving its plate,
 // button, cell or text field, no part of a row or button past its skin, no
