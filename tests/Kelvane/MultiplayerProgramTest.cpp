@@ -353,10 +353,12 @@ std::string hunt(int b, const std::string& hostAway, const std::string& untilDow
 // its appearance at its frame 1600 (once let in), hunts from 1800 on (once in
 // the host's world) and leaves at 2500; the host waits from its frame 3100
 // until the joined game has ended (every arrow, hit and shell sent by then),
-// ends at 3300 and saves. Both last frames show the shell lying two
-// tiles or so east of the host's player, and no beetle; the host's save
-// holds the shell there and no beetle near the start, and the joined
-// player's quiver is lighter.
+// ends at 3300 and saves. The host's player walks west out of the beetle's
+// sight first (on the way it picks up the errand's item, whose sign it is
+// left placing), and the joined game lets the beetle out only once the
+// host's digest at its frame 1600 shows it has stopped. No beetle is left;
+// the host's save holds the shell east of the host's player and no beetle
+// near the start, and the joined player's quiver is lighter.
 // The host's player walks west for this many frames once it has let the
 // joiner in: about nine tiles, out of the beetle's sight (four tiles), so
 // that the beetle goes for the joined player alone at any pace of either game.
