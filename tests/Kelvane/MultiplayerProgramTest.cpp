@@ -361,8 +361,8 @@ std::string hunt(int b, const std::string& hostAway, const std::string& untilDow
 // near the start, and the joined player's quiver is lighter.
 // The host's player walks west for this many frames once it has let the
 // joiner in: about nine tiles, over seven from where the beetle comes out
-// (it sees four), so
-// that the beetle goes for the joined player alone at any pace of either game.
+// (it sees four), so that the beetle goes for the joined player alone at any
+// pace of either game.
 constexpr int kHostWalk = 16;
 TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
   const int port = freePortPair();
