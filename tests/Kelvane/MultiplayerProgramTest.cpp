@@ -330,16 +330,17 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
 // then): a step west of the host's player, whose inventory the operate key
 // would offer otherwise; the equipment window ("E"), down to the weapon
 // slot, its item choice, down onto the hunting bow, chosen, the window
-// closed. The developer console then lets a field beetle out beside the
-// host's player, two tiles east of the start (the hunt needs a beetle within
+// closed. Once the host's player has walked away west (`hostAway`, a wait
+// from b + 195), the developer console lets a field beetle out three tiles
+// east of the joined player (the hunt needs a beetle within
 // the bow's reach, and the meadow's own roam far from the start); the
 // player turns east and holds the attack key, an arrow at each draw, until
 // its quiver is nearly empty and the beetle is down (`untilDown`, a wait
 // from b + 520).
-std::string hunt(int b, const std::string& untilDown) {
+std::string hunt(int b, const std::string& hostAway, const std::string& untilDown) {
   return hold(b, "Left", 8) + hold(b + 25, "E", 3) + hold(b + 55, "S", 3) + hold(b + 85, "Return", 3) +
-         hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) +
-         consoleLine(b + 205, R"(<object id="field_beetle" x="2" y="0"/>)") + hold(b + 270, "Right", 2) +
+         hold(b + 115, "S", 3) + hold(b + 145, "Return", 3) + hold(b + 175, "Escape", 3) + hostAway +
+         consoleLine(b + 205, R"(<object id="field_beetle" x="3" y="0"/>)") + hold(b + 270, "Right", 2) +
          std::to_string(b + 280) + " key down C\n" + untilDown +
          std::to_string(b + 530) + " key up C\n";
 }
@@ -352,19 +353,31 @@ std::string hunt(int b, const std::string& untilDown) {
 // its appearance at its frame 1600 (once let in), hunts from 1800 on (once in
 // the host's world) and leaves at 2500; the host waits from its frame 3100
 // until the joined game has ended (every arrow, hit and shell sent by then),
-// ends at 3300 and saves. Both last frames show the shell lying two
-// tiles or so east of the host's player, and no beetle; the host's save
-// holds the shell there and no beetle near the start, and the joined
-// player's quiver is lighter.
+// ends at 3300 and saves. The host's player walks west out of the beetle's
+// sight first (on the way it picks up the errand's item, whose sign it is
+// left placing), and the joined game lets the beetle out only once the
+// host's digest at its frame 1600 shows it has stopped. No beetle is left;
+// the host's save holds the shell east of the host's player and no beetle
+// near the start, and the joined player's quiver is lighter.
+// The host's player walks west for this many frames once it has let the
+// joiner in: about nine tiles, over seven from where the beetle comes out
+// (it sees four), so that the beetle goes for the joined player alone at any
+// pace of either game.
+constexpr int kHostWalk = 16;
 TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeItsShell) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
-  Started* hosting = startHost("multiplayer_hunt_host", waitFor(3100, "joiner_gone"), 3300, port);
+  constexpr int kHostAway = 1600;
+  Started* hosting = startHost("multiplayer_hunt_host",
+                               hold(1530, "Left", kHostWalk) + waitFor(3100, "joiner_gone"),
+                               3300, port, {"--digest-at", std::to_string(kHostAway)});
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
   Started& joiner = start("multiplayer_hunt_joiner", dir_ / "joiner_home",
                           joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) +
-                              onceInTheWorld(1780, "joiner.log") + hunt(1800, untilDefeated(2320, "joiner.log", "Kit")),
+                              onceInTheWorld(1780, "joiner.log") +
+                              hunt(1800, onceLogSays(1995, "program.log", "Digest at frame " + std::to_string(kHostAway)),
+                                   untilDefeated(2320, "joiner.log", "Kit")),
                           2500, dir_ / "joiner.log", 30, port);
   ASSERT_GT(joiner.pid, 0);
   ASSERT_EQ(finish(joiner, std::chrono::minutes(3)), 0) << "joiner log:\n" << tail(logOf("joiner.log"), 6000);
