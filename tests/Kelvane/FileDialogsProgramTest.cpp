@@ -165,7 +165,8 @@ bool answerDialog(const std::string& window, const std::string& text, const std:
       if (!typeText(text)) return false;
     }
     if (tool({"xdotool", "key", "--clearmodifiers", lastKey}).code != 0) return !windowExists(window);
-    for (int look = 0; look < 50 && windowExists(window); ++look) poll(nullptr, 0, 100);
+    // A loaded machine (a sanitized game beside other programs) can take seconds to close the dialog.
+    for (int look = 0; look < 200 && windowExists(window); ++look) poll(nullptr, 0, 100);
     if (!windowExists(window)) return true;
   }
   return false;
