@@ -1,7 +1,8 @@
 #pragma once
 // The cell factory of grids of held items: every cell is an 18 x 12 button
-// showing only the held item's icon (empty when nothing is held), whatever
-// the item. Cells forward click, hover and enabled test to the handler,
+// showing only the held item's icon at half size, centred (empty when
+// nothing is held), whatever the item. Cells forward click, hover and
+// enabled test to the handler,
 // follow the holder's "updated" while on stage like value rows do, and
 // update() does nothing.
 //

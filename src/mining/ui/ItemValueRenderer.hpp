@@ -1,8 +1,9 @@
 #pragma once
 // The row factory of lists of held items: one full-width row per item-value
 // holder (a station slot, an inventory entry, an equipment slot) showing the
-// held item's icon and fitted name, or the "none" text centred across the
-// row when nothing is held, optionally under a small caption.
+// held item's icon (at half size: a row is lower than an icon) and fitted
+// name, or the "none" text centred across the row when nothing is held,
+// optionally under a small caption.
 //
 // Rows forward their click, hover and enabled test to the renderer's
 // handler with the row's holder; the renderer is read at use time, so a new

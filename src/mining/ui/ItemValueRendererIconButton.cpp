@@ -2,6 +2,7 @@
 
 #include "controls/ItemHandler.hpp"
 #include "mining/ui/Icon.hpp"
+#include "mining/ui/ItemRenderer.hpp"
 #include "mining/ui/ItemValueRenderer.hpp"
 #include "orvexfl/Application.hpp"
 #include "orvexfl/ButtonFactory.hpp"
@@ -73,7 +74,14 @@ void IconButton::update(const rt::Ref<rt::Event>&) {
   rt::Ref<rt::Object> held = ItemValueRenderer::heldOf(item, rt::Dynamic());
   if (!held) return;
   rt::Dynamic icon = rt::Reflect::callField(rt::Dynamic(held), "createIcon", {});
-  if (auto d = icon.as<platform::display::DisplayObject>()) text->addChild(d);
+  // The cell is lower than an icon: the icon is shown at half size, centred
+  // on the cell's 16 x 10 inside `text`, so that it does not reach over the
+  // cell below.
+  if (auto d = icon.as<platform::display::DisplayObject>()) {
+    d->set_y(0);
+    ItemRenderer::halveIcon(*d, Icon::HEIGHT - 2);
+    text->addChild(d);
+  }
 }
 
 }  // namespace mining::ui::_ItemValueRenderer

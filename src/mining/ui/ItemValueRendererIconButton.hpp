@@ -1,6 +1,7 @@
 #pragma once
 // One 18 x 12 cell of an Icon grid: a default-skin button whose `text`
-// sprite (at 1, 1) holds the held item's icon, or nothing. Click, hover and
+// sprite (at 1, 1) holds the held item's icon, or nothing; the icon at half
+// size, centred on the cell (a whole one would reach over the cell below). Click, hover and
 // enabled look as for value rows, through the cell's own (weak) handler; a
 // holder that dispatches "updated" is followed while the cell is on stage.
 

@@ -12,6 +12,7 @@
 #include "runtime/BoundMethod.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/Throw.hpp"
+#include "tiles/Tile.hpp"
 
 namespace mining::ui::_ItemValueRenderer {
 
@@ -94,6 +95,16 @@ void ListButton::update(const rt::Ref<rt::Event>&) {
   text->removeChildren();
   if (held) {
     ItemRenderer::addItem(text, rt::Dynamic(held), 1, yOffset);
+    // A row lower than an icon (a caption row is 15 high, a plain one a
+    // line) shows the icon at half size, centred in its place and on the band
+    // below the caption, so that it stays on the row.
+    const double band = heightOf(renderer, item) - yOffset;
+    if (band < tiles::Tile::SIZE && text->get_numChildren() > 0)
+      if (rt::Ref<platform::display::DisplayObject> icon = text->getChildAt(0); !rt::as<orvexfl::TextSprite>(icon)) {
+        icon->set_y(0);
+        ItemRenderer::halveIcon(*icon, band);
+        icon->set_y(icon->get_y() + yOffset);
+      }
   } else {
     auto none = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText("common", "none"),
                                               rt::make<orvex::text::CharacterPlacer>(widthOf(renderer), 1), 0x000000,

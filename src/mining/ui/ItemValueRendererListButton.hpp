@@ -1,9 +1,11 @@
 #pragma once
 // One row of an ItemValueRenderer: a default-skin button of the renderer's
 // width and height whose `text` sprite holds the held item's icon and name
-// (at x 1, 5 lower under a caption) or the centred "none" text. The caption
-// (black, half scale, at 1, 0) stays in front of the background, outside
-// `text`.
+// (at x 1, 5 lower under a caption) or the centred "none" text. The row is
+// lower than an icon, so the icon is drawn at half size, centred in its
+// tile-wide place and on the band below the caption (the whole row without
+// one). The caption (black, half scale, at 1, 0) stays in front of the
+// background, outside `text`.
 //
 // Clicks go to the handler's onSelect(item) (always reported handled, the
 // handler decides), hovering to onHover(item), leaving to onHover(null); the

@@ -63,7 +63,9 @@
 #include "mining/network/MultiplayerLogin.hpp"
 #include "mining/npc/NPCEventHandler.hpp"
 #include "mining/structure/FarmBaseInterface.hpp"
+#include "mining/structure/Lair.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/ui/AchievementWindow.hpp"
 #include "mining/ui/BaseSaveList.hpp"
 #include "mining/ui/BuyPrompt.hpp"
@@ -381,6 +383,15 @@ TEST_F(WindowLayoutTest, EveryItemOfTheCoreDataHasAPicture) {
 TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // The starting items, and the letter of the first errand.
   player->addItems(mining::item::ItemInfo::_get(rt::String("letter")), 1);
+  // A burrow beside the start, housing a burrower that misses 10 of its 30
+  // food units, with marsh eggs to feed it.
+  player->addItems(mining::item::ItemInfo::_get(rt::String("marsh_egg")), 3);
+  auto burrowInfo = rt::as<mining::structure::StructureInfo>(mining::structure::StructureInfo::get(rt::String("burrow")));
+  ASSERT_TRUE(burrowInfo);
+  auto burrow = rt::as<mining::structure::Lair>(burrowInfo->create(416, 0));
+  ASSERT_TRUE(burrow && player->getArea());
+  player->getArea()->addStructure(burrow, nullptr);
+  burrow->setAnimal(rt::String("burrower"), rt::Dynamic(20));
   std::vector<std::string> findings;
   for (int32_t l = 0; l < Lang::languageCount(); ++l) {
     const rt::String lang = Lang::getLanguage(l);
@@ -420,6 +431,7 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     opened(check, "station", [&] { operate("power_plant"); });
     opened(check, "farm", [&] { operate("farmstead"); });
     opened(check, "pen", [&] { operate("marsh_pen"); });
+    opened(check, "lair", [&] { burrow->onOperate(player); });
     // The list of animals to put in a slot, as selecting an animal slot of
     // the farmstead's or the pen's window opens it, with a duck the player
     // carries; only the windows the selection opens are checked.
