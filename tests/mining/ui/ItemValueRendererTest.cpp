@@ -1,10 +1,13 @@
 // Value rows and icon cells of held items: sizes with and without a
 // caption, what a row shows for a held item and for nothing, following the
 // holder's "updated" only while on stage (and once however often it joins),
-// a holder that announces nothing drawn once, and the click, hover and
-// enabled forwarding to the handler (a disabled row still forwards clicks).
+// a holder that announces nothing drawn once, the icon at half size on its
+// row (below the caption) and in the middle of its cell, and the click, hover
+// and enabled forwarding to the handler (a disabled row still forwards
+// clicks).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "orvexfl/TextSprite.hpp"
 #include "runtime/Function.hpp"
 #include "support/LiveCensus.hpp"
+#include "tiles/Tile.hpp"
 
 namespace {
 
@@ -182,7 +186,57 @@ TEST_F(ItemValueRendererTest, AHolderThatAnnouncesNothingIsDrawnOnce) {
   auto value = rt::make<mining::item::InventoryValue>(item);
   auto row = rt::as<iv::ListButton>(rt::make<ItemValueRenderer>(handler, nullptr, 60)->create(rt::Dynamic(value), 0, 0));
   EXPECT_EQ(texts(row->text), drawn("gem"));
-  EXPECT_EQ(row->text->getChildAt(0)->get_y(), 0);
+  // Without a caption the content starts at the row's top (its icon at half
+  // size, centred on the row: see the next test).
+  auto icon = row->text->getChildAt(0);
+  EXPECT_EQ(icon->get_y(), std::floor((ItemRenderer::lineHeight() - tiles::Tile::SIZE * 0.5) * 0.5));
+}
+
+// A row is lower than an icon (15 with a caption, a line without), and so is
+// a cell (12): the held item's icon is drawn at half size, centred in its
+// tile-wide place, on the band below the caption (the whole row without one),
+// and the name beside it stays on the row too; a cell's icon stands in the
+// cell's middle.
+TEST_F(ItemValueRendererTest, TheIconStandsOnItsRowBelowTheCaption) {
+  const double size = tiles::Tile::SIZE, half = size * 0.5, lh = ItemRenderer::lineHeight();
+  ASSERT_GT(lh, 0);
+  struct Case {
+    const char* caption;
+    double width;
+  } cases[] = {{"Familiar", 125}, {nullptr, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption ? c.caption : "no caption");
+    auto r = rt::make<ItemValueRenderer>(handler, c.caption ? widgettest::text(c.caption) : nullptr, c.width);
+    auto row = rt::as<iv::ListButton>(
+        r->create(rt::Dynamic(rt::make<mining::item::InventoryValue>(itemOf("gem"))), 0, 0));
+    ASSERT_TRUE(row);
+    const double h = r->getHeight(rt::Dynamic());
+    const double top = c.caption ? ItemValueRenderer::CAPTION_OFFSET : 0;
+    ASSERT_EQ(row->text->get_numChildren(), 2);
+    auto icon = row->text->getChildAt(0);
+    ASSERT_FALSE(rt::as<orvexfl::TextSprite>(icon));
+    EXPECT_EQ(icon->get_scaleX(), 0.5);
+    EXPECT_EQ(icon->get_scaleY(), 0.5);
+    EXPECT_EQ(icon->get_x(), 1 + size / 4);
+    EXPECT_EQ(icon->get_y(), top + std::floor((h - top - half) * 0.5));
+    // Below the half-scale caption's line, above the row's lower edge.
+    EXPECT_GE(icon->get_y(), c.caption ? lh * 0.5 : 0);
+    EXPECT_LE(icon->get_y() + half, h);
+    auto name = rt::as<orvexfl::TextSprite>(row->text->getChildAt(1));
+    ASSERT_TRUE(name);
+    EXPECT_GE(name->get_y(), top);
+    EXPECT_LE(name->get_y() + lh * name->scale, h);
+    EXPECT_LE(name->get_x(), 1 + size + 1);
+  }
+  auto cell = rt::as<iv::IconButton>(rt::make<Icon>(handler)->create(rt::Dynamic(slotOf("gem")), 0, 0));
+  ASSERT_TRUE(cell);
+  onStage(cell);  // a slot's cell draws on the stage
+  ASSERT_EQ(cell->text->get_numChildren(), 1);
+  auto icon = cell->text->getChildAt(0);
+  EXPECT_EQ(icon->get_scaleY(), 0.5);
+  EXPECT_EQ(cell->text->get_x() + icon->get_x(), (Icon::WIDTH - half) / 2);
+  EXPECT_EQ(cell->text->get_y() + icon->get_y(), (Icon::HEIGHT - half) / 2);
+  orvexfl::OrvexFL::remove(cell);
 }
 
 TEST_F(ItemValueRendererTest, ClicksHoversAndTheEnabledLookGoToTheHandler) {

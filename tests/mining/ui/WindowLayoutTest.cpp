@@ -3,7 +3,7 @@
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
 // homestead's station, farm and pen windows and the list of animals their
-// animal slots open, the camp brazier's fuel window, the camp bench's crafting window, the pedlar's shop, a transfer
+// animal slots open, a burrow's window with its burrower housed, the camp brazier's fuel window, the camp bench's crafting window, the pedlar's shop, a transfer
 // to a chest, a gift to another miner, the drop count prompt and the drop question; the stations
 // west of the start (crafting table, joiner's bench, enchanting altar, rune
 // bench, modify station, uncraft bench, repair anvil, outfitter and its slot
