@@ -3,7 +3,7 @@
 // data ships (the inventory with the details of a row, the area map, the
 // controls page, the equipment window, the quest log, the pause menu, the
 // homestead's station, farm and pen windows and the list of animals their
-// animal slots open, a burrow's window with its burrower housed, the camp brazier's fuel window, the camp bench's crafting window, the pedlar's shop, a transfer
+// animal slots open (with one row, and longer than its window), a burrow's window with its burrower housed, the camp brazier's fuel window, the camp bench's crafting window, the pedlar's shop, a transfer
 // to a chest, a gift to another miner, the drop count prompt and the drop question; the stations
 // west of the start (crafting table, joiner's bench, enchanting altar, rune
 // bench, modify station, uncraft bench, repair anvil, outfitter and its slot
@@ -455,8 +455,15 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       rt::Ref<mining::item::Animal> animal;
       for (int32_t i = 0; face && !animal && face->getSlot(i); ++i) animal = rt::as<mining::item::Animal>(face->getSlot(i));
       EXPECT_TRUE(animal) << station << "'s window lists no animal slot";
-      if (animal)
+      if (animal) {
         opened(check, std::string("animal list of ") + station, [&] { list->onSelect(rt::Dynamic(animal)); });
+        // A list longer than its window (a row per duck of another value):
+        // the window keeps its height and scrolls, its title on the screen.
+        rt::Ref<mining::item::ItemInfo> duck = mining::item::ItemInfo::_get(rt::String("marsh_duck"));
+        for (int32_t v = 1; v <= 9; ++v) player->inventory->addItems(duck, 1, v);
+        opened(check, std::string("long animal list of ") + station, [&] { list->onSelect(rt::Dynamic(animal)); });
+        for (int32_t v = 1; v <= 9; ++v) player->inventory->addItems(duck, -1, v);
+      }
       for (const rt::Ref<DO>& w : windows())
         if (std::find(host.begin(), host.end(), w) == host.end()) orvexfl::OrvexFL::remove(w);
       frame(1);
