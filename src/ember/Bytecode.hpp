@@ -12,6 +12,7 @@
 // The instruction set is listed in src/ember/README.md ("Script bytecode").
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "runtime/Dynamic.hpp"
@@ -105,6 +106,35 @@ struct Handler {
   const Node* n = nullptr;
 };
 
+// A constant Int divisor m in [1, 2^31) of AddMod or Mod, with what gives a
+// remainder by it in two multiplications instead of a division (a loop's
+// running remainder waits on each one): for 0 <= a < 2^32, the low 64 bits
+// of magic * a are the fraction a / m scaled by 2^64, and that fraction
+// times m, its high 64 bits, is a mod m exactly (magic = ceil(2^64 / m)).
+struct Divisor {
+  uint64_t magic = 0;
+  int32_t m = 1;
+
+  static Divisor of(int32_t m) noexcept {
+    return Divisor{std::numeric_limits<uint64_t>::max() / static_cast<uint64_t>(m) + 1, m};
+  }
+  // a % m with the sign of a, as the integer (and the floating) remainder
+  // has it.
+  [[gnu::always_inline]] int64_t remainder(int64_t a) const noexcept {
+    constexpr int64_t kBelow = int64_t{1} << 32;
+    if (a >= 0 && a < kBelow) [[likely]]
+      return static_cast<int64_t>(of32(static_cast<uint64_t>(a)));
+    if (a < 0 && a > -kBelow) return -static_cast<int64_t>(of32(static_cast<uint64_t>(-a)));
+    return a % m;
+  }
+
+ private:
+  [[gnu::always_inline]] uint64_t of32(uint64_t a) const noexcept {
+    const uint64_t fraction = magic * a;
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(fraction) * static_cast<uint64_t>(m)) >> 64);
+  }
+};
+
 struct Instr {
   VmOp op;
   // An arithmetic, Compare or JumpLt ... JumpCmpNe instruction that checks
@@ -122,7 +152,8 @@ struct Instr {
   // A guarded Call (one that carries the check of the assignment it is the
   // value of): where the table is not the built-in one, the run goes on at
   // instruction e instead, that assignment's Guard, out of the line (in the
-  // padding before n).
+  // padding before n). An AddMod or Mod whose divisor is a constant Int in
+  // [1, 2^31): 1 + its index in Bytecode::divisors (0: none).
   int32_t e = 0;
   const Node* n = nullptr;
 };
@@ -138,6 +169,7 @@ struct Bytecode {
   std::vector<Instr> code;
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first
+  std::vector<Divisor> divisors;  // Instr::e of AddMod and Mod
   int32_t nregs = 0;  // slots and temporaries
   // The argument count when argument i goes into slot i, which holds no
   // cell (a call moves the arguments straight in); else -1.

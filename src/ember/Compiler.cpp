@@ -402,6 +402,14 @@ class Builder {
   // Whether operand y is an Int constant.
   bool intConstant(int32_t y) const { return y < 0 && bc_.consts[static_cast<size_t>(~y)].isInt(); }
   int32_t intOf(int32_t y) const { return bc_.consts[static_cast<size_t>(~y)].rawInt(); }
+  // Instr::e of an AddMod or Mod by operand y: for a constant Int divisor
+  // >= 1, 1 + the index of its Divisor (its remainder by multiplication);
+  // else 0.
+  int32_t divisorFor(int32_t y) {
+    if (!intConstant(y) || intOf(y) < 1) return 0;
+    bc_.divisors.push_back(Divisor::of(intOf(y)));
+    return static_cast<int32_t>(bc_.divisors.size());
+  }
   // The jump taken on two Ints for a comparison whose truth must equal
   // `sense`: the comparison's own relation, or the opposite one (for Ints
   // "not below" is "at least"; other values keep the node's operator and
@@ -480,7 +488,8 @@ class Builder {
           // (x + y) % constant in one instruction: the sum's own operator
           // check would come right after this one, with nothing run between.
           auto [x, y] = operands(n->a->a, n->a->b);
-          emit(VmOp::AddMod, d, x, y, constant(n->b->value), n);
+          const int32_t z = constant(n->b->value);
+          bc_.code[static_cast<size_t>(emit(VmOp::AddMod, d, x, y, z, n))].e = divisorFor(z);
           place(skip);
           break;
         }
@@ -490,7 +499,9 @@ class Builder {
           op = op == VmOp::Add ? VmOp::AddK : VmOp::SubK;
           y = intOf(y);  // the constant itself, read with the instruction
         }
-        bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))].guarded = fuse;
+        Instr& made = bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))];
+        made.guarded = fuse;
+        if (op == VmOp::Mod) made.e = divisorFor(y);
         place(skip);
         break;
       }

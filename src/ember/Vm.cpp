@@ -656,6 +656,11 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(Mod) {
     VM_FUSED_GUARD;
+    // An Int by a constant Int divisor: its remainder by multiplication.
+    if (ip->e > 0 && ip->b >= 0 && R[ip->b].isInt()) {
+      putIntegral(R[ip->a], bc->divisors[static_cast<size_t>(ip->e - 1)].remainder(R[ip->b].rawInt()));
+      VM_NEXT;
+    }
     modInto(R[ip->a], V(ip->b), V(ip->c));
     VM_NEXT;
   }
@@ -666,6 +671,25 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     // rule and then taken "%" gives. Anything else is the two steps.
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
+    // A constant Int divisor: the remainder of the exact sum by
+    // multiplication, no division on the way of a loop's running total.
+    if (ip->e > 0) {
+      const Divisor& dv = bc->divisors[static_cast<size_t>(ip->e - 1)];
+      if (x.isInt() && y.isInt()) {
+        putIntegral(R[ip->a], dv.remainder(static_cast<int64_t>(x.rawInt()) + y.rawInt()));
+        VM_NEXT;
+      }
+      if (x.isFloat() && y.isInt()) {
+        const double u = x.rawFloat();
+        if (u > -kExactSumRange && u < kExactSumRange) {
+          const auto ui = static_cast<int64_t>(u);
+          if (static_cast<double>(ui) == u) [[likely]] {
+            putIntegral(R[ip->a], dv.remainder(ui + y.rawInt()));
+            VM_NEXT;
+          }
+        }
+      }
+    }
     const Dynamic& z = K[~ip->d];
     if (z.isInt() && z.rawInt() > 0) {
       if (x.isInt() && y.isInt()) {

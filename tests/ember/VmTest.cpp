@@ -353,6 +353,23 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
   });
 }
 
+// A remainder by a constant Int divisor is taken by multiplication for
+// dividends inside 32 bits either side of zero: at those edges, past them,
+// and for the divisors 1 and 2^31 - 1 it is the floating remainder.
+TEST(EmberVm, RemaindersByConstantDivisors) {
+  expectAll({
+      {"var p = 4294967295.0; var q = 4294967296.0; var n = -4294967295.0; var h = 2147483647; var l = 0 - h - 1; "
+       "[(p + 0) % 7, (q + 0) % 7, (n + 0) % 7, (n + -1) % 7, (h + h) % 2147483647, (h + 1) % 1, (h + 0) % 1000, "
+       "(l + l) % 1000, (p + 1) % 10, (q + -1) % 3].join(',')",
+       "String:3,4,-3,-4,0,0,647,-296,6,0"},
+      {"var h = 2147483647; var l = 0 - h - 1; var m = 0 - 1; var k = 0 - 255; "
+       "[l % 2147483647, h % 1000, m % 1, k % 256, l % 7, h % 2147483647, 12345 % 1].join(',')",
+       "String:-1,647,0,-255,-2,0,0"},
+      {"var h = 2147483647; (h + 0) % 1000", "Float:647"},
+      {"var s = 0; for (i in 0...300) s = (s + i * 250) % 100003; s", "Float:12164"},
+  });
+}
+
 // A register against an Int constant ("n - 1", "i < 10") tests only the
 // register's kind in place: every other kind on the left, and Ints at the
 // edges of their range, keep the general rules.
