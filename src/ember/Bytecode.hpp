@@ -166,6 +166,8 @@ struct Bytecode {
   // captured cell c.
   static constexpr int32_t kCellValue = INT32_MIN + 1;
   static constexpr int32_t kCellValueCapturedRight = INT32_MIN + 2;
+  // CallName's d for a callee outside every slot and cell of the frame.
+  static constexpr int32_t kTopName = -2;
   std::vector<Instr> code;
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first

@@ -663,10 +663,14 @@ class Builder {
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, callee->local, n);
         } else if (callee->op == NodeOp::Name && !hasStop(callee)) {
           // d: the captured cell the name is read from (as Captured reads
-          // it), or -1 for a name read as GetName reads it; n: the name
+          // it), -2 for a name outside every frame slot and cell (the
+          // starting locals, then the variables, whose entry is read in
+          // place), or -1 for a name read as GetName reads it; n: the name
           // itself, a load nearer than the call's node.
-          const bool captured = callee->name.slot < 0 && callee->name.cap >= 0;
-          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count, captured ? callee->name.cap : -1, callee);
+          const bool outside = callee->name.slot < 0;
+          const bool captured = outside && callee->name.cap >= 0;
+          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count,
+               captured ? callee->name.cap : outside ? Bytecode::kTopName : -1, callee);
         } else {
           value(callee, base + count);
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, base + count, n);
