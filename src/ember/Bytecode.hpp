@@ -148,6 +148,11 @@ struct Instr {
   // padding): the cases that pick their rule by it read it without a load
   // through n.
   Op code{};
+  // A Call or CallName whose next instruction is the StopTest of its
+  // result register ("x = f()" as a statement): a compiled callee's value
+  // is never a stop value (its Return resolves them), so its return goes
+  // on at that test's way onward (its d) without running it.
+  bool resultTested = false;
   int32_t a = 0, b = 0, c = 0, d = 0;
   // A guarded Call (one that carries the check of the assignment it is the
   // value of): where the table is not the built-in one, the run goes on at
@@ -157,7 +162,7 @@ struct Instr {
   int32_t e = 0;
   const Node* n = nullptr;
 };
-static_assert(sizeof(Instr) == 32, "the operator code lives in the padding");
+static_assert(sizeof(Instr) == 32, "the operator code and the call's flag live in the padding");
 
 struct Bytecode {
   static constexpr int32_t kNone = INT32_MIN;

@@ -922,6 +922,12 @@ class Builder {
   // `after`: where anything else goes on (null: right after the test's own code).
   void stopTest(int32_t r, Label* after = nullptr) {
     const int32_t at = emit(VmOp::StopTest, r, -1, -1);
+    if (at > 0) {
+      // The call just before it whose result this tests: a compiled
+      // callee's return skips the test.
+      Instr& call = bc_.code[static_cast<size_t>(at - 1)];
+      if ((call.op == VmOp::Call || call.op == VmOp::CallName) && call.a == r) call.resultTested = true;
+    }
     auto onward = [&] {
       if (after)
         use(*after, at, 3);

@@ -1400,6 +1400,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
         VM_ENTER(p.f, p.bc);
         moveInto(R[back->a], rv);
         ip = back + 1;
+        if (back->resultTested) ip = VM_AT(ip->d);  // a compiled frame's value is no stop value
         VM_DISPATCH;
       }
       in->inTry = entryTry;
@@ -1411,6 +1412,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       --own;
       VM_ENTER(p.f, p.bc);
       ip = back + 1;
+      if (back->resultTested) ip = VM_AT(ip->d);  // the caller's StopTest of it, passed
       VM_DISPATCH;
     }
     } catch (const rt::LimitExceeded&) {

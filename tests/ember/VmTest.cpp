@@ -148,6 +148,26 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
   });
 }
 
+// "x = f()" as a statement tests the value for a stop value; a compiled
+// callee resolves its own (a held break or continue fails where it ends, a
+// return's value is handed over), so its return goes on past the test, and
+// the loop around keeps its passes.
+TEST(EmberVm, CallResultsAsStatementsInLoops) {
+  expectAll({
+      {"function f() { var c = continue; return c; } var y = 0; var n = 0; "
+       "for (i in 0...3) { n++; try { y = f(); } catch (e: Dynamic) { y = e; } } var r = [n, y]; r.join(',')",
+       "String:3,Invalid continue"},
+      {"function f(x) return x; var y = 0; var s = 0; for (i in 0...4) { s += 1; y = f(i); s += 10; } var r = [s, y]; r.join(',')",
+       "String:44,3"},
+      {"function f() return return 7; var y = 0; var n = 0; while (n < 3) { n++; y = f(); } var r = [n, y]; r.join(',')",
+       "String:3,7"},
+      {"function g(n) { var r = 0; if (n > 0) { r = g(n - 1); } return r + 1; } g(5)", "Int:6"},
+      {"var x = break; var h = function() return 1; var y = 0; var n = 0; "
+       "while (n < 5) { n++; y = h(); y = x; } var r = [n, y == break]; r.join(',')",
+       "String:1,true"},
+  });
+}
+
 // The stop values are one each for the whole process: a script holding one
 // cannot write a field on it, so no run sees another's (each case runs three
 // times, on fresh interpreters).
