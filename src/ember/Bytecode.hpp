@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ember/Divisor.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace ember {
@@ -118,15 +119,21 @@ struct Instr {
   // padding): the cases that pick their rule by it read it without a load
   // through n.
   Op code{};
+  // A Call or CallName whose next instruction is the StopTest of its
+  // result register ("x = f()" as a statement): a compiled callee's value
+  // is never a stop value (its Return resolves them), so its return goes
+  // on at that test's way onward (its d) without running it.
+  bool resultTested = false;
   int32_t a = 0, b = 0, c = 0, d = 0;
   // A guarded Call (one that carries the check of the assignment it is the
   // value of): where the table is not the built-in one, the run goes on at
   // instruction e instead, that assignment's Guard, out of the line (in the
-  // padding before n).
+  // padding before n). An AddMod or Mod whose divisor is a constant Int in
+  // [1, 2^31): 1 + its index in Bytecode::divisors (0: none).
   int32_t e = 0;
   const Node* n = nullptr;
 };
-static_assert(sizeof(Instr) == 32, "the operator code lives in the padding");
+static_assert(sizeof(Instr) == 32, "the operator code and the call's flag live in the padding");
 
 struct Bytecode {
   static constexpr int32_t kNone = INT32_MIN;
@@ -135,9 +142,12 @@ struct Bytecode {
   // captured cell c.
   static constexpr int32_t kCellValue = INT32_MIN + 1;
   static constexpr int32_t kCellValueCapturedRight = INT32_MIN + 2;
+  // CallName's d for a callee outside every slot and cell of the frame.
+  static constexpr int32_t kTopName = -2;
   std::vector<Instr> code;
   std::vector<rt::Dynamic> consts;
   std::vector<Handler> handlers;  // innermost first
+  std::vector<Divisor> divisors;  // Instr::e of AddMod and Mod
   int32_t nregs = 0;  // slots and temporaries
   // The argument count when argument i goes into slot i, which holds no
   // cell (a call moves the arguments straight in); else -1.

@@ -402,6 +402,14 @@ class Builder {
   // Whether operand y is an Int constant.
   bool intConstant(int32_t y) const { return y < 0 && bc_.consts[static_cast<size_t>(~y)].isInt(); }
   int32_t intOf(int32_t y) const { return bc_.consts[static_cast<size_t>(~y)].rawInt(); }
+  // Instr::e of an AddMod or Mod by operand y: for a constant Int divisor
+  // >= 1, 1 + the index of its Divisor (its remainder by multiplication);
+  // else 0.
+  int32_t divisorFor(int32_t y) {
+    if (!intConstant(y) || intOf(y) < 1) return 0;
+    bc_.divisors.push_back(Divisor::of(intOf(y)));
+    return static_cast<int32_t>(bc_.divisors.size());
+  }
   // The jump taken on two Ints for a comparison whose truth must equal
   // `sense`: the comparison's own relation, or the opposite one (for Ints
   // "not below" is "at least"; other values keep the node's operator and
@@ -480,7 +488,8 @@ class Builder {
           // (x + y) % constant in one instruction: the sum's own operator
           // check would come right after this one, with nothing run between.
           auto [x, y] = operands(n->a->a, n->a->b);
-          emit(VmOp::AddMod, d, x, y, constant(n->b->value), n);
+          const int32_t z = constant(n->b->value);
+          bc_.code[static_cast<size_t>(emit(VmOp::AddMod, d, x, y, z, n))].e = divisorFor(z);
           place(skip);
           break;
         }
@@ -490,7 +499,9 @@ class Builder {
           op = op == VmOp::Add ? VmOp::AddK : VmOp::SubK;
           y = intOf(y);  // the constant itself, read with the instruction
         }
-        bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))].guarded = fuse;
+        Instr& made = bc_.code[static_cast<size_t>(emit(op, d, x, y, 0, n))];
+        made.guarded = fuse;
+        if (op == VmOp::Mod) made.e = divisorFor(y);
         place(skip);
         break;
       }
@@ -652,10 +663,14 @@ class Builder {
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, callee->local, n);
         } else if (callee->op == NodeOp::Name && !hasStop(callee)) {
           // d: the captured cell the name is read from (as Captured reads
-          // it), or -1 for a name read as GetName reads it; n: the name
+          // it), -2 for a name outside every frame slot and cell (the
+          // starting locals, then the variables, whose entry is read in
+          // place), or -1 for a name read as GetName reads it; n: the name
           // itself, a load nearer than the call's node.
-          const bool captured = callee->name.slot < 0 && callee->name.cap >= 0;
-          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count, captured ? callee->name.cap : -1, callee);
+          const bool outside = callee->name.slot < 0;
+          const bool captured = outside && callee->name.cap >= 0;
+          emit(VmOp::CallName, dst >= 0 ? dst : base, base, count,
+               captured ? callee->name.cap : outside ? Bytecode::kTopName : -1, callee);
         } else {
           value(callee, base + count);
           emit(VmOp::Call, dst >= 0 ? dst : base, base, count, base + count, n);
@@ -907,6 +922,12 @@ class Builder {
   // `after`: where anything else goes on (null: right after the test's own code).
   void stopTest(int32_t r, Label* after = nullptr) {
     const int32_t at = emit(VmOp::StopTest, r, -1, -1);
+    if (at > 0) {
+      // The call just before it whose result this tests: a compiled
+      // callee's return skips the test.
+      Instr& call = bc_.code[static_cast<size_t>(at - 1)];
+      if ((call.op == VmOp::Call || call.op == VmOp::CallName) && call.a == r) call.resultTested = true;
+    }
     auto onward = [&] {
       if (after)
         use(*after, at, 3);

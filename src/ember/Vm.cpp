@@ -251,6 +251,16 @@ template <class T>
   return Exec::name(n, f);
 }
 
+// Node n run on the tree in the running frame (an instruction without a
+// form of its own, or one whose check found a replaced operator table):
+// its value into register `to`, or dropped when `to` < 0.
+[[gnu::always_inline]] inline void runOnTree(const Node* n, Frame& f, Dynamic* R, int32_t to) {
+  if (to >= 0)
+    R[to] = n->run(n, f);
+  else
+    n->run(n, f);
+}
+
 // The function's last instruction, its final Return, which no handler range
 // covers: a failure raised "where the function ends" is raised there.
 inline const Instr* atEnd(const Bytecode* bc) noexcept { return bc->code.data() + (bc->code.size() - 1); }
@@ -531,11 +541,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     VM_NEXT;
   }
   VM_CASE(Eval) {
-    const Node* n = ip->n;
-    if (ip->a >= 0)
-      R[ip->a] = n->run(n, *f);
-    else
-      n->run(n, *f);
+    runOnTree(ip->n, *f, R, ip->a);
     VM_NEXT;
   }
   VM_CASE(Captured) {
@@ -583,13 +589,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(Guard) {
     if (!in->builtinOpsFast()) [[unlikely]] {
-      const Node* n = ip->n;
-      if (ip->c) {
-        if (ip->a >= 0)
-          R[ip->a] = n->run(n, *f);
-        else
-          n->run(n, *f);
-      }
+      if (ip->c) runOnTree(ip->n, *f, R, ip->a);
       ip = VM_AT(ip->b);
       VM_DISPATCH;
     }
@@ -656,6 +656,11 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
   }
   VM_CASE(Mod) {
     VM_FUSED_GUARD;
+    // An Int by a constant Int divisor: its remainder by multiplication.
+    if (ip->e > 0 && ip->b >= 0 && R[ip->b].isInt()) {
+      putIntegral(R[ip->a], bc->divisors[static_cast<size_t>(ip->e - 1)].remainder(R[ip->b].rawInt()));
+      VM_NEXT;
+    }
     modInto(R[ip->a], V(ip->b), V(ip->c));
     VM_NEXT;
   }
@@ -666,6 +671,25 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     // rule and then taken "%" gives. Anything else is the two steps.
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
+    // A constant Int divisor: the remainder of the exact sum by
+    // multiplication, no division on the way of a loop's running total.
+    if (ip->e > 0) {
+      const Divisor& dv = bc->divisors[static_cast<size_t>(ip->e - 1)];
+      if (x.isInt() && y.isInt()) {
+        putIntegral(R[ip->a], dv.remainder(static_cast<int64_t>(x.rawInt()) + y.rawInt()));
+        VM_NEXT;
+      }
+      if (x.isFloat() && y.isInt()) {
+        const double u = x.rawFloat();
+        if (u > -kExactSumRange && u < kExactSumRange) {
+          const auto ui = static_cast<int64_t>(u);
+          if (static_cast<double>(ui) == u) [[likely]] {
+            putIntegral(R[ip->a], dv.remainder(ui + y.rawInt()));
+            VM_NEXT;
+          }
+        }
+      }
+    }
     const Dynamic& z = K[~ip->d];
     if (z.isInt() && z.rawInt() > 0) {
       if (x.isInt() && y.isInt()) {
@@ -926,11 +950,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       p = &c->r;
     } else {
       // No cell (a name of the variables): as the tree counts it.
-      const Node* n = ip->n;
-      if (ip->a >= 0)
-        R[ip->a] = n->run(n, *f);
-      else
-        n->run(n, *f);
+      runOnTree(ip->n, *f, R, ip->a);
       VM_NEXT;
     }
     if (p->isFloat()) {
@@ -1009,11 +1029,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       VM_NEXT;
     }
     // No cell (a name of the variables): the whole node runs on the tree.
-    const Node* n = ip->n;
-    if (ip->c >= 0)
-      R[ip->c] = n->run(n, *f);
-    else
-      n->run(n, *f);
+    runOnTree(ip->n, *f, R, ip->c);
     ip = VM_AT(ip->d);
     VM_DISPATCH;
   }
@@ -1027,11 +1043,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     if (ip->b == Bytecode::kCellValueCapturedRight) right = f->caps[ip->c].get();
     if (!cell || (!right && ip->b == Bytecode::kCellValueCapturedRight) ||
         (ip->guarded && !in->builtinOpsFast())) [[unlikely]] {
-      const Node* n = ip->n;
-      if (ip->a >= 0)
-        R[ip->a] = n->run(n, *f);
-      else
-        n->run(n, *f);
+      runOnTree(ip->n, *f, R, ip->a);
       VM_NEXT;
     }
     Dynamic& s = cell->r;
@@ -1070,11 +1082,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     // field read, the right side read after it, the rule of the compound
     // operator, the field written, a text result charged.
     if (ip->guarded && !in->builtinOpsFast()) [[unlikely]] {
-      const Node* n = ip->n;
-      if (ip->a >= 0)
-        R[ip->a] = n->run(n, *f);
-      else
-        n->run(n, *f);
+      runOnTree(ip->n, *f, R, ip->a);
       VM_NEXT;
     }
     {
@@ -1093,7 +1101,12 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     {
       const Node* name = ip->n;
       const Dynamic* at;
-      if (ip->d < 0)
+      // A top-level name in a frame without starting locals is read from
+      // the variables' entry where it was found last (as Exec::name reads
+      // it, without the call).
+      if (ip->d == Bytecode::kTopName && !f->base) [[likely]]
+        at = &variable(name, in, *f);
+      else if (ip->d < 0)
         at = &Exec::name(name, *f);
       else if (Cell* c = f->caps[ip->d].get())
         at = &c->r;
@@ -1387,6 +1400,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
         VM_ENTER(p.f, p.bc);
         moveInto(R[back->a], rv);
         ip = back + 1;
+        if (back->resultTested) ip = VM_AT(ip->d);  // a compiled frame's value is no stop value
         VM_DISPATCH;
       }
       in->inTry = entryTry;
@@ -1398,6 +1412,7 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
       --own;
       VM_ENTER(p.f, p.bc);
       ip = back + 1;
+      if (back->resultTested) ip = VM_AT(ip->d);  // the caller's StopTest of it, passed
       VM_DISPATCH;
     }
     } catch (const rt::LimitExceeded&) {

@@ -148,6 +148,26 @@ TEST(EmberVm, StopValuesWhereAValueIsWanted) {
   });
 }
 
+// "x = f()" as a statement tests the value for a stop value; a compiled
+// callee resolves its own (a held break or continue fails where it ends, a
+// return's value is handed over), so its return goes on past the test, and
+// the loop around keeps its passes.
+TEST(EmberVm, CallResultsAsStatementsInLoops) {
+  expectAll({
+      {"function f() { var c = continue; return c; } var y = 0; var n = 0; "
+       "for (i in 0...3) { n++; try { y = f(); } catch (e: Dynamic) { y = e; } } var r = [n, y]; r.join(',')",
+       "String:3,Invalid continue"},
+      {"function f(x) return x; var y = 0; var s = 0; for (i in 0...4) { s += 1; y = f(i); s += 10; } var r = [s, y]; r.join(',')",
+       "String:44,3"},
+      {"function f() return return 7; var y = 0; var n = 0; while (n < 3) { n++; y = f(); } var r = [n, y]; r.join(',')",
+       "String:3,7"},
+      {"function g(n) { var r = 0; if (n > 0) { r = g(n - 1); } return r + 1; } g(5)", "Int:6"},
+      {"var x = break; var h = function() return 1; var y = 0; var n = 0; "
+       "while (n < 5) { n++; y = h(); y = x; } var r = [n, y == break]; r.join(',')",
+       "String:1,true"},
+  });
+}
+
 // The stop values are one each for the whole process: a script holding one
 // cannot write a field on it, so no run sees another's (each case runs three
 // times, on fresh interpreters).
@@ -350,6 +370,23 @@ TEST(EmberVm, FastPathsKeepTheirEdges) {
        "var h = 2147483647.0; var m = -3000000000.0; "
        "[(n * 1.0 + 7) % 1000, (w + 1) % 7, (big + 1) % 1000, (huge + 3) % 1000, (h + 1) % 10, (m + 1) % 7].join(',')",
        "String:-993,3,496,996,8,-3"},
+  });
+}
+
+// A remainder by a constant Int divisor is taken by multiplication for
+// dividends inside 32 bits either side of zero: at those edges, past them,
+// and for the divisors 1 and 2^31 - 1 it is the floating remainder.
+TEST(EmberVm, RemaindersByConstantDivisors) {
+  expectAll({
+      {"var p = 4294967295.0; var q = 4294967296.0; var n = -4294967295.0; var h = 2147483647; var l = 0 - h - 1; "
+       "[(p + 0) % 7, (q + 0) % 7, (n + 0) % 7, (n + -1) % 7, (h + h) % 2147483647, (h + 1) % 1, (h + 0) % 1000, "
+       "(l + l) % 1000, (p + 1) % 10, (q + -1) % 3].join(',')",
+       "String:3,4,-3,-4,0,0,647,-296,6,0"},
+      {"var h = 2147483647; var l = 0 - h - 1; var m = 0 - 1; var k = 0 - 255; "
+       "[l % 2147483647, h % 1000, m % 1, k % 256, l % 7, h % 2147483647, 12345 % 1].join(',')",
+       "String:-1,647,0,-255,-2,0,0"},
+      {"var h = 2147483647; (h + 0) % 1000", "Float:647"},
+      {"var s = 0; for (i in 0...300) s = (s + i * 250) % 100003; s", "Float:12164"},
   });
 }
 
