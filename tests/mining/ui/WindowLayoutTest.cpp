@@ -642,6 +642,12 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     shown(check, "eat prompt",
           rt::create<mining::ui::EatPrompt>(rt::Ref<rt::Object>(container()), player, rt::Dynamic(row("pumpkin")), 3,
                                             rt::fn([](int32_t) {})));
+    // The save lists with the game saved in its slot: a used slot shows the
+    // save's name, time and picture beside the empty ones.
+    if (l == 0) {
+      mining::Main::slot = mining::ui::BaseSaveList::slotName(0);
+      EXPECT_TRUE(mining::Main::saveGame()) << "the game was not saved";
+    }
     shown(check, "export", rt::make<mining::ui::ExportList>(rt::Ref<rt::Object>(container())));
     // The list that receives an imported save, as the options menu opens it
     // once the file is read.
