@@ -340,10 +340,23 @@ void DeveloperConsole::resize(const rt::Dynamic& event) {
   if (!event.isNull()) c->resetHeight();
 }
 
+double DeveloperConsole::heightBelowTheLog() {
+  double below = getHeight() - list->viewportHeight;
+  for (int32_t i = 0; bottom && i < bottom->get_numChildren(); ++i)
+    if (auto button = rt::as<controls::Button>(bottom->getChildAt(i)))
+      below = std::max(below, getHeight() + 2 + button->get_height() - list->viewportHeight);
+  return below;
+}
+
 void DeveloperConsole::setHeight(int32_t h) {
   const double sy = get_scaleY();
   const double stageH = platform::Lib::stage()->get_stageHeight();
-  const int32_t maxH = static_cast<int32_t>(std::floor(stageH - 30 * sy + 0.5));
+  // The tallest log leaves 30 console pixels of the stage below it, or more
+  // when the margins, the input line and the "Copy Log" button under the
+  // panel need more (with a 12-pixel line and button they take 31), so that
+  // the button stays on the screen in the smallest window.
+  const double reserve = std::max(30.0, heightBelowTheLog());
+  const int32_t maxH = static_cast<int32_t>(std::floor(stageH - reserve * sy + 0.5));
   const int32_t minH = static_cast<int32_t>(std::floor(50 * sy + 0.5));
   const int32_t t = h <= std::min(maxH, minH) ? minH : std::min(h, maxH);
   if (t == _height) return;

@@ -13,6 +13,12 @@
 // line height rounded up; 10 for a font without one, so sizes never divide
 // by 0), and a stage "resize" listener. end() undoes all of it (tests).
 //
+// Height: the log's visible height follows the stage (10, 20 or 30 lines,
+// the last at scale 2), clamped between 50 console pixels and the stage less
+// what the console draws below the log (its margins, the input line and the
+// "Copy Log" button hanging under the panel), at least 30: in the smallest
+// window the button still stands on the screen.
+//
 // Log: items go to the window when it exists, else wait in `items`, which the
 // window takes over when it is made. The log is a ring of at most MAX_ITEMS
 // items: once it passes that, the oldest DROP_BATCH rows leave the list at
@@ -161,6 +167,9 @@ class DeveloperConsole : public controls::scroll::ScrollWindow {
   void setText(const rt::String& s);
   // The list area's height (the scroll window's getHeight).
   double listHeight();
+  // What the console draws below its log's visible rows, in console pixels:
+  // the list's margins, the input line and the "Copy Log" button under it.
+  double heightBelowTheLog();
 };
 
 namespace _DeveloperConsole {

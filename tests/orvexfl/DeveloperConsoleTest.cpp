@@ -27,6 +27,7 @@
 #include "platform/System.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/geom/ColorTransform.hpp"
+#include "platform/geom/Point.hpp"
 #include "runtime/CycleCollector.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/MainThread.hpp"
@@ -613,6 +614,43 @@ TEST_F(DeveloperConsoleTest, CopyLogButtonAndPopup) {
   auto popup = rt::as<ui::Popup>(root->getChildAt(root->get_numChildren() - 1));
   ASSERT_TRUE(popup);  // "Log Copied to Clipboard", on top of everything
   EXPECT_EQ(popup->get_x(), 5);
+}
+
+// The tallest log leaves room below it for what the console draws there:
+// with a 12-pixel line and a 12-pixel "Copy Log" button the margins, the
+// input line, the gap and the button take 31 pixels, one more than the 30
+// a log leaves at least, and the button stays on the screen, at scale 1 and 2.
+TEST_F(DeveloperConsoleTest, TheTallestLogLeavesTheCopyLogButtonOnTheScreen) {
+  class Looks : public rt::Object, public ButtonFactory {
+   public:
+    double defaultHeight() override { return 12; }
+    rt::Ref<rt::Object> createBG(double w, double) override { return rt::make<SolidDrawable>(0xFFFFFF, w, 12); }
+    rt::Ref<rt::Object> createHover(double w, double) override { return rt::make<SolidDrawable>(0xCCCCCC, w, 12); }
+  };
+  start();
+  rt::Ref<orvex::text::Font> font = asciiFont();
+  font->lineHeight = 12;
+  DeveloperConsole::begin(font, nullptr);
+  orvex::text::FontManager::defaultFont->set(rt::Dynamic(font));
+  Application::button_factory = rt::make<Looks>();
+  for (const int32_t stageH : {144, 500}) {
+    platform::Lib::stage()->__resize(800, stageH);
+    rt::Ref<DeveloperConsole> c = open();
+    ASSERT_EQ(c->bottom->get_numChildren(), 3);
+    auto button = rt::as<controls::Button>(c->bottom->getChildAt(2));
+    ASSERT_TRUE(button);
+    for (const char* size : {"size tiny", "size small"}) {
+      enter(c, size);
+      enter(c, "height 100000");
+      const double scale = c->get_scaleY();
+      const double below = c->getHeight() + 2 + button->get_height() - c->list->viewportHeight;
+      EXPECT_EQ(below, 31) << stageH << " " << size;
+      EXPECT_EQ(c->_height, static_cast<int32_t>(stageH - 31 * scale)) << stageH << " " << size;
+      auto edge = button->localToGlobal(rt::make<platform::geom::Point>(0, button->get_height()));
+      EXPECT_LE(edge->y, stageH) << stageH << " " << size << ": the button's lower edge";
+    }
+    DeveloperConsole::hide();
+  }
 }
 
 // The report service address for one test, restored afterwards.

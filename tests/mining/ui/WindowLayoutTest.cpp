@@ -11,10 +11,12 @@
 // statistics, looks, contacts, options, prompt, count, text input, item
 // picker, build and dismantle prompts, crafting, navigation chart, store, storehouse), a
 // line of dialogue, a quest offer, the keeper's call with its notice and
-// its caller box and the wayfinder's menu; the star chart,
-// the mine cart's equipment and cargo, the controls' gamepad page, the
+// its caller box and the wayfinder's menu; every window the core data
+// describes in XML and the wayfinder's notice as its menu opens it; the star
+// chart, the inventory the HUD opens (with its weight) and a drone's, the
+// mine cart's equipment and cargo, the controls' gamepad page, the
 // achievements, the gameplay and interface options, the buy,
-// sell and eat prompts, the export and continue lists, the mods window, the
+// sell and eat prompts, the export, import and continue lists, the mods window, the
 // level-up popup, the credits, the game-over screen and the chat window; a
 // choice, a text input, the pop-ups of items picked up, the new-item banner, the multiplayer dialog with its
 // check box, the title screen, the new game's slot list, and the HUD), and
@@ -27,11 +29,14 @@
 // window, the text or object and the overflow in pixels of the game's
 // screen (one is 5 pixels of a 1280 x 720 window). The core data's start
 // warns of no item defined twice, the items a new player meets first have
-// a picture, and so has every item and alias the core data defines.
+// a picture, and so has every item and alias the core data defines. The
+// developer console, on the application's root, is measured in the stage's
+// pixels at 1280 x 720 and 256 x 144.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +46,10 @@
 #include <utility>
 #include <vector>
 
+#include "controls/Button.hpp"
 #include "controls/Controller.hpp"
+#include "controls/ListGrid.hpp"
+#include "controls/ScrollList.hpp"
 #include "controls/Spinner.hpp"
 #include "controls/StaticButton.hpp"
 #include "mining/Main.hpp"
@@ -84,6 +92,7 @@
 #include "mining/ui/GUI.hpp"
 #include "mining/ui/Hotkey.hpp"
 #include "mining/ui/InventoryWindow.hpp"
+#include "mining/ui/ImportList.hpp"
 #include "mining/ui/ItemFound.hpp"
 #include "mining/ui/ItemPopup.hpp"
 #include "mining/ui/LevelUpPopup.hpp"
@@ -114,21 +123,27 @@
 #include "orvexfl/Application.hpp"
 #include "orvexfl/AutoTileBitmap.hpp"
 #include "orvexfl/ContainerSprite.hpp"
+#include "orvexfl/DeveloperConsole.hpp"
 #include "orvexfl/ENode.hpp"
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/OrvexFL.hpp"
 #include "orvexfl/TextSprite.hpp"
 #include "orvexfl/TileLayer.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/controls/AbstractKey.hpp"
 #include "orvexfl/controls/KeyboardKey.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "platform/Lib.hpp"
 #include "platform/display/Graphics.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/Tilesheet.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/geom/Rectangle.hpp"
+#include "runtime/Anon.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
+#include "runtime/io/Bytes.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileData.hpp"
 
@@ -357,6 +372,14 @@ bool tileDrawsAPicture(const rt::Ref<tiles::Tile>& tile) {
   return false;
 }
 
+// Whether a finding reads as a line of a list of accepted findings, its
+// "*" standing for any run of characters.
+bool layoutLineReads(const char* pattern, const char* line) {
+  if (*pattern == '\0') return *line == '\0';
+  if (*pattern == '*') return layoutLineReads(pattern + 1, line) || (*line != '\0' && layoutLineReads(pattern, line + 1));
+  return *pattern == *line && layoutLineReads(pattern + 1, line + 1);
+}
+
 TEST_F(WindowLayoutTest, EveryItemOfTheCoreDataHasAPicture) {
   // Every definition the core data registers, and every alias by its own
   // text (an alias may name its own tile through its parameters).
@@ -553,6 +576,25 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       opened(check, entry.first, [&] { script(xml); });
     }
     opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
+    // Every window the core data describes in XML, each opened by its id as
+    // an event script's window element opens it; the wayfinder's notice also
+    // as its menu opens it: above the other windows, with its collect button
+    // under it.
+    {
+      ASSERT_TRUE(orvexfl::adv::ModHandler::windows) << "the core data describes no window";
+      std::vector<std::string> ids;
+      for (const rt::String& id : orvexfl::adv::ModHandler::windows->keys()) ids.push_back(id.std());
+      std::sort(ids.begin(), ids.end());
+      EXPECT_GE(ids.size(), 3u) << "the core data describes few windows";
+      for (const std::string& id : ids) {
+        const std::string xml = "<window id='" + id + "'/>";
+        opened(check, "window " + id, [&] { script(xml); });
+      }
+      opened(check, "wayfinder notice", [&] {
+        script("<window id='wayfinder_notice' layer='top'><functionButton>"
+               "<action>player.setFlag('wayfinder_collected', true)</action></functionButton></window>");
+      });
+    }
     // The caller box of the call above, once its notice has blinked its
     // rings (at most 1,200 frames).
     {
@@ -584,6 +626,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       ASSERT_TRUE(cart);
       cart->manageEquipment(player);
     });
+    // The inventory the HUD opens (with the carried weight under its list),
+    // and the one a drone's inventory action opens: the pilot's own, with
+    // its weight.
+    opened(check, "weight inventory", [&] { mining::ui::GUI::showInventory(player); });
+    opened(check, "drone inventory", [&] {
+      auto drone = rt::as<mining::world::vehicle::Vehicle>(
+          mining::world::ObjectInfo::_get(rt::String("scout_drone"))->create(rt::Dynamic(32), rt::Dynamic(48)));
+      ASSERT_TRUE(drone);
+      drone->manageInventory(player);
+    });
     opened(check, "cart cargo", [&] {
       auto cart = rt::as<mining::world::vehicle::Vehicle>(
           mining::world::ObjectInfo::_get(rt::String("mine_cart"))->create(rt::Dynamic(32), rt::Dynamic(48)));
@@ -609,7 +661,18 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
     shown(check, "eat prompt",
           rt::create<mining::ui::EatPrompt>(rt::Ref<rt::Object>(container()), player, rt::Dynamic(row("pumpkin")), 3,
                                             rt::fn([](int32_t) {})));
+    // The save lists with the game saved in its slot: a used slot shows the
+    // save's name, time and picture beside the empty ones.
+    if (l == 0) {
+      mining::Main::slot = mining::ui::BaseSaveList::slotName(0);
+      EXPECT_TRUE(mining::Main::saveGame()) << "the game was not saved";
+    }
     shown(check, "export", rt::make<mining::ui::ExportList>(rt::Ref<rt::Object>(container())));
+    // The list that receives an imported save, as the options menu opens it
+    // once the file is read.
+    shown(check, "import",
+          mining::ui::BaseSaveList::make<mining::ui::ImportList>(
+              rt::Ref<rt::Object>(container()), rt::make<rt::io::Bytes>(), rt::make<rt::Anon>()));
     shown(check, "continue", mining::ui::BaseSaveList::make<mining::ui::ContinueList>(rt::Ref<rt::Object>(container()),
                                                                                      nullptr, nullptr));
     opened(check, "mods", [&] { container()->addDisplay(mining::ui::Mods::create(player, container()), 2); });
@@ -703,25 +766,119 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       "credits: Bitmap past the screen's edge by bottom 16",
       "caller box: Caller over TileLayer by 16 x *",
   };
-  // Whether a finding reads as an overlay's line, its "*" standing for any
-  // run of characters.
-  std::function<bool(const char*, const char*)> reads = [&](const char* pattern, const char* line) -> bool {
-    if (*pattern == '\0') return *line == '\0';
-    if (*pattern == '*') return reads(pattern + 1, line) || (*line != '\0' && reads(pattern, line + 1));
-    return *pattern == *line && reads(pattern + 1, line + 1);
-  };
   // Every other finding fails.
   std::string all;
   int failing = 0;
   for (const std::string& f : findings) {
     const std::string what = f.substr(f.find(' ') + 1);
     const bool overlay = std::any_of(overlays.begin(), overlays.end(),
-                                     [&](const std::string& o) { return reads(o.c_str(), what.c_str()); });
+                                     [&](const std::string& o) { return layoutLineReads(o.c_str(), what.c_str()); });
     all += (overlay ? "  (overlay) " : "  ") + f + "\n";
     failing += overlay ? 0 : 1;
   }
   EXPECT_EQ(failing, 0) << failing << " findings:\n" << all;
   if (failing == 0 && !findings.empty()) std::printf("Layout findings by the windows' own rules:\n%s", all.c_str());
+}
+
+// The developer console hangs on the application's root, in the stage's own
+// pixels, so it is measured there: at 1280 x 720 and at 256 x 144 (the
+// game's screen at one stage pixel per game pixel, the smallest window that
+// shows every pixel of the game), in every language, with the log of the
+// start, the echo of typed lines (a result, an error and a line longer than
+// the screen) and an earlier line called back from the history into the
+// input line. Each text stands on the console's panel, the input line's text
+// inside its field, and the input line, the last log line and the "Copy Log"
+// button on the screen.
+TEST_F(WindowLayoutTest, TheDeveloperConsoleFitsTheScreenInEveryLanguage) {
+  using layoutcheck::Box;
+  using layoutcheck::px;
+  struct Size {
+    int32_t width, height;
+  };
+  const Size sizes[] = {{1280, 720}, {256, 144}};
+  const rt::Ref<platform::display::Stage> stage = platform::Lib::stage();
+  const int32_t oldWidth = stage->get_stageWidth(), oldHeight = stage->get_stageHeight();
+  std::vector<std::string> findings;
+  const std::string longLine = "'" + std::string(120, 'w') + "'";
+  for (int32_t l = 0; l < Lang::languageCount(); ++l) {
+    const rt::String lang = Lang::getLanguage(l);
+    Lang::setLang(lang);
+    for (const Size& size : sizes) {
+      const std::string name = "console at " + std::to_string(size.width) + " x " + std::to_string(size.height);
+      stage->__resize(size.width, size.height);
+      frame(2);
+      orvexfl::DeveloperConsole::toggle();
+      rt::Ref<orvexfl::DeveloperConsole> console = orvexfl::DeveloperConsole::instance;
+      ASSERT_TRUE(console && console->text);
+      frame(orvexfl::DeveloperConsole::SLIDE_FRAMES + 2);
+      ASSERT_EQ(console->get_y(), 0) << name << ": the console did not slide in";
+      for (const std::string& line : {std::string("1 + 2"), std::string("no_such_name.field"), longLine}) {
+        console->text->mutable_->set(rt::Dynamic(rt::String(line)));
+        console->confirm(rt::Dynamic());
+      }
+      console->onUp(true);
+      console->onUp(true);
+      frame(2);
+      EXPECT_EQ(layoutcheck::textOf(*console->text->text), "no_such_name.field") << name;
+      layoutcheck::LayoutCheck check(rt::Ref<DO>(orvexfl::Application::instance), size.width, size.height);
+      check.check(name, console);
+      if (getenv("LAYOUT_DUMP")) {
+        std::printf("== %s\n", name.c_str());
+        dump(console, 0);
+        for (const std::string& f : check.findings) std::printf("  %s\n", f.c_str());
+      }
+      // What the check passes by as the console's own layout: its panel,
+      // its log's view and its input field are as wide as the longest line
+      // may be (its lines never wrap), so they run past the screen's right
+      // edge (the scroll bar is kept at the screen's edge); the input bar
+      // holds the "Copy Log" button, which hangs under the panel's lower
+      // edge, so the bar reaches below the panel.
+      const std::string ownLayout[] = {
+          name + ": Sprite past the screen's edge by right *",
+          name + ": ListGrid in ScrollList past the screen's edge by right *",
+          name + ": MyTextField in Sprite past the screen's edge by right *",
+          name + ": Sprite over Sprite by * x *",
+      };
+      for (const std::string& f : check.findings)
+        if (std::none_of(std::begin(ownLayout), std::end(ownLayout),
+                         [&](const std::string& o) { return layoutLineReads(o.c_str(), f.c_str()); }))
+          findings.push_back(lang.std() + " " + f);
+      // The parts a player must reach stand on the screen whole: the input
+      // line, the newest log line and the "Copy Log" button.
+      auto onScreen = [&](const std::string& what, const Box& b) {
+        if (b.empty()) {
+          findings.push_back(lang.std() + " " + name + ": " + what + " draws nothing");
+          return;
+        }
+        const double over = std::max({-b.left, -b.top, b.bottom - size.height});
+        if (over > 0.05) findings.push_back(lang.std() + " " + name + ": " + what + " lies " + px(over) + " off the screen");
+      };
+      onScreen("the input line", check.drawn(console->text->text));
+      controls::ListGrid& grid = *console->list->list;
+      ASSERT_GT(grid.get_numChildren(), 0);
+      auto last = rt::as<platform::display::DisplayObjectContainer>(grid.getChildAt(grid.get_numChildren() - 1));
+      ASSERT_TRUE(last && last->get_numChildren() > 0);
+      const Box view = check.clipBox(*console->list->list);
+      const Box newest = check.drawn(last->getChildAt(last->get_numChildren() - 1));
+      if (newest.top < view.top - 0.05 || newest.bottom > view.bottom + 0.05)
+        findings.push_back(lang.std() + " " + name + ": the newest log line lies outside the log's view");
+      onScreen("the log's view", view);
+      int32_t buttons = 0;
+      for (int32_t i = 0; i < console->bottom->get_numChildren(); ++i)
+        if (auto b = rt::as<controls::Button>(console->bottom->getChildAt(i))) {
+          ++buttons;
+          onScreen("the \"Copy Log\" button", check.box(b));
+        }
+      EXPECT_EQ(buttons, 1) << name << ": no \"Copy Log\" button";
+      orvexfl::DeveloperConsole::hide();
+      frame(1);
+    }
+  }
+  stage->__resize(oldWidth, oldHeight);
+  frame(1);
+  std::string all;
+  for (const std::string& f : findings) all += "  " + f + "\n";
+  EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all;
 }
 
 // What the wider layout check passes by, each measured where the player sees

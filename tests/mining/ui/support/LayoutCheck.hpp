@@ -26,8 +26,10 @@
 //   field's name whose descenders fall below the field); the clip of any
 //   other scissor sprite (a list's viewport) only hides what lies past it,
 //   and a text is measured by its part within;
-// - a bitmap without pixels where a picture is shown, and a title plate
-//   without its title (a text the language tables lack);
+// - a bitmap without pixels where a picture is shown, a title plate
+//   without its title (a text the language tables lack), and a shown
+//   button that draws nothing (no skin and no label, yet it takes the
+//   focus);
 // - two parts of a window (its direct children) whose boxes cross, unless
 //   one lies wholly inside the other (a part on the window's panel), and,
 //   through `overlap`, any two named objects whose boxes cross.
@@ -342,6 +344,9 @@ class LayoutCheck {
       for (const auto& k : c->__children()) visibleKids = visibleKids || shown(*k);
     if (isText(o.get())) checkText(o);
     if (auto b = rt::as<controls::Button>(o); b && c) checkCell(b);
+    // A shown button that draws nothing (no skin, no label) still takes the
+    // focus: the player moves onto a button that cannot be seen.
+    if (rt::as<controls::Button>(o) && box(o).empty()) add(window_, "a button that draws nothing (" + name(o) + ")");
     if (auto b = rt::as<platform::display::Bitmap>(o)) {
       if (!b->bitmapData || b->bitmapData->get_width() <= 0 || b->bitmapData->get_height() <= 0)
         add(window_, "a picture without pixels (" + name(o) + ")");
