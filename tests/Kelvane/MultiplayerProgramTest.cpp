@@ -213,7 +213,6 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const std::string rejoined = logOf("rejoiner.log");
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
-  if (HasFailure()) ADD_FAILURE() << "rejoiner log:\n" << rejoined;
   const std::string joined = logOf("joiner.log");
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 as Kit"),
             std::string::npos);
@@ -237,7 +236,6 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
     ground += id.isNull() || id.empty() ? "." : std::string(1, id.std()[0]);
   }
   EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the host's grass: " << ground;
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 }  // namespace
@@ -323,7 +321,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 1);
   EXPECT_EQ(kit->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
   EXPECT_EQ(kit->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // What a joined player does from frame `b` on (its appearance confirmed by
@@ -413,7 +410,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kit);
   EXPECT_LT(kit->getItemCount(rt::String("field_arrow")), 12) << "the arrows the joined player shot";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // A chat line from frame t on: the chat window opened with the chat key
@@ -500,7 +496,6 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty() ||
               mining::network::LoginSecret::isDigest(kit->__ban_data))
       << "no ban kept: " << kit->__ban_data.std();
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined << "\nrejoiner log:\n" << rejoined;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <atomic>
 #include <mutex>
@@ -51,14 +52,50 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     pid_t pid = -1;
     int exitCode = -1;  // once it has ended by itself
     std::filesystem::path shot;
+    std::string name;
+    std::filesystem::path log;
+    // Ended by `finish` at its time limit or by the test's end, not by itself.
+    bool killed = false;
   };
 
+  // A failed test shows how every program it started ended and the end of
+  // each one's log (the host's "program.log" is shown by ProgramFolderTest):
+  // a program that never finished, or a wait that never ended, is explained
+  // by what the other programs were doing, not only by the host's side.
   void TearDown() override {
     stopWatching();
     for (Started& p : started_)
-      if (p.pid > 0) testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
+      if (p.pid > 0) {
+        testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
+        p.pid = -1;
+        p.killed = true;
+      }
+    if (HasFailure()) std::cerr << programTails();
     started_.clear();
     ProgramFolderTest::TearDown();
+  }
+
+  // How each started program ended and the last `chars` of each log but
+  // the host's "program.log" (a log shared by several runs shown once).
+  std::string programTails(size_t chars = 6000) const {
+    std::string out;
+    std::vector<std::filesystem::path> shown;
+    for (const Started& p : started_) {
+      out += "---- " + p.name + ": " +
+             (p.pid > 0      ? std::string("still running")
+              : p.killed     ? std::string("killed at its time limit or the test's end")
+              : p.exitCode < 0 ? std::string("ended by a signal")
+                               : "exit code " + std::to_string(p.exitCode)) +
+             ", log " + p.log.filename().string() + "\n";
+    }
+    for (const Started& p : started_) {
+      if (p.log == dir_ / "program.log" || std::find(shown.begin(), shown.end(), p.log) != shown.end()) continue;
+      shown.push_back(p.log);
+      const std::string text = readFile(p.log);
+      out += "---- " + p.log.filename().string() + " (end):\n" + text.substr(text.size() > chars ? text.size() - chars : 0) +
+             "\n";
+    }
+    return out;
   }
 
   // Starts the program headless on a fresh data home `home` driven by
@@ -85,6 +122,8 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     std::ofstream(script) << input;
     Started p;
     p.shot = dir_ / (name + ".png");
+    p.name = name;
+    p.log = log;
     std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--screenshot",
                                      p.shot.string()};
     if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
@@ -98,7 +137,11 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
 
   // Its exit code (-1 when it had to be killed).
   static int finish(Started& p, std::chrono::seconds timeout) {
-    if (p.pid > 0) p.exitCode = testsupport::waitProgram(p.pid, timeout).exitCode;
+    if (p.pid > 0) {
+      const testsupport::ProgramRun run = testsupport::waitProgram(p.pid, timeout);
+      p.exitCode = run.exitCode;
+      p.killed = run.killed;
+    }
     p.pid = -1;
     return p.exitCode;
   }
