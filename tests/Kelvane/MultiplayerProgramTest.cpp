@@ -285,10 +285,10 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  // The clouds over the joined game drift from the frame the host's world
-  // arrived, which comes with the host's answer and so with the load of the
-  // machine: up to 15,000 of their pixels may differ.
-  expectLooksAs(joiner.shot, "multiplayer_built_joiner", 15000);
+  // The clouds over the joined game drift by its own frames, waits and all
+  // (`expectLooksAsUnderClouds`); the torches flicker from the frame the
+  // host's world arrived, which comes with the load of the machine.
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_built_joiner", 5000);
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});
@@ -380,11 +380,11 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   ASSERT_EQ(finish(joiner, std::chrono::minutes(3)), 0) << "joiner log:\n" << tail(logOf("joiner.log"), 6000);
   signal("joiner_gone");
   ASSERT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  // The clouds over the joined game drift from the frame the host's world
-  // arrived (see above), and where the beetle dies depends on where the
-  // host had moved it when each arrow landed: the shell may lie a few pixels
-  // apart from run to run.
-  expectLooksAs(joiner.shot, "multiplayer_hunt_joiner", 15000);
+  // The clouds over the joined game drift by its own frames, waits and all
+  // (`expectLooksAsUnderClouds`), and where the beetle dies depends on where
+  // the host had moved it when each arrow landed: the shell may lie a few
+  // pixels apart from run to run.
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_hunt_joiner", 5000);
   expectLooksAs(host.shot, "multiplayer_hunt_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,7 @@
 #include "Kelvane/ProgramScripts.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "support/GoldenPicture.hpp"
+#include "support/Paths.hpp"
 #include "support/RunProgram.hpp"
 
 namespace multiplayer_programs {
@@ -268,6 +271,48 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     ASSERT_TRUE(picture) << "no picture " << shot;
     testsupport::compareWithGolden(picture, "tests/Kelvane/golden/" + golden + ".png", 8, strayPixels);
   }
+
+  // As `expectLooksAs`, for a joined game's picture under drifting clouds.
+  // The clouds step with the joined game's own frames, and its frames go on
+  // while its input waits for the host, so where they stand depends on how
+  // long the waits held: a pixel of the sky's band (the rows the clouds can
+  // reach, above kCloudRows) where either picture shows a cloud's pale
+  // colour and the two differ is taken from the golden before the
+  // comparison. Everything else (the players, their labels and torches,
+  // what they built, the prompts, the sun) must match within `strayPixels`.
+  static void expectLooksAsUnderClouds(const std::filesystem::path& shot, const std::string& golden,
+                                       int strayPixels) {
+    rt::Ref<platform::display::BitmapData> picture =
+        platform::display::BitmapData::fromFile(rt::String(shot.string()));
+    ASSERT_TRUE(picture) << "no picture " << shot;
+    const std::string path = "tests/Kelvane/golden/" + golden + ".png";
+    rt::Ref<platform::display::BitmapData> want =
+        platform::display::BitmapData::fromFile(rt::String(std::string(CRAGMERE_SOURCE_DIR) + "/" + path));
+    if (std::getenv("CRAGMERE_UPDATE_GOLDEN") || !want || want->get_width() != picture->get_width() ||
+        want->get_height() != picture->get_height()) {
+      testsupport::compareWithGolden(picture, path, 8, strayPixels);  // writes it, or says what is wrong
+      return;
+    }
+    auto pale = [](uint32_t argb) {
+      const int r = int((argb >> 16) & 255), g = int((argb >> 8) & 255), b = int(argb & 255);
+      return r >= 140 && g >= 140 && b >= r && b >= g;
+    };
+    rt::Ref<platform::display::BitmapData> compared = picture->clone();
+    int forgiven = 0;
+    for (int32_t y = 0; y < std::min<int32_t>(kCloudRows, picture->get_height()); ++y)
+      for (int32_t x = 0; x < picture->get_width(); ++x) {
+        const auto a = static_cast<uint32_t>(picture->getPixel32(x, y));
+        const auto b = static_cast<uint32_t>(want->getPixel32(x, y));
+        if (a == b || !(pale(a) || pale(b))) continue;
+        compared->setPixel32(x, y, static_cast<int32_t>(b));
+        ++forgiven;
+      }
+    SCOPED_TRACE(std::to_string(forgiven) + " pixels of the clouds' band taken from the golden");
+    testsupport::compareWithGolden(compared, path, 8, strayPixels);
+  }
+  // The rows a cloud can cover on the 1280 x 720 window: its top at most 40
+  // of the sky's 144 rows down, a cloud 20 high, five window rows to one.
+  static constexpr int32_t kCloudRows = (40 + 20) * 5;
 
   // A deque: a reference to a started program stays good while more start.
   std::deque<Started> started_;
