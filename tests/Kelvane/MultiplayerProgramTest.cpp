@@ -286,9 +286,10 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The clouds over the joined game drift by its own frames, waits and all
-  // (`expectLooksAsUnderClouds`); the torches flicker from the frame the
-  // host's world arrived, which comes with the load of the machine.
-  expectLooksAsUnderClouds(joiner.shot, "multiplayer_built_joiner", 5000);
+  // (`expectLooksAsUnderClouds`); its sun stands by the host's clock and its
+  // torches flicker from the frame the host's world arrived, both of which
+  // come with the load of the machine: up to 15,000 of their pixels may differ.
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_built_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});
@@ -381,10 +382,11 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   signal("joiner_gone");
   ASSERT_EQ(finish(host, std::chrono::minutes(3)), 0);
   // The clouds over the joined game drift by its own frames, waits and all
-  // (`expectLooksAsUnderClouds`), and where the beetle dies depends on where
-  // the host had moved it when each arrow landed: the shell may lie a few
-  // pixels apart from run to run.
-  expectLooksAsUnderClouds(joiner.shot, "multiplayer_hunt_joiner", 5000);
+  // (`expectLooksAsUnderClouds`); its sun stands by the host's clock, and
+  // where the beetle dies depends on where the host had moved it when each
+  // arrow landed: with every core busy the sun stood a few pixels and the
+  // shell some 16 of the world's pixels apart (9,801 pixels off in all).
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_hunt_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_hunt_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});

@@ -280,6 +280,7 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
   // colour and the two differ is taken from the golden before the
   // comparison. Everything else (the players, their labels and torches,
   // what they built, the prompts, the sun) must match within `strayPixels`.
+  // A failure says how many pixels were taken from the golden.
   static void expectLooksAsUnderClouds(const std::filesystem::path& shot, const std::string& golden,
                                        int strayPixels) {
     rt::Ref<platform::display::BitmapData> picture =
