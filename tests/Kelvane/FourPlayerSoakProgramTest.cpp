@@ -552,7 +552,6 @@ TEST_F(FourPlayerSoakProgramTest, FourPlayersAgreeOnTheWorldOverLossyLinksAndThe
     EXPECT_GE(kit->getItemCount(rt::String("grass")), 1) << "the grass Kit dug";
     EXPECT_GT(kit->experience, 0) << "the experience Kit's digging earned reached the host";
   }
-  if (HasFailure()) ADD_FAILURE() << tails(all);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(GiftProgramTest, AGiftByKeysReachesTheHostAndWhatDoesNotFitGoesBack) {
   EXPECT_EQ(kit->getItemCount(rt::String("coal")), 16);
   if (HasFailure())
     ADD_FAILURE() << "host digest (players):\n" << hostList.substr(0, hostList.find("\narea ")) << "\njoiner digest:\n"
-                  << joinList.substr(0, joinList.find("\narea ")) << "\njoiner log:\n" << tail(joined);
+                  << joinList.substr(0, joinList.find("\narea "));
 }
 
 }  // namespace

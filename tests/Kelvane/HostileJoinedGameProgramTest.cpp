@@ -234,7 +234,6 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   EXPECT_GT(kitRecord->health, 0);
   EXPECT_TRUE(mining::network::LoginSecret::isDigest(kitRecord->__ban_data));
   EXPECT_EQ(game.remotePlayers->size(), 2) << "Rook and Kit alone";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << tail(joined, 6000);
 }
 
 }  // namespace

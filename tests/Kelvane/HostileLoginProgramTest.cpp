@@ -81,7 +81,6 @@ TEST_F(HostileLoginProgramTest, SilentConnectionsKeepNoPlayerOutAndEndByTheirDea
   testsupport::SavedGame game = readLastSave();
   ASSERT_TRUE(game.player);
   EXPECT_TRUE(game.remotePlayers->exists(rt::String("Kit"))) << "the host's game keeps the player who joined";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // A host that accepts the connection and never sends its mod list: the

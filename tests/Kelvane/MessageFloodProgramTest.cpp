@@ -85,7 +85,6 @@ TEST_F(MessageFloodProgramTest, AFloodOfMalformedEventsEndsItsSenderAndLeavesThe
   auto kitRecord = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kitRecord);
   EXPECT_GE(kitRecord->getItemCount(rt::String("grass")), 1) << "what Kit dug after the flood reached the host";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << tail(joined, 6000);
 }
 
 }  // namespace

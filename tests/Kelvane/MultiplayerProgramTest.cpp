@@ -213,7 +213,6 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
   const std::string rejoined = logOf("rejoiner.log");
   EXPECT_EQ(rejoined.find("Connection failed"), std::string::npos) << rejoined;
   EXPECT_EQ(rejoined.find("Disconnect: "), std::string::npos) << "the returning player was let in: " << rejoined;
-  if (HasFailure()) ADD_FAILURE() << "rejoiner log:\n" << rejoined;
   const std::string joined = logOf("joiner.log");
   EXPECT_NE(joined.find("Multiplayer: joining 127.0.0.1 as Kit"),
             std::string::npos);
@@ -237,7 +236,6 @@ TEST_F(MultiplayerProgramTest, ASecondProgramJoinsTheHostAtItsAddress) {
     ground += id.isNull() || id.empty() ? "." : std::string(1, id.std()[0]);
   }
   EXPECT_NE(ground.find('.'), std::string::npos) << "a hole in the host's grass: " << ground;
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 }  // namespace
@@ -287,10 +285,11 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   EXPECT_EQ(finish(joiner, std::chrono::minutes(3)), 0);
   signal("joiner_gone");
   EXPECT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  // The clouds over the joined game drift from the frame the host's world
-  // arrived, which comes with the host's answer and so with the load of the
-  // machine: up to 15,000 of their pixels may differ.
-  expectLooksAs(joiner.shot, "multiplayer_built_joiner", 15000);
+  // The clouds over the joined game drift by its own frames, waits and all
+  // (`expectLooksAsUnderClouds`); its sun stands by the host's clock and its
+  // torches flicker from the frame the host's world arrived, both of which
+  // come with the load of the machine: up to 15,000 of their pixels may differ.
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_built_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_built_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});
@@ -323,7 +322,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayerBuildsAFurnaceAndFillsAChestInTheHos
   EXPECT_EQ(chests[0]->inventory->getItemCount(mining::item::ItemInfo::_get(rt::String("camp_bench"))), 1);
   EXPECT_EQ(kit->getItemCount(rt::String("camp_bench")), 0) << "moved into the chest, not copied";
   EXPECT_EQ(kit->getItemCount(rt::String("storage_chest")), 0) << "the chest was placed";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // What a joined player does from frame `b` on (its appearance confirmed by
@@ -383,11 +381,12 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   ASSERT_EQ(finish(joiner, std::chrono::minutes(3)), 0) << "joiner log:\n" << tail(logOf("joiner.log"), 6000);
   signal("joiner_gone");
   ASSERT_EQ(finish(host, std::chrono::minutes(3)), 0);
-  // The clouds over the joined game drift from the frame the host's world
-  // arrived (see above), and where the beetle dies depends on where the
-  // host had moved it when each arrow landed: the shell may lie a few pixels
-  // apart from run to run.
-  expectLooksAs(joiner.shot, "multiplayer_hunt_joiner", 15000);
+  // The clouds over the joined game drift by its own frames, waits and all
+  // (`expectLooksAsUnderClouds`); its sun stands by the host's clock, and
+  // where the beetle dies depends on where the host had moved it when each
+  // arrow landed: with every core busy the sun stood a few pixels and the
+  // shell some 16 of the world's pixels apart (9,801 pixels off in all).
+  expectLooksAsUnderClouds(joiner.shot, "multiplayer_hunt_joiner", 15000);
   expectLooksAs(host.shot, "multiplayer_hunt_host", 5000);
   const std::string joined = logOf("joiner.log");
   expectNoErrors({joined, log()});
@@ -413,7 +412,6 @@ TEST_F(MultiplayerProgramTest, AJoinedPlayersArrowsKillABeetleAndBothGamesSeeIts
   auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kit);
   EXPECT_LT(kit->getItemCount(rt::String("field_arrow")), 12) << "the arrows the joined player shot";
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // A chat line from frame t on: the chat window opened with the chat key
@@ -500,7 +498,6 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty() ||
               mining::network::LoginSecret::isDigest(kit->__ban_data))
       << "no ban kept: " << kit->__ban_data.std();
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined << "\nrejoiner log:\n" << rejoined;
 }
 
 }  // namespace

@@ -24,10 +24,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <atomic>
 #include <mutex>
@@ -40,6 +43,7 @@
 #include "Kelvane/ProgramScripts.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "support/GoldenPicture.hpp"
+#include "support/Paths.hpp"
 #include "support/RunProgram.hpp"
 
 namespace multiplayer_programs {
@@ -51,14 +55,50 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     pid_t pid = -1;
     int exitCode = -1;  // once it has ended by itself
     std::filesystem::path shot;
+    std::string name;
+    std::filesystem::path log;
+    // Ended by `finish` at its time limit or by the test's end, not by itself.
+    bool killed = false;
   };
 
+  // A failed test shows how every program it started ended and the end of
+  // each one's log (the host's "program.log" is shown by ProgramFolderTest):
+  // a program that never finished, or a wait that never ended, is explained
+  // by what the other programs were doing, not only by the host's side.
   void TearDown() override {
     stopWatching();
     for (Started& p : started_)
-      if (p.pid > 0) testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
+      if (p.pid > 0) {
+        testsupport::waitProgram(p.pid, std::chrono::milliseconds(0));
+        p.pid = -1;
+        p.killed = true;
+      }
+    if (HasFailure()) std::cerr << programTails();
     started_.clear();
     ProgramFolderTest::TearDown();
+  }
+
+  // How each started program ended and the last `chars` of each log but
+  // the host's "program.log" (a log shared by several runs shown once).
+  std::string programTails(size_t chars = 6000) const {
+    std::string out;
+    std::vector<std::filesystem::path> shown;
+    for (const Started& p : started_) {
+      out += "---- " + p.name + ": " +
+             (p.pid > 0      ? std::string("still running")
+              : p.killed     ? std::string("killed at its time limit or the test's end")
+              : p.exitCode < 0 ? std::string("ended by a signal")
+                               : "exit code " + std::to_string(p.exitCode)) +
+             ", log " + p.log.filename().string() + "\n";
+    }
+    for (const Started& p : started_) {
+      if (p.log == dir_ / "program.log" || std::find(shown.begin(), shown.end(), p.log) != shown.end()) continue;
+      shown.push_back(p.log);
+      const std::string text = readFile(p.log);
+      out += "---- " + p.log.filename().string() + " (end):\n" + text.substr(text.size() > chars ? text.size() - chars : 0) +
+             "\n";
+    }
+    return out;
   }
 
   // Starts the program headless on a fresh data home `home` driven by
@@ -85,6 +125,8 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     std::ofstream(script) << input;
     Started p;
     p.shot = dir_ / (name + ".png");
+    p.name = name;
+    p.log = log;
     std::vector<std::string> args = {"--headless", "--seed", "1", "--input", script.string(), "--screenshot",
                                      p.shot.string()};
     if (frames > 0) args.insert(args.end(), {"--frames", std::to_string(frames)});
@@ -98,7 +140,11 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
 
   // Its exit code (-1 when it had to be killed).
   static int finish(Started& p, std::chrono::seconds timeout) {
-    if (p.pid > 0) p.exitCode = testsupport::waitProgram(p.pid, timeout).exitCode;
+    if (p.pid > 0) {
+      const testsupport::ProgramRun run = testsupport::waitProgram(p.pid, timeout);
+      p.exitCode = run.exitCode;
+      p.killed = run.killed;
+    }
     p.pid = -1;
     return p.exitCode;
   }
@@ -225,6 +271,49 @@ class MultiplayerProgramFixture : public testsupport::ProgramFolderTest {
     ASSERT_TRUE(picture) << "no picture " << shot;
     testsupport::compareWithGolden(picture, "tests/Kelvane/golden/" + golden + ".png", 8, strayPixels);
   }
+
+  // As `expectLooksAs`, for a joined game's picture under drifting clouds.
+  // The clouds step with the joined game's own frames, and its frames go on
+  // while its input waits for the host, so where they stand depends on how
+  // long the waits held: a pixel of the sky's band (the rows the clouds can
+  // reach, above kCloudRows) where either picture shows a cloud's pale
+  // colour and the two differ is taken from the golden before the
+  // comparison. Everything else (the players, their labels and torches,
+  // what they built, the prompts, the sun) must match within `strayPixels`.
+  // A failure says how many pixels were taken from the golden.
+  static void expectLooksAsUnderClouds(const std::filesystem::path& shot, const std::string& golden,
+                                       int strayPixels) {
+    rt::Ref<platform::display::BitmapData> picture =
+        platform::display::BitmapData::fromFile(rt::String(shot.string()));
+    ASSERT_TRUE(picture) << "no picture " << shot;
+    const std::string path = "tests/Kelvane/golden/" + golden + ".png";
+    rt::Ref<platform::display::BitmapData> want =
+        platform::display::BitmapData::fromFile(rt::String(std::string(CRAGMERE_SOURCE_DIR) + "/" + path));
+    if (std::getenv("CRAGMERE_UPDATE_GOLDEN") || !want || want->get_width() != picture->get_width() ||
+        want->get_height() != picture->get_height()) {
+      testsupport::compareWithGolden(picture, path, 8, strayPixels);  // writes it, or says what is wrong
+      return;
+    }
+    auto pale = [](uint32_t argb) {
+      const int r = int((argb >> 16) & 255), g = int((argb >> 8) & 255), b = int(argb & 255);
+      return r >= 140 && g >= 140 && b >= r && b >= g;
+    };
+    rt::Ref<platform::display::BitmapData> compared = picture->clone();
+    int forgiven = 0;
+    for (int32_t y = 0; y < std::min<int32_t>(kCloudRows, picture->get_height()); ++y)
+      for (int32_t x = 0; x < picture->get_width(); ++x) {
+        const auto a = static_cast<uint32_t>(picture->getPixel32(x, y));
+        const auto b = static_cast<uint32_t>(want->getPixel32(x, y));
+        if (a == b || !(pale(a) || pale(b))) continue;
+        compared->setPixel32(x, y, static_cast<int32_t>(b));
+        ++forgiven;
+      }
+    SCOPED_TRACE(std::to_string(forgiven) + " pixels of the clouds' band taken from the golden");
+    testsupport::compareWithGolden(compared, path, 8, strayPixels);
+  }
+  // The rows a cloud can cover on the 1280 x 720 window: its top at most 40
+  // of the sky's 144 rows down, a cloud 20 high, five window rows to one.
+  static constexpr int32_t kCloudRows = (40 + 20) * 5;
 
   // A deque: a reference to a started program stays good while more start.
   std::deque<Started> started_;

@@ -112,8 +112,6 @@ TEST_F(PlacementRefusedProgramTest, TwoGamesBuildingOnOneSpotEndWithTheHostsWorl
   for (const auto& b : game.area->structures->objectList->items())
     if (auto st = rt::as<mining::structure::Structure>(b); st && st->infoId() == rt::String("furnace")) ++furnaces;
   EXPECT_EQ(furnaces, 2) << "the meadow's furnace and one built on the spot";
-  if (HasFailure())
-    for (const Joiner& j : joiners) ADD_FAILURE() << "---- " << j.name << " log (end):\n" << tail(readFile(j.log));
 }
 
 }  // namespace

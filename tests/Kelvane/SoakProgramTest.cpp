@@ -100,7 +100,6 @@ TEST_F(SoakProgramTest, AHostAndAJoinerAgreeOnTheWorldOverALossyNetwork) {
   EXPECT_GT(down.forwarded, 0u);
   EXPECT_GT(up.dropped + down.dropped, 0u);
   EXPECT_GT(up.streamBytes, 0u);
-  if (HasFailure()) ADD_FAILURE() << "joiner log:\n" << joined;
 }
 
 // The harness's conditions, each on its own host and joiner, the pairs side

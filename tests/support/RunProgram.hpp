@@ -8,7 +8,8 @@
 // beyond this machine), standard output and error appended to `log`.
 // Waits until it ends (`startProgram` and `waitProgram` apart, for programs
 // that run side by side), or kills it after `timeout`, and reports its exit code
-// (-1 when it did not end by itself), the processor time it used and its
+// (-1 when it did not end by itself; `killed` says when that was the
+// timeout), the processor time it used and its
 // peak resident memory. `program` names another executable to start the
 // same way (the start-up benchmark's empty SDL program).
 
@@ -33,6 +34,7 @@ struct ProgramRun {
   int exitCode = -1;
   double cpuSeconds = 0;  // user and system time
   long peakKiB = 0;       // largest resident set
+  bool killed = false;    // it had not ended by its timeout and was killed
 };
 
 // Starts the program as runProgram does, without waiting: its process id,
@@ -79,6 +81,7 @@ inline ProgramRun waitProgram(pid_t pid, std::chrono::milliseconds timeout) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
+      run.killed = true;
       return run;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "platform/net/Ipv4.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Member.hpp"
@@ -76,9 +80,57 @@ size_t readRoom(std::span<uint8_t> buffer) { return buffer.size() < size_t(INT_M
 
 std::unique_ptr<DefaultSocket> DefaultSocket::connect(const std::string& host, int port, int32_t bindHost) {
   if (port < 1 || port > 65534) rt::throwString("Invalid port: " + std::to_string(port));
+  // Resolved before any port is bound: a name that does not resolve binds nothing.
   const int32_t hostValue = platform::net::Ipv4::resolve(host);
-  auto stream = StreamSocket::connect(hostValue, static_cast<uint16_t>(port));
-  return pair(std::move(stream), Address{hostValue, port + 1}, bindHost);
+  return connectFrom(bindLocalPair(bindHost), hostValue, port);
+}
+
+std::unique_ptr<DefaultSocket> DefaultSocket::connectFrom(LocalPair local, int32_t host, int port) {
+  if (port < 1 || port > 65534) rt::throwString("Invalid port: " + std::to_string(port));
+  if (!local.stream || !local.stream->isOpen() || !local.datagrams)
+    rt::throwString("No local ports to connect from");
+  // A failure closes both local ends as `local` goes.
+  local.stream->connectTo(host, static_cast<uint16_t>(port), kConnectSeconds);
+  local.stream->setBlocking(false);
+  return std::make_unique<DefaultSocket>(std::move(local.datagrams), std::move(local.stream), Address{host, port + 1});
+}
+
+DefaultSocket::LocalPair DefaultSocket::bindLocalPair(int32_t bindHost, std::span<const uint16_t> firstTries) {
+  std::vector<std::unique_ptr<StreamSocket>> tried;  // held so that no port comes twice
+  std::string reason = "no port tried";
+  for (int i = 0; i < kPairTries; ++i) {
+    const uint16_t wanted = static_cast<size_t>(i) < firstTries.size() ? firstTries[static_cast<size_t>(i)] : 0;
+    std::unique_ptr<StreamSocket> stream;
+    try {
+      stream = StreamSocket::bound(bindHost, wanted);
+    } catch (const rt::Throw& t) {
+      reason = t.value().toString().std();
+      continue;
+    }
+    int32_t localHost = 0;
+    uint16_t localPort = 0;
+    if (!stream->localAddress(localHost, localPort)) {
+      const int e = errno;
+      reason = "Unable to read the stream's local address: " + SocketIo::reason(e);
+      continue;
+    }
+    if (localPort >= 65535) {
+      reason = "No datagram port after the stream's port " + std::to_string(localPort);
+      tried.push_back(std::move(stream));
+      continue;
+    }
+    auto datagrams = std::make_shared<DatagramSocket>();
+    try {
+      datagrams->bind(bindHost, static_cast<uint16_t>(localPort + 1));
+    } catch (const rt::Throw& t) {
+      reason = t.value().toString().std();
+      tried.push_back(std::move(stream));
+      continue;
+    }
+    return LocalPair{std::move(stream), std::move(datagrams)};
+  }
+  rt::throwString("Unable to bind a datagram port beside the stream's on " + platform::net::Ipv4::text(bindHost) +
+                  " (" + std::to_string(kPairTries) + " ports tried): " + reason);
 }
 
 std::unique_ptr<DefaultSocket> DefaultSocket::pair(std::unique_ptr<StreamSocket> stream, Address peerDatagrams,

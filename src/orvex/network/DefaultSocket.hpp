@@ -45,19 +45,45 @@ namespace orvex::network {
 
 class DefaultSocket : public ISocket {
  public:
+  // The local ends of a joining game's connection before it connects: a
+  // stream bound to a port S and a datagram socket bound to S + 1, where
+  // the host sends its datagrams.
+  struct LocalPair {
+    std::unique_ptr<platform::net::StreamSocket> stream;
+    std::shared_ptr<platform::net::DatagramSocket> datagrams;
+  };
+  // Ports tried for a local pair before giving up.
+  static constexpr int kPairTries = 32;
+  // How long a connect waits for the host's machine to answer.
+  static constexpr double kConnectSeconds = 10.0;
+
   // Opens a connection to a host listening on port (stream) and port + 1
-  // (datagrams): resolves host (a name or a dotted address), connects the
-  // stream (waiting until it is made or refused), then binds the datagram
-  // socket on `bindHost` (every interface unless a caller narrows it) at the
-  // stream's own local port + 1. Every failure throws with a clear message
-  // ("Unable to resolve host: …", "Unable to connect to …", "Unable to bind
-  // datagram port …", "Invalid port: …") and leaves no socket open.
+  // (datagrams): resolves host (a name or a dotted address), binds a local
+  // pair on `bindHost` (every interface unless a caller narrows it;
+  // `bindLocalPair`), then connects the stream from it, waiting at most
+  // kConnectSeconds. Every failure throws with a clear message ("Unable to
+  // resolve host: …", "Unable to connect to …", "Unable to bind a datagram
+  // port beside the stream's …", "Invalid port: …") and leaves no socket open.
   static std::unique_ptr<DefaultSocket> connect(const std::string& host, int port, int32_t bindHost = Address::ANY);
-  // The steps of `connect` after the stream is connected: switches it to
-  // non-blocking, opens and binds the datagram socket on `bindHost` at the
-  // stream's local port + 1 and pairs the two, datagrams going to
-  // `peerDatagrams`. If the bind throws, the stream is closed before the
-  // error leaves.
+  // As `connect`, to `host` (an Ipv4 value) from a local pair already bound
+  // (`bindLocalPair`).
+  static std::unique_ptr<DefaultSocket> connectFrom(LocalPair local, int32_t host, int port);
+  // Binds a stream and a datagram socket on `bindHost` at ports S and S + 1,
+  // both free: the stream at each port of `firstTries` in turn, then at
+  // ports the system picks, until the port after the stream's is free for
+  // datagrams too; kPairTries ports in all. Another program may hold the
+  // port after the one the system gives the stream, so the joiner looks for
+  // a pair rather than fail. The streams tried are held until the search
+  // ends, so the system never hands one out twice. Throws "Unable to bind a
+  // datagram port beside the stream's on <a.b.c.d> (<n> ports tried): <the
+  // last reason>".
+  static LocalPair bindLocalPair(int32_t bindHost, std::span<const uint16_t> firstTries = {});
+  // Pairs a stream connected already (its local port the system's choice):
+  // switches it to non-blocking, opens and binds the datagram socket on
+  // `bindHost` at the stream's local port + 1 and pairs the two, datagrams
+  // going to `peerDatagrams`. If the bind throws (that port may be taken;
+  // `connect` never meets this, as it picks its ports before connecting),
+  // the stream is closed before the error leaves.
   static std::unique_ptr<DefaultSocket> pair(std::unique_ptr<platform::net::StreamSocket> stream,
                                              Address peerDatagrams, int32_t bindHost = Address::ANY);
 

@@ -39,6 +39,51 @@ std::unique_ptr<StreamSocket> StreamSocket::connect(int32_t host, uint16_t port)
   return s;
 }
 
+std::unique_ptr<StreamSocket> StreamSocket::bound(int32_t localHost, uint16_t localPort) {
+  const std::string where = std::to_string(localPort) + " on " + Ipv4::text(localHost);
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    const int e = errno;
+    rt::throwString("Unable to bind stream port " + where + ": " + SocketIo::reason(e));
+  }
+  auto s = std::make_unique<StreamSocket>(fd);
+  sockaddr_in a = Ipv4::toSockaddr(localHost, localPort);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    const int e = errno;
+    rt::throwString("Unable to bind stream port " + where + ": " + SocketIo::reason(e));
+  }
+  return s;
+}
+
+void StreamSocket::connectTo(int32_t host, uint16_t port, double seconds) {
+  const std::string where = Ipv4::text(host) + ":" + std::to_string(port);
+  if (fd_ < 0) rt::throwString("Unable to connect to " + where + ": the socket is closed");
+  if (!SocketIo::setNonBlocking(fd_, true)) {
+    const int e = errno;
+    rt::throwString("Unable to connect to " + where + ": " + SocketIo::reason(e));
+  }
+  sockaddr_in a = Ipv4::toSockaddr(host, port);
+  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    const int e = errno;
+    if (e != EINPROGRESS && e != EINTR) rt::throwString("Unable to connect to " + where + ": " + SocketIo::reason(e));
+    const int ready = SocketIo::waitFor(fd_, POLLOUT, seconds);
+    if (ready == 0) {
+      std::string limit = std::to_string(seconds);
+      limit.erase(limit.find_last_not_of('0') + 1);
+      if (!limit.empty() && limit.back() == '.') limit.pop_back();
+      rt::throwString("Unable to connect to " + where + ": no answer within " + limit + " s");
+    }
+    int err = ready < 0 ? errno : 0;
+    socklen_t len = sizeof err;
+    if (ready > 0 && ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+    if (err != 0) rt::throwString("Unable to connect to " + where + ": " + SocketIo::reason(err));
+  }
+  if (!SocketIo::setNonBlocking(fd_, false)) {
+    const int e = errno;
+    rt::throwString("Unable to connect to " + where + ": " + SocketIo::reason(e));
+  }
+}
+
 namespace {
 
 // For measurement only: CRAGMERE_NET_NODELAY=0 in the environment runs every

@@ -31,6 +31,18 @@ class StreamSocket {
   // "Unable to connect to <a.b.c.d>:<port>: <reason>".
   static std::unique_ptr<StreamSocket> connect(int32_t host, uint16_t port);
 
+  // A stream not yet connected, bound to `localHost` (an Ipv4 value) at
+  // `localPort` (0: a free port the system picks), for a caller that must
+  // know its own port before it connects (`connectTo`). Throws "Unable to
+  // bind stream port <port> on <a.b.c.d>: <reason>".
+  static std::unique_ptr<StreamSocket> bound(int32_t localHost, uint16_t localPort);
+  // Connects a stream from `bound` to host at port, waiting at most
+  // `seconds` for the connection to be made (a host whose machine never
+  // answers is given up, not waited for as long as the system would). The
+  // socket comes back in blocking mode. Throws "Unable to connect to
+  // <a.b.c.d>:<port>: <reason>" ("no answer within <n> s" when it timed out).
+  void connectTo(int32_t host, uint16_t port, double seconds);
+
   // Takes over a connected descriptor as it is.
   explicit StreamSocket(int fd);
   ~StreamSocket();

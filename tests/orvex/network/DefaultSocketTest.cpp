@@ -1,19 +1,24 @@
 // A joining game's connection over loopback (stream and datagrams both ways,
 // strangers' datagrams dropped, closing for good, a failed datagram bind
-// leaving nothing open) and the traffic counters: no byte lost while other
+// leaving nothing open, local ports chosen so that the datagram port after
+// the stream's is free) and the traffic counters: no byte lost while other
 // threads add and the main thread takes, and their reach by name.
 #include "orvex/network/DefaultSocket.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "orvex/network/SocketServer.hpp"
 #include "orvex/network/TransportLoopback.hpp"
 #include "platform/net/DatagramSocket.hpp"
 #include "platform/net/StreamListener.hpp"
+#include "platform/net/StreamSocket.hpp"
 
 #include "runtime/ClassInfo.hpp"
 #include "runtime/ClassValue.hpp"
@@ -27,6 +32,25 @@ using orvex::network::ISocket;
 using testnet::bytes;
 using testnet::nextRead;
 using testnet::waitFor;
+
+// A stream port S the system would give out, with S + 1 held for datagrams
+// by `holder` (another program's socket on the joiner's next port); S itself
+// is free again. 0 when no such port turned up in a bounded search.
+uint16_t portWithItsNextHeld(platform::net::DatagramSocket& holder) {
+  for (int i = 0; i < 50; ++i) {
+    auto probe = platform::net::StreamSocket::bound(Address::loopback(), 0);
+    int32_t host = 0;
+    uint16_t port = 0;
+    if (!probe->localAddress(host, port) || port >= 65535) continue;
+    try {
+      holder.bind(Address::loopback(), static_cast<uint16_t>(port + 1));
+      return port;
+    } catch (const rt::Throw&) {
+      // that one's next port is taken already: another
+    }
+  }
+  return 0;
+}
 
 class DefaultSocketTest : public ::testing::Test {
  protected:
@@ -244,6 +268,81 @@ TEST_F(DefaultSocketTest, ConnectingFailsClearly) {
     }
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
+}
+
+// The port after the stream's is held by another socket: the joiner binds
+// its stream elsewhere, its datagram socket beside it, connects from there,
+// and the host's datagrams (sent to the joiner's stream port + 1) reach it,
+// not the holder. A port whose next is free is taken as asked.
+TEST_F(DefaultSocketTest, AJoinerWhoseNextPortIsHeldConnectsFromAFreePair) {
+  auto server = testnet::startedServer();
+  ASSERT_TRUE(server);
+  platform::net::DatagramSocket holder;
+  const uint16_t held = portWithItsNextHeld(holder);
+  ASSERT_GT(held, 0) << "no port whose next could be held";
+
+  const uint16_t asked[] = {held};
+  DefaultSocket::LocalPair local = DefaultSocket::bindLocalPair(Address::loopback(), asked);
+  ASSERT_TRUE(local.stream && local.datagrams);
+  int32_t localHost = 0;
+  uint16_t streamPort = 0;
+  ASSERT_TRUE(local.stream->localAddress(localHost, streamPort));
+  EXPECT_NE(streamPort, held);
+  EXPECT_EQ(local.datagrams->port(), streamPort + 1);
+
+  std::unique_ptr<DefaultSocket> client = DefaultSocket::connectFrom(std::move(local), Address::loopback(), server->port());
+  ASSERT_TRUE(client && client->isConnected());
+  EXPECT_EQ(client->localPort(), streamPort);
+  const std::string key = orvex::network::SocketServer::key(Address::loopback(), streamPort);
+  std::shared_ptr<ISocket> accepted;
+  ASSERT_TRUE(waitFor([&] { return (accepted = server->accept(std::nullopt)) != nullptr; }));
+  EXPECT_EQ(server->lastReadAddress(), key);
+  ASSERT_TRUE(accepted->sendUnreliable(bytes("to the joiner"), 0, 13));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return client->readUnreliable(b); }), "to the joiner");
+  ASSERT_TRUE(client->sendUnreliable(bytes("to the host"), 0, 11));
+  EXPECT_EQ(nextRead([&](std::span<uint8_t> b) { return server->readUnreliable(b); }), "to the host");
+  EXPECT_EQ(server->lastReadAddress(), key);
+  uint8_t buf[32];
+  size_t n = 0;
+  int32_t from = 0;
+  uint16_t fromPort = 0;
+  EXPECT_NE(holder.receive(buf, n, from, fromPort), platform::net::SocketIo::Outcome::Data) << "the holder got nothing";
+
+  // A port whose next is free: the stream is bound there.
+  holder.close();
+  const uint16_t freeNow[] = {held};
+  DefaultSocket::LocalPair there = DefaultSocket::bindLocalPair(Address::loopback(), freeNow);
+  ASSERT_TRUE(there.stream);
+  uint16_t port = 0;
+  ASSERT_TRUE(there.stream->localAddress(localHost, port));
+  EXPECT_EQ(port, held);
+  EXPECT_EQ(there.datagrams->port(), held + 1);
+}
+
+// Every port tried has its next held: the search ends after its tries with a
+// clear error and leaves none of the streams it tried bound.
+TEST_F(DefaultSocketTest, ALocalPairSearchThatFindsNoneFailsClearly) {
+  std::vector<std::unique_ptr<platform::net::DatagramSocket>> holders;
+  std::vector<uint16_t> ports;
+  for (int i = 0; i < DefaultSocket::kPairTries; ++i) {
+    holders.push_back(std::make_unique<platform::net::DatagramSocket>());
+    const uint16_t p = portWithItsNextHeld(*holders.back());
+    ASSERT_GT(p, 0);
+    ports.push_back(p);
+  }
+  std::string error;
+  try {
+    DefaultSocket::bindLocalPair(Address::loopback(), ports);
+  } catch (const rt::Throw& t) {
+    error = t.value().toString().std();
+  }
+  EXPECT_EQ(error.rfind("Unable to bind a datagram port beside the stream's on 127.0.0.1 (" +
+                            std::to_string(DefaultSocket::kPairTries) + " ports tried): Unable to bind datagram port ",
+                        0),
+            0u)
+      << error;
+  // The streams the search tried are closed again.
+  EXPECT_NO_THROW(platform::net::StreamSocket::bound(Address::loopback(), ports.front()));
 }
 
 }  // namespace

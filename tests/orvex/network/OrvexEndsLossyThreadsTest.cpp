@@ -162,14 +162,9 @@ TEST(OrvexEndsLossyThreadsTest, NewestStatesAndEveryReliableMessageCrossTwoThrea
   orvex::network::SocketServer* socketServer = listening.get();
   Host host(std::move(listening));
 
-  // The joining socket, retried while its datagram port (stream port + 1) is taken.
-  std::unique_ptr<orvex::network::DefaultSocket> joined;
-  for (int attempt = 0; attempt < 50 && !joined; ++attempt) {
-    try {
-      joined = orvex::network::DefaultSocket::connect("127.0.0.1", socketServer->port(), Address::loopback());
-    } catch (const std::exception&) {
-    }
-  }
+  // The joining socket (its stream port chosen so that the next is free for its datagrams).
+  std::unique_ptr<orvex::network::DefaultSocket> joined =
+      orvex::network::DefaultSocket::connect("127.0.0.1", socketServer->port(), Address::loopback());
   ASSERT_TRUE(joined);
   const std::string key = orvex::network::SocketServer::key(Address::loopback(), joined->localPort());
   support::LossySocket joinerLossy(*joined, 11, 20, 6);

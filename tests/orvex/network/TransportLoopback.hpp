@@ -51,23 +51,18 @@ struct Joined {
   std::string key;  // the server's key of the connection
 };
 
-// Connects a joining socket to `server` and accepts it there; retried when
-// the joining side's datagram port (its stream port + 1) is taken.
+// Connects a joining socket to `server` and accepts it there (the joining
+// side picks a stream port whose next port is free for its datagrams, so
+// one try is enough).
 inline Joined join(orvex::network::SocketServer& server) {
   using orvex::network::Address;
   Joined j;
-  for (int attempt = 0; attempt < 50 && !j.client; ++attempt) {
-    try {
-      j.client = orvex::network::DefaultSocket::connect("127.0.0.1", server.port(), Address::loopback());
-    } catch (const rt::Throw&) {
-    }
-  }
-  if (!j.client) {
-    ADD_FAILURE() << "could not join";
+  try {
+    j.client = orvex::network::DefaultSocket::connect("127.0.0.1", server.port(), Address::loopback());
+  } catch (const rt::Throw& t) {
+    ADD_FAILURE() << "could not join: " << t.value().toString().std();
     return j;
   }
-  // A connection refused by a failed datagram bind may reach the listener
-  // first; it is already closed, so accept on until ours arrives.
   const std::string want = orvex::network::SocketServer::key(Address::loopback(), j.client->localPort());
   waitFor([&] {
     j.accepted = server.accept(std::nullopt);

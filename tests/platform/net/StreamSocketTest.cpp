@@ -1,6 +1,8 @@
 // The transport's stream socket: reads that never wait and tell nothing-ready,
 // the peer's end and errors apart; writes that send every byte; no Nagle's
-// delay, and writes marked "more" that share segments until a push.
+// delay, and writes marked "more" that share segments until a push; a stream
+// bound before it connects, from the port it was bound to, and a connect
+// given up when the host never answers.
 #include "platform/net/StreamSocket.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/net/SocketPair.hpp"
+#include "platform/net/StreamListener.hpp"
 #include "runtime/Throw.hpp"
 
 using platform::net::Ipv4;
@@ -184,4 +187,69 @@ TEST(StreamSocket, WritingToAPeerThatHasGoneFailsWithoutASignal) {
   bool failed = false;
   waitUntil([&] { return failed = !p.client->writeAll(chunk); }, 2000);
   EXPECT_TRUE(failed);
+}
+
+// A stream bound first connects from the port it was bound to (the host sees
+// that port), and a port another stream holds cannot be bound again.
+TEST(StreamSocket, ABoundStreamConnectsFromItsOwnPort) {
+  platform::net::StreamListener listener;
+  listener.listen(Ipv4::loopback(), 0, 4);
+  auto client = StreamSocket::bound(Ipv4::loopback(), 0);
+  int32_t host = 0;
+  uint16_t port = 0;
+  ASSERT_TRUE(client->localAddress(host, port));
+  ASSERT_GT(port, 0);
+  std::string error;
+  try {
+    StreamSocket::bound(Ipv4::loopback(), port);
+  } catch (const rt::Throw& t) {
+    error = t.value().toString().std();
+  }
+  EXPECT_EQ(error.rfind("Unable to bind stream port " + std::to_string(port) + " on 127.0.0.1: ", 0), 0u) << error;
+
+  client->connectTo(Ipv4::loopback(), listener.port(), 5);
+  std::unique_ptr<StreamSocket> accepted;
+  ASSERT_TRUE(waitUntil([&] { return (accepted = listener.accept()) != nullptr; }, 3000));
+  int32_t peerHost = 0;
+  uint16_t peerPort = 0;
+  ASSERT_TRUE(accepted->peerAddress(peerHost, peerPort));
+  EXPECT_EQ(peerPort, port);
+  const uint8_t hello[5] = {'h', 'e', 'l', 'l', 'o'};
+  ASSERT_TRUE(client->writeAll(hello));
+  uint8_t buf[8];
+  size_t n = 0;
+  EXPECT_EQ(nextOutcome(*accepted, buf, n), Outcome::Data);
+  EXPECT_EQ(n, 5u);
+}
+
+// A host whose queue of connections waiting to be accepted is full drops
+// further attempts unanswered: the connect gives up at its deadline with a
+// clear error (the system alone would try for about two minutes), and a
+// refused one fails at once.
+TEST(StreamSocket, AConnectNobodyAnswersEndsAtItsDeadline) {
+  platform::net::StreamListener listener;
+  listener.listen(Ipv4::loopback(), 0, 0);  // never accepted: the queue fills at once
+  std::vector<std::unique_ptr<StreamSocket>> queued;
+  std::string error;
+  for (int i = 0; i < 16 && error.empty(); ++i) {
+    auto s = StreamSocket::bound(Ipv4::loopback(), 0);
+    try {
+      s->connectTo(Ipv4::loopback(), listener.port(), 0.25);
+      queued.push_back(std::move(s));
+    } catch (const rt::Throw& t) {
+      error = t.value().toString().std();
+    }
+  }
+  EXPECT_EQ(error, "Unable to connect to 127.0.0.1:" + std::to_string(listener.port()) + ": no answer within 0.25 s");
+
+  const uint16_t gone = listener.port();
+  listener.close();
+  std::string refused;
+  try {
+    StreamSocket::bound(Ipv4::loopback(), 0)->connectTo(Ipv4::loopback(), gone, 5);
+  } catch (const rt::Throw& t) {
+    refused = t.value().toString().std();
+  }
+  EXPECT_EQ(refused.rfind("Unable to connect to 127.0.0.1:" + std::to_string(gone) + ": ", 0), 0u) << refused;
+  EXPECT_EQ(refused.find("no answer"), std::string::npos) << refused;
 }
