@@ -59,14 +59,16 @@ TreeRenderer::TreeRenderer(const rt::Ref<world::Tree>& t) : TileAnimationRendere
     if (idleRegistered_) setAnimation(idleName_);
     setAnimation(growName_);
     updateAnim();
-    glow = info->xml && info->xml->get(rt::String("glow")) == rt::String("true");
+    static const rt::String kGlow("glow");
+    glow = info->xml && info->xml->get(kGlow).view() == "true";
   }
   if (!bounds) bounds = rt::make<platform::geom::Rectangle>(-100, -100, 200, tiles::Tile::SIZE + 100);
   if (t) addChild(rt::make<TreeHealthBar>(t));
   if (t && info && info->xml) {
-    if (rt::Ref<rt::Xml> element = world::ObjectInfo::firstChild(info->xml, rt::String("attacks"))) {
+    static const rt::String kAttacks("attacks"), kBehind("behind");
+    if (rt::Ref<rt::Xml> element = world::ObjectInfo::firstChild(info->xml, kAttacks)) {
       attack = rt::create<TreeAttack>(t, element);
-      if (element->get(rt::String("behind")) == rt::String("true"))
+      if (element->get(kBehind).view() == "true")
         addChildAt(attack, 0);
       else
         addChild(attack);
