@@ -27,14 +27,6 @@ bool treeRendererRegistered(const rt::String& name) {
   return !name.isNull() && tiles::TileAnimation::anims && tiles::TileAnimation::find(name);
 }
 
-const rt::String& kHit() {
-  static const rt::String s("hit");
-  return s;
-}
-const rt::String& kGrow() {
-  static const rt::String s("grow");
-  return s;
-}
 const rt::String& kIdle() {
   static const rt::String s("idle");
   return s;
@@ -90,9 +82,10 @@ void TreeRenderer::refreshNames() {
     idleRegistered_ = false;
     return;
   }
-  hitName_ = info->getAnim(kHit());
-  growName_ = info->getAnim(kGrow());
-  idleName_ = info->getAnim(kIdle());
+  // The definition keeps them for the registry it worked them out for.
+  hitName_ = info->hitAnim();
+  growName_ = info->growAnim();
+  idleName_ = info->idleAnim();
   idleRegistered_ = treeRendererRegistered(idleName_);
 }
 
