@@ -130,7 +130,8 @@ rt::Ref<platform::display::DisplayObject> makeIcon(const rt::Ref<ItemInfo>& info
   auto outer = rt::make<platform::display::Sprite>();
   auto inner = rt::make<platform::display::Sprite>();
   outer->addChild(inner);
-  const rt::String dur = info->get_attr(rt::String("durability"));
+  static const rt::String kDurability("durability");
+  const rt::String dur = info->get_attr(kDurability);
   if ((value > 0 || live) && !dur.isNull()) {
     auto bar = rt::make<_Item::ValueBar>(live, orvexfl::XmlAttr::parseInt(dur), value);
     bar->set_y(9);
