@@ -130,7 +130,8 @@ rt::Ref<platform::display::DisplayObject> makeIcon(const rt::Ref<ItemInfo>& info
   auto outer = rt::make<platform::display::Sprite>();
   auto inner = rt::make<platform::display::Sprite>();
   outer->addChild(inner);
-  const rt::String dur = info->get_attr(rt::String("durability"));
+  static const rt::String kDurability("durability");
+  const rt::String dur = info->get_attr(kDurability);
   if ((value > 0 || live) && !dur.isNull()) {
     auto bar = rt::make<_Item::ValueBar>(live, orvexfl::XmlAttr::parseInt(dur), value);
     bar->set_y(9);
@@ -185,12 +186,14 @@ void Item::addIcon(const rt::Ref<platform::display::DisplayObjectContainer>& tar
                    int32_t, const rt::String& customName) {
   if (!info) rt::throwNullReference();
   if (rt::Ref<platform::display::DisplayObject> pic = info->makeIcon(customName)) target->addChild(pic);
-  const rt::String p = ItemInfo::getParameter(customName, rt::String("p"));
-  const rt::String m = ItemInfo::getParameter(customName, rt::String("m"));
-  const rt::String l = ItemInfo::getParameter(customName, rt::String("l"));
-  if (rt::Ref<ItemInfo> right = firstDef({p, m, info->get_attr(rt::String("rightIcon"))}))
+  // Drawn for every item shown (each ground item's icon): the keys are made once.
+  static const rt::String kP("p"), kM("m"), kL("l"), kRightIcon("rightIcon"), kLeftIcon("leftIcon");
+  const rt::String p = ItemInfo::getParameter(customName, kP);
+  const rt::String m = ItemInfo::getParameter(customName, kM);
+  const rt::String l = ItemInfo::getParameter(customName, kL);
+  if (rt::Ref<ItemInfo> right = firstDef({p, m, info->get_attr(kRightIcon)}))
     addOverlay(target, right, tiles::Tile::SIZE / 2.0);
-  if (rt::Ref<ItemInfo> left = firstDef({l, info->get_attr(rt::String("leftIcon"))})) addOverlay(target, left, 0);
+  if (rt::Ref<ItemInfo> left = firstDef({l, info->get_attr(kLeftIcon)})) addOverlay(target, left, 0);
 }
 
 rt::String Item::getIconDisplay(const rt::Ref<ItemInfo>& info, const rt::String& customName) {

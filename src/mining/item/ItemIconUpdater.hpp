@@ -1,15 +1,26 @@
 #pragma once
 // Draws an item's icon picture into a sprite while the sprite is on stage and
 // redraws it whenever the item's name announces "updated". Off stage it holds
-// no listener on the item. An updater off stage can be handed another item
+// no listener on the item. The updaters on stage under one name observable
+// (every ground item of a kind shares its kind's item, and so its name) are
+// served by one listener on it, which tells them in the order they arrived:
+// a base of thousands of such items adds and removes one listener, not one
+// each. An updater off stage can be handed another item
 // (`rebind`): when that item has the look already drawn and the drawing is
 // untouched, the next stage join keeps it instead of drawing it again.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/display/Sprite.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
+#include "runtime/Ref.hpp"
+#include "runtime/String.hpp"
+
+namespace orvex::common::mutables {
+class Mutable;
+}  // namespace orvex::common::mutables
 
 namespace mining::item {
 class Item;
@@ -21,6 +32,7 @@ class IconUpdater : public rt::Object {
 
   IconUpdater(rt::Ref<platform::display::Sprite> sprite, rt::Ref<Item> item);
   explicit IconUpdater(rt::EmptyTag);
+  ~IconUpdater() override;
 
   rt::Ref<platform::display::Sprite> sprite;
   rt::Ref<Item> item;
@@ -41,6 +53,11 @@ class IconUpdater : public rt::Object {
   rt::String drawnName_;
   std::vector<rt::Ref<platform::display::DisplayObject>> drawnChildren_;
   bool keepDrawing_ = false;
+  // The name observable this updater is told about while on stage (null off
+  // stage), and its place in that name's list of updaters.
+  rt::Ref<orvex::common::mutables::Mutable> watched_;
+  size_t watchSlot_ = 0;
+  friend struct NameWatch;
   // Whether the sprite still holds the drawing of the item's current look.
   bool drawingHolds() const;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "lerp/AlphaKeyframe.hpp"
@@ -52,12 +53,12 @@ using platform::display::DisplayObject;
 using platform::display::Sprite;
 
 // An attribute of a definition that may be null.
-rt::String attrOf(const rt::Ref<orvexfl::IXml>& xml, const char* name) {
-  return xml ? xml->get(rt::String(name)) : rt::String();
+rt::String attrOf(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name) {
+  return xml ? xml->get(name) : rt::String();
 }
-bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const char* name, const char* value) {
+bool attrIs(const rt::Ref<orvexfl::IXml>& xml, const rt::String& name, std::string_view value) {
   const rt::String v = attrOf(xml, name);
-  return !v.isNull() && v == rt::String(value);
+  return !v.isNull() && v.view() == value;
 }
 // A number attribute when present (a text without a number counts as NaN,
 // then the default), else the default.
@@ -279,18 +280,21 @@ void AreaRenderer::placeStructure(const rt::Ref<rt::Object>& o) {
   if (!s) return;
   rt::Ref<orvexfl::IXml> xml = s->info ? s->info->xml : nullptr;
   rt::Ref<Sprite> layer = s->isBack() ? back : structures;
-  if (attrIs(xml, "onTop", "true"))
+  // Asked for every structure an area shows: the names are made once.
+  static const rt::String kOnTop("onTop"), kTileLayer("tileLayer"), kReloadRenderer("reloadRenderer"),
+      kBehind("behind");
+  if (attrIs(xml, kOnTop, "true"))
     layer = over_objects;
-  else if (attrIs(xml, "tileLayer", "true"))
+  else if (attrIs(xml, kTileLayer, "true"))
     layer = tiles;
-  if (attrIs(xml, "reloadRenderer", "true") && s->renderer) {
+  if (attrIs(xml, kReloadRenderer, "true") && s->renderer) {
     // The replaced sprite leaves its layer, so it is not shown twice.
     removeFromLayers(s->renderer);
     s->renderer = nullptr;
   }
   rt::Ref<DisplayObject> r = s->getRenderer();
   if (!r) return;
-  if (attrIs(xml, "behind", "true"))
+  if (attrIs(xml, kBehind, "true"))
     layer->addChildAt(r, 0);
   else
     layer->addChild(r);

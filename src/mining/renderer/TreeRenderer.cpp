@@ -27,14 +27,6 @@ bool treeRendererRegistered(const rt::String& name) {
   return !name.isNull() && tiles::TileAnimation::anims && tiles::TileAnimation::find(name);
 }
 
-const rt::String& kHit() {
-  static const rt::String s("hit");
-  return s;
-}
-const rt::String& kGrow() {
-  static const rt::String s("grow");
-  return s;
-}
 const rt::String& kIdle() {
   static const rt::String s("idle");
   return s;
@@ -59,14 +51,16 @@ TreeRenderer::TreeRenderer(const rt::Ref<world::Tree>& t) : TileAnimationRendere
     if (idleRegistered_) setAnimation(idleName_);
     setAnimation(growName_);
     updateAnim();
-    glow = info->xml && info->xml->get(rt::String("glow")) == rt::String("true");
+    static const rt::String kGlow("glow");
+    glow = info->xml && info->xml->get(kGlow).view() == "true";
   }
   if (!bounds) bounds = rt::make<platform::geom::Rectangle>(-100, -100, 200, tiles::Tile::SIZE + 100);
   if (t) addChild(rt::make<TreeHealthBar>(t));
   if (t && info && info->xml) {
-    if (rt::Ref<rt::Xml> element = world::ObjectInfo::firstChild(info->xml, rt::String("attacks"))) {
+    static const rt::String kAttacks("attacks"), kBehind("behind");
+    if (rt::Ref<rt::Xml> element = world::ObjectInfo::firstChild(info->xml, kAttacks)) {
       attack = rt::create<TreeAttack>(t, element);
-      if (element->get(rt::String("behind")) == rt::String("true"))
+      if (element->get(kBehind).view() == "true")
         addChildAt(attack, 0);
       else
         addChild(attack);
@@ -88,9 +82,10 @@ void TreeRenderer::refreshNames() {
     idleRegistered_ = false;
     return;
   }
-  hitName_ = info->getAnim(kHit());
-  growName_ = info->getAnim(kGrow());
-  idleName_ = info->getAnim(kIdle());
+  // The definition keeps them for the registry it worked them out for.
+  hitName_ = info->hitAnim();
+  growName_ = info->growAnim();
+  idleName_ = info->idleAnim();
   idleRegistered_ = treeRendererRegistered(idleName_);
 }
 

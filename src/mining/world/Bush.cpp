@@ -114,7 +114,8 @@ void Bush::moveRenderer(int32_t, int32_t, bool created) {
   renderer->set_y(std::floor(yTile + 16 + getOffsetY() + 0.5));
   if (created) {
     orvexfl::transition::ActionKeyScope actionKey(true);
-    runEvent(rt::String("initRenderer"), nullptr, nullptr);
+    static const rt::String kInitRenderer("initRenderer");
+    runEvent(kInitRenderer, nullptr, nullptr);
   }
 }
 

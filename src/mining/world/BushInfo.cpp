@@ -78,15 +78,29 @@ rt::String BushInfo::getAnim(const rt::String& state) {
   return prefix + "." + state;
 }
 
-const rt::String& BushInfo::growAnim() {
+const rt::String& BushInfo::cachedAnim(CachedAnim& cache, const rt::String& state) {
   const bool registry = static_cast<bool>(tiles::TileAnimation::anims);
-  if (growGeneration_ != tiles::TileAnimation::generation || growRegistry_ != registry || growAnim_.isNull()) {
-    static const rt::String kGrow("grow");
-    growAnim_ = getAnim(kGrow);
-    growGeneration_ = tiles::TileAnimation::generation;
-    growRegistry_ = registry;
+  if (cache.generation != tiles::TileAnimation::generation || cache.registry != registry || cache.name.isNull()) {
+    cache.name = getAnim(state);
+    cache.generation = tiles::TileAnimation::generation;
+    cache.registry = registry;
   }
-  return growAnim_;
+  return cache.name;
+}
+
+const rt::String& BushInfo::growAnim() {
+  static const rt::String kGrow("grow");
+  return cachedAnim(grow_, kGrow);
+}
+
+const rt::String& BushInfo::hitAnim() {
+  static const rt::String kHit("hit");
+  return cachedAnim(hit_, kHit);
+}
+
+const rt::String& BushInfo::idleAnim() {
+  static const rt::String kIdle("idle");
+  return cachedAnim(idle_, kIdle);
 }
 
 double BushInfo::draw() { return random ? random->call({}).toFloat() : rt::Math::random(); }

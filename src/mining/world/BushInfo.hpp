@@ -65,6 +65,10 @@ class BushInfo : public ObjectInfo {
   // getAnim("grow"), worked out again only when the animation registry
   // changed (the growth step asks it on every tick).
   const rt::String& growAnim();
+  // getAnim("hit") and getAnim("idle") the same way (every tree's sprite
+  // asks for them when it is made).
+  const rt::String& hitAnim();
+  const rt::String& idleAnim();
 
   // The random source of harvest counts (uniform in [0, 1)); null: Math.random.
   static rt::Ref<rt::Function> random;
@@ -76,9 +80,14 @@ class BushInfo : public ObjectInfo {
   void readBush();
 
  private:
-  rt::String growAnim_;
-  uint64_t growGeneration_ = ~uint64_t(0);
-  bool growRegistry_ = false;
+  // A state's animation name and the registry it was worked out for.
+  struct CachedAnim {
+    rt::String name;
+    uint64_t generation = ~uint64_t(0);
+    bool registry = false;
+  };
+  const rt::String& cachedAnim(CachedAnim& cache, const rt::String& state);
+  CachedAnim grow_, hit_, idle_;
 };
 
 }  // namespace mining::world

@@ -69,12 +69,14 @@ rt::String equipAnimOf(ItemInfo& info, const rt::String& text, const rt::String&
 rt::Ref<platform::display::DisplayObject> ItemInfo::createIcon() { return makeIcon(rt::String()); }
 
 rt::Ref<rt::Object> ItemInfo::getIcon(const rt::String& text) {
-  rt::String t = getParameter(text, rt::String("t"));
+  // Asked for every icon drawn (each ground item's): the keys are made once.
+  static const rt::String kT("t"), kIcon("icon");
+  rt::String t = getParameter(text, kT);
   if (!t.isNull())
     if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(t)) return tile;
   if (rt::Ref<orvexfl::IXml> mod = getMod(text))
-    if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(mod->get(rt::String("icon")))) return tile;
-  return tiles::Tile::get(get_attr(rt::String("icon")));
+    if (rt::Ref<tiles::Tile> tile = tiles::Tile::get(mod->get(kIcon))) return tile;
+  return tiles::Tile::get(get_attr(kIcon));
 }
 
 double ItemInfo::getFPS() {
@@ -92,9 +94,10 @@ rt::Ref<platform::display::DisplayObject> ItemInfo::makeIcon(const rt::String& t
     sprite = rt::make<tiles::render::StaticPlayAnimation>(tile, anim, getFPS(), true, nullptr);
   else
     sprite = _createIcon(rt::Dynamic(tile));
-  rt::String offset = get_attr(rt::String("iconOffsetY"));
+  static const rt::String kIconOffsetY("iconOffsetY"), kTintIcon("tintIcon");
+  rt::String offset = get_attr(kIconOffsetY);
   if (!offset.isNull()) sprite->set_y(sprite->get_y() + readInt(offset));
-  rt::String tintIcon = get_attr(rt::String("tintIcon"));
+  rt::String tintIcon = get_attr(kTintIcon);
   if (!tintIcon.isNull() && tintIcon == "false") return sprite;
   return tint(sprite, text);
 }
@@ -119,7 +122,8 @@ rt::String ItemInfo::getEquipAnim(const rt::String& text, const rt::String& stat
 void ItemInfo::colorOf(const rt::String& text, int32_t& c, double& scale) {
   c = color;
   scale = colorScale;
-  rt::String p = getParameter(text, rt::String("c"));
+  static const rt::String kC("c");
+  rt::String p = getParameter(text, kC);
   if (!p.isNull()) c = readInt(rt::String("0x") + p);
   if (rt::Ref<orvexfl::IXml> mod = getMod(text)) {
     if (mod->exists(rt::String("color"))) c = readInt(rt::String("0x") + mod->get(rt::String("color")));

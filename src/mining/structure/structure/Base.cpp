@@ -21,6 +21,10 @@
 #include "orvex/common/Lang.hpp"
 #include "runtime/Throw.hpp"
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include "orvexfl/events/EventHandler.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
@@ -86,8 +90,24 @@ void Structure::construct(rt::Ref<StructureInfo> i, int32_t x, int32_t y) {
   _updateInfo();
 }
 
+namespace {
+// Transparent lookups: a name is found by its text without making a string.
+struct AttrNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>()(v); }
+};
+}  // namespace
+
 rt::String Structure::attr(const char* n) const {
-  return info && info->xml ? info->xml->get(rt::String(n)) : rt::String();
+  if (!info || !info->xml) return rt::String();
+  if (!n) return info->xml->get(rt::String(n));
+  // Every structure an area loads asks the same few names: each is made
+  // once per thread, found again by its text.
+  thread_local std::unordered_map<std::string, rt::String, AttrNameHash, std::equal_to<>> names;
+  const std::string_view key(n);
+  auto found = names.find(key);
+  if (found == names.end()) found = names.emplace(std::string(key), rt::String(key)).first;
+  return info->xml->get(found->second);
 }
 
 rt::String Structure::scriptPlace(const char* element) const {
