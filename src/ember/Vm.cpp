@@ -112,6 +112,25 @@ constexpr double kWholeRange = 4611686018427387904.0;
 // Float too: the integer sum is the one the float rule stores.
 constexpr double kExactSumRange = 4503599627370496.0;
 
+// The exact integer sum of x and y where both are Ints, or x is a whole
+// Float (a sum the storage rule made a Float, as a loop's running total is)
+// and y an Int: the sum in integers, with no Float addition and round trip.
+[[gnu::always_inline]] inline bool exactIntSum(const Dynamic& x, const Dynamic& y, int64_t& sum) noexcept {
+  if (!y.isInt()) return false;
+  if (x.isInt()) {
+    sum = static_cast<int64_t>(x.rawInt()) + y.rawInt();
+    return true;
+  }
+  if (!x.isFloat()) return false;
+  const double u = x.rawFloat();
+  if (!(u > -kExactSumRange && u < kExactSumRange)) return false;
+  const auto ui = static_cast<int64_t>(u);
+  if (static_cast<double>(ui) != u) [[unlikely]]
+    return false;
+  sum = ui + y.rawInt();
+  return true;
+}
+
 // a % m for a divisor m > 0: a 32-bit division where a fits in 32 bits (a
 // shorter wait than the 64-bit one on the loop that carries a), the same
 // remainder.
@@ -671,43 +690,19 @@ bool Vm::handle(Interp* in, Pos& p, size_t baseCalls, bool entryTry, const Dynam
     // rule and then taken "%" gives. Anything else is the two steps.
     const Dynamic& x = V(ip->b);
     const Dynamic& y = V(ip->c);
+    int64_t sum = 0;
+    const bool exact = exactIntSum(x, y, sum);
     // A constant Int divisor: the remainder of the exact sum by
     // multiplication, no division on the way of a loop's running total.
-    if (ip->e > 0) {
-      const Divisor& dv = bc->divisors[static_cast<size_t>(ip->e - 1)];
-      if (x.isInt() && y.isInt()) {
-        putIntegral(R[ip->a], dv.remainder(static_cast<int64_t>(x.rawInt()) + y.rawInt()));
-        VM_NEXT;
-      }
-      if (x.isFloat() && y.isInt()) {
-        const double u = x.rawFloat();
-        if (u > -kExactSumRange && u < kExactSumRange) {
-          const auto ui = static_cast<int64_t>(u);
-          if (static_cast<double>(ui) == u) [[likely]] {
-            putIntegral(R[ip->a], dv.remainder(ui + y.rawInt()));
-            VM_NEXT;
-          }
-        }
-      }
+    if (ip->e > 0 && exact) {
+      putIntegral(R[ip->a], bc->divisors[static_cast<size_t>(ip->e - 1)].remainder(sum));
+      VM_NEXT;
     }
     const Dynamic& z = K[~ip->d];
     if (z.isInt() && z.rawInt() > 0) {
-      if (x.isInt() && y.isInt()) {
-        putIntegral(R[ip->a], remainderBy(static_cast<int64_t>(x.rawInt()) + y.rawInt(), z.rawInt()));
+      if (exact) {
+        putIntegral(R[ip->a], remainderBy(sum, z.rawInt()));
         VM_NEXT;
-      }
-      // A whole Float (a sum the storage rule made a Float) plus an Int,
-      // as a loop's running total is: the sum in integers, with no Float
-      // addition and round trip on the way to the division.
-      if (x.isFloat() && y.isInt()) {
-        const double u = x.rawFloat();
-        if (u > -kExactSumRange && u < kExactSumRange) {
-          const auto ui = static_cast<int64_t>(u);
-          if (static_cast<double>(ui) == u) [[likely]] {
-            putIntegral(R[ip->a], remainderBy(ui + y.rawInt(), z.rawInt()));
-            VM_NEXT;
-          }
-        }
       }
       if (double u, w; floatOf(x, u) && floatOf(y, w)) {
         const double t = u + w;
