@@ -140,10 +140,12 @@ double Stage::set_frameRate(double fps) {
 void Stage::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture,
                              int priority, bool useWeakReference) {
   EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
+  noteStageListener(type, true);
 }
 
 void Stage::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture) {
   EventDispatcher::removeEventListener(type, listener, useCapture);
+  noteStageListener(type, false);
 }
 
 void Stage::__registerEnterFrame(DisplayObject& o) {
