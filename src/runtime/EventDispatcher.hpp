@@ -51,6 +51,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
@@ -177,8 +178,9 @@ class EventDispatcher : public Object {
   // Erases the tombstones of `l` once no dispatch of its type runs (and
   // rebuilds the key index); drops the list when it is empty.
   void sweep(TypeList& l);
-  // Takes an unused list out of the table (dropping the table when it empties).
-  std::unique_ptr<TypeList> detachList(TypeList& l);
+  // Takes an unused list out of the table (dropping the table when it
+  // empties); the caller releases it once the table is consistent.
+  std::optional<TypeList> detachList(TypeList& l);
   // Calls the listeners of one phase of `l`; `arg` holds `e`.
   void walk(TypeList& l, int phase, Event& e, const Dynamic& arg);
 
