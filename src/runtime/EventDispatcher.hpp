@@ -35,8 +35,10 @@
 //   dispatcher and the event are left consistent. The platform's own
 //   dispatches use dispatchGuarded, which hands them to the critical-error hook.
 //
-// Cost: a dispatcher without listeners holds one null pointer for them; per
-// type the listeners sit in a vector sorted by priority. A dispatch with no
+// Cost: a dispatcher without listeners holds one null pointer for them; its
+// first listener makes a table that holds the lists of two types in place
+// (more types are boxed); per type the listeners sit in a vector sorted by
+// priority. A dispatch with no
 // change to the listeners allocates nothing. Adding and removing cost O(1)
 // amortised however many listeners a type has (one per object on a shared
 // dispatcher is common): a list of 16 or more keeps an index by listener key
