@@ -38,6 +38,7 @@
 // index 0 first. Objects that draw themselves override `__renderGL`. Without
 // a renderer (tests, headless logic) nothing is drawn.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -238,6 +239,7 @@ class DisplayObject : public rt::EventDispatcher {
   bool appearanceDirty_ = true;
   bool announcedOnStage_ = false;
   bool enterFrameRegistered_ = false;
+  size_t enterFrameSlot_ = 0;  // its place in the stage's frame registry, while registered
   bool isStage_ = false;  // set by the Stage constructor: asked of every child added
   // Whether this object has had an "addedToStage" or "removedFromStage"
   // listener (of either phase) since it last had none of them. Set by every

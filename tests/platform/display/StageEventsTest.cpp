@@ -477,6 +477,39 @@ TEST_F(StageEventsTest, EnterFrameErrorsGoToTheCriticalHookAndTheBroadcastGoesOn
   b->removeAllListeners();
 }
 
+// Objects leave the frame registry in any order, by removing their listener
+// or by going away, many at a time: the others keep their order, and one
+// that registers again comes last.
+TEST_F(StageEventsTest, ObjectsLeavingTheBroadcastInAnyOrderKeepTheOthersInOrder) {
+  constexpr int kCount = 100;
+  std::vector<Ref<Sprite>> objects;
+  std::vector<Ref<rt::Function>> hooks;
+  std::vector<int> heard;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(rt::make<Sprite>());
+    hooks.push_back(rt::fn([&heard, i](Ref<rt::Event>) { heard.push_back(i); }));
+    objects.back()->addEventListener(rt::Event::ENTER_FRAME, hooks.back());
+  }
+  std::vector<int> want;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 0)
+      objects[static_cast<size_t>(i)]->removeEventListener(rt::Event::ENTER_FRAME, hooks[static_cast<size_t>(i)]);
+    else if (i % 3 == 1)
+      objects[static_cast<size_t>(i)] = nullptr;  // gone with its listener
+    else
+      want.push_back(i);
+  }
+  objects[0]->addEventListener(rt::Event::ENTER_FRAME, hooks[0]);
+  want.push_back(0);
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(heard, want);
+  heard.clear();
+  for (size_t i = 2; i < objects.size(); i += 3) objects[i] = nullptr;
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(heard, std::vector<int>{0});
+  objects.clear();
+}
+
 TEST_F(StageEventsTest, AnObjectDroppedByItsOwnersLeavesTheBroadcast) {
   int frames = 0;
   {
