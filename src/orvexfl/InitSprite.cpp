@@ -1,5 +1,9 @@
 #include "orvexfl/InitSprite.hpp"
 
+#include <cstddef>
+#include <typeinfo>
+#include <vector>
+
 #include "runtime/Function.hpp"
 #include "runtime/Throw.hpp"
 
@@ -7,10 +11,31 @@ namespace orvexfl {
 
 namespace {
 
+// Whether objects of the class of `o` are InitSprites, asked once per class:
+// the hooks run for every sprite of an area, and a cast from the root class
+// walks the whole hierarchy of a deep class (with a name comparison at each
+// step). Main thread only, as the display list is; a program has a few dozen
+// sprite classes, and past kKnown more the cast is simply made each time.
+bool isInitSprite(rt::Object& o) {
+  struct Known {
+    const std::type_info* type;
+    bool is;
+  };
+  constexpr size_t kKnown = 64;
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(o);
+  for (const Known& k : known)
+    if (k.type == type) return k.is;
+  const bool is = dynamic_cast<InitSprite*>(&o) != nullptr;
+  if (known.size() < kKnown) known.push_back({type, is});
+  return is;
+}
+
 // The sprite whose listener runs: a display object's events name it as their
 // current target while its own listeners run.
 InitSprite* hooked(const rt::Ref<rt::Event>& e) {
-  return e ? dynamic_cast<InitSprite*>(e->currentTarget.get()) : nullptr;
+  rt::Object* target = e ? e->currentTarget.get() : nullptr;
+  return target && isInitSprite(*target) ? static_cast<InitSprite*>(target) : nullptr;
 }
 
 // The two hooks are one function each, shared by every sprite: they run the

@@ -1,6 +1,7 @@
 #include "runtime/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -121,8 +122,21 @@ struct EventDispatcher::TypeList {
   int32_t live() const { return phase[0].live + phase[1].live; }
 };
 
+// The lists of a dispatcher. The first two live in the table itself (most
+// dispatchers that hear anything hear one or two types: a sprite's stage
+// hooks), so that such a dispatcher's first listener costs one allocation
+// for the table, not one per list besides; further lists are boxed. Either
+// way a list stays put while the table changes.
 struct EventDispatcher::Table {
-  std::vector<std::unique_ptr<TypeList>> lists;  // boxed: a list stays put while the table grows
+  std::optional<TypeList> near[2];
+  std::vector<std::unique_ptr<TypeList>> more;
+  bool empty() const { return !near[0] && !near[1] && more.empty(); }
+  template <class F>
+  void each(F f) {
+    for (auto& l : near)
+      if (l) f(*l);
+    for (auto& l : more) f(*l);
+  }
 };
 
 // A running walk of one list: counts it as running, keeps the dispatcher
@@ -183,34 +197,39 @@ Ref<Object> EventDispatcher::dispatchTarget() {
 
 EventDispatcher::TypeList* EventDispatcher::find(Atom type) const {
   if (!table_) return nullptr;
-  for (const auto& l : table_->lists)
+  for (auto& l : table_->near)
+    if (l && l->type == type) return &*l;
+  for (const auto& l : table_->more)
     if (l->type == type) return l.get();
   return nullptr;
 }
 
 EventDispatcher::TypeList& EventDispatcher::findOrAdd(Atom type) {
   if (TypeList* l = find(type)) return *l;
-  if (!table_) {
-    table_ = std::make_unique<Table>();
-    // Most dispatchers that hear anything hear two types (a sprite's stage
-    // hooks): room for both at once.
-    table_->lists.reserve(2);
-  }
-  table_->lists.push_back(std::make_unique<TypeList>(type));
-  return *table_->lists.back();
+  if (!table_) table_ = std::make_unique<Table>();
+  for (auto& l : table_->near)
+    if (!l) return l.emplace(type);
+  table_->more.push_back(std::make_unique<TypeList>(type));
+  return *table_->more.back();
 }
 
-std::unique_ptr<EventDispatcher::TypeList> EventDispatcher::detachList(TypeList& l) {
-  std::unique_ptr<TypeList> out;
-  auto& lists = table_->lists;
-  for (size_t i = 0; i < lists.size(); ++i) {
-    if (lists[i].get() == &l) {
-      out = std::move(lists[i]);
-      lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+std::optional<EventDispatcher::TypeList> EventDispatcher::detachList(TypeList& l) {
+  std::optional<TypeList> out;
+  for (auto& n : table_->near) {
+    if (n && &*n == &l) {
+      out.emplace(std::move(*n));
+      n.reset();
       break;
     }
   }
-  if (lists.empty()) table_.reset();
+  auto& more = table_->more;
+  for (size_t i = 0; !out && i < more.size(); ++i) {
+    if (more[i].get() == &l) {
+      out.emplace(std::move(*more[i]));
+      more.erase(more.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (table_->empty()) table_.reset();
   return out;
 }
 
@@ -238,7 +257,7 @@ void EventDispatcher::sweep(TypeList& l) {
     ph.rebuildIndex();
   }
   l.dirty = false;
-  std::unique_ptr<TypeList> gone;
+  std::optional<TypeList> gone;
   if (l.live() == 0) gone = detachList(l);
 }
 
@@ -256,7 +275,7 @@ void EventDispatcher::takeOut(TypeList& l, int p, Entry& en, Ref<Function>& doom
 bool EventDispatcher::settle(TypeList& l) {
   if (l.depth > 0) return false;
   if (l.live() == 0) {
-    std::unique_ptr<TypeList> gone = detachList(l);
+    std::optional<TypeList> gone = detachList(l);
     return true;
   }
   const int32_t dead = l.phase[0].dead + l.phase[1].dead;
@@ -360,42 +379,55 @@ void EventDispatcher::removeAllListeners(Atom type) {
     l->dirty = true;
     return;
   }
-  std::unique_ptr<TypeList> gone = detachList(*l);
+  std::optional<TypeList> gone = detachList(*l);
 }
 
 void EventDispatcher::removeAllListeners() {
   if (!table_) return;
-  std::vector<std::unique_ptr<TypeList>> gone;
-  auto& lists = table_->lists;
-  for (size_t i = 0; i < lists.size();) {
-    TypeList& l = *lists[i];
-    if (l.depth > 0) {
-      for (PhaseList& ph : l.phase) {
-        for (Entry& en : ph.v) {
-          if (en.removed) continue;
-          en.removed = true;
-          ++ph.dead;
-        }
-        ph.live = 0;
+  // The lists no dispatch runs are taken out whole and released last, once
+  // the table is consistent; those a dispatch runs are only marked.
+  std::optional<TypeList> goneNear[2];
+  std::vector<std::unique_ptr<TypeList>> goneMore;
+  auto running = [](TypeList& l) {
+    if (l.depth == 0) return false;
+    for (PhaseList& ph : l.phase) {
+      for (Entry& en : ph.v) {
+        if (en.removed) continue;
+        en.removed = true;
+        ++ph.dead;
       }
-      l.dirty = true;
+      ph.live = 0;
+    }
+    l.dirty = true;
+    return true;
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    std::optional<TypeList>& l = table_->near[i];
+    if (!l || running(*l)) continue;
+    goneNear[i].emplace(std::move(*l));
+    l.reset();
+  }
+  auto& more = table_->more;
+  for (size_t i = 0; i < more.size();) {
+    if (running(*more[i])) {
       ++i;
     } else {
-      gone.push_back(std::move(lists[i]));
-      lists.erase(lists.begin() + static_cast<std::ptrdiff_t>(i));
+      goneMore.push_back(std::move(more[i]));
+      more.erase(more.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  if (lists.empty()) table_.reset();
+  if (table_->empty()) table_.reset();
 }
 
 void EventDispatcher::__traverse(Tracer& t) {
   Object::__traverse(t);
   if (!table_) return;
   // Entries marked during a dispatch still hold their function until the sweep.
-  for (const auto& l : table_->lists)
-    for (const PhaseList& ph : l->phase)
+  table_->each([&](TypeList& l) {
+    for (const PhaseList& ph : l.phase)
       for (const Entry& en : ph.v)
         if (en.fn) t.visit(en.fn);
+  });
 }
 
 void EventDispatcher::__clearRefs() {
@@ -411,7 +443,7 @@ int32_t EventDispatcher::listenerCount(Atom type) const {
 int32_t EventDispatcher::listenerCount() const {
   if (!table_) return 0;
   int32_t n = 0;
-  for (const auto& l : table_->lists) n += l->live();
+  table_->each([&](TypeList& l) { n += l.live(); });
   return n;
 }
 

@@ -35,8 +35,10 @@
 //   dispatcher and the event are left consistent. The platform's own
 //   dispatches use dispatchGuarded, which hands them to the critical-error hook.
 //
-// Cost: a dispatcher without listeners holds one null pointer for them; per
-// type the listeners sit in a vector sorted by priority. A dispatch with no
+// Cost: a dispatcher without listeners holds one null pointer for them; its
+// first listener makes a table that holds the lists of two types in place
+// (more types are boxed); per type the listeners sit in a vector sorted by
+// priority. A dispatch with no
 // change to the listeners allocates nothing. Adding and removing cost O(1)
 // amortised however many listeners a type has (one per object on a shared
 // dispatcher is common): a list of 16 or more keeps an index by listener key
@@ -51,6 +53,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Event.hpp"
@@ -177,8 +180,9 @@ class EventDispatcher : public Object {
   // Erases the tombstones of `l` once no dispatch of its type runs (and
   // rebuilds the key index); drops the list when it is empty.
   void sweep(TypeList& l);
-  // Takes an unused list out of the table (dropping the table when it empties).
-  std::unique_ptr<TypeList> detachList(TypeList& l);
+  // Takes an unused list out of the table (dropping the table when it
+  // empties); the caller releases it once the table is consistent.
+  std::optional<TypeList> detachList(TypeList& l);
   // Calls the listeners of one phase of `l`; `arg` holds `e`.
   void walk(TypeList& l, int phase, Event& e, const Dynamic& arg);
 

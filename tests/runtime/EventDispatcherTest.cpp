@@ -651,4 +651,40 @@ TEST_F(EventDispatcherTest, RemovedListenersOfALongListAreReleasedAtOnce) {
   for (const auto& o : objects) EXPECT_EQ(o->hits, 1);
 }
 
+// The first types a dispatcher hears are kept apart from later ones; taking
+// lists out in any order, during a dispatch of them too, keeps every type's
+// listeners and order.
+TEST_F(EventDispatcherTest, ManyTypesComeAndGoInAnyOrder) {
+  auto d = make<EventDispatcher>();
+  Log log;
+  const char* types[] = {"a", "b", "c", "d"};
+  for (const char* t : types) {
+    d->addEventListener(t, logger(log, std::string(t) + "1"));
+    d->addEventListener(t, logger(log, std::string(t) + "2"));
+  }
+  auto all = [&] {
+    for (const char* t : types) d->dispatchEvent(make<Event>(t));
+    return log.take();
+  };
+  EXPECT_EQ(all(), "a1 a2 b1 b2 c1 c2 d1 d2");
+  d->removeAllListeners("a");
+  d->removeAllListeners("c");
+  EXPECT_EQ(all(), "b1 b2 d1 d2");
+  d->addEventListener("c", logger(log, "c3"));
+  d->addEventListener("e", logger(log, "e1"));
+  EXPECT_EQ(all(), "b1 b2 c3 d1 d2");
+  d->dispatchEvent(make<Event>("e"));
+  EXPECT_EQ(log.take(), "e1");
+  EXPECT_EQ(d->listenerCount(), 6);
+  // Every list dropped while one of them is being dispatched: the running
+  // one calls no one after the listener, the rest are gone at once.
+  d->addEventListener("b", logger(log, "b3", [&](Event&) { d->removeAllListeners(); }), false, 1);
+  d->dispatchEvent(make<Event>("b"));
+  EXPECT_EQ(log.take(), "b3");
+  EXPECT_EQ(d->listenerCount(), 0);
+  EXPECT_EQ(all(), "");
+  d->addEventListener("d", logger(log, "d4"));
+  EXPECT_EQ(all(), "d4");
+}
+
 }  // namespace

@@ -344,6 +344,7 @@ void DisplayObject::addEventListener(rt::Atom type, const rt::Ref<rt::Function>&
                                      int priority, bool useWeakReference) {
   EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
   if (!useCapture && !enterFrameRegistered_ && type == rt::Event::ENTER_FRAME) Stage::__registerEnterFrame(*this);
+  noteStageListener(type, true);
 }
 
 void DisplayObject::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener,
@@ -351,6 +352,25 @@ void DisplayObject::removeEventListener(rt::Atom type, const rt::Ref<rt::Functio
   EventDispatcher::removeEventListener(type, listener, useCapture);
   if (enterFrameRegistered_ && type == rt::Event::ENTER_FRAME && !hasEventListener(type))
     Stage::__unregisterEnterFrame(*this);
+  noteStageListener(type, false);
+}
+
+void DisplayObject::noteStageListener(rt::Atom type, bool added) {
+  if (type != rt::Event::ADDED_TO_STAGE && type != rt::Event::REMOVED_FROM_STAGE) return;
+  if (added) {
+    if (stageEars_) return;
+    stageEars_ = true;
+    addEarsUp(1);
+    return;
+  }
+  if (!stageEars_ || hasEventListener(rt::Event::ADDED_TO_STAGE) || hasEventListener(rt::Event::REMOVED_FROM_STAGE))
+    return;
+  stageEars_ = false;
+  addEarsUp(-1);
+}
+
+void DisplayObject::addEarsUp(int32_t n) {
+  for (DisplayObject* p = this; p; p = p->parent_) p->earsBelow_ += n;
 }
 
 // --- rendering -----------------------------------------------------------------------

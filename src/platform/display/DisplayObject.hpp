@@ -38,6 +38,7 @@
 // index 0 first. Objects that draw themselves override `__renderGL`. Without
 // a renderer (tests, headless logic) nothing is drawn.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -188,6 +189,10 @@ class DisplayObject : public rt::EventDispatcher {
   // Stage membership as last announced to this object by "addedToStage" /
   // "removedFromStage".
   bool __announcedOnStage() const noexcept { return announcedOnStage_; }
+  // How many objects of this object's subtree (itself included) have had an
+  // "addedToStage" or "removedFromStage" listener since they last had none
+  // (see the telling passes in DisplayObjectContainer.hpp).
+  int32_t __stageEarsBelow() const noexcept { return earsBelow_; }
 
   // The looping areas' wrap keeps, per sprite, the horizontal extent of its
   // bounds in its own coordinates grown by 128 pixels each side, measured the
@@ -210,6 +215,11 @@ class DisplayObject : public rt::EventDispatcher {
 
   void updateWorld();
   void updateAppearance();
+  // Keeps `stageEars_` (and the counts of this object and its ancestors)
+  // in line after a listener of `type` was added or removed.
+  void noteStageListener(rt::Atom type, bool added);
+  // Adds `n` to the count of this object and each of its ancestors.
+  void addEarsUp(int32_t n);
   // Recomputes the stale run of world transforms (or appearances) from
   // `self` up to the first fresh ancestor.
   static void refreshRun(DisplayObject* self, bool appearance);
@@ -229,7 +239,17 @@ class DisplayObject : public rt::EventDispatcher {
   bool appearanceDirty_ = true;
   bool announcedOnStage_ = false;
   bool enterFrameRegistered_ = false;
+  size_t enterFrameSlot_ = 0;  // its place in the stage's frame registry, while registered
   bool isStage_ = false;  // set by the Stage constructor: asked of every child added
+  // Whether this object has had an "addedToStage" or "removedFromStage"
+  // listener (of either phase) since it last had none of them. Set by every
+  // add of such a listener, cleared by the remove that leaves none (a
+  // removeAllListeners leaves it set: it may only overstate).
+  bool stageEars_ = false;
+  // The objects of this subtree with stageEars_ set: a telling pass skips
+  // the objects of a subtree where it is 0 (nobody there can hear it) and
+  // only brings what they were last told in line.
+  int32_t earsBelow_ = 0;
 
   Affine world_;
   Tint worldTint_;

@@ -106,6 +106,8 @@ std::vector<WalkFrame>& walkFrames() {
 // not allocate. Passes nest (a listener adds or removes children), each
 // with its own list. The store keeps at most kKept lists of at most
 // kKeptCapacity entries.
+// `Entry` is the container's own Held (named by its members).
+template <class Entry>
 class HeldList {
  public:
   HeldList() {
@@ -123,10 +125,10 @@ class HeldList {
   HeldList(const HeldList&) = delete;
   HeldList& operator=(const HeldList&) = delete;
 
-  std::vector<rt::Ref<DisplayObject>>& get() { return list_; }
+  std::vector<Entry>& get() { return list_; }
 
  private:
-  using List = std::vector<rt::Ref<DisplayObject>>;
+  using List = std::vector<Entry>;
   static constexpr size_t kKept = 8;
   static constexpr size_t kKeptCapacity = 1 << 14;
   static std::vector<List>& store() {
@@ -138,10 +140,12 @@ class HeldList {
 
 }  // namespace
 
-void DisplayObjectContainer::subtree(DisplayObject& root, std::vector<rt::Ref<DisplayObject>>& out) {
-  // Pre-order without recursion, over a stack of (children, next index).
+void DisplayObjectContainer::subtree(DisplayObject& root, std::vector<Held>& out) {
+  // Pre-order without recursion, over a stack of (children, next index);
+  // a subtree without stage listeners is not entered.
   out.clear();
-  out.emplace_back(&root);
+  out.push_back({rt::Ref<DisplayObject>(&root), root.earsBelow_ == 0});
+  if (root.earsBelow_ == 0) return;
   std::vector<WalkFrame>& frames = walkFrames();
   if (root.kids_) frames.push_back({root.kids_, 0});
   while (!frames.empty()) {
@@ -151,7 +155,26 @@ void DisplayObjectContainer::subtree(DisplayObject& root, std::vector<rt::Ref<Di
       continue;
     }
     DisplayObject* k = (*f.kids)[f.next++].get();
-    out.emplace_back(k);
+    const bool quiet = k->earsBelow_ == 0;
+    out.push_back({rt::Ref<DisplayObject>(k), quiet});
+    if (!quiet && k->kids_ && !k->kids_->empty()) frames.push_back({k->kids_, 0});
+  }
+}
+
+template <class F>
+void DisplayObjectContainer::eachBelow(DisplayObject& root, F f) {
+  f(root);
+  if (!root.kids_ || root.kids_->empty()) return;
+  std::vector<WalkFrame>& frames = walkFrames();
+  frames.push_back({root.kids_, 0});
+  while (!frames.empty()) {
+    WalkFrame& fr = frames.back();
+    if (fr.next >= fr.kids->size()) {
+      frames.pop_back();
+      continue;
+    }
+    DisplayObject* k = (*fr.kids)[fr.next++].get();
+    f(*k);
     if (k->kids_ && !k->kids_->empty()) frames.push_back({k->kids_, 0});
   }
 }
@@ -178,6 +201,7 @@ void DisplayObjectContainer::setStage(DisplayObject& root, Stage* stage) {
 void DisplayObjectContainer::attach(const rt::Ref<DisplayObject>& child, size_t index) {
   children_.insert(index, child);
   child->parent_ = this;
+  if (child->earsBelow_ != 0) addEarsUp(child->earsBelow_);
   child->__invalidateTransform();
   child->__invalidateAppearance();
   setStage(*child, stage_);
@@ -188,6 +212,7 @@ void DisplayObjectContainer::detach(size_t index) {
   rt::Ref<DisplayObject> child = children_.take(index);
   if (stage_) stage_->__dropFocusWithin(*child);
   child->parent_ = nullptr;
+  if (child->earsBelow_ != 0) addEarsUp(-child->earsBelow_);
   child->__invalidateTransform();
   child->__invalidateAppearance();
   setStage(*child, nullptr);
@@ -217,7 +242,55 @@ void DisplayObjectContainer::checkAddable(const DisplayObject& child) const {
 
 // --- stage membership ----------------------------------------------------------------
 
+// A subtree without listeners hears nothing; each object's record of what it
+// was last told is set as telling it would have set it.
+void DisplayObjectContainer::settleQuiet(DisplayObject& root) {
+  eachBelow(root, [](DisplayObject& o) { o.announcedOnStage_ = o.stage_ != nullptr; });
+}
+
+// The same for a subtree that hears its removal while still on the stage.
+void DisplayObjectContainer::settleLeaving(DisplayObject& root) {
+  eachBelow(root, [](DisplayObject& o) {
+    if (o.stage_) o.announcedOnStage_ = false;
+  });
+}
+
+void DisplayObjectContainer::syncEntries(std::vector<Held>& list, rt::Ref<rt::Event>& added,
+                                         rt::Ref<rt::Event>& removed) {
+  for (Held& h : list) {
+    DisplayObject& o = *h.o;
+    if (h.quiet) {
+      syncQuiet(o, added, removed);
+      continue;
+    }
+    const bool on = o.stage_ != nullptr;
+    if (on == o.announcedOnStage_) continue;
+    o.announcedOnStage_ = on;
+    if (on)
+      tell(o, rt::Event::ADDED_TO_STAGE, added);
+    else
+      tell(o, rt::Event::REMOVED_FROM_STAGE, removed);
+  }
+}
+
+void DisplayObjectContainer::syncQuiet(DisplayObject& root, rt::Ref<rt::Event>& added,
+                                       rt::Ref<rt::Event>& removed) {
+  if (root.earsBelow_ == 0) {
+    settleQuiet(root);
+    return;
+  }
+  // A listener of the pass gave some object of it a stage listener: its
+  // objects are told, in order, as the subtree stands now.
+  HeldList<Held> held;
+  subtree(root, held.get());
+  syncEntries(held.get(), added, removed);
+}
+
 void DisplayObjectContainer::__syncStage(DisplayObject& root) {
+  if (root.earsBelow_ == 0) {
+    settleQuiet(root);
+    return;
+  }
   if (!root.kids_ || root.kids_->empty()) {
     const bool on = root.stage_ != nullptr;
     if (on == root.announcedOnStage_) return;
@@ -227,34 +300,55 @@ void DisplayObjectContainer::__syncStage(DisplayObject& root) {
     tell(root, on ? rt::Event::ADDED_TO_STAGE : rt::Event::REMOVED_FROM_STAGE, spare.e);
     return;
   }
-  HeldList held;
+  HeldList<Held> held;
   // Let go (or given back) before the objects.
   SpareEvent added(root.stage_, true), removed(root.stage_, false);
   subtree(root, held.get());
-  for (auto& o : held.get()) {
-    const bool on = o->stage_ != nullptr;
-    if (on == o->announcedOnStage_) continue;
-    o->announcedOnStage_ = on;
-    if (on)
-      tell(*o, rt::Event::ADDED_TO_STAGE, added.e);
-    else
-      tell(*o, rt::Event::REMOVED_FROM_STAGE, removed.e);
+  syncEntries(held.get(), added.e, removed.e);
+}
+
+bool DisplayObjectContainer::removalEntries(DisplayObject& child, const DisplayObjectContainer* from,
+                                            uint64_t version, std::vector<Held>& list,
+                                            rt::Ref<rt::Event>& spare) {
+  for (Held& h : list) {
+    DisplayObject& o = *h.o;
+    if (child.parent_ != from) return false;  // a listener moved the whole subtree: it is not leaving
+    if (structureVersion != version && !isInside(&o, &child)) continue;  // moved out of it meanwhile
+    if (h.quiet) {
+      if (!removalQuiet(child, from, version, o, spare)) return false;
+      continue;
+    }
+    if (!o.announcedOnStage_ || !o.stage_) continue;
+    o.announcedOnStage_ = false;
+    tell(o, rt::Event::REMOVED_FROM_STAGE, spare);
   }
+  return true;
+}
+
+bool DisplayObjectContainer::removalQuiet(DisplayObject& child, const DisplayObjectContainer* from,
+                                          uint64_t version, DisplayObject& root, rt::Ref<rt::Event>& spare) {
+  if (root.earsBelow_ == 0) {
+    // Still inside the leaving subtree (checked by the caller), and so is
+    // all of its own subtree.
+    settleLeaving(root);
+    return true;
+  }
+  HeldList<Held> held;
+  subtree(root, held.get());
+  return removalEntries(child, from, version, held.get(), spare);
 }
 
 void DisplayObjectContainer::announceRemoval(DisplayObject& child) {
   DisplayObjectContainer* from = child.parent_;
   const uint64_t version = structureVersion;
-  HeldList held;
+  if (child.earsBelow_ == 0) {
+    settleLeaving(child);
+    return;
+  }
+  HeldList<Held> held;
   SpareEvent spare(child.stage_, false);  // let go (or given back) before the objects
   subtree(child, held.get());
-  for (auto& o : held.get()) {
-    if (child.parent_ != from) return;  // a listener moved the whole subtree: it is not leaving
-    if (!o->announcedOnStage_ || !o->stage_) continue;
-    if (structureVersion != version && !isInside(o.get(), &child)) continue;  // moved out of it meanwhile
-    o->announcedOnStage_ = false;
-    tell(*o, rt::Event::REMOVED_FROM_STAGE, spare.e);
-  }
+  removalEntries(child, from, version, held.get(), spare.e);
 }
 
 void DisplayObjectContainer::removeWithEvents(const rt::Ref<DisplayObject>& child) {
@@ -302,6 +396,7 @@ rt::Ref<DisplayObject> DisplayObjectContainer::addChildAt(const rt::Ref<DisplayO
     // focus) throughout; `keep` holds the child meanwhile.
     rt::Ref<DisplayObject> moved = from->children_.take(from->indexOf(&c));
     c.parent_ = nullptr;
+    if (c.earsBelow_ != 0) from->addEarsUp(-c.earsBelow_);
     ++structureVersion;
   }
   attach(keep, std::min(static_cast<size_t>(index), children_.size()));

@@ -40,6 +40,11 @@
 //     caller; the objects not reached yet hear nothing of that change (their
 //     next real change tells them). An addition has been made by then; a
 //     removal has not (the child stays attached).
+// Cost: a pass gathers and holds only the objects of subtrees where some
+// object listens to "addedToStage" or "removedFromStage" (each object keeps
+// the count of such objects in its subtree); of a subtree where none does,
+// it sets what each object was last told, in one sweep when it reaches it
+// and without an event, which is what telling it would have done.
 // The keyboard focus is dropped (set to null, without focus events) when the
 // focused object leaves the stage.
 
@@ -110,9 +115,40 @@ class DisplayObjectContainer : public InteractiveObject {
   // Removes a child from this container with the events of the rule.
   void removeWithEvents(const rt::Ref<DisplayObject>& child);
   size_t indexOf(const DisplayObject* child) const;
+  // One object of a telling pass, held for the pass. A quiet one stands for
+  // its whole subtree, where no object had a stage listener when the pass
+  // began: the pass does not gather those objects one by one.
+  struct Held {
+    rt::Ref<DisplayObject> o;
+    bool quiet;
+  };
   // The subtree of `root`, parent before children, in child order, held by
-  // `out` (emptied first). No event runs while it is gathered.
-  static void subtree(DisplayObject& root, std::vector<rt::Ref<DisplayObject>>& out);
+  // `out` (emptied first); a subtree without stage listeners is one quiet
+  // entry. No event runs while it is gathered.
+  static void subtree(DisplayObject& root, std::vector<Held>& out);
+  // Calls `f` on every object of the subtree of `root`, parent before
+  // children, holding nothing: `f` must not run code that could change the
+  // list.
+  template <class F>
+  static void eachBelow(DisplayObject& root, F f);
+  // What the objects of a subtree without listeners were last told, set as
+  // telling them would set it: to where they are (settleQuiet), or to off
+  // the stage for a subtree that hears its removal (settleLeaving).
+  static void settleQuiet(DisplayObject& root);
+  static void settleLeaving(DisplayObject& root);
+  // The steps of a pass (rule 4) over gathered entries, and over one quiet
+  // subtree when the pass reaches it: while it still has no listener, what
+  // its objects were last told is brought in line at once; one that gained
+  // listeners since is gathered and told as it stands now.
+  static void syncEntries(std::vector<Held>& list, rt::Ref<rt::Event>& added, rt::Ref<rt::Event>& removed);
+  static void syncQuiet(DisplayObject& root, rt::Ref<rt::Event>& added, rt::Ref<rt::Event>& removed);
+  // Likewise for a removal's pass (rule 3) over the leaving subtree of
+  // `child`, detached from `from`, with the structure at `version` when it
+  // began; false when the pass must end (a listener moved `child`).
+  static bool removalEntries(DisplayObject& child, const DisplayObjectContainer* from, uint64_t version,
+                             std::vector<Held>& list, rt::Ref<rt::Event>& spare);
+  static bool removalQuiet(DisplayObject& child, const DisplayObjectContainer* from, uint64_t version,
+                           DisplayObject& root, rt::Ref<rt::Event>& spare);
   // Sets the stage of every object of the subtree.
   static void setStage(DisplayObject& root, Stage* stage);
   void checkAddable(const DisplayObject& child) const;

@@ -17,15 +17,23 @@ namespace {
 
 // Display objects with an "enterFrame" listener of their own, in the order
 // they registered. Kept for the whole run (never destroyed, so objects
-// released during static teardown can still unregister).
+// released during static teardown can still unregister). Each object knows
+// its slot, so that unregistering (every object of a torn-down area that
+// moved or animated) costs O(1): the slot is emptied, and the empty slots
+// are taken out together once they outnumber the others.
 struct Registered {
   rt::WeakRef<DisplayObject> ref;
-  const DisplayObject* raw;
+  DisplayObject* raw;  // null: an empty slot
 };
-std::vector<Registered>& registry() {
-  static auto* r = new std::vector<Registered>();
+struct Registry {
+  std::vector<Registered> slots;
+  size_t empty = 0;
+};
+Registry& registry() {
+  static auto* r = new Registry();
   return *r;
 }
+constexpr size_t kCompactFrom = 16;
 
 // The frame event and the list of receivers that broadcastEnterFrame reuses
 // frame after frame, so that a frame allocates nothing of its own. The event
@@ -140,25 +148,39 @@ double Stage::set_frameRate(double fps) {
 void Stage::addEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture,
                              int priority, bool useWeakReference) {
   EventDispatcher::addEventListener(type, listener, useCapture, priority, useWeakReference);
+  noteStageListener(type, true);
 }
 
 void Stage::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& listener, bool useCapture) {
   EventDispatcher::removeEventListener(type, listener, useCapture);
+  noteStageListener(type, false);
 }
 
 void Stage::__registerEnterFrame(DisplayObject& o) {
   o.enterFrameRegistered_ = true;
-  registry().push_back({rt::WeakRef<DisplayObject>(&o), &o});
+  Registry& r = registry();
+  o.enterFrameSlot_ = r.slots.size();
+  r.slots.push_back({rt::WeakRef<DisplayObject>(&o), &o});
 }
 
 void Stage::__unregisterEnterFrame(DisplayObject& o) {
   o.enterFrameRegistered_ = false;
-  auto& r = registry();
-  for (size_t i = 0; i < r.size(); ++i)
-    if (r[i].raw == &o) {
-      r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
+  Registry& r = registry();
+  auto& v = r.slots;
+  if (o.enterFrameSlot_ >= v.size() || v[o.enterFrameSlot_].raw != &o) return;
+  v[o.enterFrameSlot_] = Registered{{}, nullptr};
+  ++r.empty;
+  if (r.empty <= kCompactFrom || r.empty * 2 <= v.size()) return;
+  // Nothing runs meanwhile (a broadcast walks its own list of receivers).
+  size_t w = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].raw) continue;
+    if (w != i) v[w] = std::move(v[i]);
+    v[w].raw->enterFrameSlot_ = w;
+    ++w;
+  }
+  v.resize(w);
+  r.empty = 0;
 }
 
 void Stage::broadcastEnterFrame() {
@@ -174,9 +196,11 @@ void Stage::broadcastEnterFrame() {
   std::vector<rt::Ref<DisplayObject>> own;
   std::vector<rt::Ref<DisplayObject>>& objects = nested ? own : scratch.objects;
   dispatchGuarded(*this, e);
-  objects.reserve(registry().size());
-  for (const Registered& r : registry())
-    if (rt::Ref<DisplayObject> o = r.ref.lock()) objects.push_back(std::move(o));
+  const auto& slots = registry().slots;
+  objects.reserve(slots.size() - registry().empty);
+  for (const Registered& r : slots)
+    if (r.raw)
+      if (rt::Ref<DisplayObject> o = r.ref.lock()) objects.push_back(std::move(o));
   for (auto& o : objects) {
     if (!o->enterFrameRegistered_) continue;  // unregistered during the broadcast
     if (o->hasEventListener(rt::Event::ENTER_FRAME))

@@ -294,6 +294,91 @@ TEST_F(StageEventsTest, ListenersRegisteredAfterJoiningHearAnExplicitDispatch) {
   EXPECT_EQ(inits, 2);
 }
 
+// Gives `o` the two stage listeners of `sprite` (logging "+name" and
+// "-name"); returns them, for a removal.
+std::pair<Ref<rt::Function>, Ref<rt::Function>> listenToStage(Log& log, DisplayObject& o, const std::string& name) {
+  auto added = rt::fn([&log, name](Ref<rt::Event>) { log.add("+" + name); });
+  auto removed = rt::fn([&log, name](Ref<rt::Event>) { log.add("-" + name); });
+  o.addEventListener(rt::Event::ADDED_TO_STAGE, added);
+  o.addEventListener(rt::Event::REMOVED_FROM_STAGE, removed);
+  return {added, removed};
+}
+
+// A subtree where nobody listens is not told object by object, yet each of
+// its objects knows what it was last told: one that gains a listener later
+// hears its next real change. The counts follow listeners and children.
+TEST_F(StageEventsTest, QuietSubtreesKeepTheirRecordAndTheCountsFollowTheList) {
+  auto a = sprite(log, "a"), b = sprite(log, "b");
+  auto q = rt::make<Sprite>(), q2 = rt::make<Sprite>(), q3 = rt::make<Sprite>();
+  q->set_name("q");
+  q2->set_name("q2");
+  a->addChild(q);
+  q->addChild(q2);
+  q2->addChild(q3);
+  a->addChild(b);
+  EXPECT_EQ(a->__stageEarsBelow(), 2);
+  EXPECT_EQ(q->__stageEarsBelow(), 0);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +b");
+  expectConsistent(*a);
+  EXPECT_EQ(root_->__stageEarsBelow(), 2);
+
+  auto heard = listenToStage(log, *q2, "q2");
+  q2->addEventListener(rt::Event::ADDED_TO_STAGE, heard.first);  // again: counted once
+  EXPECT_EQ(a->__stageEarsBelow(), 3);
+  EXPECT_EQ(q->__stageEarsBelow(), 1);
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a -q2 -b");
+  expectConsistent(*a);
+
+  // Moving the listening object moves its count; one listener left keeps it.
+  b->addChild(q2);
+  EXPECT_EQ(q->__stageEarsBelow(), 0);
+  EXPECT_EQ(b->__stageEarsBelow(), 2);
+  EXPECT_EQ(a->__stageEarsBelow(), 3);
+  q2->removeEventListener(rt::Event::ADDED_TO_STAGE, heard.first);
+  EXPECT_EQ(b->__stageEarsBelow(), 2);
+  q2->removeEventListener(rt::Event::REMOVED_FROM_STAGE, heard.second);
+  EXPECT_EQ(b->__stageEarsBelow(), 1);
+  EXPECT_EQ(a->__stageEarsBelow(), 2);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +b");
+  expectConsistent(*a);
+  root_->removeChild(a);
+  EXPECT_EQ(log.take(), "-a -b");
+  EXPECT_EQ(root_->__stageEarsBelow(), 0);
+}
+
+// An object of a quiet subtree that a listener gives a stage listener while
+// a pass runs is told in its place when the pass reaches it, as it would
+// have been had it listened from the start; one the pass has passed heard
+// (silently) what the pass said, and hears the next change.
+TEST_F(StageEventsTest, AnObjectGivenAListenerDuringAPassIsToldInItsPlace) {
+  auto q = rt::make<Sprite>(), q2 = rt::make<Sprite>(), r = rt::make<Sprite>();
+  bool gave[3] = {};  // each is given its listeners once
+  auto once = [&](int i, DisplayObject& o, const char* name) {
+    if (!std::exchange(gave[i], true)) listenToStage(log, o, name);
+  };
+  auto a = sprite(
+      log, "a", [&](Sprite&) { once(0, *q2, "q2"); }, [&](Sprite&) { once(1, *r, "r"); });
+  auto b = sprite(log, "b", {}, [&](Sprite&) { once(2, *q, "q"); });
+  a->addChild(q);
+  q->addChild(q2);
+  a->addChild(b);
+  a->addChild(r);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +q2 +b");
+  root_->removeChild(a);
+  // q was passed before b gave it listeners: it was told its removal then.
+  EXPECT_EQ(log.take(), "-a -q2 -b -r");
+  expectConsistent(*a);
+  root_->addChild(a);
+  EXPECT_EQ(log.take(), "+a +q +q2 +b +r");
+  expectConsistent(*a);
+  root_->removeChild(a);
+  log.take();
+}
+
 TEST_F(StageEventsTest, ContainerOperationsAndTheirErrors) {
   auto a = rt::make<Sprite>(), b = rt::make<Sprite>(), c = rt::make<Sprite>();
   a->addChild(b);
@@ -390,6 +475,39 @@ TEST_F(StageEventsTest, EnterFrameErrorsGoToTheCriticalHookAndTheBroadcastGoesOn
   EXPECT_EQ(bFrames, 1);
   a->removeAllListeners();
   b->removeAllListeners();
+}
+
+// Objects leave the frame registry in any order, by removing their listener
+// or by going away, many at a time: the others keep their order, and one
+// that registers again comes last.
+TEST_F(StageEventsTest, ObjectsLeavingTheBroadcastInAnyOrderKeepTheOthersInOrder) {
+  constexpr int kCount = 100;
+  std::vector<Ref<Sprite>> objects;
+  std::vector<Ref<rt::Function>> hooks;
+  std::vector<int> heard;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(rt::make<Sprite>());
+    hooks.push_back(rt::fn([&heard, i](Ref<rt::Event>) { heard.push_back(i); }));
+    objects.back()->addEventListener(rt::Event::ENTER_FRAME, hooks.back());
+  }
+  std::vector<int> want;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 0)
+      objects[static_cast<size_t>(i)]->removeEventListener(rt::Event::ENTER_FRAME, hooks[static_cast<size_t>(i)]);
+    else if (i % 3 == 1)
+      objects[static_cast<size_t>(i)] = nullptr;  // gone with its listener
+    else
+      want.push_back(i);
+  }
+  objects[0]->addEventListener(rt::Event::ENTER_FRAME, hooks[0]);
+  want.push_back(0);
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(heard, want);
+  heard.clear();
+  for (size_t i = 2; i < objects.size(); i += 3) objects[i] = nullptr;
+  Lib::stage()->broadcastEnterFrame();
+  EXPECT_EQ(heard, std::vector<int>{0});
+  objects.clear();
 }
 
 TEST_F(StageEventsTest, AnObjectDroppedByItsOwnersLeavesTheBroadcast) {
