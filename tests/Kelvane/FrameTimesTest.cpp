@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "support/RunProgram.hpp"
 
@@ -59,7 +60,7 @@ TEST(FrameTimesTest, KeepsTheFramesFromItsFirstOnAndTheirProcessorTime) {
   // Frames 3 to 5 closed (the start of 6 ends 5); 6 is still open.
   ASSERT_EQ(times.nanos().size(), 3u);
   for (uint64_t n : times.nanos()) EXPECT_GT(n, 0u);
-  const std::string path = testing::TempDir() + "frame_times_test.txt";
+  const std::string path = testing::TempDir() + "frame_times_test_" + std::to_string(::getpid()) + ".txt";
   ASSERT_TRUE(times.write(path));
   EXPECT_EQ(readFile(path).rfind("frames 3\nmedian_us ", 0), 0u) << readFile(path);
   std::remove(path.c_str());

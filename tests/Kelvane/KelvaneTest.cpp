@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/DocumentClass.hpp"
@@ -130,7 +131,7 @@ TEST(KelvaneTest, FrameRateAndVsyncOptions) {
 // A bad value of an unattended-run option is a usage error, like an unknown
 // option: a message on standard error and exit code 2 before anything starts.
 TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
-  const std::string bad = testing::TempDir() + "kelvane_bad_input.txt";
+  const std::string bad = testing::TempDir() + "kelvane_bad_input_" + std::to_string(::getpid()) + ".txt";
   std::ofstream(bad) << "# fine\n10 key down Right\n12 key down Nowhere\n";
   const std::string missing = testing::TempDir() + "kelvane_no_such_input.txt";
   const std::string unwritable = testing::TempDir() + "kelvane_no_such_folder/report.txt";

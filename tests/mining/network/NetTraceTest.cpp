@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/RemoveObject.hpp"
 #include "mining/network/event/RemoveStructure.hpp"
@@ -50,7 +52,9 @@ class NetTraceTest : public testing::Test {
     NetTrace::close();
     std::remove(path_.c_str());
   }
-  std::string path_ = testing::TempDir() + "net_trace_test.txt";
+  // One file per test process: ctest runs this suite's tests side by side,
+  // and each test's TearDown removes its own file.
+  std::string path_ = testing::TempDir() + "net_trace_test_" + std::to_string(::getpid()) + ".txt";
 };
 
 TEST_F(NetTraceTest, GathersNothingWhileOff) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "platform/WindowConfig.hpp"
 #include "platform/app/RunOptions.hpp"
@@ -121,7 +122,7 @@ TEST(RunOptionsTest, SeedsAndInputFiles) {
     EXPECT_EQ(message(argv({"--seed", v})), std::string("Invalid value for --seed: ") + v) << v;
   EXPECT_EQ(message(argv({"--seed"})), "Invalid value for --seed: ");
 
-  const std::string file = ::testing::TempDir() + "run_options_input.txt";
+  const std::string file = ::testing::TempDir() + "run_options_input_" + std::to_string(::getpid()) + ".txt";
   std::ofstream(file) << "3 key down Up\n4 pad down a\n";
   RunOptions o = RunOptions::parse(argv({"--input", file.c_str(), "--frames", "9"}));
   ASSERT_TRUE(o.input);

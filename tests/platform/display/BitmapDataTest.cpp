@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "platform/display/BitmapData.hpp"
 #include "runtime/Throw.hpp"
@@ -130,7 +131,7 @@ TEST(BitmapDataTest, ADeferredPngChecksItsHeaderNowAndWarnsOfABadBodyLater) {
 }
 
 TEST(BitmapDataTest, FromFileReadsAPng) {
-  const std::string path = ::testing::TempDir() + "bitmapdata_test.png";
+  const std::string path = ::testing::TempDir() + "bitmapdata_test_" + std::to_string(::getpid()) + ".png";
   auto b = rt::make<BitmapData>(3, 1, true, 0xff00ff00);
   Ref<rt::io::Bytes> png = b->encodePNG();
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -224,7 +225,7 @@ TEST(BitmapDataTest, AJpegHeaderBeyondTheSizeLimitsIsRefusedBeforeDecoding) {
 }
 
 TEST(BitmapDataTest, FromFileReadsAJpeg) {
-  const std::string path = ::testing::TempDir() + "bitmapdata_test.jpg";
+  const std::string path = ::testing::TempDir() + "bitmapdata_test_" + std::to_string(::getpid()) + ".jpg";
   Ref<rt::io::Bytes> jpg = quadrants()->encodeJPEG();
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
