@@ -1,13 +1,14 @@
 #include "orvexfl/TileDrawer.hpp"
 
 #include "orvexfl/TileLayer.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace orvexfl {
 
 namespace {
 
-TileDrawer* drawerOf(const rt::Dynamic& d) { return dynamic_cast<TileDrawer*>(d.object()); }
+TileDrawer* drawerOf(const rt::Dynamic& d) { return rt::CastCache::cast<TileDrawer>(d.object()); }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/ArrayBase.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/RunBudget.hpp"
@@ -224,7 +225,7 @@ class Array : public ArrayBase {
   Ref<ArrayBase> concatDyn(const Ref<ArrayBase>& other) const override {
     if (!other) throwNullReference();
     RunBudget::chargeBlock(static_cast<int64_t>(items_.size()) + other->length(), sizeof(T));
-    if (auto* same = dynamic_cast<Array<T>*>(other.get())) return concat(Ref<Array<T>>(same));
+    if (auto* same = CastCache::cast<Array<T>>(other.get())) return concat(Ref<Array<T>>(same));
     std::vector<T> v = items_;
     for (int32_t i = 0, n = other->length(); i < n; ++i) v.push_back(fromDynamic<T>(other->getDyn(i)));
     return make<Array<T>>(std::move(v));
@@ -285,7 +286,7 @@ class Array : public ArrayBase {
   static Ref<Array<T>> convertFrom(const Dynamic& d) {
     Object* o = d.object();
     if (!o || o->__kind() != ObjKind::Array) return nullptr;
-    if (auto* same = dynamic_cast<Array<T>*>(o)) return Ref<Array<T>>(same);
+    if (auto* same = CastCache::cast<Array<T>>(o)) return Ref<Array<T>>(same);
     auto* src = static_cast<ArrayBase*>(o);
     auto out = make<Array<T>>();
     for (int32_t i = 0, n = src->length(); i < n; ++i) out->push(fromDynamic<T>(src->getDyn(i)));

@@ -3,6 +3,7 @@
 // name makes a fresh binding, and two bindings of the same method of the same
 // object are equal, so a listener can be removed with a new binding.
 
+#include "runtime/CastCache.hpp"
 #include "runtime/Function.hpp"
 #include "runtime/Member.hpp"
 #include "runtime/WeakRef.hpp"
@@ -51,7 +52,7 @@ class BoundMember : public Function {
   }
   Dynamic call(Args args) override;
   bool equals(const Function& other) const override {
-    auto* o = dynamic_cast<const BoundMember*>(&other);
+    auto* o = CastCache::cast<const BoundMember>(&other);
     return o && o->raw_ == raw_ && o->m_ == m_;
   }
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "runtime/Atom.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/Dynamic.hpp"
 
 namespace rt {
@@ -87,7 +88,7 @@ struct Convert<Ref<U>> {
     if constexpr (requires { U::convertFrom(d); }) {
       return U::convertFrom(d);  // classes with their own conversion (typed arrays)
     } else {
-      return Ref<U>(dynamic_cast<U*>(d.object()));
+      return Ref<U>(CastCache::cast<U>(d.object()));
     }
   }
   static Dynamic to(const Ref<U>& v) { return Dynamic(static_cast<Object*>(v.get())); }

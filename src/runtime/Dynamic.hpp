@@ -14,6 +14,7 @@
 #include <span>
 #include <type_traits>
 
+#include "runtime/CastCache.hpp"
 #include "runtime/Object.hpp"
 #include "runtime/Ref.hpp"
 #include "runtime/String.hpp"
@@ -107,12 +108,12 @@ class Dynamic {
   Object* object() const noexcept { return k_ == Kind::Object ? u_.o : nullptr; }
   template <class T>
   Ref<T> as() const {  // null when not an object of class T
-    return Ref<T>(dynamic_cast<T*>(object()));
+    return Ref<T>(CastCache::cast<T>(object()));
   }
   template <class T>
   Ref<T> cast() const {  // null stays null; a wrong class throws "Invalid Cast"
     if (isNull()) return nullptr;
-    T* p = dynamic_cast<T*>(object());
+    T* p = CastCache::cast<T>(object());
     if (!p) throwInvalidCast();
     return Ref<T>(p);
   }

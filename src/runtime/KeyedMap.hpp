@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/CastCache.hpp"
 #include "runtime/Convert.hpp"
 #include "runtime/MapBase.hpp"
 #include "runtime/OrderedMap.hpp"
@@ -250,7 +251,7 @@ class KeyedMap : public MapBase {
   // value type is converted entry by entry into a new map; other values give null.
   static Ref<Derived> convertFrom(const Dynamic& d) {
     Object* o = d.object();
-    if (auto* same = dynamic_cast<Derived*>(o)) return Ref<Derived>(same);
+    if (auto* same = CastCache::cast<Derived>(o)) return Ref<Derived>(same);
     if (!o || o->__class() != &Derived::__staticClass()) return nullptr;
     auto out = make<Derived>();
     for (const auto& [k, v] : static_cast<MapBase*>(o)->entriesDyn()) out->setDyn(k, v);

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "runtime/CastCache.hpp"
 #include "runtime/Object.hpp"
 
 namespace rt {
@@ -117,10 +118,11 @@ Ref<T> create(A&&... args) {
 }
 
 // Checked downcast: null stays null, a wrong class throws "Invalid Cast".
+// Both downcasts answer as dynamic_cast does, through the cast cache.
 template <class T, class U>
 Ref<T> cast(const Ref<U>& r) {
   if (!r) return nullptr;
-  T* p = dynamic_cast<T*>(r.get());
+  T* p = CastCache::cast<T>(r.get());
   if (!p) throwInvalidCast();
   return Ref<T>(p);
 }
@@ -128,7 +130,7 @@ Ref<T> cast(const Ref<U>& r) {
 // Downcast that gives null for a wrong class.
 template <class T, class U>
 Ref<T> as(const Ref<U>& r) {
-  return Ref<T>(dynamic_cast<T*>(r.get()));
+  return Ref<T>(CastCache::cast<T>(r.get()));
 }
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "orvexfl/IXml.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/io/Input.hpp"
@@ -31,7 +32,7 @@ class Buildable {
                     const rt::Dynamic& onLoaded, const rt::Dynamic& extra) = 0;
 
   // The interface of a registry entry (any object), or null when it has none.
-  static Buildable* of(const rt::Ref<rt::Object>& entry) { return dynamic_cast<Buildable*>(entry.get()); }
+  static Buildable* of(const rt::Ref<rt::Object>& entry) { return rt::CastCache::cast<Buildable>(entry.get()); }
 
   static rt::ClassInfo& __staticClass();
   static void __reflect(rt::ClassBuilder<Buildable>& b);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "runtime/CastCache.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/EventDispatcher.hpp"
 #include "runtime/String.hpp"
@@ -52,7 +53,7 @@ class IFuelable {
   virtual rt::EventDispatcher* fuelDispatcher() = 0;
 
   // The interface of any object, or null when it has none.
-  static IFuelable* of(const rt::Object* holder) { return dynamic_cast<IFuelable*>(const_cast<rt::Object*>(holder)); }
+  static IFuelable* of(const rt::Object* holder) { return rt::CastCache::cast<IFuelable>(const_cast<rt::Object*>(holder)); }
   template <class T>
   static IFuelable* of(const rt::Ref<T>& holder) {
     return of(static_cast<const rt::Object*>(holder.get()));

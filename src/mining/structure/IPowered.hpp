@@ -10,6 +10,7 @@
 // scripts reach them as "isPowered" and "getArea".
 
 #include "runtime/Array.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/ClassBuilder.hpp"
 #include "runtime/Dynamic.hpp"
 
@@ -28,7 +29,7 @@ class IPowered {
 
   // The interface of a value, or null when it is no object or has none.
   static IPowered* of(const rt::Dynamic& value) {
-    return dynamic_cast<IPowered*>(value.as<rt::Object>().get());
+    return rt::CastCache::cast<IPowered>(value.object());
   }
   // Whether the value is something powered that still stands in an area.
   static bool exists(const rt::Dynamic& value) {

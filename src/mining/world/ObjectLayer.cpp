@@ -6,13 +6,14 @@
 #include "mining/world/RemoveEvent.hpp"
 #include "orvex/common/Utils.hpp"
 #include "orvexfl/events/ObjectEvent.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/Event.hpp"
 
 namespace mining::world {
 
 namespace {
 rt::String definitionId(const orvex::pack::Boundable* o) {
-  auto obj = dynamic_cast<const Object*>(o);
+  auto obj = rt::CastCache::cast<const Object>(o);
   return obj ? obj->infoId() : rt::String();
 }
 }  // namespace

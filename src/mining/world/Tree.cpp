@@ -16,6 +16,7 @@
 #include "orvex/common/SingleIterator.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "runtime/Anon.hpp"
+#include "runtime/CastCache.hpp"
 #include "runtime/Std.hpp"
 
 namespace mining::world {
@@ -108,7 +109,7 @@ void Tree::onOperate(const rt::Ref<rt::Object>& player) {
 
 bool Tree::setGrowth(double value) {
   // Runs on every growth step: the thresholds are read without counted copies.
-  auto* def = dynamic_cast<TreeInfo*>(info.get());
+  auto* def = rt::CastCache::cast<TreeInfo>(info.get());
   if (!def) return Bush::setGrowth(value);
   const double grown = def->grown, collect = def->collect;
   const bool wasGrown = growth > grown;
@@ -127,7 +128,7 @@ bool Tree::setGrowth(double value) {
 
 int32_t Tree::getMaxHealth() {
   const int32_t full = fullHealth();
-  auto* def = dynamic_cast<BushInfo*>(info.get());
+  auto* def = rt::CastCache::cast<BushInfo>(info.get());
   if (def && growth >= def->grown) return full;
   return static_cast<int32_t>(std::ceil(full * 0.25));
 }
