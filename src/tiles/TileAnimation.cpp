@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "orvexfl/BitmapDrawable.hpp"
 #include "orvexfl/GlowSprite.hpp"
 #include "orvexfl/TileDrawer.hpp"
 #include "orvexfl/TileLayer.hpp"
@@ -14,6 +15,7 @@
 #include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
+#include "tiles/FrameLayer.hpp"
 #include "tiles/Tile.hpp"
 #include "runtime/LogText.hpp"
 
@@ -189,7 +191,8 @@ rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(con
 rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(const Drawer& tileArg,
                                                                             int32_t frameIndex, double anchorX,
                                                                             double anchorY,
-                                                                            const rt::Ref<rt::Object>& offsets) const {
+                                                                            const rt::Ref<rt::Object>& offsets,
+                                                                            bool drawWhenNeeded) const {
   auto hiddenSprite = [] {
     auto s = rt::make<platform::display::Sprite>();
     s->set_visible(false);
@@ -220,12 +223,17 @@ rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(con
   const int32_t col = f->x + shift, row = f->y;
   const double w = drawer->width(col, row);
   const double h = drawer->height(col, row);
-  auto layer = rt::make<orvexfl::TileLayer>();
-  layer->beginDraw(0);
-  drawer->render(layer.get(), col, row);
+  rt::Ref<orvexfl::TileLayer> layer;
+  if (drawWhenNeeded) {
+    layer = rt::make<FrameLayer>(*drawer, col, row, orvexfl::BitmapDrawable::smoothing());
+  } else {
+    layer = rt::make<orvexfl::TileLayer>();
+    layer->beginDraw(0);
+    drawer->render(layer.get(), col, row);
+  }
   layer->set_x(std::floor(w * anchorX + f->offsetX + 0.5));
   layer->set_y(std::floor(h * anchorY + f->offsetY + 0.5));
-  layer->endDraw();
+  if (!drawWhenNeeded) layer->endDraw();
   if (!f->glow) return layer;
   auto glow = rt::make<orvexfl::GlowSprite>();
   glow->addChild(layer);

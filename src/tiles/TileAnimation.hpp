@@ -92,10 +92,13 @@ class TileAnimation : public rt::Object {
   rt::Ref<platform::display::DisplayObject> createLayerForFrame(const rt::Dynamic& tile, int32_t frameIndex,
                                                                double anchorX = 0, double anchorY = 0,
                                                                const rt::Ref<rt::Object>& offsets = nullptr) const;
-  // The same with the drawer resolved by the caller.
+  // The same with the drawer resolved by the caller. With `drawWhenNeeded`
+  // a frame that shows a tile is a FrameLayer, placed now and drawn the
+  // first time its picture or bounds are needed.
   rt::Ref<platform::display::DisplayObject> createLayerForFrame(const Drawer& tile, int32_t frameIndex,
                                                                double anchorX = 0, double anchorY = 0,
-                                                               const rt::Ref<rt::Object>& offsets = nullptr) const;
+                                                               const rt::Ref<rt::Object>& offsets = nullptr,
+                                                               bool drawWhenNeeded = false) const;
 
   double totalLength() const { return cdf->items().empty() ? 0 : cdf->items().back(); }
   // The frame shown at time t (length units).

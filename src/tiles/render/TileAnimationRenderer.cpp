@@ -69,7 +69,7 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
       }
       applyColor(*container, anim->color, anim->colorScale);
       for (int32_t i = 0; i < anim->frames->length(); ++i)
-        container->addChild(anim->createLayerForFrame(drawer, i, anchorX, anchorY, offsets));
+        container->addChild(anim->createLayerForFrame(drawer, i, anchorX, anchorY, offsets, true));
       if (buildAppends && tooDeep)
         RT_TRACE(rt::String("Animation " + name.std() + ": appends nested more than " +
                             std::to_string(MAX_APPEND_DEPTH) + " deep are left out"));
