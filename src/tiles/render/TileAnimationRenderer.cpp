@@ -7,7 +7,6 @@
 #include <string>
 
 #include "orvexfl/OrvexFL.hpp"
-#include "orvexfl/TileDrawer.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Trace.hpp"
 #include "tiles/Tile.hpp"
@@ -49,14 +48,15 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
   anim = TileAnimation::find(name);
   if (!anim) anim = TileAnimation::get(rt::String("single"));
   if (!anim_cache) anim_cache = rt::make<rt::StringMap<rt::Ref<lerps::LerpSpriteFL>>>();
-  const rt::Dynamic drawer(tile);
+  // Resolved once for the animation's measures and all of its frame layers.
+  const TileAnimation::Drawer drawer{rt::Dynamic(tile)};
   const bool buildAppends = allowAppend && anim && anim->append && anim->append->length() > 0;
   const bool tooDeep = depth_ >= MAX_APPEND_DEPTH;
   rt::Ref<lerps::LerpSpriteFL> container = anim_cache->get(name);
   if (!container) {
     container = rt::make<lerps::LerpSpriteFL>();
     if (anim) {
-      const double w = orvexfl::TileDrawer::widthOf(drawer, 0, 0), h = orvexfl::TileDrawer::heightOf(drawer, 0, 0);
+      const double w = drawer.width(0, 0), h = drawer.height(0, 0);
       if (anim->rotate != 0) {
         container->set_rotation(anim->rotate);
         const double r = anim->rotate * std::numbers::pi / 180;
@@ -69,7 +69,7 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
       }
       applyColor(*container, anim->color, anim->colorScale);
       for (int32_t i = 0; i < anim->frames->length(); ++i)
-        container->addChild(anim->createLayerForFrame(drawer, i, anchorX, anchorY, offsets));
+        container->addChild(anim->createLayerForFrame(drawer, i, anchorX, anchorY, offsets, true));
       if (buildAppends && tooDeep)
         RT_TRACE(rt::String("Animation " + name.std() + ": appends nested more than " +
                             std::to_string(MAX_APPEND_DEPTH) + " deep are left out"));
