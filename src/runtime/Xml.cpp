@@ -26,9 +26,9 @@ struct Xml::Doc {
   // memory pugixml gave to a new one, simply makes a fresh String.
   std::unordered_map<pugi::xml_attribute_struct*, String> attrValues;
 
+  // Called with the lock held.
   String attributeValue(const pugi::xml_attribute& a) {
     const std::string_view text(a.value());
-    std::lock_guard<std::mutex> hold(lock);
     String& known = attrValues[a.internal_object()];
     if (known.isNull() || known.view() != text) known = String(text);
     return known;
@@ -238,10 +238,61 @@ Ref<Xml> Xml::get_parent() const { return wrap(node_.parent()); }
 
 // --- attributes -------------------------------------------------------------------------------
 
+namespace {
+
+// How many names one element remembers; names asked beyond them are looked
+// up in the node each time.
+constexpr size_t kRememberedNames = 48;
+
+}  // namespace
+
+bool Xml::readAttribute(const String& name, String* value) const {
+  std::lock_guard<std::mutex> hold(doc_->lock);
+  if (name.isNull()) {
+    // Looked up as "" (no attribute has that name); not remembered.
+    pugi::xml_attribute a = node_.attribute("");
+    if (a && value) *value = doc_->attributeValue(a);
+    return static_cast<bool>(a);
+  }
+  // The same name text is most often the very same string (callers keep
+  // their names); another string of the same text is found by content.
+  const AttributeMemo* found = nullptr;
+  for (const AttributeMemo& m : attributeMemo_)
+    if (m.name.data() == name.data()) {
+      found = &m;
+      break;
+    }
+  if (!found)
+    for (const AttributeMemo& m : attributeMemo_)
+      if (m.name == name) {
+        found = &m;
+        break;
+      }
+  if (!found) {
+    pugi::xml_attribute a = node_.attribute(name.c_str());
+    AttributeMemo made{name, a ? doc_->attributeValue(a) : String(), static_cast<bool>(a)};
+    if (attributeMemo_.size() >= kRememberedNames) {
+      if (value) *value = made.value;
+      return made.present;
+    }
+    if (attributeMemo_.empty()) attributeMemo_.reserve(8);
+    attributeMemo_.push_back(std::move(made));
+    found = &attributeMemo_.back();
+  }
+  if (value) *value = found->value;
+  return found->present;
+}
+
+void Xml::forgetAttributes() {
+  std::lock_guard<std::mutex> hold(doc_->lock);
+  attributeMemo_.clear();
+}
+
 String Xml::get(const String& name) const {
   requireElement();
-  pugi::xml_attribute a = node_.attribute(name.c_str());
-  return a ? doc_->attributeValue(a) : String();
+  String value;
+  readAttribute(name, &value);
+  return value;
 }
 
 void Xml::set(const String& name, const String& value) {
@@ -250,6 +301,7 @@ void Xml::set(const String& name, const String& value) {
     remove(name);
     return;
   }
+  forgetAttributes();
   pugi::xml_attribute a = node_.attribute(name.c_str());
   if (!a) a = node_.append_attribute(name.c_str());
   a.set_value(value.c_str());
@@ -257,12 +309,13 @@ void Xml::set(const String& name, const String& value) {
 
 void Xml::remove(const String& name) {
   requireElement();
+  forgetAttributes();
   node_.remove_attribute(name.c_str());
 }
 
 bool Xml::exists(const String& name) const {
   requireElement();
-  return static_cast<bool>(node_.attribute(name.c_str()));
+  return readAttribute(name, nullptr);
 }
 
 Ref<Object> Xml::attributes() const {

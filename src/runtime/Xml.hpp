@@ -41,6 +41,7 @@
 // entities unchanged.
 
 #include <memory>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -94,7 +95,9 @@ class Xml : public Object {
   Ref<Xml> get_parent() const;
 
   // --- attributes (elements only) ----------------------------------------------------
-  // The attribute's value, or null when absent.
+  // The attribute's value, or null when absent. Each element remembers what
+  // it answered for the names asked (a definition's element is asked the
+  // same few names for every object made from it); set and remove forget it.
   String get(const String& name) const;
   // Sets the value (appending a new attribute at the end); a null value removes it.
   void set(const String& name, const String& value);
@@ -131,9 +134,21 @@ class Xml : public Object {
   static Ref<Xml> wrapIn(const std::shared_ptr<Doc>& doc, const pugi::xml_node& n);
   void requireElement() const;
   void requireContainer() const;
+  // Whether the element has the attribute; its value into `value` when given.
+  bool readAttribute(const String& name, String* value) const;
+  void forgetAttributes();
 
   std::shared_ptr<Doc> doc_;
   pugi::xml_node node_;
+  // What get and exists answered, by name, guarded by the document's lock.
+  // Only this value changes the node's attributes (a node has one value at
+  // a time), and it clears the list when it does.
+  struct AttributeMemo {
+    String name;
+    String value;
+    bool present;
+  };
+  mutable std::vector<AttributeMemo> attributeMemo_;
 };
 
 }  // namespace rt

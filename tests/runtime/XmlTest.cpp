@@ -188,6 +188,68 @@ TEST(XmlNode, AttributeReadsShareOneStringUntilTheTextChanges) {
   EXPECT_EQ(a->get("empty").std(), "");
 }
 
+// An element remembers what it answered per name: the answers follow every
+// set and remove (present, absent, changed, new), whichever string object
+// names the attribute, and past the names it remembers.
+TEST(XmlNode, RememberedAttributeAnswersFollowChanges) {
+  Ref<Xml> a = Xml::parseElement("<a fps='8' flip='true'/>");
+  const String fps("fps"), missing("alpha");
+  struct Step {
+    std::function<void()> change;
+    const char* fps;  // nullptr: absent
+    bool alpha;
+  };
+  const Step steps[] = {
+      {[] {}, "8", false},
+      {[&] { a->set("fps", "12"); }, "12", false},
+      {[&] { a->set("alpha", "0.5"); }, "12", true},
+      {[&] { a->remove("fps"); }, nullptr, true},
+      {[&] { a->set("fps", "3"); }, "3", true},
+      {[&] { a->set("alpha", String()); }, "3", false},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    for (const String& name : {fps, String(std::string("fp") + "s")}) {  // the kept string and a fresh one
+      EXPECT_EQ(a->exists(name), s.fps != nullptr);
+      EXPECT_EQ(a->get(name).isNull(), s.fps == nullptr);
+      if (s.fps) {
+        EXPECT_EQ(a->get(name).std(), s.fps);
+      }
+    }
+    EXPECT_EQ(a->exists(missing), s.alpha);
+    EXPECT_EQ(a->get(missing).isNull(), !s.alpha);
+  }
+  EXPECT_EQ(a->get("flip").std(), "true");
+  EXPECT_TRUE(a->get(String()).isNull());
+  EXPECT_FALSE(a->exists(String()));
+  // Many more names than one element remembers: each still reads right,
+  // before and after it changes.
+  for (int i = 0; i < 200; ++i) a->set(String("n" + std::to_string(i)), String(std::to_string(i)));
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 200; ++i) {
+      const String name("n" + std::to_string(i));
+      EXPECT_EQ(a->get(name).std(), std::to_string(i + round * 1000));
+      if (round == 0) a->set(name, String(std::to_string(i + 1000)));
+    }
+  EXPECT_EQ(a->get(fps).std(), "3");
+}
+
+// Reads of one element from several threads at once give its values.
+TEST(XmlNode, AttributeReadsOnSeveralThreads) {
+  Ref<Xml> a = Xml::parseElement("<a k0='0' k1='1' k2='2' k3='3'/>");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([a, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const int k = (i + t) % 5;  // k4 is absent
+        const String v = a->get(String("k" + std::to_string(k)));
+        if (k == 4 ? !v.isNull() : v.std() != std::to_string(k)) std::abort();
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(a->get("k3").std(), "3");
+}
+
 TEST(XmlNode, ANodeKeepsItsDocumentAlive) {
   int64_t live = Object::liveCount();
   {

@@ -50,7 +50,7 @@ void mining::structure::Structure::__reflect(rt::ClassBuilder<mining::structure:
       .field("exits", &S::exits)
       .field("renderer", &S::renderer)
       .field("tileMap", &S::tileMap)
-      .field("vars", &S::vars)
+      .property("vars", &S::get_vars, &S::set_vars)  // traced by __traverse
       .field("powerAnim", &S::powerAnim)
       .field("powerAnimComplete", &S::powerAnimComplete)
       .property("tile_x", &S::get_tile_x, nullptr)

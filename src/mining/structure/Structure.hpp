@@ -27,6 +27,8 @@
 // virtual operations below, calling the base first where they extend it.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ember/Expr.hpp"
 #include "mining/item/Inventory.hpp"
@@ -200,7 +202,15 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   void runEvent(const rt::String& name, const rt::Ref<rt::Object>& player = nullptr,
                 const rt::Ref<rt::Function>& onComplete = nullptr, const rt::Ref<rt::Object>& area = nullptr,
                 const rt::String& key = rt::String(), const rt::Dynamic& value = rt::Dynamic());
+  // The variables bound to the player (the local one when null), made on
+  // first use with what was put off for them (see VarsStep).
   rt::Ref<rt::DynStringMap> getVars(const rt::Ref<rt::Object>& player);
+  // `vars` as scripts read the property: made first when it was put off.
+  rt::Ref<rt::DynStringMap> get_vars();
+  void set_vars(const rt::Ref<rt::DynStringMap>& value);
+  void __traverse(rt::Tracer& t) override;
+  bool __holdsRefs() const override;
+  void __clearRefs() override;
   // Runs the "onTick" script (host only). A failure is written once, naming
   // the definition and the id; its repeats are counted while it stays in
   // its area, and the count is written when it leaves (or its definition
@@ -397,6 +407,32 @@ class Structure : public orvex::pack::Boundable, public IPowered {
   rt::String tickPlace() const;
   void attachPower(const rt::Ref<rt::Object>& area);
   void detachPower();
+
+  // What would only have filled `vars` while no script has seen the map:
+  // the binding to a player as the sprite is made, an event the definition
+  // lacks (its area and key). A load makes and shows thousands of
+  // structures whose definitions read no variables; their steps wait here,
+  // in order, and are replayed when the map is first asked for, so it holds
+  // what it would have held. Kept only while `vars` is null, a few at most.
+  struct VarsStep {
+    // A binding.
+    explicit VarsStep(rt::Ref<rt::Object> who) : player(std::move(who)) {}
+    // An event's.
+    VarsStep(rt::Ref<rt::Object> who, rt::Ref<rt::Object> in, rt::String name, rt::Dynamic set)
+        : player(std::move(who)), event(true), area(std::move(in)), key(std::move(name)), value(std::move(set)) {}
+    rt::Ref<rt::Object> player;
+    bool event = false;  // the area and the key follow
+    rt::Ref<rt::Object> area;
+    rt::String key;
+    rt::Dynamic value;
+  };
+  std::vector<VarsStep> varsSteps_;
+  // Keeps the step for later; false when it must be done now.
+  bool putOffVars(VarsStep step);
+  // The map made now, the steps put off replayed into it.
+  void makePutOffVars();
+  // One binding to the player, the map made when there is none.
+  rt::Ref<rt::DynStringMap> bindVars(const rt::Ref<rt::Object>& player);
 };
 
 }  // namespace mining::structure

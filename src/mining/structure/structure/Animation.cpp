@@ -261,10 +261,26 @@ void Structure::animationUpdated(const rt::Ref<platform::display::DisplayObject>
 
 // ---- overlays ----
 
+namespace {
+
+bool hasOverlayElements(const rt::Ref<orvexfl::IXml>& element) {
+  static const rt::String kTile("tile");
+  if (!element) return false;
+  const rt::Dynamic it = element->elementsNamed(kTile);
+  return !it.isNull() && orvex::common::iteratorHasNext(it);
+}
+
+}  // namespace
+
 void Structure::addOverlay(const rt::Ref<platform::display::DisplayObject>& sprite, bool keep) {
   if (!info) return;
-  tileMap = _addOverlay(info->xml, rt::Ref<rt::Object>(this), area.lock(), tileMap, sprite, keep,
-                        getVars(localPlayer()));
+  // Without overlay elements the variables are only bound here: while the
+  // map was never made that waits (see VarsStep). Without a local player
+  // the overlays' clean-up of the map runs as before.
+  const rt::Ref<rt::Object> player = localPlayer();
+  rt::Ref<rt::DynStringMap> v;
+  if (!player || vars || hasOverlayElements(info->xml) || !putOffVars(VarsStep(player))) v = getVars(player);
+  tileMap = _addOverlay(info->xml, rt::Ref<rt::Object>(this), area.lock(), tileMap, sprite, keep, v);
 }
 
 rt::Ref<rt::DynStringMap> Structure::_addOverlay(const rt::Ref<orvexfl::IXml>& element,

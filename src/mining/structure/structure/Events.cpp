@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ember/Interp.hpp"
 #include "ember/ScriptRunner.hpp"
@@ -38,7 +39,19 @@ const rt::String& kThis() {
 
 }  // namespace
 
-rt::Ref<rt::DynStringMap> Structure::getVars(const rt::Ref<rt::Object>& player) {
+namespace {
+
+// Steps put off for one structure's variables before they are made anyway.
+constexpr size_t kPutOffVarsSteps = 4;
+
+const rt::String& kAreaName() {
+  static const rt::String s("area");
+  return s;
+}
+
+}  // namespace
+
+rt::Ref<rt::DynStringMap> Structure::bindVars(const rt::Ref<rt::Object>& player) {
   if (vars) {
     npc::NPCEventHandler::setPlayerVariables(vars, player);
     return vars;
@@ -49,12 +62,66 @@ rt::Ref<rt::DynStringMap> Structure::getVars(const rt::Ref<rt::Object>& player) 
   return vars;
 }
 
+bool Structure::putOffVars(VarsStep step) {
+  if (vars || varsSteps_.size() >= kPutOffVarsSteps) return false;
+  varsSteps_.push_back(std::move(step));
+  return true;
+}
+
+void Structure::makePutOffVars() {
+  std::vector<VarsStep> steps;
+  steps.swap(varsSteps_);
+  for (const VarsStep& step : steps) {
+    rt::Ref<rt::DynStringMap> v = bindVars(step.player);
+    if (!step.event) continue;
+    if (step.area) v->set(kAreaName(), rt::Dynamic(step.area));
+    if (!step.key.isNull()) v->set(step.key, step.value);
+  }
+}
+
+rt::Ref<rt::DynStringMap> Structure::getVars(const rt::Ref<rt::Object>& player) {
+  if (!varsSteps_.empty()) makePutOffVars();
+  return bindVars(player);
+}
+
+rt::Ref<rt::DynStringMap> Structure::get_vars() {
+  if (!varsSteps_.empty()) makePutOffVars();
+  return vars;
+}
+
+void Structure::set_vars(const rt::Ref<rt::DynStringMap>& value) {
+  if (!varsSteps_.empty()) makePutOffVars();
+  vars = value;
+}
+
+// `vars` is reached through its accessors only (reading it makes it), so
+// it is traced here with the steps put off.
+void Structure::__traverse(rt::Tracer& t) {
+  orvex::pack::Boundable::__traverse(t);
+  t.visit(vars);
+  for (const VarsStep& step : varsSteps_) {
+    t.visit(step.player);
+    t.visit(step.area);
+    t.visit(step.value);
+  }
+}
+
+bool Structure::__holdsRefs() const { return true; }
+
+void Structure::__clearRefs() {
+  orvex::pack::Boundable::__clearRefs();
+  rt::Ref<rt::DynStringMap> map = std::exchange(vars, nullptr);
+  std::vector<VarsStep> gone;
+  gone.swap(varsSteps_);
+}
+
 void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& player,
                          const rt::Ref<rt::Function>& onComplete, const rt::Ref<rt::Object>& a,
                          const rt::String& key, const rt::Dynamic& value) {
   // An event the definition plainly lacks (most structures have no "init")
   // only completes: its variables are not made for it.
-  if (!a && key.isNull() && info && info->xml && !mining::Main::mayHaveEvent(info->xml, name)) {
+  const bool lacked = info && info->xml && !mining::Main::mayHaveEvent(info->xml, name);
+  if (lacked && !a && key.isNull()) {
     if (onComplete) rt::callFunction(rt::Dynamic(onComplete), {});
     return;
   }
@@ -62,9 +129,14 @@ void Structure::runEvent(const rt::String& name, const rt::Ref<rt::Object>& play
   if (!who) {
     if (auto target = rt::as<world::Area>(a); target && target->vehicle) who = target->vehicle->getOwner();
   }
+  // One that names an area or a key ("addedToArea") would only fill the
+  // variables: while they were never made, that waits until they are.
+  if (lacked && putOffVars(VarsStep(who, a, key, value))) {
+    if (onComplete) onComplete->call(rt::Args());
+    return;
+  }
   rt::Ref<rt::DynStringMap> v = getVars(who);
-  static const rt::String kArea("area");
-  if (a) v->set(kArea, rt::Dynamic(a));
+  if (a) v->set(kAreaName(), rt::Dynamic(a));
   if (!key.isNull()) v->set(key, value);
   if (!info || !info->xml) {
     if (onComplete) rt::callFunction(rt::Dynamic(onComplete), {});

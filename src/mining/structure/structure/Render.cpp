@@ -106,7 +106,12 @@ rt::Ref<platform::display::DisplayObject> Structure::createRenderer() {
   const rt::String animationName = getIdle();
   const double fps = info->xml && info->xml->exists(kFps) ? rt::parseFloat(info->xml->get(kFps).view()) : 10.0;
   rt::Ref<mining::Main> app = mining::Main::running();
-  rt::Ref<rt::DynStringMap> v = getVars(app ? app->player : nullptr);
+  const rt::Ref<rt::Object> player = app ? app->player : nullptr;
+  // Only a scripted transparency reads the variables here; without one the
+  // binding waits while the map was never made (see VarsStep).
+  static const rt::String kAlpha("alpha");
+  rt::Ref<rt::DynStringMap> v;
+  if ((info->xml && info->xml->exists(kAlpha)) || !putOffVars(VarsStep(player))) v = getVars(player);
   // The idle animation plays once, then checkIdle picks the next one.
   return makeRenderer(rt::Ref<rt::Object>(this), info->xml, info->tile, animationName, fps, false, v,
                       rt::self(this, &Structure::checkIdle));

@@ -1,12 +1,16 @@
 // The structure's sprite: the kind the definition asks for, its place in
 // area pixels (centring, offsets, mirroring), the layer the area picture
 // puts it in, one sprite per structure with one "initRenderer" run, and the
-// rebuilt sprite taking the old one's place.
+// rebuilt sprite taking the old one's place, and the variables of a drawn
+// structure whose definition reads none, made only when asked for.
 
 #include "mining/structure/Structure.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "mining/Player.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/renderer/FloatingRenderer.hpp"
 #include "mining/renderer/SpiritRenderer.hpp"
@@ -18,6 +22,8 @@
 #include "orvexfl/events/ObjectEvent.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/Sprite.hpp"
+#include "runtime/Function.hpp"
+#include "runtime/Reflect.hpp"
 #include "tiles/TileAnimation.hpp"
 #include "tiles/render/StaticPlayAnimation.hpp"
 
@@ -200,3 +206,66 @@ TEST_F(StructureRenderEventTest, ARebuiltSpriteTakesTheOldOnesPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names of a variables map in order, with what the non-function ones hold.
+std::vector<std::string> heldVariables(const rt::Ref<rt::DynStringMap>& vars, const rt::Ref<Structure>& self) {
+  std::vector<std::string> out;
+  if (!vars) return out;
+  for (const rt::String& key : vars->keys()) {
+    const rt::Dynamic v = vars->get(key);
+    std::string held = v.as<rt::Function>() ? "function" : v.toString().std();
+    if (v.as<Structure>() == self) held = "self";
+    out.push_back(key.std() + "=" + held);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Joining an area (an "addedToArea" the definition lacks) and being drawn
+// (no scripted transparency, no overlays) only fill the variables: they are
+// made when first asked for, through the property scripts read or getVars,
+// and then hold the same names in the same order, with the same values, as
+// the variables of a structure asked for them at every step.
+TEST_F(StructureRenderEventTest, VariablesPutOffUntilAskedForHoldWhatTheyWouldHaveHeld) {
+  const std::string plain = R"(<structure id="s" width="16" height="16"/>)";
+  rt::Ref<mining::Player> player = rt::as<mining::Player>(app->player);
+  ASSERT_TRUE(player);
+  struct Case {
+    const char* name;
+    bool byProperty;  // else getVars
+  };
+  for (const Case& c : {Case{"property", true}, Case{"getVars", false}}) {
+    SCOPED_TRACE(c.name);
+    auto eager = makeDrawn(plain, 0, 0), waited = makeDrawn(plain, 16, 0);
+    eager->addedToArea(rt::Ref<rt::Object>(field), true);
+    ASSERT_TRUE(rt::Reflect::getProperty(rt::Dynamic(eager), rt::Atom("vars")).as<rt::DynStringMap>());
+    eager->getRenderer();
+    waited->addedToArea(rt::Ref<rt::Object>(field), true);
+    waited->getRenderer();
+    EXPECT_FALSE(waited->vars);  // nothing read them yet
+    rt::Ref<rt::DynStringMap> made =
+        c.byProperty ? rt::Reflect::getProperty(rt::Dynamic(waited), rt::Atom("vars")).as<rt::DynStringMap>()
+                     : waited->getVars(player);
+    if (!c.byProperty) eager->getVars(player);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made, waited->vars);
+    EXPECT_EQ(rt::Reflect::field(rt::Dynamic(waited), rt::Atom("vars")).as<rt::DynStringMap>(), made);
+    EXPECT_EQ(heldVariables(made, waited), heldVariables(eager->vars, eager));
+    EXPECT_EQ(made->get(rt::String("built")).toBool(), true);
+    EXPECT_EQ(made->get(rt::String("player")).as<mining::Player>(), player);
+  }
+  // A definition that reads them has them made as before.
+  auto faded = makeDrawn(R"(<structure id="f" width="16" height="16" alpha="0.5"/>)", 0, 0);
+  faded->getRenderer();
+  EXPECT_TRUE(faded->vars);
+  EXPECT_DOUBLE_EQ(faded->getSprite()->get_alpha(), 0.5);
+  auto hooked = makeDrawn(R"(<structure id="h" width="16" height="16">
+                          <addedToArea><action>this.name = built ? "built" : "loaded"</action></addedToArea></structure>)",
+                          0, 0);
+  hooked->addedToArea(rt::Ref<rt::Object>(field), false);
+  EXPECT_TRUE(hooked->vars);
+  EXPECT_EQ(hooked->name.std(), "loaded");
+}
