@@ -26,23 +26,27 @@ struct EventDispatcher::Entry {
   bool removed;
 };
 
+namespace {
 // The entries of one phase: a vector whose first entry sits in place, so a
 // list of one listener (a sprite's stage hooks: one per type) costs no
-// allocation of its own. Element pointers serve as iterators.
-class EventDispatcher::EntryList {
+// allocation of its own. Element pointers serve as iterators. (A template
+// only so that it can stand here, apart from the dispatcher's class, whose
+// nested names its subclasses would see.)
+template <class Entry>
+class FirstInPlace {
  public:
-  EntryList() noexcept = default;
-  EntryList(EntryList&& o) noexcept { take(o); }
-  EntryList& operator=(EntryList&& o) noexcept {
+  FirstInPlace() noexcept = default;
+  FirstInPlace(FirstInPlace&& o) noexcept { take(o); }
+  FirstInPlace& operator=(FirstInPlace&& o) noexcept {
     if (this != &o) {
       free();
       take(o);
     }
     return *this;
   }
-  EntryList(const EntryList&) = delete;
-  EntryList& operator=(const EntryList&) = delete;
-  ~EntryList() { free(); }
+  FirstInPlace(const FirstInPlace&) = delete;
+  FirstInPlace& operator=(const FirstInPlace&) = delete;
+  ~FirstInPlace() { free(); }
 
   size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
@@ -84,7 +88,7 @@ class EventDispatcher::EntryList {
     capacity_ = 1;
   }
   // Leaves `o` empty.
-  void take(EntryList& o) noexcept {
+  void take(FirstInPlace& o) noexcept {
     if (o.data_ == o.here()) {
       data_ = here();
       capacity_ = 1;
@@ -107,6 +111,7 @@ class EventDispatcher::EntryList {
   uint32_t capacity_ = 1;
   alignas(Entry) unsigned char place_[sizeof(Entry)];
 };
+}  // namespace
 
 namespace {
 // Lists at least this long keep an index by listener key, so that adding and
@@ -135,7 +140,7 @@ struct EventDispatcher::PhaseList {
     uint64_t seq;
     int32_t priority;
   };
-  EntryList v;
+  FirstInPlace<Entry> v;
   std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
   size_t sorted = 0;  // v[0, sorted) is in call order; the rest is the tail
   int32_t live = 0;   // entries not marked removed

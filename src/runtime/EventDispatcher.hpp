@@ -164,7 +164,6 @@ class EventDispatcher : public Object {
 
  private:
   struct Entry;
-  class EntryList;
   struct PhaseList;
   struct TypeList;
   struct Table;
