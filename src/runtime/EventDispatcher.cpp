@@ -26,12 +26,12 @@ struct EventDispatcher::Entry {
   bool removed;
 };
 
-namespace {
+namespace detail {
 // The entries of one phase: a vector whose first entry sits in place, so a
 // list of one listener (a sprite's stage hooks: one per type) costs no
 // allocation of its own. Element pointers serve as iterators. (A template
 // only so that it can stand here, apart from the dispatcher's class, whose
-// nested names its subclasses would see.)
+// nested names its subclasses would see; of this file only.)
 template <class Entry>
 class FirstInPlace {
  public:
@@ -111,7 +111,7 @@ class FirstInPlace {
   uint32_t capacity_ = 1;
   alignas(Entry) unsigned char place_[sizeof(Entry)];
 };
-}  // namespace
+}  // namespace detail
 
 namespace {
 // Lists at least this long keep an index by listener key, so that adding and
@@ -140,7 +140,7 @@ struct EventDispatcher::PhaseList {
     uint64_t seq;
     int32_t priority;
   };
-  FirstInPlace<Entry> v;
+  detail::FirstInPlace<Entry> v;
   std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
   size_t sorted = 0;  // v[0, sorted) is in call order; the rest is the tail
   int32_t live = 0;   // entries not marked removed
