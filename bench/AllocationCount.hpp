@@ -9,5 +9,8 @@
 namespace bench {
 
 int64_t allocationCount() noexcept;
+// The bytes those allocations asked for (the allocator rounds each up to its
+// size class).
+int64_t allocatedBytes() noexcept;
 
 }  // namespace bench

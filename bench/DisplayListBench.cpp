@@ -5,14 +5,27 @@
 // (everything below goes stale), a scene of 40 layers of 49 sprites that all
 // move every frame, and the same scene standing still (cached reads only).
 // Plus stage membership: a 2,000-sprite subtree joining and leaving the stage.
+// Plus what one sprite of an area costs in memory and time, as a load makes
+// them: an InitSprite (the base of nearly every visible object, with its
+// stage hooks) holding one plain Sprite (a layer), made off the stage and
+// added to a container on the stage, which runs each sprite's init. Counters
+// per sprite pair: the allocations and requested bytes of making it
+// (`make_*`) and of adding it to the stage (`join_*`), and the sizes of the
+// classes involved. Its time covers making, joining, leaving and freeing
+// 1,000 pairs: milliseconds per iteration are microseconds per pair.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "AllocationCount.hpp"
 #include "Require.hpp"
+#include "orvexfl/InitSprite.hpp"
+#include "platform/display/Graphics.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "runtime/Event.hpp"
 
 using namespace platform::display;
 using rt::Ref;
@@ -135,5 +148,54 @@ void BM_StageJoinAndLeave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StageJoinAndLeave);
+
+constexpr int kPairs = 1000;  // sprite pairs per round of BM_SpriteMakeAndJoin
+
+class CountedSprite final : public orvexfl::InitSprite {
+ public:
+  void init(const rt::Ref<rt::Event>&) override { ++inits; }
+  void destroy(const rt::Ref<rt::Event>&) override {}
+  int inits = 0;
+};
+
+void BM_SpriteMakeAndJoin(benchmark::State& state) {
+  auto stage = rt::make<Stage>(1280, 720);
+  auto layer = rt::make<Sprite>();
+  stage->addChild(layer);
+  std::vector<rt::Ref<CountedSprite>> made;
+  made.reserve(kPairs);
+  int64_t makeAllocs = 0, makeBytes = 0, joinAllocs = 0, joinBytes = 0, rounds = 0;
+  int64_t inits = 0;
+  for (auto _ : state) {
+    const int64_t a0 = bench::allocationCount(), b0 = bench::allocatedBytes();
+    for (int i = 0; i < kPairs; ++i) {
+      auto s = rt::make<CountedSprite>();
+      s->addChild(rt::make<Sprite>());
+      made.push_back(std::move(s));
+    }
+    const int64_t a1 = bench::allocationCount(), b1 = bench::allocatedBytes();
+    for (const auto& s : made) layer->addChild(s);
+    const int64_t a2 = bench::allocationCount(), b2 = bench::allocatedBytes();
+    makeAllocs += a1 - a0;
+    makeBytes += b1 - b0;
+    joinAllocs += a2 - a1;
+    joinBytes += b2 - b1;
+    ++rounds;
+    for (const auto& s : made) inits += s->inits;
+    layer->removeChildren();
+    made.clear();
+  }
+  if (!bench::require(state, inits == rounds * kPairs, "a sprite added to the stage did not run its init")) return;
+  const double pairs = static_cast<double>(rounds * kPairs);
+  state.counters["make_allocs"] = static_cast<double>(makeAllocs) / pairs;
+  state.counters["make_bytes"] = static_cast<double>(makeBytes) / pairs;
+  state.counters["join_allocs"] = static_cast<double>(joinAllocs) / pairs;
+  state.counters["join_bytes"] = static_cast<double>(joinBytes) / pairs;
+  state.counters["sizeof_DisplayObject"] = sizeof(DisplayObject);
+  state.counters["sizeof_Sprite"] = sizeof(Sprite);
+  state.counters["sizeof_InitSprite"] = sizeof(orvexfl::InitSprite);
+  state.counters["sizeof_Graphics"] = sizeof(Graphics);
+}
+BENCHMARK(BM_SpriteMakeAndJoin)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runtime/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -24,6 +25,93 @@ struct EventDispatcher::Entry {
   int32_t priority;
   bool removed;
 };
+
+namespace detail {
+// The entries of one phase: a vector whose first entry sits in place, so a
+// list of one listener (a sprite's stage hooks: one per type) costs no
+// allocation of its own. Element pointers serve as iterators. (A template
+// only so that it can stand here, apart from the dispatcher's class, whose
+// nested names its subclasses would see; of this file only.)
+template <class Entry>
+class FirstInPlace {
+ public:
+  FirstInPlace() noexcept = default;
+  FirstInPlace(FirstInPlace&& o) noexcept { take(o); }
+  FirstInPlace& operator=(FirstInPlace&& o) noexcept {
+    if (this != &o) {
+      free();
+      take(o);
+    }
+    return *this;
+  }
+  FirstInPlace(const FirstInPlace&) = delete;
+  FirstInPlace& operator=(const FirstInPlace&) = delete;
+  ~FirstInPlace() { free(); }
+
+  size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  Entry* begin() noexcept { return data_; }
+  Entry* end() noexcept { return data_ + size_; }
+  const Entry* begin() const noexcept { return data_; }
+  const Entry* end() const noexcept { return data_ + size_; }
+  Entry& operator[](size_t i) noexcept { return data_[i]; }
+  Entry& back() noexcept { return data_[size_ - 1]; }
+
+  void push_back(Entry&& en) {
+    if (size_ == capacity_) grow();
+    new (data_ + size_) Entry(std::move(en));
+    ++size_;
+  }
+  // Drops the entries from `n` on.
+  void truncate(size_t n) noexcept {
+    while (size_ > n) data_[--size_].~Entry();
+  }
+
+ private:
+  Entry* here() noexcept { return reinterpret_cast<Entry*>(place_); }
+  void grow() {
+    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const uint32_t capacity = capacity_ * 2;
+    auto* fresh = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
+    for (size_t i = 0; i < size_; ++i) {
+      new (fresh + i) Entry(std::move(data_[i]));
+      data_[i].~Entry();
+    }
+    if (data_ != here()) ::operator delete(data_);
+    data_ = fresh;
+    capacity_ = capacity;
+  }
+  void free() noexcept {
+    truncate(0);
+    if (data_ != here()) ::operator delete(data_);
+    data_ = here();
+    capacity_ = 1;
+  }
+  // Leaves `o` empty.
+  void take(FirstInPlace& o) noexcept {
+    if (o.data_ == o.here()) {
+      data_ = here();
+      capacity_ = 1;
+      if (o.size_ == 1) {
+        new (data_) Entry(std::move(o.data_[0]));
+        o.data_[0].~Entry();
+      }
+    } else {
+      data_ = o.data_;
+      capacity_ = o.capacity_;
+      o.data_ = o.here();
+      o.capacity_ = 1;
+    }
+    size_ = o.size_;
+    o.size_ = 0;
+  }
+
+  Entry* data_ = here();
+  uint32_t size_ = 0;  // 32 bits keep the list small; it holds far fewer
+  uint32_t capacity_ = 1;
+  alignas(Entry) unsigned char place_[sizeof(Entry)];
+};
+}  // namespace detail
 
 namespace {
 // Lists at least this long keep an index by listener key, so that adding and
@@ -52,7 +140,7 @@ struct EventDispatcher::PhaseList {
     uint64_t seq;
     int32_t priority;
   };
-  std::vector<Entry> v;
+  detail::FirstInPlace<Entry> v;
   std::unique_ptr<std::unordered_multimap<const void*, Slot>> index;
   size_t sorted = 0;  // v[0, sorted) is in call order; the rest is the tail
   int32_t live = 0;   // entries not marked removed
@@ -107,19 +195,35 @@ struct EventDispatcher::PhaseList {
   }
 };
 
-// The listeners of one event type: [0] plain, [1] capture. While `depth` > 0
+// The listeners of one event type: phase 0 plain, phase 1 capture (boxed,
+// made by its first listener: few objects listen in the capture phase).
+// While `depth` > 0
 // entries are never erased, only marked, so a walk's indices move only by
 // merges of a phase's tail (counted by `inserts`), and the walk finds its place
 // again by seq.
 struct EventDispatcher::TypeList {
   explicit TypeList(Atom t) : type(t) {}
   Atom type;
-  PhaseList phase[2];
+  PhaseList plain;
+  std::unique_ptr<PhaseList> capture;
   uint64_t nextSeq = 0;
   uint32_t inserts = 0;
   int32_t depth = 0;   // walks of this list now running
   bool dirty = false;  // has tombstones
-  int32_t live() const { return phase[0].live + phase[1].live; }
+  int32_t live() const { return plain.live + (capture ? capture->live : 0); }
+  int32_t dead() const { return plain.dead + (capture ? capture->dead : 0); }
+  // The phase's entries, null when the phase never had any.
+  PhaseList* phase(int p) noexcept { return p == 0 ? &plain : capture.get(); }
+  PhaseList& madePhase(int p) {
+    if (p == 0) return plain;
+    if (!capture) capture = std::make_unique<PhaseList>();
+    return *capture;
+  }
+  template <class F>
+  void eachPhase(F f) {
+    f(plain);
+    if (capture) f(*capture);
+  }
 };
 
 // The lists of a dispatcher. The first two live in the table itself (most
@@ -128,14 +232,16 @@ struct EventDispatcher::TypeList {
 // for the table, not one per list besides; further lists are boxed. Either
 // way a list stays put while the table changes.
 struct EventDispatcher::Table {
+  using More = std::vector<std::unique_ptr<TypeList>>;
   std::optional<TypeList> near[2];
-  std::vector<std::unique_ptr<TypeList>> more;
-  bool empty() const { return !near[0] && !near[1] && more.empty(); }
+  std::unique_ptr<More> more;  // made for a third type, kept while the table lives
+  bool empty() const { return !near[0] && !near[1] && (!more || more->empty()); }
   template <class F>
   void each(F f) {
     for (auto& l : near)
       if (l) f(*l);
-    for (auto& l : more) f(*l);
+    if (more)
+      for (auto& l : *more) f(*l);
   }
 };
 
@@ -171,17 +277,25 @@ void setRef(Ref<Object>& field, Object* p) {
 
 Ref<Function> EventDispatcher::criticalError;
 
-EventDispatcher::EventDispatcher(Ref<Object> target) : owner_(target) {}
+EventDispatcher::EventDispatcher(Ref<Object> target) {
+  if (target) {
+    owner_ = target->weakBlock();
+    owner_->addRef();
+  }
+}
 
 EventDispatcher::~EventDispatcher() {
   // Released after the field is cleared, in case a listener's destruction calls back.
   std::unique_ptr<Table> gone = std::move(table_);
+  if (owner_) owner_->releaseRef();
 }
 
 Object* EventDispatcher::resolveTarget(Ref<Object>& hold) {
-  if (owner_.unsafeGet()) {
-    hold = owner_.lock();
-    if (hold) return hold.get();
+  if (owner_) {
+    if (Object* o = owner_->lockRaw()) {
+      hold = Ref<Object>(o, adopt);
+      return o;
+    }
   }
   // Not while the dispatcher itself is being destroyed (count already zero):
   // an event must not take a reference to it then.
@@ -199,8 +313,9 @@ EventDispatcher::TypeList* EventDispatcher::find(Atom type) const {
   if (!table_) return nullptr;
   for (auto& l : table_->near)
     if (l && l->type == type) return &*l;
-  for (const auto& l : table_->more)
-    if (l->type == type) return l.get();
+  if (table_->more)
+    for (const auto& l : *table_->more)
+      if (l->type == type) return l.get();
   return nullptr;
 }
 
@@ -209,8 +324,9 @@ EventDispatcher::TypeList& EventDispatcher::findOrAdd(Atom type) {
   if (!table_) table_ = std::make_unique<Table>();
   for (auto& l : table_->near)
     if (!l) return l.emplace(type);
-  table_->more.push_back(std::make_unique<TypeList>(type));
-  return *table_->more.back();
+  if (!table_->more) table_->more = std::make_unique<Table::More>();
+  table_->more->push_back(std::make_unique<TypeList>(type));
+  return *table_->more->back();
 }
 
 std::optional<EventDispatcher::TypeList> EventDispatcher::detachList(TypeList& l) {
@@ -222,11 +338,12 @@ std::optional<EventDispatcher::TypeList> EventDispatcher::detachList(TypeList& l
       break;
     }
   }
-  auto& more = table_->more;
-  for (size_t i = 0; !out && i < more.size(); ++i) {
-    if (more[i].get() == &l) {
-      out.emplace(std::move(*more[i]));
-      more.erase(more.begin() + static_cast<std::ptrdiff_t>(i));
+  if (Table::More* more = table_->more.get()) {
+    for (size_t i = 0; !out && i < more->size(); ++i) {
+      if ((*more)[i].get() == &l) {
+        out.emplace(std::move(*(*more)[i]));
+        more->erase(more->begin() + static_cast<std::ptrdiff_t>(i));
+      }
     }
   }
   if (table_->empty()) table_.reset();
@@ -237,8 +354,8 @@ void EventDispatcher::sweep(TypeList& l) {
   // The dropped listeners are released last, once the lists are consistent:
   // their destruction may run code that calls back into this dispatcher.
   std::vector<Ref<Function>> doomed;
-  for (PhaseList& ph : l.phase) {
-    if (ph.dead == 0) continue;
+  l.eachPhase([&](PhaseList& ph) {
+    if (ph.dead == 0) return;
     ph.order();  // no walk runs: nothing to tell of the moves
     auto& v = ph.v;
     size_t w = 0;
@@ -251,18 +368,18 @@ void EventDispatcher::sweep(TypeList& l) {
         ++w;
       }
     }
-    v.resize(w);
+    v.truncate(w);
     ph.sorted = w;
     ph.dead = 0;
     ph.rebuildIndex();
-  }
+  });
   l.dirty = false;
   std::optional<TypeList> gone;
   if (l.live() == 0) gone = detachList(l);
 }
 
 void EventDispatcher::takeOut(TypeList& l, int p, Entry& en, Ref<Function>& doomed) {
-  PhaseList& ph = l.phase[p];
+  PhaseList& ph = *l.phase(p);
   en.removed = true;
   --ph.live;
   ++ph.dead;
@@ -278,7 +395,7 @@ bool EventDispatcher::settle(TypeList& l) {
     std::optional<TypeList> gone = detachList(l);
     return true;
   }
-  const int32_t dead = l.phase[0].dead + l.phase[1].dead;
+  const int32_t dead = l.dead();
   if (dead > kCompactFrom && dead > l.live()) sweep(l);
   return false;
 }
@@ -288,7 +405,7 @@ void EventDispatcher::addEventListener(Atom type, const Ref<Function>& listener,
   if (!listener) throwNullFunction();
   TypeList& l = findOrAdd(type);
   const int p = useCapture ? 1 : 0;
-  PhaseList& ph = l.phase[p];
+  PhaseList& ph = l.madePhase(p);
   const void* key = listener->listenerKey();
   std::vector<Ref<Function>> doomed;  // released once the lists are consistent
   // An equal listener already registered wins. A dead weak binding must not
@@ -325,7 +442,8 @@ void EventDispatcher::removeEventListener(Atom type, const Ref<Function>& listen
   TypeList* l = find(type);
   if (!l) return;
   const int p = useCapture ? 1 : 0;
-  PhaseList& ph = l->phase[p];
+  if (!l->phase(p)) return;
+  PhaseList& ph = *l->phase(p);
   const void* key = listener->listenerKey();
   // Released once the lists are consistent: the removed listener, and any
   // expired equal ones met on the way (rare: kept apart, so that the usual
@@ -368,14 +486,14 @@ void EventDispatcher::removeAllListeners(Atom type) {
   TypeList* l = find(type);
   if (!l) return;
   if (l->depth > 0) {
-    for (PhaseList& ph : l->phase) {
+    l->eachPhase([](PhaseList& ph) {
       for (Entry& en : ph.v) {
         if (en.removed) continue;
         en.removed = true;
         ++ph.dead;
       }
       ph.live = 0;
-    }
+    });
     l->dirty = true;
     return;
   }
@@ -390,14 +508,14 @@ void EventDispatcher::removeAllListeners() {
   std::vector<std::unique_ptr<TypeList>> goneMore;
   auto running = [](TypeList& l) {
     if (l.depth == 0) return false;
-    for (PhaseList& ph : l.phase) {
+    l.eachPhase([](PhaseList& ph) {
       for (Entry& en : ph.v) {
         if (en.removed) continue;
         en.removed = true;
         ++ph.dead;
       }
       ph.live = 0;
-    }
+    });
     l.dirty = true;
     return true;
   };
@@ -407,7 +525,8 @@ void EventDispatcher::removeAllListeners() {
     goneNear[i].emplace(std::move(*l));
     l.reset();
   }
-  auto& more = table_->more;
+  Table::More empty;
+  auto& more = table_->more ? *table_->more : empty;
   for (size_t i = 0; i < more.size();) {
     if (running(*more[i])) {
       ++i;
@@ -424,9 +543,10 @@ void EventDispatcher::__traverse(Tracer& t) {
   if (!table_) return;
   // Entries marked during a dispatch still hold their function until the sweep.
   table_->each([&](TypeList& l) {
-    for (const PhaseList& ph : l.phase)
+    l.eachPhase([&](const PhaseList& ph) {
       for (const Entry& en : ph.v)
         if (en.fn) t.visit(en.fn);
+    });
   });
 }
 
@@ -452,7 +572,7 @@ int32_t EventDispatcher::listenerCount() const {
 void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg) {
   CycleCollector::Busy busy;  // no collection while listeners run
   Walk running(*this, l);
-  PhaseList& ph = l.phase[phase];
+  PhaseList& ph = *l.phase(phase);
   // A walk of this list running further out finds its place again by seq.
   if (ph.order()) ++l.inserts;
   auto& v = ph.v;
@@ -481,7 +601,8 @@ void EventDispatcher::walk(TypeList& l, int phase, Event& e, const Dynamic& arg)
 bool EventDispatcher::__deliver(Event& e, bool capturePhase) {
   const int p = capturePhase ? 1 : 0;
   TypeList* l = find(e.type);
-  if (l && l->phase[p].live > 0) {
+  const PhaseList* ph = l ? l->phase(p) : nullptr;
+  if (ph && ph->live > 0) {
     Dynamic arg(static_cast<Object*>(&e));
     Ref<Object> hold;
     setRef(e.currentTarget, resolveTarget(hold));
@@ -493,7 +614,7 @@ bool EventDispatcher::__deliver(Event& e, bool capturePhase) {
 bool EventDispatcher::dispatchEvent(const Ref<Event>& e) {
   Event& ev = *e;
   TypeList* l = find(ev.type);
-  if (!l || l->phase[0].live == 0) return !ev.defaultPrevented_;
+  if (!l || l->plain.live == 0) return !ev.defaultPrevented_;
   Dynamic arg(e);  // keeps the event alive even if the caller's reference is reassigned
   DispatchScope scope(*this, ev);
   setRef(ev.currentTarget, scope.target());

@@ -38,7 +38,9 @@
 // Cost: a dispatcher without listeners holds one null pointer for them; its
 // first listener makes a table that holds the lists of two types in place
 // (more types are boxed); per type the listeners sit in a vector sorted by
-// priority. A dispatch with no
+// priority whose first plain entry sits in place (capture listeners have a
+// list of their own, made by the first), so a sprite's two stage hooks cost
+// one allocation. A dispatch with no
 // change to the listeners allocates nothing. Adding and removing cost O(1)
 // amortised however many listeners a type has (one per object on a shared
 // dispatcher is common): a list of 16 or more keeps an index by listener key
@@ -72,6 +74,8 @@ class EventDispatcher : public Object {
   // lives events go to it, once it is gone they go to the dispatcher.
   explicit EventDispatcher(Ref<Object> target = nullptr);
   ~EventDispatcher() override;
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
 
   // A null listener throws "Null Function Pointer".
   virtual void addEventListener(Atom type, const Ref<Function>& listener, bool useCapture = false,
@@ -186,7 +190,10 @@ class EventDispatcher : public Object {
   // Calls the listeners of one phase of `l`; `arg` holds `e`.
   void walk(TypeList& l, int phase, Event& e, const Dynamic& arg);
 
-  WeakRef<Object> owner_;
+  // The target's weak-reference block (null: the dispatcher is its own
+  // target). Kept as the bare block, one word, as most dispatchers (every
+  // display object) have no target.
+  WeakBlock* owner_ = nullptr;
   std::unique_ptr<Table> table_;  // null while no listener was ever added (or all are gone)
 };
 

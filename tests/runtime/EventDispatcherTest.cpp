@@ -651,6 +651,42 @@ TEST_F(EventDispatcherTest, RemovedListenersOfALongListAreReleasedAtOnce) {
   for (const auto& o : objects) EXPECT_EQ(o->hits, 1);
 }
 
+// A type's first listener is kept in place and the next ones are not: a
+// lone listener that adds others while it runs, then removes itself, and
+// capture listeners beside plain ones keep every rule.
+TEST_F(EventDispatcherTest, ALoneListenerGrowsAndEmptiesItsListWhileItRuns) {
+  auto d = make<EventDispatcher>();
+  Log log;
+  std::vector<Ref<Function>> later = {logger(log, "b"), logger(log, "c"), logger(log, "d")};
+  Ref<Function> a;
+  a = logger(log, "a", [&](Event&) {
+    for (const auto& f : later) d->addEventListener("x", f);
+    d->removeEventListener("x", a);
+  });
+  d->addEventListener("x", a);
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(log.take(), "a");
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(log.take(), "b c d");
+  EXPECT_EQ(d->listenerCount("x"), 3);
+
+  auto capture = logger(log, "capture");
+  d->addEventListener("x", capture, true);
+  EXPECT_EQ(d->listenerCount("x"), 4);
+  for (const auto& f : later) d->removeEventListener("x", f);
+  d->dispatchEvent(make<Event>("x"));  // at target: capture listeners are not heard
+  EXPECT_EQ(log.take(), "");
+  EXPECT_TRUE(d->hasEventListener("x"));
+  d->removeEventListener("x", capture);  // not registered in the plain phase: stays
+  EXPECT_TRUE(d->hasEventListener("x"));
+  d->removeEventListener("x", capture, true);
+  EXPECT_FALSE(d->hasEventListener("x"));
+  d->addEventListener("x", later[0]);
+  d->dispatchEvent(make<Event>("x"));
+  EXPECT_EQ(log.take(), "b");
+  a = nullptr;
+}
+
 // The first types a dispatcher hears are kept apart from later ones; taking
 // lists out in any order, during a dispatch of them too, keeps every type's
 // listeners and order.

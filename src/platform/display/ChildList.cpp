@@ -1,6 +1,8 @@
 #include "platform/display/ChildList.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/display/DisplayObject.hpp"
@@ -9,6 +11,7 @@ namespace platform::display {
 
 namespace {
 constexpr size_t kFirstCapacity = 4;
+constexpr size_t kMostSlots = std::numeric_limits<uint32_t>::max();
 }  // namespace
 
 ChildList::~ChildList() = default;
@@ -23,14 +26,15 @@ void ChildList::relayout(size_t capacity, size_t room) {
       std::move(from, from + size_, to);
     else
       std::move_backward(from, from + size_, to + size_);
-    head_ = room;
+    head_ = static_cast<uint32_t>(room);
     return;
   }
+  if (capacity > kMostSlots) throw std::length_error("Too many children in one display object container");
   auto fresh = std::make_unique<value_type[]>(capacity);
   std::move(begin(), end(), fresh.get() + room);
   slots_ = std::move(fresh);
-  capacity_ = capacity;
-  head_ = room;
+  capacity_ = static_cast<uint32_t>(capacity);
+  head_ = static_cast<uint32_t>(room);
 }
 
 void ChildList::insert(size_t index, value_type child) {
@@ -44,7 +48,7 @@ void ChildList::insert(size_t index, value_type child) {
     // children (then at least a quarter of that many additions go by before
     // the next layout), else there are twice as many slots.
     const size_t free = capacity_ - size_;
-    const size_t capacity = free > 0 && free * 2 >= size_ + 2 ? capacity_ : std::max(kFirstCapacity, capacity_ * 2);
+    const size_t capacity = free > 0 && free * 2 >= size_ + 2 ? capacity_ : std::max(kFirstCapacity, size_t{capacity_} * 2);
     const size_t spare = capacity - size_;
     // A list only added to at the top keeps its free slots there.
     const size_t room = lower ? spare - spare / 2 : (head_ == 0 ? 0 : spare / 2);

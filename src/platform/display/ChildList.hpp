@@ -53,10 +53,12 @@ class ChildList {
   // before the first one.
   void relayout(size_t capacity, size_t room);
 
+  // Counts in 32 bits keep the list (a member of every container) small; a
+  // list that would need more slots throws std::length_error.
   std::unique_ptr<value_type[]> slots_;
-  size_t capacity_ = 0;
-  size_t head_ = 0;  // free slots before the first child
-  size_t size_ = 0;
+  uint32_t capacity_ = 0;
+  uint32_t head_ = 0;  // free slots before the first child
+  uint32_t size_ = 0;
 };
 
 }  // namespace platform::display

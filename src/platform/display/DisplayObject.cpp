@@ -105,7 +105,11 @@ rt::String DisplayObject::set_name(rt::String v) {
 }
 
 void DisplayObject::setColorTransform(const geom::ColorTransform& ct) {
-  tint_ = Tint::of(ct);
+  const Tint t = Tint::of(ct);
+  if (tints_)
+    tints_->own = t;
+  else if (!t.isIdentity())
+    tints_ = std::make_unique<Tints>(Tints{t, kIdentityTint});
   __invalidateAppearance();
 }
 
@@ -160,15 +164,18 @@ void DisplayObject::updateWorld() {
 }
 
 void DisplayObject::updateAppearance() {
+  // Without a tint of its own under an untinted parent, the world tint is
+  // the identity, which the missing record stands for.
+  const Tint* outer = parent_ && parent_->tints_ ? &parent_->tints_->world : nullptr;
+  if (outer && !tints_ && !outer->isIdentity()) tints_ = std::make_unique<Tints>();
   if (parent_) {
     worldAlpha_ = alpha_ * parent_->worldAlpha_;
-    worldTint_ = tint_.then(parent_->worldTint_);
     worldBlend_ = blendMode_ != BlendMode::NORMAL ? blendMode_ : parent_->worldBlend_;
   } else {
     worldAlpha_ = alpha_;
-    worldTint_ = tint_;
     worldBlend_ = blendMode_;
   }
+  if (tints_) tints_->world = outer ? tints_->own.then(*outer) : tints_->own;
   appearanceDirty_ = false;
 }
 
@@ -200,7 +207,7 @@ double DisplayObject::__getWorldAlpha() {
 
 const Tint& DisplayObject::__getWorldTint() {
   __getWorldAlpha();
-  return worldTint_;
+  return tints_ ? tints_->world : kIdentityTint;
 }
 
 int32_t DisplayObject::__getWorldBlendMode() {

@@ -32,6 +32,11 @@
 // of its own is registered for the stage's frame broadcast
 // (Stage::broadcastEnterFrame), on the stage or not.
 //
+// Memory. An area shows thousands of display objects, so their size counts:
+// what only some objects use lives in a side record made on first use (the
+// colour transforms, own and concatenated: only an object with a tint, or
+// under a tinted ancestor, has one), and counts are 32 bits.
+//
 // Rendering. The renderer walks the list through `__renderGL`: the base
 // draws the object's own content through the installed `__contentRenderer`
 // (graphics, bitmap); containers then draw their visible children in order,
@@ -40,6 +45,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/display/Affine.hpp"
@@ -96,10 +102,10 @@ class DisplayObject : public rt::EventDispatcher {
   virtual rt::String set_name(rt::String v);
 
   // The colour transform, as a new copy; changing the copy changes nothing.
-  rt::Ref<geom::ColorTransform> getColorTransform() const { return tint_.toColorTransform(); }
+  rt::Ref<geom::ColorTransform> getColorTransform() const { return colorTint().toColorTransform(); }
   // Applies a colour transform (its values are copied).
   virtual void setColorTransform(const geom::ColorTransform& ct);
-  const Tint& colorTint() const { return tint_; }
+  const Tint& colorTint() const { return tints_ ? tints_->own : kIdentityTint; }
 
   // A Transform object bound to this object (matrix and colour transform,
   // local and concatenated). Assigning one copies its matrix and colour
@@ -224,37 +230,45 @@ class DisplayObject : public rt::EventDispatcher {
   // `self` up to the first fresh ancestor.
   static void refreshRun(DisplayObject* self, bool appearance);
 
+  // The colour transforms of an object that has one, or whose ancestors
+  // have one: its own, and the combination down from the root. Most objects
+  // have neither (both the identity), and carry no record for them.
+  struct Tints {
+    Tint own;
+    Tint world;
+  };
+
   DisplayObjectContainer* parent_ = nullptr;  // weak: the parent clears it when it goes
   Stage* stage_ = nullptr;                    // kept for the whole subtree by the container
   ChildList* kids_ = nullptr;  // the children, for containers
 
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, cos_ = 1, sin_ = 0;
   double alpha_ = 1;
-  Tint tint_;
+  std::unique_ptr<Tints> tints_;  // null: both the identity
   rt::String name_;
   int32_t blendMode_;
+  int32_t worldBlend_;
+  // The objects of this subtree with stageEars_ set: a telling pass skips
+  // the objects of a subtree where it is 0 (nobody there can hear it) and
+  // only brings what they were last told in line.
+  int32_t earsBelow_ = 0;
+  // Its place in the stage's frame registry, while registered.
+  uint32_t enterFrameSlot_ = 0;
   bool visible_ = true;
 
   bool worldDirty_ = true;
   bool appearanceDirty_ = true;
   bool announcedOnStage_ = false;
   bool enterFrameRegistered_ = false;
-  size_t enterFrameSlot_ = 0;  // its place in the stage's frame registry, while registered
   bool isStage_ = false;  // set by the Stage constructor: asked of every child added
   // Whether this object has had an "addedToStage" or "removedFromStage"
   // listener (of either phase) since it last had none of them. Set by every
   // add of such a listener, cleared by the remove that leaves none (a
   // removeAllListeners leaves it set: it may only overstate).
   bool stageEars_ = false;
-  // The objects of this subtree with stageEars_ set: a telling pass skips
-  // the objects of a subtree where it is 0 (nobody there can hear it) and
-  // only brings what they were last told in line.
-  int32_t earsBelow_ = 0;
 
   Affine world_;
-  Tint worldTint_;
   double worldAlpha_ = 1;
-  int32_t worldBlend_;
 };
 
 }  // namespace platform::display

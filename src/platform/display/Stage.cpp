@@ -159,7 +159,7 @@ void Stage::removeEventListener(rt::Atom type, const rt::Ref<rt::Function>& list
 void Stage::__registerEnterFrame(DisplayObject& o) {
   o.enterFrameRegistered_ = true;
   Registry& r = registry();
-  o.enterFrameSlot_ = r.slots.size();
+  o.enterFrameSlot_ = static_cast<uint32_t>(r.slots.size());
   r.slots.push_back({rt::WeakRef<DisplayObject>(&o), &o});
 }
 
@@ -176,7 +176,7 @@ void Stage::__unregisterEnterFrame(DisplayObject& o) {
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].raw) continue;
     if (w != i) v[w] = std::move(v[i]);
-    v[w].raw->enterFrameSlot_ = w;
+    v[w].raw->enterFrameSlot_ = static_cast<uint32_t>(w);
     ++w;
   }
   v.resize(w);

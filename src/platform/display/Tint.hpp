@@ -30,4 +30,7 @@ struct Tint {
   }
 };
 
+// The colour transform that changes nothing.
+inline constexpr Tint kIdentityTint{};
+
 }  // namespace platform::display

@@ -188,6 +188,42 @@ TEST_F(DisplayObjectTest, AlphaTintAndBlendModeConcatenateDownTheTree) {
   EXPECT_EQ(BlendMode::DIFFERENCE, 3);
 }
 
+// Objects without a colour transform of their own (most) report the
+// identity; one placed under a tinted ancestor takes on the ancestor's tint,
+// and drops it again when the ancestor's tint is reset or it moves under an
+// untinted parent.
+TEST_F(DisplayObjectTest, WorldTintFollowsTintedAncestorsWhereverTheObjectMoves) {
+  auto tinted = rt::make<Sprite>();
+  auto plain = rt::make<Sprite>();
+  auto middle = rt::make<Sprite>();
+  auto leaf = rt::make<Shape>();
+  middle->addChild(leaf);
+  auto red = [](DisplayObject& o) { return o.__getWorldTint().rm; };
+  EXPECT_TRUE(leaf->colorTint().isIdentity());
+  EXPECT_TRUE(leaf->__getWorldTint().isIdentity());
+  EXPECT_EQ(leaf->getColorTransform()->redMultiplier, 1);
+
+  tinted->setColorTransform(geom::ColorTransform(0.5, 1, 1, 1, 0, 0, 0, 0));
+  tinted->addChild(middle);
+  EXPECT_EQ(red(*leaf), 0.5);
+  EXPECT_TRUE(leaf->colorTint().isIdentity());  // its own is still the identity
+  plain->addChild(middle);
+  EXPECT_TRUE(leaf->__getWorldTint().isIdentity());
+  tinted->addChild(middle);
+  EXPECT_EQ(red(*leaf), 0.5);
+  tinted->setColorTransform(geom::ColorTransform());
+  EXPECT_TRUE(leaf->__getWorldTint().isIdentity());
+  tinted->setColorTransform(geom::ColorTransform(1, 1, 1, 1, 0, 0, 30, 0));
+  EXPECT_EQ(leaf->__getWorldTint().bo, 30);
+  leaf->setColorTransform(geom::ColorTransform(1, 1, 0.5, 1, 0, 0, 0, 0));
+  EXPECT_EQ(leaf->__getWorldTint().bm, 0.5);
+  EXPECT_EQ(leaf->__getWorldTint().bo, 30);
+  middle->removeChild(leaf);
+  EXPECT_EQ(leaf->__getWorldTint().bm, 0.5);
+  EXPECT_EQ(leaf->__getWorldTint().bo, 0);
+  EXPECT_EQ(leaf->getColorTransform()->blueMultiplier, 0.5);
+}
+
 TEST_F(DisplayObjectTest, SizesAndBoundsComeFromTheContent) {
   auto s = box(10, 20);
   auto inner = box(4, 4);
