@@ -48,18 +48,19 @@ class CastCache {
       static_assert(std::is_polymorphic_v<U>, "the source class must be polymorphic");
       if (!p) return nullptr;
       const uint64_t vt = vtableOf(p);
-      std::atomic<uint64_t>* slots = Table<std::remove_cv_t<U>, std::remove_cv_t<T>>::slots;
-      const unsigned at = slotOf(vt);
-      const uint64_t w = slots[at].load(std::memory_order_relaxed);
+      std::atomic<uint64_t>* set = Table<std::remove_cv_t<U>, std::remove_cv_t<T>>::slots + setOf(vt) * kWays;
+      const uint64_t w = set[0].load(std::memory_order_relaxed);
       if ((w & kKeyMask) == vt) return answer<T>(p, w);
-      return lookUp<T>(p, vt, slots, at);
+      return lookUp<T>(p, vt, set);
     }
   }
 
-  // Slots per pair of classes, and how many neighbours of its home slot a
-  // key may take (a call site usually meets a handful of classes).
-  static constexpr unsigned kSlots = 16;
+  // Per pair of classes: kSets sets of kWays slots; a vtable's answer lives
+  // only in the set its address picks (a call site usually meets a handful
+  // of classes, a pair of classes a few dozen).
+  static constexpr unsigned kSets = 32;
   static constexpr unsigned kWays = 4;
+  static constexpr unsigned kSlots = kSets * kWays;
 
  private:
   // A slot: the vtable address in the low 48 bits (user-space addresses on
@@ -81,8 +82,13 @@ class CastCache {
     return v;
   }
 
-  static unsigned slotOf(uint64_t vt) noexcept {
-    return static_cast<unsigned>((vt * 0x9E3779B97F4A7C15ull) >> 60) & (kSlots - 1);
+  // The shifts and xors first: vtables of a family of classes (one template
+  // over several types) lie at equal steps, which a multiplication alone
+  // folds onto a few sets for some steps.
+  static unsigned setOf(uint64_t vt) noexcept {
+    vt ^= vt >> 7;
+    vt ^= vt >> 17;
+    return static_cast<unsigned>((vt * 0x9E3779B97F4A7C15ull) >> 59) & (kSets - 1);
   }
 
   template <class T, class U>
@@ -93,14 +99,18 @@ class CastCache {
     return reinterpret_cast<T*>(const_cast<char*>(bytes));
   }
 
-  // The home slot held another key: the neighbours, then the language's own
-  // cast, whose answer goes first in the home slot (the others move one
-  // along, the last falls out).
+  // The set's first slot held another vtable: the others, then the
+  // language's own cast, whose answer takes an empty slot of the set, else
+  // one picked by the object's and the vtable's address bits (a set that
+  // more classes share than it holds then keeps some of them, instead of
+  // all of them pushing each other out in turn).
   template <class T, class U>
-  [[gnu::noinline]] static T* lookUp(U* p, uint64_t vt, std::atomic<uint64_t>* slots, unsigned at) noexcept {
+  [[gnu::noinline]] static T* lookUp(U* p, uint64_t vt, std::atomic<uint64_t>* set) noexcept {
+    unsigned empty = kWays;
     for (unsigned i = 1; i < kWays; ++i) {
-      const uint64_t w = slots[(at + i) & (kSlots - 1)].load(std::memory_order_relaxed);
+      const uint64_t w = set[i].load(std::memory_order_relaxed);
       if ((w & kKeyMask) == vt) return answer<T>(p, w);
+      if (w == 0 && empty == kWays) empty = i;
     }
     T* r = dynamic_cast<T*>(p);
     if ((vt & ~kKeyMask) != 0) return r;
@@ -110,11 +120,13 @@ class CastCache {
       if (d <= INT16_MIN || d > INT16_MAX) return r;
       code = static_cast<uint16_t>(static_cast<int16_t>(d));
     }
-    for (unsigned i = kWays - 1; i > 0; --i) {
-      std::atomic<uint64_t>& to = slots[(at + i) & (kSlots - 1)];
-      to.store(slots[(at + i - 1) & (kSlots - 1)].load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (set[0].load(std::memory_order_relaxed) == 0) empty = 0;
+    if (empty == kWays) {
+      uint64_t bits;
+      std::memcpy(&bits, static_cast<const void*>(&p), sizeof bits);
+      empty = static_cast<unsigned>((bits >> 4) ^ (bits >> 9) ^ (vt >> 3)) & (kWays - 1);
     }
-    slots[at].store(vt | (uint64_t{code} << 48), std::memory_order_relaxed);
+    set[empty].store(vt | (uint64_t{code} << 48), std::memory_order_relaxed);
     return r;
   }
 };

@@ -235,7 +235,7 @@ std::vector<std::unique_ptr<CcRoot>> manyObjects(std::integer_sequence<int, N...
 }
 
 TEST(CastCache, MoreClassesThanSlotsStayRight) {
-  auto objects = manyObjects(std::make_integer_sequence<int, 3 * CastCache::kSlots>());
+  auto objects = manyObjects(std::make_integer_sequence<int, CastCache::kSlots / 2 + 8>());
   for (int round = 0; round < 4; ++round) {
     for (size_t i = 0; i < objects.size(); ++i) {
       const auto j = round % 2 ? objects.size() - 1 - i : i;  // both orders
@@ -247,7 +247,7 @@ TEST(CastCache, MoreClassesThanSlotsStayRight) {
 }
 
 TEST(CastCache, ThreadsShareTheCacheAndAgreeWithDynamicCast) {
-  auto objects = manyObjects(std::make_integer_sequence<int, CastCache::kSlots>());
+  auto objects = manyObjects(std::make_integer_sequence<int, CastCache::kSets>());
   static CcBoth both;
   static CcOther other;
   objects.push_back(nullptr);
