@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "orvexfl/TileLayer.hpp"
+#include "tiles/FrameDrawer.hpp"
 #include "tiles/TileAnimation.hpp"
 
 namespace tiles {
@@ -21,8 +22,18 @@ class FrameLayer : public orvexfl::TileLayer {
  public:
   RT_CLASS(FrameLayer)
 
-  FrameLayer(const TileAnimation::Drawer& drawer, int32_t col, int32_t row, bool smooth);
+  FrameLayer(const FrameDrawer& drawer, int32_t col, int32_t row, bool smooth);
   explicit FrameLayer(rt::EmptyTag) {}
+
+  // The display object of one frame of `animation`, as
+  // TileAnimation::createLayerForFrame makes it, with the drawer resolved by
+  // the caller. With `drawWhenNeeded` a frame that shows a tile is a
+  // FrameLayer, placed now and drawn the first time it is needed.
+  static rt::Ref<platform::display::DisplayObject> layerForFrame(const TileAnimation& animation,
+                                                                 const FrameDrawer& drawer, int32_t frameIndex,
+                                                                 double anchorX, double anchorY,
+                                                                 const rt::Ref<rt::Object>& offsets,
+                                                                 bool drawWhenNeeded);
 
   // Whether the frame's drawing is still to be made.
   bool drawingPending() const { return pending_; }
@@ -34,12 +45,18 @@ class FrameLayer : public orvexfl::TileLayer {
   rt::Ref<orvexfl::TileHandler> get_drawnHandler();
   void set_drawnHandler(const rt::Ref<orvexfl::TileHandler>& h);
 
+  // The pending drawer is a reference of the layer's own, reported to the
+  // cycle collector beside the reflected ones.
+  void __traverse(rt::Tracer& t) override;
+  bool __holdsRefs() const override { return true; }
+  void __clearRefs() override;
+
   platform::display::Graphics* __getGraphics() override;
   void __getOwnBounds(platform::display::Bounds& out) override;
   bool __hitTestOwn(double localX, double localY, bool shapeFlag) override;
 
  private:
-  TileAnimation::Drawer drawer_;
+  FrameDrawer drawer_;
   int32_t col_ = 0, row_ = 0;
   bool smooth_ = false;
   bool pending_ = false;

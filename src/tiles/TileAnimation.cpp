@@ -4,17 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "orvexfl/BitmapDrawable.hpp"
-#include "orvexfl/GlowSprite.hpp"
-#include "orvexfl/TileDrawer.hpp"
-#include "orvexfl/TileLayer.hpp"
-#include "orvexfl/TileOffset.hpp"
 #include "orvexfl/XmlAttr.hpp"
-#include "platform/display/Sprite.hpp"
-#include "runtime/MapBase.hpp"
-#include "runtime/Reflect.hpp"
 #include "runtime/Trace.hpp"
 #include "runtime/XmlIterator.hpp"
+#include "tiles/FrameDrawer.hpp"
 #include "tiles/FrameLayer.hpp"
 #include "tiles/Tile.hpp"
 #include "runtime/LogText.hpp"
@@ -161,83 +154,11 @@ int32_t TileAnimation::frameForTime(double t) const {
   return static_cast<int32_t>(std::lower_bound(c.begin(), c.end(), t) - c.begin());
 }
 
-TileAnimation::Drawer::Drawer(const rt::Dynamic& value)
-    : value_(value), direct_(dynamic_cast<orvexfl::TileDrawer*>(value.object())) {}
-
-TileAnimation::Drawer::Drawer(const rt::Ref<Tile>& tile) : value_(tile), direct_(tile.get()) {}
-
-int32_t TileAnimation::Drawer::width(int32_t col, int32_t row) const {
-  return direct_ ? direct_->drawerWidth(col, row) : orvexfl::TileDrawer::widthOf(value_, col, row);
-}
-
-int32_t TileAnimation::Drawer::height(int32_t col, int32_t row) const {
-  return direct_ ? direct_->drawerHeight(col, row) : orvexfl::TileDrawer::heightOf(value_, col, row);
-}
-
-void TileAnimation::Drawer::render(orvexfl::TileLayer* layer, int32_t col, int32_t row) const {
-  if (direct_)
-    direct_->renderTile(nullptr, layer, 0, 0, col, row);
-  else
-    orvexfl::TileDrawer::renderAny(value_, nullptr, layer, 0, 0, col, row);
-}
-
 rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(const rt::Dynamic& tileArg,
                                                                             int32_t frameIndex, double anchorX,
                                                                             double anchorY,
                                                                             const rt::Ref<rt::Object>& offsets) const {
-  return createLayerForFrame(Drawer(tileArg), frameIndex, anchorX, anchorY, offsets);
-}
-
-rt::Ref<platform::display::DisplayObject> TileAnimation::createLayerForFrame(const Drawer& tileArg,
-                                                                            int32_t frameIndex, double anchorX,
-                                                                            double anchorY,
-                                                                            const rt::Ref<rt::Object>& offsets,
-                                                                            bool drawWhenNeeded) const {
-  auto hiddenSprite = [] {
-    auto s = rt::make<platform::display::Sprite>();
-    s->set_visible(false);
-    return rt::Ref<platform::display::DisplayObject>(s);
-  };
-  // The drawer in use; only an offset record or the definition's own tile
-  // replaces the caller's, and those are engine tiles.
-  const Drawer* drawer = &tileArg;
-  Drawer replaced;
-  int32_t shift = 0;
-  if (auto* map = offsets ? dynamic_cast<rt::MapBase*>(offsets.get()) : nullptr; map && offset) {
-    rt::Dynamic entry = map->getDyn(rt::Dynamic(offset));
-    if (const orvexfl::TileOffset* o = entry.as<orvexfl::TileOffset>().get()) {
-      if (o->hidden) return hiddenSprite();
-      shift = o->offset;
-      if (rt::Ref<Tile> t = Tile::get(o->tile)) drawer = &(replaced = Drawer(t));
-    } else if (!entry.isNull()) {
-      // Any other record (a script's) is read by field name.
-      if (rt::Reflect::field(entry, rt::Atom("hidden")).toBool()) return hiddenSprite();
-      shift = rt::Reflect::field(entry, rt::Atom("offset")).toInt();
-      rt::Dynamic name = rt::Reflect::field(entry, rt::Atom("tile"));
-      if (rt::Ref<Tile> t = Tile::get(name.toStringOrNull())) drawer = &(replaced = Drawer(t));
-    }
-  }
-  if (tile) drawer = &(replaced = Drawer(tile));
-  const Frame* f = frames->get(frameIndex).get();
-  if (!f || !f->visible) return hiddenSprite();
-  const int32_t col = f->x + shift, row = f->y;
-  const double w = drawer->width(col, row);
-  const double h = drawer->height(col, row);
-  rt::Ref<orvexfl::TileLayer> layer;
-  if (drawWhenNeeded) {
-    layer = rt::make<FrameLayer>(*drawer, col, row, orvexfl::BitmapDrawable::smoothing());
-  } else {
-    layer = rt::make<orvexfl::TileLayer>();
-    layer->beginDraw(0);
-    drawer->render(layer.get(), col, row);
-  }
-  layer->set_x(std::floor(w * anchorX + f->offsetX + 0.5));
-  layer->set_y(std::floor(h * anchorY + f->offsetY + 0.5));
-  if (!drawWhenNeeded) layer->endDraw();
-  if (!f->glow) return layer;
-  auto glow = rt::make<orvexfl::GlowSprite>();
-  glow->addChild(layer);
-  return glow;
+  return FrameLayer::layerForFrame(*this, FrameDrawer(tileArg), frameIndex, anchorX, anchorY, offsets, false);
 }
 
 }  // namespace tiles

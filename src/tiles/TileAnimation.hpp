@@ -23,7 +23,6 @@
 
 #include <cstdint>
 
-#include "orvexfl/TileDrawer.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "runtime/Array.hpp"
 #include "runtime/StringMap.hpp"
@@ -65,40 +64,12 @@ class TileAnimation : public rt::Object {
   // The registered definition without a message (null when absent).
   static rt::Ref<TileAnimation> find(const rt::String& id);
 
-  // Anything that draws a tile, with its engine drawing face looked up once:
-  // a caller that draws many frames with one drawer resolves it once instead
-  // of once per call. Draws and measures exactly as TileDrawer's renderAny,
-  // widthOf and heightOf do with the value.
-  class Drawer {
-   public:
-    Drawer() = default;
-    explicit Drawer(const rt::Dynamic& value);
-    // An engine tile: no lookup at all.
-    explicit Drawer(const rt::Ref<Tile>& tile);
-
-    const rt::Dynamic& value() const { return value_; }
-    int32_t width(int32_t col, int32_t row) const;
-    int32_t height(int32_t col, int32_t row) const;
-    void render(orvexfl::TileLayer* layer, int32_t col, int32_t row) const;
-
-   private:
-    rt::Dynamic value_;
-    orvexfl::TileDrawer* direct_ = nullptr;
-  };
-
   // A display object for one frame: `tile` is anything answering render,
   // getTileWidth and getTileHeight (by name); the anchors are multiples of
   // its size; `offsets` maps names to tile offsets (hidden, offset, tile).
   rt::Ref<platform::display::DisplayObject> createLayerForFrame(const rt::Dynamic& tile, int32_t frameIndex,
                                                                double anchorX = 0, double anchorY = 0,
                                                                const rt::Ref<rt::Object>& offsets = nullptr) const;
-  // The same with the drawer resolved by the caller. With `drawWhenNeeded`
-  // a frame that shows a tile is a FrameLayer, placed now and drawn the
-  // first time its picture or bounds are needed.
-  rt::Ref<platform::display::DisplayObject> createLayerForFrame(const Drawer& tile, int32_t frameIndex,
-                                                               double anchorX = 0, double anchorY = 0,
-                                                               const rt::Ref<rt::Object>& offsets = nullptr,
-                                                               bool drawWhenNeeded = false) const;
 
   double totalLength() const { return cdf->items().empty() ? 0 : cdf->items().back(); }
   // The frame shown at time t (length units).

@@ -24,7 +24,7 @@ class FrameLayerTest : public tiletest::TileDataTest {
   }
   rt::Ref<FrameLayer> lazy() {
     auto l = rt::as<FrameLayer>(
-        anim->createLayerForFrame(TileAnimation::Drawer(rt::Dynamic(tile("stone"))), 0, -0.5, 0.5, nullptr, true));
+        FrameLayer::layerForFrame(*anim, tiles::FrameDrawer(rt::Dynamic(tile("stone"))), 0, -0.5, 0.5, nullptr, true));
     EXPECT_TRUE(l);
     return l;
   }
@@ -100,6 +100,29 @@ TEST_F(FrameLayerTest, ChildrenAddedBeforeTheDrawingStay) {
   l->__getGraphics();
   EXPECT_EQ(l->get_numChildren(), 1);
   EXPECT_EQ(drawnTiles(*l).size(), 1u);
+}
+
+TEST_F(FrameLayerTest, ThePendingDrawerIsReportedToTheCycleCollectorUntilDrawn) {
+  struct Count final : rt::Tracer {
+    using rt::Tracer::visit;
+    const rt::Object* target = nullptr;
+    int seen = 0;
+    void visit(const rt::Object* o) override { seen += o == target; }
+  };
+  auto l = lazy();
+  Count c;
+  c.target = tile("stone").get();
+  l->__traverse(c);
+  EXPECT_EQ(c.seen, 1);
+  l->drawNow();
+  c.seen = 0;
+  l->__traverse(c);
+  EXPECT_EQ(c.seen, 0);
+  // Cleared by the collector, a pending layer draws nothing and stays usable.
+  auto cleared = lazy();
+  cleared->__clearRefs();
+  cleared->drawNow();
+  EXPECT_FALSE(cleared->drawingPending());
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "runtime/Math.hpp"
 #include "runtime/String.hpp"
 #include "tiles/Frame.hpp"
+#include "tiles/FrameLayer.hpp"
 #include "tiles/Tile.hpp"
 #include "tiles/TileAnimation.hpp"
 
@@ -468,7 +469,10 @@ bool asBuilt(const lerps::LerpSpriteFL& c, const tiles::TileAnimation& anim, con
       layer = glow->__children()[0].get();
       if (!layer || !layer->get_visible()) return false;
     }
-    if (layer->__class() != &orvexfl::TileLayer::__staticClass() || !plain(*layer, layerListeners) ||
+    // Frame layers are tile layers that draw when first needed: either is a frame as built.
+    const rt::ClassInfo* kind = layer->__class();
+    if ((kind != &orvexfl::TileLayer::__staticClass() && kind != &tiles::FrameLayer::__staticClass()) ||
+        !plain(*layer, layerListeners) ||
         !layer->colorTint().isIdentity() || layer->get_scaleX() != 1 || layer->get_scaleY() != 1 ||
         static_cast<const platform::display::DisplayObjectContainer*>(layer)->get_numChildren() != 0)
       return false;

@@ -9,6 +9,8 @@
 #include "orvexfl/OrvexFL.hpp"
 #include "platform/geom/ColorTransform.hpp"
 #include "runtime/Trace.hpp"
+#include "tiles/FrameDrawer.hpp"
+#include "tiles/FrameLayer.hpp"
 #include "tiles/Tile.hpp"
 
 namespace tiles::render {
@@ -49,7 +51,7 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
   if (!anim) anim = TileAnimation::get(rt::String("single"));
   if (!anim_cache) anim_cache = rt::make<rt::StringMap<rt::Ref<lerps::LerpSpriteFL>>>();
   // Resolved once for the animation's measures and all of its frame layers.
-  const TileAnimation::Drawer drawer{rt::Dynamic(tile)};
+  const FrameDrawer drawer{rt::Dynamic(tile)};
   const bool buildAppends = allowAppend && anim && anim->append && anim->append->length() > 0;
   const bool tooDeep = depth_ >= MAX_APPEND_DEPTH;
   rt::Ref<lerps::LerpSpriteFL> container = anim_cache->get(name);
@@ -69,7 +71,7 @@ void TileAnimationRenderer::setAnimation(const rt::String& name, double anchorX,
       }
       applyColor(*container, anim->color, anim->colorScale);
       for (int32_t i = 0; i < anim->frames->length(); ++i)
-        container->addChild(anim->createLayerForFrame(drawer, i, anchorX, anchorY, offsets, true));
+        container->addChild(FrameLayer::layerForFrame(*anim, drawer, i, anchorX, anchorY, offsets, true));
       if (buildAppends && tooDeep)
         RT_TRACE(rt::String("Animation " + name.std() + ": appends nested more than " +
                             std::to_string(MAX_APPEND_DEPTH) + " deep are left out"));

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "platform/geom/Rectangle.hpp"
 #include "tiles/EmptyTile.hpp"
+#include "tiles/FrameLayer.hpp"
 #include "tiles/TileDataFixture.hpp"
 #include "tiles/render/TileAnimationRenderer.hpp"
 
@@ -58,6 +60,34 @@ TEST_F(TileAnimationRendererTest, ContainersAreBuiltOnceAndReused) {
   EXPECT_FALSE(b->get_visible());
   EXPECT_EQ(r->frame, 0);
   EXPECT_EQ(visibleLayer(*r), 0);
+}
+
+TEST_F(TileAnimationRendererTest, FrameLayersDrawWhenFirstNeededWithTheBoundsOfEagerLayers) {
+  auto r = renderer();
+  r->setAnimation(rt::String("steps"), -0.5, -1);
+  const auto& kids = r->anim_sprite->__children();
+  ASSERT_EQ(kids.size(), 3u);
+  for (const auto& k : kids) {
+    auto* l = dynamic_cast<tiles::FrameLayer*>(k.get());
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->drawingPending());
+  }
+  // The same frames drawn at once, side by side in one sprite.
+  auto eager = rt::make<platform::display::Sprite>();
+  rt::Ref<TileAnimation> def = TileAnimation::find(rt::String("steps"));
+  for (int32_t i = 0; i < 3; ++i) eager->addChild(def->createLayerForFrame(rt::Dynamic(tile("stone")), i, -0.5, -1));
+  auto box = [](platform::display::DisplayObject& o) {
+    rt::Ref<platform::geom::Rectangle> b = o.getBounds(nullptr);
+    return std::vector<double>{b->x, b->y, b->width, b->height};
+  };
+  // Hidden frames count in the bounds as if drawn.
+  EXPECT_EQ(box(*r->anim_sprite), box(*eager));
+  for (size_t i = 0; i < 3; ++i) {
+    auto* l = dynamic_cast<tiles::FrameLayer*>(kids[i].get());
+    EXPECT_FALSE(l->drawingPending());
+    EXPECT_EQ(tiletest::drawnTiles(*l), tiletest::drawnTiles(*rt::as<platform::display::Sprite>(eager->getChildAt(
+                                             static_cast<int32_t>(i)))));
+  }
 }
 
 TEST_F(TileAnimationRendererTest, UnknownNamesShowSingleUntilCleared) {
