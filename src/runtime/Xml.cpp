@@ -1,8 +1,10 @@
 #include "runtime/Xml.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct Xml::Doc {
   // current text on every read: a changed value, or an attribute whose
   // memory pugixml gave to a new one, simply makes a fresh String.
   std::unordered_map<pugi::xml_attribute_struct*, String> attrValues;
+  // Guards the answer tables of the document's element values (Xml::get).
+  std::atomic_flag memoBusy = ATOMIC_FLAG_INIT;
 
   // Called with the lock held.
   String attributeValue(const pugi::xml_attribute& a) {
@@ -241,50 +245,96 @@ Ref<Xml> Xml::get_parent() const { return wrap(node_.parent()); }
 namespace {
 
 // How many names one element remembers; names asked beyond them are looked
-// up in the node each time.
+// up in the node each time. The answers stand in an open-addressed table by
+// the names' hash (kept by the strings), at most half full.
 constexpr size_t kRememberedNames = 48;
+
+// Holds a document's answer tables for the few instructions a lookup takes.
+class MemoHold {
+ public:
+  explicit MemoHold(std::atomic_flag& busy) : busy_(busy) {
+    while (busy_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~MemoHold() { busy_.clear(std::memory_order_release); }
+  MemoHold(const MemoHold&) = delete;
+  MemoHold& operator=(const MemoHold&) = delete;
+
+ private:
+  std::atomic_flag& busy_;
+};
 
 }  // namespace
 
 bool Xml::readAttribute(const String& name, String* value) const {
-  std::lock_guard<std::mutex> hold(doc_->lock);
   if (name.isNull()) {
     // Looked up as "" (no attribute has that name); not remembered.
+    std::lock_guard<std::mutex> hold(doc_->lock);
     pugi::xml_attribute a = node_.attribute("");
     if (a && value) *value = doc_->attributeValue(a);
     return static_cast<bool>(a);
   }
-  // The same name text is most often the very same string (callers keep
-  // their names); another string of the same text is found by content.
-  const AttributeMemo* found = nullptr;
-  for (const AttributeMemo& m : attributeMemo_)
-    if (m.name.data() == name.data()) {
-      found = &m;
-      break;
-    }
-  if (!found)
-    for (const AttributeMemo& m : attributeMemo_)
-      if (m.name == name) {
-        found = &m;
-        break;
+  const uint32_t hash = name.hashCode();
+  {
+    MemoHold hold(doc_->memoBusy);
+    if (!attributeMemo_.empty()) {
+      const size_t mask = attributeMemo_.size() - 1;
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const AttributeMemo& m = attributeMemo_[i];
+        if (m.name.isNull()) break;  // not remembered
+        if (m.name.data() == name.data() || (m.name.hashCode() == hash && m.name == name)) {
+          if (value) *value = m.value;
+          return m.present;
+        }
       }
-  if (!found) {
-    pugi::xml_attribute a = node_.attribute(name.c_str());
-    AttributeMemo made{name, a ? doc_->attributeValue(a) : String(), static_cast<bool>(a)};
-    if (attributeMemo_.size() >= kRememberedNames) {
-      if (value) *value = made.value;
-      return made.present;
     }
-    if (attributeMemo_.empty()) attributeMemo_.reserve(8);
-    attributeMemo_.push_back(std::move(made));
-    found = &attributeMemo_.back();
   }
-  if (value) *value = found->value;
-  return found->present;
+  // Not remembered: the node answers, and the answer is kept.
+  String text;
+  bool present = false;
+  {
+    std::lock_guard<std::mutex> hold(doc_->lock);
+    pugi::xml_attribute a = node_.attribute(name.c_str());
+    present = static_cast<bool>(a);
+    if (a) text = doc_->attributeValue(a);
+  }
+  {
+    MemoHold hold(doc_->memoBusy);
+    size_t count = 0;
+    for (const AttributeMemo& m : attributeMemo_) count += m.name.isNull() ? 0 : 1;
+    if (count < kRememberedNames) {
+      if ((count + 1) * 2 > attributeMemo_.size()) {
+        // Grown to twice the size (8 at first), the answers placed anew.
+        std::vector<AttributeMemo> old;
+        old.swap(attributeMemo_);
+        attributeMemo_.resize(old.empty() ? 8 : old.size() * 2);
+        const size_t mask = attributeMemo_.size() - 1;
+        for (AttributeMemo& m : old) {
+          if (m.name.isNull()) continue;
+          size_t i = m.name.hashCode() & mask;
+          while (!attributeMemo_[i].name.isNull()) i = (i + 1) & mask;
+          attributeMemo_[i] = std::move(m);
+        }
+      }
+      const size_t mask = attributeMemo_.size() - 1;
+      size_t i = hash & mask;
+      bool known = false;
+      while (!attributeMemo_[i].name.isNull()) {
+        // Another reader may have kept the same name meanwhile.
+        if (attributeMemo_[i].name == name) {
+          known = true;
+          break;
+        }
+        i = (i + 1) & mask;
+      }
+      if (!known) attributeMemo_[i] = AttributeMemo{name, text, present};
+    }
+  }
+  if (value) *value = std::move(text);
+  return present;
 }
 
 void Xml::forgetAttributes() {
-  std::lock_guard<std::mutex> hold(doc_->lock);
+  MemoHold hold(doc_->memoBusy);
   attributeMemo_.clear();
 }
 
