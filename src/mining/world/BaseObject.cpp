@@ -5,8 +5,6 @@
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/structure/Structure.hpp"
-#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "mining/world/Object.hpp"
@@ -163,7 +161,8 @@ void BaseObject::addToArea(const rt::Ref<rt::Object>& next) {
   if (old) removedFromArea(old);
   area = next;
   addedToArea();
-  dispatchEvent(rt::make<rt::Event>(ADD_TO_AREA));
+  // The event is made only for a listener: a load moves every object in.
+  if (hasEventListener(ADD_TO_AREA)) dispatchEvent(rt::make<rt::Event>(ADD_TO_AREA));
 }
 
 void BaseObject::removeFromArea(const rt::Ref<rt::Object>& a) {
@@ -309,8 +308,7 @@ int32_t BaseObject::getOffsetY(const rt::Dynamic& rowArg) {
   const int32_t row = rowArg.isNull() ? get_tile_y() : rowArg.toInt();
   const int32_t cellX = get_tile_x() * TILE;
   rectangle->setTo(cellX, row * TILE, TILE, TILE);
-  rt::Ref<structure::Structure> s = a->getStructure(rectangle);
-  return s && s->info ? s->info->playerY : 0;
+  return a->getStandingOffset(rectangle);
 }
 
 // ---- overlap ----
