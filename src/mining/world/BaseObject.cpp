@@ -1,6 +1,7 @@
 #include "mining/world/BaseObject.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
@@ -33,7 +34,16 @@ bool truthy(const rt::Dynamic& d) { return d.toBool(); }
 
 BaseObject::BaseObject(int32_t x, int32_t y) : xPos(x), yTile(y) {}
 
-rt::Ref<Area> BaseObject::getArea() const { return rt::as<Area>(area.lock()); }
+rt::Ref<Area> BaseObject::getArea() const {
+  rt::Ref<rt::Object> a = area.lock();
+  // Areas have no subclasses, so an area is told by one type comparison; the
+  // full cast is left for whatever else a script stored here. Every move and
+  // every placement of a renderer asks this several times.
+  if (!a) return nullptr;
+  const rt::Object& held = *a;
+  if (typeid(held) == typeid(Area)) return rt::Ref<Area>(static_cast<Area*>(a.get()));
+  return rt::as<Area>(a);
+}
 
 int32_t BaseObject::loopPixels() const {
   rt::Ref<Area> a = getArea();

@@ -127,20 +127,24 @@ int32_t AABBTree::findBestSibling(const Box& leaf) const {
   // popped node is read again only when its children are searched.
   const float leafP = perimeter(leaf);
   const Node* nodes = nodes_.data();
-  auto& stack = const_cast<std::vector<Probe>&>(search_);
-  stack.clear();
   auto probe = [&](int32_t id, float inherited) {
     const Node& n = nodes[static_cast<size_t>(id)];
     const Box nb = boxOf(n);
     return Probe{id, n.height > 0, inherited, perimeter(unite(leaf, nb)), n.height > 0 ? perimeter(nb) : 0.0f};
   };
+  // The stack holds at most two nodes per level walked down; a small one on
+  // the C++ stack serves any tree of sensible height, a deeper walk moves to
+  // the tree's scratch vector.
+  constexpr size_t kLocal = 64;
+  Probe local[kLocal];
+  Probe* stack = local;
+  size_t capacity = kLocal, top = 0;
   const Probe root = probe(root_, 0.0f);
   int32_t best = root_;
   float bestCost = root.unionP;
-  stack.push_back(root);
-  while (!stack.empty()) {
-    const Probe p = stack.back();
-    stack.pop_back();
+  stack[top++] = root;
+  while (top > 0) {
+    const Probe p = stack[--top];
     const float cost = p.unionP + p.inherited;
     if (cost < bestCost) {
       bestCost = cost;
@@ -149,16 +153,23 @@ int32_t AABBTree::findBestSibling(const Box& leaf) const {
     if (!p.inner) continue;
     const float childInherited = p.inherited + p.unionP - p.ownP;
     if (leafP + childInherited >= bestCost) continue;
+    if (top + 2 > capacity) {
+      auto& heap = const_cast<std::vector<Probe>&>(search_);
+      if (stack == local) heap.assign(local, local + top);
+      heap.resize(capacity * 2);
+      capacity *= 2;
+      stack = heap.data();
+    }
     // The more promising child goes on top, so it is searched first.
     const Node& n = nodes[static_cast<size_t>(p.id)];
     const Probe c1 = probe(n.child1, childInherited);
     const Probe c2 = probe(n.child2, childInherited);
     if (c1.unionP - c1.ownP <= c2.unionP - c2.ownP) {
-      stack.push_back(c2);
-      stack.push_back(c1);
+      stack[top++] = c2;
+      stack[top++] = c1;
     } else {
-      stack.push_back(c1);
-      stack.push_back(c2);
+      stack[top++] = c1;
+      stack[top++] = c2;
     }
   }
   return best;

@@ -172,8 +172,8 @@ class AABBTree : public rt::Object {
     bool inner;
     float inherited, unionP, ownP;
   };
-  // Scratch of the sibling search (insertion does not call out, so one per
-  // tree is enough).
+  // Scratch of a sibling search deeper than its stack on the C++ stack
+  // (insertion does not call out, so one per tree is enough).
   std::vector<Probe> search_;
 
   // What query appends for an Array<T>: T (a value or a reference).
