@@ -711,6 +711,9 @@ class Area : public tiles::TileMap {
   // The structure the rectangle is on, by rank (see the source).
   rt::Ref<structure::Structure> getStructure(const rt::Ref<platform::geom::Rectangle>& rect, bool hit = true,
                                              const rt::Dynamic& filter = rt::Dynamic(), double overlap = 0);
+  // The standing offset on the rectangle: the `playerY` of the definition of
+  // getStructure(rect) with its defaults, 0 when it finds none.
+  int32_t getStandingOffset(const rt::Ref<platform::geom::Rectangle>& rect);
   rt::Ref<structure::Structure> getStructureInTile(int32_t x, int32_t y);
   rt::Ref<rt::Array<rt::Ref<structure::Structure>>> getStructuresInBounds(
       const rt::Ref<platform::geom::Rectangle>& rect);

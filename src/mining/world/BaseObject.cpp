@@ -1,12 +1,11 @@
 #include "mining/world/BaseObject.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "lerp/LerpTracks.hpp"
 #include "lerp/PositionKeyframe.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
-#include "mining/structure/Structure.hpp"
-#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/MoveKeyframe.hpp"
 #include "mining/world/Object.hpp"
@@ -35,7 +34,16 @@ bool truthy(const rt::Dynamic& d) { return d.toBool(); }
 
 BaseObject::BaseObject(int32_t x, int32_t y) : xPos(x), yTile(y) {}
 
-rt::Ref<Area> BaseObject::getArea() const { return rt::as<Area>(area.lock()); }
+rt::Ref<Area> BaseObject::getArea() const {
+  rt::Ref<rt::Object> a = area.lock();
+  // Areas have no subclasses, so an area is told by one type comparison; the
+  // full cast is left for whatever else a script stored here. Every move and
+  // every placement of a renderer asks this several times.
+  if (!a) return nullptr;
+  const rt::Object& held = *a;
+  if (typeid(held) == typeid(Area)) return rt::Ref<Area>(static_cast<Area*>(a.get()));
+  return rt::as<Area>(a);
+}
 
 int32_t BaseObject::loopPixels() const {
   rt::Ref<Area> a = getArea();
@@ -163,7 +171,8 @@ void BaseObject::addToArea(const rt::Ref<rt::Object>& next) {
   if (old) removedFromArea(old);
   area = next;
   addedToArea();
-  dispatchEvent(rt::make<rt::Event>(ADD_TO_AREA));
+  // The event is made only for a listener: a load moves every object in.
+  if (hasEventListener(ADD_TO_AREA)) dispatchEvent(rt::make<rt::Event>(ADD_TO_AREA));
 }
 
 void BaseObject::removeFromArea(const rt::Ref<rt::Object>& a) {
@@ -309,8 +318,7 @@ int32_t BaseObject::getOffsetY(const rt::Dynamic& rowArg) {
   const int32_t row = rowArg.isNull() ? get_tile_y() : rowArg.toInt();
   const int32_t cellX = get_tile_x() * TILE;
   rectangle->setTo(cellX, row * TILE, TILE, TILE);
-  rt::Ref<structure::Structure> s = a->getStructure(rectangle);
-  return s && s->info ? s->info->playerY : 0;
+  return a->getStandingOffset(rectangle);
 }
 
 // ---- overlap ----

@@ -16,6 +16,7 @@ rt::String definitionId(const orvex::pack::Boundable* o) {
   auto obj = rt::CastCache::cast<const Object>(o);
   return obj ? obj->infoId() : rt::String();
 }
+const rt::Atom kAddObject(ObjectLayer::ADD_OBJECT);
 }  // namespace
 
 ObjectLayer::ObjectLayer(const rt::Ref<Area>& a, int32_t loop) : orvex::pack::AABBObjectList(loop), area(a) {}
@@ -40,10 +41,22 @@ int32_t ObjectLayer::getLiveCount(const rt::String& id) const {
 
 void ObjectLayer::objectAdded(const rt::Ref<orvex::pack::Boundable>& o) {
   ++revision;
-  const rt::String id = definitionId(o.get());
-  if (!id.isNull()) incCount(id);
-  if (auto b = rt::as<BaseObject>(o)) b->addToArea(rt::Ref<rt::Object>(area.lock()));
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(rt::Atom(ADD_OBJECT), rt::Dynamic(o)));
+  // One cast serves both the count and the move (world objects are the
+  // common case; other BaseObjects are asked again).
+  world::Object* obj = dynamic_cast<world::Object*>(o.get());
+  if (obj) {
+    const rt::String id = obj->infoId();
+    if (!id.isNull()) incCount(id);
+  }
+  BaseObject* b = obj ? obj : dynamic_cast<BaseObject*>(o.get());
+  if (b) {
+    const rt::Ref<BaseObject> held(b);
+    b->addToArea(rt::Ref<rt::Object>(area.lock()));
+  }
+  // The event is made only for a listener: a load adds thousands of objects
+  // before anything listens.
+  if (hasEventListener(kAddObject))
+    dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(kAddObject, rt::Dynamic(o)));
 }
 
 void ObjectLayer::objectRemoved(const rt::Ref<orvex::pack::Boundable>& o) {

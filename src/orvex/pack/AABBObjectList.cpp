@@ -114,7 +114,9 @@ void AABBObjectList::remove(rt::Ref<Boundable> o) {
 }
 
 void AABBObjectList::objectAdded(const rt::Ref<Boundable>& o) {
-  dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(addedType(), rt::Dynamic(o)));
+  // The event is made only for a listener: a load adds every structure.
+  static const rt::Atom added(addedType());
+  if (hasEventListener(added)) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(added, rt::Dynamic(o)));
 }
 
 void AABBObjectList::objectRemoved(const rt::Ref<Boundable>& o) {

@@ -86,6 +86,13 @@ class AABBObjectList : public rt::EventDispatcher {
   template <class Callback, class TileCallback = std::nullptr_t>
   void getObjects(const Rect& rect, Callback&& callback, TileCallback&& tileCallback = nullptr,
                   double minOverlap = 0);
+  // Whether test(Boundable&) holds for an object whose stored (fat) box
+  // meets rect, in the first or the wrapped pass. The objects' own
+  // `intersects` is not asked, so this sees at least every object
+  // getObjects(rect) would offer: a quick way to tell that none of them can
+  // matter to a query. Stops at the first true.
+  template <class Test>
+  bool anyStored(const Rect& rect, Test&& test) const;
   // One pass over q without the wrapped pass; true when a callback answered
   // true.
   template <class Callback>
@@ -187,6 +194,23 @@ void AABBObjectList::getObjects(const Rect& rect, Callback&& callback, TileCallb
       handleGetObjects(q.rect, callback, minOverlap);
     }
   }
+}
+
+template <class Test>
+bool AABBObjectList::anyStored(const Rect& rect, Test&& test) const {
+  bool found = false;
+  auto pass = [&](double x) {
+    objects->forEachCandidate(x, rect.y, rect.width, rect.height, false, [&](rt::Object* d, int32_t) {
+      found = test(*static_cast<Boundable*>(d));
+      return found;
+    });
+  };
+  pass(rect.x);
+  if (!found && loop > 0) {
+    const double l = static_cast<double>(loop) * tileSize();
+    pass(l * 0.5 > rect.x ? rect.x + l : rect.x - l);
+  }
+  return found;
 }
 
 template <class Callback>

@@ -121,37 +121,55 @@ int32_t AABBTree::findBestSibling(const Box& leaf) const {
   // by P(leaf + a) - P(a); the sum is the cost. Below a node the cost is at
   // least P(leaf) plus what the node and its ancestors already grow, which
   // prunes the search.
+  //
+  // A node's P(leaf + n) and P(n) are worked out once, when it is put on the
+  // stack next to its sibling (they order the two), and travel with it, so a
+  // popped node is read again only when its children are searched.
   const float leafP = perimeter(leaf);
-  int32_t best = root_;
-  float bestCost = perimeter(unite(leaf, boxOf(nodes_[static_cast<size_t>(root_)])));
-  auto& stack = const_cast<std::vector<std::pair<int32_t, float>>&>(search_);
-  stack.clear();
-  stack.emplace_back(root_, 0.0f);
-  while (!stack.empty()) {
-    auto [id, inherited] = stack.back();
-    stack.pop_back();
-    const Node& n = nodes_[static_cast<size_t>(id)];
+  const Node* nodes = nodes_.data();
+  auto probe = [&](int32_t id, float inherited) {
+    const Node& n = nodes[static_cast<size_t>(id)];
     const Box nb = boxOf(n);
-    const float unionP = perimeter(unite(leaf, nb));
-    const float cost = unionP + inherited;
+    return Probe{id, n.height > 0, inherited, perimeter(unite(leaf, nb)), n.height > 0 ? perimeter(nb) : 0.0f};
+  };
+  // The stack holds at most two nodes per level walked down; a small one on
+  // the C++ stack serves any tree of sensible height, a deeper walk moves to
+  // the tree's scratch vector.
+  constexpr size_t kLocal = 64;
+  Probe local[kLocal];
+  Probe* stack = local;
+  size_t capacity = kLocal, top = 0;
+  const Probe root = probe(root_, 0.0f);
+  int32_t best = root_;
+  float bestCost = root.unionP;
+  stack[top++] = root;
+  while (top > 0) {
+    const Probe p = stack[--top];
+    const float cost = p.unionP + p.inherited;
     if (cost < bestCost) {
       bestCost = cost;
-      best = id;
+      best = p.id;
     }
-    if (n.height == 0) continue;
-    const float childInherited = inherited + unionP - perimeter(nb);
+    if (!p.inner) continue;
+    const float childInherited = p.inherited + p.unionP - p.ownP;
     if (leafP + childInherited >= bestCost) continue;
+    if (top + 2 > capacity) {
+      auto& heap = const_cast<std::vector<Probe>&>(search_);
+      if (stack == local) heap.assign(local, local + top);
+      heap.resize(capacity * 2);
+      capacity *= 2;
+      stack = heap.data();
+    }
     // The more promising child goes on top, so it is searched first.
-    const Node& c1 = nodes_[static_cast<size_t>(n.child1)];
-    const Node& c2 = nodes_[static_cast<size_t>(n.child2)];
-    const float p1 = perimeter(unite(leaf, boxOf(c1))) - (c1.height > 0 ? perimeter(boxOf(c1)) : 0.0f);
-    const float p2 = perimeter(unite(leaf, boxOf(c2))) - (c2.height > 0 ? perimeter(boxOf(c2)) : 0.0f);
-    if (p1 <= p2) {
-      stack.emplace_back(n.child2, childInherited);
-      stack.emplace_back(n.child1, childInherited);
+    const Node& n = nodes[static_cast<size_t>(p.id)];
+    const Probe c1 = probe(n.child1, childInherited);
+    const Probe c2 = probe(n.child2, childInherited);
+    if (c1.unionP - c1.ownP <= c2.unionP - c2.ownP) {
+      stack[top++] = c2;
+      stack[top++] = c1;
     } else {
-      stack.emplace_back(n.child1, childInherited);
-      stack.emplace_back(n.child2, childInherited);
+      stack[top++] = c1;
+      stack[top++] = c2;
     }
   }
   return best;
@@ -216,8 +234,18 @@ void AABBTree::refit(int32_t id) {
 
 void AABBTree::fixUpwards(int32_t id) {
   while (id >= 0) {
-    id = balance(id);
-    refit(id);
+    Node& a = nodes_[static_cast<size_t>(id)];
+    const Node& b = nodes_[static_cast<size_t>(a.child1)];
+    const Node& c = nodes_[static_cast<size_t>(a.child2)];
+    // The test balance makes first (on the height a had before this pass),
+    // read here so that the common case, no rotation, refits in place.
+    if (a.height >= 2 && (b.height > c.height + 1 || c.height > b.height + 1)) {
+      id = balance(id);
+      refit(id);
+    } else {
+      a.height = 1 + std::max(b.height, c.height);
+      setBox(a, unite(boxOf(b), boxOf(c)));
+    }
     id = nodes_[static_cast<size_t>(id)].parent;
   }
 }

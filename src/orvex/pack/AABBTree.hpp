@@ -165,9 +165,16 @@ class AABBTree : public rt::Object {
   double margin_;
   const rt::ClassInfo* datumClass_;
 
-  // Scratch of the sibling search (insertion does not call out, so one per
-  // tree is enough).
-  std::vector<std::pair<int32_t, float>> search_;
+  // A node waiting in the sibling search: the cost its ancestors add
+  // (inherited), P(leaf + node) and, for an inner node, P(node).
+  struct Probe {
+    int32_t id;
+    bool inner;
+    float inherited, unionP, ownP;
+  };
+  // Scratch of a sibling search deeper than its stack on the C++ stack
+  // (insertion does not call out, so one per tree is enough).
+  std::vector<Probe> search_;
 
   // What query appends for an Array<T>: T (a value or a reference).
   template <class A>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <vector>
@@ -150,6 +151,65 @@ TEST(AABBTree, RandomRunMatchesABruteForceScan) {
     }
   }
   EXPECT_EQ(t->get_leafCount(), static_cast<int32_t>(live.size()));
+}
+
+// The order a query offers leaves in is the tree's shape, and callers that
+// stop at the first match depend on it: the same inserts, moves and removals
+// must build the same tree. The fingerprints below are the depth-first
+// order of every leaf after each run (with the height and the perimeter);
+// a change to insertion or balancing that alters any tree changes them.
+uint64_t shapeFingerprint(const AABBTree& t) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  t.forEachCandidate(-1e9, -1e9, 2e9, 2e9, false, [&](rt::Object*, int32_t id) {
+    mix(static_cast<uint64_t>(id));
+    return false;
+  });
+  mix(static_cast<uint64_t>(t.get_height()));
+  mix(static_cast<uint64_t>(t.get_perimeter()));
+  return h;
+}
+
+TEST(AABBTree, TheSameOperationsBuildTheSameTree) {
+  // A base along the surface: cells alternating either side of a start,
+  // each a cell further out, some cells holding two objects.
+  {
+    auto t = rt::make<AABBTree>();
+    for (int i = 0; i < 3000; ++i) {
+      const double x = (((i % 2) ? 1 : -1) * (12 + i / 2)) * 16.0;
+      t->insertLeaf(rt::make<Tag>(i), x, 160, 16, i % 3 == 0 ? 32 : 16);
+      if (i % 7 == 0) t->insertLeaf(rt::make<Tag>(-i), x, 160, 16, 16);
+    }
+    ASSERT_TRUE(t->validate());
+    EXPECT_EQ(shapeFingerprint(*t), 17951777950169218769ull);
+  }
+  // Random boxes, fractional positions, moves and removals.
+  {
+    std::mt19937 rng(99);
+    auto t = rt::make<AABBTree>();
+    std::vector<int32_t> live;
+    for (int step = 0; step < 6000; ++step) {
+      const int op = static_cast<int>(rng() % 10);
+      if (op < 5 || live.empty()) {
+        live.push_back(t->insertLeaf(rt::make<Tag>(step), (rng() % 40000) / 7.0, (rng() % 3000) / 3.0,
+                                     1 + rng() % 48, 1 + rng() % 48));
+      } else if (op < 7) {
+        const size_t k = rng() % live.size();
+        t->removeLeaf(live[k]);
+        live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+      } else {
+        const int32_t id = live[rng() % live.size()];
+        auto b = t->getFatAABB(id);
+        const double dx = static_cast<double>(rng() % 81) - 40, dy = static_cast<double>(rng() % 81) - 40;
+        t->updateLeaf(id, b->x + 10 + dx, b->y + 10 + dy, 1 + rng() % 30, 1 + rng() % 30, dx, dy);
+      }
+    }
+    ASSERT_TRUE(t->validate());
+    EXPECT_EQ(shapeFingerprint(*t), 9467019805561473107ull);
+  }
 }
 
 TEST(AABBTree, FiltersMayChangeTheTreeWhileItIsWalked) {

@@ -6,6 +6,7 @@
 #include "mining/item/ItemDataIterator.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/area/Internal.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectLayer.hpp"
@@ -233,6 +234,23 @@ rt::Ref<structure::Structure> Area::getStructure(const rt::Ref<platform::geom::R
       },
       nullptr, overlap);
   return best;
+}
+
+int32_t Area::getStandingOffset(const rt::Ref<platform::geom::Rectangle>& rect) {
+  if (!rect) return 0;
+  // Whichever structure the ranking picks, the answer is 0 unless some
+  // structure there raises what stands on it; most cells (every item and
+  // plant beside a base's structures) have none, and for them the ranking,
+  // which asks each structure for its tooltip, is skipped. The index's stored
+  // boxes are fattened, so the test sees every structure the ranking could
+  // take.
+  if (structures && !structures->anyStored(*rect, [](orvex::pack::Boundable& b) {
+        auto* s = dynamic_cast<structure::Structure*>(&b);
+        return s && s->info && s->info->playerY != 0;
+      }))
+    return 0;
+  rt::Ref<structure::Structure> s = getStructure(rect);
+  return s && s->info ? s->info->playerY : 0;
 }
 
 rt::Ref<structure::Structure> Area::getStructureInTile(int32_t x, int32_t y) {

@@ -3,6 +3,7 @@
 // structures by rank, tile, id and class.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mining/Player.hpp"
@@ -238,6 +239,34 @@ TEST_F(AreaStructuresTest, WithoutALocalPlayerTheRankIsThePriority) {
   area->__addStructure(a, true);
   area->__addStructure(b, true);
   EXPECT_EQ(area->getStructure(rect(0, 0, 16, 16), false).get(), a.get());
+}
+
+// The standing offset of a cell is the playerY of the structure the ranking
+// picks there, also where a raised structure sits beside, under or across the
+// seam from one that raises nothing, and where that one outranks it.
+TEST_F(AreaStructuresTest, TheStandingOffsetIsThePlayerYOfThePick) {
+  auto ledge = structureInfo(R"(<structure id="ledge" width="16" height="16" playerY="-3"/>)");
+  auto shelf = structureInfo(R"(<structure id="shelf" width="32" height="16" playerY="-5" priority="1"/>)");
+  auto crate = structureInfo(R"(<structure id="crate" width="16" height="16" priority="9"/>)");
+  for (int32_t loop : {-1, 8}) {
+    area = rt::make<Area>(rt::String(), loop);
+    for (auto [info, x] : std::vector<std::pair<rt::Ref<mining::structure::StructureInfo>, int32_t>>{
+             {ledge, 0}, {crate, 1}, {shelf, 3}, {crate, 4}, {ledge, 7}})
+      area->__addStructure(logged(info, x, 0), true);
+    for (int32_t y = -1; y <= 1; ++y)
+      for (int32_t x = -2; x <= 9; ++x)
+        for (double inset : {0.0, 4.0}) {
+          auto cell = rect(x * 16 + inset, y * 16 + inset, 16 - inset, 16 - inset);
+          rt::Ref<Structure> pick = area->getStructure(cell);
+          const int32_t expected = pick && pick->info ? pick->info->playerY : 0;
+          EXPECT_EQ(area->getStandingOffset(cell), expected) << "loop " << loop << ", cell " << x << ", " << y;
+        }
+    EXPECT_EQ(area->getStandingOffset(rect(0, 0, 16, 16)), -3);
+    EXPECT_EQ(area->getStandingOffset(rect(48, 0, 16, 16)), -5);
+    EXPECT_EQ(area->getStandingOffset(rect(64, 0, 16, 16)), 0);  // the crate outranks the shelf
+    EXPECT_EQ(area->getStandingOffset(rect(-16, 0, 16, 16)), loop > 0 ? -3 : 0);  // the far ledge, across the seam
+  }
+  EXPECT_EQ(area->getStandingOffset(nullptr), 0);
 }
 
 TEST_F(AreaStructuresTest, OverlapTestsAndLookups) {
