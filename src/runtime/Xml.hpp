@@ -140,9 +140,10 @@ class Xml : public Object {
 
   std::shared_ptr<Doc> doc_;
   pugi::xml_node node_;
-  // What get and exists answered, by name, guarded by the document's lock.
+  // What get and exists answered, by name: an open-addressed table by the
+  // names' hash, guarded by the document's answer flag (Doc::memoBusy).
   // Only this value changes the node's attributes (a node has one value at
-  // a time), and it clears the list when it does.
+  // a time), and it clears the table when it does.
   struct AttributeMemo {
     String name;
     String value;
