@@ -222,8 +222,6 @@ std::vector<std::string> heldVariables(const rt::Ref<rt::DynStringMap>& vars, co
   return out;
 }
 
-}  // namespace
-
 // Joining an area (an "addedToArea" the definition lacks) and being drawn
 // (no scripted transparency, no overlays) only fill the variables: they are
 // made when first asked for, through the property scripts read or getVars,
@@ -269,3 +267,5 @@ TEST_F(StructureRenderEventTest, VariablesPutOffUntilAskedForHoldWhatTheyWouldHa
   EXPECT_TRUE(hooked->vars);
   EXPECT_EQ(hooked->name.std(), "loaded");
 }
+
+}  // namespace
