@@ -228,13 +228,14 @@ std::shared_ptr<const LoginKey> LoginKey::loadOrCreate(const std::string& file) 
     return nullptr;
   }
   std::fill(text.begin(), text.end(), '\0');
-  // It counts once it reads back as the key just made.
+  // It counts once it reads back as a key: the one just made, or one
+  // another instance of the game made at the same moment and wrote last.
   std::shared_ptr<const LoginKey> back;
-  if (readFile(file, back) != Read::Ok || back->public_ != fresh->public_) {
+  if (readFile(file, back) != Read::Ok) {
     note(file + " does not read back as written; this game signs no login");
     return nullptr;
   }
-  note("made a new key in " + file);
+  note(back->public_ == fresh->public_ ? "made a new key in " + file : "another instance made the key in " + file);
   return back;
 }
 
