@@ -81,8 +81,8 @@ class SigningKeyProgramTest : public MultiplayerProgramFixture {
 // home.
 //
 // Between the sessions the test keeps a copy of the host's save, turns
-// Kit's record into one of the round before (the digest of a secret) and
-// gives Kit's game that secret for the host, as a game of the round before
+// Kit's record into one of the previous version (the digest of a secret) and
+// gives Kit's game that secret for the host, as a game of the previous version
 // would have kept it.
 //
 // Second session, the saved game hosted again. Kit's game joins: its old
@@ -148,7 +148,7 @@ TEST_F(SigningKeyProgramTest, NothingInTheSaveOrARecordedLoginLogsAnyoneInAndAnO
   const std::string copy = fileText(store);
   EXPECT_EQ(copy.find(privateHex), std::string::npos) << "the save holds no private key";
 
-  // Kit's record as the round before kept it, and the secret in Kit's game.
+  // Kit's record as the previous version kept it, and the secret in Kit's game.
   const Frame secret = LoginSecret::make();
   {
     platform::SharedObject::Reading saves = platform::SharedObject::read(copy);

@@ -218,7 +218,7 @@ class ClientHandler : public orvex::network::OrvexPeer,
   rt::String loginKey(const rt::Ref<mining::Player>& record);
   // Whether the peer proved itself the owner of `record`: its GOG id, or a
   // signature by the record's public key; for a record that still keeps a
-  // digest of the round before, the old proof by it with a signature beside
+  // digest of the previous version, the old proof by it with a signature beside
   // it (once: the record then takes the signing key).
   bool proves(const rt::Ref<mining::Player>& record);
   // The name shown in the accept prompt.

@@ -224,7 +224,7 @@ class ClientThread : public orvex::network::OrvexClient {
   static void sendName(Client& client);
   // The store's key of the host this thread joins ("<host>:<port>").
   static std::string hostKey(const ClientThread& t);
-  // Keeps the secret a host of the round before handed over after the end
+  // Keeps the secret a host of the previous version handed over after the end
   // marker, if any.
   static void keepSecret(const rt::Ref<rt::io::Input>& in, Client& client);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The login's wire between a joining game and its host, and the secret of
-// the round before signing keys (LoginKey), which old records and old
+// the version before signing keys (LoginKey), which old records and old
 // games still carry.
 //
 // At every login the host sends a fresh nonce of kNonceBytes random bytes
@@ -12,7 +12,7 @@
 // the old proof before them (zero byte, proof, key, signature): a record
 // that still keeps that secret's digest takes it once, then keeps the key.
 //
-// The round before: the host kept "#" and the hex SHA-256 of a secret it
+// The previous version: the host kept "#" and the hex SHA-256 of a secret it
 // had handed over after the world's end marker (FF FF + the secret); a
 // joining game proved it with HMAC-SHA-256 keyed with that digest over a
 // fixed tag, the nonce and the name (`proof`). The digest is what the
@@ -23,7 +23,7 @@
 // Meeting games of other versions: an older joining game reads the list to
 // its end and finds no nonce of the size it knows (the id follows it), so
 // it sends the name alone and is asked about as a new name. A host of the
-// round before sends the nonce alone: this game then answers as that round
+// previous version sends the nonce alone: this game then answers as that version
 // did (the name and its old proof, when it holds a secret; a secret such a
 // host hands over is kept as before). A host older still sends no nonce:
 // the name goes alone.
@@ -44,17 +44,17 @@ class LoginSecret {
   static constexpr size_t kNonceBytes = 32;
   static constexpr size_t kProofBytes = 32;
   static constexpr size_t kHostIdBytes = 32;
-  // The prefix of a digest kept in a record of the round before.
+  // The prefix of a digest kept in a record of the previous version.
   static constexpr const char* kDigestPrefix = "#";
 
   // n bytes from the system's random source (getrandom, the kernel's
   // CSPRNG); empty when it has none.
   static std::vector<uint8_t> random(size_t n);
-  // A secret of the round before: kBytes random bytes.
+  // A secret of the previous version: kBytes random bytes.
   static std::vector<uint8_t> make();
   // A login's nonce: kNonceBytes random bytes; empty without a source.
   static std::vector<uint8_t> nonce();
-  // The record's form of `secret` in the round before: "#" + 64 hex digits.
+  // The record's form of `secret` in the previous version: "#" + 64 hex digits.
   static rt::String digest(const std::vector<uint8_t>& secret);
   // Whether a record's key is such a digest.
   static bool isDigest(const rt::String& key);
@@ -76,7 +76,7 @@ class LoginSecret {
   // nonce alone nor the nonce and an identity follow it.
   static std::vector<uint8_t> nonceOf(const std::vector<uint8_t>& modList);
   // The host's identity after the nonce, or empty (a host that signs no
-  // login: of the round before, or older).
+  // login: of the previous version, or older).
   static std::vector<uint8_t> hostIdOf(const std::vector<uint8_t>& modList);
 
   // The login's name message: the name, then (with anything to show) a
@@ -91,7 +91,7 @@ class LoginSecret {
   // message whole in `name` (which no name check passes).
   static void split(const std::vector<uint8_t>& message, std::string& name, std::vector<uint8_t>& proof,
                     std::vector<uint8_t>& publicKey, std::vector<uint8_t>& signature);
-  // The world's end marker, FF FF (a host of the round before put its
+  // The world's end marker, FF FF (a host of the previous version put its
   // secret after it).
   static std::vector<uint8_t> endMarker() { return {0xFF, 0xFF}; }
 

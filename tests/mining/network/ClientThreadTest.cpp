@@ -70,7 +70,7 @@ TEST_F(ClientThreadTest, TheTagGoesFirstAndTheNameOnlyOnceTheModsCheckOut) {
 // 0600, the first time) over the host's nonce, the name and the host's
 // identity; an old secret kept for the host and name goes along as its
 // proof over the nonce, and the secret itself never goes out. A host of the
-// round before (a nonce, no identity) gets the name and the old proof; a
+// previous version (a nonce, no identity) gets the name and the old proof; a
 // host that sends no nonce gets the name alone.
 TEST_F(ClientThreadTest, TheNameIsSignedByThisGamesKeyAndNoSecretGoesOut) {
   using mining::network::LoginKey;
@@ -111,7 +111,7 @@ TEST_F(ClientThreadTest, TheNameIsSignedByThisGamesKeyAndNoSecretGoesOut) {
   join("bo");
   host({LoginSecret::withNonce(modList({}), nonce, {})});
   EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{LoginSecret::nameMessage("bo", LoginSecret::proof(secret, nonce, "bo"))})
-      << "a host of the round before: the old proof alone";
+      << "a host of the previous version: the old proof alone";
   Client::stop();
   step();
 

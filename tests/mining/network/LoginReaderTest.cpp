@@ -94,7 +94,7 @@ TEST(LoginReaderTest, EachMessageOfTheLoginGivesItsStep) {
 
 // The login's nonce and the host's identity ride after the mod list's end:
 // the keys read as before, and the step carries both (the nonce alone from
-// a host of the round before, neither from an older one).
+// a host of the previous version, neither from an older one).
 TEST(LoginReaderTest, TheModListsStepCarriesTheNonceAndTheHostsIdentityAfterItsEnd) {
   const Bytes nonce = mining::network::LoginSecret::nonce();
   const Bytes id(mining::network::LoginSecret::kHostIdBytes, 0x5A);

@@ -1,4 +1,4 @@
-// The login's wire, and the secret of the round before: random, kept by the
+// The login's wire, and the secret of the previous version: random, kept by the
 // host only as a digest, shown at a login only through a proof over the
 // host's nonce.
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST(LoginSecretTest, AProofHoldsForOneNonceOneNameAndTheRecordsDigest) {
 }
 
 // The nonce and the host's identity ride after the mod list's end, where an
-// older joining game stops reading; one of the round before finds no nonce
+// older joining game stops reading; one of the previous version finds no nonce
 // of the size it knows, and sends no proof.
 TEST(LoginSecretTest, TheNonceAndTheHostsIdentityFollowTheModListsEnd) {
   const Bytes nonce = LoginSecret::nonce(), id(LoginSecret::kHostIdBytes, 9);

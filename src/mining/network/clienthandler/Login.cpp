@@ -392,7 +392,7 @@ bool ClientHandler::proves(const rt::Ref<Player>& record) {
   if (!key.isNull()) return sameKey(record->__ban_data, key);
   // By address only a signature over this login's nonce and this host's
   // identity proves anything (checked when the name came). A record of the
-  // round before (a digest) takes, once, the old proof by its digest with
+  // previous version (a digest) takes, once, the old proof by its digest with
   // a signature beside it: the game that holds the old secret moves the
   // record to its key. A record without a key, and any game that cannot
   // sign, is asked about as a new name.

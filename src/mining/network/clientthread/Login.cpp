@@ -75,7 +75,7 @@ void ClientThread::sendName(Client& client) {
   const std::string name = client.user.isNull() ? std::string() : client.user.std();
   // This game proves the name is its by signing the host's nonce, the name
   // and the host's identity with its own key (LoginKey), when the host takes
-  // signatures. A secret a host of the round before gave it goes along as
+  // signatures. A secret a host of the previous version gave it goes along as
   // its proof over the nonce (the secret itself stays here): such a host
   // reads only that, and a host of this version moves the record from the
   // secret's digest to this game's key by it, once.

@@ -1,6 +1,6 @@
 // Admission that strangers cannot hold or borrow, against scripted peers:
 // parked strangers keep no returning player out, a proven owner takes its
-// name back from a stranger waiting under it, a record of the round before
+// name back from a stranger waiting under it, a record of the previous version
 // takes its owner's key once, and a recorded login is worth nothing at the
 // next one.
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(ClientHandlerAdmissionTest, AProvenOwnerTakesItsNameBackFromAWaitingStran
   EXPECT_EQ(handler("vole")->peerAddress, "53");
 }
 
-// A record of the round before keeps the digest of the secret its owner's
+// A record of the previous version keeps the digest of the secret its owner's
 // game holds. That game, now signing, shows the secret's proof once beside
 // its signature: in at once, and the record keeps the game's public key in
 // the digest's place (a cut login changes nothing of that). From then on
