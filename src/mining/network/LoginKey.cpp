@@ -31,33 +31,6 @@ constexpr char kTag[] = "cragmere login signature 1";
 
 void note(const std::string& text) { RT_TRACE(rt::Dynamic(rt::String("Login key: " + text))); }
 
-std::string hex(const uint8_t* p, size_t n) {
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(kHex[p[i] >> 4]);
-    out.push_back(kHex[p[i] & 15]);
-  }
-  return out;
-}
-
-std::vector<uint8_t> unhex(std::string_view s) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  if (s.size() % 2) return {};
-  std::vector<uint8_t> out;
-  out.reserve(s.size() / 2);
-  for (size_t i = 0; i < s.size(); i += 2) {
-    const int hi = digit(s[i]), lo = digit(s[i + 1]);
-    if (hi < 0 || lo < 0) return {};
-    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return out;
-}
-
 // The kernel's CSPRNG, in the form mbedTLS takes a random source.
 int systemRandom(void*, unsigned char* out, size_t n) {
   while (n > 0) {
@@ -120,7 +93,7 @@ std::vector<uint8_t> publicOfPair(Pair& p) {
 }
 
 std::string fileText(const std::array<uint8_t, 32>& secret) {
-  return std::string(LoginKey::kHeader) + "\n" + hex(secret.data(), secret.size()) + "\n";
+  return std::string(LoginKey::kHeader) + "\n" + LoginKey::hex(secret.data(), secret.size()) + "\n";
 }
 
 // The private half in a key file's text, or nothing.
@@ -129,7 +102,7 @@ std::shared_ptr<const LoginKey> parse(const std::string& text) {
   if (text.size() != head.size() + LoginKey::kPrivateBytes * 2 + 1 || text.compare(0, head.size(), head) != 0 ||
       text.back() != '\n')
     return nullptr;
-  std::vector<uint8_t> d = unhex(std::string_view(text).substr(head.size(), LoginKey::kPrivateBytes * 2));
+  std::vector<uint8_t> d = LoginKey::unhex(std::string_view(text).substr(head.size(), LoginKey::kPrivateBytes * 2));
   std::shared_ptr<const LoginKey> key = LoginKey::fromPrivate(d.data(), d.size());
   mbedtls_platform_zeroize(d.data(), d.size());
   return key;
@@ -158,6 +131,33 @@ Read readFile(const std::string& file, std::shared_ptr<const LoginKey>& out) {
 }
 
 }  // namespace
+
+std::string LoginKey::hex(const uint8_t* p, size_t n) {
+  std::string out;
+  out.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(kHex[p[i] >> 4]);
+    out.push_back(kHex[p[i] & 15]);
+  }
+  return out;
+}
+
+std::vector<uint8_t> LoginKey::unhex(std::string_view s) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (s.size() % 2) return {};
+  std::vector<uint8_t> out;
+  out.reserve(s.size() / 2);
+  for (size_t i = 0; i < s.size(); i += 2) {
+    const int hi = digit(s[i]), lo = digit(s[i + 1]);
+    if (hi < 0 || lo < 0) return {};
+    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
+  return out;
+}
 
 LoginKey::LoginKey(const std::array<uint8_t, kPrivateBytes>& secret, std::vector<uint8_t> publicKey)
     : secret_(secret), public_(std::move(publicKey)) {}

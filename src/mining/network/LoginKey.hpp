@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/String.hpp"
@@ -77,6 +78,11 @@ class LoginKey {
   static rt::String recordKey(const std::vector<uint8_t>& publicKey);
   static bool isRecordKey(const rt::String& key);
   static std::vector<uint8_t> publicOf(const rt::String& key);
+
+  // Lower-case hex of bytes, and the bytes of such hex (empty when it is
+  // not: an odd length or another character).
+  static std::string hex(const uint8_t* p, size_t n);
+  static std::vector<uint8_t> unhex(std::string_view s);
 
   LoginKey(const std::array<uint8_t, kPrivateBytes>& secret, std::vector<uint8_t> publicKey);
   ~LoginKey();

@@ -18,33 +18,9 @@ static_assert(LoginSecret::kHostIdBytes == LoginKey::kHostIdBytes, "the identity
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+std::string hex(const uint8_t* p, size_t n) { return LoginKey::hex(p, n); }
 
-std::string hex(const uint8_t* p, size_t n) {
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(kHex[p[i] >> 4]);
-    out.push_back(kHex[p[i] & 15]);
-  }
-  return out;
-}
-
-std::vector<uint8_t> unhex(const std::string& s) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::vector<uint8_t> out;
-  if (s.size() % 2) return {};
-  for (size_t i = 0; i < s.size(); i += 2) {
-    const int hi = digit(s[i]), lo = digit(s[i + 1]);
-    if (hi < 0 || lo < 0) return {};
-    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return out;
-}
+std::vector<uint8_t> unhex(const std::string& s) { return LoginKey::unhex(s); }
 
 // The proof's HMAC-SHA-256 under `key` over the tag, the nonce and the
 // name: the tag keeps it from standing for any other use of the digest.
