@@ -1,7 +1,7 @@
 // Admission that strangers cannot hold or borrow, against the real hosting
 // program with raw peers on several loopback addresses (127.0.0.2 ...
 // 127.0.0.10): parked strangers, a squatter on a returning player's name, a
-// login cut before its world's end and a replayed proof neither keep the
+// login cut before its world's end and a replayed login neither keep the
 // returning player out nor log in as it.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "Kelvane/LoggedInPeer.hpp"
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "mining/Player.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "runtime/io/Zlib.hpp"
 
@@ -21,7 +22,7 @@ namespace {
 
 using namespace multiplayer_programs;
 using Frame = testsupport::Frame;
-using mining::network::LoginSecret;
+using mining::network::LoginKey;
 using std::chrono::seconds;
 
 class AdmissionProgramTest : public MultiplayerProgramFixture {};
@@ -46,20 +47,20 @@ bool returnedAs(const std::optional<Frame>& answer, const std::string& name) {
   return !(at[0] == 0xFF && at[1] == 0xFF);
 }
 
-// "Vole" joins first as a stranger from 127.0.0.2; the host lets it in at
-// its frame 1500 and it keeps the secret handed over after the world. Then,
-// while sixteen connections (four from each of 127.0.0.3 ... 6) have named
-// themselves and wait, and a stranger from 127.0.0.7 waits under "Vole",
-// Vole returns from 127.0.0.8 with its proof: it is let in at once, with
-// its character, and the stranger under its name gets "exists". A login of
-// Vole cut after its first world message leaves the record's key, so the
-// secret Vole holds still lets it in at once; the name message of that
+// "Vole" joins first as a stranger from 127.0.0.2, signing with its game's
+// key; the host lets it in at its frame 1500, and nothing follows the
+// world's end marker. Then, while sixteen connections (four from each of
+// 127.0.0.3 ... 6) have named themselves and wait, and a stranger from
+// 127.0.0.7 waits under "Vole", Vole returns from 127.0.0.8 signing again:
+// it is let in at once, with its character, and the stranger under its name
+// gets "exists". A login of Vole cut after its first world message changes
+// nothing, so Vole's key still lets it in at once; the name message of that
 // login, sent again from 127.0.0.2, lets nobody in. Twelve of the parked
 // sixteen (one of each address in turn) were refused "full" at once (once
 // four wait, one stranger per address waits),
 // the other four are told "timeout" (each waits at most the host's minute
-// in line and one at its own prompt), and the host's save keys Vole to the
-// secret Vole holds.
+// in line and one at its own prompt), and the host's save keeps Vole's
+// public key alone.
 TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobodyOutAndLetNobodyIn) {
   const int port = freePortPair();
   ASSERT_GT(port, 0) << "no free port pair";
@@ -67,13 +68,14 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
 
-  Frame held;
+  const std::shared_ptr<const LoginKey> held = LoginKey::generate();
+  ASSERT_TRUE(held);
   {
     LoggedInPeer first(port, "127.0.0.2");
     ASSERT_TRUE(first.open()) << "127.0.0.2 reaches the host";
-    ASSERT_TRUE(first.logIn("Vole", seconds(240))) << "the host lets Vole in at its frame 1500";
-    held = first.issued();
-    ASSERT_EQ(held.size(), LoginSecret::kBytes) << "the secret after the end marker";
+    ASSERT_TRUE(first.logIn("Vole", seconds(240), held)) << "the host lets Vole in at its frame 1500";
+    EXPECT_EQ(first.hostId().size(), LoginKey::kHostIdBytes) << "the host's identity after its nonce";
+    EXPECT_EQ(first.endMarker(), (Frame{0xFF, 0xFF})) << "nothing secret after the end marker";
   }
 
   std::vector<std::unique_ptr<LoggedInPeer>> parked;
@@ -100,19 +102,17 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
 
   {
     LoggedInPeer vole(port, "127.0.0.8");
-    ASSERT_TRUE(vole.introduceProving("Vole", held));
+    ASSERT_TRUE(vole.introduceSigning("Vole", held));
     EXPECT_TRUE(returnedAs(vole.next(std::chrono::seconds(30)), "Vole")) << "in at once, with its character";
     ASSERT_TRUE(vole.readWorld(seconds(60)));
-    EXPECT_NE(vole.issued(), held) << "a new secret at each login that proves the old";
     const std::optional<Frame> ended = squatter.next(std::chrono::seconds(20));
     EXPECT_TRUE(ended && *ended == Frame{1}) << "the stranger under Vole's name gets exists";
-    held = vole.issued();
   }
 
   Frame recorded;
   {
     LoggedInPeer cut(port, "127.0.0.9");
-    ASSERT_TRUE(cut.introduceProving("Vole", held));
+    ASSERT_TRUE(cut.introduceSigning("Vole", held));
     EXPECT_TRUE(returnedAs(cut.next(std::chrono::seconds(30)), "Vole"));
     recorded = cut.named();
     // The connection ends here, before the world's end was read.
@@ -124,11 +124,11 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
     std::optional<Frame> answer;
     for (int attempt = 0; attempt < 20; ++attempt) {
       back = std::make_unique<LoggedInPeer>(port, "127.0.0.10");
-      ASSERT_TRUE(back->introduceProving("Vole", held));
+      ASSERT_TRUE(back->introduceSigning("Vole", held));
       answer = back->next(std::chrono::seconds(10));
       if (!(answer && *answer == Frame{1})) break;
     }
-    EXPECT_TRUE(returnedAs(answer, "Vole")) << "the secret Vole holds still lets it in at once";
+    EXPECT_TRUE(returnedAs(answer, "Vole")) << "Vole's key still lets it in at once";
     ASSERT_TRUE(back->readWorld(seconds(60)));
   }
 
@@ -136,7 +136,7 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
     LoggedInPeer replay(port, "127.0.0.2");
     ASSERT_TRUE(replay.introduceAs(recorded));
     const std::optional<Frame> answer = replay.next(std::chrono::seconds(10));
-    EXPECT_FALSE(returnedAs(answer, "Vole")) << "a recorded proof lets nobody in";
+    EXPECT_FALSE(returnedAs(answer, "Vole")) << "a recorded login lets nobody in";
     EXPECT_TRUE(!answer || answer->size() == 1) << "at most a refusal";
   }
 
@@ -155,7 +155,7 @@ TEST_F(AdmissionProgramTest, ParkedStrangersASquatterACutLoginAndAReplayKeepNobo
   ASSERT_TRUE(game.remotePlayers && game.remotePlayers->exists(rt::String("Vole")));
   auto saved = game.remotePlayers->get(rt::String("Vole")).as<mining::Player>();
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->__ban_data, LoginSecret::digest(held)) << "keyed to the secret Vole holds";
+  EXPECT_EQ(saved->__ban_data, LoginKey::recordKey(held->publicKey())) << "Vole's public key alone";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Kelvane/LoggedInPeer.hpp"
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "mining/Player.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/world/Area.hpp"
@@ -225,14 +226,14 @@ TEST_F(HostileJoinedGameProgramTest, EveryAttackIsRefusedWhileTheJoinedGamesPlay
   EXPECT_GE(shells, 1) << "the beetle Kit's arrows killed left its shell in the host's world";
   // Nobody died of the blows: the host's player has all its health, Kit
   // (whom the beetle may have bitten) is alive; Kit's record keeps the
-  // digest of its own secret, and the names that passed as others left no
+  // public key of its game, and the names that passed as others left no
   // record.
   EXPECT_EQ(game.player->health, game.player->getMaxHealth());
   ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
   auto kitRecord = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kitRecord);
   EXPECT_GT(kitRecord->health, 0);
-  EXPECT_TRUE(mining::network::LoginSecret::isDigest(kitRecord->__ban_data));
+  EXPECT_TRUE(mining::network::LoginKey::isRecordKey(kitRecord->__ban_data));
   EXPECT_EQ(game.remotePlayers->size(), 2) << "Rook and Kit alone";
 }
 

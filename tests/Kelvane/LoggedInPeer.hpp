@@ -1,10 +1,10 @@
 #pragma once
 // A raw session peer that logs in to a real hosting game on 127.0.0.1 (from
 // another loopback address, when given) the way a joining game does and
-// then says what a test scripts: the version tag, its name (with a proof
-// over the host's nonce, or an older game's clear secret), the plain colour record of a
-// new character once the host lets it in, and the world read to its end
-// marker. It reads the host's stream as messages (u16 length, or FF FF and
+// then says what a test scripts: the version tag, its name (signed over the
+// host's nonce and identity with a game key the test gives it, or with an
+// older game's clear secret), the plain colour record of a new character
+// once the host lets it in, and the world read to its end marker. It reads the host's stream as messages (u16 length, or FF FF and
 // a u32 length) and keeps every one, so a test can look for what the host
 // forwarded. Every wait is bounded by the limit it is given.
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "runtime/io/Zlib.hpp"
 #include "support/ScriptedPeer.hpp"
@@ -58,7 +59,7 @@ class LoggedInPeer {
   bool introduce(const std::string& name, const Frame& secret = {}) {
     std::optional<Frame> mods = next(std::chrono::seconds(10));
     if (!mods) return false;
-    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
+    heardMods(*mods);
     Frame named(name.begin(), name.end());
     if (!secret.empty()) {
       named.push_back(0);
@@ -67,21 +68,34 @@ class LoggedInPeer {
     return send({'n', 'p'}) && send(named);
   }
 
-  // As `introduce`, proving the name with `secret` as a joining game does:
-  // the proof over the nonce the host sent after its mod list. The name
+  // As `introduce`, signing the name with `key` as a joining game does: over
+  // the nonce and the host's identity the host sent after its mod list (and
+  // with the proof of an old `secret` before the key, when given). The name
   // message sent is kept (`named()`), so a test can send it again.
-  bool introduceProving(const std::string& name, const Frame& secret) {
+  bool introduceSigning(const std::string& name, const std::shared_ptr<const mining::network::LoginKey>& key,
+                        const Frame& secret = {}) {
     std::optional<Frame> mods = next(std::chrono::seconds(10));
     if (!mods) return false;
-    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
-    named_ = mining::network::LoginSecret::nameMessage(name, mining::network::LoginSecret::proof(secret, nonce_, name));
+    heardMods(*mods);
+    named_ = mining::network::LoginSecret::nameMessage(name, mining::network::LoginSecret::proof(secret, nonce_, name),
+                                                       key->publicKey(), key->sign(hostId_, nonce_, name));
+    return send({'n', 'p'}) && send(named_);
+  }
+  // As `introduceSigning`, showing `publicKey` (which need not be the
+  // signer's: what a peer that read someone's key somewhere can do).
+  bool introduceShowing(const std::string& name, const Frame& publicKey,
+                        const std::shared_ptr<const mining::network::LoginKey>& signer) {
+    std::optional<Frame> mods = next(std::chrono::seconds(10));
+    if (!mods) return false;
+    heardMods(*mods);
+    named_ = mining::network::LoginSecret::nameMessage(name, {}, publicKey, signer->sign(hostId_, nonce_, name));
     return send({'n', 'p'}) && send(named_);
   }
   // As `introduce`, with the name message given whole.
   bool introduceAs(const Frame& named) {
     std::optional<Frame> mods = next(std::chrono::seconds(10));
     if (!mods) return false;
-    nonce_ = mining::network::LoginSecret::nonceOf(*mods);
+    heardMods(*mods);
     return send({'n', 'p'}) && send(named);
   }
   // Reads the world up to its end marker within `limit`: true once it came.
@@ -98,16 +112,18 @@ class LoggedInPeer {
     }
     return false;
   }
-  // The nonce of this login, the name message a proving login sent, and
-  // the secret the host handed over after the world's end marker.
+  // The nonce of this login and the host's identity, the name message a
+  // signing login sent, and the world's end marker as it came.
   const Frame& nonce() const { return nonce_; }
+  const Frame& hostId() const { return hostId_; }
   const Frame& named() const { return named_; }
-  Frame issued() const { return end_.size() > 2 ? Frame(end_.begin() + 2, end_.end()) : Frame(); }
+  const Frame& endMarker() const { return end_; }
 
-  // A whole login as a stranger the host lets in within `answer`: true once
-  // the world's end marker has come.
-  bool logIn(const std::string& name, std::chrono::seconds answer) {
-    if (!introduce(name)) return false;
+  // A whole login as a stranger the host lets in within `answer` (signed by
+  // `key` when given): true once the world's end marker has come.
+  bool logIn(const std::string& name, std::chrono::seconds answer,
+             const std::shared_ptr<const mining::network::LoginKey>& key = nullptr) {
+    if (!(key ? introduceSigning(name, key) : introduce(name))) return false;
     const std::optional<Frame> asked = next(answer);
     if (!asked || asked->size() < 2 || (*asked)[0] != 'n' || (*asked)[1] != 'p') return false;
     // The new character's colour record: no colours and no offsets.
@@ -152,6 +168,10 @@ class LoggedInPeer {
   }
 
  private:
+  void heardMods(const Frame& mods) {
+    nonce_ = mining::network::LoginSecret::nonceOf(mods);
+    hostId_ = mining::network::LoginSecret::hostIdOf(mods);
+  }
   // One whole message off the front of what was read, if there is one.
   std::optional<Frame> take() {
     if (bytes_.size() < 2) return std::nullopt;
@@ -172,7 +192,7 @@ class LoggedInPeer {
 
   testsupport::Peer peer_;
   bool closed_ = false;
-  Frame bytes_, nonce_, named_, end_;
+  Frame bytes_, nonce_, hostId_, named_, end_;
   std::vector<Frame> world_, heard_;
 };
 

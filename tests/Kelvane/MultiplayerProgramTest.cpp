@@ -30,7 +30,7 @@
 
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "Kelvane/ProgramFolderTest.hpp"
-#include "mining/network/LoginSecret.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/Player.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
@@ -494,9 +494,9 @@ TEST_F(MultiplayerProgramTest, TwoPlayersChatAndTheHostBansAndUnbansTheJoinedPla
   ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
   auto kit = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(kit);
-  // No ban kept: the record holds nothing, or the digest of the secret its return was given.
+  // No ban kept: the record holds nothing, or the public key its game signs with.
   EXPECT_TRUE(kit->__ban_data.isNull() || kit->__ban_data.empty() ||
-              mining::network::LoginSecret::isDigest(kit->__ban_data))
+              mining::network::LoginKey::isRecordKey(kit->__ban_data))
       << "no ban kept: " << kit->__ban_data.std();
 }
 

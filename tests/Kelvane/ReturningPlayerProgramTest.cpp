@@ -1,5 +1,5 @@
-// A returning player proves who it is with the secret its own game was
-// handed at its first admission, with real programs on this machine
+// A returning player proves who it is with the key its own game keeps (its
+// public half registered at its first admission), with real programs on this machine
 // (127.0.0.1): the same game started again from its own data home is let in
 // with its character and the host is not asked; a game on a fresh home that
 // gives the same name is a stranger, and the host's "No" keeps the
@@ -13,7 +13,7 @@
 
 #include "Kelvane/MultiplayerPrograms.hpp"
 #include "mining/Player.hpp"
-#include "mining/network/LoginSecret.hpp"
+#include "mining/network/LoginKey.hpp"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(ReturningPlayerProgramTest, TheSameGameReturnsWithItsCharacterAndAStrange
   ASSERT_TRUE(game.remotePlayers->exists(rt::String("Kit")));
   auto saved = game.remotePlayers->get(rt::String("Kit")).as<mining::Player>();
   ASSERT_TRUE(saved);
-  EXPECT_TRUE(mining::network::LoginSecret::isDigest(saved->__ban_data)) << saved->__ban_data.std();
+  EXPECT_TRUE(mining::network::LoginKey::isRecordKey(saved->__ban_data)) << saved->__ban_data.std();
   EXPECT_NE(kit.find(" at " + std::to_string(saved->xPos) + " "), std::string::npos)
       << "the host kept Kit where it left: " << saved->xPos << "\n" << kit;
 }

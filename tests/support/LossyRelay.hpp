@@ -135,6 +135,11 @@ class LossyRelay {
     return kept_;
   }
   static constexpr size_t kKeptStream = 64u << 20;
+  // The bytes the joiners' streams sent, the same way: what a test replays.
+  std::string joinersSent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return keptToHost_;
+  }
 
   // Every address ("a.b.c.d:port") the relay connected or sent to.
   std::vector<std::string> addressed() const {
@@ -452,12 +457,14 @@ class LossyRelay {
     for (const auto& l : links_) {
       Link& link = *l;
       if (link.dead) continue;
-      const size_t had = link.toJoiner.size();
+      const size_t had = link.toJoiner.size(), hadToHost = link.toHost.size();
       bool ok = pump(link.joinerStream, link.toHost, link.joinerEof) &&
                 pump(link.hostStream, link.toJoiner, link.hostEof);
-      if (link.toJoiner.size() > had) {
+      if (link.toJoiner.size() > had || link.toHost.size() > hadToHost) {
         std::lock_guard<std::mutex> lock(mutex_);
         kept_.append(link.toJoiner, had, std::min(link.toJoiner.size() - had, kKeptStream - kept_.size()));
+        keptToHost_.append(link.toHost, hadToHost,
+                           std::min(link.toHost.size() - hadToHost, kKeptStream - keptToHost_.size()));
       }
       ok = ok && flush(link.hostStream, link.toHost, kToHost) && flush(link.joinerStream, link.toJoiner, kToJoiner);
       countSegments(link.joinerStream, link.joinerSegments, kToHost);
@@ -523,7 +530,7 @@ class LossyRelay {
   sockaddr_in host_{}, hostDatagrams_{};
   int listener_ = -1, datagrams_ = -1, port_ = -1;
   Clock::time_point start_, deadline_;
-  std::string kept_;
+  std::string kept_, keptToHost_;
   std::vector<std::shared_ptr<Link>> links_;
   std::deque<Pending> queue_;
   std::vector<Pending> held_;

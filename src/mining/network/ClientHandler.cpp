@@ -7,11 +7,13 @@
 #include <exception>
 
 #include "mining/Player.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/PlayerName.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "orvex/network/NetworkClock.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/io/Utf8.hpp"
 
 namespace mining::network {
@@ -85,11 +87,11 @@ ClientHandler::ClientHandler(ServerThread& thread, std::shared_ptr<orvex::networ
     onError(refusal);
     return;
   }
-  // The nonce this login's proof is made over; without a random source
-  // none goes out and no login proves a record (the host is asked).
+  // The nonce this login's signature is made over; without a random
+  // source none goes out and no login proves a record (the host is asked).
   nonce_ = LoginSecret::nonce();
   expect("version tag", ServerThread::kVersionWait);
-  if (!sendReliable(LoginSecret::withNonce(std::move(mods), nonce_))) onDisconnect();
+  if (!sendReliable(LoginSecret::withNonce(std::move(mods), nonce_, thread_.hostId))) onDisconnect();
 }
 
 void ClientHandler::expect(const std::string& step, double seconds) {
@@ -160,9 +162,16 @@ void ClientHandler::login(const std::vector<uint8_t>& message) {
       expect("name", ServerThread::kNameWait);
     return;
   }
-  // The name, and the proof a returning player gives.
+  // The name, and what a returning player shows: its game's key and
+  // signature (checked here, once), and an old secret's proof.
   std::string name;
-  LoginSecret::split(message, name, proof_);
+  std::vector<uint8_t> signature;
+  LoginSecret::split(message, name, proof_, gameKey_, signature);
+  if (!gameKey_.empty() && (nonce_.empty() || !LoginKey::verifies(gameKey_, thread_.hostId, nonce_, name, signature))) {
+    RT_TRACE(rt::Dynamic(rt::String("Login: " + peerAddress + ": a signature that does not hold; asked about as a new name")));
+    gameKey_.clear();
+    proof_.clear();
+  }
   {
     std::lock_guard<std::mutex> lock(thread_.server.mutex);
     if (early_) thread_.leaveWaiting(peerAddress);
@@ -183,9 +192,9 @@ void ClientHandler::claimName(const std::string& name, bool mayContest) {
     const auto& list = thread_.array;
     if (auto it = thread_.users.find(name); it != thread_.users.end()) {
       // A stranger waiting under the name does not keep its owner out: a
-      // login with a proof has the main thread check it against the record.
+      // signed login has the main thread check it against the record.
       ClientHandler* other = it->second;
-      if (mayContest && other && !proof_.empty() && other->slot_ == Slot::Waiting)
+      if (mayContest && other && !gameKey_.empty() && other->slot_ == Slot::Waiting)
         held = other->weak_from_this();
       else
         refusal = "exists";
@@ -266,14 +275,6 @@ void ClientHandler::onUnreliableMessage(std::span<const uint8_t> bytes, int32_t 
     const uint8_t* at = bytes.data() + pos;
     if (channel == 0) {
       if (len < Server::kPosBytes) return;
-      if (!started) {
-        // The peer plays: its world, and the secret after it, arrived.
-        std::weak_ptr<ClientHandler> weak = weak_from_this();
-        const std::string who = user;
-        thread_.toMain([weak, who](Server& s) {
-          if (std::shared_ptr<ClientHandler> h = weak.lock()) h->confirmKey(who, s);
-        });
-      }
       started = true;
       Server::setPos(at, static_cast<size_t>(len), 0, p, alive.load());
       const std::string name = user;

@@ -10,7 +10,8 @@
 // connections without a name (ServerThread::kMaxWaitingPerAddress), with
 // "full" (past the cap in all the thread ends the oldest of the address
 // with the most); every other peer is sent the mod list the thread was
-// given at its start, with a fresh nonce after it, and waits. A slot is
+// given at its start, with a fresh nonce and the host's identity after it,
+// and waits. A slot is
 // taken only when the host lets the login in (a returning player at once, a
 // stranger when the host's player says yes; "full" when none is left then),
 // so connections that never log in, and strangers waiting for the host's
@@ -22,8 +23,9 @@
 // errorKeys(), after which the connection ends and later messages are
 // ignored):
 //   joiner: "np"                    anything else: "bad_ver"
-//   joiner: the user name (UTF-8), and with a proof of its record a zero
-//                                   byte and the proof (LoginSecret):
+//   joiner: the user name (UTF-8), and a zero byte and its game's public
+//                                   key and signature (LoginKey; an old
+//                                   secret's proof before them, LoginSecret):
 //                                   under 2 or over 24 code points, a
 //                                   character PlayerName refuses, bad UTF-8,
 //                                   a name in use, or a new name that
@@ -34,8 +36,10 @@
 //                                   "exists" and goes on); a 256th name of
 //                                   the session: "full"
 //   host (main thread, loadUser): a returning record whose owner the peer
-//   proves to be (its GOG id, or the proof over this login's nonce,
-//   LoginSecret) logs in at once; a banned record is refused ("reject");
+//   proves to be (its GOG id, or a signature by the record's key over this
+//   login's nonce and the host's identity; once, for a record of the round
+//   before, the old proof by its digest with a signature beside it) logs in
+//   at once; a banned record is refused ("reject");
 //   anybody else is asked about with the "accept" prompt ("reject" when
 //   declined, "timeout" when the host's player lets the minute pass;
 //   "full" past the strangers' caps, ServerThread::kMaxStrangers and after). The
@@ -43,10 +47,9 @@
 //   "np" + the player-type id and answers with a colour record (0 or 1
 //   byte: it gave up and is dropped without a refusal).
 //   host: the players and the shared state (deflated), one message per live
-//   area (deflated), the end marker FF FF and the secret issued at this
-//   login; then the peer plays. The record keeps its key until the peer's
-//   first position datagram shows the world (and so the secret) arrived
-//   whole; then the new secret's digest replaces it.
+//   area (deflated), the end marker FF FF; then the peer plays. A login by
+//   address that signed keeps its game's public key in the record from
+//   then on; nothing secret is sent.
 // A login that fails on the main thread is refused with a reason and its
 // name is released: no player type or a player that cannot be written
 // "not_ready", a malformed colour record "bad_ver", a world message larger
@@ -156,8 +159,10 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // arrival.
   bool unnamed() const { return early_; }
   uint64_t arrival() const { return arrival_; }
-  // The nonce this connection's proof must be made over.
+  // The nonce this connection's signature must be made over.
   const std::vector<uint8_t>& nonce() const { return nonce_; }
+  // The login signed by the public key it showed (checked on arrival).
+  bool signedLogin() const { return !gameKey_.empty(); }
 
   void onMessage(std::vector<uint8_t> message) override;
   void onUnreliableMessage(std::span<const uint8_t> bytes, int32_t pos, int32_t len, int32_t channel) override;
@@ -203,27 +208,19 @@ class ClientHandler : public orvex::network::OrvexPeer,
   // the name: when the proof holds, the stranger's login ends with
   // "exists" and this one takes the name; else this one gets "exists".
   void contest(const std::string& name, const std::weak_ptr<ClientHandler>& other, Server& server);
-  // The peer's first position datagram: its world arrived, and with it the
-  // secret issued at this login, whose digest becomes the record's key.
-  void confirmKey(const std::string& name, Server& server);
   // Shows the next waiting stranger's prompt when none shows.
   static void showNextPrompt(Server& server);
   // Whether the peer's ban key is a GOG Galaxy id ("*" and the id), else null.
   rt::String banKey() const;
-  // The key the player's record keeps while this login's world is on its
-  // way: the GOG key, the digest of an issued secret the peer proved, the
-  // record's own key, or for a new character the digest of the new secret.
-  // By address a new secret is issued (handed over after the end marker);
-  // its digest becomes the record's key once the peer shows the world
-  // arrived (confirmKey).
+  // The key the player's record keeps from this login on: the GOG key; by
+  // address the public key of a game that signed, else the record's own
+  // key (null for a new character).
   rt::String loginKey(const rt::Ref<mining::Player>& record);
-  // Whether the peer proved itself the owner of `record` (its GOG id, or a
-  // proof over this login's nonce by the record's digest or by one issued
-  // under the name and not yet seen arrive, which is then noted to be
-  // committed).
+  // Whether the peer proved itself the owner of `record`: its GOG id, or a
+  // signature by the record's public key; for a record that still keeps a
+  // digest of the previous version, the old proof by it with a signature beside
+  // it (once: the record then takes the signing key).
   bool proves(const rt::Ref<mining::Player>& record);
-  // The world's end marker, with the secret issued at this login.
-  std::vector<uint8_t> endMarker() const;
   // The name shown in the accept prompt.
   rt::String displayName(const std::string& name) const;
 
@@ -304,17 +301,16 @@ class ClientHandler : public orvex::network::OrvexPeer,
   double askedAt_ = 0;
   double shownAt_ = 0;
   rt::Subscription answerTick_;
-  // The login's nonce (made in the constructor) and the proof sent with
-  // the name (written once on the network thread before the login reaches
-  // the main thread).
+  // The login's nonce (made in the constructor), the old proof sent with
+  // the name, and the public key whose signature over the nonce, the name
+  // and the host's identity held (empty when none did); written once on the
+  // network thread before the login reaches the main thread.
   std::vector<uint8_t> nonce_;
   std::vector<uint8_t> proof_;
-  // Main thread: the secret issued at this login, its digest, the key the
-  // record kept meanwhile, and an issued digest the proof matched.
-  std::vector<uint8_t> issued_;
-  std::string pending_;
-  rt::String kept_;
-  std::string provedPending_;
+  std::vector<uint8_t> gameKey_;
+  // Main thread: the record proved by the old proof of its digest, which
+  // takes the game's key at this login.
+  bool migrates_ = false;
 };
 
 }  // namespace mining::network

@@ -199,6 +199,7 @@ void ClientThread::act(LoginReader::Step s) {
     case Kind::ModList:
       hasMods = true;
       loginNonce = std::move(s.bytes);
+      loginHostId = std::move(s.hostId);
       // What comes next waits for this game: its mod check, maybe its player.
       await("", 0);
       toMain([keys = std::move(s.keys)](Client& c) { checkMods(keys, c); });

@@ -175,6 +175,9 @@ class ClientThread : public orvex::network::OrvexClient {
   // none): written on this thread before the mod check is posted, read by
   // the main thread's sendName after it.
   std::vector<uint8_t> loginNonce;
+  // The host's identity that this login's signature covers (empty from a
+  // host that takes no signature), written and read as loginNonce is.
+  std::vector<uint8_t> loginHostId;
   // The host's login step awaited ("" for none) and when it is overdue.
   const std::string& awaited() const { return step_; }
   // Awaits the host's `step` within `seconds` (network thread); an empty
@@ -221,7 +224,8 @@ class ClientThread : public orvex::network::OrvexClient {
   static void sendName(Client& client);
   // The store's key of the host this thread joins ("<host>:<port>").
   static std::string hostKey(const ClientThread& t);
-  // Keeps the secret the host handed over after the end marker, if any.
+  // Keeps the secret a host of the previous version handed over after the end
+  // marker, if any.
   static void keepSecret(const rt::Ref<rt::io::Input>& in, Client& client);
 
  private:

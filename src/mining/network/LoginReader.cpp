@@ -79,6 +79,7 @@ LoginReader::Step LoginReader::take(std::vector<uint8_t> m) {
       s.kind = Step::Kind::ModList;
       // The host's nonce for this login's proof, after the list's end.
       s.bytes = LoginSecret::nonceOf(m);
+      s.hostId = LoginSecret::hostIdOf(m);
       for (size_t at = 0; at + 2 <= m.size();) {
         const size_t n = u16(m, at);
         if (n == 0xFFFF || at + 2 + n > m.size() || !validUtf8(m.data() + at + 2, n)) break;

@@ -9,7 +9,9 @@
 //   Mods     the first message is the host's mod list: u16 length + UTF-8
 //            keys, up to a length of FFFF, the end of the message or a key
 //            that does not fit or is no UTF-8; after FFFF the login's nonce
-//            (LoginSecret::kNonceBytes exactly, or none);
+//            (LoginSecret::kNonceBytes exactly, or none) and the host's
+//            identity that a signature covers (LoginKey::kHostIdBytes
+//            after the nonce, or none);
 //   Answer   the answer to the name: deflated (inflating to at most
 //            kMaxRecord bytes, else a breach) or plain; u16 81 first is the
 //            player list, "np" the new-character request (the rest is the
@@ -86,6 +88,8 @@ class LoginReader {
     std::string text;
     std::vector<uint8_t> bytes;
     size_t start = 0;
+    // For the mod list: the host's identity after its nonce, or empty.
+    std::vector<uint8_t> hostId;
     // For a message taken into the world: it was the end marker.
     bool endMarker = false;
   };

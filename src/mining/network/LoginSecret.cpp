@@ -5,42 +5,22 @@
 #include <sys/random.h>
 
 #include <array>
+#include <optional>
 
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/cloudsaves/ProtectedText.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
 #include "runtime/Anon.hpp"
 
 namespace mining::network {
 
+static_assert(LoginSecret::kHostIdBytes == LoginKey::kHostIdBytes, "the identity on the wire is the one signed");
+
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
+std::string hex(const uint8_t* p, size_t n) { return LoginKey::hex(p, n); }
 
-std::string hex(const uint8_t* p, size_t n) {
-  std::string out;
-  out.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i) {
-    out.push_back(kHex[p[i] >> 4]);
-    out.push_back(kHex[p[i] & 15]);
-  }
-  return out;
-}
-
-std::vector<uint8_t> unhex(const std::string& s) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::vector<uint8_t> out;
-  if (s.size() % 2) return {};
-  for (size_t i = 0; i < s.size(); i += 2) {
-    const int hi = digit(s[i]), lo = digit(s[i + 1]);
-    if (hi < 0 || lo < 0) return {};
-    out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return out;
-}
+std::vector<uint8_t> unhex(const std::string& s) { return LoginKey::unhex(s); }
 
 // The proof's HMAC-SHA-256 under `key` over the tag, the nonce and the
 // name: the tag keeps it from standing for any other use of the digest.
@@ -88,16 +68,6 @@ rt::String LoginSecret::digest(const std::vector<uint8_t>& secret) {
 
 bool LoginSecret::isDigest(const rt::String& key) { return !key.isNull() && key.startsWith(rt::String(kDigestPrefix)); }
 
-bool LoginSecret::proves(const rt::String& key, const std::vector<uint8_t>& secret) {
-  if (!isDigest(key) || secret.size() != kBytes) return false;
-  const std::string want = key.std();
-  const std::string got = digest(secret).std();
-  if (want.size() != got.size()) return false;
-  uint8_t diff = 0;
-  for (size_t i = 0; i < want.size(); ++i) diff |= static_cast<uint8_t>(want[i] ^ got[i]);
-  return diff == 0;
-}
-
 std::vector<uint8_t> LoginSecret::proof(const std::vector<uint8_t>& secret, const std::vector<uint8_t>& nonce,
                                         const std::string& name) {
   if (secret.size() != kBytes || nonce.size() != kNonceBytes) return {};
@@ -120,55 +90,89 @@ bool LoginSecret::provesBy(const rt::String& key, const std::vector<uint8_t>& no
   return diff == 0;
 }
 
-std::vector<uint8_t> LoginSecret::withNonce(std::vector<uint8_t> modList, const std::vector<uint8_t>& nonce) {
-  if (nonce.size() == kNonceBytes) modList.insert(modList.end(), nonce.begin(), nonce.end());
+std::vector<uint8_t> LoginSecret::withNonce(std::vector<uint8_t> modList, const std::vector<uint8_t>& nonce,
+                                            const std::vector<uint8_t>& hostId) {
+  if (nonce.size() != kNonceBytes) return modList;
+  modList.insert(modList.end(), nonce.begin(), nonce.end());
+  if (hostId.size() == kHostIdBytes) modList.insert(modList.end(), hostId.begin(), hostId.end());
   return modList;
 }
 
-std::vector<uint8_t> LoginSecret::nonceOf(const std::vector<uint8_t>& m) {
-  // The list's entries (u16 length + bytes) up to FF FF, as a joining game
-  // reads them; the nonce is what follows, exactly.
+namespace {
+
+// What follows a mod list's end (FF FF), as a joining game reads the list's
+// entries (u16 length + bytes); none when the list is cut short.
+std::optional<size_t> afterList(const std::vector<uint8_t>& m) {
   size_t at = 0;
   while (at + 2 <= m.size()) {
     const size_t n = m[at] | (static_cast<size_t>(m[at + 1]) << 8);
-    if (n == 0xFFFF) {
-      at += 2;
-      if (m.size() - at != kNonceBytes) return {};
-      return std::vector<uint8_t>(m.begin() + static_cast<std::ptrdiff_t>(at), m.end());
-    }
-    if (at + 2 + n > m.size()) return {};
+    if (n == 0xFFFF) return at + 2;
+    if (at + 2 + n > m.size()) return std::nullopt;
     at += 2 + n;
   }
-  return {};
+  return std::nullopt;
 }
 
-std::vector<uint8_t> LoginSecret::nameMessage(const std::string& name, const std::vector<uint8_t>& proof) {
+}  // namespace
+
+std::vector<uint8_t> LoginSecret::nonceOf(const std::vector<uint8_t>& m) {
+  const std::optional<size_t> at = afterList(m);
+  if (!at) return {};
+  const size_t left = m.size() - *at;
+  if (left != kNonceBytes && left != kNonceBytes + kHostIdBytes) return {};
+  const auto from = m.begin() + static_cast<std::ptrdiff_t>(*at);
+  return std::vector<uint8_t>(from, from + kNonceBytes);
+}
+
+std::vector<uint8_t> LoginSecret::hostIdOf(const std::vector<uint8_t>& m) {
+  const std::optional<size_t> at = afterList(m);
+  if (!at || m.size() - *at != kNonceBytes + kHostIdBytes) return {};
+  return std::vector<uint8_t>(m.begin() + static_cast<std::ptrdiff_t>(*at + kNonceBytes), m.end());
+}
+
+std::vector<uint8_t> LoginSecret::nameMessage(const std::string& name, const std::vector<uint8_t>& proof,
+                                              const std::vector<uint8_t>& publicKey,
+                                              const std::vector<uint8_t>& signature) {
   std::vector<uint8_t> out(name.begin(), name.end());
-  if (proof.size() == kProofBytes) {
-    out.push_back(0);
-    out.insert(out.end(), proof.begin(), proof.end());
+  const bool hasProof = proof.size() == kProofBytes;
+  const bool signs = publicKey.size() == LoginKey::kPublicBytes && signature.size() == LoginKey::kSignatureBytes;
+  if (!hasProof && !signs) return out;
+  out.push_back(0);
+  if (hasProof) out.insert(out.end(), proof.begin(), proof.end());
+  if (signs) {
+    out.insert(out.end(), publicKey.begin(), publicKey.end());
+    out.insert(out.end(), signature.begin(), signature.end());
   }
   return out;
 }
 
-void LoginSecret::split(const std::vector<uint8_t>& message, std::string& name, std::vector<uint8_t>& proof) {
+void LoginSecret::split(const std::vector<uint8_t>& message, std::string& name, std::vector<uint8_t>& proof,
+                        std::vector<uint8_t>& publicKey, std::vector<uint8_t>& signature) {
   proof.clear();
+  publicKey.clear();
+  signature.clear();
+  constexpr size_t kSigned = LoginKey::kPublicBytes + LoginKey::kSignatureBytes;
   size_t zero = 0;
   while (zero < message.size() && message[zero] != 0) ++zero;
   const size_t after = zero < message.size() ? message.size() - zero - 1 : 0;
-  if (zero < message.size() && (after == kProofBytes || after == kBytes)) {
-    name.assign(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(zero));
-    // An older game's clear secret is no proof: it could be a recording.
-    if (after == kProofBytes) proof.assign(message.begin() + static_cast<std::ptrdiff_t>(zero + 1), message.end());
+  if (zero >= message.size() ||
+      (after != kBytes && after != kProofBytes && after != kSigned && after != kProofBytes + kSigned)) {
+    name.assign(message.begin(), message.end());
     return;
   }
-  name.assign(message.begin(), message.end());
-}
-
-std::vector<uint8_t> LoginSecret::endMarker(const std::vector<uint8_t>& issued) {
-  std::vector<uint8_t> out{0xFF, 0xFF};
-  if (issued.size() == kBytes) out.insert(out.end(), issued.begin(), issued.end());
-  return out;
+  name.assign(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(zero));
+  // An older game's clear secret is no proof: it could be a recording.
+  if (after == kBytes) return;
+  auto at = message.begin() + static_cast<std::ptrdiff_t>(zero + 1);
+  if (after == kProofBytes || after == kProofBytes + kSigned) {
+    proof.assign(at, at + kProofBytes);
+    at += kProofBytes;
+  }
+  if (after >= kSigned) {
+    publicKey.assign(at, at + LoginKey::kPublicBytes);
+    at += LoginKey::kPublicBytes;
+    signature.assign(at, at + LoginKey::kSignatureBytes);
+  }
 }
 
 std::vector<uint8_t> LoginSecret::stored(const std::string& host, const std::string& name) {

@@ -84,6 +84,57 @@ icu::UnicodeString skeleton(const icu::UnicodeString& s) {
   return U_FAILURE(status) ? s : out;
 }
 
+// Compatibility forms read as their letters (a fullwidth "Ｒ" as "R", a
+// ligature as its letters), which the confusables table leaves to this;
+// case folded on the way.
+icu::UnicodeString compatibility(const icu::UnicodeString& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCCasefoldInstance(status);
+  if (U_FAILURE(status) || !nfkc) return s;
+  icu::UnicodeString out = nfkc->normalize(s, status);
+  return U_FAILURE(status) ? s : out;
+}
+
+// Folded once more and stripped of the marks the decomposed skeleton left
+// standing alone (a small accent is easily missed in the game's pixel font).
+std::string bare(icu::UnicodeString text) {
+  text.foldCase();
+  icu::UnicodeString kept;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    const int8_t type = u_charType(c);
+    if (type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK) kept.append(c);
+  }
+  std::string out;
+  kept.toUTF8String(out);
+  return out;
+}
+
+// The Latin small capitals (the phonetic letters of U+1D00 and on, the IPA
+// ones around U+0280 and the later additions) and the letter each reads as:
+// the confusables table leaves them unmapped.
+struct SmallCapital {
+  UChar32 c;
+  char letter;
+};
+constexpr SmallCapital kSmallCapitals[] = {
+    {0x0262, 'g'}, {0x026A, 'i'}, {0x0274, 'n'}, {0x0280, 'r'}, {0x028F, 'y'}, {0x0299, 'b'}, {0x029C, 'h'},
+    {0x029F, 'l'}, {0x1D00, 'a'}, {0x1D04, 'c'}, {0x1D05, 'd'}, {0x1D07, 'e'}, {0x1D0A, 'j'}, {0x1D0B, 'k'},
+    {0x1D0D, 'm'}, {0x1D0F, 'o'}, {0x1D18, 'p'}, {0x1D1B, 't'}, {0x1D1C, 'u'}, {0x1D20, 'v'}, {0x1D21, 'w'},
+    {0x1D22, 'z'}, {0xA730, 'f'}, {0xA731, 's'}, {0xA7AF, 'q'},
+};
+
+icu::UnicodeString smallCapitalsRead(const icu::UnicodeString& s) {
+  icu::UnicodeString out;
+  for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) {
+    UChar32 c = s.char32At(i);
+    for (const SmallCapital& sc : kSmallCapitals)
+      if (sc.c == c) c = static_cast<UChar32>(sc.letter);
+    out.append(c);
+  }
+  return out;
+}
+
 bool validUtf8(std::string_view name) {
   return rt::io::Utf8::isValid(reinterpret_cast<const uint8_t*>(name.data()), name.size());
 }
@@ -117,44 +168,34 @@ std::string PlayerName::refusal(std::string_view name) {
   return std::string();
 }
 
-std::string PlayerName::key(std::string_view name) {
-  if (!validUtf8(name)) return std::string();
-  icu::UnicodeString text =
-      nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))));
-  text.foldCase();
-  // Compatibility forms read as their letters (a fullwidth "Ｒ" as "R", a
-  // ligature as its letters), which the confusables table leaves to this.
-  UErrorCode status = U_ZERO_ERROR;
-  if (const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCCasefoldInstance(status); U_SUCCESS(status) && nfkc) {
-    icu::UnicodeString folded = nfkc->normalize(text, status);
-    if (U_SUCCESS(status)) text = folded;
-  }
-  text = skeleton(text);
-  text.foldCase();
-  // The skeleton is decomposed: its marks stand alone and go.
-  icu::UnicodeString bare;
-  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    const UChar32 c = text.char32At(i);
-    const int8_t type = u_charType(c);
-    if (type != U_NON_SPACING_MARK && type != U_ENCLOSING_MARK) bare.append(c);
-  }
-  std::string out;
-  bare.toUTF8String(out);
+std::string PlayerName::key(std::string_view name) { return keys(name).folded; }
+
+PlayerName::Keys PlayerName::keys(std::string_view name) {
+  if (!validUtf8(name)) return {};
+  const icu::UnicodeString typed =
+      smallCapitalsRead(nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))));
+  Keys out;
+  // Case folded first: "VOLE" and "vole" meet.
+  icu::UnicodeString folded = typed;
+  folded.foldCase();
+  out.folded = bare(skeleton(compatibility(folded)));
+  // The skeleton of the name as typed first: a capital "I" reads as "l"
+  // there, before folding makes it an "i" ("VoIe" meets "Vole").
+  out.typed = bare(skeleton(compatibility(skeleton(typed))));
   return out;
 }
 
 bool PlayerName::sameToReader(std::string_view a, std::string_view b) {
   if (a == b) return true;
-  const std::string ka = key(a);
-  return !ka.empty() && ka == key(b);
+  return keys(a).meets(keys(b));
 }
 
 const std::string* PlayerName::passesFor(std::string_view name, const std::vector<std::string>& known) {
   if (std::find(known.begin(), known.end(), name) != known.end()) return nullptr;
-  const std::string mine = key(name);
-  if (mine.empty()) return nullptr;
+  const Keys mine = keys(name);
+  if (mine.folded.empty()) return nullptr;
   for (const std::string& k : known)
-    if (key(k) == mine) return &k;
+    if (keys(k).meets(mine)) return &k;
   return nullptr;
 }
 

@@ -21,16 +21,21 @@
 // enclose the language texts' placeholders ("{name}"), "%" escapes inside a
 // tag's value and is the C formatters' placeholder.
 //
-// Two names are one name to a reader when their keys are equal (`key`):
-// NFC-normalised, case-folded, their compatibility forms folded (NFKC with
-// case folding: a fullwidth or a styled letter is its letter), reduced to
-// their confusable skeleton (the Unicode security mechanisms' table, through
-// ICU), folded again and
-// stripped of nonspacing and enclosing marks (a small accent is easily
-// missed in the game's pixel font). So "vole", "VOLE", "V" + Cyrillic "о" +
-// "le" and a fullwidth "Ｖole" all read as "Vole". `passesFor` tells which
-// known name a new one would pass for; a name that is exactly a known one
-// passes for none (its owner logs in as before, old saves included).
+// Two names are one name to a reader when one of their two keys is equal
+// (`keys`). Both start from the name NFC-normalised with the Latin small
+// capitals read as their letters ("ʀ" as "r", which the confusables table
+// leaves unmapped). The folded key is then case-folded, its compatibility
+// forms folded (NFKC with case folding: a fullwidth or a styled letter is
+// its letter), reduced to its confusable skeleton (the Unicode security
+// mechanisms' table, through ICU), folded again and stripped of nonspacing
+// and enclosing marks (a small accent is easily missed in the game's pixel
+// font). The typed key takes the skeleton of the name as typed first, so
+// that a capital "I" reads as the "l" it looks like before folding would
+// make it an "i", then goes on as the folded key does. So "vole", "VOLE",
+// "V" + Cyrillic "о" + "le", a fullwidth "Ｖole" and "VoIe" all read as
+// "Vole", and "Wʀen" as "Wren". `passesFor` tells which known name a new
+// one would pass for; a name that is exactly a known one passes for none
+// (its owner logs in as before, old saves included).
 //
 // Pure functions, safe on any thread.
 
@@ -60,8 +65,17 @@ class PlayerName {
   // Why a name (valid UTF-8 of allowed characters) may not be taken as a
   // new one, or empty when it may.
   static std::string refusal(std::string_view name);
-  // The comparison key: equal keys read as one name. Empty for text that
-  // is not valid UTF-8.
+  // The comparison keys: names one of whose keys is equal read as one.
+  // Empty for text that is not valid UTF-8.
+  struct Keys {
+    std::string folded;
+    std::string typed;
+    bool meets(const Keys& o) const {
+      return !folded.empty() && (folded == o.folded || (!typed.empty() && typed == o.typed));
+    }
+  };
+  static Keys keys(std::string_view name);
+  // The folded key alone.
   static std::string key(std::string_view name);
   // Whether two names read as one.
   static bool sameToReader(std::string_view a, std::string_view b);

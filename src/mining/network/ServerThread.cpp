@@ -11,6 +11,7 @@
 #include "mining/Player.hpp"
 #include "mining/network/BindAddress.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/gog/MultiServer.hpp"
 #include "orvex/network/NetworkClock.hpp"
@@ -46,6 +47,9 @@ ServerThread::ServerThread(Server& s, Player* p, const std::string& u, int port)
   array.push_back(user);
   // What admission needs of the main thread's state, copied while on it.
   modList = ClientHandler::modListMessage();
+  // The host's identity, which every login's signature covers: its own
+  // game's key (none without one: then no login is signed).
+  if (std::shared_ptr<const LoginKey> key = LoginKey::game()) hostId = key->hostId();
   for (const std::string& address : Server::banList()) bans.insert(address);
   if (rt::Ref<Main> app = Main::running(); app && app->remotePlayers)
     for (const rt::String& name : app->remotePlayers->keys()) knownNames.push_back(name.std());

@@ -90,9 +90,6 @@ class ServerThread : public orvex::network::OrvexServer {
   static constexpr int kMaxStrangers = 16;
   static constexpr int kCrowded = 4;
   static constexpr int kMaxStrangersPerAddress = 4;
-  // Secrets issued to a name and not yet seen arrive, kept per name (the
-  // newest few): a login that proves one of them commits it.
-  static constexpr size_t kMaxPendingKeys = 4;
 
   // Makes the socket server the thread listens through: the mixed server
   // (TCP and UDP, and GOG peers) unless a test replaces it.
@@ -191,9 +188,6 @@ class ServerThread : public orvex::network::OrvexServer {
   // in arrival order, and the one whose prompt shows.
   std::deque<std::weak_ptr<ClientHandler>> asking;
   std::weak_ptr<ClientHandler> asked;
-  // Main thread only: the digests of secrets issued by name and not yet
-  // seen arrive (the newest last, at most kMaxPendingKeys).
-  std::map<std::string, std::vector<std::string>> pendingKeys;
   // MAX_PLAYERS when the thread was made.
   const int maxPlayers;
   // Refused addresses (the form Server::kick returns); guarded by
@@ -206,6 +200,9 @@ class ServerThread : public orvex::network::OrvexServer {
   // The mod-list message every admitted peer is sent first; guarded by
   // server.mutex, made on the main thread.
   std::vector<uint8_t> modList;
+  // The host's identity that logins sign (LoginKey::hostId), or empty;
+  // set before the thread starts and never changed.
+  std::vector<uint8_t> hostId;
 
  private:
   void loop(int port);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/support/JoinFixture.hpp"
 #include "mining/network/support/ProbeEvent.hpp"
@@ -105,7 +106,13 @@ TEST_F(ClientLoopbackTest, AGameJoinsSendsAndReceivesAnEventAndLeaves) {
   ASSERT_TRUE(client->thread());
   app->player = hostPlayer;
   app->remotePlayers = rt::make<rt::DynStringMap>();
-  app->remotePlayers->set(rt::String("bo"), rt::Dynamic(nettest::JoinFixture::player(16)));
+  // The record keeps the public key of this game's own key, which its
+  // login signs with.
+  auto bo = nettest::JoinFixture::player(16);
+  std::shared_ptr<const mining::network::LoginKey> key = mining::network::LoginKey::game();
+  ASSERT_TRUE(key);
+  bo->__ban_data = mining::network::LoginKey::recordKey(key->publicKey());
+  app->remotePlayers->set(rt::String("bo"), rt::Dynamic(bo));
   host = rt::make<Server>(rt::String("ann"), port_.load());
   ASSERT_TRUE(host->start(hostPlayer));
   hostStarted_.store(true);

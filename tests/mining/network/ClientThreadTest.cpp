@@ -3,11 +3,13 @@
 // the areas and the end marker, the events held while the world loads,
 // positions, the silence limit and giving up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/support/JoinFixture.hpp"
 #include "orvexfl/adv/AdvApp.hpp"
@@ -64,24 +66,52 @@ TEST_F(ClientThreadTest, TheTagGoesFirstAndTheNameOnlyOnceTheModsCheckOut) {
   EXPECT_FALSE(client->reloadMods);
 }
 
-// A game that keeps a secret for the host and name proves the name with it
-// over the nonce after the host's mod list: the secret itself never goes
-// out. A host that sends no nonce gets the name alone. The secret after the
-// world's end marker is kept for the next login.
-TEST_F(ClientThreadTest, TheNameCarriesAProofOverTheHostsNonceNeverTheSecret) {
+// The name is signed by this game's own key (made in its data home, mode
+// 0600, the first time) over the host's nonce, the name and the host's
+// identity; an old secret kept for the host and name goes along as its
+// proof over the nonce, and the secret itself never goes out. A host of the
+// previous version (a nonce, no identity) gets the name and the old proof; a
+// host that sends no nonce gets the name alone.
+TEST_F(ClientThreadTest, TheNameIsSignedByThisGamesKeyAndNoSecretGoesOut) {
+  using mining::network::LoginKey;
+  using mining::network::LoginSecret;
   const std::filesystem::path home = std::filesystem::temp_directory_path() /
                                      ("cragmere_proof_" + std::to_string(::getpid()));
   platform::System::setDataHome(home.string());
   orvexfl::adv::AdvApp::openStores(rt::String("Cragmere"));
-  const Bytes secret = mining::network::LoginSecret::make(), nonce = mining::network::LoginSecret::nonce();
-  mining::network::LoginSecret::store("example.host:" + std::to_string(Server::PORT), "bo", secret);
-  ASSERT_EQ(mining::network::LoginSecret::stored("example.host:" + std::to_string(Server::PORT), "bo"), secret);
+  const Bytes secret = LoginSecret::make(), nonce = LoginSecret::nonce();
+  const Bytes hostId = LoginKey::generate()->hostId();
+  LoginSecret::store("example.host:" + std::to_string(Server::PORT), "bo", secret);
+  ASSERT_EQ(LoginSecret::stored("example.host:" + std::to_string(Server::PORT), "bo"), secret);
   join("bo");
-  host({mining::network::LoginSecret::withNonce(modList({}), nonce)});
-  const Bytes expected = mining::network::LoginSecret::nameMessage("bo", mining::network::LoginSecret::proof(secret, nonce, "bo"));
-  EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{expected});
+  host({LoginSecret::withNonce(modList({}), nonce, hostId)});
+  const std::vector<Bytes> named = sentAfterTag();
+  ASSERT_EQ(named.size(), 1u);
+  std::string name;
+  Bytes proof, publicKey, signature;
+  LoginSecret::split(named[0], name, proof, publicKey, signature);
+  EXPECT_EQ(name, "bo");
+  EXPECT_EQ(proof, LoginSecret::proof(secret, nonce, "bo"));
+  const std::shared_ptr<const LoginKey> mine = LoginKey::game();
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(publicKey, mine->publicKey());
+  EXPECT_TRUE(LoginKey::verifies(publicKey, hostId, nonce, "bo", signature));
+  EXPECT_FALSE(LoginKey::verifies(publicKey, LoginKey::generate()->hostId(), nonce, "bo", signature))
+      << "for this host alone";
+  struct stat st {};
+  ASSERT_EQ(::stat(LoginKey::path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the key is its user's alone";
+  EXPECT_EQ(LoginKey::path().rfind(home.string(), 0), 0u) << "in the data home";
   const Bytes all(socket->stream.begin(), socket->stream.end());
   EXPECT_EQ(std::search(all.begin(), all.end(), secret.begin(), secret.end()), all.end()) << "the secret stays here";
+  Client::stop();
+  step();
+
+  socket = std::make_shared<nettest::ScriptedSocket>();
+  join("bo");
+  host({LoginSecret::withNonce(modList({}), nonce, {})});
+  EXPECT_EQ(sentAfterTag(), std::vector<Bytes>{LoginSecret::nameMessage("bo", LoginSecret::proof(secret, nonce, "bo"))})
+      << "a host of the previous version: the old proof alone";
   Client::stop();
   step();
 

@@ -92,19 +92,28 @@ TEST(LoginReaderTest, EachMessageOfTheLoginGivesItsStep) {
   EXPECT_EQ(r.phase(), LoginReader::Phase::World);
 }
 
-// The login's nonce rides after the mod list's end: the keys read as
-// before, and the step carries the nonce (none from an older host).
-TEST(LoginReaderTest, TheModListsStepCarriesTheNonceAfterItsEnd) {
+// The login's nonce and the host's identity ride after the mod list's end:
+// the keys read as before, and the step carries both (the nonce alone from
+// a host of the previous version, neither from an older one).
+TEST(LoginReaderTest, TheModListsStepCarriesTheNonceAndTheHostsIdentityAfterItsEnd) {
   const Bytes nonce = mining::network::LoginSecret::nonce();
+  const Bytes id(mining::network::LoginSecret::kHostIdBytes, 0x5A);
   Bytes list = withLength("Gems v2");
   list.insert(list.end(), {0xFF, 0xFF});
   LoginReader r;
-  const LoginReader::Step s = r.take(mining::network::LoginSecret::withNonce(list, nonce));
+  const LoginReader::Step s = r.take(mining::network::LoginSecret::withNonce(list, nonce, id));
   EXPECT_EQ(s.kind, Kind::ModList);
   EXPECT_EQ(s.keys, std::set<std::string>{"Gems v2"});
   EXPECT_EQ(s.bytes, nonce);
+  EXPECT_EQ(s.hostId, id);
+  LoginReader roundBefore;
+  const LoginReader::Step b = roundBefore.take(mining::network::LoginSecret::withNonce(list, nonce, {}));
+  EXPECT_EQ(b.bytes, nonce);
+  EXPECT_TRUE(b.hostId.empty());
   LoginReader older;
-  EXPECT_TRUE(older.take(list).bytes.empty());
+  const LoginReader::Step o = older.take(list);
+  EXPECT_TRUE(o.bytes.empty());
+  EXPECT_TRUE(o.hostId.empty());
 }
 
 TEST(LoginReaderTest, TheWorldComesOutInOrderAndEventsFollowIt) {

@@ -47,6 +47,15 @@ TEST(PlayerNameTest, NewNamesAgainstTheKnownOnes) {
       {"placeholders", "%s%n{name}", true, nullptr},
       {"a formatting tag", "[b]Vole", true, nullptr},
       {"an inner space", "Old Vole", false, nullptr},
+      {"a capital I for the l", "VoIe", false, "Vole"},
+      {"capitals with an I for the l", "VOIE", false, "Vole"},
+      {"a small capital R (U+0280)", "W\xCA\x80" "en", false, "Wren"},
+      {"a small capital W (U+1D21)", "\xE1\xB4\xA1ren", false, "Wren"},
+      {"small capitals V, O and L (U+1D20, U+1D0F, U+029F)", "\xE1\xB4\xA0\xE1\xB4\x8F\xCA\x9F" "e", false, "Vole"},
+      {"a small capital E (U+1D07)", "Vol\xE1\xB4\x87", false, "Vole"},
+      {"a small capital N (U+0274) and E", "Wr\xE1\xB4\x87\xC9\xB4", false, "Wren"},
+      {"another name altogether", "Vile", false, nullptr},
+      {"an I that is no l's look-alike here", "Iris", false, nullptr},
       {"a name of another script", "\xD0\x92\xD0\xB0\xD1\x81\xD1\x8F", false, nullptr},
   };
   for (const NameCase& c : cases) {

@@ -15,6 +15,8 @@
 
 #include "mining/Player.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginKey.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/support/HostFixture.hpp"
@@ -90,9 +92,16 @@ class Joiner : public orvex::network::OrvexClient {
  public:
   using OrvexClient::OrvexClient;
   void onMessage(std::vector<uint8_t> m) override {
+    // The host's mod list: the name goes, signed over its nonce and identity.
+    if (!named && key) {
+      named = true;
+      sendReliable(mining::network::LoginSecret::nameMessage(
+          name, {}, key->publicKey(),
+          key->sign(mining::network::LoginSecret::hostIdOf(m), mining::network::LoginSecret::nonceOf(m), name)));
+    }
     // The handshake's messages come first and end with FF FF.
     if (!loggedIn) {
-      // The world's end marker (with this login's secret after it).
+      // The world's end marker.
       loggedIn = m.size() >= 2 && m[0] == 0xFF && m[1] == 0xFF;
       return;
     }
@@ -125,6 +134,10 @@ class Joiner : public orvex::network::OrvexClient {
     return positions > 0;
   }
   bool loggedIn = false;
+  // The key and name it logs in with, and whether the name went.
+  std::shared_ptr<const mining::network::LoginKey> key;
+  std::string name;
+  bool named = false;
   int nextReliable = 0, reliableWrong = 0, sequencedWrong = 0, positions = 0;
   std::vector<int> newest = std::vector<int>(kChannels, -1);
 };
@@ -174,12 +187,15 @@ TEST_F(ServerLossyTest, NewestStatesAndEveryReliableEventCrossTheHostThreadAndAJ
   ASSERT_TRUE(joined);
   support::LossySocket joinerLossy(*joined, 11, 20, 6);
   Joiner joiner(std::shared_ptr<ISocket>(&joinerLossy, [](auto*) {}));
-  // bob returns: its record logs it in without a prompt.
+  // bob returns: its record keeps the key its login signs with, which logs
+  // it in without a prompt.
   auto bob = nettest::HostFixture::player();
+  joiner.key = mining::network::LoginKey::generate();
+  joiner.name = "bob";
+  bob->__ban_data = mining::network::LoginKey::recordKey(joiner.key->publicKey());
   if (!app->remotePlayers) app->remotePlayers = rt::make<rt::DynStringMap>();
   app->remotePlayers->set(rt::String("bob"), rt::Dynamic(bob));
   ASSERT_TRUE(joiner.sendReliable(nettest::text("np")));
-  ASSERT_TRUE(joiner.sendReliable(nettest::text("bob")));
   bool installed = false;
   int hostTurn = 0, joinerTurn = 0;
   size_t joinerActive = 0;

@@ -10,6 +10,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/State.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -253,10 +254,12 @@ void ClientHandler::contest(const std::string& name, const std::weak_ptr<ClientH
   rt::Ref<Player> record;
   if (app && app->remotePlayers && app->remotePlayers->exists(rt::String(name)))
     record = app->remotePlayers->get(rt::String(name)).as<Player>();
-  // Only a proof by a digest takes a name back: a record without a key
-  // (a save from before secrets) has no owner to tell apart.
+  // Only a signed login that proves the record takes a name back: a record
+  // without a key has no owner to tell apart.
   mainName_ = name;
-  const bool owner = record && banKey().isNull() && LoginSecret::isDigest(record->__ban_data) && proves(record);
+  const bool owner = record && banKey().isNull() &&
+                     (LoginKey::isRecordKey(record->__ban_data) || LoginSecret::isDigest(record->__ban_data)) &&
+                     proves(record);
   if (!owner) {
     mainFail(server, "exists");
     return;
@@ -277,18 +280,6 @@ void ClientHandler::contest(const std::string& name, const std::weak_ptr<ClientH
     // The name is free now unless the host let the stranger in meanwhile.
     h->claimName(name, false);
   });
-}
-
-void ClientHandler::confirmKey(const std::string& name, Server& server) {
-  if (gone_ || !prepared_ || pending_.empty()) return;
-  rt::Ref<Player> record = server.heldPlayer(name);
-  // The record keeps what it had unless it is still this login's and its
-  // key unchanged (a kick meanwhile wins).
-  if (!record || !sameKey(record->__ban_data, kept_)) return;
-  record->__ban_data = rt::String(pending_);
-  kept_ = record->__ban_data;
-  if (ServerThread* t = server.thread()) t->pendingKeys.erase(name);
-  pending_.clear();
 }
 
 void ClientHandler::loadUser(const std::string& name, Server& server) {
@@ -318,7 +309,7 @@ void ClientHandler::loadUser(const std::string& name, Server& server) {
       else
         mainFail(server, "full");
     } else if (!ban.isNull() && !ban.view().empty() && !ban.startsWith(rt::String("*")) &&
-               !LoginSecret::isDigest(ban)) {
+               !LoginSecret::isDigest(ban) && !LoginKey::isRecordKey(ban)) {
       mainFail(server, "reject");
     } else {
       ask(name, server, enter);
@@ -395,48 +386,38 @@ void ClientHandler::generatePlayer(const std::string& name, const std::vector<ui
 }
 
 bool ClientHandler::proves(const rt::Ref<Player>& record) {
-  provedPending_.clear();
+  migrates_ = false;
   if (!record) return false;
   const rt::String key = banKey();
   if (!key.isNull()) return sameKey(record->__ban_data, key);
-  // A record from before secrets (never keyed) logs in as it did; this
-  // login issues its secret.
-  if (record->__ban_data.isNull()) return true;
-  // A keyed record is let in only with a proof by its digest over this
-  // login's nonce: a game that sends none, or another, is a stranger to it
-  // and the host is asked. A secret issued under the name and not yet seen
-  // arrive proves it too (the login that got it was cut after the world).
-  if (!LoginSecret::isDigest(record->__ban_data)) return false;
-  if (LoginSecret::provesBy(record->__ban_data, nonce_, mainName_, proof_)) return true;
-  auto it = thread_.pendingKeys.find(mainName_);
-  if (it != thread_.pendingKeys.end())
-    for (const std::string& pending : it->second)
-      if (LoginSecret::provesBy(rt::String(pending), nonce_, mainName_, proof_)) {
-        provedPending_ = pending;
-        return true;
-      }
+  // By address only a signature over this login's nonce and this host's
+  // identity proves anything (checked when the name came). A record of the
+  // previous version (a digest) takes, once, the old proof by its digest with
+  // a signature beside it: the game that holds the old secret moves the
+  // record to its key. A record without a key, and any game that cannot
+  // sign, is asked about as a new name.
+  if (gameKey_.empty()) return false;
+  if (LoginKey::isRecordKey(record->__ban_data)) return LoginKey::publicOf(record->__ban_data) == gameKey_;
+  if (LoginSecret::isDigest(record->__ban_data) &&
+      LoginSecret::provesBy(record->__ban_data, nonce_, mainName_, proof_)) {
+    migrates_ = true;
+    return true;
+  }
   return false;
 }
 
 rt::String ClientHandler::loginKey(const rt::Ref<Player>& record) {
-  issued_.clear();
-  pending_.clear();
   if (rt::String key = banKey(); !key.isNull()) return key;
-  // Every login by address gets a new secret; without a random source none
-  // is issued and the record keeps what it has.
-  issued_ = LoginSecret::make();
-  if (!issued_.empty()) pending_ = LoginSecret::digest(issued_).std();
-  if (!record) {
-    // A new character: its key is the new secret's from the start (there
-    // is no earlier owner to keep it for).
-    return pending_.empty() ? rt::String() : rt::String(pending_);
+  // A game that signed is known by its key from now on (a new character,
+  // a returning one, or one the host's player let in); one that cannot sign
+  // leaves the record as it was.
+  if (!gameKey_.empty()) {
+    if (migrates_)
+      RT_TRACE(rt::Dynamic(rt::String("Login: " + mainName_ +
+                                      "'s record takes its game's public key in place of its old secret's digest")));
+    return LoginKey::recordKey(gameKey_);
   }
-  // A secret issued before that the peer proved: it arrived whole, so it
-  // is the record's key now.
-  if (!provedPending_.empty()) return rt::String(provedPending_);
-  return record->__ban_data;
+  return record ? record->__ban_data : rt::String();
 }
-
-std::vector<uint8_t> ClientHandler::endMarker() const { return LoginSecret::endMarker(issued_); }
 
 }  // namespace mining::network

@@ -14,6 +14,7 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
 #include "mining/world/Area.hpp"
@@ -198,7 +199,7 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
         refusal = "not_ready";
       }
     }
-    messages.push_back(endMarker());
+    messages.push_back(LoginSecret::endMarker());
   } catch (const TooLarge&) {
     RT_TRACE(rt::Dynamic(rt::String("World message too large to send to " + name)));
     failed = true;
@@ -227,17 +228,6 @@ void ClientHandler::initUser(const std::string& name, Server& server, const rt::
   }
 
   prepared_ = true;
-  // The record keeps `key` until the peer shows its world arrived; the
-  // secret issued now waits under the name meanwhile, so the next login
-  // that proves it commits it even when this one is cut.
-  kept_ = key;
-  {
-    std::vector<std::string>& waiting = thread_.pendingKeys[name];
-    if (!provedPending_.empty()) waiting.clear();
-    if (!pending_.empty() && (key.isNull() || key.std() != pending_)) waiting.push_back(pending_);
-    while (waiting.size() > ServerThread::kMaxPendingKeys) waiting.erase(waiting.begin());
-    if (waiting.empty()) thread_.pendingKeys.erase(name);
-  }
   server.holdPlayer(name, player);
   if (!Server::playerNames) Server::playerNames = rt::make<rt::Array<rt::String>>();
   if (Server::playerNames->indexOf(userName) < 0) Server::playerNames->push(userName);

@@ -15,6 +15,7 @@
 #include "mining/State.hpp"
 #include "mining/network/Client.hpp"
 #include "mining/network/ClientThread.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -72,15 +73,24 @@ bool ClientThread::exists(const std::set<std::string>& keys, const rt::Ref<ModIn
 
 void ClientThread::sendName(Client& client) {
   const std::string name = client.user.isNull() ? std::string() : client.user.std();
-  // A secret this game was given by the host before proves the name is its,
-  // through a proof over this login's nonce: the secret itself stays here.
-  std::vector<uint8_t> proof;
+  // This game proves the name is its by signing the host's nonce, the name
+  // and the host's identity with its own key (LoginKey), when the host takes
+  // signatures. A secret a host of the previous version gave it goes along as
+  // its proof over the nonce (the secret itself stays here): such a host
+  // reads only that, and a host of this version moves the record from the
+  // secret's digest to this game's key by it, once.
+  std::vector<uint8_t> proof, publicKey, signature;
   if (ClientThread* t = client.thread()) {
     std::vector<uint8_t> secret = LoginSecret::stored(hostKey(*t), name);
     proof = LoginSecret::proof(secret, t->loginNonce, name);
     std::fill(secret.begin(), secret.end(), uint8_t{0});
+    if (!t->loginHostId.empty() && !t->loginNonce.empty())
+      if (std::shared_ptr<const LoginKey> key = LoginKey::game()) {
+        signature = key->sign(t->loginHostId, t->loginNonce, name);
+        if (!signature.empty()) publicKey = key->publicKey();
+      }
   }
-  client.toThread([bytes = LoginSecret::nameMessage(name, proof)](ClientThread& t) {
+  client.toThread([bytes = LoginSecret::nameMessage(name, proof, publicKey, signature)](ClientThread& t) {
     t.await("answer to the name", kAnswerWait);
     Client::sendMessage(bytes, 0, t);
   });

@@ -10,6 +10,7 @@
 #include "mining/familiar/FamiliarHandler.hpp"
 #include "mining/network/ChatWindow.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/NetworkChoice.hpp"
 #include "mining/network/EventAuthority.hpp"
@@ -478,7 +479,7 @@ std::vector<std::string> Server::banList() {
   for (const rt::String& name : app->remotePlayers->keys()) {
     rt::Ref<Player> p = app->remotePlayers->get(name).as<Player>();
     if (!p || p->__ban_data.isNull() || p->__ban_data.view().empty() || p->__ban_data.startsWith(rt::String("*")) ||
-        LoginSecret::isDigest(p->__ban_data))
+        LoginSecret::isDigest(p->__ban_data) || LoginKey::isRecordKey(p->__ban_data))
       continue;
     out.push_back(p->__ban_data.std());
   }

@@ -1,13 +1,14 @@
 // Admission that strangers cannot hold or borrow, against scripted peers:
 // parked strangers keep no returning player out, a proven owner takes its
-// name back from a stranger waiting under it, a login cut before its world
-// arrived leaves the record's key, and a recorded proof is worth nothing at
-// the next login.
+// name back from a stranger waiting under it, a record of the previous version
+// takes its owner's key once, and a recorded login is worth nothing at the
+// next one.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/support/HostFixture.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -15,32 +16,33 @@
 namespace {
 
 using mining::network::ClientHandler;
+using mining::network::LoginKey;
 using mining::network::LoginSecret;
+using Key = std::shared_ptr<const LoginKey>;
 using mining::network::ServerThread;
 using Bytes = std::vector<uint8_t>;
 
 class ClientHandlerAdmissionTest : public nettest::HostFixture {
  protected:
-  // A record kept under `name` whose key is the digest of `secret`.
-  rt::Ref<mining::Player> keyed(const std::string& name, const Bytes& secret) {
+  // A record kept under `name` that keeps `key`'s public half.
+  rt::Ref<mining::Player> keyed(const std::string& name, const Key& key) {
+    return kept(name, LoginKey::recordKey(key->publicKey()));
+  }
+  rt::Ref<mining::Player> kept(const std::string& name, const rt::String& banData) {
     auto p = player();
-    p->__ban_data = LoginSecret::digest(secret);
+    p->__ban_data = banData;
     app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
     return p;
   }
   rt::String keyOf(const std::string& name) {
     return app->remotePlayers->get(rt::String(name)).as<mining::Player>()->__ban_data;
   }
-  // The world reached the end marker; the secret issued after it.
+  // The world reached the end marker, and nothing came after it.
   static bool gotWorld(const nettest::RecordingSocket& s) {
     const auto m = s.messages();
-    return !m.empty() && m.back().size() >= 2 && m.back()[0] == 0xFF && m.back()[1] == 0xFF;
+    return !m.empty() && m.back() == Bytes{0xFF, 0xFF};
   }
-  static Bytes issued(const nettest::RecordingSocket& s) {
-    const auto m = s.messages();
-    if (!gotWorld(s) || m.back().size() != 2 + LoginSecret::kBytes) return {};
-    return Bytes(m.back().begin() + 2, m.back().end());
-  }
+  bool asked(const std::string& name) { return host->handlerOf(name) && host->handlerOf(name)->prompt(); }
   // Ends the logged-in peer under `name` and lets the host see it go.
   void leave(const std::string& name) {
     if (ClientHandler* h = handler(name)) h->onDisconnect();
@@ -96,9 +98,9 @@ TEST_F(ClientHandlerAdmissionTest, ParkedStrangersKeepNoReturningPlayerOut) {
   host->handle_frame();
   ASSERT_EQ(thread->strangers, 4);
 
-  const Bytes secret = LoginSecret::make();
-  keyed("vole", secret);
-  auto vole = connectProving("30:1", "vole", secret);
+  const Key key = LoginKey::generate();
+  keyed("vole", key);
+  auto vole = connectProving("30:1", "vole", key);
   thread->drain();
   EXPECT_TRUE(gotWorld(*vole)) << "in at once beside the waiting strangers";
   EXPECT_EQ(thread->connections, 2);
@@ -113,17 +115,18 @@ TEST_F(ClientHandlerAdmissionTest, ParkedStrangersKeepNoReturningPlayerOut) {
   EXPECT_EQ(silent.back()->closes, 0);
 }
 
-// A stranger waiting under a returning player's name: a proof by the
-// record's digest ends the stranger's login ("exists") and logs the owner
-// in; a wrong proof or none gets "exists" and leaves the stranger waiting.
+// A stranger waiting under a returning player's name: a signature by the
+// record's key ends the stranger's login ("exists") and logs the owner in;
+// another game's signature or none gets "exists" and leaves the stranger
+// waiting.
 TEST_F(ClientHandlerAdmissionTest, AProvenOwnerTakesItsNameBackFromAWaitingStranger) {
-  const Bytes secret = LoginSecret::make();
-  keyed("vole", secret);
+  const Key key = LoginKey::generate();
+  keyed("vole", key);
   auto squatter = connect("50:1", "vole");
   thread->drain();
-  ASSERT_TRUE(host->handlerOf("vole") && host->handlerOf("vole")->prompt()) << "a stranger, asked about";
+  ASSERT_TRUE(asked("vole")) << "a stranger, asked about";
   auto bare = connect("51:1", "vole");
-  auto wrong = connectProving("52:1", "vole", LoginSecret::make());
+  auto wrong = connectProving("52:1", "vole", LoginKey::generate());
   thread->drain();
   host->handle_frame();
   thread->drain();
@@ -131,7 +134,7 @@ TEST_F(ClientHandlerAdmissionTest, AProvenOwnerTakesItsNameBackFromAWaitingStran
   EXPECT_EQ(sent(*wrong).back(), Bytes{1});
   EXPECT_EQ(squatter->closes, 0) << "the stranger still waits";
 
-  auto owner = connectProving("53:1", "vole", secret);
+  auto owner = connectProving("53:1", "vole", key);
   for (int i = 0; i < 3; ++i) {
     thread->drain();
     thread->updateTimeout(0);
@@ -145,56 +148,62 @@ TEST_F(ClientHandlerAdmissionTest, AProvenOwnerTakesItsNameBackFromAWaitingStran
   EXPECT_EQ(handler("vole")->peerAddress, "53");
 }
 
-// A login cut after the world was sent and before the peer played: the
-// record keeps its key, so the old secret still proves it; the secret the
-// cut login handed over proves it too (it may have arrived), and then
-// becomes the key. A login that plays commits its new secret.
-TEST_F(ClientHandlerAdmissionTest, ACutLoginLeavesTheRecordsKey) {
-  const Bytes first = LoginSecret::make();
-  keyed("vole", first);
-  auto cut = connectProving("60:1", "vole", first);
+// A record of the previous version keeps the digest of the secret its owner's
+// game holds. That game, now signing, shows the secret's proof once beside
+// its signature: in at once, and the record keeps the game's public key in
+// the digest's place (a cut login changes nothing of that). From then on
+// the signature alone proves it, and the secret proves nothing: neither
+// alone (what a copy of the host's save could make) nor beside another
+// game's signature. A record without any key, and a game that cannot sign,
+// are asked about.
+TEST_F(ClientHandlerAdmissionTest, ARecordOfTheRoundBeforeTakesItsOwnersKeyOnce) {
+  const Bytes secret = LoginSecret::make();
+  kept("vole", LoginSecret::digest(secret));
+  const Key key = LoginKey::generate();
+  auto first = connectProving("60:1", "vole", key, secret);
   thread->drain();
-  const Bytes second = issued(*cut);
-  ASSERT_EQ(second.size(), LoginSecret::kBytes);
+  EXPECT_TRUE(gotWorld(*first)) << "the old proof with a signature: in at once";
+  EXPECT_EQ(keyOf("vole"), LoginKey::recordKey(key->publicKey())) << "the record keeps the game's key now";
   leave("vole");
-  EXPECT_EQ(keyOf("vole"), LoginSecret::digest(first)) << "the cut login left the key";
+  EXPECT_EQ(keyOf("vole"), LoginKey::recordKey(key->publicKey())) << "whatever became of the login";
 
-  auto again = connectProving("60:2", "vole", first);
+  auto again = connectProving("60:2", "vole", key);
   thread->drain();
-  EXPECT_TRUE(gotWorld(*again)) << "the old secret still proves the record";
-  const Bytes third = issued(*again);
-  leave("vole");
-
-  auto arrived = connectProving("60:3", "vole", second);
-  thread->drain();
-  EXPECT_TRUE(gotWorld(*arrived)) << "a secret the host issued and a peer proves counts";
-  EXPECT_EQ(keyOf("vole"), LoginSecret::digest(second)) << "and is the key from then on";
-  const Bytes fourth = issued(*arrived);
-  handler("vole")->onUnreliableMessage(Bytes(18, 0), 0, 18, 0);
-  host->handle_frame();
-  EXPECT_EQ(keyOf("vole"), LoginSecret::digest(fourth)) << "the peer played: its new secret is the key";
+  EXPECT_TRUE(gotWorld(*again)) << "the signature alone";
   leave("vole");
 
-  for (const Bytes& stale : {first, second, third}) {
-    auto late = connectProving("61:1", "vole", stale);
+  for (const Key& other : {Key(), LoginKey::generate()}) {
+    auto late = connectProving("61:1", "vole", other, secret);
     thread->drain();
     EXPECT_FALSE(gotWorld(*late));
-    EXPECT_TRUE(host->handlerOf("vole") && host->handlerOf("vole")->prompt()) << "an old secret is a stranger's";
+    EXPECT_TRUE(asked("vole")) << "the old secret proves nothing any more";
     leave("vole");
   }
+  EXPECT_EQ(keyOf("vole"), LoginKey::recordKey(key->publicKey()));
+
+  kept("wren", LoginSecret::digest(secret));
+  auto old = connectProving("62:1", "wren", Key(), secret);
+  thread->drain();
+  EXPECT_TRUE(asked("wren")) << "a game that cannot sign is asked about";
+  leave("wren");
+  kept("kit", rt::String());
+  auto unkeyed = connectProving("63:1", "kit", LoginKey::generate());
+  thread->drain();
+  EXPECT_TRUE(asked("kit")) << "a record without a key proves nobody";
 }
 
-// The name message of a proving login, sent again on a new connection (a
+// The name message of a signed login, sent again on a new connection (a
 // recording of it), finds another nonce there: the peer is a stranger.
-TEST_F(ClientHandlerAdmissionTest, AReplayedProofIsAStrangers) {
-  const Bytes secret = LoginSecret::make();
-  keyed("vole", secret);
+TEST_F(ClientHandlerAdmissionTest, AReplayedLoginIsAStrangers) {
+  const Key key = LoginKey::generate();
+  keyed("vole", key);
   auto sock = std::make_shared<nettest::RecordingSocket>();
   scripted->waiting.emplace_back("70:1", sock);
   thread->updateTimeout(0);
   const Bytes nonce = nonceOf(*sock);
   ASSERT_EQ(nonce.size(), LoginSecret::kNonceBytes);
-  const Bytes recorded = LoginSecret::nameMessage("vole", LoginSecret::proof(secret, nonce, "vole"));
+  ASSERT_EQ(hostIdOf(*sock).size(), LoginSecret::kHostIdBytes);
+  const Bytes recorded = nameFor(*sock, "vole", key);
   for (const Bytes& m : {nettest::text("np"), recorded}) scripted->stream.emplace_back("70:1", peer_fixture::frame(m));
   poll();
   host->handle_frame();
@@ -206,7 +215,7 @@ TEST_F(ClientHandlerAdmissionTest, AReplayedProofIsAStrangers) {
   thread->drain();
   EXPECT_NE(nonceOf(*replay), nonce) << "each login its own nonce";
   EXPECT_FALSE(gotWorld(*replay));
-  EXPECT_TRUE(host->handlerOf("vole") && host->handlerOf("vole")->prompt());
+  EXPECT_TRUE(asked("vole"));
 }
 
 }  // namespace

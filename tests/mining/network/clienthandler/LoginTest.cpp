@@ -8,6 +8,7 @@
 #include "mining/State.hpp"
 #include "mining/item/Inventory.hpp"
 #include "mining/item/ItemInfo.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/event/DisconnectEvent.hpp"
 #include "mining/network/support/HostFixture.hpp"
@@ -60,15 +61,10 @@ class ClientHandlerLoginTest : public nettest::HostFixture {
     mining::Player::writeColors(out, c, nullptr);
     return out->data();
   }
-  // The secret after an end marker's FF FF.
-  static Bytes issued(const Bytes& marker) {
-    return marker.size() == 2 + mining::network::LoginSecret::kBytes ? Bytes(marker.begin() + 2, marker.end()) : Bytes{};
-  }
+  // The world ended with the end marker, and nothing followed it.
   static bool sentWorld(const nettest::RecordingSocket& s) {
     auto m = s.messages();
-    // The end marker, with a secret issued at this login after it.
-    return !m.empty() && (m.back() == Bytes{0xFF, 0xFF} || m.back() == mining::network::LoginSecret::endMarker(
-                                                                           issued(*m.rbegin())));
+    return !m.empty() && m.back() == Bytes{0xFF, 0xFF};
   }
 
  private:
@@ -96,27 +92,36 @@ TEST_F(ClientHandlerLoginTest, TheModListNamesTheEnabledSynchronisedMods) {
 }
 
 TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
-  const Bytes secret = mining::network::LoginSecret::make();
-  const rt::String digest = mining::network::LoginSecret::digest(secret);
+  using mining::network::LoginKey;
+  using mining::network::LoginSecret;
+  using Key = std::shared_ptr<const LoginKey>;
+  const Key game = LoginKey::generate(), other = LoginKey::generate();
+  const rt::String keyed = LoginKey::recordKey(game->publicKey());
+  const Bytes secret = LoginSecret::make();
+  const rt::String digest = LoginSecret::digest(secret);
   struct Case {
     const char* what;
-    std::string key;
+    std::string address;
     rt::String ban;
     bool asked;
     bool refused;
-    Bytes proof = {};
-    bool clear = false;  // an older game's secret in the clear, no proof
+    Key signer = {};
+    Bytes secret = {};
+    bool clear = false;  // an older game's secret in the clear
   } cases[] = {
-      {"returning by address with its secret", "1:5", digest, false, false, secret},
-      {"returning by address without it", "1:6", digest, true, false},
-      {"returning by address with another secret", "1:7", digest, true, false, mining::network::LoginSecret::make()},
-      {"returning by address with its secret in the clear", "1:8", digest, true, false, secret, true},
-      {"a record from before secrets", "1:1", rt::String(), false, false},
-      {"kicked without a ban", "1:2", rt::String(""), true, false},
-      {"banned with an address", "1:3", rt::String("7"), false, true},
+      {"returning by address, signed by its game", "1:5", keyed, false, false, game},
+      {"returning by address, unsigned", "1:6", keyed, true, false},
+      {"returning by address, signed by another game", "1:7", keyed, true, false, other},
+      {"the previous version's secret in the clear", "1:8", digest, true, false, {}, secret, true},
+      {"the previous version's proof beside a signature", "1:9", digest, false, false, game, secret},
+      {"the previous version's proof alone", "1:10", digest, true, false, {}, secret},
+      {"the previous version's digest and a signature alone", "1:11", digest, true, false, game},
+      {"a record without a key", "1:1", rt::String(), true, false, game},
+      {"kicked without a ban", "1:2", rt::String(""), true, false, game},
+      {"banned with an address", "1:3", rt::String("7"), false, true, game},
       {"the same platform id", "gogid:55", rt::String("*55"), false, false},
       {"another platform id", "gogid:66", rt::String("*55"), true, false},
-      {"by address, was a platform user", "1:4", rt::String("*55"), true, false},
+      {"by address, was a platform user", "1:4", rt::String("*55"), true, false, game},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -124,8 +129,8 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
     record(name, c.ban);
     Bytes clear(name.begin(), name.end());
     clear.push_back(0);
-    clear.insert(clear.end(), c.proof.begin(), c.proof.end());
-    auto sock = c.clear ? connect(c.key, {nettest::text("np"), clear}) : connectProving(c.key, name, c.proof);
+    clear.insert(clear.end(), c.secret.begin(), c.secret.end());
+    auto sock = c.clear ? connect(c.address, {nettest::text("np"), clear}) : connectProving(c.address, name, c.signer, c.secret);
     thread->drain();
     std::shared_ptr<ClientHandler> h = peer(name);
     EXPECT_EQ(h && h->prompt(), c.asked) << c.what;
@@ -134,36 +139,20 @@ TEST_F(ClientHandlerLoginTest, ARecordDecidesWhetherThePeerIsAskedAbout) {
       EXPECT_FALSE(handler(name)) << c.what << ": the name is released";
     } else if (!c.asked) {
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
-      // A proven record gets a new secret; it keeps its key until the
-      // peer shows the world (and the secret) arrived.
-      if (!c.proof.empty()) {
-        const Bytes given = issued(sock->messages().back());
-        ASSERT_EQ(given.size(), mining::network::LoginSecret::kBytes) << c.what;
-        EXPECT_NE(given, c.proof) << c.what;
-        rt::Ref<mining::Player> kept = app->remotePlayers->get(rt::String(name)).as<mining::Player>();
-        EXPECT_EQ(kept->__ban_data, c.ban) << c.what;
-        handler(name)->onUnreliableMessage(Bytes(18, 0), 0, 18, 0);
-        host->handle_frame();
-        EXPECT_EQ(kept->__ban_data, mining::network::LoginSecret::digest(given)) << c.what;
-      }
     }
     if (h && h->prompt()) {
-      // Accepting a known record logs it in as it is.
       h->prompt()->accept();
       thread->drain();
       EXPECT_TRUE(sentWorld(*sock)) << c.what;
-      // Its key changes once the peer plays.
-      if (ClientHandler* live = handler(name)) live->onUnreliableMessage(Bytes(18, 0), 0, 18, 0);
-      host->handle_frame();
+    }
+    if (!c.refused) {
+      // The record keeps the platform id, or the key of a game that signed,
+      // or what it had.
       const rt::String kept = app->remotePlayers->get(rt::String(name)).as<mining::Player>()->__ban_data;
-      if (!h->banKey().isNull()) {
-        EXPECT_EQ(kept, h->banKey()) << c.what;
-      } else {
-        // By address the host hands over a new secret and keeps its digest.
-        const Bytes given = issued(sock->messages().back());
-        ASSERT_EQ(given.size(), mining::network::LoginSecret::kBytes) << c.what;
-        EXPECT_EQ(kept, mining::network::LoginSecret::digest(given)) << c.what;
-      }
+      const rt::String want = c.address.rfind("gogid:", 0) == 0 ? h->banKey()
+                              : c.signer                         ? LoginKey::recordKey(c.signer->publicKey())
+                                                                 : c.ban;
+      EXPECT_EQ(kept, want) << c.what;
     }
     // The slot goes back for the next case.
     if (ClientHandler* live = handler(name)) live->onDisconnect();
@@ -212,9 +201,8 @@ TEST_F(ClientHandlerLoginTest, AnAcceptedStrangerMakesANewCharacterFromItsColour
   same->addExp(40);
   EXPECT_EQ(bob->experience, same->experience);
   EXPECT_GT(bob->experience, 0);
-  // By address the new character's record keeps the digest of the secret
-  // that came after the end marker.
-  EXPECT_EQ(bob->__ban_data, mining::network::LoginSecret::digest(issued(sock->messages().back())));
+  // A game that cannot sign leaves the new character without a key.
+  EXPECT_TRUE(bob->__ban_data.isNull());
   EXPECT_EQ(bob->inventory->getItemCount(map), 1);
   EXPECT_EQ(bob->inventory->getItemCount(lamp), 0);
   EXPECT_EQ(bob->areas.get(), hostPlayer->areas.get());

@@ -49,6 +49,7 @@ TEST_F(ClientHandlerWorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoIn
   ASSERT_EQ(m.size(), 5u) << "mods, players and state, two areas, end";
   EXPECT_EQ(m[0], ClientHandler::modListMessage());
   EXPECT_EQ(nonceOf(*sock).size(), mining::network::LoginSecret::kNonceBytes) << "the login's nonce after the list";
+  EXPECT_EQ(hostIdOf(*sock).size(), mining::network::LoginSecret::kHostIdBytes) << "and the host's identity";
   auto in = inflated(m[1]);
   EXPECT_EQ(in->readUInt16(), 81);
   std::vector<std::string> names;
@@ -74,9 +75,8 @@ TEST_F(ClientHandlerWorldTest, ThePlayersTheStateEachLiveAreaAndTheEndMarkerGoIn
   std::vector<std::string> keys;
   for (size_t i = 2; i < 4; ++i) keys.push_back(inflated(m[i])->readStr().std());
   EXPECT_EQ(keys, (std::vector<std::string>{"start", "cave"}));
-  // The end marker, and the secret this login issued after it.
-  ASSERT_EQ(m[4].size(), 2 + mining::network::LoginSecret::kBytes);
-  EXPECT_EQ(Bytes(m[4].begin(), m[4].begin() + 2), (Bytes{0xFF, 0xFF}));
+  // The end marker, and nothing secret after it.
+  EXPECT_EQ(m[4], (Bytes{0xFF, 0xFF}));
   // The newcomer plays, placed in the host's world.
   EXPECT_EQ(handler("dan")->player.load(), dan.get());
   EXPECT_EQ(dan->areas.get(), areas.get());
@@ -114,11 +114,11 @@ TEST_F(ClientHandlerWorldTest, APeerLeavingWhileItsWorldIsBuiltDepartsOnce) {
   host->addEventListener(Server::DISCONNECT, rt::fn([&told](rt::Ref<rt::Event> e) { told.push_back(e->type.std()); }));
   auto p = player();
   app->remotePlayers->set(rt::String("bob"), rt::Dynamic(p));
-  const std::vector<uint8_t> secret = mining::network::LoginSecret::make();
-  p->__ban_data = mining::network::LoginSecret::digest(secret);
+  const auto key = mining::network::LoginKey::generate();
+  p->__ban_data = mining::network::LoginKey::recordKey(key->publicKey());
   // The world is prepared on the main thread; the peer goes before the
   // network thread sends it.
-  auto sock = connectProving("1:1", "bob", secret);
+  auto sock = connectProving("1:1", "bob", key);
   ASSERT_EQ(host->forwarded->length(), 1);
   EXPECT_TRUE(host->forwarded->get(0).as<mining::network::event::ConnectEvent>());
   handler("bob")->onDisconnect();

@@ -19,6 +19,7 @@
 #include "mining/world/ObjectInfo.hpp"
 #include "orvexfl/XmlPath.hpp"
 #include "mining/network/ClientHandler.hpp"
+#include "mining/network/LoginKey.hpp"
 #include "mining/network/LoginSecret.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/ServerThread.hpp"
@@ -95,42 +96,59 @@ class HostFixture : public areatest::LocalGameFixture {
     auto m = s.messages();
     return m.empty() ? std::vector<uint8_t>() : mining::network::LoginSecret::nonceOf(m[0]);
   }
-  // The messages a peer was sent, the login's nonce cut off the mod list
-  // (it differs at every login).
+  // The host's identity after the nonce (empty when none came).
+  static std::vector<uint8_t> hostIdOf(const RecordingSocket& s) {
+    auto m = s.messages();
+    return m.empty() ? std::vector<uint8_t>() : mining::network::LoginSecret::hostIdOf(m[0]);
+  }
+  // The messages a peer was sent, the login's nonce and the host's identity
+  // cut off the mod list (the nonce differs at every login).
   static std::vector<std::vector<uint8_t>> sent(const RecordingSocket& s) {
     auto m = s.messages();
-    if (!m.empty() && m[0].size() >= mining::network::LoginSecret::kNonceBytes &&
-        !mining::network::LoginSecret::nonceOf(m[0]).empty())
-      m[0].erase(m[0].end() - static_cast<std::ptrdiff_t>(mining::network::LoginSecret::kNonceBytes), m[0].end());
+    if (!m.empty() && !mining::network::LoginSecret::nonceOf(m[0]).empty())
+      m[0].erase(m[0].end() - static_cast<std::ptrdiff_t>(mining::network::LoginSecret::kNonceBytes +
+                                                          mining::network::LoginSecret::hostIdOf(m[0]).size()),
+                 m[0].end());
     return m;
   }
-  // Accepts a connection under `key` and logs in as `name` with the proof
-  // `secret` gives over the nonce the host sent (none without a secret).
-  std::shared_ptr<RecordingSocket> connectProving(const std::string& key, const std::string& name,
-                                                  const std::vector<uint8_t>& secret) {
+  // The name message a game with `key` (none: it signs nothing) sends for
+  // `name` to the host that sent `s` its mod list, with the old proof an
+  // old `secret` gives over the nonce (none without one).
+  static std::vector<uint8_t> nameFor(const RecordingSocket& s, const std::string& name,
+                                      const std::shared_ptr<const mining::network::LoginKey>& key,
+                                      const std::vector<uint8_t>& secret = {}) {
+    const std::vector<uint8_t> proof = mining::network::LoginSecret::proof(secret, nonceOf(s), name);
+    if (!key) return mining::network::LoginSecret::nameMessage(name, proof);
+    return mining::network::LoginSecret::nameMessage(name, proof, key->publicKey(),
+                                                     key->sign(hostIdOf(s), nonceOf(s), name));
+  }
+  // Accepts a connection under `address` and logs in as `name`, signed by
+  // `key` over the nonce and identity the host sent, with an old secret's
+  // proof when one is given.
+  std::shared_ptr<RecordingSocket> connectProving(const std::string& address, const std::string& name,
+                                                  const std::shared_ptr<const mining::network::LoginKey>& key,
+                                                  const std::vector<uint8_t>& secret = {}) {
     auto sock = std::make_shared<RecordingSocket>();
-    scripted->waiting.emplace_back(key, sock);
+    scripted->waiting.emplace_back(address, sock);
     thread->updateTimeout(0);
-    const std::vector<uint8_t> proof = mining::network::LoginSecret::proof(secret, nonceOf(*sock), name);
-    for (const auto& m : {text("np"), mining::network::LoginSecret::nameMessage(name, proof)})
-      scripted->stream.emplace_back(key, peer_fixture::frame(m));
+    for (const auto& m : {text("np"), nameFor(*sock, name, key, secret)})
+      scripted->stream.emplace_back(address, peer_fixture::frame(m));
     poll();
     host->handle_frame();
     return sock;
   }
   // A returning player (its record kept under the name) through the whole
   // login: its world is sent and it plays. By address it proves itself with
-  // the secret of its record (one is made when the record has none) over
-  // the login's nonce.
-  std::shared_ptr<RecordingSocket> login(const std::string& key, const std::string& name,
+  // a game key that its record keeps.
+  std::shared_ptr<RecordingSocket> login(const std::string& address, const std::string& name,
                                          const rt::Ref<mining::Player>& p) {
     app->remotePlayers->set(rt::String(name), rt::Dynamic(p));
-    std::vector<uint8_t> secret;
-    if (key.rfind("gogid:", 0) != 0) {
-      secret = mining::network::LoginSecret::make();
-      p->__ban_data = mining::network::LoginSecret::digest(secret);
+    std::shared_ptr<const mining::network::LoginKey> key;
+    if (address.rfind("gogid:", 0) != 0) {
+      key = mining::network::LoginKey::generate();
+      p->__ban_data = mining::network::LoginKey::recordKey(key->publicKey());
     }
-    auto sock = connectProving(key, name, secret);
+    auto sock = connectProving(address, name, key);
     thread->drain();
     host->handle_frame();
     return sock;
