@@ -7,9 +7,16 @@
 // steps the game sees its own world untouched, and the read sees only what
 // it made. Nothing is granted to the player. Main::checkSave runs one to its
 // end at once; Main::importDecodedApart runs one a slice per frame.
+//
+// What the read traces on this thread (a definition the save names that the
+// game lacks, which a damaged save names in raw bytes) is the check's own:
+// the start of the first such line is kept, the rest are counted,
+// and none reaches the log. A read that throws throws on with that first
+// line added, so its caller's one log line says what did not read.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "mining/Steps.hpp"
 #include "mining/State.hpp"
@@ -41,6 +48,9 @@ class SaveCheck {
   rt::Ref<rt::Anon> header() const { return done() && !failed_ ? header_ : nullptr; }
   // The records read so far.
   int64_t records() const { return records_; }
+  // The first line the read traced ("" when none) and how many it traced.
+  const std::string& firstComplaint() const { return firstComplaint_; }
+  int64_t complaints() const { return complaints_; }
 
  private:
   class Swap;
@@ -57,6 +67,8 @@ class SaveCheck {
   rt::Ref<world::Area> area_;
   int64_t records_ = 0;
   bool failed_ = false;
+  std::string firstComplaint_;
+  int64_t complaints_ = 0;
   Steps steps_;
 };
 
