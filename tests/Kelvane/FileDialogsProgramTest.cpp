@@ -227,6 +227,15 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
     return run.get();
   }
 
+  // A new game, left at once: its save is in the first slot; its export text (null: the run failed).
+  rt::String savedGame() {
+    std::ofstream(dir_ / "play.txt") << front_end::migrate("140 key down Return\n143 key up Return\n");
+    if (runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
+                     std::to_string(200 + front_end::kNewGameOffset)}) != 0)
+      return rt::String();
+    return exportOfSlot("slot0");
+  }
+
   // Opens the program's stores here; the slot's export text as Main.exportSlot makes it (null: empty slot).
   rt::String exportOfSlot(const char* slot) {
     rt::ClassInfo::resetAllStatics();
@@ -261,12 +270,7 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
 };
 
 TEST_F(FileDialogsProgramTest, ASlotGoesOutThroughTheSaveDialogAndComesBackThroughTheOpenDialog) {
-  // A new game, left at once: its save is in the first slot.
-  std::ofstream(dir_ / "play.txt") << front_end::migrate("140 key down Return\n143 key up Return\n");
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
-                         std::to_string(200 + front_end::kNewGameOffset)}),
-            0);
-  const rt::String original = exportOfSlot("slot0");
+  const rt::String original = savedGame();
   ASSERT_FALSE(original.isNull());
   const fs::path folder = dir_ / "my saves";
   fs::create_directories(folder);
@@ -336,11 +340,7 @@ TEST_F(FileDialogsProgramTest, ASlotGoesOutThroughTheSaveDialogAndComesBackThrou
 // to the player with "export_fail" or "import_fail" (not taken for a cancel) within a bounded time, and the
 // game's slot is as it was.
 TEST_F(FileDialogsProgramTest, ABrokenDialogProgramIsAFailedExportOrImportNotACancel) {
-  std::ofstream(dir_ / "play.txt") << front_end::migrate("140 key down Return\n143 key up Return\n");
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
-                         std::to_string(200 + front_end::kNewGameOffset)}),
-            0);
-  const rt::String original = exportOfSlot("slot0");
+  const rt::String original = savedGame();
   ASSERT_FALSE(original.isNull());
   // The stand-in zenity first on the PATH of the program.
   const fs::path bin = dir_ / "bin";
