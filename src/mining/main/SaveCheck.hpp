@@ -10,7 +10,7 @@
 //
 // What the read traces on this thread (a definition the save names that the
 // game lacks, which a damaged save names in raw bytes) is the check's own:
-// the start of the first such line is kept, the rest are counted,
+// the start of the first such line is kept, the rest are dropped,
 // and none reaches the log. A read that throws throws on with that first
 // line added, so its caller's one log line says what did not read.
 
@@ -48,9 +48,6 @@ class SaveCheck {
   rt::Ref<rt::Anon> header() const { return done() && !failed_ ? header_ : nullptr; }
   // The records read so far.
   int64_t records() const { return records_; }
-  // The first line the read traced ("" when none) and how many it traced.
-  const std::string& firstComplaint() const { return firstComplaint_; }
-  int64_t complaints() const { return complaints_; }
 
  private:
   class Swap;
