@@ -17,10 +17,14 @@ namespace filedialogs {
 
 namespace {
 
-constexpr int kPollMilliseconds = 16;
-// What is kept of the program's outputs: a path, and the start of its complaints.
-constexpr size_t kMaxOutput = 64 * 1024;
+// The waiting hook's period: the wait sleeps this long between its calls,
+// whatever the program prints.
+constexpr auto kWaitPeriod = std::chrono::milliseconds(16);
+// What is kept of the program's complaints: their start.
 constexpr size_t kMaxErrors = 4 * 1024;
+// Reads of a pipe in one drain: a pipe is drained once a period at most, so a
+// program that prints without end is read at a bounded pace.
+constexpr int kDrainReads = 16;
 // A dialog nobody closes for this long is ended, so the wait is bounded.
 constexpr auto kMaxDialogTime = std::chrono::hours(12);
 constexpr auto kStopGrace = std::chrono::seconds(2);
@@ -76,17 +80,28 @@ std::vector<DialogRequest::Filter> filtersWithAll(const DialogRequest& request) 
   return out;
 }
 
-void setCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+DialogAnswer overlong(const char* who) {
+  return DialogAnswer::failed(std::string(who) + " printed more than " +
+                              std::to_string(ProgramDialog::kMaxAnswerBytes) + " bytes");
+}
 
-bool readSome(int fd, std::string& into, size_t max, bool& open) {
+void setCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
+void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Reads what the pipe holds now (at most kDrainReads reads), keeping the
+// first `max` bytes of it in `into`; `open` goes false at its end.
+void drain(int fd, std::string& into, size_t max, bool& open) {
   char buffer[4096];
-  const ssize_t n = read(fd, buffer, sizeof(buffer));
-  if (n > 0) {
-    if (into.size() < max) into.append(buffer, std::min(static_cast<size_t>(n), max - into.size()));
-    return true;
+  for (int i = 0; i < kDrainReads && open; ++i) {
+    const ssize_t n = read(fd, buffer, sizeof(buffer));
+    if (n > 0) {
+      if (into.size() < max) into.append(buffer, std::min(static_cast<size_t>(n), max - into.size()));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) open = false;
+    return;
   }
-  if (n == 0 || (errno != EINTR && errno != EAGAIN)) open = false;
-  return false;
 }
 
 // Ends a program that is asked to stop: SIGTERM, then SIGKILL after the grace time.
@@ -151,6 +166,7 @@ DialogAnswer ProgramDialog::parseAnswer(Program program, int waitStatus, const s
   if (!path.empty() && path.back() == '\n') path.pop_back();
   if (!path.empty() && path.back() == '\r') path.pop_back();
   if (path.empty()) return DialogAnswer::failed(std::string(who) + " printed no path");
+  if (output.size() > kMaxAnswerBytes) return overlong(who);
   if (path.find('\n') != std::string::npos || path.find('\0') != std::string::npos)
     return DialogAnswer::failed(std::string(who) + " printed more than one path");
   if (path.front() != '/') return DialogAnswer::failed(std::string(who) + " printed a path that is not absolute");
@@ -219,16 +235,39 @@ DialogAnswer ProgramDialog::run(Program program, const std::string& file, const 
   }
   setCloseOnExec(out[0]);
   setCloseOnExec(err[0]);
+  setNonBlocking(out[0]);
+  setNonBlocking(err[0]);
 
+  // One byte past the longest answer is kept: it tells an overlong answer.
+  const size_t keptOutput = kMaxAnswerBytes + 1;
   std::string output, errors;
   bool outOpen = true, errOpen = true, exited = false, stopped = false;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kMaxDialogTime;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + kMaxDialogTime;
+  auto nextWait = Clock::now() + kWaitPeriod;
   while (!exited) {
-    pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-    if (poll(fds, 2, kPollMilliseconds) > 0) {
-      if (fds[0].revents != 0) readSome(out[0], output, kMaxOutput, outOpen);
-      if (fds[1].revents != 0) readSome(err[0], errors, kMaxErrors, errOpen);
+    // Until the hook's next call: each pipe is drained once at most, then
+    // the wait sleeps, however much the program prints.
+    bool outDrained = false, errDrained = false;
+    for (auto now = Clock::now(); now < nextWait && output.size() <= kMaxAnswerBytes; now = Clock::now()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextWait - now).count();
+      pollfd fds[2] = {{outOpen && !outDrained ? out[0] : -1, POLLIN, 0},
+                       {errOpen && !errDrained ? err[0] : -1, POLLIN, 0}};
+      if (poll(fds, 2, static_cast<int>(left)) <= 0) continue;
+      if (fds[0].revents != 0) {
+        drain(out[0], output, keptOutput, outOpen);
+        outDrained = true;
+      }
+      if (fds[1].revents != 0) {
+        drain(err[0], errors, kMaxErrors, errOpen);
+        errDrained = true;
+      }
+    }
+    // No answer is that long: the program is ended and the dialog failed.
+    if (output.size() > kMaxAnswerBytes) {
+      stop(pid);
+      break;
     }
     const pid_t w = waitpid(pid, &status, WNOHANG);
     if (w == pid) {
@@ -237,25 +276,19 @@ DialogAnswer ProgramDialog::run(Program program, const std::string& file, const 
       // Someone else reaped it: nothing more will be learnt.
       status = 0xFF00;
       exited = true;
-    } else if ((keepWaiting && !keepWaiting()) || std::chrono::steady_clock::now() > deadline) {
+    } else if ((keepWaiting && !keepWaiting()) || Clock::now() > deadline) {
       stop(pid);
       stopped = true;
       break;
     }
+    nextWait = Clock::now() + kWaitPeriod;
   }
   // What the program printed before it ended is still in the pipes.
-  for (int i = 0; outOpen && i < 64; ++i) {
-    pollfd fd{out[0], POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) break;
-    readSome(out[0], output, kMaxOutput, outOpen);
-  }
-  for (int i = 0; errOpen && i < 8; ++i) {
-    pollfd fd{err[0], POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) break;
-    readSome(err[0], errors, kMaxErrors, errOpen);
-  }
+  for (int i = 0; outOpen && i < 4 && output.size() <= kMaxAnswerBytes; ++i) drain(out[0], output, keptOutput, outOpen);
+  if (errOpen) drain(err[0], errors, kMaxErrors, errOpen);
   close(out[0]);
   close(err[0]);
+  if (output.size() > kMaxAnswerBytes) return overlong(who);
   if (stopped) return DialogAnswer::cancelled();
   DialogAnswer answer = parseAnswer(program, status, output);
   if (answer.kind == DialogAnswer::Failed && !errors.empty()) {

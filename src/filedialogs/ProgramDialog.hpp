@@ -3,10 +3,13 @@
 // the program is started with an argument vector (never through a shell),
 // prints the chosen path on its standard output and tells a cancel by its
 // exit status. While it runs, the caller's KeepWaiting is called every
-// 16 ms; when that asks to stop, the program is ended and the dialog
-// answers as cancelled. The program ends with the game: it is sent SIGTERM
+// 16 ms, and the wait sleeps in between whatever the program prints; when
+// that asks to stop, the program is ended and the dialog answers as
+// cancelled. A program that prints more than kMaxAnswerBytes is ended too,
+// and the dialog has failed: no path is that long. The program ends with the game: it is sent SIGTERM
 // when the game's process dies.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ namespace filedialogs {
 class ProgramDialog {
  public:
   enum Program { Zenity, Kdialog };
+  // The longest answer a program may print (its one path and line end).
+  static constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
   // The whole argument vector, the program's name first.
   static std::vector<std::string> arguments(Program program, const DialogRequest& request);

@@ -12,6 +12,10 @@
 //     path, or null. A pattern as the initial name ("*.csav") names no file;
 //     an absolute path opens its folder with its name. Dialogs open in the
 //     player's home folder otherwise.
+//   fileDialogsLastFailure__0(): why the last dialog failed (the dialog
+//     program crashed or ended with a bad status, the portal broke), or null
+//     when it was chosen or cancelled (or no dialog could be shown): the
+//     program tells a failed dialog from a cancel by it after a null.
 // `filter` is a record with `count`, `descriptions` and `extensions`
 // (parallel arrays: "Cragmere Save Files (*.csav)", "*.csav"; several
 // patterns of one entry separated by ';' or blanks).
@@ -19,7 +23,8 @@
 // A dialog is shown by the desktop portal when the session bus has one,
 // else by zenity, else by kdialog; with none of them every dialog answers
 // null and the first one says, once, on the standard error, what to install.
-// A failed dialog answers null and says why on the standard error.
+// A failed dialog answers null, says why on the standard error and leaves
+// its reason for fileDialogsLastFailure__0.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -117,10 +122,12 @@ std::string homeFolder() {
   return stat(home, &st) == 0 && S_ISDIR(st.st_mode) ? std::string(home) : std::string();
 }
 
-// The program's waiting hook and window, as fileDialogsSetHost__2 left them.
+// The program's waiting hook and window, as fileDialogsSetHost__2 left them,
+// and why the last dialog failed ("" when it did not).
 struct HostState {
   ext_root wait = nullptr;
   std::string parent;
+  std::string lastFailure;
 };
 HostState& host() {
   static HostState h;
@@ -183,10 +190,14 @@ DialogAnswer run(DialogRequest& request) {
     request.startFolder = homeFolder();
   }
   request.parentWindow = host().parent;
+  host().lastFailure.clear();
   Waiter waiter;
   DialogAnswer answer = showDialog(request, waiter);
   waiter.rethrow();
-  if (answer.kind == DialogAnswer::Failed) log("the file dialog failed: " + answer.reason);
+  if (answer.kind == DialogAnswer::Failed) {
+    log("the file dialog failed: " + answer.reason);
+    host().lastFailure = answer.reason.empty() ? std::string("the file dialog failed") : answer.reason;
+  }
   return answer;
 }
 
@@ -232,6 +243,12 @@ ext_value setHost(ext_value wait, ext_value parent) {
   return ops().alloc_null();
 }
 
+ext_value lastFailure() {
+  if (!ops().complete) return nullptr;
+  const std::string& why = host().lastFailure;
+  return why.empty() ? ops().alloc_null() : makeString(why);
+}
+
 }  // namespace
 }  // namespace filedialogs
 
@@ -243,3 +260,4 @@ FILEDIALOGS_EXPORT ext_resolver hx_set_loader(ext_resolver resolver) {
 FILEDIALOGS_EXPORT void* fileDialogsOpenFile__3() { return reinterpret_cast<void*>(&filedialogs::openFile); }
 FILEDIALOGS_EXPORT void* fileDialogsSaveFile__4() { return reinterpret_cast<void*>(&filedialogs::saveFile); }
 FILEDIALOGS_EXPORT void* fileDialogsSetHost__2() { return reinterpret_cast<void*>(&filedialogs::setHost); }
+FILEDIALOGS_EXPORT void* fileDialogsLastFailure__0() { return reinterpret_cast<void*>(&filedialogs::lastFailure); }

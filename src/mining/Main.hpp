@@ -421,6 +421,12 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   static rt::String exportSlot(const rt::String& slot);
   // {version, data, header}, or null (logged) when the text is no readable save.
   static rt::Ref<rt::Anon> importSlot(const rt::String& text);
+  // importSlot of the text of `source` (a file's path, "the cloud save of
+  // slot 2"), which its one log line names when the text does not read.
+  static rt::Ref<rt::Anon> importSlotFrom(const rt::String& text, const std::string& source);
+  // The one log line of an import that did not read: "Warning: <source> was
+  // not imported: <why>", both escaped and bounded (they come from outside).
+  static void logRefusedImport(const std::string& source, const std::string& why);
   // The first half of importSlot: the export text's bytes and their save
   // version; throws when the text is no Base64 or no version this game reads.
   // It touches no state of the game, so a worker may run it.
@@ -428,7 +434,8 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Its second half, on the main thread: the whole save read by checkSave,
   // then importSlot's record {version, data, header}, or null (logged) when
   // any part does not read.
-  static rt::Ref<rt::Anon> importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version);
+  static rt::Ref<rt::Anon> importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version,
+                                         const std::string& source = "a save");
   // Reads a whole save of that version against scratch registries (the live
   // object, area and structure tables and the running game's state are put
   // back afterwards, nothing is granted) and returns its header; throws when
@@ -442,7 +449,8 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // gets importSlot's record, or null (logged) when any part does not read,
   // in the slice that ends the read. The first slice runs at the next drain.
   static void importDecodedApart(const rt::Ref<rt::io::Bytes>& data, int32_t version,
-                                 std::function<void(const rt::Ref<rt::Anon>&)> done);
+                                 std::function<void(const rt::Ref<rt::Anon>&)> done,
+                                 const std::string& source = "a save");
   static int64_t IMPORT_SLICE_RECORDS;
   static double IMPORT_SLICE_SECONDS;
   // How many such reads are underway (begun, their record not yet handed
@@ -549,6 +557,9 @@ class Main : public orvexfl::adv::AdvApp, public orvexfl::EnterFrameHandler {
   // Hands an exported save's text to the options screen's import
   // (Options.importFile); "import_fail" while there is none.
   static void importSaveText(const rt::String& text);
+  // The same for the text of the file `source`, which a failure's one log
+  // line names.
+  static void importSaveTextFrom(const rt::String& text, const std::string& source);
   static void importZip(const rt::String& path);
   // The archive's entries {fileName, rawName, dataSize, compressed, link,
   // archive, index}, listed without reading their contents (a `ZipArchive`

@@ -51,6 +51,12 @@ bool FileDialogsExtension::bind() {
     openFile_ = ndll::Loader::load(library, rt::String("fileDialogsOpenFile"), 3);
     saveFile_ = ndll::Loader::load(library, rt::String("fileDialogsSaveFile"), 4);
     setHost_ = ndll::Loader::load(library, rt::String("fileDialogsSetHost"), 2);
+    // An older library lacks it: its failed dialogs answer as cancelled.
+    try {
+      lastFailure_ = ndll::Loader::load(library, rt::String("fileDialogsLastFailure"), 0);
+    } catch (...) {
+      lastFailure_ = rt::Dynamic();
+    }
     wait_ = rt::Dynamic(rt::nativeFunction([](rt::Args) { return rt::Dynamic(app::ModalWait::pump()); }, 0));
     bound_ = true;
   } catch (...) {
@@ -70,14 +76,22 @@ rt::String FileDialogsExtension::show(const FileDialogs::Request& request) {
   if (request.save) {
     const rt::Dynamic file = rt::callFunction(
         saveFile_, {rt::Dynamic(request.title), rt::Dynamic(request.message), rt::Dynamic(request.defaultName), filter});
+    if (file.isNull()) throwIfFailed();
     return file.isString() ? file.toString() : rt::String();
   }
   const rt::Dynamic files =
       rt::callFunction(openFile_, {rt::Dynamic(request.title), rt::Dynamic(request.message), filter});
+  if (files.isNull()) throwIfFailed();
   // One file, or nothing: a choice of several is not one the caller can take.
   auto list = files.as<rt::DynArray>();
   if (!list || list->length() != 1 || !list->get(0).isString()) return rt::String();
   return list->get(0).toString();
+}
+
+void FileDialogsExtension::throwIfFailed() {
+  if (lastFailure_.isNull()) return;
+  const rt::Dynamic why = rt::callFunction(lastFailure_, {});
+  if (why.isString()) rt::throwString(rt::String("The file dialog failed: " + why.toString().std()));
 }
 
 }  // namespace platform

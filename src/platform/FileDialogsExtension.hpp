@@ -12,8 +12,10 @@
 // ModalWait::finish drops the input queued as it closed.
 //
 // An open-file dialog that answers several files answers null, like a
-// cancel. Without the library every dialog answers null, and the first one
-// says so once on the log.
+// cancel. A dialog that failed (its program crashed or ended with a bad
+// status, the portal broke) throws "The file dialog failed: " and the
+// reason, so the caller shows its failure, not a cancel. Without the library
+// every dialog answers null, and the first one says so once on the log.
 
 #include <memory>
 
@@ -34,9 +36,12 @@ class FileDialogsExtension : public FileDialogs::Backend {
   bool bind();
 
  private:
+  // Throws when the extension says the dialog that answered null failed.
+  void throwIfFailed();
+
   bool tried_ = false;
   bool bound_ = false;
-  rt::Dynamic openFile_, saveFile_, setHost_, wait_;
+  rt::Dynamic openFile_, saveFile_, setHost_, lastFailure_, wait_;
 };
 
 }  // namespace platform

@@ -33,7 +33,9 @@
 #include "platform/SharedObject.hpp"
 #include "platform/System.hpp"
 #include "runtime/ClassInfo.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "runtime/io/Bytes.hpp"
+#include "support/GoldenPicture.hpp"
 
 extern char** environ;
 
@@ -210,16 +212,28 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
 
   // A windowed run on the virtual display (a dialog needs one) driven by `input`, ending by its frame count,
   // while `dialogs` answers what it opens; the program's exit code.
-  int runWindowed(const std::string& input, int frames, const std::function<void()>& dialogs) {
+  // `shot`, when given, receives the last frame.
+  int runWindowed(const std::string& input, int frames, const std::function<void()>& dialogs,
+                  const fs::path& shot = {}) {
     std::ofstream(dir_ / "input.txt") << input;
+    std::vector<std::string> args = {"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
+                                     std::to_string(frames)};
+    if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot.string()});
     auto run = std::async(std::launch::async, [&] {
-      return testsupport::runProgram({"--seed", "1", "--input", (dir_ / "input.txt").string(), "--frames",
-                                      std::to_string(frames)},
-                                     home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(6))
+      return testsupport::runProgram(args, home_.string(), (dir_ / "program.log").string(), std::chrono::minutes(6))
           .exitCode;
     });
     dialogs();
     return run.get();
+  }
+
+  // A new game, left at once: its save is in the first slot; its export text (null: the run failed).
+  rt::String savedGame() {
+    std::ofstream(dir_ / "play.txt") << front_end::migrate("140 key down Return\n143 key up Return\n");
+    if (runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
+                     std::to_string(200 + front_end::kNewGameOffset)}) != 0)
+      return rt::String();
+    return exportOfSlot("slot0");
   }
 
   // Opens the program's stores here; the slot's export text as Main.exportSlot makes it (null: empty slot).
@@ -231,17 +245,32 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
     return mining::Main::exportSlot(rt::String(slot));
   }
 
+  // The message of a written export over the options: as its golden, but for the rows of the text that
+  // follow its first line (the path, in this test's own temporary folder), which are taken from the golden.
+  static void expectLooksAsExported(const fs::path& shot) {
+    rt::Ref<platform::display::BitmapData> picture =
+        platform::display::BitmapData::fromFile(rt::String(shot.string()));
+    ASSERT_TRUE(picture) << "no picture " << shot;
+    const std::string path = "tests/Kelvane/golden/export_done.png";
+    const std::string golden = std::string(CRAGMERE_SOURCE_DIR) + "/" + path;
+    rt::Ref<platform::display::BitmapData> want =
+        fs::exists(golden) ? platform::display::BitmapData::fromFile(rt::String(golden)) : nullptr;
+    rt::Ref<platform::display::BitmapData> compared = picture->clone();
+    if (want && want->get_width() == picture->get_width() && want->get_height() == picture->get_height() &&
+        !std::getenv("CRAGMERE_UPDATE_GOLDEN"))
+      for (int32_t y = kPathTop; y < kPathBottom; ++y)
+        for (int32_t x = kPathLeft; x < kPathRight; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
+    testsupport::compareWithGolden(compared, path, 8, 200);
+  }
+  // The text's second and third lines inside the message's frame, on the 1280 x 720 window.
+  static constexpr int32_t kPathLeft = 150, kPathRight = 1130, kPathTop = 112, kPathBottom = 238;
+
   bool hadBus_ = false;
   std::string bus_;
 };
 
 TEST_F(FileDialogsProgramTest, ASlotGoesOutThroughTheSaveDialogAndComesBackThroughTheOpenDialog) {
-  // A new game, left at once: its save is in the first slot.
-  std::ofstream(dir_ / "play.txt") << front_end::migrate("140 key down Return\n143 key up Return\n");
-  ASSERT_EQ(runHeadless({"--seed", "1", "--input", (dir_ / "play.txt").string(), "--frames",
-                         std::to_string(200 + front_end::kNewGameOffset)}),
-            0);
-  const rt::String original = exportOfSlot("slot0");
+  const rt::String original = savedGame();
   ASSERT_FALSE(original.isNull());
   const fs::path folder = dir_ / "my saves";
   fs::create_directories(folder);
@@ -258,18 +287,25 @@ TEST_F(FileDialogsProgramTest, ASlotGoesOutThroughTheSaveDialogAndComesBackThrou
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_EQ(exportOfSlot("slot0").std(), original.std());
 
-  // Export to a name without the suffix, in a folder with a blank, with a non-ASCII letter.
+  // Export to a name without the suffix, in a folder with a blank, with a non-ASCII letter: the message says
+  // where the save went (and the log names the file).
   const fs::path typed = folder / "Spielstand ä";
-  ASSERT_EQ(runWindowed(exportInput, 320,
-                        [&] {
-                          const std::string w = dialogWindow("Export save");
-                          ASSERT_FALSE(w.empty()) << "no save dialog";
-                          ASSERT_TRUE(answerDialog(w, typed.string(), "Return", false));
-                        }),
+  const fs::path shot = dir_ / "exported.png";
+  // (A confirm after the dialog shows the message's whole text at once.)
+  ASSERT_EQ(runWindowed(
+                exportInput + "300 pad down a\n303 pad up a\n", 320,
+                [&] {
+                  const std::string w = dialogWindow("Export save");
+                  ASSERT_FALSE(w.empty()) << "no save dialog";
+                  ASSERT_TRUE(answerDialog(w, typed.string(), "Return", false));
+                },
+                shot),
             0);
   const fs::path file = folder / "Spielstand ä.csav";
   ASSERT_TRUE(fs::exists(file)) << "the export is missing";
   EXPECT_EQ(fileText(file), original.std());
+  EXPECT_NE(log().find("Exported slot 0 to " + file.string()), std::string::npos);
+  expectLooksAsExported(shot);
 
   // The slot is deleted; the import dialog, cancelled, leaves it empty.
   exportOfSlot("slot0");
@@ -297,6 +333,52 @@ TEST_F(FileDialogsProgramTest, ASlotGoesOutThroughTheSaveDialogAndComesBackThrou
                         }),
             0);
   EXPECT_EQ(exportOfSlot("slot0").std(), original.std());
+  expectCleanLog();
+}
+
+// A dialog program that breaks (it crashes, or prints a path without end) is a failed export or import, told
+// to the player with "export_fail" or "import_fail" (not taken for a cancel) within a bounded time, and the
+// game's slot is as it was.
+TEST_F(FileDialogsProgramTest, ABrokenDialogProgramIsAFailedExportOrImportNotACancel) {
+  const rt::String original = savedGame();
+  ASSERT_FALSE(original.isNull());
+  // The stand-in zenity first on the PATH of the program.
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  struct PathFirst {
+    std::string before;
+    explicit PathFirst(const fs::path& folder)
+        : before(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin") {
+      setenv("PATH", (folder.string() + ":" + before).c_str(), 1);
+    }
+    ~PathFirst() { setenv("PATH", before.c_str(), 1); }
+  } pathFirst(bin);
+  struct Case {
+    const char* what;
+    const char* script;
+    int item;
+    const char* reason;
+  } cases[] = {{"export, crashed", "kill -SEGV $$", kExportItem, "zenity was ended by signal 11"},
+               {"export, flooded", "exec yes /tmp/flood.csav", kExportItem, "zenity printed more than 65536 bytes"},
+               {"import, crashed", "kill -SEGV $$", kImportItem, "zenity was ended by signal 11"}};
+  for (const Case& c : cases) {
+    std::ofstream(bin / "zenity") << "#!/bin/sh\n" << c.script << "\n";
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    fs::remove(dir_ / "program.log");
+    const fs::path shot = dir_ / "failed.png";
+    const std::string input = optionsItem(c.item) + (c.item == kExportItem ? "270 pad down a\n273 pad up a\n" : "");
+    EXPECT_EQ(runWindowed(input, 330, [] {}, shot), 0) << c.what;
+    const std::string text = log();
+    EXPECT_NE(text.find("The file dialog failed: " + std::string(c.reason)), std::string::npos) << c.what << text;
+    EXPECT_EQ(exportOfSlot("slot0").std(), original.std()) << c.what;
+    rt::Ref<platform::display::BitmapData> picture =
+        platform::display::BitmapData::fromFile(rt::String(shot.string()));
+    ASSERT_TRUE(picture) << c.what;
+    testsupport::compareWithGolden(picture,
+                                   c.item == kExportItem ? "tests/Kelvane/golden/export_fail.png"
+                                                         : "tests/Kelvane/golden/import_fail.png",
+                                   8, 200);
+  }
   expectCleanLog();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/FileDialogs.hpp"
 #include "platform/FileDialogsExtension.hpp"
 #include "platform/ndll/HostValues.hpp"
+#include "runtime/Throw.hpp"
 
 namespace {
 
@@ -71,6 +72,28 @@ TEST_F(ExtensionTest, TheProgramLoadsTheExtensionByNameAndItsDialogsAnswerPathsO
   EXPECT_EQ(seen[0].patterns, (std::vector<std::string>{"*.csav", "*"}));
   EXPECT_EQ(seen[1].method, "OpenFile");
   // Every handle the calls made was given back.
+  EXPECT_EQ(platform::ndll::HostValues::handlesInUse(), 0u);
+}
+
+// A dialog that broke is told from a cancel: the call throws, so the game
+// shows its failure; the next dialog's cancel answers null again.
+TEST_F(ExtensionTest, AFailedDialogThrowsWhereACancelAnswersNull) {
+  ASSERT_TRUE(backend_->bind());
+  for (bool save : {true, false}) {
+    portal_.answer({2, {}});
+    std::string thrown;
+    try {
+      if (save)
+        FileDialogs::saveFile(rt::String("Export save"), rt::String(), rt::String("*.csav"), filter());
+      else
+        FileDialogs::openFile(rt::String("Import save"), rt::String(), rt::String(), filter());
+    } catch (...) {
+      thrown = rt::currentExceptionValue().toString().std();
+    }
+    EXPECT_EQ(thrown, "The file dialog failed: the portal ended the dialog (2)") << save;
+    portal_.answer({1, {}});
+    EXPECT_TRUE(FileDialogs::openFile(rt::String("Import save"), rt::String(), rt::String(), filter()).isNull());
+  }
   EXPECT_EQ(platform::ndll::HostValues::handlesInUse(), 0u);
 }
 

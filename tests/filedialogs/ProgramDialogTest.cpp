@@ -1,9 +1,14 @@
 #include "filedialogs/ProgramDialog.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +127,68 @@ TEST(ProgramDialogTest, TheWaitIsCalledWhileOpenAndAStopEndsTheProgramAsACancel)
   EXPECT_EQ(a.kind, DialogAnswer::Cancelled);
   EXPECT_EQ(calls, 5);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
+// A stand-in zenity on the PATH, for the length of a test.
+class StandInZenity {
+ public:
+  explicit StandInZenity(const std::string& script) {
+    char folder[] = "/tmp/standin-zenity-XXXXXX";
+    if (mkdtemp(folder) != nullptr) folder_ = folder;
+    const std::string file = folder_ + "/zenity";
+    std::ofstream(file) << "#!/bin/sh\n" << script << "\n";
+    chmod(file.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    if (path != nullptr) oldPath_ = path;
+    setenv("PATH", (folder_ + ":/usr/bin:/bin").c_str(), 1);
+  }
+  ~StandInZenity() {
+    setenv("PATH", oldPath_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  StandInZenity(const StandInZenity&) = delete;
+  StandInZenity& operator=(const StandInZenity&) = delete;
+
+ private:
+  std::string folder_, oldPath_;
+};
+
+// A program that prints a path without end: the dialog fails (an answer
+// that long is none) well before the hook would ask it to stop, and what is
+// kept of the output is bounded.
+TEST(ProgramDialogTest, AProgramThatPrintsWithoutEndFailsTheDialog) {
+  StandInZenity zenity("exec yes /tmp/flood.csav");
+  int calls = 0;
+  const DialogAnswer a = ProgramDialog::show(ProgramDialog::Zenity, saveRequest(), [&calls] { return ++calls < 1000; });
+  EXPECT_EQ(a.kind, DialogAnswer::Failed);
+  EXPECT_LT(calls, 1000);
+  EXPECT_NE(a.reason.find("more than 65536 bytes"), std::string::npos) << a.reason;
+  EXPECT_TRUE(a.paths.empty());
+  // One byte past the limit is an overlong answer, not a path cut short.
+  EXPECT_EQ(ProgramDialog::parseAnswer(ProgramDialog::Zenity, exited(0),
+                                       "/" + std::string(ProgramDialog::kMaxAnswerBytes, 'a'))
+                .kind,
+            DialogAnswer::Failed);
+}
+
+// A program that complains without end on its error output: the hook is
+// still called at its period (never more often than every 16 ms, however
+// fast the program prints), and only the start of the complaints is kept.
+TEST(ProgramDialogTest, AFloodOfComplaintsLeavesTheWaitAtItsPeriod) {
+  StandInZenity zenity("yes complaint >&2 & sleep 1; kill $!; exit 3");
+  int calls = 0;
+  const auto started = std::chrono::steady_clock::now();
+  const DialogAnswer a = ProgramDialog::show(ProgramDialog::Zenity, saveRequest(), [&calls] {
+    ++calls;
+    return true;
+  });
+  const auto periods = (std::chrono::steady_clock::now() - started) / std::chrono::milliseconds(16);
+  EXPECT_EQ(a.kind, DialogAnswer::Failed);
+  EXPECT_GT(calls, 0);
+  EXPECT_LE(calls, periods + 1);
+  EXPECT_NE(a.reason.find("complaint"), std::string::npos) << a.reason;
+  EXPECT_LT(a.reason.size(), 400u);
 }
 
 TEST(ProgramDialogTest, ProgramsAreFoundOnAbsoluteFoldersOfThePath) {

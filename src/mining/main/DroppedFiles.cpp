@@ -65,18 +65,6 @@ bool hasContents(const rt::Ref<rt::Anon>& e) {
   return !e->get(rt::Atom("data")).isNull() || e->get(rt::Atom("archive")).as<ZipArchive>();
 }
 
-// A text spliced into markup shows as it is: "[" opens a tag, "[[" is a
-// plain "[".
-std::string plainInMarkup(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    out += c;
-    if (c == '[') out += '[';
-  }
-  return out;
-}
-
 // The current string of a language text, or "section.key" when there is none.
 rt::String langText(const rt::String& section, const rt::String& key) {
   rt::Ref<orvex::common::MutableString> t = orvex::common::Lang::getText(section, key);
@@ -117,13 +105,15 @@ rt::String Main::readImportText(const rt::String& path) {
   return platform::File::getContent(path);
 }
 
-void Main::importSaveText(const rt::String& text) {
+void Main::importSaveText(const rt::String& text) { importSaveTextFrom(text, "a dropped save text"); }
+
+void Main::importSaveTextFrom(const rt::String& text, const std::string& source) {
   // The options screen's import: header check, slot choice or its message.
   try {
-    ui::Options::importFile(text);
+    ui::Options::importFileFrom(text, source);
   } catch (...) {
-    // A file the import cannot take is the player's input, not a fault of the game.
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    // A file the import cannot take is the player's input, not a fault of the game: one line, no trace.
+    logRefusedImport(source, rt::currentExceptionValue().toString().std());
     dropMessage("options", "import_fail");
   }
 }
@@ -146,12 +136,13 @@ void Main::dropFile(const rt::String& path) {
     try {
       text = readImportText(path);
     } catch (...) {
-      orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+      logRefusedImport(path.isNull() ? std::string("a dropped file") : path.std(),
+                       rt::currentExceptionValue().toString().std());
       dropMessage("options", "import_fail");
       return;
     }
-    action = rt::nativeFunction([text](rt::Args) {
-      importSaveText(text);
+    action = rt::nativeFunction([text, path](rt::Args) {
+      importSaveTextFrom(text, path.isNull() ? std::string("a dropped file") : path.std());
       return rt::Dynamic();
     });
   }
@@ -355,7 +346,8 @@ bool Main::doImportMod(const rt::Ref<rt::Array<rt::Ref<rt::Anon>>>& entries, con
   rt::String text = done ? textOf(done->get()) : rt::String();
   if (text.isNull() || text.view().empty()) text = rt::String("{modname}");
   // The name comes from the archive: it is shown as text, never read as markup.
-  const rt::String name = rt::String(plainInMarkup(mod->name.isNull() ? std::string_view() : mod->name.view()));
+  const rt::String name =
+      rt::String(ui::DialogueBox::plainInMarkup(mod->name.isNull() ? std::string_view() : mod->name.view()));
   dropMessage("modio", "import_mod", text.replace(rt::String("{modname}"), name));
   return true;
 }

@@ -1,15 +1,26 @@
 #include "mining/main/SaveCheck.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <utility>
 
 #include "mining/Main.hpp"
 #include "orvexfl/TouchAdapter.hpp"
 #include "runtime/StringMap.hpp"
+#include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 
 namespace mining::main {
 
 namespace {
+
+// How much of the read's first traced line is kept.
+constexpr size_t kShownComplaint = 96;
+
+// The check whose step runs on this thread, and the trace function its step
+// replaced (which every other thread's traces go on to).
+thread_local SaveCheck* tracing = nullptr;
+std::atomic<rt::TraceFn> traceBefore{nullptr};
 
 // An empty registry in place of `table` (none while its owner has made none).
 template <class Map>
@@ -24,19 +35,33 @@ rt::Ref<Map> emptyLike(const rt::Ref<Map>& table) {
 // what the read left there and the live ones go back.
 class SaveCheck::Swap {
  public:
-  explicit Swap(SaveCheck& c) : c_(c), app_(Main::running()) {
+  explicit Swap(SaveCheck& c) : c_(c), app_(Main::running()), outer_(tracing) {
     exchange();
     if (app_) {
       liveState_ = app_->state;
       app_->state = c_.state_;
     }
+    tracing = &c_;
+    if (outer_ == nullptr) traceBefore.store(rt::Trace::setFunction(&traced));
   }
   ~Swap() {
+    if (outer_ == nullptr) rt::Trace::setFunction(traceBefore.load());
+    tracing = outer_;
     if (app_) app_->state = liveState_;
     exchange();
   }
   Swap(const Swap&) = delete;
   Swap& operator=(const Swap&) = delete;
+
+  // The trace function while a step runs.
+  static void traced(const rt::Dynamic& value, const rt::PosInfos& pos) {
+    if (SaveCheck* c = tracing) {
+      if (c->complaints_++ == 0) c->firstComplaint_ = std::string(value.toString().view().substr(0, kShownComplaint));
+      return;
+    }
+    if (rt::TraceFn before = traceBefore.load()) before(value, pos);
+    else rt::Trace::defaultTrace(value, pos);
+  }
 
  private:
   void exchange() {
@@ -52,6 +77,7 @@ class SaveCheck::Swap {
 
   SaveCheck& c_;
   rt::Ref<Main> app_;
+  SaveCheck* outer_;
   rt::Ref<rt::Object> liveState_;
 };
 
@@ -98,7 +124,9 @@ bool SaveCheck::step(int64_t records, double seconds) {
     }
   } catch (...) {
     failed_ = true;
-    throw;
+    if (firstComplaint_.empty()) throw;
+    // The raw line the read traced before it broke says more than the throw alone.
+    rt::throwString(rt::String(rt::currentExceptionValue().toString().std() + " (after: " + firstComplaint_ + ")"));
   }
 }
 

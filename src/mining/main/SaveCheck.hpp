@@ -7,9 +7,16 @@
 // steps the game sees its own world untouched, and the read sees only what
 // it made. Nothing is granted to the player. Main::checkSave runs one to its
 // end at once; Main::importDecodedApart runs one a slice per frame.
+//
+// What the read traces on this thread (a definition the save names that the
+// game lacks, which a damaged save names in raw bytes) is the check's own:
+// the start of the first such line is kept, the rest are dropped,
+// and none reaches the log. A read that throws throws on with that first
+// line added, so its caller's one log line says what did not read.
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "mining/Steps.hpp"
 #include "mining/State.hpp"
@@ -57,6 +64,8 @@ class SaveCheck {
   rt::Ref<world::Area> area_;
   int64_t records_ = 0;
   bool failed_ = false;
+  std::string firstComplaint_;
+  int64_t complaints_ = 0;
   Steps steps_;
 };
 

@@ -21,6 +21,7 @@
 #include "runtime/Anon.hpp"
 #include "runtime/Event.hpp"
 #include "runtime/EventDispatcher.hpp"
+#include "runtime/LogText.hpp"
 #include "runtime/MainThread.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -198,16 +199,26 @@ rt::String Main::exportSlot(const rt::String& name) {
   }
 }
 
-rt::Ref<rt::Anon> Main::importSlot(const rt::String& text) {
+rt::Ref<rt::Anon> Main::importSlot(const rt::String& text) { return importSlotFrom(text, "a save text"); }
+
+rt::Ref<rt::Anon> Main::importSlotFrom(const rt::String& text, const std::string& source) {
   rt::Ref<rt::io::Bytes> data;
   int32_t version = 0;
   try {
     data = decodeExport(text, version);
   } catch (...) {
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    logRefusedImport(source, rt::currentExceptionValue().toString().std());
     return nullptr;
   }
-  return importDecoded(data, version);
+  return importDecoded(data, version, source);
+}
+
+void Main::logRefusedImport(const std::string& source, const std::string& why) {
+  // The reason names the part that did not read, no more: a byte dump or a trace would only fill the log.
+  constexpr size_t kShownReason = 160;
+  RT_TRACE(rt::Dynamic(rt::String("Warning: " + rt::LogText::escape(source) + " was not imported: " +
+                                  rt::LogText::escape(why.empty() ? std::string("it did not read") : why,
+                                                      kShownReason))));
 }
 
 rt::Ref<rt::io::Bytes> Main::decodeExport(const rt::String& text, int32_t& version) {
@@ -218,7 +229,8 @@ rt::Ref<rt::io::Bytes> Main::decodeExport(const rt::String& text, int32_t& versi
   return data;
 }
 
-rt::Ref<rt::Anon> Main::importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version) {
+rt::Ref<rt::Anon> Main::importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_t version,
+                                       const std::string& source) {
   try {
     // The whole save is read once on a scratch application state, so a body
     // that would not load is refused here rather than after it was stored.
@@ -230,7 +242,7 @@ rt::Ref<rt::Anon> Main::importDecoded(const rt::Ref<rt::io::Bytes>& data, int32_
     r->set(rt::Atom("header"), rt::Dynamic(header));
     return r;
   } catch (...) {
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    logRefusedImport(source, rt::currentExceptionValue().toString().std());
     return nullptr;
   }
 }
@@ -287,8 +299,10 @@ struct ApartImport {
   rt::Ref<rt::io::Bytes> data;
   int32_t version;
   std::function<void(const rt::Ref<rt::Anon>&)> done;
-  ApartImport(const rt::Ref<rt::io::Bytes>& d, int32_t v, std::function<void(const rt::Ref<rt::Anon>&)> f)
-      : check(d, v), data(d), version(v), done(std::move(f)) {
+  std::string source;
+  ApartImport(const rt::Ref<rt::io::Bytes>& d, int32_t v, std::function<void(const rt::Ref<rt::Anon>&)> f,
+              std::string s)
+      : check(d, v), data(d), version(v), done(std::move(f)), source(std::move(s)) {
     ++underway;
   }
   ~ApartImport() { --underway; }
@@ -303,7 +317,7 @@ void importSlice(const std::shared_ptr<ApartImport>& import) {
   try {
     more = import->check.step(Main::IMPORT_SLICE_RECORDS, Main::IMPORT_SLICE_SECONDS);
   } catch (...) {
-    orvex::common::Utils::printExceptionTrace(rt::currentExceptionValue());
+    Main::logRefusedImport(import->source, rt::currentExceptionValue().toString().std());
   }
   if (more) {
     rt::MainThread::post(rt::fn([import]() { importSlice(import); }));
@@ -324,8 +338,8 @@ void importSlice(const std::shared_ptr<ApartImport>& import) {
 int32_t Main::importsUnderway() { return underway; }
 
 void Main::importDecodedApart(const rt::Ref<rt::io::Bytes>& data, int32_t version,
-                              std::function<void(const rt::Ref<rt::Anon>&)> done) {
-  auto import = std::make_shared<ApartImport>(data, version, std::move(done));
+                              std::function<void(const rt::Ref<rt::Anon>&)> done, const std::string& source) {
+  auto import = std::make_shared<ApartImport>(data, version, std::move(done), source);
   rt::MainThread::post(rt::fn([import]() { importSlice(import); }));
 }
 

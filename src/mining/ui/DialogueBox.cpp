@@ -52,6 +52,16 @@ void tellEnd(const rt::Dynamic& speaker, bool flag) {
 
 rt::Ref<rt::Array<rt::Ref<DialogueBox>>> DialogueBox::open;
 
+std::string DialogueBox::plainInMarkup(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    out += c;
+    if (c == '[') out += '[';
+  }
+  return out;
+}
+
 rt::Dynamic DialogueBox::speakerOf(const rt::Dynamic& who) {
   if (who.isNull() || who.as<Player>()) return who;
   // Anything may be named as a speaker by a script; only an object that can

@@ -17,6 +17,8 @@
 // (no application) closes at once.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "controls/ClickableWindow.hpp"
 #include "mining/ui/MyRevealText.hpp"
@@ -47,6 +49,9 @@ class DialogueBox : public controls::ClickableWindow {
 
   // The speaker, or null for an object without both speaking members.
   static rt::Dynamic speakerOf(const rt::Dynamic& who);
+  // `s` spliced into a box's markup shows as it is: "[" opens a tag there,
+  // "[[" is a plain "[".
+  static std::string plainInMarkup(std::string_view s);
 
   // Opens a box on the application's UI layer and records it in `open`.
   static rt::Ref<DialogueBox> show(const rt::String& text, const rt::Dynamic& speaker = rt::Dynamic(),

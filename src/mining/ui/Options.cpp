@@ -234,6 +234,7 @@ void Options::titleScreen() {
 }
 
 void Options::selectImport() {
+  std::string source = "the save file to import";
   try {
     rt::String path;
     {
@@ -241,23 +242,29 @@ void Options::selectImport() {
       path = chooseImportFile();
     }
     if (path.isNull()) return;
+    source = path.std();
     const int64_t size = platform::FileSystem::fileSize(path);
     if (size < 0 || size > MAX_IMPORT_BYTES) {
+      Main::logRefusedImport(source, size < 0 ? "it cannot be read" : "it is larger than 64 MiB");
       showMessage("import_fail");
       return;
     }
-    importFile(platform::File::getContent(path));
+    importFileFrom(platform::File::getContent(path), source);
   } catch (...) {
+    Main::logRefusedImport(source, rt::currentExceptionValue().toString().std());
     showMessage("import_fail");
   }
 }
 
-void Options::importFile(const rt::String& text) {
+void Options::importFile(const rt::String& text) { importFileFrom(text, "a save text"); }
+
+void Options::importFileFrom(const rt::String& text, const std::string& source) {
   if (text.isNull() || static_cast<int64_t>(text.std().size()) > MAX_IMPORT_BYTES) {
+    Main::logRefusedImport(source, text.isNull() ? "it holds no text" : "it is larger than 64 MiB");
     showMessage("import_fail");
     return;
   }
-  rt::Ref<rt::Anon> result = Main::importSlot(text);
+  rt::Ref<rt::Anon> result = Main::importSlotFrom(text, source);
   if (!result) {
     showMessage("import_fail");
     return;

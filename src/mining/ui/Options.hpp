@@ -38,7 +38,8 @@
 // back to it however the dialog ends; the chosen file (of any name: an
 // export renamed by hand imports too) must hold at most MAX_IMPORT_BYTES,
 // its text then goes to importFile, which hands a readable export to the import slot list and
-// answers anything else with the message "import_fail" (section "options").
+// answers anything else with the message "import_fail" (section "options") and one plain log
+// line naming the file and why. A failed open-file dialog is "import_fail" too; a cancel nothing.
 
 #include <cstdint>
 
@@ -85,14 +86,19 @@ class Options : public controls::ListWindow, public controls::ItemHandler {
   // ["Cragmere Save Files (*.csav)"], extensions: ["*.csav"]}. saveFile(slot)
   // asks for a file in the save dialog and writes the slot's Base64 text to
   // it (".csav" appended when missing; when a file of the name with the
-  // suffix is there already, the dialog asks again with that name, so that
-  // only a file the player confirmed is replaced); an empty slot or a
-  // failure shows "export_fail", a cancelled dialog nothing.
+  // suffix is there already, the dialog asks again with that name, at most
+  // three times in all, so that a file is replaced only once the player
+  // has seen its name); a written export shows "export_done" with its path,
+  // an empty slot or a failure (a failed dialog included) "export_fail", a
+  // cancelled dialog nothing.
   static rt::Ref<rt::Anon> saveFilters;
   static void saveFile(int32_t slot);
 
   static void selectImport();
   static void importFile(const rt::String& text);
+  // importFile of the text of `source` (a file's path): a text that does not
+  // import writes one log line naming it and why (Main.logRefusedImport).
+  static void importFileFrom(const rt::String& text, const std::string& source);
   static void titleScreen();
 
   // Whether the friends of a GOG Galaxy lobby can be invited now.

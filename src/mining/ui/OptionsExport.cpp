@@ -1,5 +1,6 @@
 // Writing a save slot to a file the player chooses: the save dialog of the
-// platform, the slot's Base64 text, and the message of a failed export.
+// platform, the slot's Base64 text, and the message that says where the
+// save went or that it failed.
 #include <cctype>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/Lib.hpp"
 #include "platform/display/Stage.hpp"
 #include "runtime/Array.hpp"
+#include "runtime/LogText.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
 
@@ -59,16 +61,20 @@ bool endsWithExtension(const std::string& path) {
   return true;
 }
 
-void exportFailed() {
+// A message of section "options" on layer 2 of the container; `file`
+// replaces "{file}" in it, shown as it is.
+void exportMessage(const char* key, const std::string& file = std::string()) {
   rt::Ref<orvexfl::Application> app = orvexfl::Application::instance;
   rt::Ref<orvexfl::ContainerSprite> c = app ? app->container : nullptr;
   if (!c) return;
   rt::Ref<orvex::common::MutableString> text =
-      orvex::common::Lang::getText(rt::String("options"), rt::String("export_fail"));
-  auto box = rt::make<DialogueBox>(rt::Ref<rt::Object>(c), text ? text->getValue().toStringOrNull() : rt::String(),
-                                   nullptr, rt::Dynamic());
-  c->addDisplay(box, 2);
+      orvex::common::Lang::getText(rt::String("options"), rt::String(key));
+  rt::String line = text ? text->getValue().toStringOrNull() : rt::String();
+  if (!line.isNull()) line = line.replace(rt::String("{file}"), rt::String(DialogueBox::plainInMarkup(file)));
+  c->addDisplay(rt::make<DialogueBox>(rt::Ref<rt::Object>(c), line, nullptr, rt::Dynamic()), 2);
 }
+
+void exportFailed() { exportMessage("export_fail"); }
 
 // Leaves full screen for the system dialog and returns to it on every way
 // out of the scope, a failed dialog included.
@@ -110,8 +116,9 @@ void Options::saveFile(int32_t slot) {
     // The dialog asks before it replaces a file, but only about the name the
     // player gave: when the suffix has to be added and a file of that name is
     // there already, the dialog is shown again with it, so that replacing it
-    // is the player's choice too. The last time round the chosen name is
-    // taken as it is (the dialog has confirmed that one).
+    // is the player's choice too. The last time round the player has been
+    // shown that name twice and still gave it bare: the file with the suffix
+    // is replaced (the import's filter shows only such files).
     rt::String initialName("*.csav");
     for (int ask = 1; ask <= MAX_EXPORT_ASKS; ++ask) {
       rt::String file;
@@ -126,16 +133,17 @@ void Options::saveFile(int32_t slot) {
       if (file.isNull() || file.std().empty()) return;
       std::string path = file.std();
       if (!endsWithExtension(path)) {
-        const std::string suffixed = path + kExtension;
-        if (platform::FileSystem::exists(rt::String(suffixed)) && ask < MAX_EXPORT_ASKS) {
-          initialName = rt::String(suffixed);
+        path += kExtension;
+        if (platform::FileSystem::exists(rt::String(path)) && ask < MAX_EXPORT_ASKS) {
+          initialName = rt::String(path);
           continue;
         }
-        if (!platform::FileSystem::exists(rt::String(suffixed))) path = suffixed;
       }
       // Written beside the target and renamed over it: a failed write never
       // leaves a half-written export or spoils the file it replaces.
       platform::File::saveContent(rt::String(path), data);
+      RT_TRACE(rt::Dynamic(rt::String("Exported slot " + std::to_string(slot) + " to " + rt::LogText::escape(path))));
+      exportMessage("export_done", path);
       return;
     }
   } catch (...) {

@@ -174,14 +174,16 @@ rt::Ref<platform::display::DisplayObject> KeyboardKey::drawText(
 
 void KeyboardKey::save(const rt::Ref<rt::io::Output>& out) {
   if (!out) rt::throwNullReference();
-  // A code the signed 16 bits cannot hold is stored as "no key", never as a
-  // real key code such as 0.
-  out->writeInt16(key > MAX_CODE || key < -32768 ? -1 : key);
+  // A code the signed 16 bits cannot hold is stored as 0, which no key has:
+  // it loads back as no key, never as some other key's code.
+  out->writeInt16(key > MAX_CODE || key < -32768 ? 0 : key);
 }
 
 void KeyboardKey::load(const rt::Ref<rt::io::Input>& in) {
   if (!in) rt::throwNullReference();
-  setKey(in->readInt16());
+  // Codes below 1 name no key, as in the constructor.
+  const int32_t code = in->readInt16();
+  setKey(code < 1 ? -1 : code);
 }
 
 bool KeyboardKey::equals(const rt::Dynamic& other) {

@@ -7,8 +7,9 @@
 //
 // Codes below 1 and codes above 32,767 (which the stored form's signed
 // 16 bits cannot hold) make no key: `key` -1 and no `mutable`. save writes
-// the code as a signed 16-bit number; load reads one and runs setKey (a
-// stored -1 is a key named "?").
+// the code as a signed 16-bit number, a `key` set above 32,767 by name as 0;
+// load reads one and runs setKey, a stored code below 1 as -1 (a key named
+// "?").
 //
 // The cap is cell (type + 1, 0) of the key sheet (getKeyX), or the next
 // wider cap of that row when the key's text, with a pixel free on each

@@ -208,6 +208,14 @@ HostValues::Scope::~Scope() { stack().release(mark_); }
 
 ext_value HostValues::handle(const rt::Dynamic& v) {
   if (v.isNull()) return nullptr;
+  // true and false have a cell each that is never given back: an extension
+  // that calls a hook of the game's in a loop (a file dialog's wait) within
+  // one primitive call takes no cell per answer.
+  if (v.kind() == rt::Kind::Bool) {
+    static Cell* const yes = new Cell{rt::Dynamic(true)};
+    static Cell* const no = new Cell{rt::Dynamic(false)};
+    return reinterpret_cast<ext_value>(v.toBool() ? yes : no);
+  }
   Cell* c = stack().take();
   c->v = v;
   return reinterpret_cast<ext_value>(c);

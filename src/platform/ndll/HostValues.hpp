@@ -8,8 +8,10 @@
 // while it lives are emptied and given back when it ends, so a call that
 // makes no value allocates nothing. Scopes nest (a primitive that calls back
 // into the game, which calls another primitive). The null handle is null and
-// takes no cell. Root slots are cells of their own that live until
-// `free_root`.
+// takes no cell, and neither do true and false (two cells of their own that
+// live as long as the program: a loop that calls back into the game within
+// one primitive call, as a file dialog's wait does, grows nothing). Root
+// slots are cells of their own that live until `free_root`.
 //
 // Everything runs on the main thread: extensions are called only from there.
 

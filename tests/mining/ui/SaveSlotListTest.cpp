@@ -45,6 +45,7 @@
 #include "platform/display/Stage.hpp"
 #include "runtime/Anon.hpp"
 #include "runtime/Throw.hpp"
+#include "runtime/Trace.hpp"
 #include "runtime/Xml.hpp"
 #include "runtime/io/Base64.hpp"
 #include "support/LiveCensus.hpp"
@@ -160,6 +161,10 @@ class SaveSlotListTest : public minetest::MainFixture {
     Main::getContainer()->addDisplay(l, 2);
     frame(12);
     return l;
+  }
+  // The message of a written export.
+  static std::string exported(const std::filesystem::path& p) {
+    return rt::String(options("export_done")).replace(rt::String("{file}"), rt::String(p.string())).std();
   }
   static std::vector<std::string> dialogueTexts() {
     std::vector<std::string> out;
@@ -383,7 +388,10 @@ TEST_F(SaveSlotListTest, ExportWritesTheSlotsTextToTheChosenFile) {
   EXPECT_EQ(r.defaultName.std(), "*.csav");
   EXPECT_EQ(r.filter.descriptions, (std::vector<std::string>{"Cragmere Save Files (*.csav)"}));
   EXPECT_EQ(r.filter.extensions, (std::vector<std::string>{"*.csav"}));
-  EXPECT_TRUE(dialogueTexts().empty());
+  // Each written export says where it went.
+  EXPECT_EQ(dialogueTexts(), (std::vector<std::string>{exported(dir / "a.csav"), exported(dir / "b.csav"),
+                                                        exported(dir / "c.CSAV"), exported(dir / "d.csav")}));
+  EXPECT_NE(options("export_done").find("{file}"), std::string::npos);
 }
 
 TEST_F(SaveSlotListTest, ANameWhoseSuffixedFileExistsIsAskedAboutAgainBeforeItIsReplaced) {
@@ -403,15 +411,25 @@ TEST_F(SaveSlotListTest, ANameWhoseSuffixedFileExistsIsAskedAboutAgainBeforeItIs
   dialogs->answerPath((dir / "e.csav").string());
   mining::ui::Options::saveFile(3);
   EXPECT_EQ(read(dir / "e.csav"), text);
-  // Asked about three times, the name as chosen is taken (the dialog confirmed that one); nothing is lost.
+  // Given bare three times, the name keeps its suffix (the import's filter shows only such files): replaced.
+  std::ofstream(dir / "e.csav") << "old";
   dialogs->answerPath((dir / "e").string());
   dialogs->answerPath((dir / "e").string());
   dialogs->answerPath((dir / "e").string());
   mining::ui::Options::saveFile(3);
-  EXPECT_EQ(read(dir / "e"), text);
+  EXPECT_FALSE(std::filesystem::exists(dir / "e"));
   EXPECT_EQ(read(dir / "e.csav"), text);
   EXPECT_EQ(dialogs->requests.size(), 7u);
-  EXPECT_TRUE(dialogueTexts().empty());
+  EXPECT_EQ(dialogueTexts(), (std::vector<std::string>(2, exported(dir / "e.csav"))));
+}
+
+// A path holding "[" shows as it is in the message (it opens no markup tag).
+TEST_F(SaveSlotListTest, TheExportMessageShowsThePathAsItIs) {
+  store(3, save(5));
+  dialogs->answerPath((dir / "[b]old").string());
+  mining::ui::Options::saveFile(3);
+  EXPECT_TRUE(std::filesystem::exists(dir / "[b]old.csav"));
+  EXPECT_EQ(dialogueTexts(), (std::vector<std::string>{exported(dir / "[[b]old.csav")}));
 }
 
 TEST_F(SaveSlotListTest, ExportFailuresTellThePlayerAndCancelSaysNothing) {
@@ -478,8 +496,70 @@ TEST_F(SaveSlotListTest, TheExportListOffersReadableSlotsAndClosesAfterEveryChoi
   cells<CloudSaveButton>(again)[1]->onClick();
   frame(12);
   EXPECT_EQ(dialogs->requests.size(), 1u);
-  EXPECT_EQ(dialogueTexts(), (std::vector<std::string>{common("save_corrupt")}));
+  EXPECT_EQ(dialogueTexts(), (std::vector<std::string>{exported(dir / "out.csav"), common("save_corrupt")}));
   EXPECT_FALSE(again->parentRaw());
+}
+
+// The log lines written while it lives.
+class LogLines {
+ public:
+  LogLines() : before_(rt::Trace::setFunction(&record)) { lines().clear(); }
+  ~LogLines() { rt::Trace::setFunction(before_); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> all;
+    return all;
+  }
+
+ private:
+  static void record(const rt::Dynamic& v, const rt::PosInfos& pos) {
+    lines().push_back(rt::Trace::format(v, pos).std());
+  }
+  rt::TraceFn before_;
+};
+
+// A file that does not import is told to the player with "import_fail" and
+// to the log in one plain line naming the file and why: no stack, no raw
+// bytes, whatever the file holds (bad Base64, a cut export, a save that
+// names a definition in raw bytes).
+TEST_F(SaveSlotListTest, ABadImportWritesOnePlainLogLinePerFile) {
+  store(0, save(5));
+  const std::string good = Main::exportSlot(rt::String("slot0")).std();
+  mining::test::SaveShape odd;
+  odd.realPlayers = true;
+  const std::string raw = std::string("\x00\x00\x01\x1b[2J", 7) + std::string(900, '\xff');
+  odd.location = raw;
+  odd.areas = {{raw, std::string("Cave")}};
+  // A cut save whose player stands in an area named in raw bytes.
+  const rt::Ref<rt::io::Bytes> oddBytes = mining::test::SaveWriter::write(odd);
+  const std::string named = rt::io::Base64::encode(oddBytes->sub(0, oddBytes->length() - 4)).std();
+  struct Case {
+    const char* file;
+    std::string text;
+  } cases[] = {{"junk.csav", "no export in here"},
+               {"binary.csav", std::string("\x00\x01\xfe\xff\x1b[31m", 9)},
+               {"cut.csav", good.substr(0, good.size() / 8 * 4)},
+               {"named.csav", named},
+               {"line\nbreak.csav", "QUJD"}};
+  for (const Case& c : cases) {
+    std::ofstream(dir / c.file, std::ios::binary) << c.text;
+    dialogs->answerPath((dir / c.file).string());
+    std::vector<std::string> lines;
+    {
+      LogLines log;
+      mining::ui::Options::selectImport();
+      lines = LogLines::lines();
+    }
+    EXPECT_EQ(dialogueTexts(), std::vector<std::string>{options("import_fail")}) << c.file;
+    for (const auto& d : minetest::windowsOnLevel2<mining::ui::DialogueBox>()) d->get_parent()->removeChild(d);
+    ASSERT_EQ(lines.size(), 1u) << c.file << ": " << testing::PrintToString(lines);
+    const std::string& line = lines[0];
+    EXPECT_NE(line.find("Warning: " + (dir / "").string()), std::string::npos) << line;
+    EXPECT_NE(line.find(" was not imported: "), std::string::npos) << line;
+    EXPECT_LT(line.size(), 400u) << line;
+    for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') << line;
+  }
 }
 
 TEST_F(SaveSlotListTest, ImportStoresIntoAnEmptySlotAtOnceAndAsksBeforeOverwriting) {

@@ -106,7 +106,8 @@ TEST_F(KeyboardKeyTest, StoresTheCodeAsSigned16Bits) {
     std::vector<uint8_t> bytes;
     int32_t loaded;
   };
-  const Case cases[] = {{90, {0x5A, 0x00}, 90}, {0, {0xFF, 0xFF}, -1}, {40000, {0xFF, 0xFF}, -1}};
+  // No key (a code below 1) is -1; a stored 0 also loads as no key.
+  const Case cases[] = {{90, {0x5A, 0x00}, 90}, {32767, {0xFF, 0x7F}, 32767}, {0, {0xFF, 0xFF}, -1}};
   for (const Case& c : cases) {
     auto out = rt::make<rt::io::BytesOutput>();
     rt::make<KeyboardKey>(c.code)->save(out);
@@ -115,12 +116,17 @@ TEST_F(KeyboardKeyTest, StoresTheCodeAsSigned16Bits) {
     back->load(input(c.bytes));
     EXPECT_EQ(back->key, c.loaded);
   }
-  // A code written past the range by name is not stored as a real key.
-  auto k = rt::make<KeyboardKey>(65);
-  k->key = 70000;
-  auto out = rt::make<rt::io::BytesOutput>();
-  k->save(out);
-  EXPECT_EQ(bytesOf(out), (std::vector<uint8_t>{0xFF, 0xFF}));
+  // A code above 32767 (written by name) is stored as 0, which loads back as no key.
+  for (int32_t code : {32768, 40000, 70000}) {
+    auto k = rt::make<KeyboardKey>(65);
+    k->key = code;
+    auto out = rt::make<rt::io::BytesOutput>();
+    k->save(out);
+    EXPECT_EQ(bytesOf(out), (std::vector<uint8_t>{0x00, 0x00})) << code;
+    auto back = rt::make<KeyboardKey>(rt::EmptyTag{});
+    back->load(input(bytesOf(out)));
+    EXPECT_EQ(back->key, -1) << code;
+  }
 }
 
 }  // namespace

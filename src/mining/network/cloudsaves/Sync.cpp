@@ -17,7 +17,6 @@
 #include "mining/network/LoginWindow.hpp"
 #include "mining/network/cloudsaves/ProtectedText.hpp"
 #include "orvex/common/Thread.hpp"
-#include "orvex/common/Utils.hpp"
 #include "mining/ui/DialogueBox.hpp"
 #include "lerp/AlphaKeyframe.hpp"
 #include "orvex/common/Lang.hpp"
@@ -280,6 +279,9 @@ void CloudSaves::getSave(int32_t slot, const rt::String& digest, const rt::Strin
 
 namespace {
 
+// What an import's log line names a download by.
+std::string cloudSource(int32_t slot) { return "the cloud save of slot " + std::to_string(slot); }
+
 bool isPlayedSlot(int32_t slot) {
   return slot >= 0 && isPlayedDownload(rt::String("download_save.php?slot=" + std::to_string(slot)));
 }
@@ -295,13 +297,16 @@ void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches,
   if (apart && slot >= 0 && bytes && refusal.isNull() && !got.isNull() && got.view() != "0") {
     // A large save is read whole in slices across frames before it is
     // stored; the slot counts as transferred until then.
-    Main::importDecodedApart(bytes, version, [slot, got](const rt::Ref<rt::Anon>& imported) {
-      --preparing[slot + 1];
-      rt::String stored = got;
-      if (isPlayedSlot(slot)) stored = rt::String();
-      else storeSlot(slot, imported, got);
-      dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(stored)));
-    });
+    Main::importDecodedApart(
+        bytes, version,
+        [slot, got](const rt::Ref<rt::Anon>& imported) {
+          --preparing[slot + 1];
+          rt::String stored = got;
+          if (isPlayedSlot(slot)) stored = rt::String();
+          else storeSlot(slot, imported, got);
+          dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(stored)));
+        },
+        cloudSource(slot));
     return;
   }
   if (apart) --preparing[slot + 1];
@@ -309,9 +314,9 @@ void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches,
     if (slot < 0) {
       setSlot(slot, got);
     } else if (!refusal.isNull()) {
-      orvex::common::Utils::printExceptionTrace(refusal);
+      Main::logRefusedImport(cloudSource(slot), refusal.toString().std());
     } else if (bytes) {
-      storeSlot(slot, Main::importDecoded(bytes, version), got);
+      storeSlot(slot, Main::importDecoded(bytes, version, cloudSource(slot)), got);
     }
   }
   dispatchSlot(slot, rt::make<orvexfl::events::ObjectEvent>(rt::Atom("end_sync"), rt::Dynamic(got)));
@@ -319,7 +324,7 @@ void CloudSaves::finishSave(int32_t slot, const rt::String& reply, bool matches,
 
 void CloudSaves::setSlot(int32_t slot, const rt::String& data) {
   if (slot >= 0) {
-    storeSlot(slot, Main::importSlot(data), data);
+    storeSlot(slot, Main::importSlotFrom(data, cloudSource(slot)), data);
     return;
   }
   rt::Dynamic value;
