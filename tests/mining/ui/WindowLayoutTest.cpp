@@ -31,7 +31,8 @@
 // warns of no item defined twice, the items a new player meets first have
 // a picture, and so has every item and alias the core data defines. The
 // developer console, on the application's root, is measured in the stage's
-// pixels at 1280 x 720 and 256 x 144.
+// pixels at 1280 x 720 and 256 x 144. In German the inventory shows its
+// stats and weight in German, and every text it asks for has a German entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +115,7 @@
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/UIOptions.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/support/LayoutCheck.hpp"
 #include "mining/renderer/Parallax.hpp"
 #include "mining/world/Area.hpp"
@@ -1218,6 +1221,95 @@ TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
   std::string all;
   for (const std::string& f : findings) all += "  " + f + "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all;
+}
+
+// The inventory the HUD opens, in German: its stats panel and its weight
+// bar read "Gesundheit", "Ausdauer" and "Gewicht:", and every text the
+// window asks the language tables for while it is made and shown (its
+// title, tabs, stats, hotkey panel, sticky hint, equipment button, weight
+// and the details of a row) has a German entry wherever the English tables
+// have one.
+//
+// The inventory the HUD opens, shown in `lang` with the details of its
+// camp bench row; `seen` gets every text it draws, `keys` every text key
+// ("section.id") looked up while it was made and shown.
+// `frame` runs that many stage frames (the fixture's own).
+void showInventoryIn(const rt::Ref<mining::Player>& player, const char* lang, std::vector<std::string>& seen,
+                     std::set<std::string>& keys, const std::function<void(int)>& frame) {
+  Lang::setLang(rt::String(lang));
+  frame(2);
+  // The texts handed out so far stay as they are; a table of its own
+  // records what this window asks for, and the old one comes back however
+  // this ends.
+  using Cache = rt::StringMap<rt::Ref<orvex::common::MutableString>>;
+  struct Restore {
+    rt::Ref<Cache> old = Lang::text_cache;
+    ~Restore() { Lang::text_cache = old; }
+  } restore;
+  Lang::text_cache = rt::make<Cache>();
+  auto container = orvexfl::Application::instance->container;
+  mining::ui::GUI::showInventory(player);
+  frame(30);
+  rt::Ref<mining::ui::InventoryWindow> window;
+  std::function<void(const rt::Ref<DO>&)> find = [&](const rt::Ref<DO>& o) {
+    if (!o || window) return;
+    if ((window = rt::as<mining::ui::WeightInventoryWindow>(o))) return;
+    if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+      for (const auto& k : c->__children()) find(k);
+  };
+  find(container);
+  ASSERT_TRUE(window) << "the HUD opened no inventory";
+  rt::Ref<mining::item::ItemInfo> bench = mining::item::ItemInfo::_get(rt::String("camp_bench"));
+  ASSERT_TRUE(bench);
+  window->onHover(rt::Dynamic(rt::make<mining::item::ItemParent>(
+      rt::Ref<mining::item::BaseInventory>(player->inventory), bench, player->inventory->getItemCount(bench), 0,
+      rt::String())));
+  frame(2);
+  std::function<void(const rt::Ref<DO>&)> walk = [&](const rt::Ref<DO>& o) {
+    if (!o || !o->get_visible()) return;
+    if (auto t = rt::as<orvexfl::TextSprite>(o); t && t->text) {
+      const rt::Dynamic v = t->text->get();
+      if (!v.isNull()) seen.push_back(v.toString().std());
+    }
+    if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+      for (const auto& k : c->__children()) walk(k);
+  };
+  walk(window);
+  for (const rt::String& key : Lang::text_cache->keys()) keys.insert(key.std());
+  orvexfl::OrvexFL::remove(window);
+  frame(1);
+}
+
+TEST_F(WindowLayoutTest, TheStatsPanelAndTheWeightBarReadInGerman) {
+  std::vector<std::string> seen;
+  std::set<std::string> keys;
+  showInventoryIn(player, "de", seen, keys, [](int n) { frame(n); });
+  struct Case {
+    const char* shown;
+    const char* english;
+  };
+  const Case cases[] = {{"Gesundheit", "Health"}, {"Ausdauer", "Stamina"}, {"Gewicht:", "Weight:"}};
+  for (const Case& c : cases) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.shown), seen.end()) << "no \"" << c.shown << "\"";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), c.english), seen.end()) << "\"" << c.english << "\" in German";
+  }
+}
+
+TEST_F(WindowLayoutTest, EveryTextTheInventoryAsksForHasAGermanEntry) {
+  std::vector<std::string> seen;
+  std::set<std::string> keys;
+  showInventoryIn(player, "de", seen, keys, [](int n) { frame(n); });
+  ASSERT_GT(keys.size(), 5u) << "the window asked for few texts";
+  ASSERT_TRUE(Lang::languages && Lang::languages->exists(rt::String("en")) && Lang::languages->exists(rt::String("de")));
+  rt::Ref<Lang> en = Lang::languages->get(rt::String("en")), de = Lang::languages->get(rt::String("de"));
+  std::string missing;
+  for (const std::string& key : keys) {
+    const size_t dot = key.rfind('.');
+    ASSERT_NE(dot, std::string::npos) << key;
+    const rt::String section(key.substr(0, dot)), id(key.substr(dot + 1));
+    if (en->_hasText(section, id) && !de->_hasText(section, id)) missing += " " + key;
+  }
+  EXPECT_TRUE(missing.empty()) << "texts without a German entry:" << missing;
 }
 
 }  // namespace

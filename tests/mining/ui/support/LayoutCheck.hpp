@@ -332,10 +332,10 @@ class LayoutCheck {
     const double side = 2 + kFaceClear;
     const double over[4] = {skin.left + side - g.left, g.right - (skin.right - side), skin.top + 1 - g.top,
                             g.bottom - (skin.bottom - 1)};
-    static const char* name[4] = {"left", "right", "top", "bottom"};
+    static const char* edges[4] = {"left", "right", "top", "bottom"};
     std::string what;
     for (int i = 0; i < 4; ++i)
-      if (over[i] > (i < 2 ? 0.75 : 0.05)) what += std::string(what.empty() ? "" : ", ") + name[i] + " " + px(over[i]);
+      if (over[i] > (i < 2 ? 0.75 : 0.05)) what += std::string(what.empty() ? "" : ", ") + edges[i] + " " + px(over[i]);
     if (!what.empty())
       add(window_, "text \"" + s + "\" (" + px(g.width()) + " x " + px(g.height()) + ") crowds its button's frame (" +
                        px(skin.width()) + " x " + px(skin.height()) + ") by " + what);
