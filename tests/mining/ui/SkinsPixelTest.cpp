@@ -115,9 +115,9 @@ TEST_F(SkinsPixelTest, TheSkinsOfAWindowItsButtonsScrollBarSliderAndCheckbox) {
   EXPECT_NE(shot->getPixel32(8 + 6, 8 + 6) & 0xFFFFFF, shot->getPixel32(8 + 6, 24 + 6) & 0xFFFFFF);
   // The checkbox's box is white inside a black outline, its tick black:
   // the tick's lowest point (a third of the way across), white above it.
-  EXPECT_EQ(shot->getPixel32(60, 50 + 5) & 0xFFFFFF, 0x000000);
-  EXPECT_EQ(shot->getPixel32(60 + 1, 50 + 1) & 0xFFFFFF, 0xFFFFFF);
-  EXPECT_EQ(shot->getPixel32(60 + 4, 50 + 7) & 0xFFFFFF, 0x000000);
+  EXPECT_EQ(shot->getPixel32(60 + 4, 50) & 0xFFFFFF, 0x000000);
+  EXPECT_EQ(shot->getPixel32(60 + 1, 50 + 2) & 0xFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(shot->getPixel32(60 + 3, 50 + 7) & 0xFFFFFF, 0x000000);
   EXPECT_EQ(shot->getPixel32(60 + 4, 50 + 3) & 0xFFFFFF, 0xFFFFFF);
   testsupport::compareWithGolden(shot, "tests/mining/ui/golden/skins.png");
 }
