@@ -25,6 +25,9 @@ namespace {
 using orvex::common::mutables::Mutable;
 
 constexpr double kArrowWidth = 12, kArrowHeight = 7;
+// The arrows stand right of the 32-pixel box, clear of its outline (drawn
+// half a pixel past the box on each side).
+constexpr double kArrowX = 33;
 
 rt::Ref<rt::Object> look(const char* op) {
   return rt::Reflect::callField(rt::Dynamic(orvexfl::Application::button_factory), op,
@@ -84,10 +87,10 @@ Spinner::Spinner(const rt::Dynamic& container, int32_t mn, int32_t mx, int32_t v
   text = field->mutable_;
   auto arrow = rt::make<orvex::common::mutables::Static>(rt::Dynamic(rt::String(">")));
   rt::Ref<rt::Object> normal = look("createBG"), hover = look("createHover");
-  up = rt::make<StaticButton>(31, -0.5, normal, hover, arrow);
+  up = rt::make<StaticButton>(kArrowX, -0.5, normal, hover, arrow);
   up->onClickFunc = rt::self(this, &Spinner::spinUp);
   addChild(up);
-  down = rt::make<StaticButton>(31, c * 0.5 - 0.5, normal, hover, arrow);
+  down = rt::make<StaticButton>(kArrowX, c * 0.5 - 0.5, normal, hover, arrow);
   down->onClickFunc = rt::self(this, &Spinner::spinDown);
   addChild(down);
   placeLabel(*up, -90, kArrowWidth, kArrowHeight);

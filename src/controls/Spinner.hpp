@@ -21,7 +21,8 @@
 // Layout for the height option h (10 by default), c = h + 2: a white 32 x c
 // box with a one-pixel outline at (0, 0), the number at (1, 1), the arrows
 // (12 x 7 looks from Application.button_factory, label ">" turned to point
-// up or down) at (31, -0.5) and (31, c / 2 - 0.5); __height = h + 4. Each
+// up or down) at (33, -0.5) and (33, c / 2 - 0.5), right of the box's
+// outline (at 31 they covered it); __height = h + 4. Each
 // arrow's glyphs are centred on its skin (measured from the label's glyph
 // box, on whole pixels of the button), so the two arrows stand one above
 // the other whatever the font's glyph metrics.

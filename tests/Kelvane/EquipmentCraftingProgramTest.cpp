@@ -5,11 +5,13 @@
 // a row down there is the hunting bow and selecting it puts the bow on, once
 // by keyboard and once by a synthesised SDL gamepad. The camp bench from the
 // starting inventory opens its crafting window through its "Craft" entry, and
-// through its hotkey;
-// the keyboard brings the focus onto the rows and down a row, the gamepad's
-// stick back up onto the plank; the gamepad's select asks how many, two
-// presses of "up" make it three, and "Return" crafts them. The saves hold
-// the worn bow and the planks paid for with soil. Each picture is the last
+// through its hotkey, with the focus on its first recipe, the plank;
+// the keyboard moves the focus down a row, the gamepad's stick back up onto
+// the plank; the gamepad's select asks how many, two presses of "up" make
+// it three, and "Return" crafts them. Opened by keyboard or by gamepad, the
+// window crafts its first recipe at once: select asks how many and select
+// again makes one. The saves hold the worn bow and the planks paid for with
+// soil. Each picture is the last
 // frame of a run of its own on a fresh data home (CRAGMERE_UPDATE_GOLDEN=1
 // writes the goldens).
 #include <gtest/gtest.h>
@@ -56,12 +58,22 @@ constexpr const char* kOpenBench =
     "320 key down Return\n323 key up Return\n";
 // The new game's hotkey 4 holds the camp bench.
 constexpr const char* kBenchHotkey = "260 key down 4\n263 key up 4\n";
-// In the crafting window: "right" from the tabs onto the first row, a row
+// In the crafting window, which opens with the focus on the plank: a row
 // down by keyboard, the stick back up onto the plank.
 constexpr const char* kCraftingFocus =
-    "350 key down D\n353 key up D\n"
     "380 key down S\n383 key up S\n"
     "410 pad axis lefty -1\n414 pad axis lefty 0\n";
+// The same bench by gamepad: the d-pad opens the inventory, the stick moves
+// onto its first row, A selects it and takes "Craft".
+constexpr const char* kOpenBenchByPad =
+    "200 pad down dpdown\n203 pad up dpdown\n"
+    "230 pad axis leftx 1\n234 pad axis leftx 0\n"
+    "260 pad down a\n263 pad up a\n"
+    "320 pad down a\n323 pad up a\n";
+// Select on the window as it opened asks how many of the plank; select on
+// the prompt's "OK" makes one.
+constexpr const char* kCraftFirstByKeys = "350 key down Return\n353 key up Return\n380 key down Return\n383 key up Return\n";
+constexpr const char* kCraftFirstByPad = "350 pad down a\n353 pad up a\n380 pad down a\n383 pad up a\n";
 // A selects the plank and asks how many; "up" twice makes it three.
 constexpr const char* kCountPrompt =
     "440 pad down a\n443 pad up a\n"
@@ -106,6 +118,21 @@ TEST_F(EquipmentCraftingProgramTest, TheBowEquippedByKeyboardOrGamepadIsWornInTh
     EXPECT_EQ(worn(game, "pickaxe"), "tunnel_pick");
     EXPECT_EQ(count(game, "hunting_bow"), 0);
     EXPECT_EQ(count(game, "field_arrow"), 12);
+  }
+}
+
+TEST_F(EquipmentCraftingProgramTest, TheBenchsWindowCraftsItsFirstRecipeAtOnceByKeyboardAndGamepad) {
+  const std::string inputs[] = {std::string(kNewGame) + kOpenBench + kCraftFirstByKeys,
+                                std::string(kNewGame) + kOpenBenchByPad + kCraftFirstByPad};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    ASSERT_EQ(runWithInput(input, 420), 0);
+    expectCleanLog();
+    const testsupport::SavedGame game = readLastSave();
+    ASSERT_TRUE(game.player && game.player->inventory);
+    EXPECT_EQ(count(game, "plank"), 1);
+    EXPECT_EQ(count(game, "dirt"), 18);
+    EXPECT_EQ(count(game, "camp_bench"), 1);
   }
 }
 

@@ -100,13 +100,13 @@ std::string ride(int b) {
 }
 
 // Moss's crafting from frame b on: the inventory, right onto its first row
-// (the camp bench), its menu's first entry "Craft"; in the bench's window
-// right onto the first row, the plank, whose count prompt two presses of
-// "up" make three; Return crafts them (two soil each) and Escape closes the
-// window at b + 260.
+// (the camp bench), its menu's first entry "Craft"; the bench's window opens
+// on its first row, the plank, whose count prompt two presses of "up" make
+// three; Return crafts them (two soil each) and Escape closes the window at
+// b + 260.
 std::string craftPlanks(int b) {
   return hold(b, "V", 3) + hold(b + 25, "D", 3) + hold(b + 50, "Return", 3) +
-         hold(b + 100, "Return", 3) + hold(b + 130, "D", 3) + hold(b + 155, "Return", 3) + hold(b + 180, "W", 3) +
+         hold(b + 100, "Return", 3) + hold(b + 155, "Return", 3) + hold(b + 180, "W", 3) +
          hold(b + 205, "W", 3) + hold(b + 230, "Return", 3) + hold(b + 260, "Escape", 3);
 }
 

@@ -50,11 +50,12 @@ using mining::world::vehicle::Vehicle;
 const std::string kVehicleProgramToTheQuarry =
     std::string(quarry_route::kToTheQuarry) + "1100 key down Right\n1160 key up Right\n";
 // The post's menu, its first entry (the yard); a few steps east to the
-// workshop, "up" on it, "right" onto the rig's row and select builds it.
+// workshop, "up" on it (its window opens on its first row, the rig's) and
+// select builds it.
 constexpr const char* kBuildTheRig =
     "1200 key down Return\n1203 key up Return\n1240 key down S\n1243 key up S\n"
     "1270 key down Return\n1273 key up Return\n1330 key down Right\n1342 key up Right\n"
-    "1370 key down W\n1373 key up W\n1400 key down D\n1403 key up D\n1430 key down Return\n1433 key up Return\n";
+    "1370 key down W\n1373 key up W\n1430 key down Return\n1433 key up Return\n";
 // Back west onto the rig and the action key gets in; once the explanation
 // has typed out select closes it.
 constexpr const char* kGetIn =
@@ -79,7 +80,7 @@ constexpr const char* kOutOfTheCabin = "2500 key down Return\n2503 key up Return
 constexpr const char* kBuildTheRigByPad =
     "1200 pad down a\n1203 pad up a\n1240 pad axis lefty 1\n1244 pad axis lefty 0\n"
     "1270 pad down a\n1273 pad up a\n1330 pad axis leftx 1\n1342 pad axis leftx 0\n"
-    "1370 pad axis lefty -1\n1375 pad axis lefty 0\n1400 pad axis leftx 1\n1404 pad axis leftx 0\n"
+    "1370 pad axis lefty -1\n1375 pad axis lefty 0\n"
     "1430 pad down a\n1433 pad up a\n";
 constexpr const char* kGetInByPad =
     "1480 pad axis leftx -1\n1495 pad axis leftx 0\n1530 pad down a\n1533 pad up a\n"
@@ -298,13 +299,12 @@ constexpr const char* kGliderGoods = R"(<item id="plank" count="3"/><item id="ir
 constexpr const char* kRocketGoods =
     R"(<item id="iron_bar" count="6"/><item id="crystal" count="2"/><item id="coal" count="4"/>)";
 
-// At the workshop, from the frame `w` the walk there starts: "right" to it, "up" opens it, "right" onto the rig's
-// row and `row` rows down onto the vehicle's, select builds it beside the workshop; back west onto it, get in and
+// At the workshop, from the frame `w` the walk there starts: "right" to it, "up" opens it on its first row, the
+// rig's, `row` rows down onto the vehicle's, select builds it beside the workshop; back west onto it, get in and
 // close the first-ride explanation; its equipment window, `fuelRow` rows down onto the coal's row, all of it
 // burnt, closed. By keyboard or by gamepad.
 std::string buildAndFuel(int w, int row, int fuelRow, bool pad) {
-  std::string s = pad ? stick(w, "leftx", 1, 12) + stick(w + 40, "lefty", -1) + stick(w + 70, "leftx", 1)
-                      : key(w, "Right", 12) + key(w + 40, "W") + key(w + 70, "D");
+  std::string s = pad ? stick(w, "leftx", 1, 12) + stick(w + 40, "lefty", -1) : key(w, "Right", 12) + key(w + 40, "W");
   int t = w + 90;
   for (int i = 0; i < row; ++i, t += 20) s += pad ? stick(t, "lefty", 1) : key(t, "S");
   w = t + 10;  // the vehicle's row reached

@@ -179,7 +179,7 @@ TEST_F(SpinnerTest, DefaultLayout) {
   EXPECT_EQ(s->field->_width, 30);
   EXPECT_EQ(s->field->_height, 12);
   EXPECT_EQ(s->field->align_w, 1);
-  EXPECT_EQ(s->up->get_x(), 31);
+  EXPECT_EQ(s->up->get_x(), 33);  // right of the box's outline
   EXPECT_EQ(s->up->get_y(), -0.5);
   EXPECT_EQ(s->down->get_y(), 5.5);
 }

@@ -1,5 +1,6 @@
 #include "mining/ui/Checkbox.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mining/Main.hpp"
@@ -8,6 +9,8 @@
 #include "orvex/text/FontManager.hpp"
 #include "orvexfl/ButtonFactory.hpp"
 #include "orvexfl/SolidDrawable.hpp"
+#include "platform/display/Graphics.hpp"
+#include "platform/display/Sprite.hpp"
 #include "runtime/Throw.hpp"
 
 namespace mining::ui {
@@ -30,10 +33,32 @@ void Checkbox::construct(double x, double y, const rt::Ref<rt::Object>& label, d
     rt::Ref<platform::display::DisplayObject> text = getChildAt(get_numChildren() - 1);
     text->set_x(text->get_x() + s + 4);
   }
-  addChild(rt::make<orvexfl::SolidDrawable>(0xFFFFFF, s, s)->create(0, 0));
-  check = rt::make<orvexfl::SolidDrawable>(0x000000, s - 4, s - 4)->create(2, 2);
+  // The box has a one-pixel black outline, so it shows as a box on a light
+  // window too, and the mark is a tick: a black square inset 2 filled the
+  // box, and a ticked box read as a solid black square.
+  addChild(rt::make<orvexfl::SolidDrawable>(0xFFFFFF, s, s, 1, 0x000000, 1)->create(0, 0));
+  check = tick(s - 4);
+  check->set_x(2);
+  check->set_y(2);
   check->set_visible(checked);
   addChild(check);
+}
+
+rt::Ref<platform::display::DisplayObject> Checkbox::tick(double size) {
+  // A tick in an m x m square, its strokes one pixel wide and two high: the
+  // short stroke down from the left at mid height to a third of the way
+  // across, the long one up from there to the top right corner.
+  auto mark = rt::make<platform::display::Sprite>();
+  const int32_t m = std::max<int32_t>(3, static_cast<int32_t>(size));
+  const int32_t low = m - 2, turn = m / 3;
+  rt::Ref<platform::display::Graphics> g = mark->get_graphics();
+  g->beginFill(0x000000, 1);
+  for (int32_t x = 0; x < m - 1; ++x) {
+    const int32_t y = x <= turn ? low - (turn - x) : low - (x - turn);
+    g->drawRect(x, std::max<int32_t>(0, y - 1), 1, 2);
+  }
+  g->endFill();
+  return mark;
 }
 
 bool Checkbox::isChecked() { return check && check->get_visible(); }

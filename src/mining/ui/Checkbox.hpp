@@ -1,8 +1,8 @@
 #pragma once
-// A two-state button drawn with the label skin: a white box the default
-// font's line height square at the button's left, a black mark inside it
-// (inset 2) while checked, and the label, left-aligned, starting 4 pixels
-// right of the box. Each click toggles it; the state is the mark's
+// A two-state button drawn with the label skin: a white box with a black
+// outline, the default font's line height square, at the button's left, a
+// black tick inside it (inset 2) while checked, and the label, left-aligned,
+// starting 4 pixels right of the box. Each click toggles it; the state is the mark's
 // visibility. No event is sent on a change: owners read isChecked.
 //
 // Made with rt::create (the base button asks getTextAlign while it builds
@@ -23,6 +23,9 @@ class Checkbox : public controls::Button {
   void construct(double x, double y, const rt::Ref<rt::Object>& label, double width = -1, bool checked = false);
 
   rt::Ref<platform::display::DisplayObject> check;
+
+  // The tick of a box whose inside is `size` pixels square.
+  static rt::Ref<platform::display::DisplayObject> tick(double size);
 
   bool isChecked();
   bool onClick() override;

@@ -9,8 +9,10 @@
 #include "mining/item/ItemInfo.hpp"
 #include "mining/item/Recipe.hpp"
 #include "controls/CloseButton.hpp"
+#include "controls/ListGrid.hpp"
 #include "controls/ListItemRenderer.hpp"
 #include "controls/scroll/DefaultScrollUI.hpp"
+#include "controls/scroll/ScrollClickableColumns.hpp"
 #include "mining/Main.hpp"
 #include "mining/item/ItemValueCt.hpp"
 #include "mining/item/Storage.hpp"
@@ -174,6 +176,19 @@ rt::Ref<controls::ClickableColumns> CraftingWindow::createClickables() {
   return controls::ClickableWindow::createClickables();
 }
 
+void CraftingWindow::init(const rt::Ref<rt::Event>& event) {
+  const bool fresh = clickables && !clickables->selected;
+  controls::ClickableWindow::init(event);
+  if (fresh) focusFirstRow();
+}
+
+void CraftingWindow::focusFirstRow() {
+  if (!tabs || !clickables || !list || !list->list || !list->list->clickables) return;
+  if (!rt::as<InventoryTab>(clickables->selected)) return;
+  rt::Ref<controls::ClickableList> rows = list->list->clickables->get(0);
+  if (rows && rows->length() > 0) clickables->setSelectedItem(rows->get(0));
+}
+
 void CraftingWindow::setTab(const rt::Ref<item::ItemCategory>& tab) {
   if (!list) return;
   rt::Ref<rt::Array<rt::Ref<orvex::common::Pair>>> rows = items;
@@ -264,6 +279,7 @@ void mining::ui::CraftingWindow::__reflect(rt::ClassBuilder<CraftingWindow>& b) 
       .method("isEnabled", &T::isEnabled)
       .method("getWidth", &T::getWidth)
       .method("getHeight", &T::getHeight)
+      .method("focusFirstRow", &T::focusFirstRow)
       .method("setTab", &T::setTab)
       .method("hasItem", &T::hasItem)
       .method("handleCraft", &T::handleCraft)

@@ -117,8 +117,17 @@ class CraftingWindow : public controls::ClickableWindow, public controls::ItemHa
   virtual double getWidth();
 
   rt::Ref<controls::ClickableColumns> createClickables() override;
+  // The selection grid's start, then, when the window opens with nothing
+  // selected, the focus on the first recipe row (`focusFirstRow`).
+  void init(const rt::Ref<rt::Event>& event) override;
 
   double getHeight();
+  // Moves the focus off the category tabs onto the list's first row: the
+  // tabs stand left of the list, so the grid's own first pick is the "all"
+  // tab, where "select" would only list every recipe again. On the first
+  // row, "select" crafts it at once. Nothing happens without tabs, without
+  // rows, or when the focus is on something else.
+  void focusFirstRow();
   // Rebuilds the list with the rows of the category (null: all).
   void setTab(const rt::Ref<item::ItemCategory>& tab);
   bool hasItem(const rt::Ref<item::ItemCategory>& category);

@@ -18,6 +18,9 @@ namespace mining::ui {
 namespace {
 
 const rt::Atom kBegin("beginSpeak"), kEnd("endSpeak"), kCreate("create");
+// The frame's height beyond the text's: the text's 4 pixels above it, the
+// frame's 4-pixel border below it and a pixel of the face between.
+constexpr double kFrameBelowText = 9;
 
 // The height of the laid-out text: the bottom of its last line, 0 without lines.
 double textBottom(const MyRevealText& t) {
@@ -87,16 +90,16 @@ rt::Ref<MyRevealText> DialogueBox::makeText(const rt::Ref<rt::Object>& parent, c
 
 DialogueBox::DialogueBox(const rt::Ref<rt::Object>& parent, const rt::String& line,
                          const rt::Ref<rt::Function>& onCloseFn, const rt::Dynamic& who, bool dark,
-                         const rt::Ref<orvex::text::Font>& font)
-    : DialogueBox(makeText(parent, line, font), parent, line, onCloseFn, who, dark) {}
+                         const rt::Ref<orvex::text::Font>& font, double yAlign)
+    : DialogueBox(makeText(parent, line, font), parent, line, onCloseFn, who, dark, yAlign) {}
 
 // The text is laid out first: the frame is sized to it and the window base
 // places itself by its frame.
 DialogueBox::DialogueBox(const rt::Ref<MyRevealText>& laidOut, const rt::Ref<rt::Object>& parent,
                          const rt::String& line, const rt::Ref<rt::Function>& onCloseFn, const rt::Dynamic& who,
-                         bool dark)
-    : ClickableWindow(parent, frameOf(200, std::ceil(textBottom(*laidOut)) + 6), true, dark, true, 0.5,
-                      who.as<Player>() ? 0.95 : 0.05),
+                         bool dark, double yAlign)
+    : ClickableWindow(parent, frameOf(200, std::ceil(textBottom(*laidOut)) + kFrameBelowText), true, dark, true, 0.5,
+                      yAlign >= 0 ? yAlign : (who.as<Player>() ? 0.95 : 0.05)),
       text(laidOut),
       markup(line) {
   speaker = speakerOf(who);

@@ -6,9 +6,13 @@
 // `beginSpeak` when the box reaches the stage, `endSpeak(false)` when the
 // last character shows and `endSpeak(true)` when the box leaves the stage.
 // An object lacking either member is no speaker. A box spoken by a Player
-// sits at the bottom of its parent, every other one at the top. The frame
-// comes from `Main.window_factory` (200 x the text's height + 6); without a
-// factory the box has no frame. `onClose` runs once, after the box has
+// sits at the bottom of its parent, every other one at the top, unless a
+// vertical placement is given (`yAlign`, 0 top to 1 bottom: a message over
+// a window that fills the screen stands in its middle, off its title). The
+// frame comes from `Main.window_factory` (200 x the text's height + 9: the
+// text at y 4 ends a pixel above the frame's 4-pixel border, where + 6 put
+// its last line's descenders on the border); without a factory the box has
+// no frame. `onClose` runs once, after the box has
 // slid out and left its parent: event scripts pass their continuation.
 //
 // show(text, speaker, onClose, dark) is how the game opens one: the box is
@@ -33,7 +37,8 @@ class DialogueBox : public controls::ClickableWindow {
   RT_CLASS(DialogueBox)
 
   DialogueBox(const rt::Ref<rt::Object>& parent, const rt::String& text, const rt::Ref<rt::Function>& onClose,
-              const rt::Dynamic& speaker, bool dark = true, const rt::Ref<orvex::text::Font>& font = nullptr);
+              const rt::Dynamic& speaker, bool dark = true, const rt::Ref<orvex::text::Font>& font = nullptr,
+              double yAlign = -1);
   explicit DialogueBox(rt::EmptyTag) : ClickableWindow(nullptr) {}
 
   rt::Ref<MyRevealText> text;
@@ -62,7 +67,7 @@ class DialogueBox : public controls::ClickableWindow {
 
  private:
   DialogueBox(const rt::Ref<MyRevealText>& laidOut, const rt::Ref<rt::Object>& parent, const rt::String& line,
-              const rt::Ref<rt::Function>& onClose, const rt::Dynamic& speaker, bool dark);
+              const rt::Ref<rt::Function>& onClose, const rt::Dynamic& speaker, bool dark, double yAlign);
   static rt::Ref<MyRevealText> makeText(const rt::Ref<rt::Object>& parent, const rt::String& line,
                                         const rt::Ref<orvex::text::Font>& font);
   void forget();

@@ -33,11 +33,13 @@ double fontLineHeight() {
 
 // The picture of a tab: the word "all", the icon of the item definition the
 // category's icon id names, else the tile of that id (an unknown tile is
-// reported by the tile registry and leaves the picture empty).
+// reported by the tile registry and leaves the picture empty). The word is
+// drawn dark, as every button's label is: white letters at half size
+// vanish on the tab's pale face and on its orange focus look.
 rt::Ref<platform::display::DisplayObject> contentOf(const rt::Ref<item::ItemCategory>& category) {
   if (!category) {
     auto text = rt::make<orvexfl::TextSprite>(orvex::common::Lang::getText("common", "all"),
-                                              rt::make<orvex::text::CharacterPlacer>(0, 0), 0xFFFFFF, 0.5, nullptr);
+                                              rt::make<orvex::text::CharacterPlacer>(0, 0), 0x000000, 0.5, nullptr);
     text->set_y(std::floor((10 - fontLineHeight() * 0.5) * 0.5 + 0.5));
     return text;
   }

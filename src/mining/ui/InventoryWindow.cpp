@@ -59,14 +59,20 @@ constexpr double kPaneTop = 49;
 // The hotkey panel: two rows of four buttons. A button's item icon hangs
 // 3 pixels below its 16-pixel key cap, so the rows stand 20 apart (16 let
 // the upper row's icons cover the lower row's caps).
-constexpr double kHotkeyTop = 60;
+constexpr double kHotkeyTop = 57;
 constexpr double kHotkeyPitch = 20;
+// The equipment button's row: in the side column, right under the lower
+// hotkey row's icons. Under the window (y 110 and down) it lay over the
+// HUD's hotkeys, which begin 109 pixels below the window's top; this row
+// ends there.
+constexpr double kBottomRow = kHotkeyTop + kHotkeyPitch + 16 + 3;
 // The sticky hint: its box's left edge 1 pixel right of the equipment
-// button (which takes the column's left 60 pixels on the line under the
-// hotkey panel), its glyph's centre at y kStickyY.
+// button (which takes the column's left 60 pixels on that row), placed at
+// y kStickyY, where its half-size box (13 pixels high, from 2.5 above that
+// y) fills the row between the hotkeys' icons and the HUD.
 constexpr double kStickyLeft = 61;
 constexpr double kStickyX = 80;
-constexpr double kStickyY = 108;
+constexpr double kStickyY = kBottomRow + 2;
 
 rt::Ref<Mutable> text(const char* section, const char* id) {
   return orvex::common::Lang::getText(rt::String(section), rt::String(id));
@@ -164,7 +170,7 @@ InventoryWindow::InventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt
   auto click = rt::fn([weak, equip]() {
     if (rt::Ref<InventoryWindow> w = weak.lock()) w->doAction(equip);
   });
-  auto button = rt::make<TextButton>(getWidth(), getHeight() + 2, label, click, 60);
+  auto button = rt::make<TextButton>(getWidth(), kBottomRow, label, click, 60);
   equipButton = button;
   addChild(button);
   clickables->clickables->addClickable(button, rt::Ref<platform::display::DisplayObjectContainer>(this), 1);

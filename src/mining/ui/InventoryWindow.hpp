@@ -1,8 +1,9 @@
 #pragma once
 // The player's own inventory: the tabbed item list over the player's
-// inventory with a side column (character bars, and with the state flag
-// "allow_hotkeys" the hotkey panel and the sticky hint) and an equipment
-// button under it.
+// inventory with a side column (character bars, with the state flag
+// "allow_hotkeys" the hotkey panel, and on the column's last row the
+// equipment button with the sticky hint beside it). Nothing of the window
+// lies below the list's frame, where the HUD's bars and hotkeys are.
 //
 // Choosing a row uses the item: every action whose "enabled" script allows
 // it, plus "drop" when the item may be dropped; one entry runs at once, two

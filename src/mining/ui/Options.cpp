@@ -216,7 +216,8 @@ void Options::showMessage(const char* id) {
   rt::Ref<orvexfl::ContainerSprite> box = container();
   if (!box) return;
   const rt::String text = Lang::getText(rt::String("options"), rt::String(id))->get().toString();
-  show(rt::make<DialogueBox>(rt::Ref<rt::Object>(box), text, nullptr, rt::Dynamic()));
+  // In the middle of the screen: at the top it covered the options' title.
+  show(rt::make<DialogueBox>(rt::Ref<rt::Object>(box), text, nullptr, rt::Dynamic(), true, nullptr, 0.5));
 }
 
 void Options::updateSettings() {

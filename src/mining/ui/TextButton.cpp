@@ -24,7 +24,10 @@ TextButton::TextButton(double x, double y, const rt::Ref<Mutable>& label, const 
     : controls::Button(x, y, buttonSkin().createBG(widthOr40(width), -1), buttonSkin().createHover(widthOr40(width), -1),
                        label, 0, scale) {
   if (label && get_numChildren() > 0) text = rt::as<orvexfl::TextSprite>(getChildAt(get_numChildren() - 1));
-  if (text) text->fitWidth = std::max(1.0, _bounds->width - 2 * LABEL_MARGIN);
+  if (text) {
+    text->fitWidth = std::max(1.0, _bounds->width - 2 * LABEL_MARGIN);
+    text->set_y(text->get_y() - 1);
+  }
   onClickFunc = onClick;
 }
 

@@ -8,7 +8,11 @@
 //
 // A label wider than the button less LABEL_MARGIN on each side is drawn
 // smaller, so that it fits (the text sprite's fitWidth): a long word in any
-// language stays on its button, also after a change of language.
+// language stays on its button, also after a change of language. The margin
+// is the skin's one-pixel outline and one-pixel bevel and three pixels of
+// its face, so no label runs into the frame. The label stands a pixel above
+// the base button's place: the font's descenders (of "J", "g", "p") then end
+// on the skin's lower bevel instead of on its outline, where they were lost.
 //
 // Besides: `press` runs the click as a pick would, `moveBy` moves the sprite
 // together with its selection rectangle and `setText` relabels the button.
@@ -26,7 +30,7 @@ class TextButton : public controls::Button {
 
   static constexpr double DEFAULT_WIDTH = 40;
   // Pixels kept free of the label at each side of the button.
-  static constexpr double LABEL_MARGIN = 2;
+  static constexpr double LABEL_MARGIN = 5;
 
   // (x, y, label, onClick, width = -1 (40), scale = 1).
   TextButton(double x, double y, const rt::Ref<orvex::common::mutables::Mutable>& label,

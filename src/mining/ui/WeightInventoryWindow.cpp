@@ -11,9 +11,13 @@ rt::Ref<rt::DynArray> WeightInventoryWindow::opened;
 WeightInventoryWindow::WeightInventoryWindow(const rt::Ref<Player>& player, const rt::Ref<rt::Object>& layer)
     : InventoryWindow(player, layer) {
   auto display = rt::make<Weight>(rt::Ref<item::BaseInventory>(player->inventory), nullptr, player->capacity);
-  constexpr double kBackgroundWidth = 90;
-  display->set_x(getWidth() - kBackgroundWidth);
-  display->set_y(getHeight() + 2);
+  // At the top of the side column (which begins 3 pixels right of the
+  // list's window), right of the close button (12 wide, standing 3 pixels
+  // into the column) and above the character bars' panel: under the list it
+  // lay over the HUD's status bars and hotkeys.
+  constexpr double kSideColumnGap = 3, kCloseButtonEnd = 9, kTop = 1;
+  display->set_x(getWidth() + kSideColumnGap + kCloseButtonEnd + 2);
+  display->set_y(kTop);
   addChild(display);
   weight = display;
   if (opened) opened->push(rt::Dynamic(rt::Ref<WeightInventoryWindow>(this)));

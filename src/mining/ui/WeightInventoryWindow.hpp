@@ -1,7 +1,7 @@
 #pragma once
-// The player's inventory window with the carried weight under the list
-// (right-aligned with the window, 2 pixels below it): the form the HUD and
-// the event scripts open. While a test has set `opened`, every window made
+// The player's inventory window with the carried weight at the top of its
+// side column (right of the close button, above the character bars): the
+// form the HUD and the event scripts open. While a test has set `opened`, every window made
 // is appended to it.
 
 #include "mining/ui/InventoryWindow.hpp"

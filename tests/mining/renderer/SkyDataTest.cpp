@@ -72,7 +72,9 @@ TEST_F(SkyDataTest, CoreSkiesBuildWithoutWarnings) {
   EXPECT_TRUE(coast->water);
   EXPECT_TRUE(coast->waves);
   EXPECT_EQ(Parallax::getLayer(rt::String("surf")).get(), static_cast<mining::renderer::ParallaxLayer*>(coast->waves.get()));
-  EXPECT_TRUE(coast->top);
+  // No layer of the core skies is drawn over the tiles, where the HUD's
+  // bars stand on the ground.
+  EXPECT_FALSE(coast->top);
   EXPECT_EQ(Parallax::waterLevel(rt::String("coast")), 24);
 }
 

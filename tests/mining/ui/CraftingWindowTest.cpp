@@ -1,6 +1,6 @@
 // The crafting window and the recipe list window: what they list (once per
-// recipe, tabs by category, the "none" row, filters and dimmed rows), what a
-// choice does, the owner's craft hook, and nothing left alive after closing.
+// recipe, tabs by category, the "none" row, filters and dimmed rows), the
+// first focus (the first recipe row), what a choice does, the owner's craft hook, and nothing left alive after closing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +138,28 @@ TEST_F(CraftingWindowTest, WithoutTabsTheWindowSitsFurtherLeftAndThePaneBesideIt
   auto plain = recipeList({"bars"}, nullptr);
   EXPECT_FALSE(plain->tabs);
   EXPECT_EQ(plain->details->get_x(), plain->getWidth() + 4);
+  close(plain);
+}
+
+// A window with tabs opens on its first recipe row, not on the "all" tab
+// left of the list: "select" crafts that recipe at once. A window without
+// tabs starts on its first row too.
+TEST_F(CraftingWindowTest, TheWindowOpensOnItsFirstRecipeAndSelectCraftsIt) {
+  hold("ore", 4);
+  auto w = open("<s><recipe id='bars'/><recipe id='stew'/></s>");
+  ASSERT_TRUE(w->tabs);
+  auto first = rt::as<mining::ui::_RecipeRenderer::ListButton>(w->clickables->selected);
+  ASSERT_TRUE(first) << "the focus is not on a recipe row";
+  EXPECT_EQ(first->recipe, get("bars"));
+  w->clickables->doClick();
+  EXPECT_EQ(has("bar"), 1);
+  EXPECT_EQ(has("ore"), 2);
+  close(w);
+  auto plain = recipeList({"stew", "bars"}, nullptr);
+  ASSERT_FALSE(plain->tabs);
+  auto row = rt::as<mining::ui::_RecipeRenderer::ListButton>(plain->clickables->selected);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->recipe, get("stew"));
   close(plain);
 }
 

@@ -161,20 +161,32 @@ TEST_F(DialogueBoxTest, AtTheLowestSpeedTheTextIsWholeInTheFirstFrame) {
 
 TEST_F(DialogueBoxTest, SpeakersPlaceTheBoxAndTheFrameFollowsTheText) {
   // No speaker, a non-player or one that cannot speak: the box is at the top.
+  double top = 0;
   for (const rt::Dynamic& who : {rt::Dynamic(), rt::Dynamic(rt::make<Talker>()), rt::Dynamic(rt::make<markuptest::Mute>())}) {
     auto box = rt::make<DialogueBox>(rt::Ref<rt::Object>(mining::Main::getContainer()), rt::String(""), nullptr, who);
     frame(12);
     EXPECT_LT(box->get_y(), 72);
+    top = box->get_y();
   }
   EXPECT_TRUE(DialogueBox::speakerOf(rt::Dynamic(rt::make<markuptest::Mute>())).isNull());
-  // An empty text asks for a 200 x 6 frame.
+  // An empty text asks for a 200 x 9 frame: the text's top margin, the
+  // frame's border and a pixel of its face below.
   ASSERT_FALSE(frames->asked.empty());
-  EXPECT_EQ(frames->asked.back(), (std::pair<double, double>(200, 6)));
+  EXPECT_EQ(frames->asked.back(), (std::pair<double, double>(200, 9)));
+  // A placement given puts a speakerless box there: a message in the middle.
+  auto middle = rt::make<DialogueBox>(rt::Ref<rt::Object>(mining::Main::getContainer()), rt::String("x"), nullptr,
+                                      rt::Dynamic(), true, nullptr, 0.5);
+  mining::Main::getContainer()->addDisplay(middle, 2);
+  frame(12);
+  const double mid = middle->get_y();
+  EXPECT_GT(mid, top + 20);
+  EXPECT_LT(mid, 72);
   // A player's box stands at the bottom.
   auto p = local();
   auto mine = DialogueBox::show(rt::String("Mine"), rt::Dynamic(p));
   frame(12);
   EXPECT_GT(mine->get_y(), 72);
+  EXPECT_GT(mine->get_y(), mid);
   EXPECT_EQ(mine->speaker.as<mining::Player>(), p);
   // Dark false: no backdrop, still modal.
   auto light = rt::make<DialogueBox>(rt::Ref<rt::Object>(mining::Main::getContainer()), rt::String("x"), nullptr,

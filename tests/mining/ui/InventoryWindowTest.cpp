@@ -250,7 +250,7 @@ TEST_F(InventoryWindowTest, AssignmentModePutsTheNextChosenRowOnTheSlotOrStarsIt
   auto slot3 = w->hotkeys->get(3).as<mining::ui::Hotkey>();
   ASSERT_TRUE(slot3);
   EXPECT_EQ(slot3->get_x(), w->getWidth() + 3 + 66);
-  EXPECT_EQ(w->hotkeys->get(4).as<mining::ui::Hotkey>()->get_y(), 80);  // room for the upper row's icons
+  EXPECT_EQ(w->hotkeys->get(4).as<mining::ui::Hotkey>()->get_y(), 77);  // room for the upper row's icons
   slot3->action();
   ASSERT_TRUE(w->select && w->select->get_visible());
   w->onSelect(rt::Dynamic(rock));
@@ -291,7 +291,11 @@ TEST_F(InventoryWindowTest, SideColumnHoldsOnlyTheBarsWithoutHotkeys) {
   auto button = rt::as<mining::ui::TextButton>(w->equipButton);
   ASSERT_TRUE(button);
   EXPECT_EQ(button->get_x(), w->getWidth() + 3);
-  EXPECT_EQ(button->get_y(), w->getHeight() + 2);
+  // On the side column's last row, ending 108 pixels below the window's
+  // top, with the game's list level with its frame: nothing of the window
+  // lies lower, where the HUD's hotkeys are.
+  EXPECT_EQ(button->get_y(), 96);
+  EXPECT_EQ(button->get_y() + mining::ui::TextButton::getHeight(), 108);
   // The details pane stands under the bars' panel, not over the bars, also
   // after a hover.
   EXPECT_GE(w->details->get_y(), bars->get_y() + bars->_height);

@@ -113,9 +113,12 @@ TEST_F(SkinsPixelTest, TheSkinsOfAWindowItsButtonsScrollBarSliderAndCheckbox) {
   rt::Ref<platform::display::BitmapData> shot = renderer->readPixels();
   // The idle and the hovered button differ in colour at their middles.
   EXPECT_NE(shot->getPixel32(8 + 6, 8 + 6) & 0xFFFFFF, shot->getPixel32(8 + 6, 24 + 6) & 0xFFFFFF);
-  // The checkbox's mark is black inside its white box.
-  EXPECT_EQ(shot->getPixel32(60 + 4, 50 + 4) & 0xFFFFFF, 0x000000);
-  EXPECT_EQ(shot->getPixel32(60 + 1, 50 + 1) & 0xFFFFFF, 0xFFFFFF);
+  // The checkbox's box is white inside a black outline, its tick black:
+  // the tick's lowest point (a third of the way across), white above it.
+  EXPECT_EQ(shot->getPixel32(60 + 4, 50) & 0xFFFFFF, 0x000000);
+  EXPECT_EQ(shot->getPixel32(60 + 1, 50 + 2) & 0xFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(shot->getPixel32(60 + 3, 50 + 7) & 0xFFFFFF, 0x000000);
+  EXPECT_EQ(shot->getPixel32(60 + 4, 50 + 3) & 0xFFFFFF, 0xFFFFFF);
   testsupport::compareWithGolden(shot, "tests/mining/ui/golden/skins.png");
 }
 

@@ -9,8 +9,8 @@
 // bench, modify station, uncraft bench, repair anvil, outfitter and its slot
 // choice) and the smelters; the windows event scripts open (portal, skills,
 // statistics, looks, contacts, options, prompt, count, text input, item
-// picker, build and dismantle prompts, crafting, navigation chart, store, storehouse), a
-// line of dialogue, a quest offer, the keeper's call with its notice and
+// picker, build and dismantle prompts, crafting, navigation chart, store, storehouse), the
+// message of a failed import over the options, a line of dialogue, a quest offer, the keeper's call with its notice and
 // its caller box and the wayfinder's menu; every window the core data
 // describes in XML and the wayfinder's notice as its menu opens it; the star
 // chart, the inventory the HUD opens (with its weight) and a drone's, the
@@ -31,7 +31,8 @@
 // warns of no item defined twice, the items a new player meets first have
 // a picture, and so has every item and alias the core data defines. The
 // developer console, on the application's root, is measured in the stage's
-// pixels at 1280 x 720 and 256 x 144.
+// pixels at 1280 x 720 and 256 x 144. In German the inventory shows its
+// stats and weight in German, and every text it asks for has a German entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +86,7 @@
 #include "mining/ui/Controls.hpp"
 #include "mining/ui/CropSlotList.hpp"
 #include "mining/ui/Credits.hpp"
+#include "mining/ui/DialogueBox.hpp"
 #include "mining/ui/EatPrompt.hpp"
 #include "mining/ui/ExportList.hpp"
 #include "mining/ui/GameOver.hpp"
@@ -100,6 +103,7 @@
 #include "mining/ui/Mods.hpp"
 #include "mining/ui/MultiItemPopup.hpp"
 #include "mining/ui/NewGameList.hpp"
+#include "mining/ui/Options.hpp"
 #include "mining/ui/PlayerGUI.hpp"
 #include "mining/ui/SellPrompt.hpp"
 #include "mining/ui/Prompt.hpp"
@@ -111,7 +115,9 @@
 #include "mining/ui/TitleScreen.hpp"
 #include "mining/ui/TransferInventory.hpp"
 #include "mining/ui/UIOptions.hpp"
+#include "mining/ui/WeightInventoryWindow.hpp"
 #include "mining/ui/support/LayoutCheck.hpp"
+#include "mining/renderer/Parallax.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/FuelableObject.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
@@ -576,6 +582,40 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       opened(check, entry.first, [&] { script(xml); });
     }
     opened(check, "menu", [&] { operateObject("wayfinder_stone"); });
+    // The message a failed import shows over the options: clear of the
+    // options' title tab, its text inside its frame's border.
+    {
+      const std::vector<rt::Ref<DO>> before = windows();
+      MissingPictures missing(check, "import message");
+      script("<window type='options'/>");
+      frame(30);
+      mining::ui::Options::showMessage("import_fail");
+      frame(30);
+      rt::Ref<mining::ui::DialogueBox> box;
+      rt::Ref<DO> title;
+      for (const rt::Ref<DO>& w : windows()) {
+        if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+        if (auto b = rt::as<mining::ui::DialogueBox>(w)) box = b;
+        else if (auto c = rt::as<mining::ui::Options>(w))
+          for (const auto& k : c->__children())
+            if (auto tab = rt::as<platform::display::DisplayObjectContainer>(k);
+                tab && tab->get_numChildren() == 2 && rt::as<orvexfl::TextSprite>(tab->getChildAt(1)))
+              title = k;
+      }
+      EXPECT_TRUE(box && title) << "no message box over the options' title";
+      if (box && title) {
+        check.check("import message", box);
+        check.overlap("import message", "the message box", box, "the options' title", title);
+        // The frame's border is 4 pixels; the text's lines end above it.
+        const layoutcheck::Box frameBox = check.box(box->getChildAt(0)), lines = check.box(box->text);
+        if (lines.bottom > frameBox.bottom - 4 + 0.05)
+          check.findings.push_back("import message: its text reaches " + layoutcheck::px(lines.bottom - frameBox.bottom + 4) +
+                                   " into its frame's border");
+      }
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
+      frame(1);
+    }
     // Every window the core data describes in XML, each opened by its id as
     // an event script's window element opens it; the wayfinder's notice also
     // as its menu opens it: above the other windows, with its collect button
@@ -736,7 +776,8 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // that row. The player equipment's pane is laid over the slot list away
   // from the focused row, so that the character panel stays readable. (The
   // inventory's pane covers the upper hotkey row whole, which the check
-  // accepts as a part on another.) The stations' panes do the same: the
+  // accepts as a part on another; the camp bench's pane reaches 2 pixels
+  // onto the lower row's key caps.) The stations' panes do the same: the
   // smelter's lies over its lists beside the recipe list, the modify
   // station's over its slot column (two pixels past its frame, where the
   // pane's own frame stands), the skill window's and the achievements'
@@ -744,13 +785,16 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
   // bottom beside the Cancel button. The enchanting altar's "set first" hint
   // hangs from its frame's lower edge, and the looks window's mirrored,
   // double-size preview stands in the empty left part of its rows, whose
-  // labels are right-aligned. The credits' backdrop is the gradient picture
+  // labels are right-aligned. A crafting window with category tabs lays
+  // its pane over its own frame's right edge and the list's scroll bar,
+  // 5 pixels, as it opens with the focus on its first recipe. The credits' backdrop is the gradient picture
   // at its own height, 16 pixels taller than the screen (the band the text
   // scrolls in is the screen's height). The caller box's portrait stands in
   // its speech bubble. A "*" stands for the numbers or the text that differ
   // between the languages.
   const std::vector<std::string> overlays{
       "equipment (PlayerEquipment): RecipeDetails over ScrollList by 102 x 54",
+      "inventory: ItemDetails over Hotkey by 16 x 2",
       "furnace (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
       "stove (SmeltWindow): SmeltRecipeDetails over CraftingList by 4 x *",
       "stove (SmeltWindow): SmeltRecipeDetails over Fuel by * x 3",
@@ -763,6 +807,8 @@ TEST_F(WindowLayoutTest, EveryWindowFitsInEveryLanguage) {
       "achievements: AchievementDetails over TileLayer by 6 x 26",
       "enchanting_altar (EnchantWindow): KeyTooltip over Sprite by * x 2",
       "looks (CharacterColorWindow): Preview over ListSprite by 12 x 48",
+      "* (CraftingWindow): RecipeDetails over TileLayer by 5 x *",
+      "* (CraftingWindow): RecipeDetails over CraftingList by 5 x *",
       "credits: Bitmap past the screen's edge by bottom 16",
       "caller box: Caller over TileLayer by 16 x *",
   };
@@ -883,10 +929,11 @@ TEST_F(WindowLayoutTest, TheDeveloperConsoleFitsTheScreenInEveryLanguage) {
 
 // What the wider layout check passes by, each measured where the player sees
 // it, in every language: the count prompt's two arrows stand centred on
-// their skins, one above the other; every key cap of the keyboard layout
+// their skins, one above the other, beside the count field; every key cap of the keyboard layout
 // holds its text; the HUD's hotkey counts (three digits too) stay in their
 // slots; the equipment window's buttons keep off the HUD's bars and
-// hotkeys; a recipe's details pane keeps its requirements' icons in their
+// hotkeys, and so do the inventory's parts; no sky layer drawn over the
+// tiles lies behind the status bars; a recipe's details pane keeps its requirements' icons in their
 // lines and inside its frame.
 TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
   using layoutcheck::Box;
@@ -940,6 +987,14 @@ TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
         }
         if (std::abs(centres[0] - centres[1]) > 0.05)
           note("count prompt: the arrows stand " + px(centres[1] - centres[0]) + " apart sideways");
+        // The arrows stand beside the field's box, not over its edge.
+        const Box field = check.box(sp->getChildAt(0));
+        for (const rt::Ref<controls::StaticButton>& b : {sp->up, sp->down}) {
+          const double into = field.right - check.box(b->bg).left;
+          if (into > 0.05)
+            note(std::string("count prompt: the ") + (b == sp->up ? "up" : "down") + " arrow reaches " + px(into) +
+                 " into the count field");
+        }
       }
       for (const rt::Ref<DO>& w : windows())
         if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
@@ -1064,6 +1119,63 @@ TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
       for (const rt::Ref<DO>& w : windows())
         if (std::find(before.begin(), before.end(), w) == before.end()) orvexfl::OrvexFL::remove(w);
       frame(1);
+
+      // The inventory the HUD opens keeps every part (its list, its side
+      // column, its weight, its equipment button and its sticky hint) off
+      // the HUD's bars and hotkeys, the first four holding soil as a new
+      // game's do.
+      const char* carried[] = {"dirt", "hunting_bow", "pumpkin", "camp_bench"};
+      for (int32_t i = 0; i < 4; ++i) {
+        rt::Ref<mining::item::ItemInfo> d = mining::item::ItemInfo::_get(rt::String(carried[i]));
+        ASSERT_TRUE(d) << carried[i];
+        player->addItems(d, 1);
+        player->setHotkey(i, rt::make<mining::item::Item>(d, 0, rt::String()));
+      }
+      frame(5);
+      huds.resize(huds.empty() ? 0 : 1);
+      for (const auto& e : hud->elements->items())
+        for (const rt::Ref<DO>& o : find(e, [](const rt::Ref<DO>& d) { return bool(rt::as<mining::ui::Hotkey>(d)); }))
+          if (o->get_visible())
+            huds.emplace_back("hotkey " + std::to_string(rt::as<mining::ui::Hotkey>(o)->hotkey + 1), o);
+      EXPECT_GE(huds.size(), 5u) << "the HUD shows no hotkeys";
+      const std::vector<rt::Ref<DO>> under = windows();
+      mining::ui::GUI::showInventory(player);
+      frame(30);
+      int parts = 0;
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(under.begin(), under.end(), w) == under.end())
+          if (auto c = rt::as<platform::display::DisplayObjectContainer>(w); c && rt::as<mining::ui::InventoryWindow>(w))
+            for (const auto& k : c->__children()) {
+              if (!k->get_visible()) continue;
+              ++parts;
+              std::string cls = k->__class()->name().std();
+              cls = cls.substr(cls.rfind('.') + 1);
+              if (auto b = rt::as<mining::ui::TextButton>(k); b && b->text) cls += " \"" + layoutcheck::textOf(*b->text) + "\"";
+              for (const auto& [what, o] : huds) check.overlap("inventory", cls, k, what, o);
+            }
+      EXPECT_GT(parts, 0) << "the HUD opened no inventory";
+      for (const rt::Ref<DO>& w : windows())
+        if (std::find(under.begin(), under.end(), w) == under.end()) orvexfl::OrvexFL::remove(w);
+      for (int32_t i = 0; i < 4; ++i) {
+        player->setHotkey(i, nullptr);
+        player->addItems(mining::item::ItemInfo::_get(rt::String(carried[i])), -1);
+      }
+      frame(2);
+
+      // Nothing of the sky is drawn over the tiles behind the status bars:
+      // the ground shows there.
+      if (auto sky = mining::renderer::Parallax::instance; sky && sky->top && huds.size() > 0 && huds[0].first == "the status bars") {
+        const Box bars = check.box(huds[0].second);
+        for (const auto& k : sky->top->__children()) {
+          if (!k->get_visible() || k->get_alpha() <= 0 || !sky->top->get_visible()) continue;
+          const Box b = check.box(k);
+          const double dx = std::min(b.right, bars.right) - std::max(b.left, bars.left);
+          const double dy = std::min(b.bottom, bars.bottom) - std::max(b.top, bars.top);
+          if (dx > 0.05 && dy > 0.05)
+            note("HUD: a sky layer drawn over the tiles (" + px(b.width()) + " x " + px(b.height()) +
+                 ") lies behind the status bars");
+        }
+      }
     }
     // A recipe's details pane (the rig's fuel rows, the benches): each
     // requirement's icon no taller than its line and inside the pane's
@@ -1109,6 +1221,95 @@ TEST_F(WindowLayoutTest, WhatAPlayerLooksAtStaysInItsPlace) {
   std::string all;
   for (const std::string& f : findings) all += "  " + f + "\n";
   EXPECT_TRUE(findings.empty()) << findings.size() << " findings:\n" << all;
+}
+
+// The inventory the HUD opens, in German: its stats panel and its weight
+// bar read "Gesundheit", "Ausdauer" and "Gewicht:", and every text the
+// window asks the language tables for while it is made and shown (its
+// title, tabs, stats, hotkey panel, sticky hint, equipment button, weight
+// and the details of a row) has a German entry wherever the English tables
+// have one.
+//
+// The inventory the HUD opens, shown in `lang` with the details of its
+// camp bench row; `seen` gets every text it draws, `keys` every text key
+// ("section.id") looked up while it was made and shown.
+// `frame` runs that many stage frames (the fixture's own).
+void showInventoryIn(const rt::Ref<mining::Player>& player, const char* lang, std::vector<std::string>& seen,
+                     std::set<std::string>& keys, const std::function<void(int)>& frame) {
+  Lang::setLang(rt::String(lang));
+  frame(2);
+  // The texts handed out so far stay as they are; a table of its own
+  // records what this window asks for, and the old one comes back however
+  // this ends.
+  using Cache = rt::StringMap<rt::Ref<orvex::common::MutableString>>;
+  struct Restore {
+    rt::Ref<Cache> old = Lang::text_cache;
+    ~Restore() { Lang::text_cache = old; }
+  } restore;
+  Lang::text_cache = rt::make<Cache>();
+  auto container = orvexfl::Application::instance->container;
+  mining::ui::GUI::showInventory(player);
+  frame(30);
+  rt::Ref<mining::ui::InventoryWindow> window;
+  std::function<void(const rt::Ref<DO>&)> find = [&](const rt::Ref<DO>& o) {
+    if (!o || window) return;
+    if ((window = rt::as<mining::ui::WeightInventoryWindow>(o))) return;
+    if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+      for (const auto& k : c->__children()) find(k);
+  };
+  find(container);
+  ASSERT_TRUE(window) << "the HUD opened no inventory";
+  rt::Ref<mining::item::ItemInfo> bench = mining::item::ItemInfo::_get(rt::String("camp_bench"));
+  ASSERT_TRUE(bench);
+  window->onHover(rt::Dynamic(rt::make<mining::item::ItemParent>(
+      rt::Ref<mining::item::BaseInventory>(player->inventory), bench, player->inventory->getItemCount(bench), 0,
+      rt::String())));
+  frame(2);
+  std::function<void(const rt::Ref<DO>&)> walk = [&](const rt::Ref<DO>& o) {
+    if (!o || !o->get_visible()) return;
+    if (auto t = rt::as<orvexfl::TextSprite>(o); t && t->text) {
+      const rt::Dynamic v = t->text->get();
+      if (!v.isNull()) seen.push_back(v.toString().std());
+    }
+    if (auto c = rt::as<platform::display::DisplayObjectContainer>(o))
+      for (const auto& k : c->__children()) walk(k);
+  };
+  walk(window);
+  for (const rt::String& key : Lang::text_cache->keys()) keys.insert(key.std());
+  orvexfl::OrvexFL::remove(window);
+  frame(1);
+}
+
+TEST_F(WindowLayoutTest, TheStatsPanelAndTheWeightBarReadInGerman) {
+  std::vector<std::string> seen;
+  std::set<std::string> keys;
+  showInventoryIn(player, "de", seen, keys, [](int n) { frame(n); });
+  struct Case {
+    const char* shown;
+    const char* english;
+  };
+  const Case cases[] = {{"Gesundheit", "Health"}, {"Ausdauer", "Stamina"}, {"Gewicht:", "Weight:"}};
+  for (const Case& c : cases) {
+    EXPECT_NE(std::find(seen.begin(), seen.end(), c.shown), seen.end()) << "no \"" << c.shown << "\"";
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), c.english), seen.end()) << "\"" << c.english << "\" in German";
+  }
+}
+
+TEST_F(WindowLayoutTest, EveryTextTheInventoryAsksForHasAGermanEntry) {
+  std::vector<std::string> seen;
+  std::set<std::string> keys;
+  showInventoryIn(player, "de", seen, keys, [](int n) { frame(n); });
+  ASSERT_GT(keys.size(), 5u) << "the window asked for few texts";
+  ASSERT_TRUE(Lang::languages && Lang::languages->exists(rt::String("en")) && Lang::languages->exists(rt::String("de")));
+  rt::Ref<Lang> en = Lang::languages->get(rt::String("en")), de = Lang::languages->get(rt::String("de"));
+  std::string missing;
+  for (const std::string& key : keys) {
+    const size_t dot = key.rfind('.');
+    ASSERT_NE(dot, std::string::npos) << key;
+    const rt::String section(key.substr(0, dot)), id(key.substr(dot + 1));
+    if (en->_hasText(section, id) && !de->_hasText(section, id)) missing += " " + key;
+  }
+  EXPECT_TRUE(missing.empty()) << "texts without a German entry:" << missing;
 }
 
 }  // namespace

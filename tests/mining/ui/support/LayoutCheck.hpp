@@ -30,6 +30,8 @@
 //   without its title (a text the language tables lack), and a shown
 //   button that draws nothing (no skin and no label, yet it takes the
 //   focus);
+// - a text on a text button's skin that runs into the skin's frame (see
+//   `checkFramedLabel`), and a check box whose mark fills its box;
 // - two parts of a window (its direct children) whose boxes cross, unless
 //   one lies wholly inside the other (a part on the window's panel), and,
 //   through `overlap`, any two named objects whose boxes cross.
@@ -45,11 +47,13 @@
 
 #include "controls/Button.hpp"
 #include "controls/ListGrid.hpp"
+#include "mining/ui/Checkbox.hpp"
 #include "mining/ui/ChoiceOption.hpp"
 #include "mining/ui/ListButton.hpp"
 #include "mining/ui/MyFormattedText.hpp"
 #include "mining/ui/OptionRenderer.hpp"
 #include "mining/ui/StringButton.hpp"
+#include "mining/ui/TextButton.hpp"
 #include "orvexfl/InnerText.hpp"
 #include "orvexfl/ScissorSprite.hpp"
 #include "orvexfl/TextSprite.hpp"
@@ -306,6 +310,35 @@ class LayoutCheck {
     if (!what.empty())
       add(window_, "text \"" + s + "\" (" + px(g.width()) + " x " + px(g.height()) + ") leaves its plate (" +
                        px(plate.width()) + " x " + px(plate.height()) + ") by " + what);
+    checkFramedLabel(t, s, g, plate);
+  }
+
+  // A text button's skin (the button sheet's pieces) has a one-pixel
+  // outline and a one-pixel bevel round its face. Its label keeps
+  // `kFaceClear` pixels of the face free at its left and right, and nothing
+  // of it lies on the outline (a descender there is lost in the frame). A
+  // label drawn smaller to fit is centred by its advance, which may put its
+  // glyphs a fraction of a pixel to one side: up to 0.75 passes.
+  static constexpr double kFaceClear = 3;
+  void checkFramedLabel(const rt::Ref<DO>& t, const std::string& s, const Box& g, const Box& plate) {
+    const mining::ui::TextButton* button = nullptr;
+    for (const DO* p = t->parentRaw(); p && !button; p = p->parentRaw()) {
+      button = dynamic_cast<const mining::ui::TextButton*>(p);
+      if (p == root_) break;
+    }
+    if (!button || !button->bg || !shown(*button->bg) || button->text.get() != t.get()) return;
+    const Box skin = box(button->bg);
+    if (std::abs(skin.left - plate.left) > 0.05 || std::abs(skin.right - plate.right) > 0.05) return;
+    const double side = 2 + kFaceClear;
+    const double over[4] = {skin.left + side - g.left, g.right - (skin.right - side), skin.top + 1 - g.top,
+                            g.bottom - (skin.bottom - 1)};
+    static const char* edges[4] = {"left", "right", "top", "bottom"};
+    std::string what;
+    for (int i = 0; i < 4; ++i)
+      if (over[i] > (i < 2 ? 0.75 : 0.05)) what += std::string(what.empty() ? "" : ", ") + edges[i] + " " + px(over[i]);
+    if (!what.empty())
+      add(window_, "text \"" + s + "\" (" + px(g.width()) + " x " + px(g.height()) + ") crowds its button's frame (" +
+                       px(skin.width()) + " x " + px(skin.height()) + ") by " + what);
   }
 
   static bool hasText(const DOC& c) {
@@ -344,6 +377,7 @@ class LayoutCheck {
       for (const auto& k : c->__children()) visibleKids = visibleKids || shown(*k);
     if (isText(o.get())) checkText(o);
     if (auto b = rt::as<controls::Button>(o); b && c) checkCell(b);
+    if (auto box = rt::as<mining::ui::Checkbox>(o)) checkCheckbox(*box);
     // A shown button that draws nothing (no skin, no label) still takes the
     // focus: the player moves onto a button that cannot be seen.
     if (rt::as<controls::Button>(o) && box(o).empty()) add(window_, "a button that draws nothing (" + name(o) + ")");
@@ -355,6 +389,23 @@ class LayoutCheck {
       offScreen(o, isText(o.get()) ? glyphs(o) : box(o));
     if (c)
       for (const auto& k : c->__children()) walk(k, clipped);
+  }
+
+  // A check box's mark reads as a tick in its box, not as a filled square:
+  // it covers at most a third of the box (a square inset 2 in a 12-pixel
+  // box covers 44 % of it, and a ticked box is then a solid black square).
+  // The mark is measured whether it shows or not.
+  void checkCheckbox(const mining::ui::Checkbox& b) {
+    if (!b.check || b.get_numChildren() < 2) return;
+    const int32_t at = b.getChildIndex(b.check);
+    if (at < 1) return;
+    const Box boxOf = box(b.getChildAt(at - 1)), mark = box(b.check);
+    if (boxOf.empty() || mark.empty()) return;
+    const double share = mark.width() * mark.height() / (boxOf.width() * boxOf.height());
+    if (share > 1.0 / 3 + 1e-9)
+      add(window_, "a check box's mark (" + px(mark.width()) + " x " + px(mark.height()) + ") fills " +
+                       px(share * 100) + " % of its box (" + px(boxOf.width()) + " x " + px(boxOf.height()) +
+                       "): ticked, it is a solid square");
   }
 
   // Every drawn part of a button within its skin (texts are checked
