@@ -71,7 +71,9 @@ void exportMessage(const char* key, const std::string& file = std::string()) {
       orvex::common::Lang::getText(rt::String("options"), rt::String(key));
   rt::String line = text ? text->getValue().toStringOrNull() : rt::String();
   if (!line.isNull()) line = line.replace(rt::String("{file}"), rt::String(DialogueBox::plainInMarkup(file)));
-  c->addDisplay(rt::make<DialogueBox>(rt::Ref<rt::Object>(c), line, nullptr, rt::Dynamic()), 2);
+  // In the middle of the screen, as the options' other messages: at the top
+  // it covered the title of the screen it was opened from.
+  c->addDisplay(rt::make<DialogueBox>(rt::Ref<rt::Object>(c), line, nullptr, rt::Dynamic(), true, nullptr, 0.5), 2);
 }
 
 void exportFailed() { exportMessage("export_fail"); }
