@@ -19,6 +19,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/ChangeVehicle.hpp"
@@ -160,10 +161,16 @@ void near(event::NetworkEvent& e, const rt::String& from, const Place& target, E
   if (sender->vehicle) bodies.push_back(rt::Ref<world::Object>(sender->vehicle));
   bool inArea = false;
   double bestX = 1e18, bestY = 1e18;
+  // Measured from the place the host accepted for the sender's body (the
+  // vehicle while it rides one), not from what the sender last claimed.
+  AcceptedPlace::Place held;
+  const bool accepted = AcceptedPlace::of(from, held);
+  const rt::Ref<world::Object> body = bodies.back();
   for (const rt::Ref<world::Object>& b : bodies) {
-    if (b->getArea() != target.area) continue;
+    if ((accepted ? held.area : b->getArea()) != target.area) continue;
     inArea = true;
-    const auto [gx, gy] = gapTo(target, b->getCenterX(), b->getCenterY());
+    const double shiftX = accepted ? held.x - body->xPos : 0, shiftY = accepted ? held.y - body->yTile : 0;
+    const auto [gx, gy] = gapTo(target, b->getCenterX() + shiftX, b->getCenterY() + shiftY);
     if (gx <= reach.x && gy <= reach.y) return;
     if (std::max(gx - reach.x, gy - reach.y) < std::max(bestX - reach.x, bestY - reach.y)) {
       bestX = gx;
@@ -281,8 +288,8 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
   static const std::vector<Row> rows = {
       {0, Kind::HostOnly, "leaves are the host's", nullptr},
       {1, Kind::HostOnly, "joins are the host's", nullptr},
-      {2, Kind::OwnPlayer, kOwn, nullptr},
-      {3, Kind::OwnPlayer, kOwn, nullptr},
+      {2, Kind::OwnPlayer, "the player named is the sender's; a new area only along a way out of its accepted place", &AcceptedPlace::checkTeleport},
+      {3, Kind::OwnPlayer, "the player named is the sender's; a death opens the respawn", &AcceptedPlace::noteHealth},
       {4, Kind::OwnPlayer, kOwn, nullptr},
       {5, Kind::OwnPlayer, kOwn, nullptr},
       {6, Kind::OwnPlayer, "the player named is the sender's; what leaves its inventory pays for its gifts", &notePaid},
@@ -614,7 +621,23 @@ bool EventAuthority::runsArea(const rt::Ref<world::Area>& area, const rt::String
   return it != ran().end() && seconds() - it->second <= kRunGrace;
 }
 
+namespace {
+
+// A move of the sender's own body (its player, or the vehicle it rides):
+// only to a place its game could have put it.
+void ownMove(event::NetworkEvent& e, const rt::String& from) {
+  auto* m = dynamic_cast<event::ObjectMove*>(&e);
+  if (!m || !m->object) return;
+  const rt::Ref<Player> sender = playerOf(from);
+  if (!sender) return;
+  const rt::Ref<world::Object> body = sender->vehicle ? rt::Ref<world::Object>(sender->vehicle) : rt::Ref<world::Object>(sender);
+  if (m->object == body) AcceptedPlace::checkMove(e, from, sender, m->x, m->y);
+}
+
+}  // namespace
+
 void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from) {
+  ownMove(e, from);
   notAnotherPlayer(e, from);
   rt::Ref<world::Object> o = objectOf(e);
   if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o)) return;
@@ -622,6 +645,7 @@ void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from
 }
 
 void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String& from) {
+  ownMove(e, from);
   notAnotherPlayer(e, from);
   rt::Ref<world::Object> o = objectOf(e);
   if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o) || runsArea(o->getArea(), from)) return;
@@ -872,6 +896,7 @@ int64_t EventAuthority::blowBound(const rt::Ref<Player>& sender, const rt::Ref<w
 }
 
 void EventAuthority::giveBack() {
+  AcceptedPlace::tell();
   std::vector<Resync> told;
   told.swap(resyncs());
   for (const Resync& r : told) {
@@ -1012,6 +1037,7 @@ void EventAuthority::reset() {
   ran().clear();
   resyncs().clear();
   lethal().clear();
+  AcceptedPlace::reset();
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -1026,6 +1052,7 @@ void EventAuthority::forget(const rt::String& user) {
   for (auto it = lethal().begin(); it != lethal().end();)
     it = it->first.first == name ? lethal().erase(it) : std::next(it);
   std::erase_if(resyncs(), [&](const Resync& r) { return r.user == user; });
+  AcceptedPlace::forget(user);
 }
 
 }  // namespace mining::network
