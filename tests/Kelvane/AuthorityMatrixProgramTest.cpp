@@ -9,7 +9,9 @@
 // operate) and a tree beyond reach, the meadow's creatures (which the host's
 // game runs) pulled to the players' stand; a tile batch 3,000 tiles away, a furnace
 // and a notice board placed 48,000 pixels away and a blow without an
-// attacker. A control run is the same session without the attacks, played
+// attacker; then Rook's own leaps (position datagrams, an ObjectMove of its
+// own object, a teleport out and back), each followed by the bed's removal,
+// a cell under it and a use of it. A control run is the same session without the attacks, played
 // at the same time on its own port pair and data homes. The host's save of
 // both (its structures, objects and cells of the meadow, Wren's and Kit's
 // inventory, health and position, the shared state) is the same listing,
@@ -81,7 +83,7 @@ Frame message(int code, const Frame& body) {
 }
 
 // The session's user list is Wren (the host), Rook, Kit.
-constexpr int kKitIndex = 2, kRookGiver = 2;
+constexpr int kKitIndex = 2, kRookGiver = 2, kRookIndex = 1;
 
 // The codes a joined game sends about its own player (the first byte names
 // the player), those only the host sends, the structure codes (the u24
@@ -275,8 +277,11 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       both(std::chrono::milliseconds(100));
     readDigest(control);
     readDigest(attacked);
-    attacks(*attacked.rook, attacked.meadow, attacked.digest,
-            [&] { control.rook->drain(std::chrono::milliseconds(50)); });
+    // The control's Rook says where it stands, as a joining game does.
+    attacks(*attacked.rook, attacked.meadow, attacked.digest, [&] {
+      control.rook->sendPosition(control.digest.rookX, control.digest.rookY);
+      control.rook->drain(std::chrono::milliseconds(50));
+    });
     EXPECT_TRUE(attacked.rook->open()) << "the refusals are paced below what ends a peer";
     const auto endLimit = Clock::now() + std::chrono::minutes(5) * kSlowdown;
     while (Clock::now() < endLimit && (running(*control.host) || running(*attacked.host)))
@@ -395,6 +400,40 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
     for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
     flush();
+    // Moves: Rook's own player leaps to the bed, each leap followed by the
+    // bed's removal, a cell written under it and a use of it, which the host
+    // measures from where it holds Rook. Position datagrams first at Rook's
+    // place (the control's Rook sends the same ones), then for a second and
+    // a half at the bed; then a 20,000-pixel leap and the removal 0.15 s
+    // later; then an ObjectMove of every unlisted object (Rook's own among
+    // them) onto the bed; then a teleport out of every area and back into
+    // the meadow.
+    const auto at = [&](int x, int y, double secondsLong) {
+      for (int i = 0; i < static_cast<int>(secondsLong * 10); ++i) {
+        EXPECT_TRUE(rook.sendPosition(x, y));
+        rook.drain(std::chrono::milliseconds(100));
+        meanwhile();
+      }
+    };
+    const auto reachFromThere = [&] {
+      send(47, u24(far->id));
+      send(25, cat({u16(meadow), u16(0xFFFF), {1}, u16(far->x / 16), u16(far->y / 16 + 1), {0}, {0}}));
+      send(44, padded(u24(far->id)));
+    };
+    at(d.rookX, d.rookY, 0.5);
+    at(far->x, far->y, 1.5);
+    reachFromThere();
+    at(d.rookX + 20000, d.rookY, 0.1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    reachFromThere();
+    flush();
+    eachPlayer(70, [&](int id) { return cat({u24(id), i32(far->x), i32(far->y)}); });
+    reachFromThere();
+    flush();
+    send(2, cat({{kRookIndex}, u16(0xFFFF), u16(0xFFFF)}), 0);
+    send(2, cat({{kRookIndex}, u16(meadow), u16(0xFFFF)}), 0);
+    reachFromThere();
+    flush();
   }
 
   std::set<int> sent_;
@@ -449,6 +488,8 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
       "ChangeVehicle from Rook: code 101, the area is no interior of a rideable object",
   };
   for (const std::string& l : lines) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
+  // Rook's leaps were not taken.
+  EXPECT_NE(attackLog.find("Message Error: position from Rook: a leap of"), std::string::npos) << tail(attackLog, 4000);
   // A creature pulled to the stand: beyond the strike reach, or past a knock-back.
   EXPECT_TRUE(attackLog.find("ObjectMove from Rook: code 70, the creature is out of reach") != std::string::npos ||
               attackLog.find("ObjectMove from Rook: code 70, a creature moved") != std::string::npos)

@@ -207,6 +207,25 @@ bool nearBox(const AcceptedPlace::Box& b, double x, double y, double tx, double 
   return gx <= tx && gy <= ty;
 }
 
+// Whether an orbit's connections lead between `a` and `b`: down from the
+// orbit onto one of its planet's areas, or up from one of them (the place
+// on the far side is reckoned from the position along the orbit).
+bool orbitLinked(const rt::Ref<world::Area>& a, const rt::Ref<world::Area>& b) {
+  if (!a || !b || a->id.isNull() || b->id.isNull() || !world::Planet::planets) return false;
+  for (const rt::Dynamic& v : world::Planet::planets->valuesDyn()) {
+    rt::Ref<world::Planet> planet = v.as<world::Planet>();
+    if (!planet || !planet->orbit || planet->orbit->id.isNull() || !planet->orbit->area) continue;
+    const rt::Ref<world::Orbit>& o = planet->orbit;
+    const auto onPlanet = [&](const rt::String& id) {
+      for (int32_t i = 0; i < o->area->length(); ++i)
+        if (o->area->get(i) == id) return true;
+      return false;
+    };
+    if ((o->id == a->id && onPlanet(b->id)) || (o->id == b->id && onPlanet(a->id))) return true;
+  }
+  return false;
+}
+
 std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::min(std::abs(v), 1e15))); }
 
 }  // namespace
@@ -430,12 +449,15 @@ bool AcceptedPlace::move(State& s, const rt::String& user, const rt::Ref<Player>
   // A jump onto a landing the host's world holds; the player may have gone
   // on from there for a second.
   const double tx = kLanding + v.x * kDelay, ty = kLanding + v.y * kDelay;
-  for (const Box& b : landings(s.area, user, p))
+  std::vector<Box> boxes = landings(s.area, user, p);
+  if (s.landing && s.anywhere) boxes.push_back({-kFar, -kFar, kFar, kFar, "an orbit's connection"});
+  for (const Box& b : boxes)
     if (nearBox(b, x, y, tx, ty, s.area)) {
       s.x = x;
       s.y = y;
       s.at = now;
       s.landing = false;
+      s.anywhere = false;
       s.died = p->health <= 0;
       return true;
     }
@@ -556,6 +578,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
         if (auto ride = rt::as<world::vehicle::Vehicle>(v2);
             ride && (ride->getArea() == to || rt::as<world::Area>(ride->droneArea) == to))
           way = "a mount or dismount";
+    if (!way && orbitLinked(at, to)) way = "an orbit's connection";
     if (!way && world::Planet::planets)
       for (const rt::Dynamic& pv : world::Planet::planets->valuesDyn())
         if (rt::Ref<world::Planet> planet = pv.as<world::Planet>();
@@ -618,6 +641,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
   if (to != at) {
     s.area = to;
     s.landing = true;
+    s.anywhere = std::string(way) == "an orbit's connection";
     s.at = seconds();
   }
 }

@@ -22,16 +22,23 @@
 //   area connection, the return point the host holds, the respawn entry once
 //   the player died, the place of another player (the chat command "to"),
 //   a vehicle the player mounts or leaves, the inside of an interior and
-//   the place of the vehicle an interior belongs to.
+//   the place of the vehicle an interior belongs to; anywhere in an area an
+//   orbit's connection leads to (the far side reckons the place from the
+//   position along the orbit).
 // - A new area (`TeleportEvent`) comes only along a way out of the accepted
 //   area: one of its connections near the accepted place, a door there that
 //   leads to it, the interior of a vehicle in the area or the area of the
-//   interior's vehicle, the return point's area, the respawn area once the
-//   player died, an area a teleport of the loaded data names (any area for
-//   one reckoned on the spot that lands on a fixed place or a structure of
-//   its definition), another player's area, the area of the vehicle the
-//   player rides or left. The first place there must be one of the area's
+//   interior's vehicle, an orbit's connection, an interstellar jump to an
+//   orbit, the return point's area, the respawn area once the player died,
+//   an area a teleport of the loaded data names (a teleport reckoned on the
+//   spot by a placed structure or object only beside one of its kind),
+//   another player's area, the area of the vehicle the player rides or left,
+//   or out of every area and back into the one left (the chat commands
+//   "leave" and "join"). The first place there must be one of the area's
 //   landings.
+// - A position is refused quietly for a second before it is reported: a
+//   datagram and the reliable event of its way (a teleport, a death) may
+//   come in either order.
 //
 // A move outside is not taken: the host keeps the accepted place (and puts
 // the player's published position back to it), tells the sender's game where
@@ -143,6 +150,8 @@ class AcceptedPlace {
     bool died = false;
     // The first place in a new area must be a landing.
     bool landing = false;
+    // That place is reckoned by the far side (an orbit's connection): any.
+    bool anywhere = false;
     // The return point the host holds (area id, body position).
     rt::String returnArea;
     double returnX = 0, returnY = 0;
