@@ -17,6 +17,7 @@
 #include "mining/PlayerInfo.hpp"
 #include "mining/item/Equipment.hpp"
 #include "mining/item/Flight.hpp"
+#include "mining/item/ItemInfo.hpp"
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
@@ -25,10 +26,12 @@
 #include "mining/network/event/TeleportEvent.hpp"
 #include "mining/structure/Door.hpp"
 #include "mining/structure/Structure.hpp"
+#include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
 #include "mining/world/Object.hpp"
+#include "mining/world/ObjectInfo.hpp"
 #include "mining/world/ObjectLayer.hpp"
 #include "mining/world/Orbit.hpp"
 #include "mining/world/Planet.hpp"
@@ -55,14 +58,6 @@ namespace {
 constexpr double kTile = 16;
 constexpr double kFar = 1e12;
 
-rt::Ref<Player> playerOf(const rt::String& name) {
-  rt::Ref<Main> app = Main::running();
-  if (!app || name.isNull()) return nullptr;
-  if (name == Main::getLocalName()) return rt::as<Player>(app->player);
-  if (!app->remotePlayers || !app->remotePlayers->exists(name)) return nullptr;
-  return app->remotePlayers->get(name).as<Player>();
-}
-
 rt::Ref<world::BaseObject> bodyOf(const rt::Ref<Player>& p) {
   if (p->vehicle) return rt::Ref<world::BaseObject>(p->vehicle);
   return rt::Ref<world::BaseObject>(p);
@@ -70,6 +65,18 @@ rt::Ref<world::BaseObject> bodyOf(const rt::Ref<Player>& p) {
 
 rt::Ref<world::Area> bodyArea(const rt::Ref<Player>& p) {
   return p->vehicle ? p->vehicle->getArea() : p->getArea();
+}
+
+// The session's players but `p`: the host's own and every joined one.
+std::vector<rt::Ref<Player>> otherPlayers(const rt::Ref<Player>& p) {
+  std::vector<rt::Ref<Player>> out;
+  rt::Ref<Main> app = Main::running();
+  if (!app) return out;
+  if (rt::Ref<Player> host = rt::as<Player>(app->player); host && host != p) out.push_back(host);
+  if (app->remotePlayers)
+    for (const rt::Dynamic& v : app->remotePlayers->valuesDyn())
+      if (rt::Ref<Player> o = v.as<Player>(); o && o != p) out.push_back(o);
+  return out;
 }
 
 std::vector<rt::Ref<world::Area>> liveAreas() {
@@ -88,20 +95,23 @@ AcceptedPlace::Box boundsBox(const rt::Ref<orvex::pack::Boundable>& b, double gr
 
 AcceptedPlace::Box pointBox(double x, double y, const char* way) { return {x, y, x, y, way}; }
 
+// Each member of an area's index that is a T.
+template <typename T, typename F>
+void eachIn(orvex::pack::AABBObjectList* index, F&& f) {
+  if (!index || !index->objectList) return;
+  const auto& list = index->objectList;
+  for (int32_t i = 0; i < list->length(); ++i)
+    if (rt::Ref<T> t = rt::as<T>(list->get(i))) f(t);
+}
+
 template <typename F>
 void eachStructure(const rt::Ref<world::Area>& a, F&& f) {
-  if (!a || !a->structures || !a->structures->objectList) return;
-  const auto& list = a->structures->objectList;
-  for (int32_t i = 0; i < list->length(); ++i)
-    if (rt::Ref<structure::Structure> s = rt::as<structure::Structure>(list->get(i))) f(s);
+  if (a) eachIn<structure::Structure>(a->structures.get(), f);
 }
 
 template <typename F>
 void eachObject(const rt::Ref<world::Area>& a, F&& f) {
-  if (!a || !a->objects || !a->objects->objectList) return;
-  const auto& list = a->objects->objectList;
-  for (int32_t i = 0; i < list->length(); ++i)
-    if (rt::Ref<world::Object> o = rt::as<world::Object>(list->get(i))) f(o);
+  if (a) eachIn<world::Object>(a->objects.get(), f);
 }
 
 // ---- the teleports of the loaded data ----
@@ -133,10 +143,8 @@ std::optional<double> plainNumber(const char* text) {
   return v;
 }
 
-void collect(const pugi::xml_node& root, std::vector<DataTeleport>& out) {
+void collect(const pugi::xml_node& root, bool placed, std::vector<DataTeleport>& out) {
   const std::string owner = root.attribute("id").value();
-  const std::string kind = root.name();
-  const bool placed = kind == "structure" || kind == "object";
   for (const pugi::xpath_node& found : root.select_nodes(".//teleport")) {
     const pugi::xml_node t = found.node();
     DataTeleport d;
@@ -152,17 +160,30 @@ void collect(const pugi::xml_node& root, std::vector<DataTeleport>& out) {
   }
 }
 
-void collect(const rt::Ref<orvexfl::IXml>& xml, std::vector<DataTeleport>& out, int depth = 0) {
+void collect(const rt::Ref<orvexfl::IXml>& xml, bool placed, std::vector<DataTeleport>& out, int depth = 0) {
   if (!xml || depth > 8) return;
   if (auto path = rt::as<orvexfl::XmlPath>(xml)) {
-    if (path->xml) collect(path->xml->node(), out);
+    if (path->xml) collect(path->xml->node(), placed, out);
   } else if (auto dual = rt::as<orvexfl::XmlDual>(xml)) {
-    collect(dual->first, out, depth + 1);
-    collect(dual->second, out, depth + 1);
+    collect(dual->first, placed, out, depth + 1);
+    collect(dual->second, placed, out, depth + 1);
   }
 }
 
-// Gathered once per session (the data does not change while one runs).
+// The definition XML of a registry's entry: the entry itself, or its "xml".
+rt::Ref<orvexfl::IXml> definitionOf(const rt::Dynamic& entry) {
+  if (rt::Ref<orvexfl::IXml> xml = entry.as<orvexfl::IXml>()) return xml;
+  if (!entry.isObject()) return nullptr;
+  try {
+    return rt::Reflect::field(entry, rt::Atom("xml")).as<orvexfl::IXml>();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Gathered once per session (the data does not change while one runs):
+// the definitions of placed things (objects, characters among them, and
+// structures), of items, of areas and of every other declared kind.
 std::vector<DataTeleport>& dataTeleports(bool refresh = false) {
   static std::vector<DataTeleport> all;
   static bool gathered = false;
@@ -173,22 +194,17 @@ std::vector<DataTeleport>& dataTeleports(bool refresh = false) {
   }
   if (gathered) return all;
   gathered = true;
+  const auto registry = [&](const auto& map, bool placed) {
+    if (map)
+      for (const rt::Dynamic& entry : map->valuesDyn()) collect(definitionOf(entry), placed, all);
+  };
+  registry(world::ObjectInfo::info, true);
+  registry(structure::StructureInfo::structures, true);
+  registry(item::ItemInfo::items, false);
+  registry(world::Generate::map, false);
   if (orvexfl::adv::ModHandler::data)
     for (const rt::Dynamic& byId : orvexfl::adv::ModHandler::data->valuesDyn())
-      if (rt::Ref<rt::DynStringMap> entries = byId.as<rt::DynStringMap>())
-        for (const rt::Dynamic& entry : entries->valuesDyn()) {
-          rt::Ref<orvexfl::IXml> xml = entry.as<orvexfl::IXml>();
-          if (!xml && entry.isObject()) {
-            try {
-              xml = rt::Reflect::field(entry, rt::Atom("xml")).as<orvexfl::IXml>();
-            } catch (...) {
-              xml = nullptr;
-            }
-          }
-          collect(xml, all);
-        }
-  if (world::Generate::map)
-    for (const rt::Dynamic& def : world::Generate::map->valuesDyn()) collect(def.as<orvexfl::IXml>(), all);
+      registry(byId.as<rt::DynStringMap>(), false);
   return all;
 }
 
@@ -230,6 +246,14 @@ std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::m
 
 }  // namespace
 
+rt::Ref<Player> AcceptedPlace::playerOf(const rt::String& name) {
+  rt::Ref<Main> app = Main::running();
+  if (!app || name.isNull()) return nullptr;
+  if (name == Main::getLocalName()) return rt::as<Player>(app->player);
+  if (!app->remotePlayers || !app->remotePlayers->exists(name)) return nullptr;
+  return app->remotePlayers->get(name).as<Player>();
+}
+
 // ---- pace ----
 
 AcceptedPlace::Pace AcceptedPlace::pace(const rt::Ref<Player>& p) {
@@ -253,10 +277,9 @@ AcceptedPlace::Pace AcceptedPlace::pace(const rt::Ref<Player>& p) {
   if (rt::Ref<world::vehicle::Vehicle> v = p->vehicle)
     if (rt::Ref<world::vehicle::VehicleInfo> def = rt::as<world::vehicle::VehicleInfo>(v->info)) {
       const double fast = std::max({def->speedX, def->speedY, 0.0});
-      if (std::isfinite(fast)) {
-        out.x = std::max(out.x, fast * kUnitsPerSecond);
-        out.y = std::max(out.y, fast * kUnitsPerSecond);
-      }
+      if (std::isfinite(fast)) out.x = std::max(out.x, fast * kUnitsPerSecond);
+      // It steps at most a tile a unit, falling too.
+      out.y = std::max({out.y, out.x, kTile * kUnitsPerSecond});
     }
   return out;
 }
@@ -349,9 +372,14 @@ std::vector<AcceptedPlace::Box> AcceptedPlace::landings(const rt::Ref<world::Are
       out.push_back(b);
     }
   }
-  // Teleports of the loaded data.
+  // Teleports of the loaded data. One whose area is reckoned on the spot
+  // (the navigation's landing on a planet) lands on its fixed place only as
+  // the first place in a new area.
+  auto found = states().find(user.std());
+  const bool arriving = found != states().end() && found->second.landing;
   for (const DataTeleport& t : dataTeleports()) {
     if (!t.area.empty() && t.area != id) continue;
+    if (t.at && t.area.empty() && !arriving) continue;
     if (t.at) {
       out.push_back(pointBox(t.at->first, t.at->second, "a teleport of the loaded data"));
     } else if (!t.owner.empty()) {
@@ -374,7 +402,6 @@ std::vector<AcceptedPlace::Box> AcceptedPlace::landings(const rt::Ref<world::Are
         const double x = std::floor(planet->orbit->width * 0.5 * kTile + 0.5);
         out.push_back({x, -kFar, x, kFar, "an interstellar jump's orbit"});
       }
-  auto found = states().find(user.std());
   if (found != states().end()) {
     const State& s = found->second;
     if (!s.returnArea.isNull() && s.returnArea.std() == id)
@@ -408,17 +435,8 @@ std::vector<AcceptedPlace::Box> AcceptedPlace::landings(const rt::Ref<world::Are
     if (auto r = rt::as<world::RideableObject>(o); r && r->interior)
       out.push_back(boundsBox(o, 4 * kTile, "an interior's exit"));
   });
-  if (rt::Ref<Main> app = Main::running()) {
-    std::vector<rt::Ref<Player>> others;
-    if (rt::Ref<Player> host = rt::as<Player>(app->player)) others.push_back(host);
-    if (app->remotePlayers)
-      for (const rt::Dynamic& v : app->remotePlayers->valuesDyn())
-        if (rt::Ref<Player> o = v.as<Player>()) others.push_back(o);
-    for (const rt::Ref<Player>& o : others) {
-      if (o == p || bodyArea(o) != area) continue;
-      out.push_back(boundsBox(bodyOf(o), 2 * kTile, "another player (the chat command \"to\")"));
-    }
-  }
+  for (const rt::Ref<Player>& o : otherPlayers(p))
+    if (bodyArea(o) == area) out.push_back(boundsBox(bodyOf(o), 2 * kTile, "another player (the chat command \"to\")"));
   return out;
 }
 
@@ -607,15 +625,8 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
         break;
       }
     if (!way)
-      if (rt::Ref<Main> app = Main::running()) {
-        std::vector<rt::Ref<Player>> others;
-        if (rt::Ref<Player> host = rt::as<Player>(app->player)) others.push_back(host);
-        if (app->remotePlayers)
-          for (const rt::Dynamic& v3 : app->remotePlayers->valuesDyn())
-            if (rt::Ref<Player> o = v3.as<Player>()) others.push_back(o);
-        for (const rt::Ref<Player>& o : others)
-          if (o != p && bodyArea(o) == to) way = "another player (the chat command \"to\")";
-      }
+      for (const rt::Ref<Player>& o : otherPlayers(p))
+        if (bodyArea(o) == to) way = "another player (the chat command \"to\")";
   }
   if (!way)
     refuse("a move from " + (at && !at->id.isNull() ? at->id.std() : std::string("no area")) + " to " +

@@ -95,6 +95,10 @@ class AcceptedPlace {
   };
   static Pace pace(const rt::Ref<Player>& p);
 
+  // The host's copy of a user's player (its own for the host's name), or
+  // null.
+  static rt::Ref<Player> playerOf(const rt::String& user);
+
   struct Place {
     rt::Ref<world::Area> area;
     double x = 0, y = 0;

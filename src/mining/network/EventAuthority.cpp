@@ -80,13 +80,7 @@ std::string className(event::NetworkEvent& e) {
 }
 
 // The host's copy of a user's player (its own for the host's name), or null.
-rt::Ref<Player> playerOf(const rt::String& name) {
-  rt::Ref<Main> app = Main::running();
-  if (!app || name.isNull()) return nullptr;
-  if (name == Main::getLocalName()) return rt::as<Player>(app->player);
-  if (!app->remotePlayers || !app->remotePlayers->exists(name)) return nullptr;
-  return app->remotePlayers->get(name).as<Player>();
-}
+rt::Ref<Player> playerOf(const rt::String& name) { return AcceptedPlace::playerOf(name); }
 
 // Whether `o` is the player of `name` or the vehicle it rides.
 bool ownedBy(const rt::Ref<world::Object>& o, const rt::Ref<Player>& player) {
@@ -627,7 +621,7 @@ namespace {
 // only to a place its game could have put it.
 void ownMove(event::NetworkEvent& e, const rt::String& from) {
   auto* m = dynamic_cast<event::ObjectMove*>(&e);
-  if (!m || !m->object) return;
+  if (!m || !m->object || e.getCode() != event::ObjectMove::CODE) return;
   const rt::Ref<Player> sender = playerOf(from);
   if (!sender) return;
   const rt::Ref<world::Object> body = sender->vehicle ? rt::Ref<world::Object>(sender->vehicle) : rt::Ref<world::Object>(sender);

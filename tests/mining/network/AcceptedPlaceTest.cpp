@@ -211,4 +211,32 @@ TEST_F(AcceptedPlaceTest, AfterADeathTheRespawnEntryIsALanding) {
   EXPECT_FALSE(datagram(0.1, 1040, 0));
 }
 
+TEST_F(AcceptedPlaceTest, TheLoadedDatasTeleportsAreWaysAndLandings) {
+  makeCave();
+  // A signpost whose script takes the player to the cave's column 2, and a
+  // gate whose far gate is reckoned on the spot.
+  objects_test::structureInfo(
+      "<structure id='sign' width='16' height='16'><operate><teleport area='cave' x='2' y='0'/></operate></structure>");
+  auto gate = objects_test::structureInfo(
+      "<structure id='gate' width='32' height='32'><operate><teleport area='portal_area.id' x='portal_x / 16' "
+      "y='portal_y / 16'/></operate></structure>");
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  EXPECT_EQ(teleport(cave), "");
+  EXPECT_FALSE(datagram(0.1, 2000, 0)) << "no landing of the cave";
+  EXPECT_TRUE(datagram(0.1, 32, 0)) << "the signpost's target";
+  // Back in the field, far from any gate: no way by the gate leads out of
+  // the cave, and the signpost's names only the cave.
+  auto inCave = rt::cast<mining::structure::Structure>(gate->create(3200, 0));
+  cave->__addStructure(inCave, false);
+  EXPECT_NE(teleport(field).find("along no way"), std::string::npos);
+  // Beside a gate of the cave: the way to the field's gates, landing beside
+  // one of them.
+  auto inField = rt::cast<mining::structure::Structure>(gate->create(6400, 0));
+  field->__addStructure(inField, false);
+  for (int x = 32 + 26; x <= 3200; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  EXPECT_EQ(teleport(field), "");
+  EXPECT_FALSE(datagram(0.1, 3200, 0)) << "no gate there in the field";
+  EXPECT_TRUE(datagram(0.1, 6420, 0)) << "beside the field's gate";
+}
+
 }  // namespace
