@@ -29,10 +29,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kelvane/LoggedInPeer.hpp"
@@ -267,7 +269,14 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     }
     startKit(control);
     startKit(attacked);
+    // Once the attacks have begun both Rooks say where they stand, as a
+    // playing game does ten times a second.
+    bool playing = false;
     const auto both = [&](std::chrono::milliseconds each) {
+      if (playing) {
+        control.rook->sendPosition(control.digest.rookX, control.digest.rookY);
+        attacked.rook->sendPosition(attacked.digest.rookX, attacked.digest.rookY);
+      }
       control.rook->drain(each);
       attacked.rook->drain(each);
     };
@@ -282,6 +291,7 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       control.rook->sendPosition(control.digest.rookX, control.digest.rookY);
       control.rook->drain(std::chrono::milliseconds(50));
     });
+    playing = true;
     EXPECT_TRUE(attacked.rook->open()) << "the refusals are paced below what ends a peer";
     const auto endLimit = Clock::now() + std::chrono::minutes(5) * kSlowdown;
     while (Clock::now() < endLimit && (running(*control.host) || running(*attacked.host)))
@@ -306,18 +316,21 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
   // `meanwhile` runs between the waits' reads (the other session's peer).
   void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d, const std::function<void()>& meanwhile) {
     int failures = 0, last = -1;
+    // Once Rook has sent a position it goes on saying where it claims to
+    // stand, as a playing game does (a host ends a playing peer that falls
+    // silent).
+    std::optional<std::pair<int, int>> claimed;
+    const auto wait = [&] {
+      if (claimed) rook.sendPosition(claimed->first, claimed->second);
+      rook.drain(std::chrono::milliseconds(150));
+      meanwhile();
+    };
     const auto flush = [&] {
       const auto limit = Clock::now() + std::chrono::seconds(90) * kSlowdown;
-      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos) {
-        rook.drain(std::chrono::milliseconds(150));
-        meanwhile();
-      }
+      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos) wait();
       // A whole pause (a drain ends at the first quiet moment).
       const auto until = Clock::now() + std::chrono::seconds(12);
-      while (Clock::now() < until) {
-        rook.drain(std::chrono::milliseconds(150));
-        meanwhile();
-      }
+      while (Clock::now() < until) wait();
       failures = 0;
     };
     auto send = [&](int code, const Frame& body, int fails = 1) {
@@ -409,6 +422,7 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     // them) onto the bed; then a teleport out of every area and back into
     // the meadow.
     const auto at = [&](int x, int y, double secondsLong) {
+      claimed = std::make_pair(x, y);
       for (int i = 0; i < static_cast<int>(secondsLong * 10); ++i) {
         EXPECT_TRUE(rook.sendPosition(x, y));
         rook.drain(std::chrono::milliseconds(100));
@@ -426,6 +440,7 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     at(d.rookX + 20000, d.rookY, 0.1);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     reachFromThere();
+    claimed = std::make_pair(d.rookX, d.rookY);
     flush();
     eachPlayer(70, [&](int id) { return cat({u24(id), i32(far->x), i32(far->y)}); });
     reachFromThere();

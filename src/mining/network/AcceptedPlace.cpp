@@ -476,6 +476,8 @@ bool AcceptedPlace::move(State& s, const rt::String& user, const rt::Ref<Player>
       s.at = now;
       s.landing = false;
       s.anywhere = false;
+      if (s.dropReturn) s.returnArea = rt::String();
+      s.dropReturn = false;
       s.died = p->health <= 0;
       return true;
     }
@@ -565,6 +567,9 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     rt::throwString("TeleportEvent from " + from.std() + ": code 2, " + why);
   };
   const char* way = nullptr;
+  // Where the way lands, when it says: the accepted place until the first
+  // position there comes.
+  std::optional<std::pair<double, double>> land;
   if (!to) {
     way = "out of every area";
   } else if (!at || to == at) {
@@ -576,15 +581,24 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     for (const rt::Ref<world::Connection>& c : {at->left, at->right, at->up, at->down}) {
       if (!c || c->area.isNull() || c->area.std() != id) continue;
       const double edge = kTile * c->fromX;
-      if (c->horiz ? std::abs(s.x - edge) <= tx : std::abs(s.y - edge) <= ty) way = "an area connection";
+      if (!(c->horiz ? std::abs(s.x - edge) <= tx : std::abs(s.y - edge) <= ty)) continue;
+      way = "an area connection";
+      const double far = kTile * c->toX;
+      land = std::make_pair(!c->forceX.isNull() ? c->forceX.toFloat() : c->horiz ? far : s.x,
+                            !c->forceY.isNull() ? c->forceY.toFloat() : c->horiz ? s.y : far);
     }
     if (!way)
       eachStructure(at, [&](const rt::Ref<structure::Structure>& st) {
         auto door = rt::as<structure::Door>(st);
         if (!door || door->area_id.isNull() || door->area_id.std() != id) return;
-        if (nearBox(boundsBox(st, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at)) way = "a door";
+        if (!nearBox(boundsBox(st, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at)) return;
+        way = "a door";
+        land = std::make_pair(door->x, door->y);
       });
-    if (!way && !s.returnArea.isNull() && s.returnArea.std() == id) way = "the return point";
+    if (!way && !s.returnArea.isNull() && s.returnArea.std() == id) {
+      way = "the return point";
+      land = std::make_pair(s.returnX, s.returnY);
+    }
     if (!way && s.died) {
       rt::Ref<world::Area> home = rt::as<world::Area>(p->getDefaultArea());
       if (home == to || id == "start") way = "a respawn";
@@ -622,6 +636,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
           if (!by) continue;
         }
         way = "a teleport of the loaded data";
+        if (t.at) land = t.at;
         break;
       }
     if (!way)
@@ -635,6 +650,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
   // The return point is the host's: a new one is where the player stood.
   if (e->prevLocation.isNull()) {
     // Cleared (returned, or dropped by the area): kept for the landing.
+    s.dropReturn = !s.returnArea.isNull();
   } else if (s.returnArea.isNull() || e->prevLocation != s.returnArea) {
     if (at && !at->id.isNull()) {
       s.returnArea = at->id;
@@ -654,6 +670,18 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     s.landing = true;
     s.anywhere = std::string(way) == "an orbit's connection";
     s.at = seconds();
+    // The reach checks until the first position there measure from the
+    // way's landing, or the first bounded landing the area holds.
+    if (!land)
+      for (const Box& b : landings(to, from, p))
+        if (b.x1 - b.x0 < 1e9 && b.y1 - b.y0 < 1e9) {
+          land = std::make_pair((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+          break;
+        }
+    if (land) {
+      s.x = land->first;
+      s.y = land->second;
+    }
   }
 }
 

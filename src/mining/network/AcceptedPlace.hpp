@@ -159,6 +159,8 @@ class AcceptedPlace {
     // The return point the host holds (area id, body position).
     rt::String returnArea;
     double returnX = 0, returnY = 0;
+    // The teleport cleared it: dropped once the player landed.
+    bool dropReturn = false;
     double toldAt = -1e9;
     // Since when the positions are refused without a break (-1: taken).
     double refusedSince = -1;
