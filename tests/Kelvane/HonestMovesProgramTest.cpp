@@ -46,10 +46,12 @@ TEST_F(HonestMovesProgramTest, WalkingFallingAndTheDatasTeleportsAreTakenAndBoth
                                {"--digest-at", std::to_string(kHostDigest), "--digest-file", hostDigest.string()});
   ASSERT_TRUE(hosting);
   Started& host = *hosting;
+  // (The console's line is typed in pieces of 30 characters, none of which
+  // may end in a blank: hence "5.0".)
   const std::string play =
       "1700 key down Right\n1740 key up Right\n1760 key down Down\n1840 key up Down\n" +
       quarry_route::console(1900, R"(<teleport area="hamlet" x="-26" y="0"/>)") +
-      quarry_route::console(2300, R"(<teleport area="meadow" x="5" y="0"/>)") + "2600 key down Left\n2630 key up Left\n";
+      quarry_route::console(2300, R"(<teleport area="meadow" x="5.0" y="0"/>)") + "2600 key down Left\n2630 key up Left\n";
   Started& joiner =
       start("honest_joiner", dir_ / "joiner_home",
             joinAs("Kit") + onceLetIn(1450, "joiner.log") + lookConfirmed(1600) + onceInTheWorld(1690, "joiner.log") +

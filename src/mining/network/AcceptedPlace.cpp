@@ -46,6 +46,7 @@
 #include "platform/geom/Rectangle.hpp"
 #include "runtime/IntMap.hpp"
 #include "runtime/Mutex.hpp"
+#include "runtime/Reflect.hpp"
 #include "runtime/StringMap.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"

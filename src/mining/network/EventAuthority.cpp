@@ -271,6 +271,11 @@ constexpr const char* kArray =
 constexpr const char* kRunning =
     "the object is not another game's player, in the sender's area; a creature's only from the game that runs its "
     "area";
+constexpr const char* kMoveTouch =
+    "the sender's own player or vehicle: a move its accepted place takes; else the object is not another game's "
+    "player, in the sender's area; a creature of an area another game runs: what a blow does to it (its health, "
+    "never raised, lowered by at most one blow of the sender's player, 30 blows a second; its turn, a knock-back), "
+    "within the strike reach";
 constexpr const char* kTouch =
     "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
     "a blow does to it (its health, never raised, lowered by at most one blow of the sender's player, 30 blows a "
@@ -349,7 +354,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {67, Kind::Checked, kGift, &checkGift},
       {68, Kind::Checked, kRename, &checkRename},
       {69, Kind::Checked, kTouch, &checkCreatureTouch},
-      {70, Kind::Checked, kTouch, &checkCreatureTouch},
+      {70, Kind::Checked, kMoveTouch, &checkCreatureTouch},
       {71, Kind::Checked, kObject, &notAnotherPlayer},
       {72, Kind::Checked, kObjectUse, &checkObjectUse},
       {73, Kind::Checked, kObjectUse, &checkObjectUse},
@@ -624,7 +629,8 @@ void ownMove(event::NetworkEvent& e, const rt::String& from) {
   if (!m || !m->object || e.getCode() != event::ObjectMove::CODE) return;
   const rt::Ref<Player> sender = playerOf(from);
   if (!sender) return;
-  const rt::Ref<world::Object> body = sender->vehicle ? rt::Ref<world::Object>(sender->vehicle) : rt::Ref<world::Object>(sender);
+  const rt::Ref<world::Object> body =
+      sender->vehicle ? rt::Ref<world::Object>(sender->vehicle) : rt::Ref<world::Object>(sender);
   if (m->object == body) AcceptedPlace::checkMove(e, from, sender, m->x, m->y);
 }
 
