@@ -453,11 +453,12 @@ bool AcceptedPlace::move(State& s, const rt::String& user, const rt::Ref<Player>
     const double dy = y - s.y;
     const double need = std::max(std::abs(dx) / v.x, std::abs(dy) / v.y);
     // The budget: what the host's clock allows, a second of delay, the
-    // slack once.
-    if (s.at + need <= now + kDelay + kSlack / std::min(v.x, v.y)) {
+    // slack once; time standing still banks no more than the delay.
+    const double from = std::max(s.at, now - kDelay);
+    if (from + need <= now + kDelay + kSlack / std::min(v.x, v.y)) {
       s.x = x;
       s.y = y;
-      s.at = std::max(s.at + need, now - kDelay);
+      s.at = from + need;
       return true;
     }
     why = "a leap of " + pixels(dx) + " px across and " + pixels(dy) + " px up or down (pace " + pixels(v.x) +

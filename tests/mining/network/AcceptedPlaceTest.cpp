@@ -142,6 +142,9 @@ TEST_F(AcceptedPlaceTest, WalkingIsTakenAlsoBunchedByASecondOfDelayAndLeapsAreNo
   EXPECT_LE(taken, 1);
   // A fall straight down at its top speed is taken.
   EXPECT_TRUE(datagram(0.5, 1040, 200));
+  // A minute standing still banks no more than the second of delay.
+  EXPECT_FALSE(datagram(60, 1040 + 3000, 200));
+  EXPECT_TRUE(datagram(0.1, 1040 + 500, 200));
 }
 
 TEST_F(AcceptedPlaceTest, AReachCheckMeasuresFromTheAcceptedPlaceNotTheClaim) {
