@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Kelvane/MultiplayerPrograms.hpp"
@@ -19,13 +17,7 @@ namespace {
 
 using namespace multiplayer_programs;
 
-class HonestMovesProgramTest : public MultiplayerProgramFixture {
- protected:
-  std::string read(const std::filesystem::path& path) const {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-};
+class HonestMovesProgramTest : public MultiplayerProgramFixture {};
 
 // Frames: the host lets Kit in at its 1500; Kit confirms its look at its
 // 1600, walks right from 1700, digs down from 1760 to 1840 (falling into
@@ -70,7 +62,7 @@ TEST_F(HonestMovesProgramTest, WalkingFallingAndTheDatasTeleportsAreTakenAndBoth
   const std::string joinerHash = digestIn(joined, kJoinerDigest), hostHash = digestIn(hosted, kHostDigest);
   ASSERT_FALSE(joinerHash.empty()) << tail(joined, 4000);
   ASSERT_FALSE(hostHash.empty()) << tail(hosted, 4000);
-  const std::string joinerListing = read(joinerDigest), hostListing = read(hostDigest);
+  const std::string joinerListing = readFile(joinerDigest), hostListing = readFile(hostDigest);
   EXPECT_NE(hostListing.find("player Kit "), std::string::npos) << hostListing.substr(0, 2000);
   EXPECT_NE(joinerListing.find("item grass "), std::string::npos) << "the joined player dug its hole";
   EXPECT_EQ(joinerHash, hostHash) << "only on the joined game:\n"
