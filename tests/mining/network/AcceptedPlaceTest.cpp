@@ -242,4 +242,29 @@ TEST_F(AcceptedPlaceTest, TheLoadedDatasTeleportsAreWaysAndLandings) {
   EXPECT_TRUE(datagram(0.1, 6420, 0)) << "beside the field's gate";
 }
 
+TEST_F(AcceptedPlaceTest, ANewReturnPointIsTheAcceptedPlaceAndReturningThereIsAWay) {
+  makeCave();
+  objects_test::structureInfo(
+      "<structure id='hatch' width='16' height='16'><operate><teleport area='cave' x='2' y='0' "
+      "allowReturn='true'/></operate></structure>");
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  for (int x = 26; x <= 260; x += 26) ASSERT_TRUE(datagram(0.1, x, 0));
+  // The claimed return point lies far from where the host holds the player:
+  // the event goes on with the accepted place.
+  auto e = rt::make<ev::TeleportEvent>(rt::String("cid"), cave, rt::String("field"), 9000, -500);
+  EXPECT_EQ(refusal(*e, ev::TeleportEvent::CODE), "");
+  EXPECT_EQ(e->prevX, 260);
+  EXPECT_EQ(e->prevY, 0);
+  field->objects->destroyObject(cid, nullptr, nullptr);
+  cave->addObject(cid);
+  ASSERT_TRUE(datagram(0.1, 32, 0));
+  // The way back to the return point, landing on it (not on the claim).
+  auto back = rt::make<ev::TeleportEvent>(rt::String("cid"), field, rt::String(), 0, 0);
+  EXPECT_EQ(refusal(*back, ev::TeleportEvent::CODE), "");
+  cave->objects->destroyObject(cid, nullptr, nullptr);
+  field->addObject(cid);
+  EXPECT_FALSE(datagram(0.1, 9000, -500));
+  EXPECT_TRUE(datagram(0.1, 260, 0));
+}
+
 }  // namespace
