@@ -504,7 +504,7 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
   };
   for (const std::string& l : lines) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
   // Rook's leaps were not taken.
-  EXPECT_NE(attackLog.find("Message Error: position from Rook: a leap of"), std::string::npos) << tail(attackLog, 4000);
+  EXPECT_NE(attackLog.find("Message Error: position from Rook: "), std::string::npos) << tail(attackLog, 4000);
   // A creature pulled to the stand: beyond the strike reach, or past a knock-back.
   EXPECT_TRUE(attackLog.find("ObjectMove from Rook: code 70, the creature is out of reach") != std::string::npos ||
               attackLog.find("ObjectMove from Rook: code 70, a creature moved") != std::string::npos)

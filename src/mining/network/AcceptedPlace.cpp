@@ -512,6 +512,10 @@ bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& 
     s.riding = riding;
     s.landing = true;
   }
+  // The accepted place itself: what a refusal put back, read again when
+  // datagrams came faster than the host shows them. It neither moves nor
+  // ends a run of refusals.
+  if (!s.landing && x == std::lround(s.x) && y == std::lround(s.y)) return true;
   std::string why;
   const double now = seconds();
   if (move(s, user, p, x, y, why)) {
@@ -672,8 +676,19 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     s.landing = true;
     s.anywhere = std::string(way) == "an orbit's connection";
     s.at = seconds();
-    // The reach checks until the first position there measure from the
-    // way's landing, or the first bounded landing the area holds.
+    // The host's copy arrives on the way's landing, as the sender's player
+    // does (not where it stood in the old area); the reach checks until the
+    // first position there measure from it, or from the first bounded
+    // landing the area holds.
+    if (land) {
+      bodyOf(p)->setPosition(static_cast<int32_t>(std::lround(land->first)),
+                             static_cast<int32_t>(std::lround(land->second)), true);
+      if (p->mutex) {
+        rt::Mutex::Lock hold(*p->mutex);
+        p->__x = static_cast<int32_t>(std::lround(land->first));
+        p->__y = static_cast<int32_t>(std::lround(land->second));
+      }
+    }
     if (!land)
       for (const Box& b : landings(to, from, p))
         if (b.x1 - b.x0 < 1e9 && b.y1 - b.y0 < 1e9) {

@@ -160,7 +160,10 @@ TEST_F(AcceptedPlaceTest, AReachCheckMeasuresFromTheAcceptedPlaceNotTheClaim) {
   cid->setPosition(3000, 0, true);
   auto removal = rt::make<ev::RemoveStructure>(s);
   EXPECT_NE(refusal(*removal, removal->getCode()).find("the structure is out of reach"), std::string::npos);
-  // A sustained refusal is logged once and the sender told its place.
+  // The place a refusal put back, read again (datagrams faster than the
+  // host shows them), breaks no run of refusals: a sustained one is logged
+  // once and the sender told its place.
+  EXPECT_TRUE(datagram(0, 0, 0));
   now += 1.5;
   EXPECT_FALSE(datagram(0.1, 3000, 0));
   EXPECT_TRUE(logged("Message Error: position from cid: a leap of 3000 px across"));
