@@ -409,18 +409,15 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       // lacks, are refused: counted as 6.
       for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 6 : 0);
     };
-    eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
-    eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
-    for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
-    flush();
-    // Moves: Rook's own player leaps to the bed, each leap followed by the
-    // bed's removal, a cell written under it and a use of it, which the host
-    // measures from where it holds Rook. Position datagrams first at Rook's
-    // place (the control's Rook sends the same ones), then for a second and
-    // a half at the bed; then a 20,000-pixel leap and the removal 0.15 s
-    // later; then an ObjectMove of every unlisted object (Rook's own among
-    // them) onto the bed; then a teleport out of every area and back into
-    // the meadow.
+    // Moves, while Rook's own object still stands in the meadow (before the
+    // codes aimed at every unlisted object reach it): Rook's own player
+    // leaps to the bed, each leap followed by the bed's removal, a cell
+    // written under it and a use of it, which the host measures from where
+    // it holds Rook. Position datagrams first at Rook's place (the control's
+    // Rook sends the same ones), then for a second and a half at the bed;
+    // then a 20,000-pixel leap and the removal 0.15 s later; then an
+    // ObjectMove of every unlisted object (Rook's own among them) onto the
+    // bed; then a teleport out of every area and back into the meadow.
     const auto at = [&](int x, int y, double secondsLong) {
       claimed = std::make_pair(x, y);
       for (int i = 0; i < static_cast<int>(secondsLong * 10); ++i) {
@@ -448,6 +445,10 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     send(2, cat({{kRookIndex}, u16(0xFFFF), u16(0xFFFF)}), 0);
     send(2, cat({{kRookIndex}, u16(meadow), u16(0xFFFF)}), 0);
     reachFromThere();
+    flush();
+    eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
+    eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
+    for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
     flush();
   }
 
