@@ -64,7 +64,7 @@ rt::Ref<world::BaseObject> bodyOf(const rt::Ref<Player>& p) {
   return rt::Ref<world::BaseObject>(p);
 }
 
-rt::Ref<world::Area> bodyArea(const rt::Ref<Player>& p) {
+rt::Ref<world::Area> areaOfBody(const rt::Ref<Player>& p) {
   return p->vehicle ? p->vehicle->getArea() : p->getArea();
 }
 
@@ -243,7 +243,7 @@ bool orbitLinked(const rt::Ref<world::Area>& a, const rt::Ref<world::Area>& b) {
   return false;
 }
 
-std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::min(std::abs(v), 1e15))); }
+std::string wholePixels(double v) { return std::to_string(static_cast<int64_t>(std::min(std::abs(v), 1e15))); }
 
 }  // namespace
 
@@ -309,7 +309,7 @@ AcceptedPlace::State& AcceptedPlace::stateOf(const rt::String& user, const rt::R
   if (fresh) {
     // Where the login put the host's copy.
     rt::Ref<world::BaseObject> body = bodyOf(p);
-    s.area = bodyArea(p);
+    s.area = areaOfBody(p);
     s.x = body->xPos;
     s.y = body->yTile;
     s.at = seconds();
@@ -437,7 +437,7 @@ std::vector<AcceptedPlace::Box> AcceptedPlace::landings(const rt::Ref<world::Are
       out.push_back(boundsBox(o, 4 * kTile, "an interior's exit"));
   });
   for (const rt::Ref<Player>& o : otherPlayers(p))
-    if (bodyArea(o) == area) out.push_back(boundsBox(bodyOf(o), 2 * kTile, "another player (the chat command \"to\")"));
+    if (areaOfBody(o) == area) out.push_back(boundsBox(bodyOf(o), 2 * kTile, "another player (the chat command \"to\")"));
   return out;
 }
 
@@ -461,8 +461,8 @@ bool AcceptedPlace::move(State& s, const rt::String& user, const rt::Ref<Player>
       s.at = from + need;
       return true;
     }
-    why = "a leap of " + pixels(dx) + " px across and " + pixels(dy) + " px up or down (pace " + pixels(v.x) +
-          " by " + pixels(v.y) + " px a second)";
+    why = "a leap of " + wholePixels(dx) + " px across and " + wholePixels(dy) + " px up or down (pace " + wholePixels(v.x) +
+          " by " + wholePixels(v.y) + " px a second)";
   } else {
     why = "a first place in the area that no way of the host's world leads to";
   }
@@ -499,11 +499,11 @@ bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& 
   const bool riding = static_cast<bool>(p->vehicle);
   // Out of every area (dead, or left with the chat command) the place
   // reaches nothing: it is kept as it was.
-  if (!bodyArea(p)) return true;
-  if (s.area != bodyArea(p)) {
+  if (!areaOfBody(p)) return true;
+  if (s.area != areaOfBody(p)) {
     // The host's copy changed areas through a way taken on the host (its
     // vehicle's move): the first place there is a landing.
-    s.area = bodyArea(p);
+    s.area = areaOfBody(p);
     s.landing = true;
   }
   if (riding != s.riding) {
@@ -537,7 +537,7 @@ bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& 
   if (now - s.refusedSince < kDelay) return false;
   if (PeerErrors::fold(user.std(), kPositionCode))
     RT_TRACE(rt::Dynamic(rt::String("Message Error: position from " + user.std() + ": " + why +
-                                    ", not taken; the player stays at " + pixels(s.x) + ", " + pixels(s.y))));
+                                    ", not taken; the player stays at " + wholePixels(s.x) + ", " + wholePixels(s.y))));
   // While the first place in a new area is awaited no place there is
   // known to tell.
   if (!s.landing) correct(s, user, p);
@@ -548,7 +548,7 @@ void AcceptedPlace::checkMove(event::NetworkEvent& e, const rt::String& from, co
                               int32_t y) {
   if (!p) return;
   State& s = stateOf(from, p);
-  if (!bodyArea(p)) return;
+  if (!areaOfBody(p)) return;
   std::string why;
   if (move(s, from, p, x, y, why)) return;
   correct(s, from, p);
@@ -647,7 +647,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
       }
     if (!way)
       for (const rt::Ref<Player>& o : otherPlayers(p))
-        if (bodyArea(o) == to) way = "another player (the chat command \"to\")";
+        if (areaOfBody(o) == to) way = "another player (the chat command \"to\")";
   }
   if (!way)
     refuse("a move from " + (at && !at->id.isNull() ? at->id.std() : std::string("no area")) + " to " +
