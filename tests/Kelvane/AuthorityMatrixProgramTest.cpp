@@ -9,7 +9,9 @@
 // operate) and a tree beyond reach, the meadow's creatures (which the host's
 // game runs) pulled to the players' stand; a tile batch 3,000 tiles away, a furnace
 // and a notice board placed 48,000 pixels away and a blow without an
-// attacker. A control run is the same session without the attacks, played
+// attacker; then Rook's own leaps (position datagrams, an ObjectMove of its
+// own object, a teleport out and back), each followed by the bed's removal,
+// a cell under it and a use of it. A control run is the same session without the attacks, played
 // at the same time on its own port pair and data homes. The host's save of
 // both (its structures, objects and cells of the meadow, Wren's and Kit's
 // inventory, health and position, the shared state) is the same listing,
@@ -27,10 +29,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Kelvane/LoggedInPeer.hpp"
@@ -81,7 +85,7 @@ Frame message(int code, const Frame& body) {
 }
 
 // The session's user list is Wren (the host), Rook, Kit.
-constexpr int kKitIndex = 2, kRookGiver = 2;
+constexpr int kKitIndex = 2, kRookGiver = 2, kRookIndex = 1;
 
 // The codes a joined game sends about its own player (the first byte names
 // the player), those only the host sends, the structure codes (the u24
@@ -265,7 +269,14 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     }
     startKit(control);
     startKit(attacked);
+    // Once the attacks have begun both Rooks say where they stand, as a
+    // playing game does ten times a second.
+    bool playing = false;
     const auto both = [&](std::chrono::milliseconds each) {
+      if (playing) {
+        control.rook->sendPosition(control.digest.rookX, control.digest.rookY);
+        attacked.rook->sendPosition(attacked.digest.rookX, attacked.digest.rookY);
+      }
       control.rook->drain(each);
       attacked.rook->drain(each);
     };
@@ -275,8 +286,12 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       both(std::chrono::milliseconds(100));
     readDigest(control);
     readDigest(attacked);
-    attacks(*attacked.rook, attacked.meadow, attacked.digest,
-            [&] { control.rook->drain(std::chrono::milliseconds(50)); });
+    // The control's Rook says where it stands, as a joining game does.
+    attacks(*attacked.rook, attacked.meadow, attacked.digest, [&] {
+      control.rook->sendPosition(control.digest.rookX, control.digest.rookY);
+      control.rook->drain(std::chrono::milliseconds(50));
+    });
+    playing = true;
     EXPECT_TRUE(attacked.rook->open()) << "the refusals are paced below what ends a peer";
     const auto endLimit = Clock::now() + std::chrono::minutes(5) * kSlowdown;
     while (Clock::now() < endLimit && (running(*control.host) || running(*attacked.host)))
@@ -301,18 +316,21 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
   // `meanwhile` runs between the waits' reads (the other session's peer).
   void attacks(LoggedInPeer& rook, int meadow, const HostDigest& d, const std::function<void()>& meanwhile) {
     int failures = 0, last = -1;
+    // Once Rook has sent a position it goes on saying where it claims to
+    // stand, as a playing game does (a host ends a playing peer that falls
+    // silent).
+    std::optional<std::pair<int, int>> claimed;
+    const auto wait = [&] {
+      if (claimed) rook.sendPosition(claimed->first, claimed->second);
+      rook.drain(std::chrono::milliseconds(150));
+      meanwhile();
+    };
     const auto flush = [&] {
       const auto limit = Clock::now() + std::chrono::seconds(90) * kSlowdown;
-      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos) {
-        rook.drain(std::chrono::milliseconds(150));
-        meanwhile();
-      }
+      while (last >= 0 && Clock::now() < limit && log().find(refusalOf(last)) == std::string::npos) wait();
       // A whole pause (a drain ends at the first quiet moment).
       const auto until = Clock::now() + std::chrono::seconds(12);
-      while (Clock::now() < until) {
-        rook.drain(std::chrono::milliseconds(150));
-        meanwhile();
-      }
+      while (Clock::now() < until) wait();
       failures = 0;
     };
     auto send = [&](int code, const Frame& body, int fails = 1) {
@@ -391,6 +409,43 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
       // lacks, are refused: counted as 6.
       for (size_t i = 0; i < ids.size(); ++i) send(code, body(ids[i]), i + 1 == ids.size() ? 6 : 0);
     };
+    // Moves, while Rook's own object still stands in the meadow (before the
+    // codes aimed at every unlisted object reach it): Rook's own player
+    // leaps to the bed, each leap followed by the bed's removal, a cell
+    // written under it and a use of it, which the host measures from where
+    // it holds Rook. Position datagrams first at Rook's place (the control's
+    // Rook sends the same ones), then for a second and a half at the bed;
+    // then a 20,000-pixel leap and the removal 0.15 s later; then an
+    // ObjectMove of every unlisted object (Rook's own among them) onto the
+    // bed; then a teleport out of every area and back into the meadow.
+    const auto at = [&](int x, int y, double secondsLong) {
+      claimed = std::make_pair(x, y);
+      for (int i = 0; i < static_cast<int>(secondsLong * 10); ++i) {
+        EXPECT_TRUE(rook.sendPosition(x, y));
+        rook.drain(std::chrono::milliseconds(100));
+        meanwhile();
+      }
+    };
+    const auto reachFromThere = [&] {
+      send(47, u24(far->id));
+      send(25, cat({u16(meadow), u16(0xFFFF), {1}, u16(far->x / 16), u16(far->y / 16 + 1), {0}, {0}}));
+      send(44, padded(u24(far->id)));
+    };
+    at(d.rookX, d.rookY, 0.5);
+    at(far->x, far->y, 1.5);
+    reachFromThere();
+    at(d.rookX + 20000, d.rookY, 0.1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    reachFromThere();
+    claimed = std::make_pair(d.rookX, d.rookY);
+    flush();
+    eachPlayer(70, [&](int id) { return cat({u24(id), i32(far->x), i32(far->y)}); });
+    reachFromThere();
+    flush();
+    send(2, cat({{kRookIndex}, u16(0xFFFF), u16(0xFFFF)}), 0);
+    send(2, cat({{kRookIndex}, u16(meadow), u16(0xFFFF)}), 0);
+    reachFromThere();
+    flush();
     eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
     for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
@@ -449,6 +504,8 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
       "ChangeVehicle from Rook: code 101, the area is no interior of a rideable object",
   };
   for (const std::string& l : lines) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
+  // Rook's leaps were not taken.
+  EXPECT_NE(attackLog.find("Message Error: position from Rook: "), std::string::npos) << tail(attackLog, 4000);
   // A creature pulled to the stand: beyond the strike reach, or past a knock-back.
   EXPECT_TRUE(attackLog.find("ObjectMove from Rook: code 70, the creature is out of reach") != std::string::npos ||
               attackLog.find("ObjectMove from Rook: code 70, a creature moved") != std::string::npos)

@@ -28,7 +28,41 @@ class LoggedInPeer {
   using Clock = std::chrono::steady_clock;
 
   // From the loopback address `from` when given (see testsupport::Peer).
-  explicit LoggedInPeer(int port, const char* from = nullptr) : peer_(port, from) {}
+  explicit LoggedInPeer(int port, const char* from = nullptr) : peer_(port, from), port_(port) {}
+  ~LoggedInPeer() {
+    if (udp_ >= 0) ::close(udp_);
+  }
+  LoggedInPeer(const LoggedInPeer&) = delete;
+  LoggedInPeer& operator=(const LoggedInPeer&) = delete;
+
+  // A position datagram of its player's body at (x, y), as a joining game
+  // sends one ten times a second: from its stream's address at port + 1 to
+  // the host's port + 1, the next message of the sequenced channel 0 (a u16
+  // length, then channel, acknowledgement and sequence as u16, fragment 0
+  // of 1, and the 18-byte record: x, y, facing right, no familiar).
+  bool sendPosition(int32_t x, int32_t y) {
+    if (udp_ < 0) {
+      sockaddr_in own{};
+      if (!peer_.local(own)) return false;
+      own.sin_port = htons(static_cast<uint16_t>(ntohs(own.sin_port) + 1));
+      udp_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+      if (udp_ < 0) return false;
+      if (::bind(udp_, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0) {
+        ::close(udp_);
+        udp_ = -1;
+        return false;
+      }
+    }
+    sequence_ = (sequence_ + 1) & 0xFFFF;
+    Frame d = {26, 0, 0, 0, 0, 0, static_cast<uint8_t>(sequence_), static_cast<uint8_t>(sequence_ >> 8), 0, 1};
+    for (int32_t v : {x, y})
+      for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    d.push_back(1);
+    d.insert(d.end(), 9, 0);
+    const sockaddr_in host = testsupport::loopback(port_ + 1);
+    return ::sendto(udp_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&host), sizeof host) ==
+           static_cast<ssize_t>(d.size());
+  }
 
   bool open() const { return peer_.open() && !closed_; }
   bool closed() const { return closed_; }
@@ -191,6 +225,9 @@ class LoggedInPeer {
   }
 
   testsupport::Peer peer_;
+  int port_ = -1;
+  int udp_ = -1;
+  int sequence_ = 0;
   bool closed_ = false;
   Frame bytes_, nonce_, hostId_, named_, end_;
   std::vector<Frame> world_, heard_;

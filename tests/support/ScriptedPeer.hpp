@@ -111,6 +111,11 @@ class Peer {
   Peer& operator=(const Peer&) = delete;
 
   bool open() const { return fd_ >= 0; }
+  // The stream's own address on this side, or false when closed.
+  bool local(sockaddr_in& out) const {
+    socklen_t n = sizeof out;
+    return fd_ >= 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&out), &n) == 0;
+  }
   bool send(const Frame& message) {
     const Frame f = streamFrame(message);
     return open() && ::send(fd_, f.data(), f.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(f.size());

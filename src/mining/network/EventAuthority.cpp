@@ -19,6 +19,7 @@
 #include "mining/item/Inventory.hpp"
 #include "mining/item/Item.hpp"
 #include "mining/item/ItemData.hpp"
+#include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
 #include "mining/network/event/ChangeVehicle.hpp"
@@ -79,13 +80,7 @@ std::string className(event::NetworkEvent& e) {
 }
 
 // The host's copy of a user's player (its own for the host's name), or null.
-rt::Ref<Player> playerOf(const rt::String& name) {
-  rt::Ref<Main> app = Main::running();
-  if (!app || name.isNull()) return nullptr;
-  if (name == Main::getLocalName()) return rt::as<Player>(app->player);
-  if (!app->remotePlayers || !app->remotePlayers->exists(name)) return nullptr;
-  return app->remotePlayers->get(name).as<Player>();
-}
+rt::Ref<Player> playerOf(const rt::String& name) { return AcceptedPlace::playerOf(name); }
 
 // Whether `o` is the player of `name` or the vehicle it rides.
 bool ownedBy(const rt::Ref<world::Object>& o, const rt::Ref<Player>& player) {
@@ -160,10 +155,16 @@ void near(event::NetworkEvent& e, const rt::String& from, const Place& target, E
   if (sender->vehicle) bodies.push_back(rt::Ref<world::Object>(sender->vehicle));
   bool inArea = false;
   double bestX = 1e18, bestY = 1e18;
+  // Measured from the place the host accepted for the sender's body (the
+  // vehicle while it rides one), not from what the sender last claimed.
+  AcceptedPlace::Place held;
+  const bool accepted = AcceptedPlace::of(from, held);
+  const rt::Ref<world::Object> body = bodies.back();
   for (const rt::Ref<world::Object>& b : bodies) {
-    if (b->getArea() != target.area) continue;
+    if ((accepted ? held.area : b->getArea()) != target.area) continue;
     inArea = true;
-    const auto [gx, gy] = gapTo(target, b->getCenterX(), b->getCenterY());
+    const double shiftX = accepted ? held.x - body->xPos : 0, shiftY = accepted ? held.y - body->yTile : 0;
+    const auto [gx, gy] = gapTo(target, b->getCenterX() + shiftX, b->getCenterY() + shiftY);
     if (gx <= reach.x && gy <= reach.y) return;
     if (std::max(gx - reach.x, gy - reach.y) < std::max(bestX - reach.x, bestY - reach.y)) {
       bestX = gx;
@@ -270,6 +271,11 @@ constexpr const char* kArray =
 constexpr const char* kRunning =
     "the object is not another game's player, in the sender's area; a creature's only from the game that runs its "
     "area";
+constexpr const char* kMoveTouch =
+    "the sender's own player or vehicle: a move its accepted place takes; else the object is not another game's "
+    "player, in the sender's area; a creature of an area another game runs: what a blow does to it (its health, "
+    "never raised, lowered by at most one blow of the sender's player, 30 blows a second; its turn, a knock-back), "
+    "within the strike reach";
 constexpr const char* kTouch =
     "the object is not another game's player, in the sender's area; a creature of an area another game runs: what "
     "a blow does to it (its health, never raised, lowered by at most one blow of the sender's player, 30 blows a "
@@ -281,8 +287,8 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
   static const std::vector<Row> rows = {
       {0, Kind::HostOnly, "leaves are the host's", nullptr},
       {1, Kind::HostOnly, "joins are the host's", nullptr},
-      {2, Kind::OwnPlayer, kOwn, nullptr},
-      {3, Kind::OwnPlayer, kOwn, nullptr},
+      {2, Kind::OwnPlayer, "the player named is the sender's; a new area only along a way out of its accepted place", &AcceptedPlace::checkTeleport},
+      {3, Kind::OwnPlayer, "the player named is the sender's; a death opens the respawn", &AcceptedPlace::noteHealth},
       {4, Kind::OwnPlayer, kOwn, nullptr},
       {5, Kind::OwnPlayer, kOwn, nullptr},
       {6, Kind::OwnPlayer, "the player named is the sender's; what leaves its inventory pays for its gifts", &notePaid},
@@ -348,7 +354,7 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {67, Kind::Checked, kGift, &checkGift},
       {68, Kind::Checked, kRename, &checkRename},
       {69, Kind::Checked, kTouch, &checkCreatureTouch},
-      {70, Kind::Checked, kTouch, &checkCreatureTouch},
+      {70, Kind::Checked, kMoveTouch, &checkCreatureTouch},
       {71, Kind::Checked, kObject, &notAnotherPlayer},
       {72, Kind::Checked, kObjectUse, &checkObjectUse},
       {73, Kind::Checked, kObjectUse, &checkObjectUse},
@@ -614,7 +620,24 @@ bool EventAuthority::runsArea(const rt::Ref<world::Area>& area, const rt::String
   return it != ran().end() && seconds() - it->second <= kRunGrace;
 }
 
+namespace {
+
+// A move of the sender's own body (its player, or the vehicle it rides):
+// only to a place its game could have put it.
+void ownMove(event::NetworkEvent& e, const rt::String& from) {
+  auto* m = dynamic_cast<event::ObjectMove*>(&e);
+  if (!m || !m->object || e.getCode() != event::ObjectMove::CODE) return;
+  const rt::Ref<Player> sender = playerOf(from);
+  if (!sender) return;
+  const rt::Ref<world::Object> body =
+      sender->vehicle ? rt::Ref<world::Object>(sender->vehicle) : rt::Ref<world::Object>(sender);
+  if (m->object == body) AcceptedPlace::checkMove(e, from, sender, m->x, m->y);
+}
+
+}  // namespace
+
 void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from) {
+  ownMove(e, from);
   notAnotherPlayer(e, from);
   rt::Ref<world::Object> o = objectOf(e);
   if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o)) return;
@@ -622,6 +645,7 @@ void EventAuthority::checkRunning(event::NetworkEvent& e, const rt::String& from
 }
 
 void EventAuthority::checkCreatureTouch(event::NetworkEvent& e, const rt::String& from) {
+  ownMove(e, from);
   notAnotherPlayer(e, from);
   rt::Ref<world::Object> o = objectOf(e);
   if (!o || ownedBy(o, playerOf(from)) || !rt::as<enemy::Enemy>(o) || runsArea(o->getArea(), from)) return;
@@ -872,6 +896,7 @@ int64_t EventAuthority::blowBound(const rt::Ref<Player>& sender, const rt::Ref<w
 }
 
 void EventAuthority::giveBack() {
+  AcceptedPlace::tell();
   std::vector<Resync> told;
   told.swap(resyncs());
   for (const Resync& r : told) {
@@ -1012,6 +1037,7 @@ void EventAuthority::reset() {
   ran().clear();
   resyncs().clear();
   lethal().clear();
+  AcceptedPlace::reset();
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -1026,6 +1052,7 @@ void EventAuthority::forget(const rt::String& user) {
   for (auto it = lethal().begin(); it != lethal().end();)
     it = it->first.first == name ? lethal().erase(it) : std::next(it);
   std::erase_if(resyncs(), [&](const Resync& r) { return r.user == user; });
+  AcceptedPlace::forget(user);
 }
 
 }  // namespace mining::network

@@ -22,9 +22,10 @@
 // own player before it acts: the target (a structure, an object, a cell, a
 // placed record) must be in the area where the sender's player or its
 // vehicle stands and within the reach the action has there (`Reach`),
-// measured from the player's (or the vehicle's) centre to the nearest edge
-// of the target, the shorter way across a looping area's seam, with
-// `kStale` added for a position up to a second old. Another player's
+// measured from the player's (or the vehicle's) centre at the place the
+// host accepted for it (AcceptedPlace) to the nearest edge of the target,
+// the shorter way across a looping area's seam, with `kStale` added for a
+// place up to a second of network delay old. Another player's
 // inventory changes only by a gift the sender paid for (`checkGift`), and
 // removals, placements and cell writes are bounded per second
 // (`kRemovalsPerSecond`, `kPlacementsPerSecond`, `kCellsPerSecond`).
@@ -98,8 +99,9 @@ class EventAuthority {
   struct Reach {
     int32_t x, y;
   };
-  // How far a player may have moved since the position the host holds was
-  // sent (positions come ten times a second; a second of fast travel).
+  // How far a player may have moved since the place the host accepted was
+  // sent (a second of network delay at about the walking pace; the place
+  // itself is the host's, never a claim).
   static constexpr int32_t kStale = 256;
   // Using a station, a chest, a slot, a crop, a trap or an object's
   // inventory: the 8-pixel strip ahead of the player and the storehouses

@@ -4,6 +4,8 @@
 
 #include "mining/familiar/Familiar.hpp"
 #include "mining/familiar/FamiliarHandler.hpp"
+#include "mining/Main.hpp"
+#include "mining/network/AcceptedPlace.hpp"
 #include "mining/renderer/AreaRenderer.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/Player.hpp"
@@ -101,6 +103,15 @@ void Server::displayPos(const rt::Ref<Player>& player, double time) {
   }
   const bool riding = static_cast<bool>(player->vehicle);
   if (((flags & 2) != 0) != riding) return;
+  // The host takes a joined player's place only where its game could have
+  // put it; a refused one is not shown (the published fields are put back).
+  if (instance)
+    if (rt::Ref<Main> app = Main::running(); app && app->remotePlayers)
+      for (const rt::String& user : app->remotePlayers->keys())
+        if (app->remotePlayers->get(user).as<Player>() == player) {
+          if (!AcceptedPlace::takePosition(user, player, x, y)) return;
+          break;
+        }
   // The familiar follows what its game reported: shown while bit 2 is set
   // and the player's area is on screen, else taken away.
   if (rt::Ref<familiar::FamiliarHandler> h = player->familiar) {
