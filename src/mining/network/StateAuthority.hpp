@@ -54,9 +54,9 @@ class StateAuthority {
  public:
   static constexpr size_t kMaxKeyBytes = 256;
   static constexpr size_t kMaxValueBytes = 1024;
-  // The core data's largest single script sets 13 values at once (the
-  // wayfinder stone's entries); two such actions in one second, and room
-  // for a quest's completion and its notices beside them.
+  // The core data's busiest script sets 2 values at once (the keeper's
+  // greeting: a flag and a contact); one such action at every frame of a
+  // 30-frame second is 60, rounded up.
   static constexpr int32_t kStateChangesPerSecond = 64;
 
   // What the loaded data names, read from its documents: every attribute

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <set>
@@ -47,6 +48,7 @@
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
@@ -1160,6 +1162,30 @@ TEST_F(EventAuthorityTest, ARefusedCellWriteOrRemovalIsAnsweredWithTheHostsWorld
   EXPECT_EQ(again->structure, stove);
   EXPECT_EQ(Server::instance->sentToPeer->get(1), rt::String("cid"));
   stove->__recycleId();
+}
+
+// The dig bounds follow from the core data's tools: its largest dig pattern
+// (the tunnel pick: the target, the cell behind it and one more sideways or
+// up and down) at a stroke a frame, and the cell bound leaves room for it
+// and for a tile placed every frame.
+class EventAuthorityCoreToolsTest : public minetest::CoreDefsTest {};
+
+TEST_F(EventAuthorityCoreToolsTest, TheDigBoundsHoldTheCoreDataFastestDigWithItsDrops) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs")) {
+    if (entry.path().extension() != ".xml") continue;
+    minetest::forEachCoreDef(entry.path().filename().string().c_str(), [&](const rt::Ref<rt::Xml>& x) {
+      if (x->get_nodeName() == rt::String("item")) minetest::loadCoreDef(loaders, x);
+    });
+  }
+  ASSERT_TRUE(mining::item::ItemInfo::_get(rt::String("tunnel_pick")));
+  EXPECT_EQ(EventAuthority::mostCellsPerStroke(), 3);
+  EXPECT_EQ(EventAuthority::dugCellsPerSecond(), 3 * EventAuthority::kStrokesPerSecond);
+  EXPECT_EQ(EventAuthority::dropsPerSecond(), EventAuthority::dugCellsPerSecond()) << "a drop for every dug cell";
+  EXPECT_GE(EventAuthority::pickupsPerSecond(), EventAuthority::dropsPerSecond());
+  EXPECT_GE(EventAuthority::kCellsPerSecond, EventAuthority::dugCellsPerSecond() + EventAuthority::kStrokesPerSecond);
+  // The console's dig line: 40 cells in 1.3 s.
+  EXPECT_GT(EventAuthority::dropsPerSecond(), 40 / 1.3);
 }
 
 }  // namespace
