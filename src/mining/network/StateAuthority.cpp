@@ -118,6 +118,11 @@ bool startsWith(const std::string& s, const std::string& p) {
   return s.size() > p.size() && s.compare(0, p.size(), p) == 0;
 }
 
+// Whether `key` goes on from one of the prefixes.
+bool anyPrefix(const std::vector<std::string>& prefixes, const std::string& key) {
+  return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return startsWith(key, p); });
+}
+
 // The state setters a script calls; each counts towards the most one
 // script sets at once.
 constexpr std::string_view kSetters[] = {"setFlag",   "setVar",      "addVar",        "setString",
@@ -230,8 +235,7 @@ void StateAuthority::DataNames::read(const rt::Xml& top) {
 }
 
 bool StateAuthority::DataNames::names(const std::string& key) const {
-  if (whole.count(key)) return true;
-  return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return startsWith(key, p); });
+  return whole.count(key) || anyPrefix(prefixes, key);
 }
 
 const StateAuthority::DataNames*& StateAuthority::override_() {
@@ -293,10 +297,7 @@ void StateAuthority::checkFlag(event::NetworkEvent& ev, const rt::String& from) 
     known = data.names(key.substr(0, key.size() - kRead.size()));
   knownKey(ev, from, key, known, "flag");
   if (e->value) return;
-  if (data.anyCleared || data.cleared.count(key) ||
-      std::any_of(data.clearedPrefixes.begin(), data.clearedPrefixes.end(),
-                  [&](const std::string& p) { return startsWith(key, p); }))
-    return;
+  if (data.anyCleared || data.cleared.count(key) || anyPrefix(data.clearedPrefixes, key)) return;
   EventAuthority::throwRefusal(ev, from, "the flag \"" + key + "\" cleared, which no script of the loaded data clears");
 }
 
@@ -313,8 +314,7 @@ void StateAuthority::checkVar(event::NetworkEvent& ev, const rt::String& from) {
   // takes one of them, or keeps the host's.
   auto it = data.varValues.find(key);
   if (it == data.varValues.end() || data.anyVarValue || data.anyValue.count(key)) return;
-  if (std::any_of(data.prefixes.begin(), data.prefixes.end(), [&](const std::string& p) { return startsWith(key, p); }))
-    return;
+  if (anyPrefix(data.prefixes, key)) return;
   if (it->second.count(e->value) || (held && state->getVar(e->id) == e->value)) return;
   EventAuthority::throwRefusal(ev, from, "the variable \"" + key + "\" set to " + std::to_string(e->value) +
                                        ", which no script of the loaded data sets it to");
