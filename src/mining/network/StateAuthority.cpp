@@ -1,6 +1,7 @@
 #include "mining/network/StateAuthority.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "mining/MyAchievements.hpp"
 #include "mining/State.hpp"
 #include "mining/network/EventAuthority.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
 #include "mining/network/event/RecipeListEvent.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
@@ -26,6 +29,8 @@
 #include "mining/network/event/UpdateVar.hpp"
 #include "mining/npc/Quest.hpp"
 #include "mining/world/ObjectInfo.hpp"
+#include "orvex/common/Pair.hpp"
+#include "orvex/common/Utils.hpp"
 #include "orvexfl/achievement/Achievements.hpp"
 #include "orvexfl/adv/ModHandler.hpp"
 #include "orvexfl/adv/ModInfo.hpp"
@@ -266,7 +271,19 @@ const StateAuthority::DataNames& StateAuthority::loaded() {
 
 // ---- the checks ----
 
+// A refusal leaving a check is noted for its answer.
+struct StateAuthority::Answered {
+  event::NetworkEvent& e;
+  const rt::String& from;
+  int exceptions = std::uncaught_exceptions();
+  ~Answered() {
+    if (std::uncaught_exceptions() > exceptions) noteRefused(e, from);
+  }
+};
+
 void StateAuthority::checkQuestRemoval(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::RemoveQuest*>(&ev);
   if (!e || !e->quest) return;  // an unknown quest: invalid, dropped
   countChange(ev, from);
@@ -281,6 +298,8 @@ void StateAuthority::checkQuestRemoval(event::NetworkEvent& ev, const rt::String
 }
 
 void StateAuthority::checkFlag(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::UpdateFlag*>(&ev);
   if (!e || e->id.isNull()) return;
   countChange(ev, from);
@@ -302,6 +321,8 @@ void StateAuthority::checkFlag(event::NetworkEvent& ev, const rt::String& from) 
 }
 
 void StateAuthority::checkVar(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::UpdateVar*>(&ev);
   if (!e || e->id.isNull()) return;
   countChange(ev, from);
@@ -321,6 +342,8 @@ void StateAuthority::checkVar(event::NetworkEvent& ev, const rt::String& from) {
 }
 
 void StateAuthority::checkCounter(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::StateValueEvent*>(&ev);
   if (!e || e->id.isNull()) return;
   const bool dig = dynamic_cast<event::UpdateDigCount*>(&ev) != nullptr;
@@ -352,6 +375,8 @@ void StateAuthority::checkCounter(event::NetworkEvent& ev, const rt::String& fro
 }
 
 void StateAuthority::checkString(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::UpdateString*>(&ev);
   if (!e || e->id.isNull()) return;
   countChange(ev, from);
@@ -361,6 +386,8 @@ void StateAuthority::checkString(event::NetworkEvent& ev, const rt::String& from
 }
 
 void StateAuthority::checkAchievement(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::UpdateAchievement*>(&ev);
   if (!e || e->id.isNull()) return;
   countChange(ev, from);
@@ -373,6 +400,8 @@ void StateAuthority::checkAchievement(event::NetworkEvent& ev, const rt::String&
 }
 
 void StateAuthority::checkContact(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::UpdateContact*>(&ev);
   if (!e || e->id.isNull()) return;
   countChange(ev, from);
@@ -387,6 +416,8 @@ void StateAuthority::checkContact(event::NetworkEvent& ev, const rt::String& fro
 }
 
 void StateAuthority::checkRecipeList(event::NetworkEvent& ev, const rt::String& from) {
+  Answered answered{ev, from};
+
   auto* e = dynamic_cast<event::RecipeListEvent*>(&ev);
   if (!e || e->structure.isNull() || !e->recipe) return;  // invalid: dropped
   countChange(ev, from);
@@ -394,6 +425,66 @@ void StateAuthority::checkRecipeList(event::NetworkEvent& ev, const rt::String& 
   const std::string list = keyOf(e->structure);
   knownKey(ev, from, list, loaded().names(list) || (state && state->recipes && state->recipes->exists(e->structure)),
            "recipe list");
+}
+
+// ---- the answers to refusals ----
+
+namespace {
+
+struct Refused {
+  rt::String user;
+  rt::Ref<event::NetworkEvent> answer;
+};
+
+std::vector<Refused>& refusedDue() {
+  static std::vector<Refused> due;
+  return due;
+}
+
+}  // namespace
+
+void StateAuthority::noteRefused(event::NetworkEvent& ev, const rt::String& from) {
+  const rt::Ref<State> state = hostState();
+  if (!state) return;
+  rt::Ref<event::NetworkEvent> answer;
+  if (auto* q = dynamic_cast<event::RemoveQuest*>(&ev)) {
+    if (q->quest && state->hasQuest(q->quest->id)) answer = rt::make<event::AddQuest>(from, q->quest);
+  } else if (auto* e = dynamic_cast<event::StateValueEvent*>(&ev); e && !e->id.isNull()) {
+    const rt::String& id = e->id;
+    if (dynamic_cast<event::UpdateFlag*>(&ev)) answer = rt::make<event::UpdateFlag>(id, state->getFlag(id));
+    else if (dynamic_cast<event::UpdateVar*>(&ev)) answer = rt::make<event::UpdateVar>(id, state->getVar(id));
+    else if (dynamic_cast<event::UpdateDigCount*>(&ev)) answer = rt::make<event::UpdateDigCount>(id, state->getDigCount(id));
+    else if (dynamic_cast<event::UpdateKillCount*>(&ev)) answer = rt::make<event::UpdateKillCount>(id, state->getKillCount(id));
+    else if (dynamic_cast<event::UpdateString*>(&ev)) answer = rt::make<event::UpdateString>(id, state->getString(id));
+    else if (dynamic_cast<event::UpdateAchievement*>(&ev))
+      answer = rt::make<event::UpdateAchievement>(id, state->getAchievement(id));
+    else if (dynamic_cast<event::UpdateContact*>(&ev)) {
+      const rt::Ref<orvex::common::Pair> held = state->hasContact(id) ? state->getContact(id) : nullptr;
+      answer = rt::make<event::UpdateContact>(
+          id, held && !held->second.isNull() ? held->second.toString() : held ? rt::String("") : rt::String());
+    }
+  }
+  if (answer) refusedDue().push_back({from, answer});
+}
+
+void StateAuthority::sendBack() {
+  std::vector<Refused> due;
+  due.swap(refusedDue());
+  rt::Ref<Server> host = Server::instance;
+  if (!host) return;
+  for (const Refused& r : due) {
+    try {
+      host->sendTo(r.user, rt::Dynamic(r.answer));
+    } catch (...) {
+      orvex::common::Utils::printExceptionTrace(
+          rt::Dynamic(rt::String("Refused: telling " + r.user.std() + " the host's state failed")));
+    }
+  }
+}
+
+void StateAuthority::forget(const rt::String& user) {
+  if (user.isNull()) refusedDue().clear();
+  else std::erase_if(refusedDue(), [&](const Refused& r) { return r.user == user; });
 }
 
 }  // namespace mining::network

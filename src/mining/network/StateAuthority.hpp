@@ -28,7 +28,11 @@
 //   game (the counters apart: they have their own bounds).
 //
 // Each check throws the refusal's text as the other rows of the authority
-// table do.
+// table do. The sender's game has made the change already: a refused one is
+// answered (`sendBack`, after the receipt) with the host's value of the key
+// (a flag, variable, counter, string, achievement or contact as the host's
+// state holds it, absent as cleared) or, for a quest the host still holds,
+// the quest given back (`AddQuest` in the sender's name).
 
 #include <cstdint>
 #include <map>
@@ -113,8 +117,16 @@ class StateAuthority {
   // 37 and 38
   static void checkRecipeList(event::NetworkEvent& e, const rt::String& from);
 
+  // Sends the answers to the refused changes; forgets those due to `user`
+  // (null: to everyone).
+  static void sendBack();
+  static void forget(const rt::String& user);
+
  private:
+  struct Answered;
   static const DataNames*& override_();
+  // Notes the refused change `e` of `from` for `sendBack`.
+  static void noteRefused(event::NetworkEvent& e, const rt::String& from);
 };
 
 }  // namespace mining::network

@@ -15,7 +15,10 @@
 #include "mining/State.hpp"
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/StateAuthority.hpp"
+#include "mining/network/Server.hpp"
+#include "mining/network/event/AddQuest.hpp"
 #include "mining/network/event/AddRecipe.hpp"
+#include "mining/network/support/RecordingServer.hpp"
 #include "mining/network/event/RemoveQuest.hpp"
 #include "mining/network/event/UpdateAchievement.hpp"
 #include "mining/network/event/UpdateContact.hpp"
@@ -63,6 +66,7 @@ class StateAuthorityTest : public nettest::RemoteCopyFixture {
     StateAuthority::useNames(&names);
     EventAuthority::secondsClock = [] { return secondsNow; };
     secondsNow = 1000;
+    mining::network::Server::instance = nettest::recordingServer();
   }
   void TearDown() override {
     StateAuthority::useNames(nullptr);
@@ -168,6 +172,32 @@ TEST_F(StateAuthorityTest, AQuestLeavesTheSharedStateOnlyAsItsRulesRemoveIt) {
             std::string::npos);
   EXPECT_EQ(refusal(rt::make<ev::RemoveQuest>(errand)), "") << "a remove element names it";
   EXPECT_EQ(refusal(rt::make<ev::RemoveQuest>(chore)), "") << "its giver's quests are removed";
+}
+
+// The sender's game made the refused change already: it is told the host's
+// value, so its state goes back to the host's.
+TEST_F(StateAuthorityTest, ARefusedChangeIsAnsweredWithTheHostsValue) {
+  state->setFlag(rt::String("met_beetle"), true);
+  const rt::Ref<mining::npc::Quest> trailhead = quest("<quest id='trailhead' giver=''/>");
+  state->addQuest(trailhead);
+  EXPECT_NE(refusal(rt::make<ev::UpdateFlag>(rt::String("met_beetle"), false)), "");
+  EXPECT_NE(refusal(rt::make<ev::UpdateVar>(rt::String("stage"), 99)), "");
+  EXPECT_NE(refusal(rt::make<ev::RemoveQuest>(trailhead)), "");
+  EventAuthority::giveBack();
+  const rt::Ref<mining::network::Server> host = mining::network::Server::instance;
+  ASSERT_EQ(host->sentTo->length(), 3);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(host->sentToPeer->get(i), rt::String("cid"));
+  auto flag = host->sentTo->get(0).as<ev::UpdateFlag>();
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(flag->id, rt::String("met_beetle"));
+  EXPECT_TRUE(flag->value) << "the host's flag stands";
+  auto var = host->sentTo->get(1).as<ev::UpdateVar>();
+  ASSERT_TRUE(var);
+  EXPECT_EQ(var->value, 0) << "the host holds none";
+  auto back = host->sentTo->get(2).as<ev::AddQuest>();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->quest, trailhead);
+  EXPECT_EQ(back->user, rt::String("cid"));
 }
 
 TEST_F(StateAuthorityTest, ChangesPastThePerSecondBoundAreRefusedAsPace) {

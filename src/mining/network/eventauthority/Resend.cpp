@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mining/network/Server.hpp"
+#include "mining/network/StateAuthority.hpp"
 #include "mining/network/TilePos.hpp"
 #include "mining/network/event/RemoveObject.hpp"
 #include "mining/network/event/RemoveStructure.hpp"
@@ -80,6 +81,7 @@ void EventAuthority::noteRefusedRemoval(event::NetworkEvent& e, const rt::String
 }
 
 void EventAuthority::sendBackRefused() {
+  StateAuthority::sendBack();
   std::vector<Cells> cells;
   cells.swap(cellsDue());
   for (const Cells& c : cells) {
@@ -107,6 +109,7 @@ void EventAuthority::sendBackRefused() {
 }
 
 void EventAuthority::forgetRefused(const rt::String& user) {
+  StateAuthority::forget(user);
   if (user.isNull()) {
     cellsDue().clear();
     removalsDue().clear();
