@@ -25,9 +25,11 @@
 // measured from the player's (or the vehicle's) centre to the nearest edge
 // of the target, the shorter way across a looping area's seam, with
 // `kStale` added for a position up to a second old. Another player's
-// inventory changes only by a gift the sender paid for (`checkGift`), and
-// removals, placements and cell writes are bounded per second
-// (`kRemovalsPerSecond`, `kPlacementsPerSecond`, `kCellsPerSecond`).
+// inventory changes only by a gift the sender paid for (`checkGift`),
+// removals, placements, drops, pickups and cell writes are bounded per
+// second by what a player's actions make at once (see the bounds below),
+// and the shared state changes only as the sender's game could change it
+// from the loaded data (`StateAuthority`).
 
 #include <cstdint>
 #include <map>
