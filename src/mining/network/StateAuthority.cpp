@@ -231,6 +231,12 @@ void StateAuthority::DataNames::read(const rt::Xml& top) {
       for (const pugi::xml_attribute& a : n.attributes()) {
         const std::string value = a.value();
         if (!value.empty() && value.size() <= kMaxKeyBytes) whole.insert(value);
+        // A currency or storage kept in a variable ("var:<name>"), which a
+        // shop adds to.
+        if (value.size() > 4 && value.compare(0, 4, "var:") == 0) {
+          whole.insert(value.substr(4));
+          anyValue.insert(value.substr(4));
+        }
         if (removal && std::string_view(a.name()) == "quest") removedQuests.insert(value);
         readScript(value);
       }

@@ -52,6 +52,7 @@ constexpr const char* kData = R"xml(<data>
     <action>player.removeQuestsByGiver("keeper"); player.state.setContact("keeper", "keeper_call", false); player.state.removeContact("keeper")</action></npc>
   <quest id="trailhead" giver=""/>
   <slot flag="lucky_charm"/>
+  <window type="shop" currency="var:tokens"/>
 </data>)xml";
 
 class StateAuthorityTest : public nettest::RemoteCopyFixture {
@@ -123,6 +124,7 @@ TEST_F(StateAuthorityTest, AStateValueIsTakenOnlyWithAKeyAndValueTheLoadedDataCa
        "the variable \"stage\" set to 99, which no script of the loaded data sets it to"},
       {"a counted variable", [&] { return var("talks", 12345); }, nullptr},
       {"a made-up variable", [&] { return var("gold", 1); }, "the variable \"gold\" is not one the loaded data uses"},
+      {"a shop's currency variable", [&] { return var("tokens", 75); }, nullptr},
       {"a dig counter of a tile", [&] { return dig("clay", 14); }, nullptr},
       {"a dig counter of no tile", [&] { return dig("made_up_key", 1); },
        "UpdateDigCount from cid: code 32, the dig counter \"made_up_key\" is not one the loaded data uses"},
