@@ -286,6 +286,9 @@ class EventAuthority {
   // at most `kSavesPerSecond` save requests; 107, a pick of a shared
   // choice the host's world shows.
   static void checkAreaRequest(event::NetworkEvent& e, const rt::String& from);
+  // 8-11: a vehicle's equipment from the game whose player rides it or is
+  // in its area (a player's: its own game's, which the event checks).
+  static void checkHolder(event::NetworkEvent& e, const rt::String& from);
   static void checkShot(event::NetworkEvent& e, const rt::String& from);
   static void checkTime(event::NetworkEvent& e, const rt::String& from);
   static void checkSaveRequest(event::NetworkEvent& e, const rt::String& from);
