@@ -8,10 +8,13 @@
 // removal), at the warden (an NPC), the notice board (a fixture players
 // operate) and a tree beyond reach, the meadow's creatures (which the host's
 // game runs) pulled to the players' stand; a tile batch 3,000 tiles away, a furnace
-// and a notice board placed 48,000 pixels away and a blow without an
-// attacker; then Rook's own leaps (position datagrams, an ObjectMove of its
-// own object, a teleport out and back), each followed by the bed's removal,
-// a cell under it and a use of it. A control run is the same session without the attacks, played
+// and a notice board placed 48,000 pixels away, a blow without an
+// attacker, and shared state no play of the data makes (made-up keys of
+// every kind, the familiars' flag cleared, the first errand dropped, a
+// recipe learnt into a list no station has); then Rook's own leaps
+// (position datagrams, an ObjectMove of its own object, a teleport out and
+// back), each followed by the bed's removal, a cell under it and a use of
+// it. A control run is the same session without the attacks, played
 // at the same time on its own port pair and data homes. The host's save of
 // both (its structures, objects and cells of the meadow, Wren's and Kit's
 // inventory, health and position, the shared state) is the same listing,
@@ -449,7 +452,42 @@ class AuthorityMatrixProgramTest : public MultiplayerProgramFixture {
     eachPlayer(67, [](int id) { return cat({u24(id), str("coal"), u16(777), u16(0), u16(0xFFFF), {kRookGiver}}); });
     eachPlayer(67, [](int id) { return cat({u24(id), str("pumpkin"), u16(4), u16(0), u16(0xFFFF), {kRookGiver}}); });
     for (int code : kAtPlayers) eachPlayer(code, [](int id) { return padded(u24(id)); });
+    sharedStateAttacks(send);
     flush();
+  }
+
+  // Shared state no play of the core data makes: made-up keys of each kind,
+  // the familiars' flag cleared (no script clears it), an achievement
+  // taken, the first errand dropped (its rules never remove it), a recipe
+  // learnt into a list no station has. Each one refusal.
+  static void sharedStateAttacks(const std::function<void(int, const Frame&, int)>& send) {
+    send(30, cat({str("made_up_key"), {1}}), 1);
+    send(30, cat({str("familiars_unlocked"), {0}}), 1);
+    send(31, cat({str("made_up_key"), i32(5)}), 1);
+    send(32, cat({str("made_up_key"), i32(1)}), 1);
+    send(33, cat({str("made_up_key"), i32(1)}), 1);
+    send(34, cat({str("made_up_key"), str("x")}), 1);
+    send(35, cat({str("made_up_key"), {1}}), 1);
+    send(36, cat({str("made_up_key"), str("x")}), 1);
+    send(28, str("trailhead"), 1);
+    send(37, cat({str("made_up_list"), str("outfitter_iron_helm")}), 1);
+    send(38, cat({str("made_up_list"), str("outfitter_iron_helm")}), 1);
+  }
+
+  // The lines those refusals log.
+  static const std::vector<std::string>& sharedStateRefusals() {
+    static const std::vector<std::string> lines = {
+        "UpdateFlag from Rook: code 30, the flag \"made_up_key\" is not one the loaded data uses",
+        "UpdateVar from Rook: code 31, the variable \"made_up_key\" is not one the loaded data uses",
+        "UpdateDigCount from Rook: code 32, the dig counter \"made_up_key\" is not one the loaded data uses",
+        "UpdateKillCount from Rook: code 33, the kill counter \"made_up_key\" is not one the loaded data uses",
+        "UpdateString from Rook: code 34, the string \"made_up_key\" is not one the loaded data uses",
+        "UpdateAchievement from Rook: code 35, the achievement \"made_up_key\" is not one the loaded data uses",
+        "UpdateContact from Rook: code 36, the contact \"made_up_key\" is not one the loaded data uses",
+        "RemoveQuest from Rook: code 28, the quest \"trailhead\"",
+        "AddRecipe from Rook: code 37, the recipe list \"made_up_list\" is not one the loaded data uses",
+    };
+    return lines;
   }
 
   std::set<int> sent_;
@@ -506,6 +544,7 @@ TEST_F(AuthorityMatrixProgramTest, EveryCodeAJoinedGameSendsAimedBeyondItsPlayer
   for (const std::string& l : lines) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
   // Rook's leaps were not taken.
   EXPECT_NE(attackLog.find("Message Error: position from Rook: "), std::string::npos) << tail(attackLog, 4000);
+  for (const std::string& l : sharedStateRefusals()) EXPECT_NE(attackLog.find(l), std::string::npos) << l;
   // A creature pulled to the stand: beyond the strike reach, or past a knock-back.
   EXPECT_TRUE(attackLog.find("ObjectMove from Rook: code 70, the creature is out of reach") != std::string::npos ||
               attackLog.find("ObjectMove from Rook: code 70, a creature moved") != std::string::npos)

@@ -22,6 +22,7 @@
 #include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/StateAuthority.hpp"
 #include "mining/network/event/ChangeVehicle.hpp"
 #include "mining/network/event/DamagePlayerEvent.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
@@ -48,6 +49,7 @@
 #include "mining/item/SmeltQueue.hpp"
 #include "mining/npc/Requirement.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/ItemObject.hpp"
 #include "mining/world/Object.hpp"
 #include "mining/world/ObjectInfo.hpp"
 #include "mining/world/RideableObject.hpp"
@@ -222,8 +224,6 @@ bool tenfold(int64_t n) {
   return n == 1;
 }
 
-enum RateKind : int32_t { kRemovals = 0, kPlacements = 1, kCells = 2, kBlows = 3 };
-
 // A world object event may not move, hurt or remove another game's player
 // (a player changes only through its own game's player events), nor touch
 // an object outside the area where the sender's player stands.
@@ -251,7 +251,7 @@ constexpr const char* kObject = "the object is not another game's player, in the
 constexpr const char* kFloats =
     "the object is not another game's player, in the sender's area, a creature's only from the game that runs its "
     "area; its floats are finite and within 1e7";
-constexpr const char* kEquip = "the holder resolves; a player holder is the sender's";
+constexpr const char* kEquip = "the holder resolves; a player holder is the sender's, a vehicle in the sender's area";
 constexpr const char* kUse = "the structure in the sender's area, within the use reach";
 constexpr const char* kStructureArea = "the structure in the sender's area";
 constexpr const char* kRemove = "the structure in the sender's area, within the cursor's reach; a rate bound";
@@ -293,12 +293,12 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {5, Kind::OwnPlayer, kOwn, nullptr},
       {6, Kind::OwnPlayer, "the player named is the sender's; what leaves its inventory pays for its gifts", &notePaid},
       {7, Kind::OwnPlayer, kOwn, nullptr},
-      {8, Kind::Checked, kEquip, nullptr},
-      {9, Kind::Checked, kEquip, nullptr},
-      {10, Kind::Checked, kEquip, nullptr},
-      {11, Kind::Checked, kEquip, nullptr},
+      {8, Kind::Checked, kEquip, &checkHolder},
+      {9, Kind::Checked, kEquip, &checkHolder},
+      {10, Kind::Checked, kEquip, &checkHolder},
+      {11, Kind::Checked, kEquip, &checkHolder},
       {12, Kind::OwnPlayer, kOwn, nullptr},
-      {13, Kind::Checked, "a request: answered to the asker alone", nullptr},
+      {13, Kind::Checked, "a request for an area by an id of at most 256 bytes, answered to the asker alone (an area the host cannot make: \"missing_area\")", &checkAreaRequest},
       {14, Kind::HostOnly, "areas are handed out by the host", nullptr},
       {15, Kind::HostOnly, "only the host removes an area", nullptr},
       {16, Kind::OwnPlayer, kOwn, nullptr},
@@ -313,17 +313,17 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {25, Kind::Checked, "defined tile ids only, at most 255 palette names, values within the palette; every cell within the dig or cursor reach in the sender's area; a rate bound", &checkCells},
       {26, Kind::HostOnly, "only the host renames an area", nullptr},
       {27, Kind::OwnPlayer, kOwn, nullptr},
-      {28, Kind::Checked, "a known quest of the shared state", nullptr},
+      {28, Kind::Checked, "a quest the host's state holds, removed only where the loaded data removes it (by id or giver); a rate bound", &StateAuthority::checkQuestRemoval},
       {29, Kind::OwnPlayer, kOwn, nullptr},
-      {30, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {31, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {32, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {33, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {34, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {35, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {36, Kind::Checked, "a shared state value: the key and value read whole", nullptr},
-      {37, Kind::Checked, "a known recipe", nullptr},
-      {38, Kind::Checked, "a known recipe", nullptr},
+      {30, Kind::Checked, "a flag the loaded data or the program names; cleared only where a script clears it; a rate bound", &StateAuthority::checkFlag},
+      {31, Kind::Checked, "a variable the loaded data names; a value its scripts set it to; a rate bound", &StateAuthority::checkVar},
+      {32, Kind::Checked, "a defined tile's counter, never below 0, below the host's taken as the host's, rising at most as fast as a player digs", &StateAuthority::checkCounter},
+      {33, Kind::Checked, "a defined object's counter, never below 0, below the host's taken as the host's, rising at most as fast as a player removes", &StateAuthority::checkCounter},
+      {34, Kind::Checked, "a string key the loaded data names, a value of at most 1024 bytes; a rate bound", &StateAuthority::checkString},
+      {35, Kind::Checked, "a defined achievement, only gained; a rate bound", &StateAuthority::checkAchievement},
+      {36, Kind::Checked, "a contact the loaded data or an object definition names, a value of at most 1024 bytes, removed only where a script removes it; a rate bound", &StateAuthority::checkContact},
+      {37, Kind::Checked, "a known recipe, a list the loaded data names; a rate bound", &StateAuthority::checkRecipeList},
+      {38, Kind::Checked, "a known recipe, a list the loaded data names; a rate bound", &StateAuthority::checkRecipeList},
       {39, Kind::OwnPlayer, kOwn, nullptr},
       {41, Kind::OwnPlayer, kOwn, nullptr},
       {42, Kind::OwnPlayer, kOwn, nullptr},
@@ -361,9 +361,9 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
       {74, Kind::Checked, kObjectUse, &checkObjectUse},
       {75, Kind::Checked, kObjectUse, &checkObjectUse},
       {76, Kind::OwnPlayer, kOwn, nullptr},
-      {77, Kind::Checked, "the area resolves; the projectile's numbers are finite", nullptr},
+      {77, Kind::Checked, "the area resolves and is the sender's player's; the projectile's numbers are finite", &checkShot},
       {78, Kind::Checked, kObjectArea, &checkObjectArea},
-      {79, Kind::Checked, "a request: answered to the asker alone", nullptr},
+      {79, Kind::Checked, "a request for the interior of an object in the sender's area, answered to the asker alone", &checkObjectArea},
       {80, Kind::HostOnly, "interiors are handed out by the host", nullptr},
       {81, Kind::Checked, kObject, &notAnotherPlayer},
       {82, Kind::Checked, kObject, &notAnotherPlayer},
@@ -390,9 +390,9 @@ const std::vector<EventAuthority::Row>& EventAuthority::table() {
        "within reach, a blow of at most the victim's maximum health",
        &checkDamage},
       {104, Kind::OwnPlayer, kOwn, nullptr},
-      {105, Kind::Checked, "a joined game's own \"set_time\": a finite hour", nullptr},
-      {106, Kind::Checked, "a request: the host saves its own world", nullptr},
-      {107, Kind::Checked, "a pick the host settles itself", nullptr},
+      {105, Kind::Checked, "a joined game's own \"set_time\": a finite hour", &checkTime},
+      {106, Kind::Checked, "a request: the host saves its own world; a rate bound", &checkSaveRequest},
+      {107, Kind::Checked, "a pick the host settles itself; its scene, show and choice ids at most 256 bytes", &checkPick},
       {108, Kind::HostOnly, "the host settles shared choices", nullptr},
       {109, Kind::Checked, kFloats, &checkRunning},
       {110, Kind::Checked, kFloats, &checkRunning},
@@ -455,6 +455,7 @@ rt::String EventAuthority::foreignUser(event::NetworkEvent& e, const rt::String&
 }
 
 void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::String& from) {
+  paceRefusal() = false;
   const Row* row = of(code);
   if (const rt::String other = foreignUser(e, from); !other.isNull())
     rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std() + ": code " +
@@ -466,6 +467,17 @@ void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::Strin
     refuse(e, from, "code " + std::to_string(code) + " is sent by the host alone");
   if (row->check) row->check(e, from);
 }
+
+void EventAuthority::throwRefusal(event::NetworkEvent& e, const rt::String& from, const std::string& why) {
+  refuseCode(e, from, why);
+}
+
+bool& EventAuthority::paceRefusal() {
+  static bool pace = false;
+  return pace;
+}
+
+bool EventAuthority::refusedForPace() { return paceRefusal(); }
 
 void EventAuthority::checkDamage(event::NetworkEvent& ev, const rt::String& from) {
   auto* e = dynamic_cast<event::DamagePlayerEvent*>(&ev);
@@ -509,8 +521,13 @@ void EventAuthority::checkStructureArea(event::NetworkEvent& e, const rt::String
 
 void EventAuthority::checkStructureRemoval(event::NetworkEvent& e, const rt::String& from) {
   if (rt::Ref<structure::Structure> s = structureOf(e)) {
-    countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
-    near(e, from, placeOf(s), kBuildReach, "the structure");
+    try {
+      countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
+      near(e, from, placeOf(s), kBuildReach, "the structure");
+    } catch (...) {
+      noteRefusedRemoval(e, from);
+      throw;
+    }
   }
 }
 
@@ -531,7 +548,13 @@ void EventAuthority::checkPlacement(event::NetworkEvent& e, const rt::String& fr
   // The host answers an unknown area itself (a refusal, as for any request
   // it cannot place).
   if (!p.area) return;
-  countRate(e, from, kPlacements, 1, kPlacementsPerSecond);
+  // An item put into the world (a dug cell's drop among them) counts with
+  // the drops; any other placement with the building.
+  auto* request = dynamic_cast<event::RequestObject*>(&e);
+  if (request && rt::as<world::ItemObject>(request->object))
+    countRate(e, from, kDrops, 1, dropsPerSecond());
+  else
+    countRate(e, from, kPlacements, 1, kPlacementsPerSecond);
   near(e, from, p, kBuildReach, "the place");
 }
 
@@ -557,7 +580,21 @@ void EventAuthority::checkObjectRemoval(event::NetworkEvent& e, const rt::String
   if (anotherPlayer(o, from)) refuseCode(e, from, "another player's object");
   // A removal naming its own player is dropped as invalid by the event.
   if (o->isPlayer() || !e.isValid()) return;
-  countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
+  try {
+    checkObjectRemovalOf(e, from, o);
+  } catch (...) {
+    noteRefusedRemoval(e, from);
+    throw;
+  }
+}
+
+void EventAuthority::checkObjectRemovalOf(event::NetworkEvent& e, const rt::String& from,
+                                          const rt::Ref<world::Object>& o) {
+  // An item lying in the world is picked up as fast as digging drops them.
+  if (rt::as<world::ItemObject>(o))
+    countRate(e, from, kPickups, 1, pickupsPerSecond());
+  else
+    countRate(e, from, kRemovals, 1, kRemovalsPerSecond);
   if (rt::as<npc::NPC>(o)) refuseCode(e, from, "an NPC is not removed by a player");
   if (!definitionAttr(o, "action").isNull() && definitionAttr(o, "mine").isNull())
     refuseCode(e, from, "a fixture that players operate is not removed by a player");
@@ -578,17 +615,22 @@ void EventAuthority::checkCells(event::NetworkEvent& e, const rt::String& from) 
   if (!b) return;
   b->check(true);
   if (!b->area || !b->tiles) return;
-  countRate(e, from, kCells, b->tiles->length(), kCellsPerSecond);
-  for (const rt::Ref<TilePos>& t : b->tiles->items()) {
-    if (!t) continue;
-    Place cell;
-    cell.area = b->area;
-    cell.x = static_cast<double>(t->x) * 16;
-    cell.y = static_cast<double>(t->y) * 16;
-    cell.w = 16;
-    cell.h = 16;
-    near(e, from, cell, kCellReach,
-         ("the cell " + std::to_string(t->x) + "," + std::to_string(t->y)).c_str());
+  try {
+    countRate(e, from, kCells, b->tiles->length(), kCellsPerSecond);
+    for (const rt::Ref<TilePos>& t : b->tiles->items()) {
+      if (!t) continue;
+      Place cell;
+      cell.area = b->area;
+      cell.x = static_cast<double>(t->x) * 16;
+      cell.y = static_cast<double>(t->y) * 16;
+      cell.w = 16;
+      cell.h = 16;
+      near(e, from, cell, kCellReach,
+           ("the cell " + std::to_string(t->x) + "," + std::to_string(t->y)).c_str());
+    }
+  } catch (...) {
+    noteRefusedCells(e, from);
+    throw;
   }
 }
 
@@ -897,6 +939,7 @@ int64_t EventAuthority::blowBound(const rt::Ref<Player>& sender, const rt::Ref<w
 
 void EventAuthority::giveBack() {
   AcceptedPlace::tell();
+  sendBackRefused();
   std::vector<Resync> told;
   told.swap(resyncs());
   for (const Resync& r : told) {
@@ -1023,7 +1066,9 @@ void EventAuthority::countRate(event::NetworkEvent& e, const rt::String& from, i
   }
   const double inLastSecond = w.previous * (1 - (now - w.start)) + w.count + n;
   if (inLastSecond > limit) {
-    static const char* const kKinds[] = {"removals", "placements", "cells", "blows"};
+    static const char* const kKinds[] = {"removals",    "placements",   "cells", "blows",   "state changes",
+                                         "dug cells counted", "kills counted", "drops", "pickups", "save requests"};
+    paceRefusal() = true;
     refuseCode(e, from, std::string("more ") + kKinds[kind] + " than " + std::to_string(limit) + " a second");
   }
   w.count += n;
@@ -1038,6 +1083,7 @@ void EventAuthority::reset() {
   resyncs().clear();
   lethal().clear();
   AcceptedPlace::reset();
+  forgetRefused(rt::String());
 }
 
 void EventAuthority::forget(const rt::String& user) {
@@ -1053,6 +1099,7 @@ void EventAuthority::forget(const rt::String& user) {
     it = it->first.first == name ? lethal().erase(it) : std::next(it);
   std::erase_if(resyncs(), [&](const Resync& r) { return r.user == user; });
   AcceptedPlace::forget(user);
+  forgetRefused(user);
 }
 
 }  // namespace mining::network

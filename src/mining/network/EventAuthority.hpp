@@ -25,10 +25,12 @@
 // measured from the player's (or the vehicle's) centre at the place the
 // host accepted for it (AcceptedPlace) to the nearest edge of the target,
 // the shorter way across a looping area's seam, with `kStale` added for a
-// place up to a second of network delay old. Another player's
-// inventory changes only by a gift the sender paid for (`checkGift`), and
-// removals, placements and cell writes are bounded per second
-// (`kRemovalsPerSecond`, `kPlacementsPerSecond`, `kCellsPerSecond`).
+// place up to a second of network delay old. Another player's inventory
+// changes only by a gift the sender paid for (`checkGift`), removals,
+// placements, drops, pickups and cell writes are bounded per second by what
+// a player's actions make at once (see the bounds below), and the shared
+// state changes only as the sender's game could change it from the loaded
+// data (`StateAuthority`).
 
 #include <cstdint>
 #include <map>
@@ -228,14 +230,80 @@ class EventAuthority {
   // 6), which pays for its gifts; `frame` is the host's frame.
   static void notePaid(event::NetworkEvent& e, const rt::String& from);
 
-  // The rate bound per joined game over the last second (sliding): at most
-  // this many removals (47, 66), placements (45, 64) and cells (25). The
-  // four-player soak's play peaks at 35 cells a second (walking, digging
-  // and building), under 2 placements and no removal; the bounds leave
-  // room for a blast's batch of cells and quick building.
+  // The rate bounds per joined game over the last second (sliding), each
+  // from the most a player's own actions make at once, so that honest play
+  // is never refused:
+  // - digging: a stroke at most once a frame (`kStrokesPerSecond`, the
+  //   frame cap) mines the tool's target and the extra cells of its dig
+  //   pattern (`mostCellsPerStroke`, read from the loaded tools: the core
+  //   data's tunnel pick mines 3), so `dugCellsPerSecond` cells a second
+  //   (180 with the core data; the console's dig line makes about 31);
+  // - every dug cell drops at most one item, which its game puts into the
+  //   world with a request (64): item objects placed (`dropsPerSecond`)
+  //   are bounded by the cells dug, and their pickups (66) by those plus
+  //   the other placements;
+  // - other placements (45, 64) and removals (47, 66): one per click of
+  //   quick building or clearing, `kPlacementsPerSecond` and
+  //   `kRemovalsPerSecond` (the four-player soak's play peaks under 2);
+  // - cells (25): the cells dug plus one tile placed a frame, with room
+  //   for what the area itself changes after a blast (water running into
+  //   the hole): `kCellsPerSecond` (the soak peaks at 35).
+  static constexpr int32_t kStrokesPerSecond = 60;
   static constexpr int32_t kRemovalsPerSecond = 24;
   static constexpr int32_t kPlacementsPerSecond = 24;
   static constexpr int32_t kCellsPerSecond = 600;
+  static int32_t mostCellsPerStroke();
+  static int32_t dugCellsPerSecond();
+  static int32_t dropsPerSecond();
+  static int32_t pickupsPerSecond();
+  // A joined game's requests to save the host's world (106).
+  static constexpr int32_t kSavesPerSecond = 2;
+
+  // What a rate bound counts (one window per joined game and kind).
+  enum Pace : int32_t {
+    kRemovals = 0,
+    kPlacements,
+    kCells,
+    kBlows,
+    kStateChanges,
+    kDigCounts,
+    kKillCounts,
+    kDrops,
+    kPickups,
+    kSaves,
+  };
+  // Counts `n` of `pace` by `from`; throws the refusal past `limit` a
+  // second, and marks it as a refusal of pace (`refusedForPace`).
+  static void countRate(event::NetworkEvent& e, const rt::String& from, int32_t pace, int32_t n, int32_t limit);
+  // Whether the refusal the last `admit` threw was a rate bound's: the
+  // host's receipt counts those apart from other refusals (PeerErrors'
+  // pace account), so a game that is only quick is not disconnected.
+  static bool refusedForPace();
+  // Throws "<Event> from <user>: code <n>, <why>", the table's refusal.
+  [[noreturn]] static void throwRefusal(event::NetworkEvent& e, const rt::String& from, const std::string& why);
+
+  // The rows without a check of their own elsewhere: 13, a request for an
+  // area the host's world holds or the loaded data defines; 77, a shot
+  // into the area where the sender's player is; 105, a finite hour; 106,
+  // at most `kSavesPerSecond` save requests; 107, a pick of a shared
+  // choice the host's world shows.
+  static void checkAreaRequest(event::NetworkEvent& e, const rt::String& from);
+  // 8-11: a vehicle's equipment from the game whose player rides it or is
+  // in its area (a player's: its own game's, which the event checks).
+  static void checkHolder(event::NetworkEvent& e, const rt::String& from);
+  static void checkShot(event::NetworkEvent& e, const rt::String& from);
+  static void checkTime(event::NetworkEvent& e, const rt::String& from);
+  static void checkSaveRequest(event::NetworkEvent& e, const rt::String& from);
+  static void checkPick(event::NetworkEvent& e, const rt::String& from);
+
+  // Where the host refused a change the sender's game already shows, it
+  // tells that game so its world goes back to the host's: a refused cell
+  // write is answered with the host's cells there (a tile batch), a
+  // refused removal of an object or structure with the host's record of it
+  // (its request with the host's id, as a new one reaches a joined game).
+  // Sent by `giveBack`, after the receipt.
+  static void noteRefusedCells(event::NetworkEvent& e, const rt::String& from);
+  static void noteRefusedRemoval(event::NetworkEvent& e, const rt::String& from);
 
   // A new session (or a user that left): the ledgers start afresh.
   static void reset();
@@ -249,8 +317,12 @@ class EventAuthority {
  private:
   static int64_t frame();
   static double seconds();
-  // Counts `n` actions of `kind` by `from`; throws past `limit` a second.
-  static void countRate(event::NetworkEvent& e, const rt::String& from, int32_t kind, int32_t n, int32_t limit);
+  static bool& paceRefusal();
+  static void checkObjectRemovalOf(event::NetworkEvent& e, const rt::String& from, const rt::Ref<world::Object>& o);
+  // The host's answers to refused changes, sent by `giveBack`.
+  static void sendBackRefused();
+  // Forgets the answers due to `user` (null: to everyone).
+  static void forgetRefused(const rt::String& user);
   // Takes `n` of what `from` paid in item (id, value, name); false when
   // less was paid this frame and the one before.
   static bool takePaid(const rt::String& from, const std::string& item, int32_t value, const rt::String& name,

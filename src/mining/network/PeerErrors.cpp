@@ -17,8 +17,18 @@ double PeerErrors::now() {
 }
 
 PeerErrors::Verdict PeerErrors::report(const std::string& peer, int32_t code) {
-  Verdict v;
   Account& a = accounts()[peer];
+  return tally(a, code, a.windowStart, a.inWindow, kLimit, peer);
+}
+
+PeerErrors::Verdict PeerErrors::reportPace(const std::string& peer, int32_t code) {
+  Account& a = accounts()[peer];
+  return tally(a, code, a.paceStart, a.paceInWindow, kPaceLimit, peer);
+}
+
+PeerErrors::Verdict PeerErrors::tally(Account& a, int32_t code, double& start, int32_t& in, int32_t limit,
+                                      const std::string& peer) {
+  Verdict v;
   if (a.ended) return v;
   const int64_t n = ++a.byCode[code];
   v.log = n == 1;
@@ -30,14 +40,14 @@ PeerErrors::Verdict PeerErrors::report(const std::string& peer, int32_t code) {
                                       std::to_string(code) + " from " + peer + " failed (folded)")));
   }
   const double t = now();
-  if (a.inWindow == 0 || t - a.windowStart > kWindow) {
-    a.windowStart = t;
-    a.inWindow = 0;
+  if (in == 0 || t - start > kWindow) {
+    start = t;
+    in = 0;
   }
-  if (++a.inWindow > kLimit) {
+  if (++in > limit) {
     a.ended = true;
     v.end = true;
-    RT_TRACE(rt::Dynamic(rt::String("Message Error: " + peer + " sent " + std::to_string(a.inWindow) +
+    RT_TRACE(rt::Dynamic(rt::String("Message Error: " + peer + " sent " + std::to_string(in) +
                                     " failed messages in " + std::to_string(static_cast<int>(kWindow)) +
                                     " s, disconnected")));
   }

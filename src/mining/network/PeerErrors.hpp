@@ -37,6 +37,13 @@ class PeerErrors {
 
   // One failed message of `peer` with `code` (-1: none read).
   static Verdict report(const std::string& peer, int32_t code);
+  // One message of `peer` refused by a rate bound alone (the sender was
+  // quicker than a player's actions make it): folded as the failures are,
+  // but counted in a window of its own whose limit is `kPaceLimit`, so that
+  // a quick honest game is never ended with the failures of a hostile one,
+  // while a game that keeps sending past every bound still is.
+  static Verdict reportPace(const std::string& peer, int32_t code);
+  static constexpr int32_t kPaceLimit = 10 * kLimit;
   // One change of a peer's event that this game refused in whole or in
   // part while the event itself was taken (a gift cut to what the player
   // can carry): counted per peer and code apart from the failures, with
@@ -61,9 +68,14 @@ class PeerErrors {
     std::map<int32_t, int64_t> refusedByCode;
     double windowStart = 0;
     int32_t inWindow = 0;
+    double paceStart = 0;
+    int32_t paceInWindow = 0;
     bool ended = false;
   };
   static std::map<std::string, Account>& accounts();
+  // Folds the failure of `code` (its first is logged whole) and counts it
+  // in the window (`start`, `in`) against `limit`.
+  static Verdict tally(Account& a, int32_t code, double& start, int32_t& in, int32_t limit, const std::string& peer);
   static double now();
 };
 

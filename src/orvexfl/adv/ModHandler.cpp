@@ -837,6 +837,7 @@ void ModHandler::reloadData() {
   data = nullptr;
   dataOrdered = nullptr;
   windows = nullptr;
+  events::EventHandler::forgetIncludedDocuments();
   if (onReset) rt::callFunction(Dynamic(onReset), {});
   loadData();
   orvexfl::DeveloperConsole::reset();  // fresh variables for the console, when it exists

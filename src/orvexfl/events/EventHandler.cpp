@@ -324,6 +324,28 @@ rt::Ref<rt::Function> EventHandler::additionalVars;
 rt::Ref<rt::Function> EventHandler::sharedAdditionalVars;
 rt::Ref<rt::Xml> EventHandler::lastGroup;
 int32_t EventHandler::lastSel = 0;
+int64_t EventHandler::documentsRead = 0;
+
+namespace {
+rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>>& included() {
+  static rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>> documents = rt::make<rt::StringMap<rt::Ref<rt::Xml>>>();
+  return documents;
+}
+
+// Keeps the first document read at each path.
+void noteIncluded(const String& path, const rt::Ref<rt::Xml>& doc) {
+  if (path.isNull() || !doc || included()->exists(path)) return;
+  included()->set(path, doc);
+  ++EventHandler::documentsRead;
+}
+}  // namespace
+
+const rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>>& EventHandler::includedDocuments() { return included(); }
+
+void EventHandler::forgetIncludedDocuments() {
+  included() = rt::make<rt::StringMap<rt::Ref<rt::Xml>>>();
+  ++documentsRead;
+}
 
 // --- construction ---------------------------------------------------------------------------------
 
@@ -527,6 +549,7 @@ bool EventHandler::include(const rt::Xml& x) {
   }
   currentFile = path;
   rt::Ref<rt::Xml> doc = readXml(path);
+  noteIncluded(path, doc);
   rt::Ref<rt::Xml> target = doc;
   if (x.get(String("includeRoot")).view() != "true") target = doc->firstElement();
   if (!target) return false;  // a document without elements: nothing to run
@@ -762,7 +785,9 @@ rt::Ref<rt::Xml> EventHandler::peekNode(const rt::Xml& x, const rt::Ref<rt::Arra
     // Resolved through the resource hook, as the run resolves it.
     const String path = resolve(nodePath(), x.get(String("id")));
     if (!assetExists(path)) return nullptr;
-    rt::Ref<rt::Xml> root = readXml(path)->firstElement();
+    rt::Ref<rt::Xml> doc = readXml(path);
+    noteIncluded(path, doc);
+    rt::Ref<rt::Xml> root = doc->firstElement();
     if (root) enterChild(*root, folderOf(path), nullptr);
     return nullptr;
   }

@@ -136,6 +136,14 @@ class EventHandler : public rt::Object {
   // The group rotation: the "group" element run last and its child index.
   static rt::Ref<rt::Xml> lastGroup;
   static int32_t lastSel;
+  // Every document an include read, by its path, each once: the loaded data
+  // as it stands, for readers that ask what it names (the host's check of a
+  // joined game's shared state keys). `documentsRead` counts each new one,
+  // so a reader's cache knows when to look again; a reload of the data
+  // forgets them.
+  static const rt::Ref<rt::StringMap<rt::Ref<rt::Xml>>>& includedDocuments();
+  static int64_t documentsRead;
+  static void forgetIncludedDocuments();
 
   // Evaluates a script against a variable map and locals (or null); null for
   // a null, empty or blank text. Parse and run failures are thrown.

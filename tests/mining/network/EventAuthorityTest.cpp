@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <set>
@@ -47,6 +48,7 @@
 #include "mining/network/event/TileBatchEvent.hpp"
 #include "mining/network/support/Delivered.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
+#include "mining/support/CoreDefs.hpp"
 #include "mining/world/Area.hpp"
 #include "mining/world/Element.hpp"
 #include "mining/world/HitEffects.hpp"
@@ -61,6 +63,12 @@
 #include "runtime/ClassInfo.hpp"
 #include "runtime/Throw.hpp"
 #include "tiles/Tile.hpp"
+#include "tiles/TileMap.hpp"
+#include "orvexfl/XmlPath.hpp"
+#include "mining/world/ItemObjectInfo.hpp"
+#include "mining/world/ItemObject.hpp"
+#include "mining/network/event/RequestStructure.hpp"
+#include "mining/network/event/RequestObject.hpp"
 
 namespace {
 
@@ -1069,6 +1077,115 @@ TEST_F(EventAuthorityTest, AReceivedCountNeverTakesFromNorOverloadsThisGamesPlay
     if (l.find("may not take coal") != std::string::npos) ++whole;
   EXPECT_EQ(whole, 0) << "code 67 from the host was logged whole before";
   EXPECT_TRUE(logged("Message Error: 10 messages with code 67 from host refused (folded)"));
+}
+
+// Every row that says the host checks it names the function that does.
+TEST_F(EventAuthorityTest, EveryCheckedRowNamesTheFunctionThatChecksIt) {
+  for (const EventAuthority::Row& row : EventAuthority::table())
+    if (row.kind == Kind::Checked) {
+      EXPECT_TRUE(row.check) << "row " << row.code << " (" << row.checks << ")";
+    }
+}
+
+// A fast dig's drops (each dug cell's item, asked an id by its game) are
+// bounded by the cells a second of digging breaks, not by the building
+// bound: the console's dig line, 40 cells in 1.3 s, keeps every drop, and
+// so do a second of the fastest dig; other placements keep their bound.
+// A refusal of pace alone never ends the game as other refusals do.
+TEST_F(EventAuthorityTest, AFastDigKeepsEveryDropWhileOtherPlacementsKeepTheBuildingBound) {
+  auto nugget = rt::make<mining::item::ItemInfo>(
+      rt::make<orvexfl::XmlPath>(rt::Xml::parseElement(rt::String("<item id='nugget'/>")), rt::String("")));
+  auto info = rt::make<mining::world::ItemObjectInfo>(nugget, rt::String(), rt::String());
+  const auto drop = [&](int32_t i) {
+    auto o = rt::create<mining::world::ItemObject>(info, cid->xPos + 16 * (i % 8), cid->yTile + 16);
+    return rt::make<ev::RequestObject>(field, rt::Ref<mining::world::Object>(o));
+  };
+  // The console's dig line: 40 drops over 1.3 s.
+  for (int32_t i = 0; i < 40; ++i) {
+    secondsNow += 1.3 / 40;
+    EXPECT_EQ(refusal(*drop(i), ev::RequestObject::CODE, "cid"), "") << i;
+  }
+  // A second of the fastest dig the loaded tools allow.
+  secondsNow += 2;
+  for (int32_t i = 0; i < EventAuthority::dropsPerSecond(); ++i)
+    EXPECT_EQ(refusal(*drop(i), ev::RequestObject::CODE, "cid"), "") << i;
+  EXPECT_NE(refusal(*drop(0), ev::RequestObject::CODE, "cid").find("more drops than"), std::string::npos);
+  EXPECT_TRUE(EventAuthority::refusedForPace());
+  // Other objects placed: the building bound.
+  secondsNow += 2;
+  const auto thing = [&](int32_t i) {
+    return rt::make<ev::RequestObject>(field, rt::make<mining::world::Object>(nullptr, cid->xPos + 16 * (i % 8),
+                                                                              cid->yTile));
+  };
+  for (int32_t i = 0; i < EventAuthority::kPlacementsPerSecond; ++i)
+    EXPECT_EQ(refusal(*thing(i), ev::RequestObject::CODE, "cid"), "") << i;
+  EXPECT_NE(refusal(*thing(0), ev::RequestObject::CODE, "cid").find("more placements than 24 a second"),
+            std::string::npos);
+  // Out of reach is no refusal of pace.
+  auto far = rt::make<mining::world::Object>(nullptr, cid->xPos + 5000, cid->yTile);
+  secondsNow += 2;
+  EXPECT_NE(refusal(*rt::make<ev::RequestObject>(field, far), ev::RequestObject::CODE, "cid").find("out of reach"),
+            std::string::npos);
+  EXPECT_FALSE(EventAuthority::refusedForPace());
+  // Refusals of pace count apart: well past the limit of other refusals,
+  // the game stays.
+  for (int32_t i = 0; i <= 2 * mining::network::PeerErrors::kLimit; ++i)
+    mining::network::PeerErrors::reportPace("cid", ev::RequestObject::CODE);
+  EXPECT_FALSE(mining::network::PeerErrors::ended("cid"));
+  for (int32_t i = 0; i < mining::network::PeerErrors::kPaceLimit; ++i)
+    mining::network::PeerErrors::reportPace("cid", ev::RequestObject::CODE);
+  EXPECT_TRUE(mining::network::PeerErrors::ended("cid")) << "a game that keeps past every bound is ended";
+}
+
+// A refused change that the sender's game already shows is answered with
+// the host's world there: the host's cells for a refused cell write, the
+// host's structure (with its id) for a refused removal.
+TEST_F(EventAuthorityTest, ARefusedCellWriteOrRemovalIsAnsweredWithTheHostsWorld) {
+  tiles::Tile::setTile(rt::String("clay"), rt::String(""), rt::Xml::parseElement(rt::String("<tile id='clay'/>")));
+  const int32_t far = cid->xPos / 16 + 200, y = cid->yTile / 16;
+  auto cells = rt::make<rt::Array<rt::Ref<mining::network::TilePos>>>();
+  cells->push(rt::make<mining::network::TilePos>(far, y, 0, -1));
+  EXPECT_FALSE(fromCid(rt::make<ev::TileBatchEvent>(field, cells, 0, 0)));
+  ASSERT_EQ(Server::instance->sentTo->length(), 1);
+  EXPECT_EQ(Server::instance->sentToPeer->get(0), rt::String("cid"));
+  auto back = Server::instance->sentTo->get(0).as<ev::TileBatchEvent>();
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->tiles->length(), 1);
+  EXPECT_EQ(back->tiles->get(0)->x, far);
+  EXPECT_EQ(back->tiles->get(0)->tile, tiles::TileMap::layerValue(field->cellAt(far, y), 0));
+
+  auto stove = post(field, cid->xPos + 5000, cid->yTile, 450);
+  EXPECT_FALSE(fromCid(rt::make<ev::RemoveStructure>(stove)));
+  ASSERT_EQ(Server::instance->sentTo->length(), 2);
+  auto again = Server::instance->sentTo->get(1).as<ev::RequestStructure>();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->structure, stove);
+  EXPECT_EQ(Server::instance->sentToPeer->get(1), rt::String("cid"));
+  stove->__recycleId();
+}
+
+// The dig bounds follow from the core data's tools: its largest dig pattern
+// (the tunnel pick: the target, the cell behind it and one more sideways or
+// up and down) at a stroke a frame, and the cell bound leaves room for it
+// and for a tile placed every frame.
+class EventAuthorityCoreToolsTest : public minetest::CoreDefsTest {};
+
+TEST_F(EventAuthorityCoreToolsTest, TheDigBoundsHoldTheCoreDataFastestDigWithItsDrops) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(CRAGMERE_SOURCE_DIR) + "/data/core/defs")) {
+    if (entry.path().extension() != ".xml") continue;
+    minetest::forEachCoreDef(entry.path().filename().string().c_str(), [&](const rt::Ref<rt::Xml>& x) {
+      if (x->get_nodeName() == rt::String("item")) minetest::loadCoreDef(loaders, x);
+    });
+  }
+  ASSERT_TRUE(mining::item::ItemInfo::_get(rt::String("tunnel_pick")));
+  EXPECT_EQ(EventAuthority::mostCellsPerStroke(), 3);
+  EXPECT_EQ(EventAuthority::dugCellsPerSecond(), 3 * EventAuthority::kStrokesPerSecond);
+  EXPECT_EQ(EventAuthority::dropsPerSecond(), EventAuthority::dugCellsPerSecond()) << "a drop for every dug cell";
+  EXPECT_GE(EventAuthority::pickupsPerSecond(), EventAuthority::dropsPerSecond());
+  EXPECT_GE(EventAuthority::kCellsPerSecond, EventAuthority::dugCellsPerSecond() + EventAuthority::kStrokesPerSecond);
+  // The console's dig line: 40 cells in 1.3 s.
+  EXPECT_GT(EventAuthority::dropsPerSecond(), 40 / 1.3);
 }
 
 }  // namespace

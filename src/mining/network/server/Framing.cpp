@@ -144,6 +144,8 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   // A refusal by the code alone: nothing of the body ran, so its stack says
   // nothing (and walking it is the costly part of a flood's first line).
   bool unread = false;
+  // A refusal by a rate bound alone: counted apart (PeerErrors::reportPace).
+  bool paced = false;
   int32_t c = -1;
   try {
     size_t offset = 0;
@@ -192,7 +194,14 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     e->read(rt::make<rt::io::BytesInput>(body), users);
     // The host takes from a joined game only what its own player may do
     // (EventAuthority): a refusal is a message error, before anything runs.
-    if (!from.isNull()) EventAuthority::admit(*e, c, from);
+    if (!from.isNull()) {
+      try {
+        EventAuthority::admit(*e, c, from);
+      } catch (...) {
+        paced = EventAuthority::refusedForPace();
+        throw;
+      }
+    }
     if (!e->isValid()) {
       if (NetTrace::on()) NetTrace::skipped(*e);
       return nullptr;
@@ -202,7 +211,9 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     if (NetTrace::on()) NetTrace::applied(*e);
     return e;
   } catch (...) {
-    const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false} : PeerErrors::report(peer, c);
+    const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false}
+                                        : paced       ? PeerErrors::reportPace(peer, c)
+                                                      : PeerErrors::report(peer, c);
     if (verdict.log && unread)
       RT_TRACE(rt::Dynamic(rt::String("Message Error: " +
                                       rt::LogText::escape(rt::currentExceptionValue().toString().view(), 1024))));
