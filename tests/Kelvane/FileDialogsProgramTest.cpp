@@ -260,10 +260,27 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
         !std::getenv("CRAGMERE_UPDATE_GOLDEN"))
       for (int32_t y = kPathTop; y < kPathBottom; ++y)
         for (int32_t x = kPathLeft; x < kPathRight; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
-    testsupport::compareWithGolden(compared, path, 8, 200);
+    expectLooksAsGolden(compared, path);
   }
   // The text's second and third lines inside the message's frame, on the 1280 x 720 window.
-  static constexpr int32_t kPathLeft = 150, kPathRight = 1130, kPathTop = 112, kPathBottom = 238;
+  static constexpr int32_t kPathLeft = 150, kPathRight = 1130, kPathTop = 338, kPathBottom = 464;
+
+  // Compares a windowed run's picture with its golden, the options' mute value taken from the golden: the program
+  // mutes while its window is without the desktop's focus, which the dialog's window takes and gives back to
+  // whichever window the pointer is over on the display the test programs share, so that row may show either.
+  static void expectLooksAsGolden(const rt::Ref<platform::display::BitmapData>& picture, const std::string& path) {
+    const std::string golden = std::string(CRAGMERE_SOURCE_DIR) + "/" + path;
+    rt::Ref<platform::display::BitmapData> want =
+        fs::exists(golden) ? platform::display::BitmapData::fromFile(rt::String(golden)) : nullptr;
+    rt::Ref<platform::display::BitmapData> compared = picture->clone();
+    if (want && want->get_width() == picture->get_width() && want->get_height() == picture->get_height() &&
+        !std::getenv("CRAGMERE_UPDATE_GOLDEN"))
+      for (int32_t y = kMuteTop; y < kMuteBottom; ++y)
+        for (int32_t x = kMuteLeft; x < kMuteRight; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
+    testsupport::compareWithGolden(compared, path, 8, 200);
+  }
+  // The mute row's value between its arrows.
+  static constexpr int32_t kMuteLeft = 700, kMuteRight = 990, kMuteTop = 198, kMuteBottom = 250;
 
   bool hadBus_ = false;
   std::string bus_;
@@ -374,10 +391,8 @@ TEST_F(FileDialogsProgramTest, ABrokenDialogProgramIsAFailedExportOrImportNotACa
     rt::Ref<platform::display::BitmapData> picture =
         platform::display::BitmapData::fromFile(rt::String(shot.string()));
     ASSERT_TRUE(picture) << c.what;
-    testsupport::compareWithGolden(picture,
-                                   c.item == kExportItem ? "tests/Kelvane/golden/export_fail.png"
-                                                         : "tests/Kelvane/golden/import_fail.png",
-                                   8, 200);
+    expectLooksAsGolden(picture, c.item == kExportItem ? "tests/Kelvane/golden/export_fail.png"
+                                                        : "tests/Kelvane/golden/import_fail.png");
   }
   expectCleanLog();
 }
