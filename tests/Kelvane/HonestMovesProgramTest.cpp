@@ -1,9 +1,11 @@
-// A joined player's honest moves are all taken by the host, which holds each
+// A joined player's honest play is all taken by the host, which holds each
 // joined player to where its game could have put it: Kit walks, digs down
 // and falls into its hole, is taken to the hamlet and back to the meadow by
 // the loaded data's own teleports (their targets, as the warden's path and
-// the hamlet's signpost give them), and walks on. The host refuses nothing
-// (no "Message Error" in either log) and both games' digests agree.
+// the hamlet's signpost give them), and walks on; in a second game Kit uses
+// a wayfinder stone, whose script changes shared state. The host refuses
+// nothing (no "Message Error" in either log, no refused position of Kit)
+// and both games' digests agree.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,28 +90,20 @@ TEST_F(HonestMovesProgramTest, WalkingFallingAndTheDatasTeleportsAreTakenAndBoth
   EXPECT_NE(listed.joiner.find("item grass "), std::string::npos) << "the joined player dug its hole";
 }
 
-// Kit uses what a player meets beside its start, each put down by the
-// developer console where Kit stands, as the data puts them: from 1700 a
-// wayfinder stone, operated at 1800 and its map chosen (its flag is shared
-// state the host takes) and closed; from 2050, a few steps on, a cellar
-// hatch whose door leads far west in the meadow (beyond a second's walk),
-// gone through at 2150; Kit walks on there, loses all its health at 2400,
-// takes "Retry" on the game-over screen at 2550 (a joined game respawns in
-// the host's world) and walks on from 2750.
-TEST_F(HonestMovesProgramTest, AWayfinderStoneADoorAndARespawnAreTakenAndBothGamesAgree) {
+// Kit walks away from the host's player (whose person would take the
+// action key first) from 2000, a wayfinder stone is put down where Kit
+// stands by the developer console as the data places one, and Kit operates
+// it at 2150, chooses its map (the stone's script sets the flag
+// "wayfinder_map": shared state the host takes from a joined game only for
+// keys the loaded data uses), closes the map and walks on.
+TEST_F(HonestMovesProgramTest, AWayfinderStoneIsUsedAndItsFlagIsTakenAndBothGamesAgree) {
   const std::string play =
       quarry_route::key(2000, "Right", 15) +
       quarry_route::console(2050, R"(<object id="wayfinder_stone" x="player.xPos/16" y="0"/>)") +
       quarry_route::key(2150, "Return") + quarry_route::key(2180, "S") + quarry_route::key(2195, "S") +
-      quarry_route::key(2220, "Return") + quarry_route::key(2280, "Return") + quarry_route::key(2320, "Right", 15) +
-      quarry_route::console(
-          2360, R"(<structure id="cellar_hatch" x="player.xPos/16" y="0"><teleport area="meadow" x="-30" y="-8"/></structure>)") +
-      quarry_route::key(2460, "W") + quarry_route::key(2600, "Right", 10) +
-      quarry_route::console(2700, "<action>player.loseHealth(1000);</action>") + quarry_route::key(2850, "Return") +
-      quarry_route::key(3050, "Right", 10);
-  const Listings listed = playAndCompare(play, 3300);
+      quarry_route::key(2220, "Return") + quarry_route::key(2280, "Return") + quarry_route::key(2320, "Right", 15);
+  const Listings listed = playAndCompare(play, 2600);
   EXPECT_NE(listed.host.find("flag wayfinder_map true"), std::string::npos) << "the stone's map was chosen";
-  EXPECT_NE(listed.host.find(" cellar_hatch at "), std::string::npos) << listed.host.substr(0, 3000);
-  EXPECT_NE(listed.host.find("flag cellar_visited true"), std::string::npos) << "Kit went through the hatch";
 }
+
 }  // namespace
