@@ -251,32 +251,30 @@ class FileDialogsProgramTest : public testsupport::ProgramFolderTest {
     rt::Ref<platform::display::BitmapData> picture =
         platform::display::BitmapData::fromFile(rt::String(shot.string()));
     ASSERT_TRUE(picture) << "no picture " << shot;
-    const std::string path = "tests/Kelvane/golden/export_done.png";
-    const std::string golden = std::string(CRAGMERE_SOURCE_DIR) + "/" + path;
-    rt::Ref<platform::display::BitmapData> want =
-        fs::exists(golden) ? platform::display::BitmapData::fromFile(rt::String(golden)) : nullptr;
-    rt::Ref<platform::display::BitmapData> compared = picture->clone();
-    if (want && want->get_width() == picture->get_width() && want->get_height() == picture->get_height() &&
-        !std::getenv("CRAGMERE_UPDATE_GOLDEN"))
-      for (int32_t y = kPathTop; y < kPathBottom; ++y)
-        for (int32_t x = kPathLeft; x < kPathRight; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
-    expectLooksAsGolden(compared, path);
+    expectLooksAsGolden(picture, "tests/Kelvane/golden/export_done.png", true);
   }
   // The text's second and third lines inside the message's frame, on the 1280 x 720 window.
   static constexpr int32_t kPathLeft = 150, kPathRight = 1130, kPathTop = 338, kPathBottom = 464;
 
-  // Compares a windowed run's picture with its golden, the options' mute value taken from the golden: the program
-  // mutes while its window is without the desktop's focus, which the dialog's window takes and gives back to
-  // whichever window the pointer is over on the display the test programs share, so that row may show either.
-  static void expectLooksAsGolden(const rt::Ref<platform::display::BitmapData>& picture, const std::string& path) {
+  // Compares a windowed run's picture with its golden, the options' mute value (and with `pathRows` the export
+  // message's path rows) taken from the golden: the program mutes while its window is without the desktop's focus,
+  // which the dialog's window takes and gives back to whichever window the pointer is over on the display the test
+  // programs share, so that row may show either.
+  static void expectLooksAsGolden(const rt::Ref<platform::display::BitmapData>& picture, const std::string& path,
+                                  bool pathRows = false) {
     const std::string golden = std::string(CRAGMERE_SOURCE_DIR) + "/" + path;
     rt::Ref<platform::display::BitmapData> want =
         fs::exists(golden) ? platform::display::BitmapData::fromFile(rt::String(golden)) : nullptr;
     rt::Ref<platform::display::BitmapData> compared = picture->clone();
+    const auto fromGolden = [&](int32_t left, int32_t right, int32_t top, int32_t bottom) {
+      for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
+    };
     if (want && want->get_width() == picture->get_width() && want->get_height() == picture->get_height() &&
-        !std::getenv("CRAGMERE_UPDATE_GOLDEN"))
-      for (int32_t y = kMuteTop; y < kMuteBottom; ++y)
-        for (int32_t x = kMuteLeft; x < kMuteRight; ++x) compared->setPixel32(x, y, want->getPixel32(x, y));
+        !std::getenv("CRAGMERE_UPDATE_GOLDEN")) {
+      fromGolden(kMuteLeft, kMuteRight, kMuteTop, kMuteBottom);
+      if (pathRows) fromGolden(kPathLeft, kPathRight, kPathTop, kPathBottom);
+    }
     testsupport::compareWithGolden(compared, path, 8, 200);
   }
   // The mute row's value between its arrows.
