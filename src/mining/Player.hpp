@@ -205,6 +205,11 @@ class Player : public world::TooltipObject {
   static inline const rt::Atom CHANGE_OXYGEN{"change_oxygen"};
   static inline const rt::Atom MOUNT{"mount"};
   static inline const rt::Atom TELEPORT{"teleport"};
+  // Dispatched by doTeleport (data: the area) once the player has left its
+  // area and before the new one is shown: the new area's load may already
+  // make the game send events of its objects, and a session tells the other
+  // games of the move first.
+  static inline const rt::Atom ARRIVING{"arriving"};
   static inline const rt::Atom SEEN_ITEM{"seen_item"};
   static inline const rt::Atom USE_TOOL{"use_tool"};
   static inline const rt::Atom END_TOOL{"end_tool"};
@@ -347,8 +352,8 @@ class Player : public world::TooltipObject {
   // Movement and position, as the world objects reach them.
   // Moves the player (the vehicle ridden, within its area) to pixel (x, y)
   // of `area`, else of the area with id `areaId`, optionally taking the
-  // return point first; "teleport" is dispatched unless `fireEvent` is
-  // false. A dead player, an area that is not defined or cannot be had, or
+  // return point first; "arriving" (before the new area is shown) and
+  // "teleport" (after) are dispatched unless `fireEvent` is false. A dead player, an area that is not defined or cannot be had, or
   // a second return point change nothing (logged) and give false; true when
   // the player moved or the area was shown.
   virtual bool doTeleport(const rt::String& areaId, double x, double y, bool flag,

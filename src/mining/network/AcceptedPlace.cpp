@@ -544,6 +544,14 @@ bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& 
   return false;
 }
 
+bool AcceptedPlace::leftLately(const rt::String& user, const rt::Ref<world::Area>& area) {
+  if (!area || user.isNull()) return false;
+  const auto it = states().find(user.std());
+  if (it == states().end()) return false;
+  const State& s = it->second;
+  return s.leftArea == area && s.area != area && seconds() - s.leftAt < kDelay;
+}
+
 void AcceptedPlace::checkMove(event::NetworkEvent& e, const rt::String& from, const rt::Ref<Player>& p, int32_t x,
                               int32_t y) {
   if (!p) return;
@@ -669,6 +677,10 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
   } else {
     e->prevX = static_cast<int32_t>(std::lround(s.returnX));
     e->prevY = static_cast<int32_t>(std::lround(s.returnY));
+  }
+  if (to != at && at) {
+    s.leftArea = at;
+    s.leftAt = seconds();
   }
   if (!to) return;
   if (to != at) {

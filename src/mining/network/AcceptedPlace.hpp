@@ -123,6 +123,11 @@ class AcceptedPlace {
   static void checkMove(event::NetworkEvent& e, const rt::String& from, const rt::Ref<Player>& p, int32_t x,
                         int32_t y);
 
+  // Whether `user`'s player left `area` for another one less than `kDelay`
+  // seconds ago: what its game sent of that area before it heard of the
+  // move may still be on its way.
+  static bool leftLately(const rt::String& user, const rt::Ref<world::Area>& area);
+
   // Sends the pending corrections (after each receipt, outside its handling).
   static void tell();
   static void reset();
@@ -161,6 +166,9 @@ class AcceptedPlace {
     double returnX = 0, returnY = 0;
     // The teleport cleared it: dropped once the player landed.
     bool dropReturn = false;
+    // The area left last and when (a move's stragglers, see leftLately).
+    rt::Ref<world::Area> leftArea;
+    double leftAt = -1e9;
     double toldAt = -1e9;
     // Since when the positions are refused without a break (-1: taken).
     double refusedSince = -1;

@@ -234,6 +234,9 @@ void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
   // Also one that holds for another kind of object only (an enemy's or a
   // dragon's move aimed at a player): a joined game's own never names one.
   if (oe->object->isPlayer()) refuseCode(e, from, "another player's object");
+  // The sender's game runs the objects of its player's area until it moves
+  // the player on; what it sent of them just before is no claim.
+  if (AcceptedPlace::leftLately(from, oe->object->getArea())) throw EventAuthority::Late{};
   near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
 }
 

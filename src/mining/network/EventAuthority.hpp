@@ -82,8 +82,12 @@ class EventAuthority {
   static const char* kindName(Kind kind);
 
   // Throws the refusal when the host may not take `e` (received with
-  // `code`) from the joined game of `from`.
+  // `code`) from the joined game of `from`. Throws `Late` for an event of an
+  // object the sender's game ran until its player left that object's area
+  // a moment ago: sent before that game heard of the move, it is dropped
+  // without a message error (the object goes on as the host has it).
   static void admit(event::NetworkEvent& e, int32_t code, const rt::String& from);
+  struct Late {};
 
   // The user other than `from` that `e` speaks for (a player event's user;
   // in an array any sub-event's), or null.

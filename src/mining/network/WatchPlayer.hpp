@@ -73,6 +73,8 @@ class WatchPlayer : public rt::Object {
   rt::Ref<orvex::common::Dequeue> object_queue;
   // A tool use was announced and its end was not.
   bool has_tool = false;
+  // The move of the teleport under way was already told on arrival.
+  bool arrival_told = false;
   // The names of the events built without their class in the program (not
   // sent), oldest first.
   rt::Ref<rt::Array<rt::String>> unsent = rt::make<rt::Array<rt::String>>();
@@ -93,6 +95,11 @@ class WatchPlayer : public rt::Object {
   void receiveStructureId(int32_t id);
 
   // ---- the player's own events (watchplayer/Vitals.cpp) ----
+  // A move into another area is told when the player arrives (before the
+  // new area's load can send events of its objects, which the others take
+  // only from a player in that area); "teleport" tells it only when no
+  // arrival came first (a load of the game).
+  void arriving(const rt::Ref<rt::Event>& e);
   void teleport(const rt::Ref<rt::Event>& e);
   void change_health(const rt::Ref<rt::Event>& e);
   void change_stamina(const rt::Ref<rt::Event>& e);

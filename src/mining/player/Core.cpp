@@ -331,12 +331,16 @@ bool Player::doTeleport(const rt::String& locArg, double xArg, double yArg, bool
   location = loc;
   setPosition(x, y, true);
   __location_id = to->__id;
-  showArea(scale, to, oldVehicleSprite);
-  if (rt::Ref<world::Area> now = getArea()) {
-    rt::Ref<orvexfl::IXml> def = areaDefinition(now->id);
+  // The area arrived in decides whether the return point still holds
+  // (its own "clearReturn", else whether it runs on both ways), before it
+  // is shown: the move is announced with the return point it leaves.
+  {
+    rt::Ref<orvexfl::IXml> def = areaDefinition(to->id);
     const rt::String clear = def ? def->get(rt::String("clearReturn")) : rt::String();
-    if (!clear.isNull() ? clear == rt::String("true") : (now->left && now->right)) prevLocation = rt::String();
+    if (!clear.isNull() ? clear == rt::String("true") : (to->left && to->right)) prevLocation = rt::String();
   }
+  if (fireEvent) dispatchEvent(rt::make<orvexfl::events::ObjectEvent>(ARRIVING, rt::Dynamic(to)));
+  showArea(scale, to, oldVehicleSprite);
   if (oldSprite && renderer) {
     renderer->set_scaleX(oldSprite->get_scaleX());
     auto from = rt::as<renderer::PlayerRendererBase>(oldSprite);

@@ -15,6 +15,7 @@
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/PeerErrors.hpp"
 #include "mining/network/Server.hpp"
+#include "mining/network/event/NpcShow.hpp"
 #include "mining/network/event/ObjectMove.hpp"
 #include "mining/network/event/PHealthEvent.hpp"
 #include "mining/network/event/RemoveStructure.hpp"
@@ -202,6 +203,28 @@ TEST_F(AcceptedPlaceTest, ANewAreaComesAlongAWayAndTheFirstPlaceThereIsALanding)
   AcceptedPlace::Place at;
   ASSERT_TRUE(AcceptedPlace::of(rt::String("cid"), at));
   EXPECT_EQ(at.area, cave);
+}
+
+// A joined game runs the creatures of its player's area until it moves the
+// player on: what it sent of them just before the move comes after it is
+// dropped without a refusal for a second; later it is refused as any event
+// of another area.
+TEST_F(AcceptedPlaceTest, WhatTheSenderRanInTheAreaItJustLeftIsDroppedQuietlyForASecond) {
+  makeCave();
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  auto npc = rt::make<mining::world::Object>(nullptr, 320, 0);
+  npc->__loadId(77);
+  field->addObject(npc);
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  auto shown = rt::make<ev::NpcShow>(npc, 255);
+  EXPECT_EQ(refusal(*shown, ev::NpcShow::CODE), "") << "in the sender's area";
+  for (int x = 26; x <= 640; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  ASSERT_EQ(teleport(cave), "");
+  now += 0.5;
+  EXPECT_THROW(EventAuthority::admit(*shown, ev::NpcShow::CODE, rt::String("cid")), EventAuthority::Late);
+  now += 0.6;
+  EXPECT_NE(refusal(*shown, ev::NpcShow::CODE).find("not in the area of the sender's player"), std::string::npos);
+  npc->__recycleId();
 }
 
 TEST_F(AcceptedPlaceTest, AfterADeathTheRespawnEntryIsALanding) {

@@ -40,6 +40,8 @@
 #include "mining/network/support/SendBlock.hpp"
 #include "mining/network/support/SentEvents.hpp"
 #include "mining/renderer/ItemAnimEvent.hpp"
+#include "mining/world/Area.hpp"
+#include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/HealthEvent.hpp"
 #include "mining/world/vehicle/Vehicle.hpp"
 #include "mining/world/ItemObjectInfo.hpp"
@@ -160,6 +162,20 @@ TEST_F(WatchPlayerTest, ValuesAreTheModelsAfterTheChange) {
   fire(hostPlayer, "teleport");
   EXPECT_EQ(log.last<ev::TeleportEvent>()->prevLocation.std(), "mine");
   EXPECT_EQ(log.last<ev::TeleportEvent>()->prevX, 7);
+  // A move into another area goes out on arrival, with the area arrived
+  // in, and the teleport that follows sends nothing more; a teleport with
+  // no arrival before it (a load of the game) goes out itself.
+  log.clear();
+  areatest::AreaFixture::defineArea(R"(<area id="cave"/>)");
+  auto cave = rt::make<mining::world::Area>(rt::String("cave"));
+  cave->__loadId(9);
+  fire(hostPlayer, "arriving", rt::Dynamic(cave));
+  fire(hostPlayer, "teleport");
+  ASSERT_EQ(log.sent.size(), 1u);
+  EXPECT_EQ(rt::as<ev::TeleportEvent>(log.sent[0].event)->area.get(), cave.get());
+  fire(hostPlayer, "teleport");
+  EXPECT_EQ(log.sent.size(), 2u);
+  cave->__recycleId();
   // A skill's points come from the player's own map (0 when absent).
   auto skill = rt::make<mining::Skill>(rt::EmptyTag{});
   skill->id = rt::String("digging");

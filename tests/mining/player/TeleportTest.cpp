@@ -10,6 +10,7 @@
 #include "mining/support/LocalPlayerFixture.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/Generate.hpp"
+#include "orvexfl/events/ObjectEvent.hpp"
 #include "runtime/Reflect.hpp"
 
 namespace {
@@ -125,18 +126,28 @@ TEST_F(PlayerTeleportTest, IntoAnotherAreaTheShellShowsItAndTheReturnPointFollow
     me->areas->map->set(rt::String(c.id), to);
     me->prevLocation = rt::String();
     mining::Main::currentAreaRenderer = nullptr;
-    int teleports = 0;
-    auto listener = rt::fn([&](rt::Ref<rt::Event>) { ++teleports; });
+    // "arriving" comes first, before the area is shown (with the return
+    // point as the area leaves it), then "teleport".
+    std::vector<std::string> heard;
+    auto listener = rt::fn([&](rt::Ref<rt::Event>) { heard.push_back("teleport"); });
+    auto arriving = rt::fn([&](rt::Ref<rt::Event> e) {
+      heard.push_back("arriving");
+      EXPECT_EQ(orvexfl::events::ObjectEvent::dataOf(e).as<Area>().get(), to.get());
+      EXPECT_NE(shown().get(), to.get()) << "not shown yet";
+      EXPECT_EQ(me->inDungeon(), c.kept);
+    });
     me->addEventListener(Player::TELEPORT, listener);
+    me->addEventListener(Player::ARRIVING, arriving);
     EXPECT_TRUE(me->doTeleport(rt::String(c.id), 64, 16, true, nullptr));
     me->removeEventListener(Player::TELEPORT, listener);
+    me->removeEventListener(Player::ARRIVING, arriving);
     EXPECT_EQ(shown().get(), to.get());
     EXPECT_EQ(me->getArea().get(), to.get());
     EXPECT_EQ(me->location, rt::String(c.id));
     EXPECT_EQ(me->__location_id, to->__id);
     EXPECT_EQ(me->xPos, 64);
     EXPECT_EQ(me->inDungeon(), c.kept);
-    EXPECT_EQ(teleports, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"arriving", "teleport"}));
   }
 }
 

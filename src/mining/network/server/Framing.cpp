@@ -197,6 +197,9 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     if (!from.isNull()) {
       try {
         EventAuthority::admit(*e, c, from);
+      } catch (const EventAuthority::Late&) {
+        if (NetTrace::on()) NetTrace::skipped(*e);
+        return nullptr;
       } catch (...) {
         paced = EventAuthority::refusedForPace();
         throw;

@@ -43,6 +43,7 @@ void WatchPlayer::send(const rt::Ref<event::NetworkEvent>& e, const char* name) 
 void WatchPlayer::start() {
   if (!player || running()) return;
   Player* p = player.get();
+  listen(player, Player::ARRIVING, &WatchPlayer::arriving);
   listen(player, Player::TELEPORT, &WatchPlayer::teleport);
   listen(player, world::HealthEvent::CHANGE_HEALTH, &WatchPlayer::change_health, -100);
   listen(player, Player::CHANGE_STAMINA, &WatchPlayer::change_stamina);

@@ -62,11 +62,24 @@ bool WatchPlayer::hitStarted() const {
   return r->sprite->sprite->frame == 0.0;
 }
 
+void WatchPlayer::arriving(const rt::Ref<rt::Event>& e) {
+  // The player (and a vehicle it rides) is shown in this area next.
+  rt::Ref<world::Area> area = ObjectEvent::dataOf(e).as<world::Area>();
+  if (!area) return;
+  send(rt::make<event::TeleportEvent>(user, area, player->prevLocation, player->prevX, player->prevY),
+       "TeleportEvent");
+  arrival_told = true;
+}
+
 void WatchPlayer::teleport(const rt::Ref<rt::Event>&) {
+  has_tool = false;
+  if (arrival_told) {
+    arrival_told = false;
+    return;
+  }
   rt::Ref<world::Area> area = player->vehicle ? player->vehicle->getArea() : player->getArea();
   send(rt::make<event::TeleportEvent>(user, area, player->prevLocation, player->prevX, player->prevY),
        "TeleportEvent");
-  has_tool = false;
 }
 
 void WatchPlayer::change_health(const rt::Ref<rt::Event>&) {
