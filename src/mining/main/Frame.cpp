@@ -61,11 +61,28 @@ int32_t Main::getUILayer() {
 
 int32_t Main::getTransitionLayer() { return TRANSITION_LAYER; }
 
+namespace {
+// The local player's paused flag becomes whether a window is open now.
+void followWindows(const rt::Ref<rt::Object>& local) {
+  const bool windows = orvexfl::WindowCount::window_ct > 0;
+  if (auto p = rt::as<Player>(local)) {
+    if (auto paused = p->paused) {
+      if (paused->get().toBool() != windows) paused->set(Dynamic(windows));
+    }
+  }
+}
+}  // namespace
+
 Dynamic Main::handleAction(const String& command, const rt::Ref<rt::DynStringMap>& vars, const Dynamic& item) {
   rt::Ref<rt::Object> local = getLocalPlayer();
   const String line = command.isNull() ? command : rt::StringTools::trim(command);
   if (local && !line.isNull() && line.length() > 0 && line.view()[0] == '<') {
     return Dynamic(fn([line, local, vars](rt::Args) {
+      // The line runs as the console closes, before the next frame would
+      // find no window open: in a session the player would still count as
+      // paused, and a paused player takes no damage. (A paused world runs
+      // no frames and leaves the flag alone, and so does this.)
+      if (!isPaused()) followWindows(local);
       try {
         rt::Ref<rt::Xml> doc = rt::Xml::parse(line);
         auto node = rt::make<orvexfl::ENode>(Dynamic(doc->elements()), String("data/"));
@@ -111,12 +128,7 @@ void Main::resize(const rt::Ref<rt::Event>& event) {
 }
 
 void Main::enter_frame(double delta) {
-  const bool windows = orvexfl::WindowCount::window_ct > 0;
-  if (auto local = rt::as<Player>(player)) {
-    if (auto paused = local->paused) {
-      if (paused->get().toBool() != windows) paused->set(Dynamic(windows));
-    }
-  }
+  followWindows(player);
   if (!network::Client::instance) setGameTime(game_time + delta / 1500);
 }
 

@@ -212,6 +212,34 @@ TEST_F(MainFrameTest, ConsoleLinesStartingWithATagRunAsAScriptForThePlayer) {
   EXPECT_EQ(notes.size(), 2u);
 }
 
+// In a session the player's paused flag follows the windows once a frame;
+// the console's line runs as the console closes, before that frame: the
+// line finds the player no longer paused (a paused player takes no damage).
+TEST_F(MainFrameTest, AConsoleLineInASessionFindsThePlayerNoLongerPaused) {
+  start();
+  givePlayer();
+  auto vars = noteVars();
+  Server::instance = rt::make<Server>();
+  orvexfl::WindowCount::window_ct = 1;
+  frame();
+  ASSERT_TRUE(paused->get().toBool());
+  const rt::Dynamic r = app->handleAction(rt::String("<action>note('paused ' + player.paused.get())</action>"),
+                                          vars, rt::Dynamic());
+  orvexfl::WindowCount::window_ct = 0;
+  ASSERT_TRUE(r.as<rt::Function>());
+  r.as<rt::Function>()->call(rt::Args());
+  EXPECT_EQ(notes, std::vector<std::string>({"paused false"}));
+  // A paused single-player world keeps the flag as its frames left it.
+  Server::instance = nullptr;
+  orvexfl::WindowCount::window_ct = 1;
+  paused->set(rt::Dynamic(false));
+  app->handleAction(rt::String("<action>note('paused ' + player.paused.get())</action>"), vars, rt::Dynamic())
+      .as<rt::Function>()
+      ->call(rt::Args());
+  EXPECT_EQ(notes.back(), "paused false");
+  orvexfl::WindowCount::window_ct = 0;
+}
+
 TEST_F(MainFrameTest, ReportPromptOffersTheUploadOnlyWithIntactData) {
   start();
   bool sent = false;

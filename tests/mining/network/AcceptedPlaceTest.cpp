@@ -24,6 +24,7 @@
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
 #include "mining/world/Area.hpp"
+#include "mining/world/Areas.hpp"
 #include "mining/world/Connection.hpp"
 #include "mining/world/support/AreaFixture.hpp"
 #include "mining/world/support/ObjectFakes.hpp"
@@ -238,6 +239,27 @@ TEST_F(AcceptedPlaceTest, AfterADeathTheRespawnEntryIsALanding) {
   EXPECT_TRUE(datagram(0.1, 0, -16));
   // Once landed, the next leap back is a leap again.
   EXPECT_FALSE(datagram(0.1, 1040, 0));
+}
+
+TEST_F(AcceptedPlaceTest, ADeathInAnotherAreaOpensTheWayBackToTheRespawnEntry) {
+  makeCave();
+  // The host's copy shares the host's registry, where the entry's area is.
+  cid->areas = rt::make<mining::world::Areas>();
+  cid->areas->set(rt::String("field"), field);
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  for (int x = 26; x <= 640; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  ASSERT_EQ(teleport(cave), "");
+  ASSERT_TRUE(datagram(0.1, 40, 0));
+  // The cave has no way back to the field while the player lives.
+  EXPECT_NE(teleport(field).find("along no way"), std::string::npos);
+  auto dead = rt::make<ev::PHealthEvent>(rt::String("cid"), 0, true);
+  EXPECT_EQ(refusal(*dead, dead->getCode()), "");
+  EXPECT_EQ(teleport(field), "");
+  // The first place there is the respawn entry, not where the player left
+  // the field.
+  EXPECT_FALSE(datagram(0.1, 640, 0));
+  EXPECT_TRUE(datagram(0.1, 0, -16));
 }
 
 TEST_F(AcceptedPlaceTest, TheLoadedDatasTeleportsAreWaysAndLandings) {
