@@ -680,9 +680,13 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     // does (not where it stood in the old area); the reach checks until the
     // first position there measure from it, or from the first bounded
     // landing the area holds.
+    // The copy is placed there only once the event has taken it out of the
+    // old area: moved in the old area first, it would light the old area's
+    // cells at the landing and meet what stands there, which the sender's
+    // player never does.
     if (land) {
-      bodyOf(p)->setPosition(static_cast<int32_t>(std::lround(land->first)),
-                             static_cast<int32_t>(std::lround(land->second)), true);
+      e->arrival = std::make_pair(static_cast<int32_t>(std::lround(land->first)),
+                                  static_cast<int32_t>(std::lround(land->second)));
       if (p->mutex) {
         rt::Mutex::Lock hold(*p->mutex);
         p->__x = static_cast<int32_t>(std::lround(land->first));

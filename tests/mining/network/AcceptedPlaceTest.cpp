@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
@@ -202,6 +203,27 @@ TEST_F(AcceptedPlaceTest, ANewAreaComesAlongAWayAndTheFirstPlaceThereIsALanding)
   AcceptedPlace::Place at;
   ASSERT_TRUE(AcceptedPlace::of(rt::String("cid"), at));
   EXPECT_EQ(at.area, cave);
+}
+
+// The copy lands on the way's landing once the event has taken it out of
+// the old area: it never stands at the landing's coordinates in the old
+// area (where it would light cells and meet what stands there).
+TEST_F(AcceptedPlaceTest, TheCopyLandsOnlyInTheNewArea) {
+  makeCave();
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  for (int x = 26; x <= 650; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  auto e = rt::make<ev::TeleportEvent>(rt::String("cid"), cave, rt::String(), 0, 0);
+  EXPECT_EQ(refusal(*e, ev::TeleportEvent::CODE), "");
+  ASSERT_TRUE(e->arrival);
+  EXPECT_EQ(*e->arrival, std::make_pair(32, 0));
+  EXPECT_EQ(cid->getArea(), field);
+  EXPECT_EQ(cid->xPos, 650) << "not moved in the field";
+  e->fire(nullptr, cid);
+  EXPECT_EQ(cid->getArea(), cave);
+  EXPECT_EQ(cid->xPos, 32);
+  EXPECT_EQ(cid->yTile, 0);
+  EXPECT_TRUE(datagram(0.1, 40, 0));
 }
 
 TEST_F(AcceptedPlaceTest, AfterADeathTheRespawnEntryIsALanding) {
