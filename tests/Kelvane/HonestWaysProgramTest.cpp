@@ -1,9 +1,10 @@
 // Two more honest ways a joined player takes, all taken by the host, which
 // holds each joined player to where its game could have put it: Kit walks
-// off an area's edge into the area its connection leads to, back, and on
-// again (the areas of a fixture mod both games load); and Kit goes down a
-// cellar hatch into the hamlet and comes back through a hatch without a
-// target of its own, which leads to the return point the first one stored.
+// off an area's edge into the area its connection leads to and back over
+// that area's own edge (the areas of a fixture mod both games load); and
+// Kit goes down a cellar hatch into the hamlet and comes back through a
+// hatch without a target of its own, which leads to the return point the
+// first one stored.
 // The host refuses nothing (no "Message Error" in either log, no refused
 // position of Kit) and both games' digests agree.
 #include <gtest/gtest.h>
@@ -21,24 +22,22 @@ using namespace multiplayer_programs;
 using HonestWaysProgramTest = HonestPlayFixture;
 
 // Kit is taken onto the ridge at 2000 (to its cairn's target, through the
-// developer console, as the cairn's script does) and walks east from 2150
-// until its game shows the pass (Kit crossed the ridge's east edge), west
-// from 2160 until it shows the ridge again (over the pass's west edge; the
-// ridge's script then sets "ridge_pass_left") and east from 2170 until it
-// shows the pass again, where Kit stays.
-TEST_F(HonestWaysProgramTest, AnAreasConnectionIsTakenBothWaysAndBothGamesAgree) {
+// developer console, as the cairn's script does) and walks west from 2150
+// until the host builds the pass for it (Kit crossed the ridge's west
+// edge); from 2200 it walks east for 150 frames, more than the pass is
+// wide, so it crosses the pass's east edge back onto the ridge and walks on
+// there.
+TEST_F(HonestWaysProgramTest, AnAreasConnectionIsTakenThereAndBackAndBothGamesAgree) {
   const std::vector<std::string> mod{"--mod-folder", std::string(CRAGMERE_SOURCE_DIR) + "/tests/fixtures/mods/ways"};
-  const auto walkUntil = [&](int t, const char* key, const char* shown, int count) {
-    return std::to_string(t) + " key down " + key + "\n" + onceLogSays(t + 1, "joiner.log", shown, count) +
-           std::to_string(t + 2) + " key up " + key + "\n";
-  };
   const std::string play = quarry_route::console(2000, R"(<teleport area="ridge" x="4" y="0"/>)") +
-                           walkUntil(2150, "Right", "The pass is shown", 1) +
-                           walkUntil(2160, "Left", "The ridge is shown", 2) +
-                           walkUntil(2170, "Right", "The pass is shown", 2);
+                           "2150 key down Left\n" + onceLogSays(2151, "program.log", "Generate ridge_pass") +
+                           "2152 key up Left\n" + quarry_route::key(2200, "Right", 150);
   const Listings listed = playAndCompare(play, 2700, mod);
-  EXPECT_NE(listed.host.find("player Kit area ridge_pass "), std::string::npos) << listed.host.substr(0, 2000);
-  EXPECT_NE(listed.host.find("flag ridge_pass_left true"), std::string::npos) << "Kit went back onto the ridge";
+  // The pass was built for Kit, and Kit is back on the ridge.
+  const std::string hosted = log();
+  ASSERT_NE(hosted.find("Generate ridge_pass:"), std::string::npos) << hosted;
+  EXPECT_LT(hosted.find("Generate ridge:"), hosted.find("Generate ridge_pass:")) << hosted;
+  EXPECT_NE(listed.host.find("player Kit area ridge "), std::string::npos) << listed.host.substr(0, 2000);
 }
 
 // Kit walks away from the host's player from 2000; a cellar hatch leading

@@ -51,7 +51,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Ref.hpp"
@@ -123,6 +125,11 @@ class AcceptedPlace {
   static void checkMove(event::NetworkEvent& e, const rt::String& from, const rt::Ref<Player>& p, int32_t x,
                         int32_t y);
 
+  // Whether a way out of `user`'s accepted place leads into `area` (another
+  // area than the accepted one), as a teleport there would be taken: a
+  // datagram about that area may come before the way's reliable event.
+  static bool onItsWay(const rt::String& user, const rt::Ref<world::Area>& area);
+
   // Sends the pending corrections (after each receipt, outside its handling).
   static void tell();
   static void reset();
@@ -166,6 +173,10 @@ class AcceptedPlace {
     double refusedSince = -1;
   };
   static std::map<std::string, State>& states();
+  // The way out of the state's area into `to` (another area) the host's
+  // world holds, or null; `land` is where it lands when it says.
+  static const char* wayInto(const State& s, const rt::Ref<Player>& p, const rt::Ref<world::Area>& to,
+                             std::optional<std::pair<double, double>>& land);
   static State& stateOf(const rt::String& user, const rt::Ref<Player>& p);
   // Whether (x, y) in the state's area is taken; moves the state there.
   static bool move(State& s, const rt::String& user, const rt::Ref<Player>& p, double x, double y,

@@ -144,6 +144,12 @@ std::pair<double, double> gapTo(const Place& t, double px, double py) {
 
 std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::min(v, 1e15))); }
 
+// The area of the target the last refusal found outside the sender's area.
+rt::WeakRef<world::Area>& elsewhere() {
+  static rt::WeakRef<world::Area> area;
+  return area;
+}
+
 // The target must be in the area where the sender's player, or the vehicle
 // it rides, stands, and within `reach` of it.
 void near(event::NetworkEvent& e, const rt::String& from, const Place& target, EventAuthority::Reach reach,
@@ -173,7 +179,10 @@ void near(event::NetworkEvent& e, const rt::String& from, const Place& target, E
       bestY = gy;
     }
   }
-  if (!inArea) refuseCode(e, from, std::string(what) + " is not in the area of the sender's player");
+  if (!inArea) {
+    elsewhere() = target.area;
+    refuseCode(e, from, std::string(what) + " is not in the area of the sender's player");
+  }
   refuseCode(e, from,
              std::string(what) + " is out of reach (" + pixels(bestX) + " px across, " + pixels(bestY) +
                  " px up or down; reach " + std::to_string(reach.x) + " by " + std::to_string(reach.y) + ")");
@@ -456,6 +465,7 @@ rt::String EventAuthority::foreignUser(event::NetworkEvent& e, const rt::String&
 
 void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::String& from) {
   paceRefusal() = false;
+  elsewhere() = rt::WeakRef<world::Area>();
   const Row* row = of(code);
   if (const rt::String other = foreignUser(e, from); !other.isNull())
     rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std() + ": code " +
@@ -478,6 +488,8 @@ bool& EventAuthority::paceRefusal() {
 }
 
 bool EventAuthority::refusedForPace() { return paceRefusal(); }
+
+rt::Ref<world::Area> EventAuthority::refusedElsewhere() { return elsewhere().lock(); }
 
 void EventAuthority::checkDamage(event::NetworkEvent& ev, const rt::String& from) {
   auto* e = dynamic_cast<event::DamagePlayerEvent*>(&ev);

@@ -279,6 +279,12 @@ class EventAuthority {
   // host's receipt counts those apart from other refusals (PeerErrors'
   // pace account), so a game that is only quick is not disconnected.
   static bool refusedForPace();
+  // The area of the target the last `admit` refused for lying outside the
+  // area of the sender's player (null for any other refusal): the host's
+  // receipt drops a datagram about the area the player is on its way into
+  // without a line (AcceptedPlace::onItsWay), as the reliable event of the
+  // way may come after it.
+  static rt::Ref<world::Area> refusedElsewhere();
   // Throws "<Event> from <user>: code <n>, <why>", the table's refusal.
   [[noreturn]] static void throwRefusal(event::NetworkEvent& e, const rt::String& from, const std::string& why);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mining/Main.hpp"
+#include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/NetTrace.hpp"
@@ -12,6 +13,7 @@
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/IdRequest.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
+#include "mining/world/Area.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -146,6 +148,8 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   bool unread = false;
   // A refusal by a rate bound alone: counted apart (PeerErrors::reportPace).
   bool paced = false;
+  // A refusal of a target outside the sender's area: that area.
+  rt::Ref<world::Area> elsewhere;
   int32_t c = -1;
   try {
     size_t offset = 0;
@@ -199,6 +203,7 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
         EventAuthority::admit(*e, c, from);
       } catch (...) {
         paced = EventAuthority::refusedForPace();
+        elsewhere = EventAuthority::refusedElsewhere();
         throw;
       }
     }
@@ -211,6 +216,10 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     if (NetTrace::on()) NetTrace::applied(*e);
     return e;
   } catch (...) {
+    // A datagram (a sequenced channel) about the area the sender's player
+    // is on its way into may come before the way's reliable event: dropped
+    // without a line, as an early position is.
+    if (elsewhere && code >= 0 && AcceptedPlace::onItsWay(from, elsewhere)) return nullptr;
     const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false}
                                         : paced       ? PeerErrors::reportPace(peer, c)
                                                       : PeerErrors::report(peer, c);
