@@ -144,12 +144,6 @@ std::pair<double, double> gapTo(const Place& t, double px, double py) {
 
 std::string pixels(double v) { return std::to_string(static_cast<int64_t>(std::min(v, 1e15))); }
 
-// The area of the target the last refusal found outside the sender's area.
-rt::WeakRef<world::Area>& elsewhere() {
-  static rt::WeakRef<world::Area> area;
-  return area;
-}
-
 // The target must be in the area where the sender's player, or the vehicle
 // it rides, stands, and within `reach` of it.
 void near(event::NetworkEvent& e, const rt::String& from, const Place& target, EventAuthority::Reach reach,
@@ -179,10 +173,7 @@ void near(event::NetworkEvent& e, const rt::String& from, const Place& target, E
       bestY = gy;
     }
   }
-  if (!inArea) {
-    elsewhere() = target.area;
-    refuseCode(e, from, std::string(what) + " is not in the area of the sender's player");
-  }
+  if (!inArea) refuseCode(e, from, std::string(what) + " is not in the area of the sender's player");
   refuseCode(e, from,
              std::string(what) + " is out of reach (" + pixels(bestX) + " px across, " + pixels(bestY) +
                  " px up or down; reach " + std::to_string(reach.x) + " by " + std::to_string(reach.y) + ")");
@@ -243,6 +234,11 @@ void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
   // Also one that holds for another kind of object only (an enemy's or a
   // dragon's move aimed at a player): a joined game's own never names one.
   if (oe->object->isPlayer()) refuseCode(e, from, "another player's object");
+  // The sender's game shows the area its player goes into, and runs its
+  // objects, before it sends the teleport; what it sent of them meanwhile
+  // (an NPC's moves, as datagrams that may overtake the teleport) is no
+  // claim.
+  if (AcceptedPlace::onItsWay(from, oe->object->getArea())) throw EventAuthority::Late{};
   near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
 }
 
@@ -465,7 +461,6 @@ rt::String EventAuthority::foreignUser(event::NetworkEvent& e, const rt::String&
 
 void EventAuthority::admit(event::NetworkEvent& e, int32_t code, const rt::String& from) {
   paceRefusal() = false;
-  elsewhere() = rt::WeakRef<world::Area>();
   const Row* row = of(code);
   if (const rt::String other = foreignUser(e, from); !other.isNull())
     rt::throwString("Event " + e.__class()->name().std() + " for " + other.std() + " from " + from.std() + ": code " +
@@ -488,8 +483,6 @@ bool& EventAuthority::paceRefusal() {
 }
 
 bool EventAuthority::refusedForPace() { return paceRefusal(); }
-
-rt::Ref<world::Area> EventAuthority::refusedElsewhere() { return elsewhere().lock(); }
 
 void EventAuthority::checkDamage(event::NetworkEvent& ev, const rt::String& from) {
   auto* e = dynamic_cast<event::DamagePlayerEvent*>(&ev);

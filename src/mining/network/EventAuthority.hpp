@@ -82,8 +82,13 @@ class EventAuthority {
   static const char* kindName(Kind kind);
 
   // Throws the refusal when the host may not take `e` (received with
-  // `code`) from the joined game of `from`.
+  // `code`) from the joined game of `from`. Throws `Late` for an event of an
+  // object in the area a way out of the sender's accepted place leads into:
+  // the sender's game shows that area (and runs its objects) before its
+  // teleport is sent, and a datagram may overtake the teleport, so it is
+  // dropped without a message error (the object goes on as the host has it).
   static void admit(event::NetworkEvent& e, int32_t code, const rt::String& from);
+  struct Late {};
 
   // The user other than `from` that `e` speaks for (a player event's user;
   // in an array any sub-event's), or null.
@@ -279,12 +284,6 @@ class EventAuthority {
   // host's receipt counts those apart from other refusals (PeerErrors'
   // pace account), so a game that is only quick is not disconnected.
   static bool refusedForPace();
-  // The area of the target the last `admit` refused for lying outside the
-  // area of the sender's player (null for any other refusal): the host's
-  // receipt drops a datagram about the area the player is on its way into
-  // without a line (AcceptedPlace::onItsWay), as the reliable event of the
-  // way may come after it.
-  static rt::Ref<world::Area> refusedElsewhere();
   // Throws "<Event> from <user>: code <n>, <why>", the table's refusal.
   [[noreturn]] static void throwRefusal(event::NetworkEvent& e, const rt::String& from, const std::string& why);
 

@@ -241,7 +241,7 @@ TEST_F(AcceptedPlaceTest, AnAreaIsOnTheWayOnlyWhereAWayOutOfTheAcceptedPlaceLead
   EXPECT_TRUE(AcceptedPlace::onItsWay(rt::String("cid"), cave)) << "at the connection";
   EXPECT_FALSE(AcceptedPlace::onItsWay(rt::String("cid"), field)) << "the accepted area itself";
   EXPECT_FALSE(AcceptedPlace::onItsWay(rt::String("nobody"), cave));
-  // Received as a datagram, a creature's move in the cave is dropped
+  // Received (as a datagram), a creature's move in the cave is dropped
   // without a line while the cave lies on cid's way; far from the
   // connection it is refused with one.
   auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "mining/Main.hpp"
-#include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/ClientHandler.hpp"
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/NetTrace.hpp"
@@ -13,7 +12,6 @@
 #include "mining/network/ServerThread.hpp"
 #include "mining/network/event/IdRequest.hpp"
 #include "mining/network/event/NetworkEvent.hpp"
-#include "mining/world/Area.hpp"
 #include "orvex/common/Utils.hpp"
 #include "runtime/Throw.hpp"
 #include "runtime/Trace.hpp"
@@ -148,8 +146,6 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
   bool unread = false;
   // A refusal by a rate bound alone: counted apart (PeerErrors::reportPace).
   bool paced = false;
-  // A refusal of a target outside the sender's area: that area.
-  rt::Ref<world::Area> elsewhere;
   int32_t c = -1;
   try {
     size_t offset = 0;
@@ -201,9 +197,11 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     if (!from.isNull()) {
       try {
         EventAuthority::admit(*e, c, from);
+      } catch (const EventAuthority::Late&) {
+        if (NetTrace::on()) NetTrace::skipped(*e);
+        return nullptr;
       } catch (...) {
         paced = EventAuthority::refusedForPace();
-        elsewhere = EventAuthority::refusedElsewhere();
         throw;
       }
     }
@@ -216,10 +214,6 @@ rt::Ref<event::NetworkEvent> Server::receiveEvent(const uint8_t* bytes, size_t l
     if (NetTrace::on()) NetTrace::applied(*e);
     return e;
   } catch (...) {
-    // A datagram (a sequenced channel) about the area the sender's player
-    // is on its way into may come before the way's reliable event: dropped
-    // without a line, as an early position is.
-    if (elsewhere && code >= 0 && AcceptedPlace::onItsWay(from, elsewhere)) return nullptr;
     const PeerErrors::Verdict verdict = peer.empty() ? PeerErrors::Verdict{true, false}
                                         : paced       ? PeerErrors::reportPace(peer, c)
                                                       : PeerErrors::report(peer, c);
