@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Kelvane/DefaultAssetLibrary.hpp"
 #include "Kelvane/FrameTimes.hpp"
@@ -15,8 +16,10 @@
 #include "mining/network/NetTrace.hpp"
 #include "mining/ui/CharacterColorWindow.hpp"
 #include "orvex/common/Random.hpp"
+#include "orvexfl/adv/ModHandler.hpp"
 #include "platform/Application.hpp"
 #include "platform/FileDialogsExtension.hpp"
+#include "platform/FileSystem.hpp"
 #include "platform/Lib.hpp"
 #include "platform/System.hpp"
 #include "platform/galaxy/Galaxy.hpp"
@@ -206,6 +209,9 @@ const std::vector<Kelvane::Option>& Kelvane::options() {
        "test option: at the start of frame FRAME (moved on by the input file's waits) print a digest of the world (its players, the areas they stand in, "
        "the shared state) as \"Digest at frame FRAME: HASH (creatures HASH)\""},
       {"--digest-file", 1, "PATH", "test option: with --digest-at, write the listing the digest hashes to PATH"},
+      {"--mod-folder", 1, "PATH",
+       "test option: also load the mods in the folders of PATH (each with its mod.xml), after the game's own folders; "
+       "may be given more than once"},
       {"--frame-times", 1, "PATH",
        "measuring option: at exit write the main thread's processor time per frame (frames, median, mean, 99th "
        "percentile, max, total) to PATH"},
@@ -297,6 +303,7 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
   frameTimesFile.clear();
   frameTimesFrom = 0;
   netTraceFile.clear();
+  std::vector<std::string> modFolders;
   for (size_t i = 0; i < args.size(); ++i) {
     const bool last = i + 1 >= args.size();
     const std::string_view a = args[i].view();
@@ -311,6 +318,20 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
         return 2;
       }
       (a == "--net-trace" ? netTraceFile : frameTimesFile) = path;
+      ++i;
+      continue;
+    }
+    if (a == "--mod-folder") {
+      if (last || args[i + 1].isNull() || args[i + 1].view().empty()) {
+        std::fputs("Missing path after --mod-folder\n", stderr);
+        return 2;
+      }
+      const std::string path = args[i + 1].std();
+      if (!platform::FileSystem::isDirectory(rt::String(path))) {
+        std::fprintf(stderr, "No folder %s\n", path.c_str());
+        return 2;
+      }
+      modFolders.push_back(path);
       ++i;
       continue;
     }
@@ -340,6 +361,14 @@ int32_t Kelvane::main(const std::vector<rt::String>& args) {
       digestFile = args[i + 1].std();
       ++i;
     }
+  }
+  // Scanned after the game's own folders, so a run's extra mods load as
+  // though they were installed; without the option the roots stay as they
+  // are (a test in the same process may have set them).
+  if (!modFolders.empty()) {
+    rt::Ref<rt::Array<rt::String>> roots = orvexfl::adv::ModHandler::defaultRoots();
+    for (const std::string& folder : modFolders) roots->push(rt::String(folder));
+    orvexfl::adv::ModHandler::modRoots = roots;
   }
   configure();
   readArguments(args);

@@ -154,6 +154,8 @@ TEST(KelvaneTest, BadRunOptionsEndWithCodeTwoBeforeAnythingStarts) {
       {{"--frame-times", unwritable}, "Could not write the file " + unwritable + "\n"},
       {{"--frame-times-from", "-1"}, "--frame-times-from takes a frame number from 0 on\n"},
       {{"--frame-times-from", "early"}, "--frame-times-from takes a frame number from 0 on\n"},
+      {{"--headless", "--mod-folder"}, "Missing path after --mod-folder\n"},
+      {{"--mod-folder", missing}, "No folder " + missing + "\n"},
   };
   for (const auto& [list, message] : cases) {
     std::vector<rt::String> args;

@@ -569,6 +569,89 @@ void AcceptedPlace::noteHealth(event::NetworkEvent& ev, const rt::String& from) 
   if (const rt::Ref<Player> p = playerOf(from)) stateOf(from, p).died = true;
 }
 
+const char* AcceptedPlace::wayInto(const State& s, const rt::Ref<Player>& p, const rt::Ref<world::Area>& to,
+                                   std::optional<std::pair<double, double>>& land) {
+  const rt::Ref<world::Area> at = s.area;
+  const char* way = nullptr;
+  const Pace v = pace(p);
+  const double tx = v.x * kDelay + kSlack + 4 * kTile, ty = v.y * kDelay + kSlack + 4 * kTile;
+  const std::string id = to->id.isNull() ? std::string() : to->id.std();
+  for (const rt::Ref<world::Connection>& c : {at->left, at->right, at->up, at->down}) {
+    if (!c || c->area.isNull() || c->area.std() != id) continue;
+    const double edge = kTile * c->fromX;
+    if (!(c->horiz ? std::abs(s.x - edge) <= tx : std::abs(s.y - edge) <= ty)) continue;
+    way = "an area connection";
+    const double far = kTile * c->toX;
+    land = std::make_pair(!c->forceX.isNull() ? c->forceX.toFloat() : c->horiz ? far : s.x,
+                          !c->forceY.isNull() ? c->forceY.toFloat() : c->horiz ? s.y : far);
+  }
+  if (!way)
+    eachStructure(at, [&](const rt::Ref<structure::Structure>& st) {
+      auto door = rt::as<structure::Door>(st);
+      if (!door || door->area_id.isNull() || door->area_id.std() != id) return;
+      if (!nearBox(boundsBox(st, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at)) return;
+      way = "a door";
+      land = std::make_pair(door->x, door->y);
+    });
+  if (!way && !s.returnArea.isNull() && s.returnArea.std() == id) {
+    way = "the return point";
+    land = std::make_pair(s.returnX, s.returnY);
+  }
+  if (!way && s.died) {
+    rt::Ref<world::Area> home = rt::as<world::Area>(p->getDefaultArea());
+    if (home == to || id == "start") way = "a respawn";
+  }
+  if (!way && ((to->vehicle && to->vehicle->getArea() == at) || (at->vehicle && at->vehicle->getArea() == to)))
+    way = "an interior's entrance or exit";
+  if (!way)
+    for (const rt::Ref<world::BaseObject>& v2 : {rt::Ref<world::BaseObject>(p->vehicle), s.lastVehicle})
+      if (auto ride = rt::as<world::vehicle::Vehicle>(v2);
+          ride && (ride->getArea() == to || rt::as<world::Area>(ride->droneArea) == to))
+        way = "a mount or dismount";
+  if (!way && orbitLinked(at, to)) way = "an orbit's connection";
+  if (!way && world::Planet::planets)
+    for (const rt::Dynamic& pv : world::Planet::planets->valuesDyn())
+      if (rt::Ref<world::Planet> planet = pv.as<world::Planet>();
+          planet && planet->orbit && !planet->orbit->id.isNull() && planet->orbit->id.std() == id)
+        way = "an interstellar jump";
+  if (!way)
+    for (const DataTeleport& t : dataTeleports()) {
+      if (!t.area.empty() && t.area != id) continue;
+      if (t.area.empty() && t.ownerPlaced) {
+        // Reckoned on the spot by a placed thing (a waygate): the sender
+        // stands by one of its kind.
+        const rt::String owner(t.owner);
+        bool by = false;
+        const auto near = [&](const rt::Ref<orvex::pack::Boundable>& b) {
+          by = by || nearBox(boundsBox(b, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at);
+        };
+        eachStructure(at, [&](const rt::Ref<structure::Structure>& st) {
+          if (st->info && st->info->id == owner) near(st);
+        });
+        eachObject(at, [&](const rt::Ref<world::Object>& o) {
+          if (o->info && o->info->id == owner) near(o);
+        });
+        if (!by) continue;
+      }
+      way = "a teleport of the loaded data";
+      if (t.at) land = t.at;
+      break;
+    }
+  if (!way)
+    for (const rt::Ref<Player>& o : otherPlayers(p))
+      if (areaOfBody(o) == to) way = "another player (the chat command \"to\")";
+  return way;
+}
+
+bool AcceptedPlace::onItsWay(const rt::String& user, const rt::Ref<world::Area>& area) {
+  if (!area || user.isNull()) return false;
+  const auto it = states().find(user.std());
+  const rt::Ref<Player> p = playerOf(user);
+  if (it == states().end() || !p || !it->second.area || it->second.area == area) return false;
+  std::optional<std::pair<double, double>> land;
+  return wayInto(it->second, p, area, land) != nullptr;
+}
+
 void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& from) {
   auto* e = dynamic_cast<event::TeleportEvent*>(&ev);
   if (!e) return;
@@ -589,73 +672,7 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
   } else if (!at || to == at) {
     way = "a join";
   } else {
-    const Pace v = pace(p);
-    const double tx = v.x * kDelay + kSlack + 4 * kTile, ty = v.y * kDelay + kSlack + 4 * kTile;
-    const std::string id = to->id.isNull() ? std::string() : to->id.std();
-    for (const rt::Ref<world::Connection>& c : {at->left, at->right, at->up, at->down}) {
-      if (!c || c->area.isNull() || c->area.std() != id) continue;
-      const double edge = kTile * c->fromX;
-      if (!(c->horiz ? std::abs(s.x - edge) <= tx : std::abs(s.y - edge) <= ty)) continue;
-      way = "an area connection";
-      const double far = kTile * c->toX;
-      land = std::make_pair(!c->forceX.isNull() ? c->forceX.toFloat() : c->horiz ? far : s.x,
-                            !c->forceY.isNull() ? c->forceY.toFloat() : c->horiz ? s.y : far);
-    }
-    if (!way)
-      eachStructure(at, [&](const rt::Ref<structure::Structure>& st) {
-        auto door = rt::as<structure::Door>(st);
-        if (!door || door->area_id.isNull() || door->area_id.std() != id) return;
-        if (!nearBox(boundsBox(st, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at)) return;
-        way = "a door";
-        land = std::make_pair(door->x, door->y);
-      });
-    if (!way && !s.returnArea.isNull() && s.returnArea.std() == id) {
-      way = "the return point";
-      land = std::make_pair(s.returnX, s.returnY);
-    }
-    if (!way && s.died) {
-      rt::Ref<world::Area> home = rt::as<world::Area>(p->getDefaultArea());
-      if (home == to || id == "start") way = "a respawn";
-    }
-    if (!way && ((to->vehicle && to->vehicle->getArea() == at) || (at->vehicle && at->vehicle->getArea() == to)))
-      way = "an interior's entrance or exit";
-    if (!way)
-      for (const rt::Ref<world::BaseObject>& v2 : {rt::Ref<world::BaseObject>(p->vehicle), s.lastVehicle})
-        if (auto ride = rt::as<world::vehicle::Vehicle>(v2);
-            ride && (ride->getArea() == to || rt::as<world::Area>(ride->droneArea) == to))
-          way = "a mount or dismount";
-    if (!way && orbitLinked(at, to)) way = "an orbit's connection";
-    if (!way && world::Planet::planets)
-      for (const rt::Dynamic& pv : world::Planet::planets->valuesDyn())
-        if (rt::Ref<world::Planet> planet = pv.as<world::Planet>();
-            planet && planet->orbit && !planet->orbit->id.isNull() && planet->orbit->id.std() == id)
-          way = "an interstellar jump";
-    if (!way)
-      for (const DataTeleport& t : dataTeleports()) {
-        if (!t.area.empty() && t.area != id) continue;
-        if (t.area.empty() && t.ownerPlaced) {
-          // Reckoned on the spot by a placed thing (a waygate): the sender
-          // stands by one of its kind.
-          const rt::String owner(t.owner);
-          bool by = false;
-          const auto near = [&](const rt::Ref<orvex::pack::Boundable>& b) {
-            by = by || nearBox(boundsBox(b, 0, ""), s.x, s.y, tx + 4 * kTile, ty + 4 * kTile, at);
-          };
-          eachStructure(at, [&](const rt::Ref<structure::Structure>& st) {
-            if (st->info && st->info->id == owner) near(st);
-          });
-          eachObject(at, [&](const rt::Ref<world::Object>& o) {
-            if (o->info && o->info->id == owner) near(o);
-          });
-          if (!by) continue;
-        }
-        way = "a teleport of the loaded data";
-        if (t.at) land = t.at;
-        break;
-      }
-    if (!way)
-      for (const rt::Ref<Player>& o : otherPlayers(p))
-        if (areaOfBody(o) == to) way = "another player (the chat command \"to\")";
+    way = wayInto(s, p, to, land);
   }
   if (!way)
     refuse("a move from " + (at && !at->id.isNull() ? at->id.std() : std::string("no area")) + " to " +
@@ -692,9 +709,13 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
     // does (not where it stood in the old area); the reach checks until the
     // first position there measure from it, or from the first bounded
     // landing the area holds.
+    // The copy is placed there only once the event has taken it out of the
+    // old area: moved in the old area first, it would light the old area's
+    // cells at the landing and meet what stands there, which the sender's
+    // player never does.
     if (land) {
-      bodyOf(p)->setPosition(static_cast<int32_t>(std::lround(land->first)),
-                             static_cast<int32_t>(std::lround(land->second)), true);
+      e->arrival = std::make_pair(static_cast<int32_t>(std::lround(land->first)),
+                                  static_cast<int32_t>(std::lround(land->second)));
       if (p->mutex) {
         rt::Mutex::Lock hold(*p->mutex);
         p->__x = static_cast<int32_t>(std::lround(land->first));

@@ -51,7 +51,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Ref.hpp"
@@ -127,6 +129,10 @@ class AcceptedPlace {
   // seconds ago: what its game sent of that area before it heard of the
   // move may still be on its way.
   static bool leftLately(const rt::String& user, const rt::Ref<world::Area>& area);
+  // Whether a way out of `user`'s accepted place leads into `area` (another
+  // area than the accepted one), as a teleport there would be taken: a
+  // datagram about that area may come before the way's reliable event.
+  static bool onItsWay(const rt::String& user, const rt::Ref<world::Area>& area);
 
   // Sends the pending corrections (after each receipt, outside its handling).
   static void tell();
@@ -174,6 +180,10 @@ class AcceptedPlace {
     double refusedSince = -1;
   };
   static std::map<std::string, State>& states();
+  // The way out of the state's area into `to` (another area) the host's
+  // world holds, or null; `land` is where it lands when it says.
+  static const char* wayInto(const State& s, const rt::Ref<Player>& p, const rt::Ref<world::Area>& to,
+                             std::optional<std::pair<double, double>>& land);
   static State& stateOf(const rt::String& user, const rt::Ref<Player>& p);
   // Whether (x, y) in the state's area is taken; moves the state there.
   static bool move(State& s, const rt::String& user, const rt::Ref<Player>& p, double x, double y,

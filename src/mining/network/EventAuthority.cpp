@@ -234,9 +234,13 @@ void notAnotherPlayer(event::NetworkEvent& e, const rt::String& from) {
   // Also one that holds for another kind of object only (an enemy's or a
   // dragon's move aimed at a player): a joined game's own never names one.
   if (oe->object->isPlayer()) refuseCode(e, from, "another player's object");
-  // The sender's game runs the objects of its player's area until it moves
-  // the player on; what it sent of them just before is no claim.
-  if (AcceptedPlace::leftLately(from, oe->object->getArea())) throw EventAuthority::Late{};
+  // The sender's game runs the objects of its player's area, and sends
+  // their moves as datagrams that may overtake the reliable teleport: what
+  // it sent of the area its player just left, or of the area a way out of
+  // its accepted place leads into (shown, and its objects run, as the
+  // teleport goes out), is no claim.
+  if (AcceptedPlace::leftLately(from, oe->object->getArea()) || AcceptedPlace::onItsWay(from, oe->object->getArea()))
+    throw EventAuthority::Late{};
   near(e, from, placeOf(oe->object), {INT32_MAX, INT32_MAX}, "the object");
 }
 

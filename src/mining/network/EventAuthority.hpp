@@ -83,9 +83,11 @@ class EventAuthority {
 
   // Throws the refusal when the host may not take `e` (received with
   // `code`) from the joined game of `from`. Throws `Late` for an event of an
-  // object the sender's game ran until its player left that object's area
-  // a moment ago: sent before that game heard of the move, it is dropped
-  // without a message error (the object goes on as the host has it).
+  // object in the area the sender's player left a moment ago, or in an area
+  // a way out of the sender's accepted place leads into: the sender's game
+  // runs the objects of its player's area, and their moves go as datagrams
+  // that may overtake the teleport, so it is dropped without a message
+  // error (the object goes on as the host has it).
   static void admit(event::NetworkEvent& e, int32_t code, const rt::String& from);
   struct Late {};
 

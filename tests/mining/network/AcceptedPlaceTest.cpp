@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "mining/Main.hpp"
 #include "mining/Player.hpp"
 #include "mining/Stat.hpp"
 #include "mining/Stats.hpp"
+#include "mining/enemy/Enemy.hpp"
 #include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/EventAuthority.hpp"
 #include "mining/network/PeerErrors.hpp"
@@ -20,6 +22,8 @@
 #include "mining/network/event/PHealthEvent.hpp"
 #include "mining/network/event/RemoveStructure.hpp"
 #include "mining/network/event/TeleportEvent.hpp"
+#include "mining/network/support/Delivered.hpp"
+#include "mining/network/support/RecordingConnection.hpp"
 #include "mining/network/support/RemoteCopyFixture.hpp"
 #include "mining/structure/Structure.hpp"
 #include "mining/structure/StructureInfo.hpp"
@@ -226,6 +230,55 @@ TEST_F(AcceptedPlaceTest, WhatTheSenderRanInTheAreaItJustLeftIsDroppedQuietlyFor
   now += 0.6;
   EXPECT_NE(refusal(*shown, ev::NpcShow::CODE).find("not in the area of the sender's player"), std::string::npos);
   npc->__recycleId();
+
+// The copy lands on the way's landing once the event has taken it out of
+// the old area: it never stands at the landing's coordinates in the old
+// area (where it would light cells and meet what stands there).
+TEST_F(AcceptedPlaceTest, TheCopyLandsOnlyInTheNewArea) {
+  makeCave();
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  for (int x = 26; x <= 650; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  auto e = rt::make<ev::TeleportEvent>(rt::String("cid"), cave, rt::String(), 0, 0);
+  EXPECT_EQ(refusal(*e, ev::TeleportEvent::CODE), "");
+  ASSERT_TRUE(e->arrival);
+  EXPECT_EQ(*e->arrival, std::make_pair(32, 0));
+  EXPECT_EQ(cid->getArea(), field);
+  EXPECT_EQ(cid->xPos, 650) << "not moved in the field";
+  e->fire(nullptr, cid);
+  EXPECT_EQ(cid->getArea(), cave);
+  EXPECT_EQ(cid->xPos, 32);
+  EXPECT_EQ(cid->yTile, 0);
+  EXPECT_TRUE(datagram(0.1, 40, 0));
+}
+
+// A datagram about another area (an NPC's move there) may come before the
+// reliable event of the way into it: the host tells whether a way out of
+// the accepted place leads there.
+TEST_F(AcceptedPlaceTest, AnAreaIsOnTheWayOnlyWhereAWayOutOfTheAcceptedPlaceLeads) {
+  makeCave();
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  ASSERT_TRUE(datagram(0.1, 0, 0));
+  EXPECT_FALSE(AcceptedPlace::onItsWay(rt::String("cid"), cave)) << "far from the connection";
+  for (int x = 26; x <= 650; x += 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  EXPECT_TRUE(AcceptedPlace::onItsWay(rt::String("cid"), cave)) << "at the connection";
+  EXPECT_FALSE(AcceptedPlace::onItsWay(rt::String("cid"), field)) << "the accepted area itself";
+  EXPECT_FALSE(AcceptedPlace::onItsWay(rt::String("nobody"), cave));
+  // Received (as a datagram), a creature's move in the cave is dropped
+  // without a line while the cave lies on cid's way; far from the
+  // connection it is refused with one.
+  auto beetle = rt::make<mining::enemy::Enemy>(rt::EmptyTag{});
+  beetle->__loadId(88);
+  cave->addObject(beetle);
+  nettest::RecordingConnection cidsLine{rt::String("cid")};
+  model_test::traces().clear();
+  EXPECT_FALSE(nettest::delivered(rt::make<ev::ObjectMove>(beetle, 40, 0), list, &cidsLine));
+  EXPECT_FALSE(logged("Message Error"));
+  now += 10;
+  for (int x = 624; x >= 0; x -= 26) ASSERT_TRUE(datagram(0.1, x, 0)) << x;
+  EXPECT_FALSE(nettest::delivered(rt::make<ev::ObjectMove>(beetle, 40, 0), list, &cidsLine));
+  EXPECT_TRUE(logged("Message Error: ObjectMove from cid: code 70, the object is not in the area of the sender's player"));
+  beetle->__recycleId();
 }
 
 TEST_F(AcceptedPlaceTest, AfterADeathTheRespawnEntryIsALanding) {

@@ -2,7 +2,8 @@
 // message. The meadow's stations, placed in the core areas without a
 // "tooltip" element of their own, each take theirs from the
 // "structure.tooltip" texts, in English and in German, of the language
-// files the core mod includes.
+// files the core mod includes; so does every door and signpost kind of the
+// core data, which a player may place anywhere.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,26 +41,44 @@ void eachDescendant(const rt::Xml& x, F&& f) {
   });
 }
 
+// The files the core mod includes from `folder` ("lang/", "defs/"), parsed.
+template <class F>
+void eachIncluded(const std::string& folder, F&& f) {
+  rt::Ref<rt::Xml> mod = rt::Xml::parseElement(rt::String(readData("mod.xml")));
+  ASSERT_TRUE(mod);
+  eachDescendant(*mod, [&](const rt::Xml& e) {
+    const std::string id = e.get(rt::String("id")).isNull() ? "" : e.get(rt::String("id")).std();
+    if (e.get_nodeName().std() != "include" || id.rfind(folder, 0) != 0) return;
+    rt::Ref<rt::Xml> doc = rt::Xml::parseElement(rt::String(readData(id)));
+    ASSERT_TRUE(doc) << id;
+    f(*doc);
+  });
+}
+
 class MeadowStationTooltipsDataTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // The languages of every language file the core mod includes.
+    int files = 0;
+    eachIncluded("lang/", [&](const rt::Xml& doc) {
+      ++files;
+      eachElement(doc.elementsNamed(rt::String("lang")),
+                  [](const rt::Xml& lang) { Lang::loadLanguage(lang, rt::String("data/")); });
+    });
+    ASSERT_GT(files, 0);
+  }
   void TearDown() override { Lang::reset(); }
+
+  static void expectOperationOffered(const std::string& kind) {
+    SCOPED_TRACE(kind);
+    for (const char* language : {"en", "de"}) {
+      Lang::setLang(rt::String(language));
+      EXPECT_TRUE(Lang::hasText(rt::String("structure.tooltip"), rt::String(kind))) << language;
+    }
+  }
 };
 
 TEST_F(MeadowStationTooltipsDataTest, EveryMeadowStationOffersItsOperationInEachLanguage) {
-  // The languages of every language file the core mod includes.
-  rt::Ref<rt::Xml> mod = rt::Xml::parseElement(rt::String(readData("mod.xml")));
-  ASSERT_TRUE(mod);
-  int files = 0;
-  eachDescendant(*mod, [&](const rt::Xml& e) {
-    const std::string id = e.get(rt::String("id")).isNull() ? "" : e.get(rt::String("id")).std();
-    if (e.get_nodeName().std() != "include" || id.rfind("lang/", 0) != 0) return;
-    rt::Ref<rt::Xml> doc = rt::Xml::parseElement(rt::String(readData(id)));
-    ASSERT_TRUE(doc) << id;
-    ++files;
-    eachElement(doc->elementsNamed(rt::String("lang")),
-                [](const rt::Xml& lang) { Lang::loadLanguage(lang, rt::String("data/")); });
-  });
-  ASSERT_GT(files, 0);
   // The structures placed in the meadow.
   std::set<std::string> placed;
   rt::Ref<rt::Xml> areas = rt::Xml::parseElement(rt::String(readData("defs/areas.xml")));
@@ -73,13 +92,26 @@ TEST_F(MeadowStationTooltipsDataTest, EveryMeadowStationOffersItsOperationInEach
                             "uncraft_bench",  "repair_anvil",  "change_station",   "herb_rack",  "furnace",
                             "stove",          "power_plant",   "farmstead",        "marsh_pen"};
   for (const char* station : stations) {
-    SCOPED_TRACE(station);
-    EXPECT_EQ(placed.count(station), 1u) << "placed in the meadow";
-    for (const char* language : {"en", "de"}) {
-      Lang::setLang(rt::String(language));
-      EXPECT_TRUE(Lang::hasText(rt::String("structure.tooltip"), rt::String(station))) << language;
-    }
+    EXPECT_EQ(placed.count(station), 1u) << station << " placed in the meadow";
+    expectOperationOffered(station);
   }
+}
+
+// A door without such a text could never be gone through (its hatch sat
+// inert under the player's feet), nor a signpost read.
+TEST_F(MeadowStationTooltipsDataTest, EveryDoorAndSignpostKindOffersItsOperationInEachLanguage) {
+  std::set<std::string> kinds;
+  eachIncluded("defs/", [&](const rt::Xml& doc) {
+    eachElement(doc.elementsNamed(rt::String("structure")), [&](const rt::Xml& s) {
+      const rt::String type = s.get(rt::String("type"));
+      bool own = false;
+      eachElement(s.elementsNamed(rt::String("tooltip")), [&](const rt::Xml&) { own = true; });
+      if (!own && (type == rt::String("door") || type == rt::String("dialogue")))
+        kinds.insert(s.get(rt::String("id")).std());
+    });
+  });
+  EXPECT_EQ(kinds.count("cellar_hatch"), 1u);
+  for (const std::string& kind : kinds) expectOperationOffered(kind);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ void TeleportEvent::fire(IConnection*, const rt::Ref<mining::Player>& player) {
       if (from->objects) from->objects->destroyObject(ride, nullptr, nullptr);
     }
     ride->renderer = nullptr;
+    if (arrival) ride->setPosition(arrival->first, arrival->second, true);
     if (area) {
       player->__location_id = area->__id;
       // Added as the layer adds any object: the vehicle keeps its place.
@@ -69,6 +70,7 @@ void TeleportEvent::fire(IConnection*, const rt::Ref<mining::Player>& player) {
       if (from->objects) from->objects->destroyObject(player, nullptr, nullptr);
     }
     player->renderer = nullptr;
+    if (arrival) player->setPosition(arrival->first, arrival->second, true);
     if (area) player->load(area);
   }
   if (area) player->location = area->id;

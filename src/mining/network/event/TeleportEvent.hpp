@@ -9,11 +9,18 @@
 // none: the copy leaves its area and is placed nowhere, keeping its old
 // location. A rider's vehicle is never taken into its own interior: that
 // teleport is refused ("Vehicle cannot be inside itself!") before any step.
+// The host may give the event an `arrival` (not on the wire): the place in
+// the new area its copy lands on, taken once the copy has left the old area,
+// so the old area never sees it there.
 //
 // Body (little-endian): u8 user (the player header), u16 the area's number
 // (0xFFFF for none, also for an area without a number), the return location
 // as a string record (0xFFFF for null), then i32 x and i32 y of the return
 // point only when the location is not null.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "mining/network/event/PlayerNetworkEvent.hpp"
 
@@ -36,6 +43,9 @@ class TeleportEvent : public PlayerNetworkEvent {
   rt::String prevLocation;
   int32_t prevX = 0;
   int32_t prevY = 0;
+  // Where the copy (the vehicle's while it rides) lands in the new area, set
+  // by the host's check of the way; none: it keeps its coordinates.
+  std::optional<std::pair<int32_t, int32_t>> arrival;
 
   int32_t getCode() const override { return CODE; }
   bool shouldForward() const override { return true; }
