@@ -230,6 +230,7 @@ TEST_F(AcceptedPlaceTest, WhatTheSenderRanInTheAreaItJustLeftIsDroppedQuietlyFor
   now += 0.6;
   EXPECT_NE(refusal(*shown, ev::NpcShow::CODE).find("not in the area of the sender's player"), std::string::npos);
   npc->__recycleId();
+}
 
 // The copy lands on the way's landing once the event has taken it out of
 // the old area: it never stands at the landing's coordinates in the old
