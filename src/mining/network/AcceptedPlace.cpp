@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -493,9 +494,52 @@ void AcceptedPlace::correct(State& s, const rt::String& user, const rt::Ref<Play
   due().push_back({user, p});
 }
 
-bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& p, int32_t x, int32_t y) {
+namespace {
+std::mutex& toldMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<const Player*, int32_t>& toldMoves() {
+  static std::map<const Player*, int32_t> counts;
+  return counts;
+}
+}  // namespace
+
+void AcceptedPlace::noteMoveTold(const Player* local) {
+  std::lock_guard<std::mutex> lock(toldMutex());
+  int32_t& n = toldMoves()[local];
+  n = (n + 1) & 3;
+}
+
+int32_t AcceptedPlace::movesTold(const Player* local) {
+  std::lock_guard<std::mutex> lock(toldMutex());
+  const auto it = toldMoves().find(local);
+  return it == toldMoves().end() ? 0 : it->second;
+}
+
+bool AcceptedPlace::takePosition(const rt::String& user, const rt::Ref<Player>& p, int32_t x, int32_t y,
+                                 int32_t moves) {
   if (!p || user.isNull()) return true;
   State& s = stateOf(user, p);
+  if (moves >= 0) {
+    if (s.moves < 0) s.moves = moves;
+    if (moves != s.moves) {
+      // A place after a move the host has not heard of yet: kept back (as
+      // the accepted place) until the move comes, or a second has passed.
+      const double now = seconds();
+      if (s.otherMovesSince < 0) s.otherMovesSince = now;
+      if (now - s.otherMovesSince < kDelay) {
+        if (p->mutex) {
+          rt::Mutex::Lock hold(*p->mutex);
+          p->__x = static_cast<int32_t>(std::lround(s.x));
+          p->__y = static_cast<int32_t>(std::lround(s.y));
+        }
+        return false;
+      }
+      s.moves = moves;
+    }
+    s.otherMovesSince = -1;
+  }
   const bool riding = static_cast<bool>(p->vehicle);
   // Out of every area (dead, or left with the chat command) the place
   // reaches nothing: it is kept as it was.
@@ -658,6 +702,10 @@ void AcceptedPlace::checkTeleport(event::NetworkEvent& ev, const rt::String& fro
   const rt::Ref<Player> p = playerOf(from);
   if (!p) return;  // validity drops it
   State& s = stateOf(from, p);
+  // Every teleport the sender's watcher sent counts, taken or not: the
+  // counts of both games stay in step.
+  if (s.moves >= 0) s.moves = (s.moves + 1) & 3;
+  s.otherMovesSince = -1;
   const rt::Ref<world::Area> to = e->area;
   const rt::Ref<world::Area> at = s.area;
   const auto refuse = [&](const std::string& why) {

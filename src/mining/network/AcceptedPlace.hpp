@@ -112,7 +112,20 @@ class AcceptedPlace {
 
   // A position datagram of `user`'s player `p`, its body now at (x, y):
   // true when taken. A refusal puts the player's published position back.
-  static bool takePosition(const rt::String& user, const rt::Ref<Player>& p, int32_t x, int32_t y);
+  // `moves` is the datagram's count of area moves (`kMovesShift`), or -1.
+  static bool takePosition(const rt::String& user, const rt::Ref<Player>& p, int32_t x, int32_t y,
+                           int32_t moves = -1);
+
+  // A game counts the area moves it told of its player (the teleports its
+  // watcher sent) and puts the count, modulo 4, in bits 4 and 5 of each
+  // position datagram's flags. A datagram may overtake the reliable
+  // teleport: one whose count is not the host's yet (a place in the area
+  // the player went on to) is not shown and not reported, for up to
+  // `kDelay` seconds; after that the host takes the sender's count (a move
+  // it never heard of) and checks the place as any other.
+  static constexpr int32_t kMovesShift = 4;
+  static void noteMoveTold(const Player* local);
+  static int32_t movesTold(const Player* local);
   // 2: the area change of the sender's own player along a way; throws the
   // refusal. A new return point is the accepted place (the event's is set
   // to it).
@@ -178,6 +191,10 @@ class AcceptedPlace {
     double toldAt = -1e9;
     // Since when the positions are refused without a break (-1: taken).
     double refusedSince = -1;
+    // The area moves heard from the sender, modulo 4 (-1: not known yet),
+    // and since when datagrams of another count come (-1: none).
+    int32_t moves = -1;
+    double otherMovesSince = -1;
   };
   static std::map<std::string, State>& states();
   // The way out of the state's area into `to` (another area) the host's

@@ -75,14 +75,14 @@ class AcceptedPlaceTest : public nettest::RemoteCopyFixture {
   }
 
   // A datagram of cid's body at (x, y), `dt` seconds after the last.
-  bool datagram(double dt, int32_t x, int32_t y) {
+  bool datagram(double dt, int32_t x, int32_t y, int32_t moves = -1) {
     now += dt;
     {
       rt::Mutex::Lock hold(*cid->mutex);
       cid->__x = x;
       cid->__y = y;
     }
-    const bool taken = AcceptedPlace::takePosition(rt::String("cid"), cid, x, y);
+    const bool taken = AcceptedPlace::takePosition(rt::String("cid"), cid, x, y, moves);
     if (taken) cid->setPosition(x, y, true);
     return taken;
   }
@@ -230,6 +230,29 @@ TEST_F(AcceptedPlaceTest, WhatTheSenderRanInTheAreaItJustLeftIsDroppedQuietlyFor
   now += 0.6;
   EXPECT_NE(refusal(*shown, ev::NpcShow::CODE).find("not in the area of the sender's player"), std::string::npos);
   npc->__recycleId();
+}
+
+// A datagram that overtook its teleport (its count of area moves is ahead
+// of the host's) is kept back quietly until the teleport comes; a count the
+// host never catches up with is taken after a second.
+TEST_F(AcceptedPlaceTest, APlaceThatOvertookItsTeleportWaitsForItQuietly) {
+  makeCave();
+  field->right = rt::make<mining::world::Connection>(40, 2, rt::String("cave"), true);
+  ASSERT_TRUE(datagram(0.1, 0, 0, 1));
+  for (int x = 26; x <= 640; x += 26) ASSERT_TRUE(datagram(0.1, x, 0, 1)) << x;
+  // In the cave at its connection's side (32 px), before the teleport: a
+  // walk within the field's pace, but of the next move's count.
+  EXPECT_FALSE(datagram(0.1, 32, 0, 2));
+  AcceptedPlace::Place at;
+  ASSERT_TRUE(AcceptedPlace::of(rt::String("cid"), at));
+  EXPECT_EQ(at.area, field);
+  EXPECT_EQ(at.x, 624) << "the field's place is kept";
+  ASSERT_EQ(teleport(cave), "");
+  EXPECT_TRUE(datagram(0.1, 32, 0, 2)) << "the cave's landing, once the teleport came";
+  // A count that stays ahead for more than a second is taken as the sender's.
+  EXPECT_FALSE(datagram(0.1, 48, 0, 3));
+  EXPECT_FALSE(datagram(0.5, 48, 0, 3));
+  EXPECT_TRUE(datagram(0.6, 48, 0, 3));
 }
 
 // The copy lands on the way's landing once the event has taken it out of

@@ -66,6 +66,8 @@ void Server::createPos(uint8_t* bytes, const Player* player) {
   }
   put32(bytes, x);
   put32(bytes + 4, y);
+  // Bits 4 and 5: the area moves this game told of its player (modulo 4).
+  flags = (flags & ~(3 << AcceptedPlace::kMovesShift)) | (AcceptedPlace::movesTold(player) << AcceptedPlace::kMovesShift);
   bytes[8] = static_cast<uint8_t>(flags);
   put32(bytes + 9, fx);
   put32(bytes + 13, fy);
@@ -109,7 +111,7 @@ void Server::displayPos(const rt::Ref<Player>& player, double time) {
     if (rt::Ref<Main> app = Main::running(); app && app->remotePlayers)
       for (const rt::String& user : app->remotePlayers->keys())
         if (app->remotePlayers->get(user).as<Player>() == player) {
-          if (!AcceptedPlace::takePosition(user, player, x, y)) return;
+          if (!AcceptedPlace::takePosition(user, player, x, y, (flags >> AcceptedPlace::kMovesShift) & 3)) return;
           break;
         }
   // The familiar follows what its game reported: shown while bit 2 is set

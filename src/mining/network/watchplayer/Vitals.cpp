@@ -33,6 +33,7 @@
 #include "mining/network/event/PPlayAnim.hpp"
 #include "mining/network/event/PStaminaEvent.hpp"
 #include "mining/network/event/StickyChanged.hpp"
+#include "mining/network/AcceptedPlace.hpp"
 #include "mining/network/event/TeleportEvent.hpp"
 #include "mining/network/event/XmlAttackNetworkEvent.hpp"
 #include "mining/network/watchplayer/Named.hpp"
@@ -68,6 +69,7 @@ void WatchPlayer::arriving(const rt::Ref<rt::Event>& e) {
   if (!area) return;
   send(rt::make<event::TeleportEvent>(user, area, player->prevLocation, player->prevX, player->prevY),
        "TeleportEvent");
+  AcceptedPlace::noteMoveTold(player.get());
   arrival_told = true;
 }
 
@@ -80,6 +82,7 @@ void WatchPlayer::teleport(const rt::Ref<rt::Event>&) {
   rt::Ref<world::Area> area = player->vehicle ? player->vehicle->getArea() : player->getArea();
   send(rt::make<event::TeleportEvent>(user, area, player->prevLocation, player->prevX, player->prevY),
        "TeleportEvent");
+  AcceptedPlace::noteMoveTold(player.get());
 }
 
 void WatchPlayer::change_health(const rt::Ref<rt::Event>&) {
