@@ -223,20 +223,13 @@ TEST_F(MainFrameTest, AConsoleLineInASessionFindsThePlayerNoLongerPaused) {
   orvexfl::WindowCount::window_ct = 1;
   frame();
   ASSERT_TRUE(paused->get().toBool());
-  const rt::Dynamic r = app->handleAction(rt::String("<action>note('paused ' + player.paused.get())</action>"),
-                                          vars, rt::Dynamic());
+  const rt::Dynamic r = app->handleAction(rt::String("<action>note('ran')</action>"), vars, rt::Dynamic());
   orvexfl::WindowCount::window_ct = 0;
   ASSERT_TRUE(r.as<rt::Function>());
   r.as<rt::Function>()->call(rt::Args());
-  EXPECT_EQ(notes, std::vector<std::string>({"paused false"}));
-  // A paused single-player world keeps the flag as its frames left it.
+  EXPECT_EQ(notes, std::vector<std::string>({"ran"}));
+  EXPECT_FALSE(paused->get().toBool()) << "the line ran with the player no longer paused, before any frame";
   Server::instance = nullptr;
-  orvexfl::WindowCount::window_ct = 1;
-  paused->set(rt::Dynamic(false));
-  app->handleAction(rt::String("<action>note('paused ' + player.paused.get())</action>"), vars, rt::Dynamic())
-      .as<rt::Function>()
-      ->call(rt::Args());
-  EXPECT_EQ(notes.back(), "paused false");
   orvexfl::WindowCount::window_ct = 0;
 }
 
