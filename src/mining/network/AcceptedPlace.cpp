@@ -495,13 +495,15 @@ void AcceptedPlace::correct(State& s, const rt::String& user, const rt::Ref<Play
 }
 
 namespace {
+// Read by the network thread as it writes each datagram, also while the
+// program exits: never destroyed, so a send during the exit finds them.
 std::mutex& toldMutex() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 std::map<const Player*, int32_t>& toldMoves() {
-  static std::map<const Player*, int32_t> counts;
-  return counts;
+  static auto* counts = new std::map<const Player*, int32_t>;
+  return *counts;
 }
 }  // namespace
 
